@@ -1,0 +1,32 @@
+# One static library per source folder, plus one test executable built from the
+# *_test.cpp files beside its sources. Sources are picked up by glob so that a new
+# topic file needs no edit here.
+#
+#   gx_subsystem(foundation
+#     DEPS gx_platform             # public link dependencies (libraries below it)
+#     PRIVATE_DEPS ZLIB::ZLIB      # only this library sees these
+#     TEST_DEPS ...)               # extra libraries for the test executable
+function(gx_subsystem name)
+  cmake_parse_arguments(GX "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(lib_sources ${all_sources})
+  list(FILTER lib_sources EXCLUDE REGEX "_test\\.cpp$")
+  set(test_sources ${all_sources})
+  list(FILTER test_sources INCLUDE REGEX "_test\\.cpp$")
+
+  add_library(gx_${name} STATIC ${lib_sources})
+  target_include_directories(gx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(gx_${name} PUBLIC ${GX_DEPS} PRIVATE ${GX_PRIVATE_DEPS})
+
+  if(GX_BUILD_TESTS AND test_sources)
+    add_executable(gx_${name}_tests ${test_sources})
+    target_link_libraries(gx_${name}_tests PRIVATE gx_${name} gx_test_support
+                          ${GX_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(gx_${name}_tests
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT
+        "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;GX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  endif()
+endfunction()

@@ -1,0 +1,123 @@
+#include "foundation/log.h"
+
+#include "foundation/text_convert.h"
+#include "platform/sys/message_box.h"
+#include "platform/sys/text_file.h"
+
+namespace {
+
+constexpr size_t kConsoleUnits = 1024;      // console copy, terminator included
+constexpr size_t kAnsiBytes = 1024;         // 8-bit error text, terminator included
+constexpr size_t kMessageBoxUnits = 522;    // message box text, terminator included
+
+struct LogState {
+    GxMutex mutex;
+    GxWString debugPath;
+    GxWString errorPath;
+    GxWString devicePath;
+    int32_t errorCount = 0;
+    bool skipSlightErrors = false;
+    GxDebugListenerBase* console = nullptr;
+};
+
+// Built on first use and never destroyed: static destructors of other units
+// may still log while the process exits.
+LogState& State() {
+    static LogState* state = new LogState;
+    return *state;
+}
+
+void ToConsole(LogState& s, const GxWString& text, int32_t level) {
+    if (!s.console) return;
+    GxWString copy = text.size() >= kConsoleUnits ? text.substr(0, kConsoleUnits - 1) : text;
+    s.console->OnDebugOutput(copy.c_str(), level);
+}
+
+}  // namespace
+
+GxMutex& GxGetLogMutex() { return State().mutex; }
+
+void GxLogWriteWide(GxLogWriter writer, const GxWString& text) {
+    LogState& s = State();
+    GxMutexScopedLock lock(s.mutex);
+    if (writer == GxLogWriter::SlightError && s.skipSlightErrors) return;
+    const GxWString* path = &s.debugPath;
+    int32_t level = 2;
+    switch (writer) {
+        case GxLogWriter::Error:
+            ++s.errorCount;
+            path = &s.errorPath;
+            level = 1;
+            break;
+        case GxLogWriter::SlightError:
+            ++s.errorCount;
+            path = &s.errorPath;
+            level = 0;
+            break;
+        case GxLogWriter::Debug: break;
+        case GxLogWriter::Device: path = &s.devicePath; break;
+    }
+    if (!path->empty()) GxSysAppendUtf16Text(*path, text);
+    if (writer != GxLogWriter::Device) ToConsole(s, text, level);
+}
+
+void GxLogWriteErrorAnsi(const std::string& text) {
+    LogState& s = State();
+    GxMutexScopedLock lock(s.mutex);
+    ++s.errorCount;
+    std::string cut = text.size() >= kAnsiBytes ? text.substr(0, kAnsiBytes - 1) : text;
+    GxWString wide = GxAnsiToWide(cut);
+    if (!s.errorPath.empty()) GxSysAppendUtf16Text(s.errorPath, wide);
+    ToConsole(s, wide, 1);
+}
+
+void GxSetDebugLogPath(const GxWString& path) {
+    GxMutexScopedLock lock(State().mutex);
+    State().debugPath = path;
+}
+void GxSetErrorLogPath(const GxWString& path) {
+    GxMutexScopedLock lock(State().mutex);
+    State().errorPath = path;
+}
+void GxSetDeviceLogPath(const GxWString& path) {
+    GxMutexScopedLock lock(State().mutex);
+    State().devicePath = path;
+}
+
+void GxDeleteDebugLog() {
+    GxMutexScopedLock lock(State().mutex);
+    GxSysDeleteFile(State().debugPath);
+}
+void GxDeleteErrorLog() {
+    GxMutexScopedLock lock(State().mutex);
+    GxSysDeleteFile(State().errorPath);
+}
+void GxDeleteDeviceLog() {
+    GxMutexScopedLock lock(State().mutex);
+    GxSysDeleteFile(State().devicePath);
+}
+
+int32_t GxGetErrorCount() {
+    GxMutexScopedLock lock(State().mutex);
+    return State().errorCount;
+}
+
+void GxResetErrorCount() {
+    GxMutexScopedLock lock(State().mutex);
+    State().errorCount = 0;
+}
+
+void GxSetSkipSlightError(bool skip) {
+    GxMutexScopedLock lock(State().mutex);
+    State().skipSlightErrors = skip;
+}
+
+void GxSetLogConsole(GxDebugListenerBase* console) {
+    GxMutexScopedLock lock(State().mutex);
+    State().console = console;
+}
+
+int GxMessageBoxText(const GxWString& caption, const GxWString& text) {
+    GxWString cut = text.size() >= kMessageBoxUnits ? text.substr(0, kMessageBoxUnits - 1) : text;
+    return GxSysMessageBox(caption, cut);
+}

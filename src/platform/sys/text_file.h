@@ -1,0 +1,19 @@
+// Small whole-file operations for the log writers.
+#pragma once
+
+#include "platform/sys/wide_string.h"
+
+// Appends text to a UTF-16LE text file the way the C runtime's "a, ccs=UTF-16LE"
+// mode does: a new (empty) file gets the byte-order mark FF FE first, every "\n"
+// is written as CR LF. The file is opened and closed for this one call.
+// Returns false when the file cannot be opened or written.
+bool GxSysAppendUtf16Text(GxWStringView path, GxWStringView text);
+
+// Deletes a file; false when it did not exist or could not be removed.
+bool GxSysDeleteFile(GxWStringView path);
+
+// The absolute form of a path (relative to the working folder); empty on failure.
+GxWString GxSysGetFullPath(GxWStringView path);
+
+// An environment variable as UTF-16; empty when unset.
+GxWString GxSysGetEnv(const char* name);

@@ -1,0 +1,32 @@
+// A hand-driven clock for tests: time moves only when the test (or a sleep
+// through the clock) moves it. Installs itself for its lifetime.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/sys/clock.h"
+
+class GxFakeClock final : public GxSysClockSource {
+public:
+    explicit GxFakeClock(int64_t startUs = 1'000'000);
+    ~GxFakeClock() override;
+    GxFakeClock(const GxFakeClock&) = delete;
+    GxFakeClock& operator=(const GxFakeClock&) = delete;
+
+    uint32_t NowMs() override { return static_cast<uint32_t>(m_NowUs.load() / 1000); }
+    int64_t NowUs() override { return m_NowUs.load(); }
+    // Sleeping advances the clock by the requested time and records the call.
+    void SleepMs(uint32_t ms) override;
+
+    void AdvanceUs(int64_t us) { m_NowUs += us; }
+    void AdvanceMs(int64_t ms) { m_NowUs += ms * 1000; }
+    void SetUs(int64_t us) { m_NowUs = us; }
+    // Every sleep requested so far, in milliseconds.
+    const std::vector<uint32_t>& Sleeps() const { return m_Sleeps; }
+
+private:
+    std::atomic<int64_t> m_NowUs;
+    std::vector<uint32_t> m_Sleeps;
+};
