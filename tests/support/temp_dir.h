@@ -1,0 +1,29 @@
+// A fresh folder under the system's temporary folder for tests that need files
+// on disk; it is removed with everything in it when the object goes.
+#pragma once
+
+#include <string>
+
+#include "platform/sys/wide_string.h"
+
+class GxTestTempDir {
+public:
+    GxTestTempDir();
+    ~GxTestTempDir();
+    GxTestTempDir(const GxTestTempDir&) = delete;
+    GxTestTempDir& operator=(const GxTestTempDir&) = delete;
+
+    // The folder's native path (UTF-8, no trailing '/').
+    const std::string& Path() const { return m_Path; }
+    // Path() + "/" + relative, as native text and as a wide engine path.
+    std::string Native(const std::string& relative) const { return m_Path + "/" + relative; }
+    GxWString Wide(const std::string& relative) const;
+
+    // Writes the bytes to the relative path, creating missing folders; returns
+    // the native path written.
+    std::string Write(const std::string& relative, const std::string& bytes) const;
+    std::string MakeFolder(const std::string& relative) const;
+
+private:
+    std::string m_Path;
+};
