@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr uint32_t kDescrambleChunk = 128 * 1024;
+
 struct FileLayer {
     GxMutex mutex;
     std::vector<std::unique_ptr<GxPackFileHeaderCache>> packs;  // in mount order
@@ -128,9 +130,20 @@ uint32_t GxFileRead(void* buffer, uint32_t count, GxFileHandle& handle) {
     int64_t left = static_cast<int64_t>(handle.m_Size) - handle.m_Position;
     if (left <= 0) return 0;
     if (static_cast<int64_t>(count) > left) count = static_cast<uint32_t>(left);
-    auto read = static_cast<uint32_t>(handle.m_File.Read(buffer, count));
+    uint32_t read = 0;
     if (handle.m_Pack && handle.m_Pack->IsScrambled()) {
-        GxPackDescramble(static_cast<uint8_t*>(buffer), read, static_cast<uint32_t>(handle.m_Position));
+        // Read and descramble piece by piece, so each piece is descrambled
+        // while it is still in the processor's cache.
+        auto* out = static_cast<uint8_t*>(buffer);
+        while (read < count) {
+            uint32_t piece = count - read < kDescrambleChunk ? count - read : kDescrambleChunk;
+            auto got = static_cast<uint32_t>(handle.m_File.Read(out + read, piece));
+            GxPackDescramble(out + read, got, static_cast<uint32_t>(handle.m_Position + read));
+            read += got;
+            if (got < piece) break;
+        }
+    } else {
+        read = static_cast<uint32_t>(handle.m_File.Read(buffer, count));
     }
     handle.m_Position += read;
     handle.m_EndOfFile = handle.m_Position >= handle.m_Size;

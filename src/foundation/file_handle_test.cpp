@@ -13,14 +13,7 @@ namespace {
 // Runs in a temporary game folder (the working folder), as the engine does.
 class GxFileLayerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_Previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.Path());
-    }
-    void TearDown() override {
-        GxUnmountAllPackFiles();
-        std::filesystem::current_path(m_Previous);
-    }
+    void TearDown() override { GxUnmountAllPackFiles(); }
 
     bool Mount(const std::string& name, const GxTestPackWriter& writer) {
         dir.Write(name, writer.Build());
@@ -40,9 +33,7 @@ protected:
     }
 
     GxTestTempDir dir;
-
-private:
-    std::filesystem::path m_Previous;
+    GxTestWorkingFolder cwd{dir.Path()};
 };
 
 TEST_F(GxFileLayerTest, LooseFilesComeFirstThenPacksInMountOrder) {

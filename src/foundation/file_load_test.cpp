@@ -20,8 +20,6 @@ std::string Text(const GxBinBuffer& b) { return std::string(reinterpret_cast<con
 class GxLoadFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.Path());
         GxSetFileCacheCapacity(1 << 20);
         GxSetFileCacheMaxFileSize(1 << 16);
         GxSetFileCacheEnabled(true);
@@ -30,13 +28,10 @@ protected:
         GxClearFileCache();
         GxSetFileCacheEnabled(false);
         GxUnmountAllPackFiles();
-        std::filesystem::current_path(m_Previous);
     }
     GxTestTempDir dir;
+    GxTestWorkingFolder cwd{dir.Path()};
     GxFakeClock clock;
-
-private:
-    std::filesystem::path m_Previous;
 };
 
 TEST_F(GxLoadFileTest, LoadsWholeFilesAndReportsFailures) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "foundation/file_handle.h"
 #include "foundation/text_convert.h"
 #include "support/log_capture.h"
@@ -76,10 +74,10 @@ TEST_F(GxINIFileTest, AMissingFileLeavesTheDefaults) {
 TEST_F(GxINIFileTest, ReadsFromAPackToo) {
     dir.Write("sys.gxp", GxTestPackWriter().SetScrambled(true).Add(u"system/sysconf.ini", "PACK_FILE_00=a.gxp\r\n").Build());
     ASSERT_TRUE(GxMountPackFile(dir.Wide("sys.gxp")));
-    auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
-    EXPECT_TRUE(ini.Load(u"SYSTEM\\sysconf.ini"));
-    std::filesystem::current_path(cwd);
+    {
+        GxTestWorkingFolder cwd(dir.Path());
+        EXPECT_TRUE(ini.Load(u"SYSTEM\\sysconf.ini"));
+    }
     GxUnmountAllPackFiles();
     EXPECT_EQ(ini.GetString(u"PACK_FILE_00", u""), u"a.gxp");
 }

@@ -34,14 +34,18 @@ const ScrambleKey& Key() {
     return key;
 }
 
+// Sixteen bytes per step through the compiler's vector type, whatever the
+// optimisation level; unaligned data is moved in and out with memcpy.
+typedef uint8_t GxXorVector __attribute__((vector_size(16)));
+
 void XorBlock(uint8_t* data, const uint8_t* key, size_t n) {
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t d, k;
-        std::memcpy(&d, data + i, 8);
-        std::memcpy(&k, key + i, 8);
-        d ^= k;
-        std::memcpy(data + i, &d, 8);
+    for (; i + 64 <= n; i += 64) {
+        GxXorVector d[4], k[4];
+        std::memcpy(d, data + i, 64);
+        std::memcpy(k, key + i, 64);
+        for (int j = 0; j < 4; ++j) d[j] ^= k[j];
+        std::memcpy(data + i, d, 64);
     }
     for (; i < n; ++i) data[i] ^= key[i];
 }
@@ -223,8 +227,9 @@ bool GxPackFileHeaderCache::ReadIndex(const uint8_t* header, std::vector<uint8_t
             note(u"data runs past the end of the file", i);
             continue;
         }
-        // A name longer than any lookup can be is not an error, only unreachable.
-        if (name.size() > kGxPackMaxNameLength) continue;
+        // An empty name, or one longer than any lookup can be, is not an
+        // error, only unreachable.
+        if (name.empty() || name.size() > kGxPackMaxNameLength) continue;
         m_Entries.push_back(e);
         names.push_back(std::move(name));
     }

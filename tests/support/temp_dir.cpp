@@ -40,3 +40,12 @@ std::string GxTestTempDir::MakeFolder(const std::string& relative) const {
     std::filesystem::create_directories(Native(relative), ignored);
     return Native(relative);
 }
+
+GxTestWorkingFolder::GxTestWorkingFolder(const std::string& folder) : m_Previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+}
+
+GxTestWorkingFolder::~GxTestWorkingFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(m_Previous, ignored);
+}

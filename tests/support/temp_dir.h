@@ -2,6 +2,7 @@
 // on disk; it is removed with everything in it when the object goes.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/sys/wide_string.h"
@@ -26,4 +27,17 @@ public:
 
 private:
     std::string m_Path;
+};
+
+// Makes a folder the working folder (the game folder, for relative data paths)
+// while it lives, then goes back.
+class GxTestWorkingFolder {
+public:
+    explicit GxTestWorkingFolder(const std::string& folder);
+    ~GxTestWorkingFolder();
+    GxTestWorkingFolder(const GxTestWorkingFolder&) = delete;
+    GxTestWorkingFolder& operator=(const GxTestWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_Previous;
 };

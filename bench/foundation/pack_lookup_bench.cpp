@@ -1,0 +1,70 @@
+// Looking a name up among many pack entries must cost about the same as among
+// a few: the index is hashed on the lower-cased name.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/format.h"
+#include "foundation/pack_file.h"
+#include "support/pack_writer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct LookupFixture {
+    GxTestTempDir dir;
+    GxPackFileHeaderCache pack;
+    // Up to 1,024 names spread evenly over the whole index, asked in another
+    // case and with '\': the queries stay in the processor's cache (as a
+    // caller's freshly built path does), the entries they hit do not.
+    std::vector<GxWString> queries;
+
+    explicit LookupFixture(int count) {
+        GxTestPackWriter writer;
+        for (int i = 0; i < count; ++i) {
+            writer.Add(GxFormatString(u"data/folder%03d/file_%06d.png", i % 97, i), "x");
+        }
+        dir.Write("big.gxp", writer.Build());
+        pack.Open(dir.Wide("big.gxp"));
+        int n = count < 1024 ? count : 1024;
+        for (int k = 0; k < n; ++k) {
+            int i = static_cast<int>(static_cast<int64_t>(k) * count / n);
+            queries.push_back(GxFormatString(u"DATA\\Folder%03d\\File_%06d.PNG", i % 97, i));
+        }
+    }
+};
+
+LookupFixture& Fixture(int count) {
+    static std::map<int, std::unique_ptr<LookupFixture>> fixtures;
+    auto& f = fixtures[count];
+    if (!f) f = std::make_unique<LookupFixture>(count);
+    return *f;
+}
+
+void BM_PackFind(benchmark::State& state) {
+    LookupFixture& f = Fixture(static_cast<int>(state.range(0)));
+    if (f.pack.GetEntryCount() != static_cast<size_t>(state.range(0))) {
+        state.SkipWithError("pack did not mount");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        const GxPackEntry* e = f.pack.Find(f.queries[i]);
+        benchmark::DoNotOptimize(e ? e->size : 0);  // touch the entry, as opening it would
+        if (++i == f.queries.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PackFind)->Arg(10)->Arg(1000)->Arg(100000);
+
+void BM_PackMissAmongMany(benchmark::State& state) {
+    LookupFixture& f = Fixture(static_cast<int>(state.range(0)));
+    const GxWString absent = u"data/folder001/none.png";
+    for (auto _ : state) benchmark::DoNotOptimize(f.pack.Find(absent));
+}
+BENCHMARK(BM_PackMissAmongMany)->Arg(10)->Arg(100000);
+
+}  // namespace
