@@ -11,6 +11,7 @@
 #include "foundation/pack_file.h"
 #include "support/pack_writer.h"
 #include "support/temp_dir.h"
+#include "paired_timing.h"
 
 namespace {
 
@@ -60,11 +61,21 @@ void BM_PackFind(benchmark::State& state) {
 }
 BENCHMARK(BM_PackFind)->Arg(10)->Arg(1000)->Arg(100000);
 
-void BM_PackMissAmongMany(benchmark::State& state) {
-    LookupFixture& f = Fixture(static_cast<int>(state.range(0)));
-    const GxWString absent = u"data/folder001/none.png";
-    for (auto _ : state) benchmark::DoNotOptimize(f.pack.Find(absent));
+// The figure the target is about: the time of 1,024 lookups among 100,000
+// entries over the time of as many among 10, fastest of the alternating runs.
+void BM_PackFindManyVsFew(benchmark::State& state) {
+    LookupFixture& few = Fixture(10);
+    LookupFixture& many = Fixture(100000);
+    auto lookups = [](LookupFixture& f) {
+        return [&f] {
+            for (int n = 0; n < 1024; ++n) {
+                const GxPackEntry* e = f.pack.Find(f.queries[static_cast<size_t>(n) % f.queries.size()]);
+                benchmark::DoNotOptimize(e ? e->size : 0);
+            }
+        };
+    };
+    GxBenchPaired(state, lookups(few), lookups(many), "among10_ms", "among100000_ms");
 }
-BENCHMARK(BM_PackMissAmongMany)->Arg(10)->Arg(100000);
+BENCHMARK(BM_PackFindManyVsFew)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

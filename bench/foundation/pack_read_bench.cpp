@@ -7,7 +7,7 @@
 
 #include "foundation/bin_buffer.h"
 #include "foundation/file_handle.h"
-#include "foundation/file_load.h"
+#include "paired_timing.h"
 #include "support/pack_writer.h"
 #include "support/temp_dir.h"
 
@@ -23,10 +23,8 @@ struct ReadFixture {
         for (size_t i = 0; i < kSize; ++i) data[i] = static_cast<char>((i * 2654435761u) >> 13);
         dir.Write("loose/big.bin", data);
         dir.Write("scrambled.gxp", GxTestPackWriter().SetScrambled(true).Add(u"packed/big.bin", data).Build());
-        dir.Write("plain.gxp", GxTestPackWriter().Add(u"plain/big.bin", data).Build());
         cwd = std::make_unique<GxTestWorkingFolder>(dir.Path());
         GxMountPackFile(u"scrambled.gxp");
-        GxMountPackFile(u"plain.gxp");
     }
 };
 
@@ -35,50 +33,28 @@ ReadFixture& Fixture() {
     return fixture;
 }
 
-// Whole-file loading as the engine does it: a fresh zero-filled buffer each
-// time, so the page faults of 64 MiB are part of both figures.
-void Load(benchmark::State& state, const GxWString& path) {
-    Fixture();
-    GxBinBuffer buffer;
-    for (auto _ : state) {
-        if (!GxLoadFile(buffer, path)) {
-            state.SkipWithError("load failed");
-            return;
-        }
-        benchmark::DoNotOptimize(buffer.GetData());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSize));
+// Reads the whole file through a handle into the buffer; false when it did not.
+bool ReadWhole(GxBinBuffer& buffer, const GxWString& path) {
+    GxFileHandle handle;
+    bool ok = GxFileOpen(handle, path) && GxFileRead(buffer.GetData(), kSize, handle) == kSize;
+    GxFileClose(handle);
+    benchmark::DoNotOptimize(buffer.GetData());
+    return ok;
 }
 
-// Reading through a handle into one reused buffer: no page faults, so the
-// descrambling weighs as much as it ever can against the plain read.
-void Read(benchmark::State& state, const GxWString& path) {
+// The figure the target is about: scrambled pack time / loose time, both read
+// through a handle into one reused buffer (no page faults, so the descrambling
+// weighs as much as it ever can), fastest of the alternating runs.
+void BM_Read64MiBScrambledVsLoose(benchmark::State& state) {
     Fixture();
     GxBinBuffer buffer(kSize);
-    for (auto _ : state) {
-        GxFileHandle handle;
-        if (!GxFileOpen(handle, path) || GxFileRead(buffer.GetData(), kSize, handle) != kSize) {
-            state.SkipWithError("read failed");
-            return;
-        }
-        GxFileClose(handle);
-        benchmark::DoNotOptimize(buffer.GetData());
+    if (!ReadWhole(buffer, u"loose/big.bin") || !ReadWhole(buffer, u"packed/big.bin")) {
+        state.SkipWithError("read failed");
+        return;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSize));
+    auto reader = [&buffer](const char16_t* path) { return [&buffer, path] { ReadWhole(buffer, path); }; };
+    GxBenchPaired(state, reader(u"loose/big.bin"), reader(u"packed/big.bin"), "loose_ms", "scrambled_ms");
 }
-
-void BM_Read64MiBLoose(benchmark::State& state) { Read(state, u"loose/big.bin"); }
-void BM_Read64MiBPackPlain(benchmark::State& state) { Read(state, u"plain/big.bin"); }
-void BM_Read64MiBPackScrambled(benchmark::State& state) { Read(state, u"packed/big.bin"); }
-BENCHMARK(BM_Read64MiBLoose)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read64MiBPackPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read64MiBPackScrambled)->Unit(benchmark::kMillisecond);
-
-void BM_Load64MiBLoose(benchmark::State& state) { Load(state, u"loose/big.bin"); }
-void BM_Load64MiBPackPlain(benchmark::State& state) { Load(state, u"plain/big.bin"); }
-void BM_Load64MiBPackScrambled(benchmark::State& state) { Load(state, u"packed/big.bin"); }
-BENCHMARK(BM_Load64MiBLoose)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load64MiBPackPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load64MiBPackScrambled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read64MiBScrambledVsLoose)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

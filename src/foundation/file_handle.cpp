@@ -8,7 +8,12 @@
 
 namespace {
 
-constexpr uint32_t kDescrambleChunk = 128 * 1024;
+// Scrambled reads pass through a staging buffer of this size, small enough to
+// stay in the processor's cache between the read and the descrambling. Reads
+// of kLargeRead bytes or more cannot stay cached at all and are written
+// around the cache.
+constexpr uint32_t kStagingSize = 256 * 1024;
+constexpr uint32_t kLargeRead = 4 * 1024 * 1024;
 
 struct FileLayer {
     GxMutex mutex;
@@ -132,13 +137,18 @@ uint32_t GxFileRead(void* buffer, uint32_t count, GxFileHandle& handle) {
     if (static_cast<int64_t>(count) > left) count = static_cast<uint32_t>(left);
     uint32_t read = 0;
     if (handle.m_Pack && handle.m_Pack->IsScrambled()) {
-        // Read and descramble piece by piece, so each piece is descrambled
-        // while it is still in the processor's cache.
+        // Read through a small buffer that stays in the processor's cache and
+        // descramble from it into the caller's buffer, so the caller's memory
+        // is written once, as a plain read writes it.
+        thread_local std::vector<uint8_t> staging;
+        if (staging.empty()) staging.resize(kStagingSize);
+        const bool large = count >= kLargeRead;
         auto* out = static_cast<uint8_t*>(buffer);
         while (read < count) {
-            uint32_t piece = count - read < kDescrambleChunk ? count - read : kDescrambleChunk;
-            auto got = static_cast<uint32_t>(handle.m_File.Read(out + read, piece));
-            GxPackDescramble(out + read, got, static_cast<uint32_t>(handle.m_Position + read));
+            uint32_t piece = count - read < kStagingSize ? count - read : kStagingSize;
+            auto got = static_cast<uint32_t>(handle.m_File.Read(staging.data(), piece));
+            GxPackDescrambleCopy(out + read, staging.data(), got, static_cast<uint32_t>(handle.m_Position + read),
+                                 large);
             read += got;
             if (got < piece) break;
         }

@@ -64,6 +64,18 @@ TEST_F(GxLoadFileTest, APackEntryWhoseDataIsShortReportsAReadError) {
     EXPECT_TRUE(log.HasError(u"File read error:cut.bin\n"));
 }
 
+TEST_F(GxLoadFileTest, LargeScrambledFilesLoadWhole) {
+    // Large reads go through the staging buffer piece by piece and are written
+    // around the cache; the bytes must not care.
+    std::string data(5 * 1024 * 1024 + 77, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 2654435761u >> 11);
+    dir.Write("big.gxp", GxTestPackWriter().SetScrambled(true).Add(u"odd.bin", "123").Add(u"big.bin", data).Build());
+    ASSERT_TRUE(GxMountPackFile(u"big.gxp"));
+    GxBinBuffer b;
+    ASSERT_TRUE(GxLoadFile(b, u"big.bin"));
+    EXPECT_TRUE(Text(b) == data);
+}
+
 TEST_F(GxLoadFileTest, TextFilesEndInATwoByteZero) {
     dir.Write("t.ini", "a=1");
     GxBinBuffer b;

@@ -1,6 +1,5 @@
 #include "foundation/pack_file.h"
 
-#include <array>
 #include <cstring>
 
 #include "foundation/log.h"
@@ -10,45 +9,6 @@
 #include "platform/sys/path_lookup.h"
 
 namespace {
-
-constexpr std::array<uint8_t, 23> kScrambleTable = {0x3B, 0xA7, 0x51, 0xE2, 0x0C, 0x96, 0x7D, 0xC8,
-                                                    0x24, 0xF1, 0x6A, 0x1E, 0xB3, 0x49, 0xD5, 0x82,
-                                                    0x0F, 0x67, 0xAE, 0x35, 0xDC, 0x58, 0x9B};
-
-// (p mod 256) ^ table[p mod 23] repeats every 23 * 256 bytes. The key is kept
-// twice over so that any window of one period is contiguous, and the data is
-// XORed with it a machine word at a time.
-constexpr size_t kKeyPeriod = 23 * 256;
-
-struct ScrambleKey {
-    uint8_t bytes[2 * kKeyPeriod];
-    ScrambleKey() {
-        for (size_t j = 0; j < 2 * kKeyPeriod; ++j) {
-            bytes[j] = static_cast<uint8_t>((j & 0xFF) ^ kScrambleTable[j % kScrambleTable.size()]);
-        }
-    }
-};
-
-const ScrambleKey& Key() {
-    static const ScrambleKey key;
-    return key;
-}
-
-// Sixteen bytes per step through the compiler's vector type, whatever the
-// optimisation level; unaligned data is moved in and out with memcpy.
-typedef uint8_t GxXorVector __attribute__((vector_size(16)));
-
-void XorBlock(uint8_t* data, const uint8_t* key, size_t n) {
-    size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        GxXorVector d[4], k[4];
-        std::memcpy(d, data + i, 64);
-        std::memcpy(k, key + i, 64);
-        for (int j = 0; j < 4; ++j) d[j] ^= k[j];
-        std::memcpy(data + i, d, 64);
-    }
-    for (; i < n; ++i) data[i] ^= key[i];
-}
 
 uint32_t ReadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -104,23 +64,6 @@ GxWString LookupKey(GxWStringView name, bool isQuery) {
 }
 
 }  // namespace
-
-void GxPackDescramble(uint8_t* data, size_t length, uint32_t start) {
-    if (!data) return;
-    const uint8_t* key = Key().bytes;
-    uint32_t p = start;
-    while (length > 0) {
-        // One window of the key at most, and never across the point where the
-        // 32-bit position wraps to 0 (2^32 is not a multiple of the period).
-        uint64_t untilWrap = static_cast<uint64_t>(UINT32_MAX) + 1 - p;
-        size_t n = length < kKeyPeriod ? length : kKeyPeriod;
-        if (untilWrap < n) n = static_cast<size_t>(untilWrap);
-        XorBlock(data, key + p % kKeyPeriod, n);
-        data += n;
-        length -= n;
-        p += static_cast<uint32_t>(n);
-    }
-}
 
 bool GxPackFileHeaderCache::Open(const GxWString& path) {
     if (m_Loaded) Close();

@@ -1,6 +1,5 @@
 // Pack files (".gxp"): an index of named files in front of their data, the
-// index entries and the data optionally scrambled.
-//   GxPackDescramble        - the scramble, its own inverse
+// index entries and the data optionally scrambled (pack_scramble.h).
 //   GxPackEntry             - one checked index entry
 //   GxPackFileHeaderCache   - one mounted pack: header, index and name lookup
 //
@@ -18,12 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/pack_scramble.h"
 #include "platform/sys/wide_string.h"
 
-// XORs each byte i with (p mod 256) ^ table[p mod 23], p = start + i (32-bit).
-// The 23-byte table is this engine's constant; the tool that writes packs (and
-// the test writer) scrambles with this very function.
-void GxPackDescramble(uint8_t* data, size_t length, uint32_t start);
 
 constexpr uint32_t kGxPackHeaderSize = 48;
 constexpr uint32_t kGxPackEntryMinSize = 32;

@@ -1,6 +1,6 @@
 #include "support/pack_writer.h"
 
-#include "foundation/pack_file.h"
+#include "foundation/pack_scramble.h"
 #include "foundation/text_convert.h"
 
 GxTestPackWriter& GxTestPackWriter::SetScrambled(bool scrambled) {
