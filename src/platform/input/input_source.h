@@ -64,9 +64,10 @@ public:
     virtual bool Open() = 0;
     // Releases every device and the input system.
     virtual void Close() = 0;
-    // Creates, sets up and acquires one device; false when it is missing or
-    // refuses, which leaves it unheld. Pad0 and Pad1 take the first and the
-    // second attached pad.
+    // Creates and sets up one device and tries to acquire it (one that cannot
+    // be acquired yet is still held); false when it is missing or refuses,
+    // which leaves it unheld. Pad0 and Pad1 take the first and the second
+    // attached pad.
     virtual bool OpenDevice(GxSysInputDeviceKind device) = 0;
     virtual void CloseDevice(GxSysInputDeviceKind device) = 0;
     virtual bool GetPadCaps(int32_t pad, GxSysPadCaps& caps) = 0;

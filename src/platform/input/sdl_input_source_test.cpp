@@ -2,44 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "support/sdl_test_events.h"
+
 namespace {
 
 SDL_Event FocusEvent(bool gained) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-    return e;
+    return GxTestWindowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
 }
-
-SDL_Event KeyEvent(SDL_Scancode s, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = s;
-    return e;
-}
-
+SDL_Event KeyEvent(SDL_Scancode s, bool down) { return GxTestKeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, s); }
 SDL_Event ButtonEvent(Uint8 button, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = button;
-    return e;
+    return GxTestButtonEvent(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button);
 }
-
-SDL_Event MotionEvent(int32_t dx, int32_t dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    return e;
-}
-
-SDL_Event WheelEvent(float y, bool flipped = false) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.preciseY = y;
-    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-    return e;
-}
+SDL_Event MotionEvent(int32_t dx, int32_t dy) { return GxTestMotionEvent(0, 0, dx, dy); }
+SDL_Event WheelEvent(float y, bool flipped = false) { return GxTestWheelEvent(y, 0, 0, flipped); }
 
 // Headless video (the offscreen driver) gives the keyboard and the mouse; a
 // virtual controller stands in for a pad.

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <vector>
 
+#include "support/sdl_test_events.h"
+
 // Failed comparisons print the message in hexadecimal.
 static std::ostream& operator<<(std::ostream& os, const GxSysWindowMessage& m) {
     return os << std::hex << "{0x" << m.m_Message << ", 0x" << m.m_WParam << ", 0x" << m.m_LParam << "}";
@@ -24,54 +26,16 @@ struct Msg {
 };
 
 SDL_Event Key(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, bool repeat = false) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    return e;
+    return GxTestKeyEvent(type, scancode, sym, mod, repeat);
 }
-
 SDL_Event Button(Uint32 type, Uint8 button, int32_t x, int32_t y, Uint8 clicks = 1) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.type = type;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = clicks;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
+    return GxTestButtonEvent(type, button, x, y, clicks);
 }
-
-SDL_Event Motion(int32_t x, int32_t y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
+SDL_Event Motion(int32_t x, int32_t y) { return GxTestMotionEvent(x, y); }
 SDL_Event Wheel(float y, int32_t mouseX, int32_t mouseY, bool flipped = false) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.y = static_cast<Sint32>(y);
-    e.wheel.preciseY = y;
-    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-    e.wheel.mouseX = mouseX;
-    e.wheel.mouseY = mouseY;
-    return e;
+    return GxTestWheelEvent(y, mouseX, mouseY, flipped);
 }
-
-SDL_Event Window(Uint8 which) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = which;
-    return e;
-}
+SDL_Event Window(Uint8 which) { return GxTestWindowEvent(which); }
 
 std::vector<GxSysWindowMessage> Convert(GxSysSdlMessageConverter& c, const SDL_Event& e) {
     std::vector<GxSysWindowMessage> out;
