@@ -88,10 +88,9 @@ bool GxSysSdlInputSource::OpenDevice(GxSysInputDeviceKind device) {
     if (IsPad(device)) {
         if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return false;
         int32_t pad = PadIndex(device);
-        const SDL_GameController* other = m_Pads[1 - pad];
-        SDL_JoystickID otherId =
-            other ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(const_cast<SDL_GameController*>(other)))
-                  : -1;
+        // The other slot's pad is not taken twice.
+        SDL_GameController* other = m_Pads[1 - pad];
+        SDL_JoystickID otherId = other ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(other)) : -1;
         for (int32_t i = 0; i < SDL_NumJoysticks() && !m_Pads[pad]; ++i) {
             if (!SDL_IsGameController(i) || SDL_JoystickGetDeviceInstanceID(i) == otherId) continue;
             m_Pads[pad] = SDL_GameControllerOpen(i);
