@@ -62,6 +62,9 @@ bool GxSysDeleteFile(GxWStringView path) {
 GxWString GxSysGetFullPath(GxWStringView path) {
     if (path.empty()) return {};
     std::string native = GxSysNativePath(path);
+    for (char& c : native) {
+        if (c == '\\') c = '/';  // data paths may arrive with Windows separators
+    }
     std::string full;
     if (!native.empty() && native[0] == '/') {
         full = native;
