@@ -38,7 +38,8 @@ public:
     void SetOpcode(int32_t opcode);
     // Only loading creates a reference; the runtime carries it unchanged.
     void SetRefVar(GxWStringView name);
-    // A code outside the known types, kept as loaded, with no payload.
+    // The bare type code with a zero payload, as a load keeps a code it does
+    // not know. Codes that own a payload (Str, RefVar, Array) give Null.
     void SetOtherType(uint32_t type);
     // A fresh Array of count Null elements. A count below 0 or above the limit
     // is refused: false, and the value is unchanged.

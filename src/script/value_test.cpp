@@ -89,6 +89,7 @@ TEST(GxKivVariableTest, ConversionsFollowTheTypeTable) {
         {Str(u"1e400"), 1, 1, std::numeric_limits<double>::infinity(), nullptr},
         {Str(u"-1e400"), -1, -1, -std::numeric_limits<double>::infinity(), nullptr},
         {Str(u"1e-400"), 1, 1, 0.0, nullptr},
+        {Str(u"1e-310"), 1, 1, 1e-310, nullptr},  // a subnormal still reads
         {Str(u"0.00000000000000000000000000000000000000000001e-300"), 0, 0, 0.0, nullptr},
         {Str(u"0x10"), 0, 0, 0.0, nullptr},    // decimal only
         {Str(u"inf"), 0, 0, 0.0, nullptr},     // decimal only
