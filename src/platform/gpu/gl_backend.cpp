@@ -120,7 +120,13 @@ void GxGpuBackend::SyncTextureLocked(GxGpuTexture& texture) {
             glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format->internalFormat),
                          static_cast<GLsizei>(d.desc.width), static_cast<GLsizei>(d.desc.height), 0,
                          format->dataFormat, format->dataType, withData ? d.cpu.data() : nullptr);
-            if (withData) d.hasDirty = false;
+            if (withData) {
+                d.hasDirty = false;
+            } else if (d.cpuIsCopy) {
+                // Locked now: the whole level goes up once the lock ends.
+                d.dirty = {0, 0, static_cast<int32_t>(d.desc.width), static_cast<int32_t>(d.desc.height)};
+                d.hasDirty = true;
+            }
         }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         return;
