@@ -19,8 +19,8 @@ GxGpuFakeAdapter::GxGpuFakeAdapter() {
     caps.numSimultaneousRTs = 1;
     caps.vertexShaderVersion = 0xFFFE0300;
     caps.pixelShaderVersion = 0xFFFF0300;
-    caps.stretchRectFilterCaps = kGxGpuFilterCapsMinPoint | kGxGpuFilterCapsMagPoint | kGxGpuFilterCapsMinLinear |
-                                 kGxGpuFilterCapsMagLinear;
+    caps.stretchRectFilterCaps = kGxGpuFilterCapsMinPoint | kGxGpuFilterCapsMagPoint |
+                                 kGxGpuFilterCapsMinLinear | kGxGpuFilterCapsMagLinear;
 }
 
 bool GxGpuFakeAdapter::Refused(GxGpuFormat format) const {
@@ -41,8 +41,8 @@ GxGpuResult GxGpuFakeAdapter::GetAdapterDisplayMode(uint32_t adapter, GxGpuDispl
 
 uint32_t GxGpuFakeAdapter::GetAdapterModeCount(uint32_t adapter, GxGpuFormat format) {
     if (adapter != 0) return 0;
-    return static_cast<uint32_t>(
-        std::count_if(modes.begin(), modes.end(), [&](const GxGpuDisplayMode& m) { return m.format == format; }));
+    return static_cast<uint32_t>(std::count_if(
+        modes.begin(), modes.end(), [&](const GxGpuDisplayMode& m) { return m.format == format; }));
 }
 
 GxGpuResult GxGpuFakeAdapter::EnumAdapterModes(uint32_t adapter, GxGpuFormat format, uint32_t index,
@@ -68,8 +68,8 @@ GxGpuResult GxGpuFakeAdapter::CheckDeviceType(uint32_t adapter, GxGpuDevType typ
     return kGxGpuOk;
 }
 
-GxGpuResult GxGpuFakeAdapter::CheckDeviceFormat(uint32_t adapter, GxGpuDevType type, GxGpuFormat, uint32_t usage,
-                                                GxGpuResourceType, GxGpuFormat checkFormat) {
+GxGpuResult GxGpuFakeAdapter::CheckDeviceFormat(uint32_t adapter, GxGpuDevType type, GxGpuFormat,
+                                                uint32_t usage, GxGpuResourceType, GxGpuFormat checkFormat) {
     if (adapter != 0) return kGxGpuErrInvalidCall;
     const GxGpuFormatSupport support = GxGpuGetFormatSupport(checkFormat);
     bool ok = type == GxGpuDevType::Hal && !Refused(checkFormat);
@@ -83,8 +83,9 @@ GxGpuResult GxGpuFakeAdapter::CheckDeviceFormat(uint32_t adapter, GxGpuDevType t
     return ok ? kGxGpuOk : kGxGpuErrNotAvailable;
 }
 
-GxGpuResult GxGpuFakeAdapter::CheckDeviceMultiSampleType(uint32_t adapter, GxGpuDevType type, GxGpuFormat format,
-                                                         bool, uint32_t multiSampleType, uint32_t* qualityLevels) {
+GxGpuResult GxGpuFakeAdapter::CheckDeviceMultiSampleType(uint32_t adapter, GxGpuDevType type,
+                                                         GxGpuFormat format, bool, uint32_t multiSampleType,
+                                                         uint32_t* qualityLevels) {
     if (qualityLevels) *qualityLevels = 0;
     if (adapter != 0 || multiSampleType > kGxGpuMultiSampleMax) return kGxGpuErrInvalidCall;
     if (type != GxGpuDevType::Hal || Refused(format)) return kGxGpuErrNotAvailable;

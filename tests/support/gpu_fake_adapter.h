@@ -35,10 +35,12 @@ public:
                                  GxGpuDisplayMode* out) override;
     GxGpuResult CheckDeviceType(uint32_t adapter, GxGpuDevType type, GxGpuFormat displayFormat,
                                 GxGpuFormat backBufferFormat, bool windowed) override;
-    GxGpuResult CheckDeviceFormat(uint32_t adapter, GxGpuDevType type, GxGpuFormat adapterFormat, uint32_t usage,
-                                  GxGpuResourceType resourceType, GxGpuFormat checkFormat) override;
+    GxGpuResult CheckDeviceFormat(uint32_t adapter, GxGpuDevType type, GxGpuFormat adapterFormat,
+                                  uint32_t usage, GxGpuResourceType resourceType,
+                                  GxGpuFormat checkFormat) override;
     GxGpuResult CheckDeviceMultiSampleType(uint32_t adapter, GxGpuDevType type, GxGpuFormat surfaceFormat,
-                                           bool windowed, uint32_t multiSampleType, uint32_t* qualityLevels) override;
+                                           bool windowed, uint32_t multiSampleType,
+                                           uint32_t* qualityLevels) override;
     GxGpuResult GetDeviceCaps(uint32_t adapter, GxGpuDevType type, GxGpuCaps* out) override;
 
 private:

@@ -9,8 +9,8 @@ std::vector<Pixel> ReadThroughSystemMemory(GxGpuDevice& device, GxGpuSurface* re
     GxGpuSurfaceDesc desc;
     if (!renderTarget || GxGpuFailed(renderTarget->GetDesc(&desc))) return {};
     GxGpuRef<GxGpuSurface> copy;
-    if (GxGpuFailed(device.CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, GxGpuPool::SystemMem,
-                                                      copy.Out())) ||
+    if (GxGpuFailed(device.CreateOffscreenPlainSurface(desc.width, desc.height, desc.format,
+                                                       GxGpuPool::SystemMem, copy.Out())) ||
         GxGpuFailed(device.GetRenderTargetData(renderTarget, copy.Get()))) {
         return {};
     }
@@ -31,34 +31,26 @@ std::vector<Pixel> ReadThroughSystemMemory(GxGpuDevice& device, GxGpuSurface* re
 std::unique_ptr<GxGpuTestDevice> GxGpuTestDevice::Create(uint32_t width, uint32_t height,
                                                          std::unique_ptr<GxGpuAdapterProvider> provider,
                                                          const GxGpuPresentParams* params) {
+    auto headless = GxGpuHeadlessDevice::Create(width, height, std::move(provider), params);
+    if (!headless) return nullptr;
     auto test = std::make_unique<GxGpuTestDevice>();
-    test->window = GxGpuHeadlessWindow::Create(static_cast<int>(width), static_cast<int>(height));
-    if (!test->window) return nullptr;
-    test->system = GxGpuSystem::Create(test->window->Handle(), std::move(provider));
-    if (!test->system) return nullptr;
-    GxGpuPresentParams p;
-    if (params) p = *params;
-    p.deviceWindow = test->window->Handle();
-    if (GxGpuFailed(test->system->CreateDevice(0, GxGpuDevType::Hal, test->window->Handle(),
-                                               kGxGpuCreateMixedVertexProcessing | kGxGpuCreateMultithreaded, &p,
-                                               &test->device))) {
-        return nullptr;
-    }
+    test->headless = std::move(headless);
     return test;
 }
 
 std::vector<uint32_t> GxGpuTestDevice::ReadPixels32(GxGpuSurface* renderTarget) {
-    return ReadThroughSystemMemory<uint32_t>(*device, renderTarget);
+    return ReadThroughSystemMemory<uint32_t>(Device(), renderTarget);
 }
 
 std::vector<uint16_t> GxGpuTestDevice::ReadPixels16(GxGpuSurface* renderTarget) {
-    return ReadThroughSystemMemory<uint16_t>(*device, renderTarget);
+    return ReadThroughSystemMemory<uint16_t>(Device(), renderTarget);
 }
 
 bool GxGpuFillSurface32(GxGpuSurface* surface, const std::vector<uint32_t>& pixels) {
     GxGpuSurfaceDesc desc;
     GxGpuLockedRect locked;
-    if (GxGpuFailed(surface->GetDesc(&desc)) || pixels.size() != static_cast<size_t>(desc.width) * desc.height ||
+    if (GxGpuFailed(surface->GetDesc(&desc)) ||
+        pixels.size() != static_cast<size_t>(desc.width) * desc.height ||
         GxGpuFailed(surface->LockRect(&locked, nullptr, 0))) {
         return false;
     }
@@ -72,13 +64,15 @@ bool GxGpuFillSurface32(GxGpuSurface* surface, const std::vector<uint32_t>& pixe
 std::vector<uint32_t> GxGpuLockRead32(GxGpuSurface* surface) {
     GxGpuSurfaceDesc desc;
     GxGpuLockedRect locked;
-    if (GxGpuFailed(surface->GetDesc(&desc)) || GxGpuFailed(surface->LockRect(&locked, nullptr, kGxGpuLockReadOnly))) {
+    if (GxGpuFailed(surface->GetDesc(&desc)) ||
+        GxGpuFailed(surface->LockRect(&locked, nullptr, kGxGpuLockReadOnly))) {
         return {};
     }
     std::vector<uint32_t> pixels(static_cast<size_t>(desc.width) * desc.height);
     for (uint32_t y = 0; y < desc.height; ++y) {
         std::memcpy(&pixels[static_cast<size_t>(y) * desc.width],
-                    static_cast<const uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch, desc.width * 4);
+                    static_cast<const uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch,
+                    desc.width * 4);
     }
     surface->UnlockRect();
     return pixels;

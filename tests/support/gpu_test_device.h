@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gpu/gpu_device.h"
-#include "platform/gpu/gpu_system.h"
 #include "platform/gpu/headless_window.h"
 
 struct GxGpuTestDevice {
@@ -18,7 +16,9 @@ struct GxGpuTestDevice {
                                                    std::unique_ptr<GxGpuAdapterProvider> provider = nullptr,
                                                    const GxGpuPresentParams* params = nullptr);
 
-    GxGpuDevice& Device() { return *device; }
+    GxGpuDevice& Device() { return *headless->device; }
+    GxGpuSystem& System() { return *headless->system; }
+    GxWindowHandle Window() const { return headless->window->Handle(); }
 
     // Reads a 32-bit render target (or back buffer) through a system-memory
     // surface; empty on failure.
@@ -26,9 +26,7 @@ struct GxGpuTestDevice {
     // The same for 16-bit formats.
     std::vector<uint16_t> ReadPixels16(GxGpuSurface* renderTarget);
 
-    std::unique_ptr<GxGpuHeadlessWindow> window;
-    std::unique_ptr<GxGpuSystem> system;
-    std::unique_ptr<GxGpuDevice> device;
+    std::unique_ptr<GxGpuHeadlessDevice> headless;
 };
 
 // Writes and reads whole 32-bit or 16-bit images through a lock.

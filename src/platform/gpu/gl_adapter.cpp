@@ -16,20 +16,20 @@ namespace {
 
 GxGpuFormat DisplayFormatOf(uint32_t sdlFormat) {
     switch (sdlFormat) {
-    case SDL_PIXELFORMAT_RGB565:
-        return GxGpuFormat::R5G6B5;
-    case SDL_PIXELFORMAT_RGB555:
-        return GxGpuFormat::X1R5G5B5;
-    case SDL_PIXELFORMAT_ARGB2101010:
-        return GxGpuFormat::A2R10G10B10;
-    default:
-        return GxGpuFormat::X8R8G8B8;  // every 24- and 32-bit desktop
+        case SDL_PIXELFORMAT_RGB565:
+            return GxGpuFormat::R5G6B5;
+        case SDL_PIXELFORMAT_RGB555:
+            return GxGpuFormat::X1R5G5B5;
+        case SDL_PIXELFORMAT_ARGB2101010:
+            return GxGpuFormat::A2R10G10B10;
+        default:
+            return GxGpuFormat::X8R8G8B8;  // every 24- and 32-bit desktop
     }
 }
 
 bool IsDisplayFormat(GxGpuFormat format) {
-    return format == GxGpuFormat::X8R8G8B8 || format == GxGpuFormat::R5G6B5 || format == GxGpuFormat::X1R5G5B5 ||
-           format == GxGpuFormat::A2R10G10B10;
+    return format == GxGpuFormat::X8R8G8B8 || format == GxGpuFormat::R5G6B5 ||
+           format == GxGpuFormat::X1R5G5B5 || format == GxGpuFormat::A2R10G10B10;
 }
 
 bool IsBackBufferFormat(GxGpuFormat format) {
@@ -83,8 +83,9 @@ GxGpuCaps ReadCaps() {
     c.deviceType = GxGpuDevType::Hal;
     c.caps2 = kGxGpuCaps2CanManageResource | kGxGpuCaps2DynamicTextures;
     c.presentationIntervals = kGxGpuPresentIntervalOne | kGxGpuPresentIntervalImmediate;
-    c.devCaps = kGxGpuDevCapsTextureVideoMemory | kGxGpuDevCapsDrawPrimTlVertex | kGxGpuDevCapsCanRenderAfterFlip |
-                kGxGpuDevCapsDrawPrimitives2 | kGxGpuDevCapsDrawPrimitives2Ex | kGxGpuDevCapsHwTransformAndLight |
+    c.devCaps = kGxGpuDevCapsTextureVideoMemory | kGxGpuDevCapsDrawPrimTlVertex |
+                kGxGpuDevCapsCanRenderAfterFlip | kGxGpuDevCapsDrawPrimitives2 |
+                kGxGpuDevCapsDrawPrimitives2Ex | kGxGpuDevCapsHwTransformAndLight |
                 kGxGpuDevCapsHwRasterization;
     c.primitiveMiscCaps = kGxGpuMiscCapsMaskZ | kGxGpuMiscCapsCullNone | kGxGpuMiscCapsCullCW |
                           kGxGpuMiscCapsCullCCW | kGxGpuMiscCapsColorWriteEnable | kGxGpuMiscCapsClipTlVerts |
@@ -92,8 +93,8 @@ GxGpuCaps ReadCaps() {
                           kGxGpuMiscCapsMrtIndependentBitDepths | kGxGpuMiscCapsMrtPostPixelShaderBlending;
     c.rasterCaps = kGxGpuRasterCapsDither | kGxGpuRasterCapsZTest | kGxGpuRasterCapsFogVertex |
                    kGxGpuRasterCapsFogTable | kGxGpuRasterCapsMipMapLodBias | kGxGpuRasterCapsFogRange |
-                   kGxGpuRasterCapsAnisotropy | kGxGpuRasterCapsScissorTest | kGxGpuRasterCapsSlopeScaleDepthBias |
-                   kGxGpuRasterCapsDepthBias;
+                   kGxGpuRasterCapsAnisotropy | kGxGpuRasterCapsScissorTest |
+                   kGxGpuRasterCapsSlopeScaleDepthBias | kGxGpuRasterCapsDepthBias;
     c.zCmpCaps = kGxGpuCmpCapsAll;
     c.alphaCmpCaps = kGxGpuCmpCapsAll;
     c.srcBlendCaps = kGxGpuBlendCapsAll;
@@ -105,7 +106,8 @@ GxGpuCaps ReadCaps() {
     c.textureFilterCaps = kGxGpuFilterCapsMinPoint | kGxGpuFilterCapsMinLinear | kGxGpuFilterCapsMipPoint |
                           kGxGpuFilterCapsMipLinear | kGxGpuFilterCapsMagPoint | kGxGpuFilterCapsMagLinear;
     c.textureAddressCaps = kGxGpuAddressCapsWrap | kGxGpuAddressCapsMirror | kGxGpuAddressCapsClamp |
-                           kGxGpuAddressCapsBorder | kGxGpuAddressCapsIndependentUV | kGxGpuAddressCapsMirrorOnce;
+                           kGxGpuAddressCapsBorder | kGxGpuAddressCapsIndependentUV |
+                           kGxGpuAddressCapsMirrorOnce;
     const uint32_t maxSize = static_cast<uint32_t>(std::max(GetInt(GL_MAX_TEXTURE_SIZE), 1));
     c.maxTextureWidth = maxSize;
     c.maxTextureHeight = maxSize;
@@ -130,8 +132,9 @@ GxGpuCaps ReadCaps() {
     c.textureOpCaps = 0x03FFFFFF;  // every operation from disable to lerp
     c.maxTextureBlendStages = 8;
     c.maxSimultaneousTextures = 8;
-    c.vertexProcessingCaps = kGxGpuVtxCapsTexGen | kGxGpuVtxCapsMaterialSource7 | kGxGpuVtxCapsDirectionalLights |
-                             kGxGpuVtxCapsPositionalLights | kGxGpuVtxCapsLocalViewer;
+    c.vertexProcessingCaps = kGxGpuVtxCapsTexGen | kGxGpuVtxCapsMaterialSource7 |
+                             kGxGpuVtxCapsDirectionalLights | kGxGpuVtxCapsPositionalLights |
+                             kGxGpuVtxCapsLocalViewer;
     c.maxActiveLights = 8;
     c.maxUserClipPlanes = 6;
     c.maxVertexBlendMatrices = 4;
@@ -148,10 +151,10 @@ GxGpuCaps ReadCaps() {
     c.pixelShader1xMaxValue = 65504.0f;
     c.devCaps2 = kGxGpuDevCaps2StreamOffset | kGxGpuDevCaps2CanStretchRectFromTextures;
     c.numberOfAdaptersInGroup = 1;
-    c.numSimultaneousRTs =
-        std::min<uint32_t>(kGxGpuMaxRenderTargets, static_cast<uint32_t>(std::max(GetInt(GL_MAX_DRAW_BUFFERS), 1)));
-    c.stretchRectFilterCaps = kGxGpuFilterCapsMinPoint | kGxGpuFilterCapsMagPoint | kGxGpuFilterCapsMinLinear |
-                              kGxGpuFilterCapsMagLinear;
+    c.numSimultaneousRTs = std::min<uint32_t>(
+        kGxGpuMaxRenderTargets, static_cast<uint32_t>(std::max(GetInt(GL_MAX_DRAW_BUFFERS), 1)));
+    c.stretchRectFilterCaps = kGxGpuFilterCapsMinPoint | kGxGpuFilterCapsMagPoint |
+                              kGxGpuFilterCapsMinLinear | kGxGpuFilterCapsMagLinear;
     c.vs20Caps.dynamicFlowControlDepth = 24;
     c.vs20Caps.numTemps = 32;
     c.vs20Caps.staticFlowControlDepth = 4;
@@ -212,7 +215,8 @@ public:
         if (type != GxGpuDevType::Hal) return kGxGpuErrNotAvailable;
         // The back buffer is an image of our own, so any display format can show
         // any back-buffer format.
-        if (!IsDisplayFormat(displayFormat) || !IsBackBufferFormat(backBufferFormat)) return kGxGpuErrNotAvailable;
+        if (!IsDisplayFormat(displayFormat) || !IsBackBufferFormat(backBufferFormat))
+            return kGxGpuErrNotAvailable;
         return kGxGpuOk;
     }
 
@@ -228,13 +232,14 @@ public:
             return support.depthStencil && resourceType == GxGpuResourceType::Surface ? kGxGpuOk
                                                                                       : kGxGpuErrNotAvailable;
         }
-        if ((usage & kGxGpuUsageRenderTarget) != 0) return support.renderTarget ? kGxGpuOk : kGxGpuErrNotAvailable;
+        if ((usage & kGxGpuUsageRenderTarget) != 0)
+            return support.renderTarget ? kGxGpuOk : kGxGpuErrNotAvailable;
         if ((usage & kGxGpuUsageAutoGenMipMap) != 0) return kGxGpuErrNotAvailable;
         return support.texture ? kGxGpuOk : kGxGpuErrNotAvailable;
     }
 
-    GxGpuResult CheckDeviceMultiSampleType(uint32_t adapter, GxGpuDevType type, GxGpuFormat surfaceFormat, bool,
-                                           uint32_t multiSampleType, uint32_t* qualityLevels) override {
+    GxGpuResult CheckDeviceMultiSampleType(uint32_t adapter, GxGpuDevType type, GxGpuFormat surfaceFormat,
+                                           bool, uint32_t multiSampleType, uint32_t* qualityLevels) override {
         if (qualityLevels) *qualityLevels = 0;
         if (adapter != 0 || multiSampleType > kGxGpuMultiSampleMax) return kGxGpuErrInvalidCall;
         if (type != GxGpuDevType::Hal) return kGxGpuErrNotAvailable;

@@ -11,25 +11,15 @@
 
 namespace {
 
-// Uploads use the last texture unit, so that they never disturb the units the
-// drawing code binds.
-constexpr GLenum kUploadUnit = GL_TEXTURE15;
-
-void BindForUpload(GLuint texture) {
-    glActiveTexture(kUploadUnit);
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
-
 void SetUnpackRows(const GxGlFormat& format, uint32_t pitch) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH,
-                  static_cast<GLint>(pitch / GxGpuFormatBytesPerPixel(format.format)));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / GxGpuFormatBytesPerPixel(format.format)));
 }
 
 GLuint CreateTextureObject(const GxGlFormat& format, uint32_t levels) {
     GLuint name = 0;
     glGenTextures(1, &name);
-    BindForUpload(name);
+    GxGpuBackend::BindForUpload(name);
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
@@ -95,6 +85,17 @@ bool GxGpuCore::IsClosed() {
 
 // ---------------------------------------------------------------------------
 // GxGpuBackend
+
+void GxGpuBackend::BindForUpload(GLuint texture) {
+    // The last unit: uploads never disturb the units that drawing binds.
+    glActiveTexture(GL_TEXTURE15);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void GxGpuBackend::PrepareCopy() {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
 
 std::mutex& GxGpuBackend::MutexOf(const GxGpuSurface& surface) {
     return surface.m_Container ? surface.m_Container->m_Data->mutex : surface.m_Data->ownMutex;
@@ -166,7 +167,7 @@ GxGlImage GxGpuBackend::SyncLocked(GxGpuSurface& surface) {
             glGenRenderbuffers(1, &d.glRenderbuffer);
             glBindRenderbuffer(GL_RENDERBUFFER, d.glRenderbuffer);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(image.samples),
-                                             format->internalFormat, static_cast<GLsizei>(d.desc.width),
+                                             GxGlSizedFormat(*format), static_cast<GLsizei>(d.desc.width),
                                              static_cast<GLsizei>(d.desc.height));
         }
         image.renderbuffer = d.glRenderbuffer;
@@ -192,8 +193,9 @@ bool GxGpuBackend::ReadBackLocked(GxGpuSurface& surface) {
     GxGpuSurfaceData& d = *surface.m_Data;
     const GxGlImage image = SyncLocked(surface);
     if (!image.IsValid() || image.samples > 1 || d.cpu.empty()) return false;
-    Download(*surface.m_Core, image, {0, 0, static_cast<int32_t>(d.desc.width), static_cast<int32_t>(d.desc.height)},
-             d.cpu.data(), d.pitch);
+    Download(*surface.m_Core, image,
+             {0, 0, static_cast<int32_t>(d.desc.width), static_cast<int32_t>(d.desc.height)}, d.cpu.data(),
+             d.pitch);
     d.gpuNewer = false;
     return true;
 }
@@ -219,16 +221,17 @@ void GxGpuBackend::AttachDepthStencil(GLenum target, const GxGlImage& image) {
     glFramebufferRenderbuffer(target, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     if (!image.IsValid()) return;
-    glFramebufferRenderbuffer(target, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                              image.renderbuffer);
+    glFramebufferRenderbuffer(target, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, image.renderbuffer);
 }
 
-void GxGpuBackend::Upload(const GxGlImage& image, const GxGpuRect& rect, const uint8_t* data, uint32_t pitch) {
+void GxGpuBackend::Upload(const GxGlImage& image, const GxGpuRect& rect, const uint8_t* data,
+                          uint32_t pitch) {
     if (!image.texture || !image.format) return;
     BindForUpload(image.texture);
     SetUnpackRows(*image.format, pitch);
-    glTexSubImage2D(GL_TEXTURE_2D, image.level, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                    image.format->dataFormat, image.format->dataType, data);
+    glTexSubImage2D(GL_TEXTURE_2D, image.level, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, image.format->dataFormat, image.format->dataType, data);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
@@ -239,8 +242,9 @@ void GxGpuBackend::Download(GxGpuCore& core, const GxGlImage& image, const GxGpu
     AttachColor(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / GxGpuFormatBytesPerPixel(image.format->format)));
-    glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, image.format->dataFormat,
-                 image.format->dataType, data);
+    glPixelStorei(GL_PACK_ROW_LENGTH,
+                  static_cast<GLint>(pitch / GxGpuFormatBytesPerPixel(image.format->format)));
+    glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 image.format->dataFormat, image.format->dataType, data);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 }

@@ -10,7 +10,7 @@ struct GxGlFormat {
     GLenum internalFormat;
     GLenum dataFormat;  // the client-side layout that matches the CPU copy byte for byte
     GLenum dataType;
-    GLint swizzle[4];   // how the stored channels are seen by a shader (red, green, blue, alpha)
+    GLint swizzle[4];  // how the stored channels are seen by a shader (red, green, blue, alpha)
     bool texture;
     bool renderTarget;
     bool depthStencil;
@@ -18,3 +18,6 @@ struct GxGlFormat {
 
 // Null when the back end cannot hold the format.
 const GxGlFormat* GxGlFindFormat(GxGpuFormat format);
+
+// The sized form of the internal format, which renderbuffers need.
+GLenum GxGlSizedFormat(const GxGlFormat& format);

@@ -16,7 +16,8 @@ public:
     virtual ~GxGpuAdapterProvider() = default;
 
     virtual uint32_t GetAdapterCount() = 0;
-    virtual GxGpuResult GetAdapterIdentifier(uint32_t adapter, uint32_t flags, GxGpuAdapterIdentifier* out) = 0;
+    virtual GxGpuResult GetAdapterIdentifier(uint32_t adapter, uint32_t flags,
+                                             GxGpuAdapterIdentifier* out) = 0;
     virtual GxGpuResult GetAdapterDisplayMode(uint32_t adapter, GxGpuDisplayMode* out) = 0;
     // Full-screen modes of one display format.
     virtual uint32_t GetAdapterModeCount(uint32_t adapter, GxGpuFormat format) = 0;
@@ -30,8 +31,8 @@ public:
                                           uint32_t usage, GxGpuResourceType resourceType,
                                           GxGpuFormat checkFormat) = 0;
     // qualityLevels (may be null) receives the number of quality levels.
-    virtual GxGpuResult CheckDeviceMultiSampleType(uint32_t adapter, GxGpuDevType type, GxGpuFormat surfaceFormat,
-                                                   bool windowed, uint32_t multiSampleType,
-                                                   uint32_t* qualityLevels) = 0;
+    virtual GxGpuResult CheckDeviceMultiSampleType(uint32_t adapter, GxGpuDevType type,
+                                                   GxGpuFormat surfaceFormat, bool windowed,
+                                                   uint32_t multiSampleType, uint32_t* qualityLevels) = 0;
     virtual GxGpuResult GetDeviceCaps(uint32_t adapter, GxGpuDevType type, GxGpuCaps* out) = 0;
 };

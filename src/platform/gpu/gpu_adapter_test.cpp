@@ -32,9 +32,11 @@ TEST(GpuAdapterTest, RealAdapterDescribesTheOpenGLBackEnd) {
     ASSERT_EQ(kGxGpuOk, adapter.GetAdapterDisplayMode(0, &desktop));
     EXPECT_GT(desktop.width, 0u);
     EXPECT_EQ(desktop.format, F::X8R8G8B8);
-    EXPECT_EQ(adapter.GetAdapterModeCount(0, F::R5G6B5) + adapter.GetAdapterModeCount(0, F::X8R8G8B8) > 0, true);
+    EXPECT_EQ(adapter.GetAdapterModeCount(0, F::R5G6B5) + adapter.GetAdapterModeCount(0, F::X8R8G8B8) > 0,
+              true);
     EXPECT_EQ(kGxGpuOk, adapter.CheckDeviceType(0, GxGpuDevType::Hal, F::X8R8G8B8, F::A8R8G8B8, true));
-    EXPECT_EQ(kGxGpuErrNotAvailable, adapter.CheckDeviceType(0, GxGpuDevType::Ref, F::X8R8G8B8, F::X8R8G8B8, true));
+    EXPECT_EQ(kGxGpuErrNotAvailable,
+              adapter.CheckDeviceType(0, GxGpuDevType::Ref, F::X8R8G8B8, F::X8R8G8B8, true));
 
     struct FormatCheck {
         uint32_t usage;
@@ -55,11 +57,13 @@ TEST(GpuAdapterTest, RealAdapterDescribesTheOpenGLBackEnd) {
         {0, R::Texture, F::DXT1, kGxGpuErrNotAvailable},
     };
     for (const FormatCheck& c : checks) {
-        EXPECT_EQ(adapter.CheckDeviceFormat(0, GxGpuDevType::Hal, F::X8R8G8B8, c.usage, c.type, c.format), c.expected)
+        EXPECT_EQ(adapter.CheckDeviceFormat(0, GxGpuDevType::Hal, F::X8R8G8B8, c.usage, c.type, c.format),
+                  c.expected)
             << "format " << static_cast<uint32_t>(c.format) << " usage " << c.usage;
     }
     uint32_t levels = 0;
-    ASSERT_EQ(kGxGpuOk, adapter.CheckDeviceMultiSampleType(0, GxGpuDevType::Hal, F::A8R8G8B8, true, 0, &levels));
+    ASSERT_EQ(kGxGpuOk,
+              adapter.CheckDeviceMultiSampleType(0, GxGpuDevType::Hal, F::A8R8G8B8, true, 0, &levels));
     EXPECT_EQ(levels, 1u);
     EXPECT_EQ(kGxGpuErrInvalidCall,
               adapter.CheckDeviceMultiSampleType(0, GxGpuDevType::Hal, F::A8R8G8B8, true, 17, &levels));
@@ -92,7 +96,8 @@ TEST(GpuAdapterTest, FakeProviderDecidesWhatTheDeviceReports) {
     GxGpuRef<GxGpuTexture> texture;
     EXPECT_EQ(kGxGpuErrInvalidCall,
               test->Device().CreateTexture(8, 4, 1, 0, F::A8R8G8B8, GxGpuPool::Managed, texture.Out()));
-    EXPECT_EQ(kGxGpuOk, test->Device().CreateTexture(8, 8, 1, 0, F::A8R8G8B8, GxGpuPool::Managed, texture.Out()));
+    EXPECT_EQ(kGxGpuOk,
+              test->Device().CreateTexture(8, 8, 1, 0, F::A8R8G8B8, GxGpuPool::Managed, texture.Out()));
     EXPECT_EQ(kGxGpuErrInvalidCall,
               test->Device().CreateTexture(1024, 1024, 1, 0, F::A8R8G8B8, GxGpuPool::Managed, texture.Out()));
     GxGpuDisplayMode mode;
@@ -113,8 +118,9 @@ TEST(GpuAdapterTest, DeviceCreationChecksItsArguments) {
     EXPECT_EQ(kGxGpuErrNotAvailable, system->CreateDevice(0, GxGpuDevType::Ref, handle, 0, &params, &device));
     EXPECT_EQ(kGxGpuErrInvalidCall, system->CreateDevice(1, GxGpuDevType::Hal, handle, 0, &params, &device));
     int other = 0;
-    EXPECT_EQ(kGxGpuErrInvalidCall, system->CreateDevice(0, GxGpuDevType::Hal,
-                                                         reinterpret_cast<GxWindowHandle>(&other), 0, &params, &device));
+    EXPECT_EQ(kGxGpuErrInvalidCall,
+              system->CreateDevice(0, GxGpuDevType::Hal, reinterpret_cast<GxWindowHandle>(&other), 0, &params,
+                                   &device));
     params.backBufferFormat = F::R5G6B5;
     EXPECT_EQ(kGxGpuErrInvalidCall, system->CreateDevice(0, GxGpuDevType::Hal, handle, 0, &params, &device));
     params.backBufferFormat = F::Unknown;

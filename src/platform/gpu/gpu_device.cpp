@@ -14,17 +14,19 @@
 
 namespace {
 
-SDL_Window* SdlWindow(GxWindowHandle window) { return reinterpret_cast<SDL_Window*>(window); }
+SDL_Window* SdlWindow(GxWindowHandle window) {
+    return reinterpret_cast<SDL_Window*>(window);
+}
 
 // The display format that shows a back-buffer format in full screen.
 GxGpuFormat DisplayFormatFor(GxGpuFormat backBuffer) {
     switch (backBuffer) {
-    case GxGpuFormat::A8R8G8B8:
-        return GxGpuFormat::X8R8G8B8;
-    case GxGpuFormat::A1R5G5B5:
-        return GxGpuFormat::X1R5G5B5;
-    default:
-        return backBuffer;
+        case GxGpuFormat::A8R8G8B8:
+            return GxGpuFormat::X8R8G8B8;
+        case GxGpuFormat::A1R5G5B5:
+            return GxGpuFormat::X1R5G5B5;
+        default:
+            return backBuffer;
     }
 }
 
@@ -34,12 +36,6 @@ bool IntersectRect(const GxGpuRect& a, const GxGpuRect& b, GxGpuRect* out) {
     out->right = std::min(a.right, b.right);
     out->bottom = std::min(a.bottom, b.bottom);
     return out->left < out->right && out->top < out->bottom;
-}
-
-// Copies between framebuffers must not be cut by the scissor test or masked.
-void PrepareBlit() {
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 }  // namespace
@@ -58,7 +54,8 @@ GxGpuResult GxGpuDevice::Initialize(std::shared_ptr<GxGlContext> context, GxGpuA
         GxGpuReport(GxGpuMessageLevel::Error, "CreateDevice: the adapter reports no capabilities");
         return kGxGpuErrNotAvailable;
     }
-    m_Core->caps.numSimultaneousRTs = std::clamp<uint32_t>(m_Core->caps.numSimultaneousRTs, 1, kGxGpuMaxRenderTargets);
+    m_Core->caps.numSimultaneousRTs =
+        std::clamp<uint32_t>(m_Core->caps.numSimultaneousRTs, 1, kGxGpuMaxRenderTargets);
 
     GxGpuPresentParams completed = *params;
     const GxGpuResult checked = CompleteParams(&completed);
@@ -97,7 +94,9 @@ GxGpuDevice::~GxGpuDevice() {
     m_Core->Close();
 }
 
-bool GxGpuDevice::IsRenderThread() const { return m_Core && m_Core->IsRenderThread(); }
+bool GxGpuDevice::IsRenderThread() const {
+    return m_Core && m_Core->IsRenderThread();
+}
 
 bool GxGpuDevice::CheckRenderThread(const char* operation) const {
     if (IsRenderThread()) return true;
@@ -144,9 +143,11 @@ GxGpuResult GxGpuDevice::CompleteParams(GxGpuPresentParams* p) const {
         return kGxGpuErrInvalidCall;
     }
     const GxGpuFormat display = p->windowed ? desktop.format : DisplayFormatFor(p->backBufferFormat);
-    if (GxGpuFailed(adapter.CheckDeviceType(0, GxGpuDevType::Hal, display, p->backBufferFormat, p->windowed)) ||
+    if (GxGpuFailed(
+            adapter.CheckDeviceType(0, GxGpuDevType::Hal, display, p->backBufferFormat, p->windowed)) ||
         !GxGpuGetFormatSupport(p->backBufferFormat).renderTarget) {
-        GxGpuReport(GxGpuMessageLevel::Error, "presentation parameters: the back-buffer format is not supported");
+        GxGpuReport(GxGpuMessageLevel::Error,
+                    "presentation parameters: the back-buffer format is not supported");
         return kGxGpuErrInvalidCall;
     }
     uint32_t qualities = 0;
@@ -160,7 +161,8 @@ GxGpuResult GxGpuDevice::CompleteParams(GxGpuPresentParams* p) const {
         (GxGpuFailed(adapter.CheckDeviceFormat(0, GxGpuDevType::Hal, display, kGxGpuUsageDepthStencil,
                                                GxGpuResourceType::Surface, p->autoDepthStencilFormat)) ||
          !GxGpuGetFormatSupport(p->autoDepthStencilFormat).depthStencil)) {
-        GxGpuReport(GxGpuMessageLevel::Error, "presentation parameters: the depth-stencil format is not supported");
+        GxGpuReport(GxGpuMessageLevel::Error,
+                    "presentation parameters: the depth-stencil format is not supported");
         return kGxGpuErrInvalidCall;
     }
     return kGxGpuOk;
@@ -174,7 +176,8 @@ GxGpuResult GxGpuDevice::ApplyParams(const GxGpuPresentParams& p) {
         mode.w = static_cast<int>(p.backBufferWidth);
         mode.h = static_cast<int>(p.backBufferHeight);
         mode.refresh_rate = static_cast<int>(p.fullScreenRefreshRateInHz);
-        if (SDL_SetWindowDisplayMode(window, &mode) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+        if (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
             GxGpuReport(GxGpuMessageLevel::Warning, std::string("full screen refused: ") + SDL_GetError());
         }
     } else if (fullScreen) {
@@ -198,7 +201,8 @@ GxGpuResult GxGpuDevice::ApplyParams(const GxGpuPresentParams& p) {
     if (p.enableAutoDepthStencil) {
         desc.format = p.autoDepthStencilFormat;
         desc.usage = kGxGpuUsageDepthStencil;
-        m_AutoDepthStencil = GxGpuRef<GxGpuSurface>::Adopt(new GxGpuSurface(m_Core, desc, false, nullptr, 0, false));
+        m_AutoDepthStencil =
+            GxGpuRef<GxGpuSurface>::Adopt(new GxGpuSurface(m_Core, desc, false, nullptr, 0, false));
     }
     m_Params = p;
     m_States.Reset(p.enableAutoDepthStencil);
@@ -219,18 +223,20 @@ void GxGpuDevice::ReleaseBindings() {
 // ---------------------------------------------------------------------------
 // Loss, reset, presentation
 
-void GxGpuDevice::SetSimulatedLoss(GxGpuSimulatedLoss loss) { m_SimulatedLoss = loss; }
+void GxGpuDevice::SetSimulatedLoss(GxGpuSimulatedLoss loss) {
+    m_SimulatedLoss = loss;
+}
 
 GxGpuResult GxGpuDevice::TestCooperativeLevel() const {
     switch (m_SimulatedLoss.load()) {
-    case GxGpuSimulatedLoss::DriverError:
-        return kGxGpuErrDriverInternalError;
-    case GxGpuSimulatedLoss::Lost:
-        return kGxGpuErrDeviceLost;
-    case GxGpuSimulatedLoss::NotReset:
-        return kGxGpuErrDeviceNotReset;
-    case GxGpuSimulatedLoss::None:
-        break;
+        case GxGpuSimulatedLoss::DriverError:
+            return kGxGpuErrDriverInternalError;
+        case GxGpuSimulatedLoss::Lost:
+            return kGxGpuErrDeviceLost;
+        case GxGpuSimulatedLoss::NotReset:
+            return kGxGpuErrDeviceNotReset;
+        case GxGpuSimulatedLoss::None:
+            break;
     }
     return m_NeedsReset ? kGxGpuErrDeviceNotReset : kGxGpuOk;
 }
@@ -285,8 +291,9 @@ GxGpuResult GxGpuDevice::BlitToWindow(const GxGpuRect* source, const GxGpuRect* 
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(SdlWindow(m_Window), &drawableWidth, &drawableHeight);
-    const GxGpuRect src = source ? *source : GxGpuRect{0, 0, static_cast<int32_t>(desc.width),
-                                                       static_cast<int32_t>(desc.height)};
+    const GxGpuRect src =
+        source ? *source
+               : GxGpuRect{0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
     const GxGpuRect dst = dest ? *dest : GxGpuRect{0, 0, drawableWidth, drawableHeight};
     if (!GxGpuRectIsInside(src, desc.width, desc.height) || dst.left >= dst.right || dst.top >= dst.bottom) {
         return kGxGpuErrInvalidCall;
@@ -298,13 +305,14 @@ GxGpuResult GxGpuDevice::BlitToWindow(const GxGpuRect* source, const GxGpuRect* 
         if (!ResolveInto(image, &m_ResolveTexture, &resolved)) return kGxGpuErrInvalidCall;
         image = resolved;
     }
-    PrepareBlit();
+    GxGpuBackend::PrepareCopy();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Core->readFbo);
     GxGpuBackend::AttachColor(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // The window's row 0 is its bottom row: the copy turns the image over.
-    const bool sameSize = src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
+    const bool sameSize =
+        src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
     glBlitFramebuffer(src.left, src.top, src.right, src.bottom, dst.left, drawableHeight - dst.top, dst.right,
                       drawableHeight - dst.bottom, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(SdlWindow(m_Window));
@@ -316,11 +324,11 @@ bool GxGpuDevice::ResolveInto(const GxGlImage& source, uint32_t* resolvedTexture
     if (*resolvedTexture == 0 || m_ResolveWidth != source.width || m_ResolveHeight != source.height ||
         m_ResolveFormat != format.internalFormat) {
         if (*resolvedTexture == 0) glGenTextures(1, resolvedTexture);
-        glActiveTexture(GL_TEXTURE15);
-        glBindTexture(GL_TEXTURE_2D, *resolvedTexture);
+        GxGpuBackend::BindForUpload(*resolvedTexture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.internalFormat), static_cast<GLsizei>(source.width),
-                     static_cast<GLsizei>(source.height), 0, format.dataFormat, format.dataType, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.internalFormat),
+                     static_cast<GLsizei>(source.width), static_cast<GLsizei>(source.height), 0,
+                     format.dataFormat, format.dataType, nullptr);
         m_ResolveWidth = source.width;
         m_ResolveHeight = source.height;
         m_ResolveFormat = format.internalFormat;
@@ -330,7 +338,7 @@ bool GxGpuDevice::ResolveInto(const GxGlImage& source, uint32_t* resolvedTexture
     resolved->texture = *resolvedTexture;
     resolved->level = 0;
     resolved->samples = 0;
-    PrepareBlit();
+    GxGpuBackend::PrepareCopy();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Core->readFbo);
     GxGpuBackend::AttachColor(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, source);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -412,7 +420,9 @@ GxGpuResult GxGpuDevice::EndScene() {
     return kGxGpuOk;
 }
 
-uint32_t GxGpuDevice::RenderTargetCount() const { return m_Core->caps.numSimultaneousRTs; }
+uint32_t GxGpuDevice::RenderTargetCount() const {
+    return m_Core->caps.numSimultaneousRTs;
+}
 
 bool GxGpuDevice::ApplyFramebuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, m_RenderFbo);
@@ -436,8 +446,8 @@ bool GxGpuDevice::ApplyFramebuffer() {
     GxGpuBackend::AttachDepthStencil(GL_DRAW_FRAMEBUFFER, depth);
     const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        GxGpuReport(GxGpuMessageLevel::Error, "render targets cannot be combined (framebuffer status " +
-                                                  std::to_string(status) + ")");
+        GxGpuReport(GxGpuMessageLevel::Error,
+                    "render targets cannot be combined (framebuffer status " + std::to_string(status) + ")");
         return false;
     }
     glViewport(static_cast<GLint>(m_Viewport.x), static_cast<GLint>(m_Viewport.y),
@@ -450,7 +460,8 @@ GxGpuResult GxGpuDevice::Clear(uint32_t rectCount, const GxGpuRect* rects, uint3
                                float z, uint32_t stencil) {
     if (!CheckRenderThread("Clear")) return kGxGpuErrInvalidCall;
     constexpr uint32_t kAll = kGxGpuClearTarget | kGxGpuClearZBuffer | kGxGpuClearStencil;
-    if (flags == 0 || (flags & ~kAll) != 0 || (rectCount == 0) != (rects == nullptr)) return kGxGpuErrInvalidCall;
+    if (flags == 0 || (flags & ~kAll) != 0 || (rectCount == 0) != (rects == nullptr))
+        return kGxGpuErrInvalidCall;
     if ((flags & kGxGpuClearTarget) && !m_RenderTargets[0]) return kGxGpuErrInvalidCall;
     if (flags & (kGxGpuClearZBuffer | kGxGpuClearStencil)) {
         if (!m_DepthStencil) return kGxGpuErrInvalidCall;
@@ -467,7 +478,8 @@ GxGpuResult GxGpuDevice::Clear(uint32_t rectCount, const GxGpuRect* rects, uint3
     if (flags & kGxGpuClearTarget) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(static_cast<float>((color >> 16) & 0xFF) / 255.0f,
-                     static_cast<float>((color >> 8) & 0xFF) / 255.0f, static_cast<float>(color & 0xFF) / 255.0f,
+                     static_cast<float>((color >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(color & 0xFF) / 255.0f,
                      static_cast<float>((color >> 24) & 0xFF) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
@@ -553,7 +565,8 @@ GxGpuResult GxGpuDevice::SetViewport(const GxGpuViewport& viewport) {
     const uint64_t right = uint64_t{viewport.x} + viewport.width;
     const uint64_t bottom = uint64_t{viewport.y} + viewport.height;
     if (viewport.width == 0 || viewport.height == 0 || right > desc.width || bottom > desc.height ||
-        !(viewport.minZ >= 0.0f && viewport.minZ <= 1.0f) || !(viewport.maxZ >= 0.0f && viewport.maxZ <= 1.0f)) {
+        !(viewport.minZ >= 0.0f && viewport.minZ <= 1.0f) ||
+        !(viewport.maxZ >= 0.0f && viewport.maxZ <= 1.0f)) {
         return kGxGpuErrInvalidCall;
     }
     m_Viewport = viewport;
@@ -569,8 +582,8 @@ GxGpuResult GxGpuDevice::GetViewport(GxGpuViewport* viewport) const {
 // ---------------------------------------------------------------------------
 // Stored state
 
-#define GX_GPU_STATE_CALL(name, call)                                             \
-    if (!CheckRenderThread(name)) return kGxGpuErrInvalidCall;                    \
+#define GX_GPU_STATE_CALL(name, call)                          \
+    if (!CheckRenderThread(name)) return kGxGpuErrInvalidCall; \
     return (call) ? kGxGpuOk : kGxGpuErrInvalidCall
 
 GxGpuResult GxGpuDevice::SetRenderState(uint32_t state, uint32_t value) {

@@ -91,16 +91,17 @@ public:
     // --- resources (any thread)
 
     // levels 0 makes the full chain down to 1x1.
-    GxGpuResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, GxGpuFormat format,
-                              GxGpuPool pool, GxGpuTexture** texture);
-    GxGpuResult CreateRenderTarget(uint32_t width, uint32_t height, GxGpuFormat format, uint32_t multiSampleType,
-                                   uint32_t multiSampleQuality, bool lockable, GxGpuSurface** surface);
+    GxGpuResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                              GxGpuFormat format, GxGpuPool pool, GxGpuTexture** texture);
+    GxGpuResult CreateRenderTarget(uint32_t width, uint32_t height, GxGpuFormat format,
+                                   uint32_t multiSampleType, uint32_t multiSampleQuality, bool lockable,
+                                   GxGpuSurface** surface);
     GxGpuResult CreateDepthStencilSurface(uint32_t width, uint32_t height, GxGpuFormat format,
                                           uint32_t multiSampleType, uint32_t multiSampleQuality, bool discard,
                                           GxGpuSurface** surface);
     // Pools: default, system memory or scratch (not managed).
-    GxGpuResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, GxGpuFormat format, GxGpuPool pool,
-                                            GxGpuSurface** surface);
+    GxGpuResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, GxGpuFormat format,
+                                            GxGpuPool pool, GxGpuSurface** surface);
 
     // --- copies (render thread)
 

@@ -14,7 +14,9 @@ namespace {
 // CPU copies larger than this are refused rather than risked.
 constexpr uint64_t kMaxResourceBytes = uint64_t{1} << 30;
 
-bool IsPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+bool IsPowerOfTwo(uint32_t v) {
+    return v != 0 && (v & (v - 1)) == 0;
+}
 
 uint32_t FullChainLevels(uint32_t width, uint32_t height) {
     uint32_t levels = 1;
@@ -32,8 +34,8 @@ GxGpuResult CheckSize(const GxGpuCaps& caps, uint32_t width, uint32_t height) {
 GxGpuResult CheckMultiSample(GxGpuCore& core, GxGpuFormat format, uint32_t type, uint32_t quality) {
     if (type == kGxGpuMultiSampleNone) return quality == 0 ? kGxGpuOk : kGxGpuErrInvalidCall;
     uint32_t levels = 0;
-    if (!core.provider || GxGpuFailed(core.provider->CheckDeviceMultiSampleType(0, GxGpuDevType::Hal, format, true,
-                                                                                 type, &levels))) {
+    if (!core.provider || GxGpuFailed(core.provider->CheckDeviceMultiSampleType(0, GxGpuDevType::Hal, format,
+                                                                                true, type, &levels))) {
         return kGxGpuErrInvalidCall;
     }
     return quality < levels ? kGxGpuOk : kGxGpuErrInvalidCall;
@@ -46,12 +48,13 @@ GxGpuRect Whole(const GxGpuSurfaceDesc& desc) {
 void CopyRows(const uint8_t* src, uint32_t srcPitch, uint8_t* dst, uint32_t dstPitch, uint32_t rowBytes,
               uint32_t rows) {
     for (uint32_t y = 0; y < rows; ++y) {
-        std::memcpy(dst + static_cast<size_t>(y) * dstPitch, src + static_cast<size_t>(y) * srcPitch, rowBytes);
+        std::memcpy(dst + static_cast<size_t>(y) * dstPitch, src + static_cast<size_t>(y) * srcPitch,
+                    rowBytes);
     }
 }
 
-const uint8_t* PixelAt(const GxGpuSurfaceData& d, int32_t x, int32_t y) {
-    return d.cpu.data() + static_cast<size_t>(y) * d.pitch +
+size_t OffsetOf(const GxGpuSurfaceData& d, int32_t x, int32_t y) {
+    return static_cast<size_t>(y) * d.pitch +
            static_cast<size_t>(x) * GxGpuFormatBytesPerPixel(d.desc.format);
 }
 
@@ -62,7 +65,7 @@ void WriteRect(GxGpuSurface& dest, const GxGpuRect& area, const uint8_t* rows, u
     if (d.cpuIsCopy) {
         std::lock_guard<std::mutex> lock(GxGpuBackend::MutexOf(dest));
         const uint32_t rowBytes = (area.right - area.left) * GxGpuFormatBytesPerPixel(d.desc.format);
-        CopyRows(rows, pitch, const_cast<uint8_t*>(PixelAt(d, area.left, area.top)), d.pitch, rowBytes,
+        CopyRows(rows, pitch, d.cpu.data() + OffsetOf(d, area.left, area.top), d.pitch, rowBytes,
                  static_cast<uint32_t>(area.bottom - area.top));
         GxGpuRectUnion(&d.dirty, &d.hasDirty, area);
         return;
@@ -84,7 +87,8 @@ GxGpuResult GxGpuDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t
     const GxGpuCaps& caps = m_Core->caps;
     if (GxGpuFailed(CheckSize(caps, width, height))) return kGxGpuErrInvalidCall;
     if ((caps.textureCaps & kGxGpuTextureCapsSquareOnly) && width != height) return kGxGpuErrInvalidCall;
-    if ((caps.textureCaps & kGxGpuTextureCapsPow2) && !(caps.textureCaps & kGxGpuTextureCapsNonPow2Conditional) &&
+    if ((caps.textureCaps & kGxGpuTextureCapsPow2) &&
+        !(caps.textureCaps & kGxGpuTextureCapsNonPow2Conditional) &&
         (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))) {
         return kGxGpuErrInvalidCall;
     }
@@ -92,17 +96,20 @@ GxGpuResult GxGpuDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t
     if ((usage & ~kTextureUsages) != 0) return kGxGpuErrInvalidCall;
     const bool renderTarget = (usage & kGxGpuUsageRenderTarget) != 0;
     const bool dynamic = (usage & kGxGpuUsageDynamic) != 0;
-    if ((renderTarget && (pool != GxGpuPool::Default || dynamic)) || (dynamic && pool == GxGpuPool::Managed)) {
+    if ((renderTarget && (pool != GxGpuPool::Default || dynamic)) ||
+        (dynamic && pool == GxGpuPool::Managed)) {
         return kGxGpuErrInvalidCall;
     }
     const GxGpuFormatSupport support = GxGpuGetFormatSupport(format);
-    const bool formatOk = pool == GxGpuPool::Scratch ? GxGpuFormatBytesPerPixel(format) != 0
-                                                      : support.texture && (!renderTarget || support.renderTarget);
+    const bool formatOk = pool == GxGpuPool::Scratch
+                              ? GxGpuFormatBytesPerPixel(format) != 0
+                              : support.texture && (!renderTarget || support.renderTarget);
     if (!formatOk) return kGxGpuErrInvalidCall;
     const uint32_t maxLevels = FullChainLevels(width, height);
     if (levels == 0) levels = maxLevels;
     if (levels > maxLevels) return kGxGpuErrInvalidCall;
-    if (uint64_t{GxGpuFormatPitch(format, width)} * height * 2 > kMaxResourceBytes) return kGxGpuErrOutOfMemory;
+    if (uint64_t{GxGpuFormatPitch(format, width)} * height * 2 > kMaxResourceBytes)
+        return kGxGpuErrOutOfMemory;
 
     *texture = new GxGpuTexture(m_Core, width, height, levels, usage, format, pool);
     // A new system-memory texture counts as changed everywhere, so that the
@@ -112,8 +119,8 @@ GxGpuResult GxGpuDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t
 }
 
 GxGpuResult GxGpuDevice::CreateRenderTarget(uint32_t width, uint32_t height, GxGpuFormat format,
-                                            uint32_t multiSampleType, uint32_t multiSampleQuality, bool lockable,
-                                            GxGpuSurface** surface) {
+                                            uint32_t multiSampleType, uint32_t multiSampleQuality,
+                                            bool lockable, GxGpuSurface** surface) {
     if (!surface) return kGxGpuErrInvalidCall;
     *surface = nullptr;
     if (GxGpuFailed(CheckSize(m_Core->caps, width, height)) || !GxGpuGetFormatSupport(format).renderTarget ||
@@ -134,8 +141,8 @@ GxGpuResult GxGpuDevice::CreateRenderTarget(uint32_t width, uint32_t height, GxG
 }
 
 GxGpuResult GxGpuDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, GxGpuFormat format,
-                                                   uint32_t multiSampleType, uint32_t multiSampleQuality, bool,
-                                                   GxGpuSurface** surface) {
+                                                   uint32_t multiSampleType, uint32_t multiSampleQuality,
+                                                   bool, GxGpuSurface** surface) {
     if (!surface) return kGxGpuErrInvalidCall;
     *surface = nullptr;
     if (GxGpuFailed(CheckSize(m_Core->caps, width, height)) || !GxGpuGetFormatSupport(format).depthStencil ||
@@ -199,7 +206,8 @@ GxGpuResult GxGpuDevice::StretchRect(GxGpuSurface* source, const GxGpuRect* sour
         !GxGpuRectIsInside(dst, d.width, d.height)) {
         return kGxGpuErrInvalidCall;
     }
-    const bool sameSize = src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
+    const bool sameSize =
+        src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
     if (GxGpuSampleCount(s) != 0 && (!sameSize || s.format != d.format)) return kGxGpuErrInvalidCall;
 
     GxGlImage from = GxGpuBackend::Sync(*source);
@@ -210,8 +218,7 @@ GxGpuResult GxGpuDevice::StretchRect(GxGpuSurface* source, const GxGpuRect* sour
         ResolveInto(from, &m_ResolveTexture, &resolved);
         from = resolved;
     }
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GxGpuBackend::PrepareCopy();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Core->readFbo);
     GxGpuBackend::AttachColor(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, from);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -229,9 +236,9 @@ GxGpuResult GxGpuDevice::GetRenderTargetData(GxGpuSurface* renderTarget, GxGpuSu
     if (m_SimulatedLoss != GxGpuSimulatedLoss::None || m_NeedsReset) return kGxGpuErrDeviceLost;
     const GxGpuSurfaceDesc& s = GxGpuBackend::DataOf(*renderTarget).desc;
     GxGpuSurfaceData& d = GxGpuBackend::DataOf(*dest);
-    if ((s.usage & kGxGpuUsageRenderTarget) == 0 || s.pool != GxGpuPool::Default || GxGpuSampleCount(s) != 0 ||
-        d.desc.pool != GxGpuPool::SystemMem || d.desc.width != s.width || d.desc.height != s.height ||
-        d.desc.format != s.format) {
+    if ((s.usage & kGxGpuUsageRenderTarget) == 0 || s.pool != GxGpuPool::Default ||
+        GxGpuSampleCount(s) != 0 || d.desc.pool != GxGpuPool::SystemMem || d.desc.width != s.width ||
+        d.desc.height != s.height || d.desc.format != s.format) {
         return kGxGpuErrInvalidCall;
     }
     const GxGlImage image = GxGpuBackend::Sync(*renderTarget);
@@ -260,7 +267,7 @@ GxGpuResult GxGpuDevice::UpdateSurface(GxGpuSurface* source, const GxGpuRect* so
     if (dest->IsLocked()) return kGxGpuErrInvalidCall;
     std::lock_guard<std::mutex> lock(GxGpuBackend::MutexOf(*source));
     if (s.locked) return kGxGpuErrInvalidCall;
-    WriteRect(*dest, area, PixelAt(s, src.left, src.top), s.pitch);
+    WriteRect(*dest, area, s.cpu.data() + OffsetOf(s, src.left, src.top), s.pitch);
     return kGxGpuOk;
 }
 
@@ -282,7 +289,7 @@ GxGpuResult GxGpuDevice::UpdateTexture(GxGpuTexture* source, GxGpuTexture* dest)
     for (size_t level = 0; level < to.size(); ++level) {
         GxGpuSurfaceData& sd = GxGpuBackend::DataOf(*from[level]);
         if (!sd.hasDirty) continue;
-        WriteRect(*to[level], sd.dirty, PixelAt(sd, sd.dirty.left, sd.dirty.top), sd.pitch);
+        WriteRect(*to[level], sd.dirty, sd.cpu.data() + OffsetOf(sd, sd.dirty.left, sd.dirty.top), sd.pitch);
         sd.hasDirty = false;
     }
     return kGxGpuOk;

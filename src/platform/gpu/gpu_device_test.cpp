@@ -12,7 +12,9 @@
 
 namespace {
 
-uint32_t Pattern(uint32_t x, uint32_t y) { return 0xFF000000u | ((x * 0x00010307u) ^ (y * 0x00070301u)); }
+uint32_t Pattern(uint32_t x, uint32_t y) {
+    return 0xFF000000u | ((x * 0x00010307u) ^ (y * 0x00070301u));
+}
 
 std::vector<uint32_t> PatternImage(uint32_t width, uint32_t height) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
@@ -84,16 +86,18 @@ TEST_F(GpuDeviceTest, ClearOfDepthAndStencilNeedsAFittingSurface) {
     BoundTarget(16, 16);
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().Clear(0, nullptr, kGxGpuClearZBuffer, 0, 1.0f, 0));  // none bound
     GxGpuRef<GxGpuSurface> depthOnly;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(16, 16, GxGpuFormat::D24X8, 0, 0, true, depthOnly.Out()));
+    ASSERT_EQ(kGxGpuOk,
+              Dev().CreateDepthStencilSurface(16, 16, GxGpuFormat::D24X8, 0, 0, true, depthOnly.Out()));
     ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depthOnly.Get()));
     EXPECT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearTarget | kGxGpuClearZBuffer, 0, 0.5f, 0));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().Clear(0, nullptr, kGxGpuClearStencil, 0, 1.0f, 0));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().Clear(0, nullptr, kGxGpuClearZBuffer, 0, 1.5f, 0));
     GxGpuRef<GxGpuSurface> depthStencil;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(16, 16, GxGpuFormat::D24S8, 0, 0, true, depthStencil.Out()));
+    ASSERT_EQ(kGxGpuOk,
+              Dev().CreateDepthStencilSurface(16, 16, GxGpuFormat::D24S8, 0, 0, true, depthStencil.Out()));
     ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depthStencil.Get()));
-    EXPECT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearTarget | kGxGpuClearZBuffer | kGxGpuClearStencil, 0,
-                                    1.0f, 0));
+    EXPECT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearTarget | kGxGpuClearZBuffer | kGxGpuClearStencil,
+                                    0, 1.0f, 0));
 }
 
 TEST_F(GpuDeviceTest, StretchRectWithPointFilterCopiesTexelsExactly) {
@@ -146,6 +150,10 @@ struct FormatCase {
     uint32_t significant;  // bits that carry the colour
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << "format " << static_cast<uint32_t>(c.format);
+}
+
 class GpuFormatTest : public GpuDeviceTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(GpuFormatTest, ClearAndUploadUseDirect3DLayout) {
@@ -168,7 +176,8 @@ TEST_P(GpuFormatTest, ClearAndUploadUseDirect3DLayout) {
     GxGpuRef<GxGpuTexture> texture = Texture(4, 4, 0, c.format, GxGpuPool::Managed);
     ASSERT_EQ(kGxGpuOk, texture->LockRect(0, &locked, nullptr, 0));
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * bpp, &c.pixel, bpp);
+        for (int x = 0; x < 4; ++x)
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * bpp, &c.pixel, bpp);
     }
     ASSERT_EQ(kGxGpuOk, texture->UnlockRect(0));
     GxGpuRef<GxGpuSurface> wide = BoundTarget(4, 4);
@@ -216,6 +225,10 @@ struct PoolCase {
     bool surface;  // an offscreen plain surface rather than a texture
 };
 
+void PrintTo(const PoolCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class GpuLockTest : public GpuDeviceTest, public ::testing::WithParamInterface<PoolCase> {};
 
 TEST_P(GpuLockTest, WrittenPixelsReadBackAfterUnlock) {
@@ -223,7 +236,8 @@ TEST_P(GpuLockTest, WrittenPixelsReadBackAfterUnlock) {
     GxGpuRef<GxGpuSurface> surface;
     GxGpuRef<GxGpuTexture> texture;
     if (c.surface) {
-        ASSERT_EQ(kGxGpuOk, Dev().CreateOffscreenPlainSurface(8, 4, GxGpuFormat::A8R8G8B8, c.pool, surface.Out()));
+        ASSERT_EQ(kGxGpuOk,
+                  Dev().CreateOffscreenPlainSurface(8, 4, GxGpuFormat::A8R8G8B8, c.pool, surface.Out()));
     } else {
         texture = Texture(8, 4, c.usage, GxGpuFormat::A8R8G8B8, c.pool, 2);
         surface = Level(texture.Get());
@@ -275,11 +289,14 @@ TEST_F(GpuDeviceTest, LockableRenderTargetShowsWhatWasDrawnAndTakesWrites) {
 }
 
 TEST_F(GpuDeviceTest, DynamicTextureDiscardLockReachesTheGpu) {
-    GxGpuRef<GxGpuTexture> texture = Texture(4, 4, kGxGpuUsageDynamic, GxGpuFormat::X8R8G8B8, GxGpuPool::Default);
+    GxGpuRef<GxGpuTexture> texture =
+        Texture(4, 4, kGxGpuUsageDynamic, GxGpuFormat::X8R8G8B8, GxGpuPool::Default);
     GxGpuLockedRect locked;
     ASSERT_EQ(kGxGpuOk, texture->LockRect(0, &locked, nullptr, kGxGpuLockDiscard));
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) static_cast<uint32_t*>(static_cast<void*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch))[x] = Pattern(x, y);
+        for (int x = 0; x < 4; ++x)
+            static_cast<uint32_t*>(
+                static_cast<void*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch))[x] = Pattern(x, y);
     }
     ASSERT_EQ(kGxGpuOk, texture->UnlockRect(0));
     GxGpuRef<GxGpuSurface> target = BoundTarget(4, 4, GxGpuFormat::X8R8G8B8);
@@ -290,7 +307,8 @@ TEST_F(GpuDeviceTest, DynamicTextureDiscardLockReachesTheGpu) {
 
 TEST_F(GpuDeviceTest, UpdateSurfaceAndUpdateTextureCopyOnlyWhatChanged) {
     GxGpuRef<GxGpuTexture> memory = Texture(8, 8, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::SystemMem);
-    GxGpuRef<GxGpuTexture> target = Texture(8, 8, kGxGpuUsageRenderTarget, GxGpuFormat::A8R8G8B8, GxGpuPool::Default);
+    GxGpuRef<GxGpuTexture> target =
+        Texture(8, 8, kGxGpuUsageRenderTarget, GxGpuFormat::A8R8G8B8, GxGpuPool::Default);
     ASSERT_TRUE(GxGpuFillSurface32(Level(memory.Get()).Get(), PatternImage(8, 8)));
     ASSERT_EQ(kGxGpuOk, Dev().UpdateTexture(memory.Get(), target.Get()));
     EXPECT_EQ(m_Test->ReadPixels32(Level(target.Get()).Get()), PatternImage(8, 8));
@@ -309,7 +327,8 @@ TEST_F(GpuDeviceTest, UpdateSurfaceAndUpdateTextureCopyOnlyWhatChanged) {
 
     // UpdateSurface: a rectangle to a point.
     GxGpuRef<GxGpuSurface> plain;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateOffscreenPlainSurface(8, 8, GxGpuFormat::A8R8G8B8, GxGpuPool::SystemMem, plain.Out()));
+    ASSERT_EQ(kGxGpuOk, Dev().CreateOffscreenPlainSurface(8, 8, GxGpuFormat::A8R8G8B8, GxGpuPool::SystemMem,
+                                                          plain.Out()));
     ASSERT_TRUE(GxGpuFillSurface32(plain.Get(), std::vector<uint32_t>(64, 0xFF123456)));
     const GxGpuRect part{0, 0, 2, 2};
     const GxGpuPoint at{6, 6};
@@ -330,10 +349,12 @@ TEST_F(GpuDeviceTest, BadCreationsFailWithInvalidCall) {
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateTexture(0, 4, 1, 0, F::A8R8G8B8, P::Managed, &texture));
     EXPECT_EQ(texture, nullptr);
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateTexture(4, 0, 1, 0, F::A8R8G8B8, P::Managed, &texture));
-    EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateTexture(1u << 20, 4, 1, 0, F::A8R8G8B8, P::Managed, &texture));
+    EXPECT_EQ(kGxGpuErrInvalidCall,
+              Dev().CreateTexture(1u << 20, 4, 1, 0, F::A8R8G8B8, P::Managed, &texture));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateTexture(4, 4, 1, 0, F::DXT1, P::Managed, &texture));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateTexture(4, 4, 1, 0, F::Unknown, P::SystemMem, &texture));
-    EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateTexture(4, 4, 4, 0, F::A8R8G8B8, P::Managed, &texture));  // > chain
+    EXPECT_EQ(kGxGpuErrInvalidCall,
+              Dev().CreateTexture(4, 4, 4, 0, F::A8R8G8B8, P::Managed, &texture));  // > chain
     EXPECT_EQ(kGxGpuErrInvalidCall,
               Dev().CreateTexture(4, 4, 1, kGxGpuUsageRenderTarget, F::A8R8G8B8, P::Managed, &texture));
     EXPECT_EQ(kGxGpuErrInvalidCall,
@@ -347,8 +368,10 @@ TEST_F(GpuDeviceTest, BadCreationsFailWithInvalidCall) {
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateRenderTarget(4, 4, F::A8R8G8B8, 4, 0, true, &surface));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateDepthStencilSurface(4, 4, F::A8R8G8B8, 0, 0, true, &surface));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateDepthStencilSurface(4, 4, F::D15S1, 0, 0, true, &surface));
-    EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateOffscreenPlainSurface(4, 4, F::A8R8G8B8, P::Managed, &surface));
-    EXPECT_EQ(kGxGpuErrInvalidCall, Dev().CreateOffscreenPlainSurface(0, 4, F::A8R8G8B8, P::SystemMem, &surface));
+    EXPECT_EQ(kGxGpuErrInvalidCall,
+              Dev().CreateOffscreenPlainSurface(4, 4, F::A8R8G8B8, P::Managed, &surface));
+    EXPECT_EQ(kGxGpuErrInvalidCall,
+              Dev().CreateOffscreenPlainSurface(0, 4, F::A8R8G8B8, P::SystemMem, &surface));
 }
 
 TEST_F(GpuDeviceTest, BadLocksFailAndLeaveTheOpenLockValid) {
@@ -361,8 +384,9 @@ TEST_F(GpuDeviceTest, BadLocksFailAndLeaveTheOpenLockValid) {
     EXPECT_EQ(kGxGpuErrInvalidCall, texture->LockRect(0, &locked, &empty, 0));
     EXPECT_EQ(kGxGpuErrInvalidCall, texture->LockRect(0, &locked, &negative, 0));
     EXPECT_EQ(kGxGpuErrInvalidCall, texture->LockRect(1, &locked, nullptr, 0));  // no such level
-    EXPECT_EQ(kGxGpuErrInvalidCall, texture->LockRect(0, &locked, nullptr, kGxGpuLockDiscard));  // not dynamic
-    EXPECT_EQ(kGxGpuErrInvalidCall, texture->UnlockRect(0));  // never locked
+    EXPECT_EQ(kGxGpuErrInvalidCall,
+              texture->LockRect(0, &locked, nullptr, kGxGpuLockDiscard));  // not dynamic
+    EXPECT_EQ(kGxGpuErrInvalidCall, texture->UnlockRect(0));               // never locked
 
     ASSERT_EQ(kGxGpuOk, texture->LockRect(0, &locked, nullptr, 0));
     void* first = locked.bits;
@@ -374,7 +398,8 @@ TEST_F(GpuDeviceTest, BadLocksFailAndLeaveTheOpenLockValid) {
     EXPECT_EQ(GxGpuLockRead32(Level(texture.Get()).Get())[0], 0xFFABCDEFu);
 
     // Default-pool textures without the dynamic usage have no CPU side.
-    GxGpuRef<GxGpuTexture> target = Texture(8, 8, kGxGpuUsageRenderTarget, GxGpuFormat::A8R8G8B8, GxGpuPool::Default);
+    GxGpuRef<GxGpuTexture> target =
+        Texture(8, 8, kGxGpuUsageRenderTarget, GxGpuFormat::A8R8G8B8, GxGpuPool::Default);
     GxGpuRef<GxGpuTexture> plain = Texture(8, 8, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Default);
     EXPECT_EQ(kGxGpuErrInvalidCall, target->LockRect(0, &locked, nullptr, 0));
     EXPECT_EQ(kGxGpuErrInvalidCall, plain->LockRect(0, &locked, nullptr, 0));
@@ -385,20 +410,22 @@ TEST_F(GpuDeviceTest, BadLocksFailAndLeaveTheOpenLockValid) {
 
 TEST_F(GpuDeviceTest, BadCopiesAndBindingsFail) {
     GxGpuRef<GxGpuSurface> target = BoundTarget(8, 8);
-    GxGpuRef<GxGpuSurface> other = Level(Texture(8, 8, kGxGpuUsageRenderTarget, GxGpuFormat::A8R8G8B8,
-                                                 GxGpuPool::Default).Get());
+    GxGpuRef<GxGpuSurface> other =
+        Level(Texture(8, 8, kGxGpuUsageRenderTarget, GxGpuFormat::A8R8G8B8, GxGpuPool::Default).Get());
     GxGpuRef<GxGpuSurface> memory;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateOffscreenPlainSurface(8, 8, GxGpuFormat::A8R8G8B8, GxGpuPool::SystemMem, memory.Out()));
+    ASSERT_EQ(kGxGpuOk, Dev().CreateOffscreenPlainSurface(8, 8, GxGpuFormat::A8R8G8B8, GxGpuPool::SystemMem,
+                                                          memory.Out()));
     GxGpuRef<GxGpuSurface> small;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateOffscreenPlainSurface(4, 4, GxGpuFormat::A8R8G8B8, GxGpuPool::SystemMem, small.Out()));
+    ASSERT_EQ(kGxGpuOk, Dev().CreateOffscreenPlainSurface(4, 4, GxGpuFormat::A8R8G8B8, GxGpuPool::SystemMem,
+                                                          small.Out()));
     const GxGpuRect outside{0, 0, 9, 8};
     const auto point = GxGpuTextureFilter::Point;
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().StretchRect(target.Get(), &outside, other.Get(), nullptr, point));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().StretchRect(target.Get(), nullptr, target.Get(), nullptr, point));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().StretchRect(memory.Get(), nullptr, other.Get(), nullptr, point));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().StretchRect(target.Get(), nullptr, memory.Get(), nullptr, point));
-    EXPECT_EQ(kGxGpuErrInvalidCall,
-              Dev().StretchRect(target.Get(), nullptr, other.Get(), nullptr, GxGpuTextureFilter::Anisotropic));
+    EXPECT_EQ(kGxGpuErrInvalidCall, Dev().StretchRect(target.Get(), nullptr, other.Get(), nullptr,
+                                                      GxGpuTextureFilter::Anisotropic));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().GetRenderTargetData(target.Get(), small.Get()));
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().GetRenderTargetData(memory.Get(), memory.Get()));
     GxGpuLockedRect locked;

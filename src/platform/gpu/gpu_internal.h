@@ -74,9 +74,9 @@ struct GxGpuSurfaceData {
     // (filled on the render thread when it is locked).
     std::vector<uint8_t> cpu;
     bool cpuIsCopy = false;  // the pool keeps the copy (otherwise cpu is staging)
-    GxGpuRect dirty;          // changed on the CPU since the GPU copy, or since the last UpdateTexture
+    GxGpuRect dirty;         // changed on the CPU since the GPU copy, or since the last UpdateTexture
     bool hasDirty = false;
-    bool gpuNewer = false;    // the GPU was drawn into since the staging copy
+    bool gpuNewer = false;  // the GPU was drawn into since the staging copy
     bool locked = false;
     uint32_t lockFlags = 0;
     GxGpuRect lockRect;
@@ -117,6 +117,11 @@ public:
 
     // Marks that the GPU copy was drawn into: a staging copy is now stale.
     static void MarkGpuWritten(GxGpuSurface& surface);
+
+    // Binds a texture on the unit kept for uploads, away from drawing's units.
+    static void BindForUpload(GLuint texture);
+    // Copies between framebuffers must not be cut by the scissor test or masked.
+    static void PrepareCopy();
 
     // Attaches an image to a framebuffer's colour or depth-stencil point.
     static void AttachColor(GLenum target, GLenum attachment, const GxGlImage& image);

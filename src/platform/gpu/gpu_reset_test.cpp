@@ -56,7 +56,7 @@ TEST_F(GpuResetTest, SceneBracketAndPresentFollowDirect3D) {
     ASSERT_EQ(kGxGpuOk, Dev().EndScene());
     EXPECT_EQ(kGxGpuOk, Dev().Present(nullptr, nullptr, nullptr, nullptr));
     const GxGpuRect part{8, 8, 40, 40};
-    EXPECT_EQ(kGxGpuOk, Dev().Present(&part, &part, m_Test->window->Handle(), nullptr));
+    EXPECT_EQ(kGxGpuOk, Dev().Present(&part, &part, m_Test->Window(), nullptr));
     const GxGpuRect outside{0, 0, 65, 48};
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().Present(&outside, nullptr, nullptr, nullptr));
     int other = 0;
@@ -72,7 +72,8 @@ TEST_F(GpuResetTest, LostDeviceHookDrivesAResetThatRecreatesDefaultPoolResources
     // What the engine holds: a managed texture, a default-pool render target
     // and depth buffer, and a changed render state.
     GxGpuRef<GxGpuTexture> managed;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateTexture(4, 4, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, managed.Out()));
+    ASSERT_EQ(kGxGpuOk,
+              Dev().CreateTexture(4, 4, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, managed.Out()));
     GxGpuRef<GxGpuSurface> managedLevel;
     ASSERT_EQ(kGxGpuOk, managed->GetSurfaceLevel(0, managedLevel.Out()));
     ASSERT_TRUE(GxGpuFillSurface32(managedLevel.Get(), std::vector<uint32_t>(16, 0xFF445566)));

@@ -10,7 +10,9 @@
 // ---------------------------------------------------------------------------
 // Reference counting
 
-uint32_t GxGpuRefCounted::AddRef() { return m_RefCount.fetch_add(1) + 1; }
+uint32_t GxGpuRefCounted::AddRef() {
+    return m_RefCount.fetch_add(1) + 1;
+}
 
 uint32_t GxGpuRefCounted::Release() {
     uint32_t count = m_RefCount.load();
@@ -89,9 +91,13 @@ GxGpuSurface::~GxGpuSurface() {
     if (m_Data->glRenderbuffer) m_Core->DeleteRenderbufferLater(m_Data->glRenderbuffer);
 }
 
-uint32_t GxGpuSurface::AddRef() { return m_Container ? m_Container->AddRef() : GxGpuResource::AddRef(); }
+uint32_t GxGpuSurface::AddRef() {
+    return m_Container ? m_Container->AddRef() : GxGpuResource::AddRef();
+}
 
-uint32_t GxGpuSurface::Release() { return m_Container ? m_Container->Release() : GxGpuResource::Release(); }
+uint32_t GxGpuSurface::Release() {
+    return m_Container ? m_Container->Release() : GxGpuResource::Release();
+}
 
 uint32_t GxGpuSurface::GetRefCount() const {
     return m_Container ? m_Container->GetRefCount() : GxGpuResource::GetRefCount();
@@ -135,7 +141,8 @@ GxGpuResult GxGpuSurface::LockRect(GxGpuLockedRect* locked, const GxGpuRect* rec
     }
     const uint32_t bpp = GxGpuFormatBytesPerPixel(d.desc.format);
     locked->pitch = static_cast<int32_t>(d.pitch);
-    locked->bits = d.cpu.data() + static_cast<size_t>(area.top) * d.pitch + static_cast<size_t>(area.left) * bpp;
+    locked->bits =
+        d.cpu.data() + static_cast<size_t>(area.top) * d.pitch + static_cast<size_t>(area.left) * bpp;
     d.locked = true;
     d.lockFlags = flags;
     d.lockRect = area;
@@ -187,7 +194,9 @@ GxGpuTexture::~GxGpuTexture() {
     if (m_Data->glTexture) m_Core->DeleteTextureLater(m_Data->glTexture);
 }
 
-uint32_t GxGpuTexture::GetLevelCount() const { return static_cast<uint32_t>(m_Data->levels.size()); }
+uint32_t GxGpuTexture::GetLevelCount() const {
+    return static_cast<uint32_t>(m_Data->levels.size());
+}
 
 GxGpuResult GxGpuTexture::GetLevelDesc(uint32_t level, GxGpuSurfaceDesc* desc) const {
     if (level >= m_Data->levels.size()) return kGxGpuErrInvalidCall;
@@ -222,9 +231,10 @@ GxGpuResult GxGpuTexture::AddDirtyRect(const GxGpuRect* rect) {
     for (uint32_t level = 0; level < m_Data->levels.size(); ++level) {
         GxGpuSurfaceData& d = *m_Data->levels[level]->m_Data;
         // The matching region of a smaller level, rounded outwards.
-        GxGpuRect scaled{area.left >> level, area.top >> level,
-                         static_cast<int32_t>((static_cast<uint32_t>(area.right) + (1u << level) - 1) >> level),
-                         static_cast<int32_t>((static_cast<uint32_t>(area.bottom) + (1u << level) - 1) >> level)};
+        GxGpuRect scaled{
+            area.left >> level, area.top >> level,
+            static_cast<int32_t>((static_cast<uint32_t>(area.right) + (1u << level) - 1) >> level),
+            static_cast<int32_t>((static_cast<uint32_t>(area.bottom) + (1u << level) - 1) >> level)};
         scaled.right = std::min<int32_t>(std::max(scaled.right, scaled.left + 1), d.desc.width);
         scaled.bottom = std::min<int32_t>(std::max(scaled.bottom, scaled.top + 1), d.desc.height);
         GxGpuRectUnion(&d.dirty, &d.hasDirty, scaled);
@@ -233,7 +243,8 @@ GxGpuResult GxGpuTexture::AddDirtyRect(const GxGpuRect* rect) {
 }
 
 void GxGpuTexture::PreLoad() {
-    if (!m_Core->IsRenderThread() || m_Core->IsClosed() || !GxGpuBackend::IsBackendSurface(*m_Data->levels[0])) {
+    if (!m_Core->IsRenderThread() || m_Core->IsClosed() ||
+        !GxGpuBackend::IsBackendSurface(*m_Data->levels[0])) {
         return;
     }
     std::lock_guard<std::mutex> lock(m_Data->mutex);

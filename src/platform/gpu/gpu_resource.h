@@ -116,7 +116,8 @@ class GxGpuSwapChain final : public GxGpuRefCounted {
 public:
     // Shows the back buffer on the device window; rectangles null mean whole.
     // Only the device window can be the destination.
-    GxGpuResult Present(const GxGpuRect* source, const GxGpuRect* dest, GxWindowHandle destWindow, uint32_t flags);
+    GxGpuResult Present(const GxGpuRect* source, const GxGpuRect* dest, GxWindowHandle destWindow,
+                        uint32_t flags);
     // The back buffer with a reference added; only index 0 exists.
     GxGpuResult GetBackBuffer(uint32_t index, GxGpuBackBufferType type, GxGpuSurface** surface);
     GxGpuResult GetPresentParameters(GxGpuPresentParams* params) const;

@@ -17,45 +17,45 @@ struct RenderStateDefault {
 };
 
 const RenderStateDefault kRenderStateDefaults[] = {
-    {8, 3},              // fill mode: solid
-    {9, 2},              // shade mode: Gouraud
-    {14, 1},             // z write enable
-    {16, 1},             // last pixel
-    {19, 2},             // source blend: one
-    {20, 1},             // destination blend: zero
-    {22, 3},             // cull mode: counter-clockwise
-    {23, 4},             // z function: less or equal
-    {25, 8},             // alpha function: always
-    {53, 1},             // stencil fail: keep
-    {54, 1},             // stencil z fail: keep
-    {55, 1},             // stencil pass: keep
-    {56, 8},             // stencil function: always
-    {58, 0xFFFFFFFF},    // stencil mask
-    {59, 0xFFFFFFFF},    // stencil write mask
-    {60, 0xFFFFFFFF},    // texture factor
-    {136, 1},            // clipping
-    {137, 1},            // lighting
-    {141, 1},            // colour vertex
-    {142, 1},            // local viewer
-    {145, 1},            // diffuse material source: colour 1
-    {146, 2},            // specular material source: colour 2
-    {161, 1},            // multisample antialias
-    {162, 0xFFFFFFFF},   // multisample mask
-    {168, 0x0000000F},   // colour write enable
-    {171, 1},            // blend operation: add
-    {172, 3},            // position degree: cubic
-    {173, 1},            // normal degree: linear
-    {186, 1},            // counter-clockwise stencil fail: keep
-    {187, 1},            // counter-clockwise stencil z fail: keep
-    {188, 1},            // counter-clockwise stencil pass: keep
-    {189, 8},            // counter-clockwise stencil function: always
-    {190, 0x0000000F},   // colour write enable 1
-    {191, 0x0000000F},   // colour write enable 2
-    {192, 0x0000000F},   // colour write enable 3
-    {193, 0xFFFFFFFF},   // blend factor
-    {207, 2},            // source blend alpha: one
-    {208, 1},            // destination blend alpha: zero
-    {209, 1},            // blend operation alpha: add
+    {8, 3},             // fill mode: solid
+    {9, 2},             // shade mode: Gouraud
+    {14, 1},            // z write enable
+    {16, 1},            // last pixel
+    {19, 2},            // source blend: one
+    {20, 1},            // destination blend: zero
+    {22, 3},            // cull mode: counter-clockwise
+    {23, 4},            // z function: less or equal
+    {25, 8},            // alpha function: always
+    {53, 1},            // stencil fail: keep
+    {54, 1},            // stencil z fail: keep
+    {55, 1},            // stencil pass: keep
+    {56, 8},            // stencil function: always
+    {58, 0xFFFFFFFF},   // stencil mask
+    {59, 0xFFFFFFFF},   // stencil write mask
+    {60, 0xFFFFFFFF},   // texture factor
+    {136, 1},           // clipping
+    {137, 1},           // lighting
+    {141, 1},           // colour vertex
+    {142, 1},           // local viewer
+    {145, 1},           // diffuse material source: colour 1
+    {146, 2},           // specular material source: colour 2
+    {161, 1},           // multisample antialias
+    {162, 0xFFFFFFFF},  // multisample mask
+    {168, 0x0000000F},  // colour write enable
+    {171, 1},           // blend operation: add
+    {172, 3},           // position degree: cubic
+    {173, 1},           // normal degree: linear
+    {186, 1},           // counter-clockwise stencil fail: keep
+    {187, 1},           // counter-clockwise stencil z fail: keep
+    {188, 1},           // counter-clockwise stencil pass: keep
+    {189, 8},           // counter-clockwise stencil function: always
+    {190, 0x0000000F},  // colour write enable 1
+    {191, 0x0000000F},  // colour write enable 2
+    {192, 0x0000000F},  // colour write enable 3
+    {193, 0xFFFFFFFF},  // blend factor
+    {207, 2},           // source blend alpha: one
+    {208, 1},           // destination blend alpha: zero
+    {209, 1},           // blend operation alpha: add
 };
 
 struct FloatStateDefault {
@@ -64,15 +64,15 @@ struct FloatStateDefault {
 };
 
 const FloatStateDefault kFloatStateDefaults[] = {
-    {37, 1.0f},   // fog end
-    {38, 1.0f},   // fog density
-    {154, 1.0f},  // point size
-    {155, 1.0f},  // point size minimum
-    {158, 1.0f},  // point scale a
-    {166, 64.0f}, // point size maximum
-    {178, 1.0f},  // minimum tessellation level
-    {179, 1.0f},  // maximum tessellation level
-    {182, 1.0f},  // adaptive tessellation z
+    {37, 1.0f},    // fog end
+    {38, 1.0f},    // fog density
+    {154, 1.0f},   // point size
+    {155, 1.0f},   // point size minimum
+    {158, 1.0f},   // point scale a
+    {166, 64.0f},  // point size maximum
+    {178, 1.0f},   // minimum tessellation level
+    {179, 1.0f},   // maximum tessellation level
+    {182, 1.0f},   // adaptive tessellation z
 };
 
 GxGpuMatrix Identity() {
@@ -105,12 +105,12 @@ void GxGpuStateBlock::Reset(bool autoDepthStencil) {
     }
     for (auto& s : m_SamplerStates) {
         s.fill(0);
-        s[1] = 1;  // address u: wrap
-        s[2] = 1;  // address v: wrap
-        s[3] = 1;  // address w: wrap
-        s[5] = 1;  // magnification filter: point
-        s[6] = 1;  // minification filter: point
-        s[10] = 1; // maximum anisotropy
+        s[1] = 1;   // address u: wrap
+        s[2] = 1;   // address v: wrap
+        s[3] = 1;   // address w: wrap
+        s[5] = 1;   // magnification filter: point
+        s[6] = 1;   // minification filter: point
+        s[10] = 1;  // maximum anisotropy
     }
     m_Transforms.fill(Identity());
 }

@@ -8,12 +8,12 @@
 #include <array>
 #include <cstdint>
 
-constexpr uint32_t kGxGpuRenderStateCount = 256;     // numbers 0..209 are defined, the rest stay 0
+constexpr uint32_t kGxGpuRenderStateCount = 256;  // numbers 0..209 are defined, the rest stay 0
 constexpr uint32_t kGxGpuTextureStageCount = 8;
 constexpr uint32_t kGxGpuTextureStageStateCount = 33;  // numbers 0..32
 constexpr uint32_t kGxGpuSamplerCount = 16;
-constexpr uint32_t kGxGpuSamplerStateCount = 14;     // numbers 0..13
-constexpr uint32_t kGxGpuTransformCount = 512;       // view 2, projection 3, texture 16..23, world 256..511
+constexpr uint32_t kGxGpuSamplerStateCount = 14;  // numbers 0..13
+constexpr uint32_t kGxGpuTransformCount = 512;    // view 2, projection 3, texture 16..23, world 256..511
 
 // Render-state numbers the layer itself reads.
 constexpr uint32_t kGxGpuRsZEnable = 7;

@@ -43,10 +43,10 @@ std::unique_ptr<GxGpuSystem> GxGpuSystem::Create(GxWindowHandle window,
     }
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    GxGpuReport(GxGpuMessageLevel::Info, std::string("OpenGL ") + (version ? version : "?") + " on " +
-                                             (renderer ? renderer : "?") + " (video driver " +
-                                             (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") +
-                                             ")");
+    GxGpuReport(GxGpuMessageLevel::Info,
+                std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?") +
+                    " (video driver " + (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") +
+                    ")");
 
     std::unique_ptr<GxGpuSystem> system(new GxGpuSystem);
     system->m_Context = std::move(glContext);
@@ -65,7 +65,8 @@ GxGpuResult GxGpuSystem::CreateDevice(uint32_t adapter, GxGpuDevType type, GxWin
     if (type != GxGpuDevType::Hal) return kGxGpuErrNotAvailable;
     const GxWindowHandle window = params->deviceWindow ? params->deviceWindow : focusWindow;
     if (reinterpret_cast<void*>(window) != m_Context->window) {
-        GxGpuReport(GxGpuMessageLevel::Error, "CreateDevice: the window is not the one the system was opened on");
+        GxGpuReport(GxGpuMessageLevel::Error,
+                    "CreateDevice: the window is not the one the system was opened on");
         return kGxGpuErrInvalidCall;
     }
     if (auto core = m_DeviceCore.lock(); core && !core->IsClosed()) {

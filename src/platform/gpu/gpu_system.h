@@ -30,8 +30,9 @@ public:
     // size takes the window's client size, an unknown windowed format the
     // display format) and written back. Only the HAL device type exists;
     // every behaviour flag is accepted. One device at a time per system.
-    GxGpuResult CreateDevice(uint32_t adapter, GxGpuDevType type, GxWindowHandle focusWindow, uint32_t behavior,
-                             GxGpuPresentParams* params, std::unique_ptr<GxGpuDevice>* device);
+    GxGpuResult CreateDevice(uint32_t adapter, GxGpuDevType type, GxWindowHandle focusWindow,
+                             uint32_t behavior, GxGpuPresentParams* params,
+                             std::unique_ptr<GxGpuDevice>* device);
 
 private:
     GxGpuSystem() = default;

@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         m_Test = GxGpuTestDevice::Create(32, 32);
         ASSERT_NE(m_Test, nullptr);
-        ASSERT_EQ(kGxGpuOk, Dev().CreateRenderTarget(32, 32, GxGpuFormat::A8R8G8B8, 0, 0, false, m_Target.Out()));
+        ASSERT_EQ(kGxGpuOk,
+                  Dev().CreateRenderTarget(32, 32, GxGpuFormat::A8R8G8B8, 0, 0, false, m_Target.Out()));
         ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Target.Get()));
     }
 
@@ -43,7 +44,8 @@ protected:
     std::vector<uint32_t> Show(GxGpuTexture* texture) {
         GxGpuRef<GxGpuSurface> level;
         EXPECT_EQ(kGxGpuOk, texture->GetSurfaceLevel(0, level.Out()));
-        EXPECT_EQ(kGxGpuOk, Dev().StretchRect(level.Get(), nullptr, m_Target.Get(), nullptr, GxGpuTextureFilter::Point));
+        EXPECT_EQ(kGxGpuOk, Dev().StretchRect(level.Get(), nullptr, m_Target.Get(), nullptr,
+                                              GxGpuTextureFilter::Point));
         return m_Test->ReadPixels32(m_Target.Get());
     }
 
@@ -54,7 +56,8 @@ protected:
 TEST_F(GpuThreadsTest, ManagedTextureFilledOnAWorkerDrawsOnTheRenderThread) {
     GxGpuTexture* made = nullptr;
     std::thread worker([&] {
-        ASSERT_EQ(kGxGpuOk, Dev().CreateTexture(32, 32, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, &made));
+        ASSERT_EQ(kGxGpuOk,
+                  Dev().CreateTexture(32, 32, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, &made));
         FillWith(made, 0xFF5A6B7C);
         made->PreLoad();  // off the render thread: nothing happens, the upload waits
     });
@@ -81,7 +84,7 @@ TEST_F(GpuThreadsTest, TextureReleasedByAWorkerWhileBoundStaysUntilUnbound) {
     EXPECT_EQ(bound.Get(), texture);
     bound.Reset();
     ASSERT_EQ(kGxGpuOk, Dev().SetTexture(0, nullptr));  // the last reference: freed here
-    EXPECT_EQ(kGxGpuOk, Dev().BeginScene());           // its OpenGL object is deleted here
+    EXPECT_EQ(kGxGpuOk, Dev().BeginScene());            // its OpenGL object is deleted here
     EXPECT_EQ(kGxGpuOk, Dev().EndScene());
 }
 
@@ -92,7 +95,8 @@ TEST_F(GpuThreadsTest, TextureReleasedByAWorkerWhileBoundStaysUntilUnbound) {
 TEST_F(GpuThreadsTest, WorkersAndRenderThreadShareResourcesSafely) {
     constexpr int kRounds = 60;
     GxGpuRef<GxGpuTexture> shared;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateTexture(32, 32, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, shared.Out()));
+    ASSERT_EQ(kGxGpuOk,
+              Dev().CreateTexture(32, 32, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, shared.Out()));
     FillWith(shared.Get(), 0xFF000000);
 
     std::mutex sharedMutex;
@@ -108,9 +112,9 @@ TEST_F(GpuThreadsTest, WorkersAndRenderThreadShareResourcesSafely) {
             const uint32_t value = 0xFF000000u | (seed << 16) | static_cast<uint32_t>(round);
             GxGpuTexture* texture = nullptr;
             const bool dynamic = round % 2 == 1;
-            ASSERT_EQ(kGxGpuOk, Dev().CreateTexture(16, 16, 1, dynamic ? kGxGpuUsageDynamic : 0,
-                                                    GxGpuFormat::A8R8G8B8,
-                                                    dynamic ? GxGpuPool::Default : GxGpuPool::Managed, &texture));
+            ASSERT_EQ(kGxGpuOk,
+                      Dev().CreateTexture(16, 16, 1, dynamic ? kGxGpuUsageDynamic : 0, GxGpuFormat::A8R8G8B8,
+                                          dynamic ? GxGpuPool::Default : GxGpuPool::Managed, &texture));
             FillWith(texture, value);
             if (round % 3 == 0) {
                 texture->Release();  // made and dropped on the worker

@@ -14,10 +14,16 @@
 
 using GxGpuResult = int32_t;
 
-constexpr bool GxGpuSucceeded(GxGpuResult r) { return r >= 0; }
-constexpr bool GxGpuFailed(GxGpuResult r) { return r < 0; }
+constexpr bool GxGpuSucceeded(GxGpuResult r) {
+    return r >= 0;
+}
+constexpr bool GxGpuFailed(GxGpuResult r) {
+    return r < 0;
+}
 
-constexpr GxGpuResult GxGpuMakeError(uint32_t code) { return static_cast<GxGpuResult>(0x88760000u | code); }
+constexpr GxGpuResult GxGpuMakeError(uint32_t code) {
+    return static_cast<GxGpuResult>(0x88760000u | code);
+}
 
 constexpr GxGpuResult kGxGpuOk = 0;
 constexpr GxGpuResult kGxGpuErrNotImpl = static_cast<GxGpuResult>(0x80004001u);
@@ -62,7 +68,8 @@ constexpr GxGpuResult kGxGpuErrCannotRemoveLastItem = GxGpuMakeError(2908);
 // Pixel formats
 
 constexpr uint32_t GxGpuFourCC(char a, char b, char c, char d) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(a)) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
            (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16) |
            (static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24);
 }
@@ -261,7 +268,7 @@ struct GxGpuDisplayMode {
 };
 
 struct GxGpuPresentParams {
-    uint32_t backBufferWidth = 0;   // 0 takes the window's client size
+    uint32_t backBufferWidth = 0;  // 0 takes the window's client size
     uint32_t backBufferHeight = 0;
     GxGpuFormat backBufferFormat = GxGpuFormat::Unknown;  // unknown takes the display format (windowed)
     uint32_t backBufferCount = 1;
@@ -289,6 +296,6 @@ struct GxGpuSurfaceDesc {
 };
 
 struct GxGpuLockedRect {
-    int32_t pitch = 0;      // bytes from one row to the next
-    void* bits = nullptr;   // the first pixel of the locked rectangle
+    int32_t pitch = 0;     // bytes from one row to the next
+    void* bits = nullptr;  // the first pixel of the locked rectangle
 };
