@@ -118,24 +118,37 @@ GxGpuResult GxGpuDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t
     return kGxGpuOk;
 }
 
+// The checks and record shared by render-target and depth-stencil surfaces.
+static GxGpuResult MakeTargetDesc(GxGpuCore& core, uint32_t width, uint32_t height, GxGpuFormat format,
+                                  uint32_t usage, uint32_t multiSampleType, uint32_t multiSampleQuality,
+                                  GxGpuSurfaceDesc* desc) {
+    const GxGpuFormatSupport support = GxGpuGetFormatSupport(format);
+    const bool formatOk = usage == kGxGpuUsageDepthStencil ? support.depthStencil : support.renderTarget;
+    if (GxGpuFailed(CheckSize(core.caps, width, height)) || !formatOk ||
+        GxGpuFailed(CheckMultiSample(core, format, multiSampleType, multiSampleQuality))) {
+        return kGxGpuErrInvalidCall;
+    }
+    desc->format = format;
+    desc->usage = usage;
+    desc->pool = GxGpuPool::Default;
+    desc->multiSampleType = multiSampleType;
+    desc->multiSampleQuality = multiSampleQuality;
+    desc->width = width;
+    desc->height = height;
+    return kGxGpuOk;
+}
+
 GxGpuResult GxGpuDevice::CreateRenderTarget(uint32_t width, uint32_t height, GxGpuFormat format,
                                             uint32_t multiSampleType, uint32_t multiSampleQuality,
                                             bool lockable, GxGpuSurface** surface) {
     if (!surface) return kGxGpuErrInvalidCall;
     *surface = nullptr;
-    if (GxGpuFailed(CheckSize(m_Core->caps, width, height)) || !GxGpuGetFormatSupport(format).renderTarget ||
-        GxGpuFailed(CheckMultiSample(*m_Core, format, multiSampleType, multiSampleQuality))) {
+    GxGpuSurfaceDesc desc;
+    if (GxGpuFailed(MakeTargetDesc(*m_Core, width, height, format, kGxGpuUsageRenderTarget, multiSampleType,
+                                   multiSampleQuality, &desc)) ||
+        (lockable && GxGpuSampleCount(desc) != 0)) {
         return kGxGpuErrInvalidCall;
     }
-    GxGpuSurfaceDesc desc;
-    desc.format = format;
-    desc.usage = kGxGpuUsageRenderTarget;
-    desc.pool = GxGpuPool::Default;
-    desc.multiSampleType = multiSampleType;
-    desc.multiSampleQuality = multiSampleQuality;
-    desc.width = width;
-    desc.height = height;
-    if (lockable && GxGpuSampleCount(desc) != 0) return kGxGpuErrInvalidCall;
     *surface = new GxGpuSurface(m_Core, desc, lockable, nullptr, 0, true);
     return kGxGpuOk;
 }
@@ -145,18 +158,11 @@ GxGpuResult GxGpuDevice::CreateDepthStencilSurface(uint32_t width, uint32_t heig
                                                    bool, GxGpuSurface** surface) {
     if (!surface) return kGxGpuErrInvalidCall;
     *surface = nullptr;
-    if (GxGpuFailed(CheckSize(m_Core->caps, width, height)) || !GxGpuGetFormatSupport(format).depthStencil ||
-        GxGpuFailed(CheckMultiSample(*m_Core, format, multiSampleType, multiSampleQuality))) {
+    GxGpuSurfaceDesc desc;
+    if (GxGpuFailed(MakeTargetDesc(*m_Core, width, height, format, kGxGpuUsageDepthStencil, multiSampleType,
+                                   multiSampleQuality, &desc))) {
         return kGxGpuErrInvalidCall;
     }
-    GxGpuSurfaceDesc desc;
-    desc.format = format;
-    desc.usage = kGxGpuUsageDepthStencil;
-    desc.pool = GxGpuPool::Default;
-    desc.multiSampleType = multiSampleType;
-    desc.multiSampleQuality = multiSampleQuality;
-    desc.width = width;
-    desc.height = height;
     *surface = new GxGpuSurface(m_Core, desc, false, nullptr, 0, true);
     return kGxGpuOk;
 }
