@@ -1,5 +1,6 @@
 // Presentation, the scene bracket, and the lost / not-reset / reset cycle that
 // the test hook drives.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +67,23 @@ TEST_F(GpuResetTest, SceneBracketAndPresentFollowDirect3D) {
     const std::vector<uint32_t> pixels = m_Test->ReadPixels32(BackBuffer().Get());
     ASSERT_EQ(pixels.size(), 64u * 48u);
     EXPECT_EQ(pixels[0] & 0x00FFFFFF, 0x204060u);
+}
+
+TEST_F(GpuResetTest, PresentShowsTheTopRowAtTheTopOfTheWindow) {
+    const GxGpuRect top{0, 0, 64, 24};
+    const GxGpuRect bottom{0, 24, 64, 48};
+    ASSERT_EQ(kGxGpuOk, Dev().Clear(1, &top, kGxGpuClearTarget, 0xFFFF0000, 1.0f, 0));
+    ASSERT_EQ(kGxGpuOk, Dev().Clear(1, &bottom, kGxGpuClearTarget, 0xFF0000FF, 1.0f, 0));
+    ASSERT_EQ(kGxGpuOk, Dev().Present(nullptr, nullptr, nullptr, nullptr));
+    // The window's own framebuffer counts its rows from the bottom.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_FRONT);
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
+    glReadPixels(10, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &lowest);
+    glReadPixels(10, 47, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &highest);
+    EXPECT_EQ(lowest & 0x00FFFFFF, 0x0000FFu);
+    EXPECT_EQ(highest & 0x00FFFFFF, 0xFF0000u);
 }
 
 TEST_F(GpuResetTest, LostDeviceHookDrivesAResetThatRecreatesDefaultPoolResources) {

@@ -29,7 +29,8 @@ public:
     // thread. The parameters are completed as Direct3D does (a zero back-buffer
     // size takes the window's client size, an unknown windowed format the
     // display format) and written back. Only the HAL device type exists;
-    // every behaviour flag is accepted. One device at a time per system.
+    // every behaviour flag is accepted. One device at a time per system, and
+    // the system must outlive it (the device asks its provider).
     GxGpuResult CreateDevice(uint32_t adapter, GxGpuDevType type, GxWindowHandle focusWindow,
                              uint32_t behavior, GxGpuPresentParams* params,
                              std::unique_ptr<GxGpuDevice>* device);
