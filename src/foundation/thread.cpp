@@ -38,8 +38,12 @@ bool GxThread::Start(const GxWString& name, GxThreadDelegateBase* delegate) {
 bool GxThread::Resume(uintptr_t parameter) {
     GxMutexScopedLock lock(m_Mutex);
     if (!m_Alive) return false;
+    // A thread that already runs has read its parameter: keep what it saw.
+    uintptr_t previous = m_Parameter;
     m_Parameter = parameter;
-    return m_System.Resume();
+    if (m_System.Resume()) return true;
+    m_Parameter = previous;
+    return false;
 }
 
 void GxThread::Entry() {
