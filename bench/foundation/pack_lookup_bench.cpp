@@ -10,13 +10,13 @@
 #include "foundation/format.h"
 #include "foundation/pack_file.h"
 #include "support/pack_writer.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
 #include "paired_timing.h"
 
 namespace {
 
 struct LookupFixture {
-    GxTestTempDir dir;
+    GxTestTempFolder dir;
     GxPackFileHeaderCache pack;
     // Up to 1,024 names spread evenly over the whole index, asked in another
     // case and with '\': the queries stay in the processor's cache (as a
@@ -28,8 +28,8 @@ struct LookupFixture {
         for (int i = 0; i < count; ++i) {
             writer.Add(GxFormatString(u"data/folder%03d/file_%06d.png", i % 97, i), "x");
         }
-        dir.Write("big.gxp", writer.Build());
-        pack.Open(dir.Wide("big.gxp"));
+        dir.WriteFile("big.gxp", writer.Build());
+        pack.Open(dir.Join(u"big.gxp"));
         int n = count < 1024 ? count : 1024;
         for (int k = 0; k < n; ++k) {
             int i = static_cast<int>(static_cast<int64_t>(k) * count / n);

@@ -9,21 +9,22 @@
 #include "foundation/file_handle.h"
 #include "paired_timing.h"
 #include "support/pack_writer.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace {
 
 constexpr size_t kSize = 64u << 20;
 
 struct ReadFixture {
-    GxTestTempDir dir;
+    GxTestTempFolder dir;
     std::unique_ptr<GxTestWorkingFolder> cwd;
     ReadFixture() {
         std::string data(kSize, '\0');
         for (size_t i = 0; i < kSize; ++i) data[i] = static_cast<char>((i * 2654435761u) >> 13);
-        dir.Write("loose/big.bin", data);
-        dir.Write("scrambled.gxp", GxTestPackWriter().SetScrambled(true).Add(u"packed/big.bin", data).Build());
-        cwd = std::make_unique<GxTestWorkingFolder>(dir.Path());
+        dir.WriteFile("loose/big.bin", data);
+        dir.WriteFile("scrambled.gxp", GxTestPackWriter().SetScrambled(true).Add(u"packed/big.bin", data).Build());
+        cwd = std::make_unique<GxTestWorkingFolder>(dir.Native().string());
         GxMountPackFile(u"scrambled.gxp");
     }
 };

@@ -13,7 +13,7 @@
 #include "foundation/text_lines.h"
 #include "foundation/text_number.h"
 #include "foundation/text_table.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -21,25 +21,26 @@ constexpr int kRows = 10000;
 constexpr int kCells = 14;
 
 struct TableFixture {
-    GxTestTempDir dir;
+    GxTestTempFolder dir;
     TableFixture() {
         GxWString text = u"# ID\tUIType\tName\tImageSetName\tImageName\tWidth\tHeight\t...\n";
         for (int i = 0; i < kRows; ++i) {
             text += GxFormatString(u"%d\t%d\tButton_%05d\t\"ui/common 共通\"\tbtn_%d_on\t0x%x\t%d\t12\t-3\t010\tメッセージ%d\t\t0\t1\n", i,
                                    i % 7, i, i, i * 3, i % 720, i);
         }
-        dir.Write("ansi.txt", GxWideToAnsi(text));
-        dir.Write("utf8.txt", "\xEF\xBB\xBF" + GxWideToUtf8(text));
+        dir.WriteFile("ansi.txt", GxWideToAnsi(text));
+        dir.WriteFile("utf8.txt", "\xEF\xBB\xBF" + GxWideToUtf8(text));
         std::string le = "\xFF\xFE";
         for (GxWChar c : text) le += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-        dir.Write("utf16.txt", le);
+        dir.WriteFile("utf16.txt", le);
     }
 };
 
 void BM_LoadTable10kRows(benchmark::State& state) {
     static TableFixture fixture;
-    static const char* files[] = {"ansi.txt", "utf8.txt", "utf16.txt"};
-    const GxWString path = fixture.dir.Wide(files[state.range(0)]);
+    static const char16_t* files[] = {u"ansi.txt", u"utf8.txt", u"utf16.txt"};
+    const GxWString file = files[state.range(0)];
+    const GxWString path = fixture.dir.Join(file);
     std::vector<GxWString> lines;
     std::vector<GxWString> cells;
     for (auto _ : state) {
@@ -58,7 +59,7 @@ void BM_LoadTable10kRows(benchmark::State& state) {
         if (rows != kRows) state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(sum);
     }
-    state.SetLabel(files[state.range(0)]);
+    state.SetLabel(state.range(0) == 0 ? "ANSI" : state.range(0) == 1 ? "UTF-8" : "UTF-16LE");
 }
 BENCHMARK(BM_LoadTable10kRows)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "support/pack_writer.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ protected:
     void TearDown() override { GxUnmountAllPackFiles(); }
 
     bool Mount(const std::string& name, const GxTestPackWriter& writer) {
-        dir.Write(name, writer.Build());
+        dir.WriteFile(name, writer.Build());
         return GxMountPackFile(GxWString(name.begin(), name.end()));
     }
     static std::string ReadRest(GxFileHandle& h) {
@@ -32,15 +33,15 @@ protected:
         return out;
     }
 
-    GxTestTempDir dir;
-    GxTestWorkingFolder cwd{dir.Path()};
+    GxTestTempFolder dir;
+    GxTestWorkingFolder cwd{dir.Native().string()};
 };
 
 TEST_F(GxFileLayerTest, LooseFilesComeFirstThenPacksInMountOrder) {
     ASSERT_TRUE(Mount("one.gxp", GxTestPackWriter().Add(u"data/a.txt", "a one").Add(u"data/b.txt", "b one")));
     ASSERT_TRUE(Mount("two.gxp", GxTestPackWriter().Add(u"DATA/B.TXT", "b two").Add(u"data/c.txt", "c two").Add(
                                      u"data/d.txt", "d two")));
-    dir.Write("Data/D.txt", "d loose");
+    dir.WriteFile("Data/D.txt", "d loose");
 
     EXPECT_EQ(Load(u"data/a.txt"), "a one");
     EXPECT_EQ(Load(u"Data\\B.txt"), "b one");  // the first mounted pack wins
@@ -117,7 +118,7 @@ TEST_F(GxFileLayerTest, PiecewiseReadsAndSeeksMatchOneWholeRead) {
 
 TEST_F(GxFileLayerTest, SeeksAreClampedToTheFile) {
     ASSERT_TRUE(Mount("p.gxp", GxTestPackWriter().Add(u"four.bin", "abcd").Add(u"next.bin", "efgh")));
-    dir.Write("loose.bin", "abcd");
+    dir.WriteFile("loose.bin", "abcd");
     for (const GxWString path : {u"four.bin", u"loose.bin"}) {
         GxFileHandle h;
         ASSERT_TRUE(GxFileOpen(h, path));
@@ -147,7 +148,7 @@ TEST_F(GxFileLayerTest, SeeksAreClampedToTheFile) {
 
 TEST_F(GxFileLayerTest, TimeStampsComeFromTheEntryOrTheModificationTime) {
     ASSERT_TRUE(Mount("p.gxp", GxTestPackWriter().Add(u"a.bin", "a", 0x0123456789ABCDEFull)));
-    dir.Write("b.bin", "b");
+    dir.WriteFile("b.bin", "b");
     GxFileHandle h;
     ASSERT_TRUE(GxFileOpen(h, u"a.bin"));
     EXPECT_EQ(h.GetTimeStamp(), 0x0123456789ABCDEFull);

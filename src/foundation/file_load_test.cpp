@@ -11,7 +11,8 @@
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/pack_writer.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ protected:
         GxSetFileCacheEnabled(false);
         GxUnmountAllPackFiles();
     }
-    GxTestTempDir dir;
-    GxTestWorkingFolder cwd{dir.Path()};
+    GxTestTempFolder dir;
+    GxTestWorkingFolder cwd{dir.Native().string()};
     GxFakeClock clock;
 };
 
 TEST_F(GxLoadFileTest, LoadsWholeFilesAndReportsFailures) {
-    dir.Write("img/a.png", "png bytes");
-    dir.Write("empty.bin", "");
+    dir.WriteFile("img/a.png", "png bytes");
+    dir.WriteFile("empty.bin", "");
     GxBinBuffer b;
     ASSERT_TRUE(GxLoadFile(b, u"IMG\\A.PNG"));
     EXPECT_EQ(Text(b), "png bytes");
@@ -55,9 +56,9 @@ TEST_F(GxLoadFileTest, APackEntryWhoseDataIsShortReportsAReadError) {
     GxTestPackWriter w;
     w.Add(u"cut.bin", "0123456789");
     std::string pack = w.Build();
-    dir.Write("p.gxp", pack);
+    dir.WriteFile("p.gxp", pack);
     ASSERT_TRUE(GxMountPackFile(u"p.gxp"));
-    dir.Write("p.gxp", pack.substr(0, pack.size() - 4));  // the pack shrinks after mounting
+    dir.WriteFile("p.gxp", pack.substr(0, pack.size() - 4));  // the pack shrinks after mounting
     GxTestLogCapture log;
     GxBinBuffer b;
     EXPECT_FALSE(GxLoadFile(b, u"cut.bin"));
@@ -69,7 +70,7 @@ TEST_F(GxLoadFileTest, LargeScrambledFilesLoadWhole) {
     // around the cache; the bytes must not care.
     std::string data(5 * 1024 * 1024 + 77, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 2654435761u >> 11);
-    dir.Write("big.gxp", GxTestPackWriter().SetScrambled(true).Add(u"odd.bin", "123").Add(u"big.bin", data).Build());
+    dir.WriteFile("big.gxp", GxTestPackWriter().SetScrambled(true).Add(u"odd.bin", "123").Add(u"big.bin", data).Build());
     ASSERT_TRUE(GxMountPackFile(u"big.gxp"));
     GxBinBuffer b;
     ASSERT_TRUE(GxLoadFile(b, u"big.bin"));
@@ -77,17 +78,17 @@ TEST_F(GxLoadFileTest, LargeScrambledFilesLoadWhole) {
 }
 
 TEST_F(GxLoadFileTest, TextFilesEndInATwoByteZero) {
-    dir.Write("t.ini", "a=1");
+    dir.WriteFile("t.ini", "a=1");
     GxBinBuffer b;
     ASSERT_TRUE(GxLoadTextFile(b, u"t.ini"));
     EXPECT_EQ(Text(b), std::string("a=1\0\0", 5));
-    dir.Write("e.ini", "");
+    dir.WriteFile("e.ini", "");
     ASSERT_TRUE(GxLoadTextFile(b, u"e.ini"));
     EXPECT_EQ(Text(b), std::string("\0\0", 2));
 }
 
 TEST_F(GxLoadFileTest, CachedFilesAreServedUntilTheirTimeStampChanges) {
-    std::string path = dir.Write("tex/a.png", "first");
+    std::string path = dir.WriteFile("tex/a.png", "first");
     auto stamp = std::filesystem::last_write_time(path);
     GxBinBuffer b;
     ASSERT_TRUE(GxLoadFile(b, u"tex/a.png", true));
@@ -95,7 +96,7 @@ TEST_F(GxLoadFileTest, CachedFilesAreServedUntilTheirTimeStampChanges) {
 
     // Same bytes count, same time stamp: the cached copy is served, under a
     // key that differs only in A-Z case.
-    dir.Write("tex/a.png", "other");
+    dir.WriteFile("tex/a.png", "other");
     std::filesystem::last_write_time(path, stamp);
     ASSERT_TRUE(GxLoadFile(b, u"TEX/A.png", true));
     EXPECT_EQ(Text(b), "first");
@@ -106,7 +107,7 @@ TEST_F(GxLoadFileTest, CachedFilesAreServedUntilTheirTimeStampChanges) {
     std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
     ASSERT_TRUE(GxLoadFile(b, u"tex/a.png", true));
     EXPECT_EQ(Text(b), "other");
-    dir.Write("tex/a.png", "third");
+    dir.WriteFile("tex/a.png", "third");
     std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
     ASSERT_TRUE(GxLoadFile(b, u"tex/a.png", true));
     EXPECT_EQ(Text(b), "other");

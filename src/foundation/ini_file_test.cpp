@@ -6,17 +6,18 @@
 #include "foundation/text_convert.h"
 #include "support/log_capture.h"
 #include "support/pack_writer.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace {
 
 class GxINIFileTest : public ::testing::Test {
 protected:
     bool Load(const std::string& bytes) {
-        dir.Write("s.ini", bytes);
-        return ini.Load(dir.Wide("s.ini"));
+        dir.WriteFile("s.ini", bytes);
+        return ini.Load(dir.Join(u"s.ini"));
     }
-    GxTestTempDir dir;
+    GxTestTempFolder dir;
     GxINIFile ini;
 };
 
@@ -64,18 +65,18 @@ TEST_F(GxINIFileTest, AByteOrderMarkIsPartOfTheFirstKey) {
 TEST_F(GxINIFileTest, AMissingFileLeavesTheDefaults) {
     ASSERT_TRUE(Load("K=1"));
     GxTestLogCapture log;
-    EXPECT_FALSE(ini.Load(dir.Wide("none.ini"), true));
+    EXPECT_FALSE(ini.Load(dir.Join(u"none.ini"), true));
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_EQ(ini.GetInt(u"K", 7), 7);
-    EXPECT_FALSE(ini.Load(dir.Wide("none.ini")));
+    EXPECT_FALSE(ini.Load(dir.Join(u"none.ini")));
     EXPECT_TRUE(log.HasError(u"File open error:"));
 }
 
 TEST_F(GxINIFileTest, ReadsFromAPackToo) {
-    dir.Write("sys.gxp", GxTestPackWriter().SetScrambled(true).Add(u"system/sysconf.ini", "PACK_FILE_00=a.gxp\r\n").Build());
-    ASSERT_TRUE(GxMountPackFile(dir.Wide("sys.gxp")));
+    dir.WriteFile("sys.gxp", GxTestPackWriter().SetScrambled(true).Add(u"system/sysconf.ini", "PACK_FILE_00=a.gxp\r\n").Build());
+    ASSERT_TRUE(GxMountPackFile(dir.Join(u"sys.gxp")));
     {
-        GxTestWorkingFolder cwd(dir.Path());
+        GxTestWorkingFolder cwd(dir.Native().string());
         EXPECT_TRUE(ini.Load(u"SYSTEM\\sysconf.ini"));
     }
     GxUnmountAllPackFiles();

@@ -7,7 +7,7 @@
 
 #include "support/log_capture.h"
 #include "support/pack_writer.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ class GxPackFileTest : public ::testing::Test {
 protected:
     // Writes the pack and opens it.
     bool Open(const std::string& bytes) {
-        dir.Write("p.gxp", bytes);
-        return pack.Open(dir.Wide("p.gxp"));
+        dir.WriteFile("p.gxp", bytes);
+        return pack.Open(dir.Join(u"p.gxp"));
     }
-    GxTestTempDir dir;
+    GxTestTempFolder dir;
     GxPackFileHeaderCache pack;
 };
 
@@ -66,11 +66,11 @@ TEST_F(GxPackFileTest, IndexNamesKeepTheirBackslashesAndLongNamesAreUnreachable)
 
 TEST_F(GxPackFileTest, ReopeningAndClosing) {
     ASSERT_TRUE(Open(Writer().Add(u"a.txt", "a").Build()));
-    dir.Write("q.gxp", Writer().Add(u"b.txt", "b").Build());
-    ASSERT_TRUE(pack.Open(dir.Wide("Q.GXP")));  // the pack's own path is looked up ignoring case too
+    dir.WriteFile("q.gxp", Writer().Add(u"b.txt", "b").Build());
+    ASSERT_TRUE(pack.Open(dir.Join(u"Q.GXP")));  // the pack's own path is looked up ignoring case too
     EXPECT_EQ(pack.Find(u"a.txt"), nullptr);
     EXPECT_NE(pack.Find(u"b.txt"), nullptr);
-    EXPECT_EQ(pack.GetNativePath(), dir.Native("q.gxp"));
+    EXPECT_EQ(pack.GetNativePath(), (dir.Native() / "q.gxp").string());
     pack.Close();
     EXPECT_FALSE(pack.IsLoaded());
     EXPECT_EQ(pack.Find(u"b.txt"), nullptr);
@@ -78,7 +78,7 @@ TEST_F(GxPackFileTest, ReopeningAndClosing) {
 
 TEST_F(GxPackFileTest, MissingFileFailsWithoutAMessage) {
     GxTestLogCapture log;
-    EXPECT_FALSE(pack.Open(dir.Wide("none.gxp")));
+    EXPECT_FALSE(pack.Open(dir.Join(u"none.gxp")));
     EXPECT_TRUE(log.Errors().empty());
 }
 

@@ -7,7 +7,7 @@
 
 #include "foundation/text_convert.h"
 #include "support/log_capture.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -32,13 +32,13 @@ std::string Encode(const GxWString& text, int32_t encoding) {
 class GxTextLinesTest : public ::testing::Test {
 protected:
     Lines Read(const std::string& bytes, bool skipEmpty, bool* ok = nullptr) {
-        dir.Write("t.txt", bytes);
+        dir.WriteFile("t.txt", bytes);
         Lines lines{u"old"};
-        bool r = GxReadTextLines(lines, dir.Wide("t.txt"), skipEmpty);
+        bool r = GxReadTextLines(lines, dir.Join(u"t.txt"), skipEmpty);
         if (ok) *ok = r;
         return lines;
     }
-    GxTestTempDir dir;
+    GxTestTempFolder dir;
 };
 
 TEST_F(GxTextLinesTest, LineEndsAreTheSameInAllThreeEncodings) {
@@ -81,20 +81,20 @@ TEST_F(GxTextLinesTest, MarksNulsAndFailures) {
     EXPECT_TRUE(log.HasError(u"UTF-16BE"));
 
     Lines lines{u"kept"};
-    EXPECT_FALSE(GxLoadTextLines(lines, dir.Wide("missing.txt"), false));
+    EXPECT_FALSE(GxLoadTextLines(lines, dir.Join(u"missing.txt"), false));
     EXPECT_TRUE(log.HasError(u"File open error or not exist:"));
-    dir.Write("two.txt", "2");
-    EXPECT_TRUE(GxLoadTextLines(lines, dir.Wide("two.txt"), false));  // Load appends
+    dir.WriteFile("two.txt", "2");
+    EXPECT_TRUE(GxLoadTextLines(lines, dir.Join(u"two.txt"), false));  // Load appends
     EXPECT_EQ(lines, (Lines{u"kept", u"2"}));
 }
 
 TEST_F(GxTextLinesTest, EightBitLinesStayUnconverted) {
-    dir.Write("a.txt", "\xEF\xBB\xBF" "one\r\n\n\x95\x5C\n");
+    dir.WriteFile("a.txt", "\xEF\xBB\xBF" "one\r\n\n\x95\x5C\n");
     std::vector<std::string> lines{"old"};
-    ASSERT_TRUE(GxReadTextLinesA(lines, dir.Wide("a.txt"), true));
+    ASSERT_TRUE(GxReadTextLinesA(lines, dir.Join(u"a.txt"), true));
     EXPECT_EQ(lines, (std::vector<std::string>{"\xEF\xBB\xBF" "one", "\x95\x5C"}));
-    dir.Write("e.txt", "");
-    EXPECT_TRUE(GxReadTextLinesA(lines, dir.Wide("e.txt"), false));
+    dir.WriteFile("e.txt", "");
+    EXPECT_TRUE(GxReadTextLinesA(lines, dir.Join(u"e.txt"), false));
     EXPECT_TRUE(lines.empty());
 }
 

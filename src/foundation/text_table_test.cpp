@@ -8,7 +8,7 @@
 #include "foundation/text_convert.h"
 #include "foundation/text_lines.h"
 #include "foundation/text_number.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(GxTableRowTest, RowsFromAFileInEachEncoding) {
         u"2\t'sq \"in\"'\t010\textra\tcells\n"
         u"3\t短い\n"
         u" #4\tnot a comment\t-5\n";
-    GxTestTempDir dir;
+    GxTestTempFolder dir;
     for (int32_t encoding : {0, 1, 2}) {
         std::string bytes;
         if (encoding == 0) bytes = GxWideToAnsi(text);
@@ -74,9 +74,9 @@ TEST(GxTableRowTest, RowsFromAFileInEachEncoding) {
             bytes = "\xFF\xFE";
             for (GxWChar c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
         }
-        dir.Write("db.txt", bytes);
+        dir.WriteFile("db.txt", bytes);
         std::vector<GxWString> lines;
-        ASSERT_TRUE(GxReadTextLines(lines, dir.Wide("db.txt"), false));
+        ASSERT_TRUE(GxReadTextLines(lines, dir.Join(u"db.txt"), false));
         std::vector<Fields> rows;
         std::vector<int32_t> values;
         for (const GxWString& line : lines) {

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <filesystem>
 
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 TEST(GxSysFileTest, ReadsSeeksAndReportsSizeAndTime) {
-    GxTestTempDir dir;
-    std::string path = dir.Write("a.bin", "0123456789");
+    GxTestTempFolder dir;
+    std::string path = dir.WriteFile("a.bin", "0123456789");
 
     GxSysFile file;
     ASSERT_TRUE(file.OpenRead(path));
@@ -44,26 +44,26 @@ TEST(GxSysFileTest, ReadsSeeksAndReportsSizeAndTime) {
 }
 
 TEST(GxSysFileTest, FoldersAndMissingFilesDoNotOpen) {
-    GxTestTempDir dir;
+    GxTestTempFolder dir;
     std::string folder = dir.MakeFolder("sub");
     GxSysFile file;
     EXPECT_FALSE(file.OpenRead(folder));
-    EXPECT_FALSE(file.OpenRead(dir.Native("missing")));
+    EXPECT_FALSE(file.OpenRead((dir.Native() / "missing").string()));
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.Read(nullptr, 4), 0u);
 
     GxSysFileInfo info;
     ASSERT_TRUE(GxSysGetFileInfo(folder, &info));
     EXPECT_EQ(info.kind, GxSysPathKind::Folder);
-    EXPECT_FALSE(GxSysGetFileInfo(dir.Native("missing"), &info));
+    EXPECT_FALSE(GxSysGetFileInfo((dir.Native() / "missing").string(), &info));
 }
 
 TEST(GxSysFileTest, ListsAFolder) {
-    GxTestTempDir dir;
-    dir.Write("x.txt", "x");
+    GxTestTempFolder dir;
+    dir.WriteFile("x.txt", "x");
     dir.MakeFolder("Sub");
     std::vector<GxSysFolderEntry> entries;
-    ASSERT_TRUE(GxSysListFolder(dir.Path(), &entries));
+    ASSERT_TRUE(GxSysListFolder(dir.Native().string(), &entries));
     std::sort(entries.begin(), entries.end(),
               [](const GxSysFolderEntry& a, const GxSysFolderEntry& b) { return a.name < b.name; });
     ASSERT_EQ(entries.size(), 2u);
@@ -71,7 +71,7 @@ TEST(GxSysFileTest, ListsAFolder) {
     EXPECT_TRUE(entries[0].isFolder);
     EXPECT_EQ(entries[1].name, "x.txt");
     EXPECT_FALSE(entries[1].isFolder);
-    EXPECT_FALSE(GxSysListFolder(dir.Native("missing"), &entries));
+    EXPECT_FALSE(GxSysListFolder((dir.Native() / "missing").string(), &entries));
 }
 
 }  // namespace

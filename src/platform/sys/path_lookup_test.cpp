@@ -5,7 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "support/temp_dir.h"
+#include "platform/sys/text_codec.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ void AgeFolder(const std::string& folder, int seconds) {
 }
 
 TEST(GxSysPathLookupTest, IgnoresCaseAndAcceptsBackslashes) {
-    GxTestTempDir dir;
-    dir.Write("Data/Sub/file.TXT", "x");
-    dir.Write("ＡＢＣ/ｘ.png", "y");
+    GxTestTempFolder dir;
+    dir.WriteFile("Data/Sub/file.TXT", "x");
+    dir.WriteFile("ＡＢＣ/ｘ.png", "y");
 
     struct Case {
         std::string query;
@@ -36,63 +37,63 @@ TEST(GxSysPathLookupTest, IgnoresCaseAndAcceptsBackslashes) {
     };
     for (const Case& c : cases) {
         std::string native;
-        EXPECT_EQ(GxSysFindPath(dir.Wide(c.query), &native), c.kind) << c.query;
+        EXPECT_EQ(GxSysFindPath(dir.Join(GxSysToWide(c.query, GxSysCodePage::Utf8)), &native), c.kind) << c.query;
         if (c.kind == GxSysPathKind::None) continue;
         // The exact spelling comes back; normalise the "." and doubled slash away.
         EXPECT_EQ(std::filesystem::path(native).lexically_normal(),
-                  std::filesystem::path(dir.Native(c.native)).lexically_normal())
+                  (dir.Native() / c.native).lexically_normal())
             << c.query;
     }
     EXPECT_EQ(GxSysFindPath(u"", nullptr), GxSysPathKind::None);
 }
 
 TEST(GxSysPathLookupTest, PrefersTheExactSpellingAmongCaseTwins) {
-    GxTestTempDir dir;
-    dir.Write("Dir/Case.txt", "upper");
-    dir.Write("Dir/case.txt", "lower");
+    GxTestTempFolder dir;
+    dir.WriteFile("Dir/Case.txt", "upper");
+    dir.WriteFile("Dir/case.txt", "lower");
     std::string native;
     // The folder is matched through its listing, then the name exactly.
-    ASSERT_EQ(GxSysFindPath(dir.Wide("dir/case.txt"), &native), GxSysPathKind::File);
-    EXPECT_EQ(native, dir.Native("Dir/case.txt"));
-    ASSERT_EQ(GxSysFindPath(dir.Wide("dir/Case.txt"), &native), GxSysPathKind::File);
-    EXPECT_EQ(native, dir.Native("Dir/Case.txt"));
+    ASSERT_EQ(GxSysFindPath(dir.Join(u"dir/case.txt"), &native), GxSysPathKind::File);
+    EXPECT_EQ(native, (dir.Native() / "Dir/case.txt").string());
+    ASSERT_EQ(GxSysFindPath(dir.Join(u"dir/Case.txt"), &native), GxSysPathKind::File);
+    EXPECT_EQ(native, (dir.Native() / "Dir/Case.txt").string());
     // Neither spelling matches: the choice is stable (the smallest spelling).
-    ASSERT_EQ(GxSysFindPath(dir.Wide("dir/CASE.txt"), &native), GxSysPathKind::File);
-    EXPECT_EQ(native, dir.Native("Dir/Case.txt"));
+    ASSERT_EQ(GxSysFindPath(dir.Join(u"dir/CASE.txt"), &native), GxSysPathKind::File);
+    EXPECT_EQ(native, (dir.Native() / "Dir/Case.txt").string());
 }
 
 TEST(GxSysPathLookupTest, RepeatedMissesDoNotRereadAFolder) {
-    GxTestTempDir dir;
-    dir.Write("pack/a.txt", "a");
-    std::string folder = dir.Native("pack");
+    GxTestTempFolder dir;
+    dir.WriteFile("pack/a.txt", "a");
+    std::string folder = (dir.Native() / "pack").string();
     AgeFolder(folder, 10);
-    AgeFolder(dir.Path(), 10);
+    AgeFolder(dir.Native().string(), 10);
 
-    GxSysFindPath(dir.Wide("PACK/missing.txt"), nullptr);
+    GxSysFindPath(dir.Join(u"PACK/missing.txt"), nullptr);
     uint64_t scans = GxSysFolderScanCount();
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(GxSysFindPath(dir.Wide("PACK/missing.txt"), nullptr), GxSysPathKind::None);
-        EXPECT_EQ(GxSysFindPath(dir.Wide("Pack/A.TXT"), nullptr), GxSysPathKind::File);
+        EXPECT_EQ(GxSysFindPath(dir.Join(u"PACK/missing.txt"), nullptr), GxSysPathKind::None);
+        EXPECT_EQ(GxSysFindPath(dir.Join(u"Pack/A.TXT"), nullptr), GxSysPathKind::File);
     }
     EXPECT_EQ(GxSysFolderScanCount(), scans);
 
     // A change to the folder is seen at the next lookup.
-    dir.Write("pack/Missing.TXT", "now here");
+    dir.WriteFile("pack/Missing.TXT", "now here");
     AgeFolder(folder, 5);
     std::string native;
-    EXPECT_EQ(GxSysFindPath(dir.Wide("PACK/missing.txt"), &native), GxSysPathKind::File);
-    EXPECT_EQ(native, dir.Native("pack/Missing.TXT"));
+    EXPECT_EQ(GxSysFindPath(dir.Join(u"PACK/missing.txt"), &native), GxSysPathKind::File);
+    EXPECT_EQ(native, (dir.Native() / "pack/Missing.TXT").string());
     EXPECT_GT(GxSysFolderScanCount(), scans);
 }
 
 TEST(GxSysPathLookupTest, SeesAFileAddedRightAfterAMiss) {
     // No ageing here: the folder changes within the same clock tick as the
     // listing, which must not hide the new file.
-    GxTestTempDir dir;
+    GxTestTempFolder dir;
     dir.MakeFolder("f");
-    EXPECT_EQ(GxSysFindPath(dir.Wide("F/New.txt"), nullptr), GxSysPathKind::None);
-    dir.Write("f/new.TXT", "x");
-    EXPECT_EQ(GxSysFindPath(dir.Wide("F/New.txt"), nullptr), GxSysPathKind::File);
+    EXPECT_EQ(GxSysFindPath(dir.Join(u"F/New.txt"), nullptr), GxSysPathKind::None);
+    dir.WriteFile("f/new.TXT", "x");
+    EXPECT_EQ(GxSysFindPath(dir.Join(u"F/New.txt"), nullptr), GxSysPathKind::File);
 }
 
 }  // namespace
