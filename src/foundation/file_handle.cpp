@@ -131,7 +131,7 @@ bool GxFileOpen(GxFileHandle& handle, const GxWString& path) {
 }
 
 uint32_t GxFileRead(void* buffer, uint32_t count, GxFileHandle& handle) {
-    if (!handle.m_Open || handle.m_EndOfFile || !handle.m_File.IsOpen()) return 0;
+    if (!buffer || !handle.m_Open || handle.m_EndOfFile || !handle.m_File.IsOpen()) return 0;
     int64_t left = static_cast<int64_t>(handle.m_Size) - handle.m_Position;
     if (left <= 0) return 0;
     if (static_cast<int64_t>(count) > left) count = static_cast<uint32_t>(left);
