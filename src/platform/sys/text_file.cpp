@@ -90,7 +90,10 @@ GxWString GxSysGetFullPath(GxWStringView path) {
         i = j + 1;
     }
     std::string out;
-    for (const std::string& p : parts) out += "/" + p;
+    for (const std::string& p : parts) {
+        out += '/';
+        out += p;
+    }
     if (out.empty()) out = "/";
     if (native.size() > 1 && native.back() == '/') out += '/';
     return GxSysToWide(out, GxSysCodePage::Utf8);
