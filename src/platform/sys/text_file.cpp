@@ -94,7 +94,7 @@ GxWString GxSysGetFullPath(GxWStringView path) {
         out += '/';
         out += p;
     }
-    if (out.empty()) out = "/";
+    if (out.empty()) out.push_back('/');
     if (native.size() > 1 && native.back() == '/') out += '/';
     return GxSysToWide(out, GxSysCodePage::Utf8);
 }
