@@ -119,3 +119,91 @@ protected:
 private:
     std::string* m_Target;
 };
+
+class GxContentTextRecordReader : public GxContentReaderBase {
+public:
+    using GxContentReaderBase::ReadString;
+    using GxContentReaderBase::ReadStringA;
+
+    void SetRange(const void* data, size_t size) override;
+    // Looks at the next line without moving the position or the line counter.
+    int32_t PeekType() override;
+    bool ReadHeader(const char* name, uint32_t* version) override;
+    bool ReadBit32(const char* key, GxBit32* value) override;
+    bool ReadPoint4(const char* key, GxPoint4* value) override;
+    bool ReadPoint3(const char* key, GxPoint3* value) override;
+    bool ReadPoint2(const char* key, GxPoint2* value) override;
+    bool ReadFRect(const char* key, GxFRect* value) override;
+    bool ReadRect(const char* key, GxRect* value) override;
+    bool ReadMatrix(const char* key, GxMatrix* value) override;
+    bool ReadFColor(const char* key, GxFColor* value) override;
+    bool ReadQuat(const char* key, GxQuat* value) override;
+    bool ReadVector4(const char* key, GxVector4* value) override;
+    // w is 0 after a read.
+    bool ReadVector3(const char* key, GxVector3* value) override;
+    bool ReadVector2(const char* key, GxVector2* value) override;
+    bool ReadBool(const char* key, bool* value) override;
+    bool ReadF64(const char* key, GxF64* value) override;
+    bool ReadF32(const char* key, GxF32* value) override;
+    bool ReadU64(const char* key, GxU64* value) override;
+    bool ReadS64(const char* key, GxS64* value) override;
+    bool ReadU32(const char* key, GxU32* value) override;
+    bool ReadS32(const char* key, GxS32* value) override;
+    bool ReadU16(const char* key, GxU16* value) override;
+    bool ReadS16(const char* key, GxS16* value) override;
+    bool ReadU8(const char* key, GxU8* value) override;
+    bool ReadS8(const char* key, GxS8* value) override;
+    std::string GetStringA(const char* key) override;
+    GxWString GetString(const char* key) override;
+    bool ReadBinary(const char* key, GxBinBuffer& buffer) override;
+    bool ListBegin(const char* key, uint32_t* count) override;
+    bool ListEnd() override;
+    bool TreeBegin(const char* key) override;
+    bool TreeEnd() override;
+    bool TreeStratumBegin() override;
+    bool TreeStratumEnd() override;
+    // At or past the end, or at a NUL byte.
+    bool IsEnd() override;
+    // Skips one line, and a blob's data lines with it.
+    bool SkipValue() override;
+
+protected:
+    GxContentTextRecordReader(bool reportErrors, const char* className)
+        : GxContentReaderBase(reportErrors), m_ClassName(className) {}
+
+private:
+    // Reads the next line into m_Fields; the tag in its first field (0 for none).
+    uint32_t NextLine();
+    // Reads a value line of `tag` whose key matches and that has `fields` fields
+    // (0: a bracket line without key); counts and reports the error otherwise.
+    // The line is consumed either way.
+    bool TakeValueLine(uint8_t tag, const char* key, size_t fields);
+    bool TakeStringLine(const char* key, uint32_t* tag);
+    bool KeyMatches(const char* key) const;
+    void CountTypeError(uint8_t tag);
+    template <typename T>
+    bool ReadScalar(uint8_t tag, const char* key, T* value);
+    bool ReadWords(uint8_t tag, const char* key, void* words);
+
+    const char* m_ReadPos = nullptr;
+    const char* m_End = nullptr;
+    int32_t m_Lines = 0;
+    const char* m_ClassName;
+    std::string m_Line;
+    std::vector<std::string> m_Fields;
+};
+
+class GxContentTextReader : public GxContentTextRecordReader {
+public:
+    GxContentTextReader(const GxBinBuffer& buffer, bool reportErrors);
+};
+
+class GxContentStringReader : public GxContentTextRecordReader {
+public:
+    // Reads the caller's string, which must outlive the reader.
+    GxContentStringReader(const std::string& source, bool reportErrors);
+    GxContentStringReader(std::string&& source, bool reportErrors) = delete;  // would dangle
+    // Reads another string from its start; the error and line counts go on.
+    void SetSource(const std::string& source);
+    void SetSource(std::string&& source) = delete;
+};
