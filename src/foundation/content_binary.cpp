@@ -10,6 +10,8 @@
 
 using namespace gx_content;
 
+using BinWriter = GxContentBinaryRecordWriter;
+using BinReader = GxContentBinaryReader;
 // ---------------------------------------------------------------- writing
 
 bool GxContentBinaryRecordWriter::CheckHeaderName(const char* name) const {
@@ -57,18 +59,18 @@ bool GxContentBinaryRecordWriter::PutText(const std::string& utf8) {
     return PutBytes(head, sizeof head) && PutBytes(utf8.c_str(), utf8.size() + 1);
 }
 
-bool GxContentBinaryRecordWriter::WriteBit32(const char*, const GxBit32& v) { return PutScalar(VALTYPE_GxBit32, v); }
-bool GxContentBinaryRecordWriter::WritePoint4(const char*, const GxPoint4& v) { return PutWords(VALTYPE_GxPoint4, &v); }
-bool GxContentBinaryRecordWriter::WritePoint3(const char*, const GxPoint3& v) { return PutWords(VALTYPE_GxPoint3, &v); }
-bool GxContentBinaryRecordWriter::WritePoint2(const char*, const GxPoint2& v) { return PutWords(VALTYPE_GxPoint2, &v); }
-bool GxContentBinaryRecordWriter::WriteFRect(const char*, const GxFRect& v) { return PutWords(VALTYPE_GxFRect, &v); }
-bool GxContentBinaryRecordWriter::WriteRect(const char*, const GxRect& v) { return PutWords(VALTYPE_GxRect, &v); }
-bool GxContentBinaryRecordWriter::WriteMatrix(const char*, const GxMatrix& v) { return PutWords(VALTYPE_GxMatrix, &v); }
-bool GxContentBinaryRecordWriter::WriteFColor(const char*, const GxFColor& v) { return PutWords(VALTYPE_GxFColor, &v); }
-bool GxContentBinaryRecordWriter::WriteQuat(const char*, const GxQuat& v) { return PutWords(VALTYPE_GxQuat, &v); }
-bool GxContentBinaryRecordWriter::WriteVector4(const char*, const GxVector4& v) { return PutWords(VALTYPE_GxVector4, &v); }
-bool GxContentBinaryRecordWriter::WriteVector3(const char*, const GxVector3& v) { return PutWords(VALTYPE_GxVector3, &v); }
-bool GxContentBinaryRecordWriter::WriteVector2(const char*, const GxVector2& v) { return PutWords(VALTYPE_GxVector2, &v); }
+bool BinWriter::WriteBit32(const char*, const GxBit32& v) { return PutScalar(VALTYPE_GxBit32, v); }
+bool BinWriter::WritePoint4(const char*, const GxPoint4& v) { return PutWords(VALTYPE_GxPoint4, &v); }
+bool BinWriter::WritePoint3(const char*, const GxPoint3& v) { return PutWords(VALTYPE_GxPoint3, &v); }
+bool BinWriter::WritePoint2(const char*, const GxPoint2& v) { return PutWords(VALTYPE_GxPoint2, &v); }
+bool BinWriter::WriteFRect(const char*, const GxFRect& v) { return PutWords(VALTYPE_GxFRect, &v); }
+bool BinWriter::WriteRect(const char*, const GxRect& v) { return PutWords(VALTYPE_GxRect, &v); }
+bool BinWriter::WriteMatrix(const char*, const GxMatrix& v) { return PutWords(VALTYPE_GxMatrix, &v); }
+bool BinWriter::WriteFColor(const char*, const GxFColor& v) { return PutWords(VALTYPE_GxFColor, &v); }
+bool BinWriter::WriteQuat(const char*, const GxQuat& v) { return PutWords(VALTYPE_GxQuat, &v); }
+bool BinWriter::WriteVector4(const char*, const GxVector4& v) { return PutWords(VALTYPE_GxVector4, &v); }
+bool BinWriter::WriteVector3(const char*, const GxVector3& v) { return PutWords(VALTYPE_GxVector3, &v); }
+bool BinWriter::WriteVector2(const char*, const GxVector2& v) { return PutWords(VALTYPE_GxVector2, &v); }
 bool GxContentBinaryRecordWriter::WriteBool(const char*, bool v) { return PutScalar(VALTYPE_GxBool, v); }
 bool GxContentBinaryRecordWriter::WriteF64(const char*, GxF64 v) { return PutScalar(VALTYPE_GxF64, v); }
 bool GxContentBinaryRecordWriter::WriteF32(const char*, GxF32 v) { return PutScalar(VALTYPE_GxF32, v); }
@@ -205,11 +207,11 @@ bool GxContentBinaryReader::ReadPoint3(const char*, GxPoint3* v) { return ReadWo
 bool GxContentBinaryReader::ReadPoint2(const char*, GxPoint2* v) { return ReadWords(VALTYPE_GxPoint2, v, 2); }
 bool GxContentBinaryReader::ReadFRect(const char*, GxFRect* v) { return ReadWords(VALTYPE_GxFRect, v, 4); }
 bool GxContentBinaryReader::ReadRect(const char*, GxRect* v) { return ReadWords(VALTYPE_GxRect, v, 4); }
-bool GxContentBinaryReader::ReadMatrix(const char*, GxMatrix* v) { return ReadWords(VALTYPE_GxMatrix, v, 16); }
+bool BinReader::ReadMatrix(const char*, GxMatrix* v) { return ReadWords(VALTYPE_GxMatrix, v, 16); }
 bool GxContentBinaryReader::ReadFColor(const char*, GxFColor* v) { return ReadWords(VALTYPE_GxFColor, v, 4); }
 bool GxContentBinaryReader::ReadQuat(const char*, GxQuat* v) { return ReadWords(VALTYPE_GxQuat, v, 4); }
-bool GxContentBinaryReader::ReadVector4(const char*, GxVector4* v) { return ReadWords(VALTYPE_GxVector4, v, 4); }
-bool GxContentBinaryReader::ReadVector2(const char*, GxVector2* v) { return ReadWords(VALTYPE_GxVector2, v, 2); }
+bool BinReader::ReadVector4(const char*, GxVector4* v) { return ReadWords(VALTYPE_GxVector4, v, 4); }
+bool BinReader::ReadVector2(const char*, GxVector2* v) { return ReadWords(VALTYPE_GxVector2, v, 2); }
 bool GxContentBinaryReader::ReadBool(const char*, bool* v) { return ReadScalar(VALTYPE_GxBool, v); }
 bool GxContentBinaryReader::ReadF64(const char*, GxF64* v) { return ReadScalar(VALTYPE_GxF64, v); }
 bool GxContentBinaryReader::ReadF32(const char*, GxF32* v) { return ReadScalar(VALTYPE_GxF32, v); }

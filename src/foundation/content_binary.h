@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/auto_extend_bin_buffer.h"
 #include "foundation/bin_buffer.h"
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -10,7 +11,8 @@
 
 namespace {
 
-using Write = std::function<void(GxContentWriterBase&)>;
+using Write = GxTestContentWrite;
+constexpr GxTestContentReader kBinary = GxTestContentReader::Binary;
 
 struct ByteCase {
     const char* name;
@@ -73,27 +75,12 @@ TEST(ContentBinaryWriter, RefusesHeaderNamesLongerThanFifteen) {
     EXPECT_TRUE(log.HasError(u"GxContentAutoExtendBinaryWriter/Header String Too Long(Limit=15 Chars)\n"));
 }
 
-// A reader over bytes it keeps alive itself.
-class BinaryStream {
-public:
-    explicit BinaryStream(const std::string& bytes, bool report = true) {
-        GxTestFillBuffer(m_Buffer, bytes);
-        m_Reader = std::make_unique<GxContentBinaryReader>(m_Buffer, report);
-    }
-    GxContentBinaryReader& operator*() { return *m_Reader; }
-    GxContentBinaryReader* operator->() { return m_Reader.get(); }
-
-private:
-    GxBinBuffer m_Buffer;
-    std::unique_ptr<GxContentBinaryReader> m_Reader;
-};
-
 TEST(ContentBinaryReader, AcceptsTheVectorWidenings) {
     GxVector4 v4 = {};
     v4.x = 1, v4.y = 2, v4.z = 3, v4.w = 4;
     GxVector3 v3 = {};
     v3.x = 5, v3.y = 6, v3.z = 7;
-    BinaryStream in(GxTestBinaryRecords([&](auto& w) {
+    GxTestContentSource in(kBinary, GxTestBinaryRecords([&](auto& w) {
         w.WriteVector3("", v3), w.WriteS32("", 11);
         w.WriteVector4("", v4), w.WriteS32("", 12);
         w.WriteVector4("", v4), w.WriteVector4("", v4);
@@ -121,7 +108,7 @@ TEST(ContentBinaryReader, AcceptsTheVectorWidenings) {
 }
 
 TEST(ContentBinaryReader, IgnoresKeys) {
-    BinaryStream in(GxTestBinaryRecords([](auto& w) { w.WriteS32("m_Alpha", 9); }));
+    GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) { w.WriteS32("m_Alpha", 9); }));
     EXPECT_EQ(in->GetS32("m_Other"), 9);
     EXPECT_EQ(in->GetErrorCount(), 0);
 }
@@ -143,27 +130,27 @@ TEST(ContentBinaryReader, SkipValueLeavesTheReaderAtTheNextRecord) {
         {"list end", [](auto& w) { w.ListEnd(); }},
     };
     for (const SkipCase& c : cases) {
-        BinaryStream in(GxTestBinaryRecords([&](auto& w) { c.write(w), w.WriteS32("", 77); }));
+        GxTestContentSource in(kBinary, GxTestBinaryRecords([&](auto& w) { c.write(w), w.WriteS32("", 77); }));
         EXPECT_TRUE(in->SkipValue()) << c.name;
         EXPECT_EQ(in->GetS32(""), 77) << c.name;
         EXPECT_EQ(in->GetErrorCount(), 0) << c.name;
     }
 
     // A list's opening bracket is skipped alone; its elements follow.
-    BinaryStream list(GxTestBinaryRecords([](auto& w) { w.ListBegin("", "", 1), w.WriteS32("", 5), w.ListEnd(); }));
+    GxTestContentSource list(kBinary, GxTestBinaryRecords([](auto& w) { w.ListBegin("", "", 1), w.WriteS32("", 5), w.ListEnd(); }));
     EXPECT_TRUE(list->SkipValue());
     EXPECT_EQ(list->GetS32(""), 5);
     EXPECT_TRUE(list->ListEnd());
 
     // Tag 20 has no value type but carries 16 bytes.
-    BinaryStream old(GxTestBytes({20, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 2, 9}));
+    GxTestContentSource old(kBinary, GxTestBytes({20, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 2, 9}));
     EXPECT_TRUE(old->SkipValue());
     EXPECT_EQ(old->GetU8(""), 9);
 }
 
 TEST(ContentBinaryReader, WrongTypeCountsAnErrorAndConsumesTheTag) {
     GxTestLogCapture log;
-    BinaryStream in(GxTestBinaryRecords([](auto& w) { w.WriteS32("", 7); }));
+    GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) { w.WriteS32("", 7); }));
     float f = 3.0f;
     EXPECT_FALSE(in->ReadF32("", &f));
     EXPECT_EQ(f, 3.0f);
@@ -177,24 +164,24 @@ TEST(ContentBinaryReader, WrongTypeCountsAnErrorAndConsumesTheTag) {
 TEST(ContentBinaryReader, FailedValueReadsReturnTheirDefaults) {
     std::string s32 = GxTestBinaryRecords([](auto& w) { w.WriteS32("", 1); });
     {
-        BinaryStream in(s32, false);
+        GxTestContentSource in(kBinary, s32, false);
         GxQuat q = in->GetQuat("");
         EXPECT_EQ(q.x, 0); EXPECT_EQ(q.y, 0); EXPECT_EQ(q.z, 0); EXPECT_EQ(q.w, 1);
         EXPECT_EQ(in->GetErrorCount(), 1);
     }
     {
-        BinaryStream in(s32, false);
+        GxTestContentSource in(kBinary, s32, false);
         GxFColor c = in->GetFColor("");
         EXPECT_EQ(c.r, 1); EXPECT_EQ(c.g, 1); EXPECT_EQ(c.b, 1); EXPECT_EQ(c.a, 1);
     }
     {
-        BinaryStream in(s32, false);
+        GxTestContentSource in(kBinary, s32, false);
         GxMatrix m = in->GetMatrix("");
         GxMatrix identity;
         EXPECT_EQ(std::memcmp(&m, &identity, sizeof m), 0);
     }
     {
-        BinaryStream in(s32, false);
+        GxTestContentSource in(kBinary, s32, false);
         EXPECT_EQ(in->GetString(""), u"");
         EXPECT_EQ(in->GetErrorCount(), 1);
     }
@@ -202,7 +189,7 @@ TEST(ContentBinaryReader, FailedValueReadsReturnTheirDefaults) {
 
 TEST(ContentBinaryReader, ReadingAtTheEndCountsOverrunAndType) {
     GxTestLogCapture log;
-    BinaryStream in("");
+    GxTestContentSource in(kBinary, "");
     EXPECT_EQ(in->GetS32(""), 0);
     EXPECT_EQ(in->GetErrorCount(), 2);
     ASSERT_EQ(log.Errors().size(), 2u);
@@ -218,7 +205,7 @@ TEST(ContentBinaryReader, AValueCutShortCountsEachMissingWord) {
         v.x = 1, v.y = 2, v.z = 3;
         w.WriteVector3("", v);
     });
-    BinaryStream in(bytes.substr(0, 1 + 4 + 2), false);
+    GxTestContentSource in(kBinary, bytes.substr(0, 1 + 4 + 2), false);
     GxVector3 v = {};
     v.y = 8, v.z = 9;
     EXPECT_FALSE(in->ReadVector3("", &v));
@@ -229,12 +216,12 @@ TEST(ContentBinaryReader, AValueCutShortCountsEachMissingWord) {
 TEST(ContentBinaryReader, LengthsAreCheckedAgainstTheRemainingBytes) {
     // A string claiming 0x7FFFFFFF bytes: nothing is allocated, the position
     // stays after the count.
-    BinaryStream huge(GxTestBytes({0x1A, 0x7F, 0xFF, 0xFF, 0xFF, 'a', 0}), false);
+    GxTestContentSource huge(kBinary, GxTestBytes({0x1A, 0x7F, 0xFF, 0xFF, 0xFF, 'a', 0}), false);
     EXPECT_EQ(huge->GetStringA(""), "");
     EXPECT_EQ(huge->GetErrorCount(), 1);
     EXPECT_EQ(huge->PeekType(), 'a');
 
-    BinaryStream blob(GxTestBytes({0x1B, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2}), false);
+    GxTestContentSource blob(kBinary, GxTestBytes({0x1B, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2}), false);
     GxBinBuffer out;
     EXPECT_FALSE(blob->ReadBinary("", out));
     EXPECT_EQ(out.GetSize(), 0u);
@@ -242,7 +229,7 @@ TEST(ContentBinaryReader, LengthsAreCheckedAgainstTheRemainingBytes) {
 
     // The text is all there but its terminator is missing: the text is read, the
     // missing byte counts, and the position stops at the end.
-    BinaryStream cut(GxTestBytes({0x1A, 0, 0, 0, 2, 'o', 'k'}), false);
+    GxTestContentSource cut(kBinary, GxTestBytes({0x1A, 0, 0, 0, 2, 'o', 'k'}), false);
     EXPECT_EQ(cut->GetStringA(""), "ok");
     EXPECT_EQ(cut->GetErrorCount(), 1);
     EXPECT_TRUE(cut->IsEnd());
@@ -251,7 +238,7 @@ TEST(ContentBinaryReader, LengthsAreCheckedAgainstTheRemainingBytes) {
 
 TEST(ContentBinaryReader, ReadsStringsOfBothTags) {
     // Tag 24 holds code page 932, tag 26 UTF-8.
-    BinaryStream in(GxTestBytes({0x18, 0, 0, 0, 2, 0x83, 0x41, 0, 0x1A, 0, 0, 0, 3, 0xE3, 0x82, 0xA2, 0,
+    GxTestContentSource in(kBinary, GxTestBytes({0x18, 0, 0, 0, 2, 0x83, 0x41, 0, 0x1A, 0, 0, 0, 3, 0xE3, 0x82, 0xA2, 0,
                                  0x18, 0, 0, 0, 2, 0x83, 0x41, 0, 0x1A, 0, 0, 0, 3, 0xE3, 0x82, 0xA2, 0}));
     EXPECT_EQ(in->GetString(""), u"\u30A2");
     EXPECT_EQ(in->GetString(""), u"\u30A2");
@@ -265,7 +252,7 @@ TEST(ContentBinaryReader, ReadsStringsOfBothTags) {
 TEST(ContentBinaryReader, ChecksTheHeader) {
     GxTestLogCapture log;
     std::string bytes = GxTestBinaryRecords([](auto& w) { w.WriteHeader("BGD", 100), w.WriteU8("", 3); });
-    BinaryStream in(bytes);
+    GxTestContentSource in(kBinary, bytes);
     uint32_t version = 0;
     EXPECT_FALSE(in->ReadHeader("BPD", &version));
     EXPECT_TRUE(log.HasError(u"GxContentBinaryReader/FileHeader Isn't BPD\n"));
@@ -276,19 +263,19 @@ TEST(ContentBinaryReader, ChecksTheHeader) {
     EXPECT_EQ(in->GetU8(""), 3);
     EXPECT_EQ(in->GetErrorCount(), 1);
 
-    BinaryStream shortHeader(bytes.substr(0, 15), false);
+    GxTestContentSource shortHeader(kBinary, bytes.substr(0, 15), false);
     EXPECT_FALSE(shortHeader->ReadHeader("BGD", &version));
-    BinaryStream noVersion(bytes.substr(0, 18), false);
+    GxTestContentSource noVersion(kBinary, bytes.substr(0, 18), false);
     EXPECT_FALSE(noVersion->ReadHeader("BGD", &version));
     EXPECT_EQ(noVersion->GetErrorCount(), 1);
 
     // Sixteen non-zero bytes: the sixteenth is not part of the magic.
-    BinaryStream full(std::string(16, 'B') + GxTestBytes({0, 0, 0, 1}), false);
+    GxTestContentSource full(kBinary, std::string(16, 'B') + GxTestBytes({0, 0, 0, 1}), false);
     EXPECT_TRUE(full->ReadHeader(std::string(15, 'B').c_str(), &version));
 }
 
 TEST(ContentBinaryReader, ReadsBracketsAndLists) {
-    BinaryStream in(GxTestBinaryRecords([](auto& w) {
+    GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) {
         w.ListBegin("m_Empty", "", 0), w.ListEnd();
         w.TreeBegin("m_Tree", ""), w.TreeStratumBegin(), w.WriteS8("", -3), w.TreeStratumEnd(), w.TreeEnd();
     }));

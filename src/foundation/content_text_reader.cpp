@@ -11,6 +11,7 @@
 
 using namespace gx_content;
 
+using TextReader = GxContentTextRecordReader;
 namespace {
 
 // The fields are parsed the way the C runtime's atoi, strtoul, _strtoi64 and atof
@@ -203,17 +204,17 @@ bool GxContentTextRecordReader::ReadWords(uint8_t tag, const char* key, void* wo
     return true;
 }
 
-bool GxContentTextRecordReader::ReadBit32(const char* k, GxBit32* v) { return ReadScalar(VALTYPE_GxBit32, k, v); }
-bool GxContentTextRecordReader::ReadPoint4(const char* k, GxPoint4* v) { return ReadWords(VALTYPE_GxPoint4, k, v); }
-bool GxContentTextRecordReader::ReadPoint3(const char* k, GxPoint3* v) { return ReadWords(VALTYPE_GxPoint3, k, v); }
-bool GxContentTextRecordReader::ReadPoint2(const char* k, GxPoint2* v) { return ReadWords(VALTYPE_GxPoint2, k, v); }
-bool GxContentTextRecordReader::ReadFRect(const char* k, GxFRect* v) { return ReadWords(VALTYPE_GxFRect, k, v); }
+bool TextReader::ReadBit32(const char* k, GxBit32* v) { return ReadScalar(VALTYPE_GxBit32, k, v); }
+bool TextReader::ReadPoint4(const char* k, GxPoint4* v) { return ReadWords(VALTYPE_GxPoint4, k, v); }
+bool TextReader::ReadPoint3(const char* k, GxPoint3* v) { return ReadWords(VALTYPE_GxPoint3, k, v); }
+bool TextReader::ReadPoint2(const char* k, GxPoint2* v) { return ReadWords(VALTYPE_GxPoint2, k, v); }
+bool TextReader::ReadFRect(const char* k, GxFRect* v) { return ReadWords(VALTYPE_GxFRect, k, v); }
 bool GxContentTextRecordReader::ReadRect(const char* k, GxRect* v) { return ReadWords(VALTYPE_GxRect, k, v); }
-bool GxContentTextRecordReader::ReadMatrix(const char* k, GxMatrix* v) { return ReadWords(VALTYPE_GxMatrix, k, v); }
-bool GxContentTextRecordReader::ReadFColor(const char* k, GxFColor* v) { return ReadWords(VALTYPE_GxFColor, k, v); }
+bool TextReader::ReadMatrix(const char* k, GxMatrix* v) { return ReadWords(VALTYPE_GxMatrix, k, v); }
+bool TextReader::ReadFColor(const char* k, GxFColor* v) { return ReadWords(VALTYPE_GxFColor, k, v); }
 bool GxContentTextRecordReader::ReadQuat(const char* k, GxQuat* v) { return ReadWords(VALTYPE_GxQuat, k, v); }
-bool GxContentTextRecordReader::ReadVector4(const char* k, GxVector4* v) { return ReadWords(VALTYPE_GxVector4, k, v); }
-bool GxContentTextRecordReader::ReadVector2(const char* k, GxVector2* v) { return ReadWords(VALTYPE_GxVector2, k, v); }
+bool TextReader::ReadVector4(const char* k, GxVector4* v) { return ReadWords(VALTYPE_GxVector4, k, v); }
+bool TextReader::ReadVector2(const char* k, GxVector2* v) { return ReadWords(VALTYPE_GxVector2, k, v); }
 bool GxContentTextRecordReader::ReadBool(const char* k, bool* v) { return ReadScalar(VALTYPE_GxBool, k, v); }
 bool GxContentTextRecordReader::ReadF64(const char* k, GxF64* v) { return ReadScalar(VALTYPE_GxF64, k, v); }
 bool GxContentTextRecordReader::ReadF32(const char* k, GxF32* v) { return ReadScalar(VALTYPE_GxF32, k, v); }
@@ -298,7 +299,7 @@ bool GxContentTextRecordReader::ListBegin(const char* key, uint32_t* count) {
     return true;
 }
 
-bool GxContentTextRecordReader::TreeBegin(const char* key) { return TakeValueLine(VALTYPE_TreeBegin, key, 2); }
+bool TextReader::TreeBegin(const char* key) { return TakeValueLine(VALTYPE_TreeBegin, key, 2); }
 
 // The closing brackets and the stratum opening carry no key: no field is checked.
 bool GxContentTextRecordReader::ListEnd() { return TakeValueLine(VALTYPE_ListEnd, "", 0); }

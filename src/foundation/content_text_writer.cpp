@@ -10,6 +10,7 @@
 
 using namespace gx_content;
 
+using TextWriter = GxContentTextRecordWriter;
 namespace {
 
 // The escapes of a string value, applied in this order (the backslash first, so
@@ -124,18 +125,18 @@ bool GxContentTextRecordWriter::PutStringLine(uint8_t tag, const char* key, cons
     return PutText(m_Line);
 }
 
-bool GxContentTextRecordWriter::WriteBit32(const char* k, const GxBit32& v) { return PutScalar(VALTYPE_GxBit32, k, v); }
-bool GxContentTextRecordWriter::WritePoint4(const char* k, const GxPoint4& v) { return PutWords(VALTYPE_GxPoint4, k, &v); }
-bool GxContentTextRecordWriter::WritePoint3(const char* k, const GxPoint3& v) { return PutWords(VALTYPE_GxPoint3, k, &v); }
-bool GxContentTextRecordWriter::WritePoint2(const char* k, const GxPoint2& v) { return PutWords(VALTYPE_GxPoint2, k, &v); }
-bool GxContentTextRecordWriter::WriteFRect(const char* k, const GxFRect& v) { return PutWords(VALTYPE_GxFRect, k, &v); }
-bool GxContentTextRecordWriter::WriteRect(const char* k, const GxRect& v) { return PutWords(VALTYPE_GxRect, k, &v); }
-bool GxContentTextRecordWriter::WriteMatrix(const char* k, const GxMatrix& v) { return PutWords(VALTYPE_GxMatrix, k, &v); }
-bool GxContentTextRecordWriter::WriteFColor(const char* k, const GxFColor& v) { return PutWords(VALTYPE_GxFColor, k, &v); }
-bool GxContentTextRecordWriter::WriteQuat(const char* k, const GxQuat& v) { return PutWords(VALTYPE_GxQuat, k, &v); }
-bool GxContentTextRecordWriter::WriteVector4(const char* k, const GxVector4& v) { return PutWords(VALTYPE_GxVector4, k, &v); }
-bool GxContentTextRecordWriter::WriteVector3(const char* k, const GxVector3& v) { return PutWords(VALTYPE_GxVector3, k, &v); }
-bool GxContentTextRecordWriter::WriteVector2(const char* k, const GxVector2& v) { return PutWords(VALTYPE_GxVector2, k, &v); }
+bool TextWriter::WriteBit32(const char* k, const GxBit32& v) { return PutScalar(VALTYPE_GxBit32, k, v); }
+bool TextWriter::WritePoint4(const char* k, const GxPoint4& v) { return PutWords(VALTYPE_GxPoint4, k, &v); }
+bool TextWriter::WritePoint3(const char* k, const GxPoint3& v) { return PutWords(VALTYPE_GxPoint3, k, &v); }
+bool TextWriter::WritePoint2(const char* k, const GxPoint2& v) { return PutWords(VALTYPE_GxPoint2, k, &v); }
+bool TextWriter::WriteFRect(const char* k, const GxFRect& v) { return PutWords(VALTYPE_GxFRect, k, &v); }
+bool TextWriter::WriteRect(const char* k, const GxRect& v) { return PutWords(VALTYPE_GxRect, k, &v); }
+bool TextWriter::WriteMatrix(const char* k, const GxMatrix& v) { return PutWords(VALTYPE_GxMatrix, k, &v); }
+bool TextWriter::WriteFColor(const char* k, const GxFColor& v) { return PutWords(VALTYPE_GxFColor, k, &v); }
+bool TextWriter::WriteQuat(const char* k, const GxQuat& v) { return PutWords(VALTYPE_GxQuat, k, &v); }
+bool TextWriter::WriteVector4(const char* k, const GxVector4& v) { return PutWords(VALTYPE_GxVector4, k, &v); }
+bool TextWriter::WriteVector3(const char* k, const GxVector3& v) { return PutWords(VALTYPE_GxVector3, k, &v); }
+bool TextWriter::WriteVector2(const char* k, const GxVector2& v) { return PutWords(VALTYPE_GxVector2, k, &v); }
 bool GxContentTextRecordWriter::WriteBool(const char* k, bool v) { return PutScalar(VALTYPE_GxBool, k, v); }
 bool GxContentTextRecordWriter::WriteF64(const char* k, GxF64 v) { return PutScalar(VALTYPE_GxF64, k, v); }
 bool GxContentTextRecordWriter::WriteF32(const char* k, GxF32 v) { return PutScalar(VALTYPE_GxF32, k, v); }
