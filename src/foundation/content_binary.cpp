@@ -175,6 +175,15 @@ bool GxContentBinaryReader::ReadScalar(uint8_t tag, T* value) {
 }
 
 bool GxContentBinaryReader::ReadWords(uint8_t tag, void* words, uint32_t count) {
+    auto* out = static_cast<uint8_t*>(words);
+    if (Remaining() > count * 4 && *m_ReadPos == tag) {
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t word = LoadBE<uint32_t>(m_ReadPos + 1 + 4 * i);
+            std::memcpy(out + 4 * i, &word, 4);
+        }
+        m_ReadPos += 1 + count * 4;
+        return true;
+    }
     uint32_t found = TakeTag();
     bool accepted = found == tag;
     if (found == VALTYPE_GxVector4) {
@@ -188,7 +197,6 @@ bool GxContentBinaryReader::ReadWords(uint8_t tag, void* words, uint32_t count) 
     }
     // Every stored word is attempted, so a value cut short counts one overrun per
     // missing word; words the destination has no room for are read and dropped.
-    auto* out = static_cast<uint8_t*>(words);
     bool ok = true;
     for (uint32_t i = 0, stored = WordCount(found); i < stored; ++i) {
         uint32_t word = 0;

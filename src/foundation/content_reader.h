@@ -78,8 +78,13 @@ public:
     // The bytes go into `buffer` (GxBinBuffer::Allocate).
     virtual bool ReadBinary(const char* key, GxBinBuffer& buffer) = 0;
 
-    // The value-returning forms: the default when the read fails.
-    GxBit32 GetBit32(const char* key);
+    // The value-returning forms: the default when the read fails. The scalar ones
+    // are inline, for they are the most frequent reads of all.
+    GxBit32 GetBit32(const char* key) {
+        GxBit32 value = 0;
+        ReadBit32(key, &value);
+        return value;
+    }
     GxPoint4 GetPoint4(const char* key);
     GxPoint3 GetPoint3(const char* key);
     GxPoint2 GetPoint2(const char* key);
@@ -91,17 +96,61 @@ public:
     GxVector4 GetVector4(const char* key);
     GxVector3 GetVector3(const char* key);
     GxVector2 GetVector2(const char* key);
-    bool GetBool(const char* key);
-    GxF64 GetF64(const char* key);
-    GxF32 GetF32(const char* key);
-    GxU64 GetU64(const char* key);
-    GxS64 GetS64(const char* key);
-    GxU32 GetU32(const char* key);
-    GxS32 GetS32(const char* key);
-    GxU16 GetU16(const char* key);
-    GxS16 GetS16(const char* key);
-    GxU8 GetU8(const char* key);
-    GxS8 GetS8(const char* key);
+    bool GetBool(const char* key) {
+        bool value = false;
+        ReadBool(key, &value);
+        return value;
+    }
+    GxF64 GetF64(const char* key) {
+        GxF64 value = 0;
+        ReadF64(key, &value);
+        return value;
+    }
+    GxF32 GetF32(const char* key) {
+        GxF32 value = 0;
+        ReadF32(key, &value);
+        return value;
+    }
+    GxU64 GetU64(const char* key) {
+        GxU64 value = 0;
+        ReadU64(key, &value);
+        return value;
+    }
+    GxS64 GetS64(const char* key) {
+        GxS64 value = 0;
+        ReadS64(key, &value);
+        return value;
+    }
+    GxU32 GetU32(const char* key) {
+        GxU32 value = 0;
+        ReadU32(key, &value);
+        return value;
+    }
+    GxS32 GetS32(const char* key) {
+        GxS32 value = 0;
+        ReadS32(key, &value);
+        return value;
+    }
+    GxU16 GetU16(const char* key) {
+        GxU16 value = 0;
+        ReadU16(key, &value);
+        return value;
+    }
+    GxS16 GetS16(const char* key) {
+        GxS16 value = 0;
+        ReadS16(key, &value);
+        return value;
+    }
+    GxU8 GetU8(const char* key) {
+        GxU8 value = 0;
+        ReadU8(key, &value);
+        return value;
+    }
+    GxS8 GetS8(const char* key) {
+        GxS8 value = 0;
+        ReadS8(key, &value);
+        return value;
+    }
 
     // The element count is stored in every form; nothing checks it against the
     // elements that follow.
