@@ -137,14 +137,22 @@ void PlainByteSwap(benchmark::State& state) {
         for (size_t i = 0; i < kValues; ++i) {
             switch (v.kinds[i]) {
                 case Kind::S32: sum += static_cast<int32_t>(SwapOut<uint32_t>(p)); break;
-                case Kind::F32: sum += static_cast<int64_t>(std::bit_cast<float>(SwapOut<uint32_t>(p))); break;
+                case Kind::F32:
+                    sum += static_cast<int64_t>(std::bit_cast<float>(SwapOut<uint32_t>(p)));
+                    break;
                 case Kind::U8: sum += SwapOut<uint8_t>(p); break;
                 case Kind::S64: sum += static_cast<int64_t>(SwapOut<uint64_t>(p)); break;
-                case Kind::F64: sum += static_cast<int64_t>(std::bit_cast<double>(SwapOut<uint64_t>(p))); break;
+                case Kind::F64:
+                    sum += static_cast<int64_t>(std::bit_cast<double>(SwapOut<uint64_t>(p)));
+                    break;
                 case Kind::U16: sum += SwapOut<uint16_t>(p); break;
                 case Kind::Bool: sum += SwapOut<uint8_t>(p) != 0; break;
                 case Kind::Vector3: {
-                    uint32_t x = __builtin_bswap32([&] { uint32_t w; std::memcpy(&w, p + 1, 4); return w; }());
+                    uint32_t x = __builtin_bswap32([&] {
+                        uint32_t w;
+                        std::memcpy(&w, p + 1, 4);
+                        return w;
+                    }());
                     p += 13;
                     sum += static_cast<int64_t>(std::bit_cast<float>(x));
                     break;
@@ -169,11 +177,13 @@ BENCHMARK(BinaryReader)->Unit(benchmark::kMillisecond);
 void ZlibUncompress(benchmark::State& state) {
     const std::string& file = CompressedFile();
     uLongf size = static_cast<unsigned char>(file[20]) | static_cast<unsigned char>(file[21]) << 8 |
-                  static_cast<unsigned char>(file[22]) << 16 | static_cast<uLongf>(static_cast<unsigned char>(file[23])) << 24;
+                  static_cast<unsigned char>(file[22]) << 16 |
+                  static_cast<uLongf>(static_cast<unsigned char>(file[23])) << 24;
     std::vector<Bytef> out(size);
     for (auto _ : state) {
         uLongf produced = size;
-        int code = uncompress(out.data(), &produced, reinterpret_cast<const Bytef*>(file.data()) + 28, file.size() - 28);
+        int code = uncompress(out.data(), &produced, reinterpret_cast<const Bytef*>(file.data()) + 28,
+                              file.size() - 28);
         if (code != Z_OK) state.SkipWithError("uncompress failed");
         benchmark::DoNotOptimize(out.data());
     }

@@ -71,27 +71,27 @@ bool BinWriter::WriteQuat(const char*, const GxQuat& v) { return PutWords(VALTYP
 bool BinWriter::WriteVector4(const char*, const GxVector4& v) { return PutWords(VALTYPE_GxVector4, &v); }
 bool BinWriter::WriteVector3(const char*, const GxVector3& v) { return PutWords(VALTYPE_GxVector3, &v); }
 bool BinWriter::WriteVector2(const char*, const GxVector2& v) { return PutWords(VALTYPE_GxVector2, &v); }
-bool GxContentBinaryRecordWriter::WriteBool(const char*, bool v) { return PutScalar(VALTYPE_GxBool, v); }
-bool GxContentBinaryRecordWriter::WriteF64(const char*, GxF64 v) { return PutScalar(VALTYPE_GxF64, v); }
-bool GxContentBinaryRecordWriter::WriteF32(const char*, GxF32 v) { return PutScalar(VALTYPE_GxF32, v); }
-bool GxContentBinaryRecordWriter::WriteU64(const char*, GxU64 v) { return PutScalar(VALTYPE_GxU64, v); }
-bool GxContentBinaryRecordWriter::WriteS64(const char*, GxS64 v) { return PutScalar(VALTYPE_GxS64, v); }
-bool GxContentBinaryRecordWriter::WriteU32(const char*, GxU32 v) { return PutScalar(VALTYPE_GxU32, v); }
-bool GxContentBinaryRecordWriter::WriteS32(const char*, GxS32 v) { return PutScalar(VALTYPE_GxS32, v); }
-bool GxContentBinaryRecordWriter::WriteU16(const char*, GxU16 v) { return PutScalar(VALTYPE_GxU16, v); }
-bool GxContentBinaryRecordWriter::WriteS16(const char*, GxS16 v) { return PutScalar(VALTYPE_GxS16, v); }
-bool GxContentBinaryRecordWriter::WriteU8(const char*, GxU8 v) { return PutScalar(VALTYPE_GxU8, v); }
-bool GxContentBinaryRecordWriter::WriteS8(const char*, GxS8 v) { return PutScalar(VALTYPE_GxS8, v); }
+bool BinWriter::WriteBool(const char*, bool v) { return PutScalar(VALTYPE_GxBool, v); }
+bool BinWriter::WriteF64(const char*, GxF64 v) { return PutScalar(VALTYPE_GxF64, v); }
+bool BinWriter::WriteF32(const char*, GxF32 v) { return PutScalar(VALTYPE_GxF32, v); }
+bool BinWriter::WriteU64(const char*, GxU64 v) { return PutScalar(VALTYPE_GxU64, v); }
+bool BinWriter::WriteS64(const char*, GxS64 v) { return PutScalar(VALTYPE_GxS64, v); }
+bool BinWriter::WriteU32(const char*, GxU32 v) { return PutScalar(VALTYPE_GxU32, v); }
+bool BinWriter::WriteS32(const char*, GxS32 v) { return PutScalar(VALTYPE_GxS32, v); }
+bool BinWriter::WriteU16(const char*, GxU16 v) { return PutScalar(VALTYPE_GxU16, v); }
+bool BinWriter::WriteS16(const char*, GxS16 v) { return PutScalar(VALTYPE_GxS16, v); }
+bool BinWriter::WriteU8(const char*, GxU8 v) { return PutScalar(VALTYPE_GxU8, v); }
+bool BinWriter::WriteS8(const char*, GxS8 v) { return PutScalar(VALTYPE_GxS8, v); }
 
-bool GxContentBinaryRecordWriter::WriteString(const char*, const GxWChar* value) {
+bool BinWriter::WriteString(const char*, const GxWChar* value) {
     return PutText(GxWideToUtf8(value ? value : u""));
 }
 
-bool GxContentBinaryRecordWriter::WriteStringA(const char*, const char* value) {
+bool BinWriter::WriteStringA(const char*, const char* value) {
     return PutText(GxWideToUtf8(GxAnsiToWide(value ? value : "")));
 }
 
-bool GxContentBinaryRecordWriter::WriteBinary(const char*, const void* data, uint32_t size) {
+bool BinWriter::WriteBinary(const char*, const void* data, uint32_t size) {
     uint8_t head[5];
     head[0] = VALTYPE_GxBinary;
     StoreBE(head + 1, size);
@@ -209,30 +209,30 @@ bool GxContentBinaryReader::ReadWords(uint8_t tag, void* words, uint32_t count) 
     return ok;
 }
 
-bool GxContentBinaryReader::ReadBit32(const char*, GxBit32* v) { return ReadScalar(VALTYPE_GxBit32, v); }
-bool GxContentBinaryReader::ReadPoint4(const char*, GxPoint4* v) { return ReadWords(VALTYPE_GxPoint4, v, 4); }
-bool GxContentBinaryReader::ReadPoint3(const char*, GxPoint3* v) { return ReadWords(VALTYPE_GxPoint3, v, 3); }
-bool GxContentBinaryReader::ReadPoint2(const char*, GxPoint2* v) { return ReadWords(VALTYPE_GxPoint2, v, 2); }
-bool GxContentBinaryReader::ReadFRect(const char*, GxFRect* v) { return ReadWords(VALTYPE_GxFRect, v, 4); }
-bool GxContentBinaryReader::ReadRect(const char*, GxRect* v) { return ReadWords(VALTYPE_GxRect, v, 4); }
+bool BinReader::ReadBit32(const char*, GxBit32* v) { return ReadScalar(VALTYPE_GxBit32, v); }
+bool BinReader::ReadPoint4(const char*, GxPoint4* v) { return ReadWords(VALTYPE_GxPoint4, v, 4); }
+bool BinReader::ReadPoint3(const char*, GxPoint3* v) { return ReadWords(VALTYPE_GxPoint3, v, 3); }
+bool BinReader::ReadPoint2(const char*, GxPoint2* v) { return ReadWords(VALTYPE_GxPoint2, v, 2); }
+bool BinReader::ReadFRect(const char*, GxFRect* v) { return ReadWords(VALTYPE_GxFRect, v, 4); }
+bool BinReader::ReadRect(const char*, GxRect* v) { return ReadWords(VALTYPE_GxRect, v, 4); }
 bool BinReader::ReadMatrix(const char*, GxMatrix* v) { return ReadWords(VALTYPE_GxMatrix, v, 16); }
-bool GxContentBinaryReader::ReadFColor(const char*, GxFColor* v) { return ReadWords(VALTYPE_GxFColor, v, 4); }
-bool GxContentBinaryReader::ReadQuat(const char*, GxQuat* v) { return ReadWords(VALTYPE_GxQuat, v, 4); }
+bool BinReader::ReadFColor(const char*, GxFColor* v) { return ReadWords(VALTYPE_GxFColor, v, 4); }
+bool BinReader::ReadQuat(const char*, GxQuat* v) { return ReadWords(VALTYPE_GxQuat, v, 4); }
 bool BinReader::ReadVector4(const char*, GxVector4* v) { return ReadWords(VALTYPE_GxVector4, v, 4); }
 bool BinReader::ReadVector2(const char*, GxVector2* v) { return ReadWords(VALTYPE_GxVector2, v, 2); }
-bool GxContentBinaryReader::ReadBool(const char*, bool* v) { return ReadScalar(VALTYPE_GxBool, v); }
-bool GxContentBinaryReader::ReadF64(const char*, GxF64* v) { return ReadScalar(VALTYPE_GxF64, v); }
-bool GxContentBinaryReader::ReadF32(const char*, GxF32* v) { return ReadScalar(VALTYPE_GxF32, v); }
-bool GxContentBinaryReader::ReadU64(const char*, GxU64* v) { return ReadScalar(VALTYPE_GxU64, v); }
-bool GxContentBinaryReader::ReadS64(const char*, GxS64* v) { return ReadScalar(VALTYPE_GxS64, v); }
-bool GxContentBinaryReader::ReadU32(const char*, GxU32* v) { return ReadScalar(VALTYPE_GxU32, v); }
-bool GxContentBinaryReader::ReadS32(const char*, GxS32* v) { return ReadScalar(VALTYPE_GxS32, v); }
-bool GxContentBinaryReader::ReadU16(const char*, GxU16* v) { return ReadScalar(VALTYPE_GxU16, v); }
-bool GxContentBinaryReader::ReadS16(const char*, GxS16* v) { return ReadScalar(VALTYPE_GxS16, v); }
-bool GxContentBinaryReader::ReadU8(const char*, GxU8* v) { return ReadScalar(VALTYPE_GxU8, v); }
-bool GxContentBinaryReader::ReadS8(const char*, GxS8* v) { return ReadScalar(VALTYPE_GxS8, v); }
+bool BinReader::ReadBool(const char*, bool* v) { return ReadScalar(VALTYPE_GxBool, v); }
+bool BinReader::ReadF64(const char*, GxF64* v) { return ReadScalar(VALTYPE_GxF64, v); }
+bool BinReader::ReadF32(const char*, GxF32* v) { return ReadScalar(VALTYPE_GxF32, v); }
+bool BinReader::ReadU64(const char*, GxU64* v) { return ReadScalar(VALTYPE_GxU64, v); }
+bool BinReader::ReadS64(const char*, GxS64* v) { return ReadScalar(VALTYPE_GxS64, v); }
+bool BinReader::ReadU32(const char*, GxU32* v) { return ReadScalar(VALTYPE_GxU32, v); }
+bool BinReader::ReadS32(const char*, GxS32* v) { return ReadScalar(VALTYPE_GxS32, v); }
+bool BinReader::ReadU16(const char*, GxU16* v) { return ReadScalar(VALTYPE_GxU16, v); }
+bool BinReader::ReadS16(const char*, GxS16* v) { return ReadScalar(VALTYPE_GxS16, v); }
+bool BinReader::ReadU8(const char*, GxU8* v) { return ReadScalar(VALTYPE_GxU8, v); }
+bool BinReader::ReadS8(const char*, GxS8* v) { return ReadScalar(VALTYPE_GxS8, v); }
 
-bool GxContentBinaryReader::ReadVector3(const char*, GxVector3* v) {
+bool BinReader::ReadVector3(const char*, GxVector3* v) {
     if (!ReadWords(VALTYPE_GxVector3, v, 3)) return false;
     v->w = 0.0f;
     return true;
@@ -283,7 +283,7 @@ GxWString GxContentBinaryReader::GetString(const char*) {
     return tag == VALTYPE_GxStringUTF8 ? GxUtf8ToWide(text) : GxAnsiToWide(text);
 }
 
-bool GxContentBinaryReader::ReadBinary(const char*, GxBinBuffer& buffer) {
+bool BinReader::ReadBinary(const char*, GxBinBuffer& buffer) {
     uint32_t size = 0;
     if (!TakeExpectedTag(VALTYPE_GxBinary) || !ReadNumber(&size)) return false;
     if (Remaining() < size) {

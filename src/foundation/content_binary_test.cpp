@@ -44,7 +44,8 @@ TEST(ContentBinaryWriter, WritesRecordsByteForByte) {
         {"ansi string", [](auto& w) { w.WriteStringA("", "\x83\x41"); },
          GxTestBytes({0x1A, 0, 0, 0, 3, 0xE3, 0x82, 0xA2, 0})},
         {"u16", [](auto& w) { w.WriteU16("", 0x1234); }, GxTestBytes({0x04, 0x12, 0x34})},
-        {"s64", [](auto& w) { w.WriteS64("", -1); }, GxTestBytes({0x07, 255, 255, 255, 255, 255, 255, 255, 255})},
+        {"s64", [](auto& w) { w.WriteS64("", -1); },
+         GxTestBytes({0x07, 255, 255, 255, 255, 255, 255, 255, 255})},
         {"f64", [](auto& w) { w.WriteF64("", 2.0); }, GxTestBytes({0x0A, 0x40, 0, 0, 0, 0, 0, 0, 0})},
         {"bool", [](auto& w) { w.WriteBool("", true); }, GxTestBytes({0x0B, 1})},
         {"bit32", [](auto& w) { w.WriteBit32("", 0x80000001u); }, GxTestBytes({0x15, 0x80, 0, 0, 1})},
@@ -52,8 +53,10 @@ TEST(ContentBinaryWriter, WritesRecordsByteForByte) {
          GxTestBytes({0x0D, 0x3F, 0x80, 0, 0, 0xC0, 0, 0, 0, 0x3F, 0, 0, 0})},
         {"rect", [&](auto& w) { w.WriteRect("", rect); },
          GxTestBytes({0x12, 0, 0, 0, 1, 255, 255, 255, 255, 0, 0, 1, 0, 0, 0, 0, 0})},
-        {"blob", [&](auto& w) { w.WriteBinary("", blob, 3); }, GxTestBytes({0x1B, 0, 0, 0, 3, 0xDE, 0xAD, 0})},
-        {"list", [](auto& w) { w.ListBegin("m_List", "type", 258), w.ListItemBegin(), w.ListItemEnd(), w.ListEnd(); },
+        {"blob", [&](auto& w) { w.WriteBinary("", blob, 3); },
+         GxTestBytes({0x1B, 0, 0, 0, 3, 0xDE, 0xAD, 0})},
+        {"list",
+         [](auto& w) { w.ListBegin("m_List", "type", 258), w.ListItemBegin(), w.ListItemEnd(), w.ListEnd(); },
          GxTestBytes({0x20, 0, 0, 1, 2, 0x21})},
         {"tree", [](auto& w) { w.TreeBegin("", ""), w.TreeStratumBegin(), w.TreeStratumEnd(), w.TreeEnd(); },
          GxTestBytes({0x22, 0x24, 0x25, 0x23})},
@@ -66,7 +69,8 @@ TEST(ContentBinaryWriter, WritesRecordsByteForByte) {
 TEST(ContentBinaryWriter, RefusesHeaderNamesLongerThanFifteen) {
     GxTestLogCapture log;
     std::string fifteen(15, 'B');
-    EXPECT_EQ(GxTestBinaryRecords([&](auto& w) { EXPECT_TRUE(w.WriteHeader(fifteen.c_str(), 1)); }).size(), 20u);
+    EXPECT_EQ(GxTestBinaryRecords([&](auto& w) { EXPECT_TRUE(w.WriteHeader(fifteen.c_str(), 1)); }).size(),
+              20u);
     std::string bytes = GxTestBinaryRecords([&](auto& w) {
         EXPECT_FALSE(w.WriteHeader((fifteen + "X").c_str(), 1));
         EXPECT_EQ(w.GetVersion(), 0u);
@@ -130,20 +134,24 @@ TEST(ContentBinaryReader, SkipValueLeavesTheReaderAtTheNextRecord) {
         {"list end", [](auto& w) { w.ListEnd(); }},
     };
     for (const SkipCase& c : cases) {
-        GxTestContentSource in(kBinary, GxTestBinaryRecords([&](auto& w) { c.write(w), w.WriteS32("", 77); }));
+        GxTestContentSource in(kBinary,
+                               GxTestBinaryRecords([&](auto& w) { c.write(w), w.WriteS32("", 77); }));
         EXPECT_TRUE(in->SkipValue()) << c.name;
         EXPECT_EQ(in->GetS32(""), 77) << c.name;
         EXPECT_EQ(in->GetErrorCount(), 0) << c.name;
     }
 
     // A list's opening bracket is skipped alone; its elements follow.
-    GxTestContentSource list(kBinary, GxTestBinaryRecords([](auto& w) { w.ListBegin("", "", 1), w.WriteS32("", 5), w.ListEnd(); }));
+    GxTestContentSource list(kBinary, GxTestBinaryRecords([](auto& w) {
+                                 w.ListBegin("", "", 1), w.WriteS32("", 5), w.ListEnd();
+                             }));
     EXPECT_TRUE(list->SkipValue());
     EXPECT_EQ(list->GetS32(""), 5);
     EXPECT_TRUE(list->ListEnd());
 
     // Tag 20 has no value type but carries 16 bytes.
-    GxTestContentSource old(kBinary, GxTestBytes({20, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 2, 9}));
+    GxTestContentSource old(kBinary,
+                            GxTestBytes({20, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 2, 9}));
     EXPECT_TRUE(old->SkipValue());
     EXPECT_EQ(old->GetU8(""), 9);
 }
@@ -238,8 +246,9 @@ TEST(ContentBinaryReader, LengthsAreCheckedAgainstTheRemainingBytes) {
 
 TEST(ContentBinaryReader, ReadsStringsOfBothTags) {
     // Tag 24 holds code page 932, tag 26 UTF-8.
-    GxTestContentSource in(kBinary, GxTestBytes({0x18, 0, 0, 0, 2, 0x83, 0x41, 0, 0x1A, 0, 0, 0, 3, 0xE3, 0x82, 0xA2, 0,
-                                 0x18, 0, 0, 0, 2, 0x83, 0x41, 0, 0x1A, 0, 0, 0, 3, 0xE3, 0x82, 0xA2, 0}));
+    GxTestContentSource in(
+        kBinary, GxTestBytes({0x18, 0, 0, 0, 2, 0x83, 0x41, 0, 0x1A, 0, 0, 0, 3, 0xE3, 0x82, 0xA2, 0,
+                              0x18, 0, 0, 0, 2, 0x83, 0x41, 0, 0x1A, 0, 0, 0, 3, 0xE3, 0x82, 0xA2, 0}));
     EXPECT_EQ(in->GetString(""), u"\u30A2");
     EXPECT_EQ(in->GetString(""), u"\u30A2");
     EXPECT_EQ(in->GetStringA(""), "\x83\x41");

@@ -55,7 +55,8 @@ TEST(ContentCompressedWriter, WritesItsHeaderLittleEndianBeforeTheStream) {
 }
 
 TEST(ContentCompressedWriter, AHeaderAloneIsAnEmptyStream) {
-    std::string file = GxTestWriteContent(GxTestContentWriter::Compressed, [](auto& w) { w.WriteHeader("ZCLS", 7); });
+    std::string file =
+        GxTestWriteContent(GxTestContentWriter::Compressed, [](auto& w) { w.WriteHeader("ZCLS", 7); });
     // zlib's stream of no input at the default level.
     const std::string empty = GxTestBytes({0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
     ASSERT_EQ(file.size(), 28 + empty.size());

@@ -187,8 +187,9 @@ struct FormPair {
 };
 
 const FormPair kPairs[] = {
-    {Writer::Binary, Reader::Binary}, {Writer::Memory, Reader::Binary}, {Writer::Compressed, Reader::Compressed},
-    {Writer::Text, Reader::Text},     {Writer::Text, Reader::String},   {Writer::String, Reader::String},
+    {Writer::Binary, Reader::Binary},         {Writer::Memory, Reader::Binary},
+    {Writer::Compressed, Reader::Compressed}, {Writer::Text, Reader::Text},
+    {Writer::Text, Reader::String},           {Writer::String, Reader::String},
     {Writer::String, Reader::Text},
 };
 
@@ -204,7 +205,8 @@ TEST(ContentStream, EveryValueRoundTripsThroughEveryForm) {
         EXPECT_EQ(version, 100u);
         Sample sample;
         EXPECT_EQ(ReadSample(*in, sample), std::vector<std::string>());
-        EXPECT_EQ(in->PeekType(), pair.reader == Reader::Binary || pair.reader == Reader::Compressed ? 255 : 0);
+        EXPECT_EQ(in->PeekType(),
+                  pair.reader == Reader::Binary || pair.reader == Reader::Compressed ? 255 : 0);
     }
 }
 

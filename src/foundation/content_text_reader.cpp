@@ -50,7 +50,9 @@ template <typename S>
 S SignedOf(const Decimal& d) {
     using Limits = std::numeric_limits<S>;
     constexpr uint64_t kMax = static_cast<uint64_t>(Limits::max());
-    if (d.negative) return d.overflow || d.magnitude > kMax + 1 ? Limits::min() : static_cast<S>(0 - d.magnitude);
+    if (d.negative) {
+        return d.overflow || d.magnitude > kMax + 1 ? Limits::min() : static_cast<S>(0 - d.magnitude);
+    }
     return d.overflow || d.magnitude > kMax ? Limits::max() : static_cast<S>(d.magnitude);
 }
 
@@ -108,7 +110,9 @@ int HexDigit(char c) {
 
 constexpr uint32_t kBlobBytesPerLine = 32;
 
-uint32_t BlobLineCount(uint32_t size) { return size / kBlobBytesPerLine + (size % kBlobBytesPerLine ? 1 : 0); }
+uint32_t BlobLineCount(uint32_t size) {
+    return size / kBlobBytesPerLine + (size % kBlobBytesPerLine ? 1 : 0);
+}
 
 }  // namespace
 
@@ -197,8 +201,9 @@ bool GxContentTextRecordReader::ReadWords(uint8_t tag, const char* key, void* wo
     auto* out = static_cast<uint8_t*>(words);
     for (uint32_t i = 0; i < count; ++i) {
         const std::string& field = m_Fields[2 + i];
-        uint32_t bits = WordsAreIntegers(tag) ? static_cast<uint32_t>(ParseInt(field))
-                                              : std::bit_cast<uint32_t>(static_cast<float>(ParseFloat(field)));
+        uint32_t bits = WordsAreIntegers(tag)
+                            ? static_cast<uint32_t>(ParseInt(field))
+                            : std::bit_cast<uint32_t>(static_cast<float>(ParseFloat(field)));
         std::memcpy(out + 4 * i, &bits, 4);
     }
     return true;
@@ -209,25 +214,25 @@ bool TextReader::ReadPoint4(const char* k, GxPoint4* v) { return ReadWords(VALTY
 bool TextReader::ReadPoint3(const char* k, GxPoint3* v) { return ReadWords(VALTYPE_GxPoint3, k, v); }
 bool TextReader::ReadPoint2(const char* k, GxPoint2* v) { return ReadWords(VALTYPE_GxPoint2, k, v); }
 bool TextReader::ReadFRect(const char* k, GxFRect* v) { return ReadWords(VALTYPE_GxFRect, k, v); }
-bool GxContentTextRecordReader::ReadRect(const char* k, GxRect* v) { return ReadWords(VALTYPE_GxRect, k, v); }
+bool TextReader::ReadRect(const char* k, GxRect* v) { return ReadWords(VALTYPE_GxRect, k, v); }
 bool TextReader::ReadMatrix(const char* k, GxMatrix* v) { return ReadWords(VALTYPE_GxMatrix, k, v); }
 bool TextReader::ReadFColor(const char* k, GxFColor* v) { return ReadWords(VALTYPE_GxFColor, k, v); }
-bool GxContentTextRecordReader::ReadQuat(const char* k, GxQuat* v) { return ReadWords(VALTYPE_GxQuat, k, v); }
+bool TextReader::ReadQuat(const char* k, GxQuat* v) { return ReadWords(VALTYPE_GxQuat, k, v); }
 bool TextReader::ReadVector4(const char* k, GxVector4* v) { return ReadWords(VALTYPE_GxVector4, k, v); }
 bool TextReader::ReadVector2(const char* k, GxVector2* v) { return ReadWords(VALTYPE_GxVector2, k, v); }
-bool GxContentTextRecordReader::ReadBool(const char* k, bool* v) { return ReadScalar(VALTYPE_GxBool, k, v); }
-bool GxContentTextRecordReader::ReadF64(const char* k, GxF64* v) { return ReadScalar(VALTYPE_GxF64, k, v); }
-bool GxContentTextRecordReader::ReadF32(const char* k, GxF32* v) { return ReadScalar(VALTYPE_GxF32, k, v); }
-bool GxContentTextRecordReader::ReadU64(const char* k, GxU64* v) { return ReadScalar(VALTYPE_GxU64, k, v); }
-bool GxContentTextRecordReader::ReadS64(const char* k, GxS64* v) { return ReadScalar(VALTYPE_GxS64, k, v); }
-bool GxContentTextRecordReader::ReadU32(const char* k, GxU32* v) { return ReadScalar(VALTYPE_GxU32, k, v); }
-bool GxContentTextRecordReader::ReadS32(const char* k, GxS32* v) { return ReadScalar(VALTYPE_GxS32, k, v); }
-bool GxContentTextRecordReader::ReadU16(const char* k, GxU16* v) { return ReadScalar(VALTYPE_GxU16, k, v); }
-bool GxContentTextRecordReader::ReadS16(const char* k, GxS16* v) { return ReadScalar(VALTYPE_GxS16, k, v); }
-bool GxContentTextRecordReader::ReadU8(const char* k, GxU8* v) { return ReadScalar(VALTYPE_GxU8, k, v); }
-bool GxContentTextRecordReader::ReadS8(const char* k, GxS8* v) { return ReadScalar(VALTYPE_GxS8, k, v); }
+bool TextReader::ReadBool(const char* k, bool* v) { return ReadScalar(VALTYPE_GxBool, k, v); }
+bool TextReader::ReadF64(const char* k, GxF64* v) { return ReadScalar(VALTYPE_GxF64, k, v); }
+bool TextReader::ReadF32(const char* k, GxF32* v) { return ReadScalar(VALTYPE_GxF32, k, v); }
+bool TextReader::ReadU64(const char* k, GxU64* v) { return ReadScalar(VALTYPE_GxU64, k, v); }
+bool TextReader::ReadS64(const char* k, GxS64* v) { return ReadScalar(VALTYPE_GxS64, k, v); }
+bool TextReader::ReadU32(const char* k, GxU32* v) { return ReadScalar(VALTYPE_GxU32, k, v); }
+bool TextReader::ReadS32(const char* k, GxS32* v) { return ReadScalar(VALTYPE_GxS32, k, v); }
+bool TextReader::ReadU16(const char* k, GxU16* v) { return ReadScalar(VALTYPE_GxU16, k, v); }
+bool TextReader::ReadS16(const char* k, GxS16* v) { return ReadScalar(VALTYPE_GxS16, k, v); }
+bool TextReader::ReadU8(const char* k, GxU8* v) { return ReadScalar(VALTYPE_GxU8, k, v); }
+bool TextReader::ReadS8(const char* k, GxS8* v) { return ReadScalar(VALTYPE_GxS8, k, v); }
 
-bool GxContentTextRecordReader::ReadVector3(const char* k, GxVector3* v) {
+bool TextReader::ReadVector3(const char* k, GxVector3* v) {
     if (!ReadWords(VALTYPE_GxVector3, k, v)) return false;
     v->w = 0.0f;
     return true;

@@ -42,7 +42,8 @@ void AppendNumber(std::string& line, T value) {
     char buffer[400];  // "%f" of the largest double needs 317 characters
     std::to_chars_result r;
     if constexpr (std::is_floating_point_v<T>) {
-        r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
+        r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                          std::chars_format::fixed, 6);
     } else if constexpr (std::is_same_v<T, bool>) {
         r = std::to_chars(buffer, buffer + sizeof buffer, value ? 1 : 0);
     } else {
@@ -134,22 +135,28 @@ bool TextWriter::WriteRect(const char* k, const GxRect& v) { return PutWords(VAL
 bool TextWriter::WriteMatrix(const char* k, const GxMatrix& v) { return PutWords(VALTYPE_GxMatrix, k, &v); }
 bool TextWriter::WriteFColor(const char* k, const GxFColor& v) { return PutWords(VALTYPE_GxFColor, k, &v); }
 bool TextWriter::WriteQuat(const char* k, const GxQuat& v) { return PutWords(VALTYPE_GxQuat, k, &v); }
-bool TextWriter::WriteVector4(const char* k, const GxVector4& v) { return PutWords(VALTYPE_GxVector4, k, &v); }
-bool TextWriter::WriteVector3(const char* k, const GxVector3& v) { return PutWords(VALTYPE_GxVector3, k, &v); }
-bool TextWriter::WriteVector2(const char* k, const GxVector2& v) { return PutWords(VALTYPE_GxVector2, k, &v); }
-bool GxContentTextRecordWriter::WriteBool(const char* k, bool v) { return PutScalar(VALTYPE_GxBool, k, v); }
-bool GxContentTextRecordWriter::WriteF64(const char* k, GxF64 v) { return PutScalar(VALTYPE_GxF64, k, v); }
-bool GxContentTextRecordWriter::WriteF32(const char* k, GxF32 v) { return PutScalar(VALTYPE_GxF32, k, v); }
-bool GxContentTextRecordWriter::WriteU64(const char* k, GxU64 v) { return PutScalar(VALTYPE_GxU64, k, v); }
-bool GxContentTextRecordWriter::WriteS64(const char* k, GxS64 v) { return PutScalar(VALTYPE_GxS64, k, v); }
-bool GxContentTextRecordWriter::WriteU32(const char* k, GxU32 v) { return PutScalar(VALTYPE_GxU32, k, v); }
-bool GxContentTextRecordWriter::WriteS32(const char* k, GxS32 v) { return PutScalar(VALTYPE_GxS32, k, v); }
-bool GxContentTextRecordWriter::WriteU16(const char* k, GxU16 v) { return PutScalar(VALTYPE_GxU16, k, v); }
-bool GxContentTextRecordWriter::WriteS16(const char* k, GxS16 v) { return PutScalar(VALTYPE_GxS16, k, v); }
-bool GxContentTextRecordWriter::WriteU8(const char* k, GxU8 v) { return PutScalar(VALTYPE_GxU8, k, v); }
-bool GxContentTextRecordWriter::WriteS8(const char* k, GxS8 v) { return PutScalar(VALTYPE_GxS8, k, v); }
+bool TextWriter::WriteVector4(const char* k, const GxVector4& v) {
+    return PutWords(VALTYPE_GxVector4, k, &v);
+}
+bool TextWriter::WriteVector3(const char* k, const GxVector3& v) {
+    return PutWords(VALTYPE_GxVector3, k, &v);
+}
+bool TextWriter::WriteVector2(const char* k, const GxVector2& v) {
+    return PutWords(VALTYPE_GxVector2, k, &v);
+}
+bool TextWriter::WriteBool(const char* k, bool v) { return PutScalar(VALTYPE_GxBool, k, v); }
+bool TextWriter::WriteF64(const char* k, GxF64 v) { return PutScalar(VALTYPE_GxF64, k, v); }
+bool TextWriter::WriteF32(const char* k, GxF32 v) { return PutScalar(VALTYPE_GxF32, k, v); }
+bool TextWriter::WriteU64(const char* k, GxU64 v) { return PutScalar(VALTYPE_GxU64, k, v); }
+bool TextWriter::WriteS64(const char* k, GxS64 v) { return PutScalar(VALTYPE_GxS64, k, v); }
+bool TextWriter::WriteU32(const char* k, GxU32 v) { return PutScalar(VALTYPE_GxU32, k, v); }
+bool TextWriter::WriteS32(const char* k, GxS32 v) { return PutScalar(VALTYPE_GxS32, k, v); }
+bool TextWriter::WriteU16(const char* k, GxU16 v) { return PutScalar(VALTYPE_GxU16, k, v); }
+bool TextWriter::WriteS16(const char* k, GxS16 v) { return PutScalar(VALTYPE_GxS16, k, v); }
+bool TextWriter::WriteU8(const char* k, GxU8 v) { return PutScalar(VALTYPE_GxU8, k, v); }
+bool TextWriter::WriteS8(const char* k, GxS8 v) { return PutScalar(VALTYPE_GxS8, k, v); }
 
-bool GxContentTextRecordWriter::WriteBinary(const char* key, const void* data, uint32_t size) {
+bool TextWriter::WriteBinary(const char* key, const void* data, uint32_t size) {
     if (!PutScalar(VALTYPE_GxBinary, key, size)) return false;
     // 32 bytes (64 hex digits) per line, the last line holding the rest.
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -189,7 +196,9 @@ bool GxContentTextRecordWriter::TreeStratumEnd() { return PutBracket(VALTYPE_Tre
 
 bool GxContentTextWriter::Flush() { return m_File && m_File->Flush(); }
 
-bool GxContentTextWriter::PutText(std::string_view text) { return m_File && m_File->Write(text.data(), text.size()); }
+bool GxContentTextWriter::PutText(std::string_view text) {
+    return m_File && m_File->Write(text.data(), text.size());
+}
 
 bool GxContentTextWriter::WriteString(const char* key, const GxWChar* value) {
     return PutStringLine(VALTYPE_GxStringUTF8, key, GxWideToUtf8(EscapeWide(GxWString(value ? value : u""))));
