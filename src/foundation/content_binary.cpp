@@ -262,7 +262,8 @@ bool GxContentBinaryReader::ReadText(std::string* text, uint32_t* tag) {
         return false;
     }
     const char* bytes = reinterpret_cast<const char*>(m_ReadPos);
-    text->assign(bytes, strnlen(bytes, length));
+    const void* nul = std::memchr(bytes, 0, length);
+    text->assign(bytes, nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : length);
     m_ReadPos += length;
     // A terminator missing at the very end counts, but the position stays in range.
     SkipBytes(1);

@@ -235,6 +235,12 @@ TEST(ContentBinaryReader, LengthsAreCheckedAgainstTheRemainingBytes) {
     EXPECT_EQ(out.GetSize(), 0u);
     EXPECT_EQ(blob->GetErrorCount(), 1);
 
+    // The text ends at its first zero byte; the position moves past all n bytes.
+    GxTestContentSource nul(kBinary, GxTestBytes({0x1A, 0, 0, 0, 3, 'a', 0, 'b', 0, 0x02, 7}), false);
+    EXPECT_EQ(nul->GetStringA(""), "a");
+    EXPECT_EQ(nul->GetU8(""), 7);
+    EXPECT_EQ(nul->GetErrorCount(), 0);
+
     // The text is all there but its terminator is missing: the text is read, the
     // missing byte counts, and the position stops at the end.
     GxTestContentSource cut(kBinary, GxTestBytes({0x1A, 0, 0, 0, 2, 'o', 'k'}), false);
