@@ -10,6 +10,11 @@
 //
 // Every write returns whether the form wrote it. Keys are 8-bit text without tab,
 // line feed or NUL; only the text forms store them.
+//
+// Saving a file: open a GxSysWriteFile on the path, build the form's writer on it,
+// write, delete the writer (the compressed writer compresses and writes at that
+// point), then Commit the file only when every write succeeded and the writer
+// counted no error. Until the commit the old file stays as it was.
 #pragma once
 
 #include <cstdint>
