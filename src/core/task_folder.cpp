@@ -71,7 +71,7 @@ int32_t GxTaskFolder::OnUIEvent(GxTaskUIBase* /*sender*/, const GxUIEvent* event
         DispatchUIEvent(event, nullptr);
         return 1;
     }
-    m_UIEvents.push_back({m_NextEventSerial++, *event});
+    m_UIEvents.push_back(*event);
     return 1;
 }
 
@@ -79,18 +79,22 @@ int32_t GxTaskFolder::DispatchUIEvent(const GxUIEvent* event, GxUIListenerBase* 
     return (listener ? listener : this)->CallKindHandler(event);
 }
 
+// The record leaves the queue before its handler runs: the handler reads a
+// copy that a clear cannot free, and a nested call cannot handle it again.
 int32_t GxTaskFolder::ProcessUIEvents(GxUIListenerBase* listener) {
     int32_t sum = 0;
     while (!m_UIEvents.empty()) {
-        // The handler gets a copy: clearing the queue must not free the record it reads.
-        const QueuedEvent current = m_UIEvents.front();
-        sum += DispatchUIEvent(&current.event, listener);
-        // The queue was cleared (or its front taken by a nested call): what is
-        // there now waits for the next update.
-        if (m_UIEvents.empty() || m_UIEvents.front().serial != current.serial) break;
+        const GxUIEvent current = m_UIEvents.front();
         m_UIEvents.pop_front();
+        const uint64_t clears = m_UIEventClears;
+        sum += DispatchUIEvent(&current, listener);
+        // Cleared by the handler: what was raised since waits for the next update.
+        if (clears != m_UIEventClears) break;
     }
     return sum;
 }
 
-void GxTaskFolder::ClearUIEvents() { m_UIEvents.clear(); }
+void GxTaskFolder::ClearUIEvents() {
+    m_UIEvents.clear();
+    ++m_UIEventClears;
+}

@@ -53,18 +53,11 @@ public:
     size_t GetUIEventCount() const { return m_UIEvents.size(); }
 
 private:
-    // Each queued event carries the number it was queued under, so that the
-    // processing loop can tell whether the record it dispatched is still at
-    // the front after the handler ran (a handler may clear the queue, or raise
-    // and process events itself) without comparing addresses.
-    struct QueuedEvent {
-        uint64_t serial;
-        GxUIEvent event;
-    };
-
     std::map<GxWString, std::map<int32_t, GxTaskBase*>> m_LocalNames;
-    std::deque<QueuedEvent> m_UIEvents;
-    uint64_t m_NextEventSerial = 0;
+    std::deque<GxUIEvent> m_UIEvents;
+    // Counts the clears, so that the processing loop learns that a handler
+    // emptied the queue even when events were raised into it again since.
+    uint64_t m_UIEventClears = 0;
     bool m_AcceptUIEventFlag = false;
     bool m_InstantUIEventFlag = false;
 };
