@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/task_listener.h"
-#include "foundation/vector.h"
+#include "foundation/math_vector.h"
 #include "platform/sys/wide_string.h"
 
 class GxTaskManage;

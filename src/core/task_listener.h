@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "foundation/vector.h"
+#include "foundation/math_vector.h"
 
 class GxTaskMessage;
 class GxInputDevice;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/vector.h"
+#include "foundation/math_vector.h"
 #include "platform/sys/wide_string.h"
 
 class GxTaskBase;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/vector.h"
+#include "foundation/math_vector.h"
 
 class GxTaskUIBase;
 
