@@ -8,3 +8,8 @@ void GxFakeClock::SleepMs(uint32_t ms) {
     m_Sleeps.push_back(ms);
     m_NowUs += static_cast<int64_t>(ms) * 1000;
 }
+
+void GxFakeClock::SpinPause() {
+    ++m_Spins;
+    m_NowUs += m_SpinStepUs;
+}

@@ -19,14 +19,21 @@ public:
     int64_t NowUs() override { return m_NowUs.load(); }
     // Sleeping advances the clock by the requested time and records the call.
     void SleepMs(uint32_t ms) override;
+    // A busy-wait step moves the clock by the spin step (1 us unless set) and is counted.
+    void SpinPause() override;
 
     void AdvanceUs(int64_t us) { m_NowUs += us; }
     void AdvanceMs(int64_t ms) { m_NowUs += ms * 1000; }
     void SetUs(int64_t us) { m_NowUs = us; }
     // Every sleep requested so far, in milliseconds.
     const std::vector<uint32_t>& Sleeps() const { return m_Sleeps; }
+    void ClearSleeps() { m_Sleeps.clear(); }
+    void SetSpinStepUs(int64_t us) { m_SpinStepUs = us; }
+    int64_t Spins() const { return m_Spins; }
 
 private:
     std::atomic<int64_t> m_NowUs;
     std::vector<uint32_t> m_Sleeps;
+    int64_t m_SpinStepUs = 1;
+    int64_t m_Spins = 0;
 };

@@ -20,6 +20,11 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         }
     }
+    void SpinPause() override {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
 
 private:
     // Starting at a non-zero value keeps "0 = not taken yet" conventions of the timers valid.
@@ -46,3 +51,4 @@ void GxSysSetClock(GxSysClockSource* source) { g_Override.store(source, std::mem
 uint32_t GxSysTimeMs() { return Current().NowMs(); }
 int64_t GxSysTimeUs() { return Current().NowUs(); }
 void GxSysSleepMs(uint32_t ms) { Current().SleepMs(ms); }
+void GxSysSpinPause() { Current().SpinPause(); }

@@ -12,6 +12,10 @@ public:
     // Microseconds with the same start, for pacing; a source may derive it from NowMs.
     virtual int64_t NowUs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
+    // Called by busy-wait loops between two readings of the clock. The real clock
+    // only hints the processor; a test clock moves time on here, since nothing
+    // else would while the loop spins.
+    virtual void SpinPause() {}
 };
 
 // The real monotonic clock.
@@ -23,3 +27,4 @@ void GxSysSetClock(GxSysClockSource* source);
 uint32_t GxSysTimeMs();
 int64_t GxSysTimeUs();
 void GxSysSleepMs(uint32_t ms);
+void GxSysSpinPause();

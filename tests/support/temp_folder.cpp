@@ -1,0 +1,38 @@
+#include "support/temp_folder.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/sys/text_codec.h"
+
+GxTestTempFolder::GxTestTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gxtest-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) m_Path = pattern;
+}
+
+GxTestTempFolder::~GxTestTempFolder() {
+    std::error_code ec;
+    if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ec);
+}
+
+GxWString GxTestTempFolder::Path() const { return GxSysToWide(m_Path.string(), GxSysCodePage::Utf8); }
+
+GxWString GxTestTempFolder::Join(GxWStringView relative) const {
+    GxWString path = Path();
+    path += u'/';
+    path += relative;
+    return path;
+}
+
+void GxTestTempFolder::WriteFile(const std::string& relative, const std::string& bytes) const {
+    std::ofstream out(m_Path / relative, std::ios::binary);
+    out << bytes;
+}
+
+std::string GxTestTempFolder::ReadFile(const std::string& relative) const {
+    std::ifstream in(m_Path / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

@@ -1,0 +1,28 @@
+// A fresh, empty folder under the system's temporary folder, removed with all
+// its contents when the object goes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/sys/wide_string.h"
+
+class GxTestTempFolder {
+public:
+    GxTestTempFolder();
+    ~GxTestTempFolder();
+    GxTestTempFolder(const GxTestTempFolder&) = delete;
+    GxTestTempFolder& operator=(const GxTestTempFolder&) = delete;
+
+    const std::filesystem::path& Native() const { return m_Path; }
+    // The folder as an engine path ('/' separators, no trailing one).
+    GxWString Path() const;
+    // Path() + "/" + relative.
+    GxWString Join(GxWStringView relative) const;
+    // Writes a small file (relative to the folder) with the given bytes.
+    void WriteFile(const std::string& relative, const std::string& bytes) const;
+    std::string ReadFile(const std::string& relative) const;
+
+private:
+    std::filesystem::path m_Path;
+};
