@@ -21,7 +21,7 @@ bool GoesBefore(int32_t mode, float z, float other) {
 }  // namespace
 
 bool GxTaskRenderManage::AddTask(float z, GxTaskBase* task, int32_t drawParam, int32_t mode) {
-    const GxTaskRenderEntry entry{task, z, drawParam, 0};
+    const GxTaskRenderEntry entry{task, z, drawParam};
     if (mode == kGxRenderAddDefault) mode = m_DefaultMode;
     if (mode == kGxRenderAddFront) {
         m_Entries.push_front(entry);

@@ -13,7 +13,6 @@ struct GxTaskRenderEntry {
     GxTaskBase* m_Task = nullptr;
     float m_Z = 0.0f;  // sort key
     int32_t m_DrawParam = 0;  // handed back to the task's draw
-    int32_t m_Reserved = 0;
 };
 
 // Insertion modes of AddTask; 0 takes the list's default (ascending).

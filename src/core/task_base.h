@@ -36,11 +36,9 @@ constexpr uint32_t kGxTaskEventWindow = 0x4;
 constexpr uint32_t kGxTaskEventMouse = 0x8;
 constexpr uint32_t kGxTaskEventKeyInput = 0x10;
 constexpr uint32_t kGxTaskEventKeyAction = 0x20;  // key actions and per-device sticks
-constexpr uint32_t kGxTaskEventNet = 0x40;
 constexpr uint32_t kGxTaskEventWindowChildren = 0x400;
 constexpr uint32_t kGxTaskEventMouseChildren = 0x800;
 constexpr uint32_t kGxTaskEventKeyInputChildren = 0x1000;
-constexpr uint32_t kGxTaskEventNetChildren = 0x4000;
 
 // Kind flags: each class ORs its bit in, so a task carries the bits of all its classes.
 constexpr uint32_t kGxTaskKindFolder = 0x2;
@@ -128,6 +126,7 @@ public:
     GxSeqBase* FindOwnerSequence() const;
     GxTaskFolder* FindFolderAncestor() const;
 
+    // Set and Clear change only the bits given.
     uint32_t GetControlFlags() const { return m_ControlFlags; }
     void SetControlFlags(uint32_t bits) { m_ControlFlags |= bits; }
     void ClearControlFlags(uint32_t bits) { m_ControlFlags &= ~bits; }
