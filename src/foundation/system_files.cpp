@@ -1,8 +1,7 @@
 #include "foundation/system_files.h"
 
-#include <algorithm>
-
 #include "foundation/format.h"
+#include "foundation/string_util.h"
 #include "platform/sys/folders.h"
 #include "platform/sys/text_file.h"
 
@@ -24,11 +23,7 @@ GxWString GxFloatToString(double value) { return CutNumberText(GxFormatString(u"
 
 bool GxCreateDirectory(GxWStringView path) { return GxSysCreateDirectories(path); }
 
-bool GxDeleteFile(GxWStringView path) {
-    GxWString native(path);
-    std::replace(native.begin(), native.end(), u'\\', u'/');
-    return GxSysDeleteFile(native);
-}
+bool GxDeleteFile(GxWStringView path) { return GxSysDeleteFile(GxReplaceChar(GxWString(path), u'\\', u'/')); }
 
 bool GxMoveFile(GxWStringView from, GxWStringView to) { return GxSysMoveFileNoReplace(from, to); }
 
