@@ -1,0 +1,55 @@
+#include "platform/window/message_pump.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/input/sdl_input_source_internal.h"
+#include "platform/window/sdl_message_convert_internal.h"
+
+GxSysMessagePump::GxSysMessagePump() : m_Converter(std::make_unique<GxSysSdlMessageConverter>()) {
+    // Closing the window is a request the listeners may refuse; SDL must not
+    // add a quit of its own behind the close.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+}
+
+GxSysMessagePump::~GxSysMessagePump() = default;
+
+void GxSysMessagePump::PumpEvents() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    std::vector<GxSysWindowMessage> converted;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        GxSysGetSdlInputSource().OnEvent(event);
+        if (event.type == SDL_MOUSEWHEEL) {
+            int32_t x = 0;
+            int32_t y = 0;
+            if (SDL_Window* window = SDL_GetWindowFromID(event.wheel.windowID)) SDL_GetWindowPosition(window, &x, &y);
+            m_Converter->SetWindowOrigin(x, y);
+        }
+        converted.clear();
+        m_Converter->Convert(event, converted);
+        m_Queue.insert(m_Queue.end(), converted.begin(), converted.end());
+    }
+}
+
+bool GxSysMessagePump::PeekMessage(GxSysWindowMessage& message) {
+    if (m_Queue.empty()) PumpEvents();
+    if (m_Queue.empty()) return false;
+    message = m_Queue.front();
+    m_Queue.pop_front();
+    return true;
+}
+
+void GxSysMessagePump::PostMessage(const GxSysWindowMessage& message) { m_Queue.push_back(message); }
+
+void GxSysMessagePump::PostQuitMessage(int32_t exitCode) {
+    m_Queue.push_back({GX_WM_QUIT, static_cast<uint64_t>(static_cast<uint32_t>(exitCode)), 0});
+}
+
+void GxSysMessagePump::SetDoubleClicks(bool on) { m_Converter->SetDoubleClicks(on); }
+
+GxSysMessagePump& GxSysGetMessagePump() {
+    static GxSysMessagePump* pump = new GxSysMessagePump;
+    return *pump;
+}

@@ -1,0 +1,38 @@
+// The main thread's message queue: window-system events become window messages
+// (window_message.h) in arrival order, behind the messages posted by the
+// program itself. Every event also reaches the input source, which gathers
+// keys, buttons, motion and the wheel from them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "platform/window/window_message.h"
+
+class GxSysSdlMessageConverter;
+
+class GxSysMessagePump {
+public:
+    GxSysMessagePump();
+    ~GxSysMessagePump();
+    GxSysMessagePump(const GxSysMessagePump&) = delete;
+    GxSysMessagePump& operator=(const GxSysMessagePump&) = delete;
+
+    // Takes every pending event from the window system.
+    void PumpEvents();
+    // Takes the oldest message, pumping first when none is queued; false when none is waiting.
+    bool PeekMessage(GxSysWindowMessage& message);
+    void PostMessage(const GxSysWindowMessage& message);
+    // Posts GX_WM_QUIT with the exit code in wParam.
+    void PostQuitMessage(int32_t exitCode);
+    // Double clicks become GX_WM_*DBLCLK messages only when switched on.
+    void SetDoubleClicks(bool on);
+
+private:
+    std::deque<GxSysWindowMessage> m_Queue;
+    std::unique_ptr<GxSysSdlMessageConverter> m_Converter;
+};
+
+// The pump of the main thread; it lives for the whole run.
+GxSysMessagePump& GxSysGetMessagePump();

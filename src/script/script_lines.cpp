@@ -1,0 +1,60 @@
+#include "script/script_lines.h"
+
+#include <limits>
+
+namespace {
+
+GxKivToken MakeScriptEndToken() {
+    GxKivToken token;
+    token.m_TokenTypeAndScope = static_cast<uint32_t>(GxKivTokenKind::ScriptEnd);
+    return token;
+}
+
+}  // namespace
+
+const GxKivToken& GxKivScript::GetToken(int32_t line, int32_t pos) const {
+    // Built on first use and kept until exit, so every caller may hold on to it.
+    static const GxKivToken endToken = MakeScriptEndToken();
+    if (CheckTokenPos(line, pos) != 1) return endToken;
+    return m_Lines[static_cast<size_t>(line)].m_Tokens[static_cast<size_t>(pos)];
+}
+
+int32_t GxKivScript::CheckTokenPos(int32_t line, int32_t pos) const {
+    if (line < 0 || pos < 0) return 0;
+    if (line >= GetLineCount()) return -2;
+    return pos < GetTokenCount(line) ? 1 : -1;
+}
+
+int32_t GxKivScript::GetTokenCount(int32_t line) const {
+    if (line < 0 || line >= GetLineCount()) return 0;
+    return static_cast<int32_t>(m_Lines[static_cast<size_t>(line)].m_Tokens.size());
+}
+
+bool GxKivScript::FindBlockStart(int32_t line, int32_t pos, GxKivRunPos& out) const {
+    out = GxKivRunPos(line, pos);
+    // Every step moves forward or parks at the end, where the end token stops the walk.
+    for (;;) {
+        const GxKivToken& token = GetToken(out);
+        if (token.IsKind(GxKivTokenKind::BlockOpen)) return true;
+        if (token.IsKind(GxKivTokenKind::ScriptEnd)) return false;
+        out.NextToken(*this);
+    }
+}
+
+bool GxKivRunPos::NextToken(const GxKivScript& script) {
+    if (m_Pos == std::numeric_limits<int32_t>::max()) return false;
+    ++m_Pos;
+    if (m_Line < 0 || m_Pos < 0) return false;
+    const int32_t count = script.GetLineCount();
+    if (m_Line >= count) {
+        m_Line = count;
+        m_Pos = 0;
+        return false;
+    }
+    if (m_Pos < script.GetTokenCount(m_Line)) return true;
+    do {
+        ++m_Line;
+        m_Pos = 0;
+    } while (m_Line < count && script.GetTokenCount(m_Line) == 0);
+    return m_Line < count;
+}

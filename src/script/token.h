@@ -1,0 +1,80 @@
+// The compiled form of a script line:
+//   GxKivRunPos - a position in a script's token lines (line, token index)
+//   GxKivToken  - one token, with its kind, integer, text and jump positions
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/sys/wide_string.h"
+#include "script/kiv_codes.h"
+
+class GxContentReaderBase;
+class GxContentWriterBase;
+class GxKivScript;
+
+class GxKivRunPos {
+public:
+    GxKivRunPos() = default;
+    GxKivRunPos(int32_t line, int32_t pos) : m_Line(line), m_Pos(pos) {}
+
+    // Moves to the next token, crossing into the next line that has tokens.
+    // False, with the position at (line count, 0), when the script ends; false
+    // without moving further when the line or the new index is negative.
+    bool NextToken(const GxKivScript& script);
+
+    bool Save(GxContentWriterBase& writer) const;
+    bool Load(GxContentReaderBase& reader);
+
+    bool operator==(const GxKivRunPos&) const = default;
+
+    int32_t m_Line = 0;
+    int32_t m_Pos = -1;  // token index in the line
+};
+
+class GxKivToken {
+public:
+    static constexpr int kJumpCount = 4;
+
+    GxKivToken() = default;
+    GxKivToken(const GxKivToken& other) { Assign(other); }
+    GxKivToken& operator=(const GxKivToken& other) {
+        Assign(other);
+        return *this;
+    }
+    GxKivToken(GxKivToken&&) noexcept = default;
+    GxKivToken& operator=(GxKivToken&&) noexcept = default;
+    ~GxKivToken() = default;
+
+    void Assign(const GxKivToken& source);
+
+    // The runtime reads only the low 16 bits of the kind word; the upper half
+    // is kept as loaded.
+    int32_t GetKind() const { return static_cast<int32_t>(m_TokenTypeAndScope & 0xFFFF); }
+    bool IsKind(GxKivTokenKind kind) const { return GetKind() == static_cast<int32_t>(kind); }
+
+    bool HasStr() const { return m_Str.has_value(); }
+    GxWString GetStr() const { return m_Str ? *m_Str : GxWString(); }
+    void SetStr(GxWStringView text) { m_Str.emplace(text); }
+
+    bool HasJumps() const { return m_Jumps != nullptr; }
+    void SetJumpPos(int index, const GxKivRunPos& pos);
+    // A token without jump positions gives line 0 and position -1.
+    GxKivRunPos GetJumpPos(int index) const;
+    int32_t GetJumpLine(int index) const { return GetJumpPos(index).m_Line; }
+
+    // The text that error messages print for this token.
+    GxWString GetDescription() const;
+
+    bool Save(GxContentWriterBase& writer) const;
+    bool Load(GxContentReaderBase& reader);
+
+    uint32_t m_TokenTypeAndScope = 0;
+    int64_t m_Int = 0;  // an integer literal, a float literal's bit pattern, a built-in's index
+
+private:
+    std::unique_ptr<std::array<GxKivRunPos, kJumpCount>> m_Jumps;
+    std::optional<GxWString> m_Str;
+};

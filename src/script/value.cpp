@@ -1,0 +1,229 @@
+#include "script/value.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "script/number_text.h"
+
+namespace {
+
+const GxWString kNoText;
+const std::vector<GxKivVariable> kNoElements;
+
+}  // namespace
+
+GxKivVariable::GxKivVariable(const GxKivVariable& other) { Assign(other); }
+
+GxKivVariable::GxKivVariable(GxKivVariable&& other) noexcept { TakeFrom(other); }
+
+GxKivVariable& GxKivVariable::operator=(const GxKivVariable& other) {
+    Assign(other);
+    return *this;
+}
+
+GxKivVariable& GxKivVariable::operator=(GxKivVariable&& other) noexcept {
+    if (this != &other) {
+        // The source may be one of this value's elements: take it out before
+        // clearing this value destroys it.
+        GxKivVariable taken;
+        taken.TakeFrom(other);
+        Clear();
+        TakeFrom(taken);
+    }
+    return *this;
+}
+
+void GxKivVariable::TakeFrom(GxKivVariable& source) {
+    m_Value = source.m_Value;
+    m_ValueType = source.m_ValueType;
+    source.m_Value.bits = 0;
+    source.m_ValueType = static_cast<uint32_t>(GxKivValueType::Null);
+}
+
+void GxKivVariable::Assign(const GxKivVariable& source) {
+    if (this == &source) return;
+    // Copy before clearing: the source may be one of this value's elements.
+    GxKivVariable copy;
+    if (source.HasText()) {
+        copy.m_Value.text = new GxWString(*source.m_Value.text);
+    } else if (source.IsType(GxKivValueType::Array)) {
+        copy.m_Value.elements = new std::vector<GxKivVariable>(*source.m_Value.elements);
+    } else {
+        copy.m_Value.bits = source.m_Value.bits;
+    }
+    copy.m_ValueType = source.m_ValueType;
+    *this = std::move(copy);
+}
+
+void GxKivVariable::Clear() {
+    // Detached first, so that destroying the payload never meets a half-cleared value.
+    Payload old = m_Value;
+    const bool text = HasText();
+    const bool array = IsType(GxKivValueType::Array);
+    m_Value.bits = 0;
+    m_ValueType = static_cast<uint32_t>(GxKivValueType::Null);
+    if (text) delete old.text;
+    if (array) delete old.elements;
+}
+
+const GxWString& GxKivVariable::GetText() const { return HasText() ? *m_Value.text : kNoText; }
+
+const std::vector<GxKivVariable>& GxKivVariable::GetElements() const {
+    return IsType(GxKivValueType::Array) ? *m_Value.elements : kNoElements;
+}
+
+void GxKivVariable::SetInt(int64_t value) {
+    Clear();
+    m_Value.bits = value;
+    SetType(GxKivValueType::Int);
+}
+
+void GxKivVariable::SetFloat(double value) {
+    Clear();
+    m_Value.bits = std::bit_cast<int64_t>(value);
+    SetType(GxKivValueType::Float);
+}
+
+void GxKivVariable::SetStr(GxWStringView text) {
+    auto copy = std::make_unique<GxWString>(text.substr(0, text.find(u'\0')));
+    Clear();
+    m_Value.text = copy.release();
+    SetType(GxKivValueType::Str);
+}
+
+void GxKivVariable::SetOpcode(int32_t opcode) {
+    Clear();
+    m_Value.bits = opcode;
+    SetType(GxKivValueType::Opcode);
+}
+
+void GxKivVariable::SetRefVar(GxWStringView name) {
+    SetStr(name);
+    SetType(GxKivValueType::RefVar);
+}
+
+void GxKivVariable::SetOtherType(uint32_t type) {
+    Clear();
+    // A known code would promise a payload that is not there.
+    if (type == static_cast<uint32_t>(GxKivValueType::Str) || type == static_cast<uint32_t>(GxKivValueType::RefVar) ||
+        type == static_cast<uint32_t>(GxKivValueType::Array)) {
+        return;
+    }
+    m_ValueType = type;
+}
+
+bool GxKivVariable::MakeArray(int64_t count) {
+    if (count < 0 || count > kMaxArrayElements) return false;
+    auto elements = std::make_unique<std::vector<GxKivVariable>>(static_cast<size_t>(count));
+    Clear();
+    m_Value.elements = elements.release();
+    SetType(GxKivValueType::Array);
+    return true;
+}
+
+bool GxKivVariable::SetArraySize(int64_t count) {
+    if (!IsType(GxKivValueType::Array)) return MakeArray(count);
+    if (count < 0 || count > kMaxArrayElements) return false;
+    m_Value.elements->resize(static_cast<size_t>(count));
+    return true;
+}
+
+double GxKivVariable::FloatPayload() const { return std::bit_cast<double>(m_Value.bits); }
+
+namespace {
+
+// Truncation towards zero; NaN and values outside the target range give the
+// target's minimum, as the processor's conversion instruction does.
+template <typename Int>
+Int TruncateFloat(double value) {
+    constexpr double kUpper = -static_cast<double>(std::numeric_limits<Int>::min());  // 2^(bits-1)
+    if (!(value > -kUpper - 1.0 && value < kUpper)) return std::numeric_limits<Int>::min();
+    return static_cast<Int>(value);
+}
+
+}  // namespace
+
+int64_t GxKivVariable::ToInt64() const {
+    switch (static_cast<GxKivValueType>(m_ValueType)) {
+        case GxKivValueType::Int: return m_Value.bits;
+        case GxKivValueType::Float: return TruncateFloat<int64_t>(FloatPayload());
+        case GxKivValueType::Str: return GxKivTextToInt64(*m_Value.text);
+        case GxKivValueType::Array: return static_cast<int64_t>(m_Value.elements->size());
+        default: return 0;
+    }
+}
+
+int32_t GxKivVariable::ToInt() const {
+    switch (static_cast<GxKivValueType>(m_ValueType)) {
+        case GxKivValueType::Int: return static_cast<int32_t>(static_cast<uint32_t>(m_Value.bits));
+        case GxKivValueType::Float: return TruncateFloat<int32_t>(FloatPayload());
+        case GxKivValueType::Str: return GxKivTextToInt32(*m_Value.text);
+        case GxKivValueType::Array: return static_cast<int32_t>(m_Value.elements->size());
+        default: return 0;
+    }
+}
+
+double GxKivVariable::ToFloat() const {
+    switch (static_cast<GxKivValueType>(m_ValueType)) {
+        case GxKivValueType::Int: return static_cast<double>(m_Value.bits);
+        case GxKivValueType::Float: return FloatPayload();
+        case GxKivValueType::Str: return GxKivTextToDouble(*m_Value.text);
+        case GxKivValueType::Array: return static_cast<double>(m_Value.elements->size());
+        default: return 0.0;
+    }
+}
+
+GxWString GxKivVariable::ToStr() const {
+    switch (static_cast<GxKivValueType>(m_ValueType)) {
+        case GxKivValueType::Int: return GxKivInt64ToText(m_Value.bits);
+        case GxKivValueType::Float: return GxKivDoubleToText(FloatPayload());
+        case GxKivValueType::Str:
+        case GxKivValueType::RefVar: return *m_Value.text;
+        case GxKivValueType::Array: return GxKivInt64ToText(static_cast<int64_t>(m_Value.elements->size()));
+        default: return GxWString();
+    }
+}
+
+int32_t GxKivVariable::GetStrLength() const {
+    if (IsType(GxKivValueType::Str)) return static_cast<int32_t>(m_Value.text->size());
+    return static_cast<int32_t>(ToStr().size());
+}
+
+int32_t GxKivVariable::GetOpcode() const {
+    return IsType(GxKivValueType::Opcode) ? static_cast<int32_t>(m_Value.bits) : 0;
+}
+
+int32_t GxKivVariable::GetArraySize() const {
+    return IsType(GxKivValueType::Array) ? static_cast<int32_t>(m_Value.elements->size()) : 0;
+}
+
+GxKivVariable* GxKivVariable::GetElement(int64_t index) {
+    if (index == -1) return this;
+    if (!IsType(GxKivValueType::Array) || index < 0 || index >= kMaxArrayElements) return nullptr;
+    std::vector<GxKivVariable>& elements = *m_Value.elements;
+    size_t at = static_cast<size_t>(index);
+    if (at >= elements.size()) elements.resize(at + 1);
+    return &elements[at];
+}
+
+GxKivVariable* GxKivVariable::SetElement(const GxKivVariable& value, int64_t index) {
+    if (index == -1) {
+        Assign(value);
+        return this;
+    }
+    if (index < 0 || index >= kMaxArrayElements) return nullptr;
+    // Copied first: the value may be this one or one of its elements.
+    GxKivVariable copy(value);
+    size_t at = static_cast<size_t>(index);
+    if (!IsType(GxKivValueType::Array)) {
+        MakeArray(index + 1);
+    } else if (m_Value.elements->size() < at + 1) {
+        m_Value.elements->resize(at + 1);
+    }
+    GxKivVariable& element = (*m_Value.elements)[at];
+    element = std::move(copy);
+    return &element;
+}

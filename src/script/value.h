@@ -1,0 +1,138 @@
+// GxKivVariable: the one value type of the script language, and
+// GxKivDumpVariable, the text of a value in the variable dumps.
+//
+// Its conversions and operators are the arithmetic, comparison and text rules
+// of every script: the stack machine computes with them and every built-in
+// reads its arguments and writes its result through them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/sys/wide_string.h"
+#include "script/kiv_codes.h"
+
+class GxContentReaderBase;
+class GxContentWriterBase;
+
+class GxKivVariable {
+public:
+    // Arrays that a script grows by index stop at this many elements; a larger
+    // index is refused instead of allocating gigabytes for one typo.
+    static constexpr int64_t kMaxArrayElements = 16 * 1024 * 1024;
+
+    GxKivVariable() = default;
+    GxKivVariable(const GxKivVariable& other);
+    GxKivVariable(GxKivVariable&& other) noexcept;
+    GxKivVariable& operator=(const GxKivVariable& other);
+    GxKivVariable& operator=(GxKivVariable&& other) noexcept;
+    ~GxKivVariable() { Clear(); }
+
+    // Deep copy: texts and arrays (with all their elements) are duplicated.
+    void Assign(const GxKivVariable& source);
+    void Clear();
+
+    void SetInt(int64_t value);
+    void SetFloat(double value);
+    void SetStr(GxWStringView text);  // the text up to its first NUL
+    void SetOpcode(int32_t opcode);
+    // Only loading creates a reference; the runtime carries it unchanged.
+    void SetRefVar(GxWStringView name);
+    // The bare type code with a zero payload, as a load keeps a code it does
+    // not know. Codes that own a payload (Str, RefVar, Array) give Null.
+    void SetOtherType(uint32_t type);
+    // A fresh Array of count Null elements. A count below 0 or above the limit
+    // is refused: false, and the value is unchanged.
+    bool MakeArray(int64_t count);
+    // Resizes an Array in place (new elements Null); any other value becomes a
+    // fresh Array. Refuses counts as MakeArray does.
+    bool SetArraySize(int64_t count);
+
+    uint32_t GetValueType() const { return m_ValueType; }
+    bool IsType(GxKivValueType type) const { return m_ValueType == static_cast<uint32_t>(type); }
+    bool IsNull() const { return IsType(GxKivValueType::Null); }
+
+    int64_t ToInt64() const;
+    int32_t ToInt() const;
+    double ToFloat() const;
+    GxWString ToStr() const;
+
+    // The text of a Str or RefVar as stored (empty for other types).
+    const GxWString& GetText() const;
+    int32_t GetStrLength() const;
+    int32_t GetOpcode() const;
+    int32_t GetArraySize() const;
+    // The elements of an Array (empty for other types), read without growing.
+    const std::vector<GxKivVariable>& GetElements() const;
+
+    // Index -1 is the value itself. A negative index, a value that is not an
+    // Array or an index at or past the element limit give null. Reading past
+    // the end grows the Array. The pointer is valid until the Array changes.
+    GxKivVariable* GetElement(int64_t index);
+    // Index -1 assigns the whole value. Otherwise the value becomes (or grows
+    // as) an Array holding index + 1 elements and the element is assigned.
+    // Null for an index below -1 or at or past the element limit.
+    GxKivVariable* SetElement(const GxKivVariable& value, int64_t index);
+
+    // Two-operand operators. The Float rule applies when either operand is a
+    // Float, else the integer rule (integers wrap). A zero divisor gives Null.
+    GxKivVariable Add(const GxKivVariable& b) const;
+    GxKivVariable Sub(const GxKivVariable& b) const;
+    GxKivVariable Mul(const GxKivVariable& b) const;
+    GxKivVariable Div(const GxKivVariable& b) const;
+    GxKivVariable Mod(const GxKivVariable& b) const;
+    GxKivVariable Concat(const GxKivVariable& b) const;
+    GxKivVariable BitAnd(const GxKivVariable& b) const;
+    GxKivVariable BitOr(const GxKivVariable& b) const;
+    GxKivVariable BitXor(const GxKivVariable& b) const;
+    GxKivVariable ShiftLeft(const GxKivVariable& b) const;
+    GxKivVariable ShiftRight(const GxKivVariable& b) const;
+    void AddAssign(const GxKivVariable& b);
+    void SubAssign(const GxKivVariable& b);
+    void MulAssign(const GxKivVariable& b);
+    void DivAssign(const GxKivVariable& b);
+    void ModAssign(const GxKivVariable& b);
+    void ConcatAssign(const GxKivVariable& b);
+    void BitAndAssign(const GxKivVariable& b);
+    void BitOrAssign(const GxKivVariable& b);
+    void BitXorAssign(const GxKivVariable& b);
+
+    // One-operand operators, in place.
+    void Negate();
+    void BitNot();
+    void LogicalNot();
+
+    bool IsEqual(const GxKivVariable& b) const;
+    bool IsNotEqual(const GxKivVariable& b) const;
+    bool IsLess(const GxKivVariable& b) const;
+    bool IsGreater(const GxKivVariable& b) const;
+    bool IsLessEqual(const GxKivVariable& b) const;
+    bool IsGreaterEqual(const GxKivVariable& b) const;
+
+    bool Save(GxContentWriterBase& writer) const;
+    bool Load(GxContentReaderBase& reader);
+
+private:
+    bool HasText() const { return IsType(GxKivValueType::Str) || IsType(GxKivValueType::RefVar); }
+    double FloatPayload() const;
+    void SetType(GxKivValueType type) { m_ValueType = static_cast<uint32_t>(type); }
+    // Hands the payload over to this (Null) value and leaves the source Null.
+    void TakeFrom(GxKivVariable& source);
+
+    // Eight bytes read by the type code: the integer of an Int or Opcode, the
+    // IEEE bit pattern of a Float, the owned text of a Str or RefVar, the
+    // owned elements of an Array. Keeping a value this small keeps arrays and
+    // the value stack compact.
+    union Payload {
+        int64_t bits;
+        GxWString* text;
+        std::vector<GxKivVariable>* elements;
+    };
+    Payload m_Value{0};
+    uint32_t m_ValueType = static_cast<uint32_t>(GxKivValueType::Null);
+};
+
+// Appends the dump text of a value: two spaces per indent level, "$" and the
+// name when one is given, then the value by type; an Array lists its elements
+// one level deeper, each named by its bracketed index.
+void GxKivDumpVariable(GxWString& out, const GxKivVariable& value, const GxWString* name, int32_t indent);

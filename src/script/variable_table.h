@@ -1,0 +1,92 @@
+// Named script variables and the tables that hold them:
+//   GxKivVariableSet   - a value with a scope code and a name
+//   GxKivVariableTable - a LOCAL, STATIC, GLOBAL or EXTERN table, with the save
+//                        filter by which game saves and permanent data pick
+//                        their variables
+//   GxKivLookupVariable - the order in which a name is searched across tables
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/sys/wide_string.h"
+#include "script/value.h"
+#include "script/variable_definition.h"
+
+class GxContentReaderBase;
+class GxContentWriterBase;
+
+class GxKivVariableSet {
+public:
+    GxKivVariableSet() = default;
+    explicit GxKivVariableSet(const GxKivVariable& value) : m_Value(value) {}
+
+    bool Save(GxContentWriterBase& writer) const;
+    bool Load(GxContentReaderBase& reader);
+
+    GxKivVariable m_Value;
+    int32_t m_Scope = static_cast<int32_t>(GxKivScope::Local);
+    GxWString m_Name = u"_";  // without the dollar sign; compared exactly
+};
+
+// The table kinds, set by each table's owner.
+enum class GxKivTableKind : int32_t { Local = 1, Static = 2, Global = 3, Extern = 4 };
+
+// Save kinds: which scopes a save or a load of the tables takes.
+enum class GxKivSaveKind : int32_t {
+    All = 0,      // the LOCAL tables saved with the worker's stacks
+    Perman = 2,   // permanent data
+    InGame = 3,   // game saves (with LOCAL)
+    NoSave = 4,   // resets
+};
+
+bool GxKivIsScopeInSaveKind(int32_t scope, int32_t saveKind);
+
+class GxKivVariableTable {
+public:
+    void SetTableKind(GxKivTableKind kind) { m_TableKind = static_cast<int32_t>(kind); }
+    int32_t GetTableKind() const { return m_TableKind; }
+    // The scope of a variable the table creates by name.
+    int32_t GetDefaultScope() const;
+
+    GxKivVariableSet* Find(GxWStringView name);
+    const GxKivVariableSet* Find(GxWStringView name) const;
+
+    // Adds a LOCAL variable holding a copy of the value unless the name exists.
+    void AddLocal(GxWStringView name, const GxKivVariable& value);
+    // Adds the defined variable unless the name exists.
+    void AddDefinition(const GxKivVariableDefinition& definition);
+    // Sets the value back to the definition's initial value, or to Null
+    // without a definition.
+    static void ResetFromDefinition(GxKivVariableSet& variable, const GxKivVariableDefinition* definition);
+
+    // Stores the value (Null without one) at the index (-1: the whole value)
+    // into the named variable, creating it with the default scope when the
+    // table lacks it. Returns the variable; null, creating nothing, for an
+    // index at or past the array element limit.
+    GxKivVariableSet* SetValue(GxWStringView name, int64_t index, const GxKivVariable* value);
+    GxKivVariableSet* SetNull(GxWStringView name, int64_t index) { return SetValue(name, index, nullptr); }
+
+    // Variables in insertion order. A deque, so that a variable found before
+    // another is created stays where it was.
+    const std::deque<GxKivVariableSet>& GetVariables() const { return m_Variables; }
+    std::deque<GxKivVariableSet>& GetVariables() { return m_Variables; }
+    void Clear() { m_Variables.clear(); }
+
+    bool Save(GxContentWriterBase& writer, int32_t saveKind) const;
+    bool Load(GxContentReaderBase& reader, int32_t saveKind);
+
+    // Appends "Scope:<name>" and the value's dump text for every variable.
+    void Dump(GxWString& out, int32_t indent) const;
+
+private:
+    std::deque<GxKivVariableSet> m_Variables;
+    int32_t m_TableKind = static_cast<int32_t>(GxKivTableKind::Local);
+};
+
+// The first of the tables that holds the name: the call frame's LOCAL table,
+// then the script's STATIC table, the worker's GLOBAL table and the
+// interpreter's EXTERN table. A null table is skipped (no running script
+// entity means no STATIC table).
+GxKivVariableSet* GxKivLookupVariable(GxWStringView name, GxKivVariableTable* local, GxKivVariableTable* statics,
+                                      GxKivVariableTable* global, GxKivVariableTable* externs);
