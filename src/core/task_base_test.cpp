@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/task_test_fixture.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -11,7 +10,7 @@ class GxTaskBaseTest : public testing::Test {
 protected:
     GxTaskBaseTest() : m_Root(new GxTaskBase(&m_Manager)) {}
 
-    GxLogCapture m_Log;
+    GxTaskErrorLog m_Log;
     GxTaskManage m_Manager{nullptr};
     GxTaskBase* m_Root;
     GxTaskJournal m_Journal;
@@ -84,7 +83,7 @@ TEST_F(GxTaskBaseTest, DuplicateTaskNameIsRefusedButStoredAndNeverRemovesTheHold
     // An empty name unregisters the old one and reports nothing.
     EXPECT_FALSE(first->SetTaskName(u""));
     EXPECT_EQ(m_Manager.FindTaskByName(u"Same"), nullptr);
-    EXPECT_TRUE(m_Log.Errors().empty());
+    EXPECT_TRUE(m_Log.Take().empty());
 }
 
 TEST_F(GxTaskBaseTest, TaskIdIsSetOnceAndZeroAndDuplicatesAreRefused) {
@@ -117,7 +116,7 @@ TEST_F(GxTaskBaseTest, LocalNameOutsideAFolderIsRefusedAndTheOldNameStays) {
     auto* folder = new GxTaskFolder(m_Root, nullptr, nullptr, 0);
     auto* inFolder = new GxTaskBase(folder, nullptr, u"btn", 2);
     EXPECT_EQ(folder->FindTaskLocal(u"btn", 2), inFolder);
-    EXPECT_TRUE(m_Log.Errors().empty());
+    EXPECT_TRUE(m_Log.Take().empty());
 
     auto* outside = new GxTaskBase(m_Root, nullptr, u"x", 1);
     EXPECT_EQ(m_Log.Take(),

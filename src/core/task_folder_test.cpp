@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/task_test_fixture.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ protected:
         return m_Folder->OnUIEvent(nullptr, &e);
     }
 
-    GxLogCapture m_Log;
+    GxTaskErrorLog m_Log;
     GxTaskManage m_Manager{nullptr};
     GxTaskBase* m_Root;
     EventFolder* m_Folder;
@@ -75,12 +74,12 @@ TEST_F(GxTaskFolderTest, LocalNameIndexKeepsTheFirstOfADuplicateAndDropsEmptyNam
     EXPECT_FALSE(m_Folder->UnregisterTaskLocalName(u"row", 1));
     // The name entry went with its last index: registering any index is new again.
     EXPECT_TRUE(m_Folder->RegisterTaskLocalName(u"row", 5, first));
-    EXPECT_TRUE(m_Log.Errors().empty());
+    EXPECT_TRUE(m_Log.Take().empty());
 }
 
 TEST_F(GxTaskFolderTest, GetTaskLocalReportsAMissingPairAndFindDoesNot) {
     EXPECT_EQ(m_Folder->FindTaskLocal(u"btn_ok", 0), nullptr);
-    EXPECT_TRUE(m_Log.Errors().empty());
+    EXPECT_TRUE(m_Log.Take().empty());
     EXPECT_EQ(m_Folder->GetTaskLocal(u"btn_ok", 3), nullptr);
     EXPECT_EQ(m_Log.Take(),
               std::vector<GxWString>{u"GxTaskFolder::GetTaskLocal/ローカルタスクが存在しません Panel:btn_ok[3]\n"});

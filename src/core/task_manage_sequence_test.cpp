@@ -6,7 +6,6 @@
 
 #include "core/task_manage.h"
 #include "core/task_test_fixture.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -90,7 +89,7 @@ const RefusalRow kRefusals[] = {
 
 TEST(GxChangeSequenceTest, RefusalsLeaveTheWorkersAsTheyWere) {
     for (const RefusalRow& row : kRefusals) {
-        GxLogCapture log;
+        GxTaskErrorLog log;
         SceneSet s;
         const bool accepted = row.request(s);
         EXPECT_EQ(accepted, row.accepted) << row.name;
@@ -111,7 +110,7 @@ TEST(GxChangeSequenceTest, ByNameStringPassesZeroAndTheSecondValue) {
 }
 
 TEST(GxApplySequencesTest, WorkerOneThenZeroLeaveEnterAndStart) {
-    GxLogCapture log;
+    GxTaskErrorLog log;
     SceneSet s;
     auto* w = new GxRecSeq(s.journal, "W", s.root, u"SeqW");
     s.MakeCurrent(1, s.X);
@@ -151,7 +150,7 @@ TEST(GxApplySequencesTest, WorkerOneThenZeroLeaveEnterAndStart) {
     s.journal.Take();
     s.manager.UpdateAll(0, 0);
     EXPECT_EQ(s.journal.Take(), (Calls{"W.Update", "Z.Update", "z.Update"}));
-    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(log.Take().empty());
 }
 
 TEST(GxApplySequencesTest, TheLastRequestOfAPassWins) {
@@ -165,7 +164,7 @@ TEST(GxApplySequencesTest, TheLastRequestOfAPassWins) {
 }
 
 TEST(GxApplySequencesTest, ARequestDuringTheLeaveWalkReplacesTheTarget) {
-    GxLogCapture log;
+    GxTaskErrorLog log;
     SceneSet s;
     s.MakeCurrent(0, s.X);
     s.X->OnCall("Leave0", [&] { EXPECT_TRUE(s.manager.ChangeSequence(0, s.Z, 0, 0)); });
@@ -175,7 +174,7 @@ TEST(GxApplySequencesTest, ARequestDuringTheLeaveWalkReplacesTheTarget) {
     EXPECT_EQ(s.Y->GetSeqWorkIndex(), -1);
     EXPECT_FALSE(s.manager.IsSequenceChangePending());
     EXPECT_EQ(s.journal.Take(), (Calls{"X.Leave0", "x.Leave0", "Z.Enter0", "z.Enter0", "Z.Start0", "z.Start0"}));
-    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(log.Take().empty());
 }
 
 TEST(GxApplySequencesTest, ARequestDuringTheEnterWalkWaitsForTheNextPass) {
@@ -253,11 +252,11 @@ TEST(GxApplySequencesTest, StopLeavesWorkerOneThenZeroWithMinusOne) {
 }
 
 TEST(GxApplySequencesTest, StartMainOutsideAWorkerDoesNothing) {
-    GxLogCapture log;
+    GxTaskErrorLog log;
     SceneSet s;
     s.X->UpdatePrepare(0, 0);
     EXPECT_FALSE(s.Worker(0).m_MainStarted);
-    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(log.Take().empty());
 }
 
 }  // namespace

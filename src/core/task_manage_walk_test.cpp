@@ -6,7 +6,6 @@
 
 #include "core/task_manage.h"
 #include "core/task_test_fixture.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ struct WalkTree {
 
 class GxTaskWalkTest : public testing::Test {
 protected:
-    GxLogCapture m_Log;
+    GxTaskErrorLog m_Log;
     WalkTree t;
 };
 
@@ -123,7 +122,7 @@ const InputRow kInputRows[] = {
 };
 
 TEST(GxTaskInputWalkTest, OrderMasksAndLocks) {
-    GxLogCapture log;
+    GxTaskErrorLog log;
     for (const InputRow& row : kInputRows) {
         WalkTree tree;
         if (row.setup) row.setup(tree);

@@ -3,6 +3,7 @@
 // action from inside a hook, over any task class.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -14,6 +15,23 @@
 #include "core/task_base.h"
 #include "core/task_folder.h"
 #include "core/task_manage.h"
+#include "support/log_capture.h"
+
+// The error lines logged while it lives, taken in portions.
+class GxTaskErrorLog {
+public:
+    // The lines logged since the last call.
+    std::vector<GxWString> Take() {
+        const std::vector<GxWString>& all = m_Capture.Errors();
+        std::vector<GxWString> fresh(all.begin() + static_cast<std::ptrdiff_t>(m_Taken), all.end());
+        m_Taken = all.size();
+        return fresh;
+    }
+
+private:
+    GxTestLogCapture m_Capture;
+    size_t m_Taken = 0;
+};
 
 struct GxTaskJournal {
     std::vector<std::string> calls;

@@ -1,30 +1,30 @@
-// Records what the logs are given while it lives, through the log console, so
-// a test can check the exact texts of errors without files.
+// Collects what the logs write while it lives, for tests that check that an
+// error was (or was not) reported. Installs itself as the log console.
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "foundation/log.h"
 
-class GxLogCapture final : public GxDebugListenerBase {
+class GxTestLogCapture final : public GxDebugListenerBase {
 public:
-    GxLogCapture() {
-        GxSetSkipSlightError(false);
-        GxSetLogConsole(this);
-    }
-    ~GxLogCapture() override { GxSetLogConsole(nullptr); }
-    GxLogCapture(const GxLogCapture&) = delete;
-    GxLogCapture& operator=(const GxLogCapture&) = delete;
+    GxTestLogCapture() { GxSetLogConsole(this); }
+    ~GxTestLogCapture() override { GxSetLogConsole(nullptr); }
+    GxTestLogCapture(const GxTestLogCapture&) = delete;
+    GxTestLogCapture& operator=(const GxTestLogCapture&) = delete;
 
     void OnDebugOutput(const GxWChar* text, int32_t level) override {
         if (level == 1) m_Errors.emplace_back(text);
     }
-    // The error lines so far, in order.
     const std::vector<GxWString>& Errors() const { return m_Errors; }
-    // The errors so far, then forgets them.
-    std::vector<GxWString> Take() { return std::exchange(m_Errors, {}); }
+    // Whether some error line holds the text.
+    bool HasError(GxWStringView part) const {
+        for (const GxWString& e : m_Errors) {
+            if (e.find(part) != GxWString::npos) return true;
+        }
+        return false;
+    }
 
 private:
     std::vector<GxWString> m_Errors;
