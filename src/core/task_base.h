@@ -9,6 +9,8 @@
 #include "foundation/math_vector.h"
 #include "platform/sys/wide_string.h"
 
+class GxContentReaderBase;
+class GxContentWriterBase;
 class GxTaskManage;
 class GxTaskFolder;
 class GxSeqBase;
@@ -119,6 +121,13 @@ public:
     virtual GxVector3 GetScale() const { return GxVector3(1.0f, 1.0f, 1.0f); }
     virtual GxVector3 GetRot() const { return GxVector3(); }
     virtual GxVector3 GetCenterPos() const { return GxVector3(); }
+
+    // The state and the TaskID under "m_GlobalState" and "m_TaskID"; derived
+    // classes write these first, then their own keys. True without stream errors.
+    virtual bool SaveState(GxContentWriterBase& writer);
+    // Reads them back (the state without OnPause or OnResume) and registers the
+    // read TaskID in place of the old one.
+    virtual bool LoadState(GxContentReaderBase& reader);
 
     // The n-th direct child (0-based) or null.
     GxTaskBase* GetChildAt(int32_t n) const;

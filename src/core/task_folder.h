@@ -21,6 +21,10 @@ public:
     int32_t Update(int32_t step, int64_t elapsed) override;
     // The parent's world position: a folder has no place of its own.
     GxVector3 GetWorldPos() const override;
+    // The task's keys, then the two UI event flags. Queued events are never
+    // saved; a load empties the queue.
+    bool SaveState(GxContentWriterBase& writer) override;
+    bool LoadState(GxContentReaderBase& reader) override;
 
     // True when the (name, index) pair was new; a duplicate keeps the first task.
     virtual bool RegisterTaskLocalName(const GxWString& name, int32_t index, GxTaskBase* task);
