@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "platform/sys/text_codec.h"
+#include "platform/sys/write_file.h"
 
 namespace {
 
@@ -26,6 +28,21 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
+// The C runtime's UTF-16LE text mode: every "\n" goes out as CR LF.
+void AppendUtf16Text(std::vector<unsigned char>& bytes, GxWStringView text) {
+    bytes.reserve(bytes.size() + text.size() * 2 + 4);
+    auto put = [&bytes](char16_t c) {
+        bytes.push_back(static_cast<unsigned char>(c & 0xFF));
+        bytes.push_back(static_cast<unsigned char>(c >> 8));
+    };
+    for (char16_t c : text) {
+        if (c == u'\n') put(u'\r');
+        put(c);
+    }
+}
+
+const unsigned char kUtf16LeMark[] = {0xFF, 0xFE};
+
 }  // namespace
 
 bool GxSysAppendUtf16Text(GxWStringView path, GxWStringView text) {
@@ -35,23 +52,22 @@ bool GxSysAppendUtf16Text(GxWStringView path, GxWStringView text) {
     if (fd < 0) return false;
 
     std::vector<unsigned char> bytes;
-    bytes.reserve(text.size() * 2 + 4);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size == 0) {
-        bytes.push_back(0xFF);
-        bytes.push_back(0xFE);
-    }
-    auto put = [&bytes](char16_t c) {
-        bytes.push_back(static_cast<unsigned char>(c & 0xFF));
-        bytes.push_back(static_cast<unsigned char>(c >> 8));
-    };
-    for (char16_t c : text) {
-        if (c == u'\n') put(u'\r');
-        put(c);
-    }
+    if (::fstat(fd, &st) == 0 && st.st_size == 0) bytes.assign(std::begin(kUtf16LeMark), std::end(kUtf16LeMark));
+    AppendUtf16Text(bytes, text);
     bool ok = WriteAll(fd, bytes.data(), bytes.size());
     if (::close(fd) != 0) ok = false;
     return ok;
+}
+
+bool GxSysWriteUtf16Text(GxWStringView path, GxWStringView text) {
+    if (path.empty()) return false;
+    std::vector<unsigned char> bytes(std::begin(kUtf16LeMark), std::end(kUtf16LeMark));
+    AppendUtf16Text(bytes, text);
+    GxSysWriteFile file;
+    if (!file.Open(GxSysNativePath(path))) return false;
+    file.Write(bytes.data(), bytes.size());
+    return file.Commit();
 }
 
 bool GxSysDeleteFile(GxWStringView path) {

@@ -9,6 +9,13 @@
 // Returns false when the file cannot be opened or written.
 bool GxSysAppendUtf16Text(GxWStringView path, GxWStringView text);
 
+// Writes a whole UTF-16LE text file as the C runtime's "w, ccs=UTF-16LE" mode
+// does (byte-order mark FF FE, "\n" as CR LF), replacing any file of that name.
+// The text goes to a temporary file that is renamed over the old one, so a
+// failed write leaves the old file as it was. False when the file cannot be
+// created or written.
+bool GxSysWriteUtf16Text(GxWStringView path, GxWStringView text);
+
 // Deletes a file; false when it did not exist or could not be removed.
 bool GxSysDeleteFile(GxWStringView path);
 
