@@ -1,12 +1,12 @@
 // The row loader every data table shares: a tab-separated text file, '#'
 // comment lines, "*" for one more than the largest ID so far, quoted cells.
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "core/db_base.h"
 #include "foundation/log.h"
+#include "foundation/math_vector.h"
 #include "foundation/text_lines.h"
 #include "foundation/text_number.h"
 #include "foundation/text_table.h"
@@ -28,11 +28,7 @@ float CellToFloat(const GxWString& cell) {
         if (!decimal) break;
         ascii.push_back(static_cast<char>(c));
     }
-    double value = std::strtod(ascii.c_str(), nullptr);
-    // A double beyond the float range has no float value; take the infinity.
-    if (value > FLT_MAX) return HUGE_VALF;
-    if (value < -FLT_MAX) return -HUGE_VALF;
-    return static_cast<float>(value);
+    return GxNarrowToFloat(std::strtod(ascii.c_str(), nullptr));
 }
 
 int32_t CountCells(const GxWString& line) {

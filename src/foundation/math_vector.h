@@ -4,13 +4,14 @@
 //   GxFColor                         - float colour (r, g, b, a)
 //   GxPoint2, GxPoint3, GxPoint4     - integer points
 //   GxRect, GxFRect                  - integer and float rectangles
-//   GxNextPowerOfTwo
+//   GxNextPowerOfTwo, GxNarrowToFloat
 // Plain records: trivially copyable, no allocation, no locks, no logging.
 // Operations that produce a value write it into an out record and return it;
 // the "Self" forms change the object itself. Angles are radians.
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 struct GxMatrix;
@@ -150,6 +151,14 @@ struct GxFColor {
 // infinities and values whose product leaves the 32-bit range give 0, the byte
 // the 32-bit conversion of those values always ended in.
 uint8_t GxColorChannelByte(float channel);
+
+// A double as the nearest float; beyond the float range (where the plain
+// conversion is undefined) the infinity of its sign. NaN stays NaN.
+inline float GxNarrowToFloat(double value) {
+    if (value > FLT_MAX) return HUGE_VALF;
+    if (value < -FLT_MAX) return -HUGE_VALF;
+    return static_cast<float>(value);
+}
 
 // Integer arithmetic wraps on overflow.
 struct GxPoint2 {

@@ -200,3 +200,12 @@ TEST(MathVector, NextPowerOfTwo) {
     };
     for (const auto& [n, expected] : cases) EXPECT_EQ(GxNextPowerOfTwo(n), expected) << n;
 }
+
+TEST(MathNarrowToFloat, BeyondTheFloatRangeGivesTheInfinity) {
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(GxNarrowToFloat(0.25), 0.25f);
+    EXPECT_EQ(GxNarrowToFloat(1e300), inf);
+    EXPECT_EQ(GxNarrowToFloat(-1e300), -inf);
+    EXPECT_EQ(GxNarrowToFloat(FLT_MAX), FLT_MAX);
+    EXPECT_TRUE(std::isnan(GxNarrowToFloat(std::nan(""))));
+}
