@@ -5,7 +5,9 @@
 
 namespace {
 
-std::filesystem::path ArgsFile(const std::filesystem::path& program) { return program.parent_path() / "args.txt"; }
+std::filesystem::path ArgsFile(const std::filesystem::path& program) {
+    return program.parent_path() / "args.txt";
+}
 
 }  // namespace
 
@@ -23,7 +25,8 @@ void GxTestWriteFakeProgram(const std::filesystem::path& path, int exitCode) {
                "exit "
             << exitCode << "\n";
     }
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
     std::filesystem::remove(ArgsFile(path), ec);
 }
 

@@ -17,10 +17,13 @@ public:
     void OnDebugOutput(const GxWChar* text, int32_t level) override {
         if (level == 1) m_Errors.emplace_back(text);
         if (level == 0) m_SlightErrors.emplace_back(text);
+        if (level == 2) m_DebugLines.emplace_back(text);
     }
     const std::vector<GxWString>& Errors() const { return m_Errors; }
     // Slight errors reach the console only while they are not muted.
     const std::vector<GxWString>& SlightErrors() const { return m_SlightErrors; }
+    // Lines written to the debug log.
+    const std::vector<GxWString>& DebugLines() const { return m_DebugLines; }
     // Whether some error line holds the text.
     bool HasError(GxWStringView part) const { return Holds(m_Errors, part); }
     bool HasSlightError(GxWStringView part) const { return Holds(m_SlightErrors, part); }
@@ -35,4 +38,5 @@ private:
 
     std::vector<GxWString> m_Errors;
     std::vector<GxWString> m_SlightErrors;
+    std::vector<GxWString> m_DebugLines;
 };

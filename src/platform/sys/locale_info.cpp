@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -58,7 +58,9 @@ int32_t GxSysLocaleIdFromName(const char* name) {
     return kGxSysLocaleUnspecified;
 }
 
-int32_t GxSysGetLocaleId() { return GxSysLocaleIdFromName(FirstSet({"LC_ALL", "LC_MESSAGES", "LANG"})); }
+int32_t GxSysGetLocaleId() {
+    return GxSysLocaleIdFromName(FirstSet({"LC_ALL", "LC_MESSAGES", "LANG"}));
+}
 
 GxWString GxSysGetTimeZoneName() {
     ::tzset();

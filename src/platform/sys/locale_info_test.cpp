@@ -10,9 +10,18 @@ TEST(SysLocaleInfo, LocaleNamesMapToWindowsIdentifiers) {
         int32_t id;
     };
     const Case cases[] = {
-        {"ja_JP.UTF-8", 0x0411}, {"zh_CN.GB18030", 0x0804}, {"zh_TW", 0x0404},     {"en_GB.UTF-8@euro", 0x0809},
-        {"de_LU", 0x0407},       {"C", 0x0409},             {"POSIX", 0x0409},     {"C.UTF-8", 0x0409},
-        {"", 0x0409},            {"xx_YY", 0x1000},         {"pt_PT.UTF-8", 0x0816}, {"ko", 0x0412},
+        {"ja_JP.UTF-8", 0x0411},
+        {"zh_CN.GB18030", 0x0804},
+        {"zh_TW", 0x0404},
+        {"en_GB.UTF-8@euro", 0x0809},
+        {"de_LU", 0x0407},
+        {"C", 0x0409},
+        {"POSIX", 0x0409},
+        {"C.UTF-8", 0x0409},
+        {"", 0x0409},
+        {"xx_YY", 0x1000},
+        {"pt_PT.UTF-8", 0x0816},
+        {"ko", 0x0412},
     };
     for (const Case& c : cases) EXPECT_EQ(GxSysLocaleIdFromName(c.name), c.id) << c.name;
 }

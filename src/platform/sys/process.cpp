@@ -25,7 +25,9 @@ public:
 
     // Every descriptor above the standard three is closed in the child, so
     // the program cannot hold our files (logs, packs, a save being written).
-    bool CloseInheritedFiles() { return m_Ready && ::posix_spawn_file_actions_addclosefrom_np(&m_Actions, 3) == 0; }
+    bool CloseInheritedFiles() {
+        return m_Ready && ::posix_spawn_file_actions_addclosefrom_np(&m_Actions, 3) == 0;
+    }
     const posix_spawn_file_actions_t* Get() const { return &m_Actions; }
 
 private:

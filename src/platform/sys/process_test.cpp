@@ -10,7 +10,9 @@
 
 namespace {
 
-GxWString Wide(const std::string& utf8) { return GxSysToWide(utf8, GxSysCodePage::Utf8); }
+GxWString Wide(const std::string& utf8) {
+    return GxSysToWide(utf8, GxSysCodePage::Utf8);
+}
 
 }  // namespace
 

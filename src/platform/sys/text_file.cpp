@@ -53,7 +53,9 @@ bool GxSysAppendUtf16Text(GxWStringView path, GxWStringView text) {
 
     std::vector<unsigned char> bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size == 0) bytes.assign(std::begin(kUtf16LeMark), std::end(kUtf16LeMark));
+    if (::fstat(fd, &st) == 0 && st.st_size == 0) {
+        bytes.assign(std::begin(kUtf16LeMark), std::end(kUtf16LeMark));
+    }
     AppendUtf16Text(bytes, text);
     bool ok = WriteAll(fd, bytes.data(), bytes.size());
     if (::close(fd) != 0) ok = false;

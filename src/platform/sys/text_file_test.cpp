@@ -10,7 +10,10 @@ TEST(SysTextFile, WritesUtf16WithMarkAndCrLfReplacingTheOldFile) {
     GxTestTempFolder dir;
     dir.WriteFile("out.txt", "an older and longer content");
     ASSERT_TRUE(GxSysWriteUtf16Text(dir.Join(u"out.txt"), u"a\n\u3042"));
-    const std::string expected("\xFF\xFE" "a\0\r\0\n\0\x42\x30", 10);
+    const std::string expected(
+        "\xFF\xFE"
+        "a\0\r\0\n\0\x42\x30",
+        10);
     EXPECT_EQ(dir.ReadFile("out.txt"), expected);
 
     ASSERT_TRUE(GxSysWriteUtf16Text(dir.Join(u"empty.txt"), u""));
@@ -27,5 +30,7 @@ TEST(SysTextFile, AppendWritesTheMarkOnlyIntoANewFile) {
     GxTestTempFolder dir;
     ASSERT_TRUE(GxSysAppendUtf16Text(dir.Join(u"log.txt"), u"a\n"));
     ASSERT_TRUE(GxSysAppendUtf16Text(dir.Join(u"log.txt"), u"b"));
-    EXPECT_EQ(dir.ReadFile("log.txt"), std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10));
+    EXPECT_EQ(dir.ReadFile("log.txt"), std::string("\xFF\xFE"
+                                                   "a\0\r\0\n\0b\0",
+                                                   10));
 }
