@@ -1,0 +1,250 @@
+// The render thread's OpenGL work on single resources: creating their objects,
+// uploading CPU changes, reading pixels back, and the deferred deletion of
+// objects released on other threads.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/gpu/gpu_format.h"
+#include "platform/gpu/gpu_internal.h"
+#include "platform/gpu/gpu_message.h"
+
+namespace {
+
+void SetUnpackRows(const GxGlFormat& format, uint32_t pitch) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / GxGpuFormatBytesPerPixel(format.format)));
+}
+
+GLuint CreateTextureObject(const GxGlFormat& format, uint32_t levels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    GxGpuBackend::BindForUpload(name);
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return name;
+}
+
+void UploadDirtyLocked(GxGpuSurfaceData& d, const GxGlImage& image) {
+    if (!d.hasDirty || d.locked || d.cpu.empty()) return;
+    const uint32_t bpp = GxGpuFormatBytesPerPixel(d.desc.format);
+    const uint8_t* start =
+        d.cpu.data() + static_cast<size_t>(d.dirty.top) * d.pitch + static_cast<size_t>(d.dirty.left) * bpp;
+    GxGpuBackend::Upload(image, d.dirty, start, d.pitch);
+    d.hasDirty = false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// GxGlContext and GxGpuCore
+
+GxGlContext::~GxGlContext() {
+    if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+}
+
+void GxGpuCore::DeleteTextureLater(GLuint name) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (!m_Closed) m_DeadTextures.push_back(name);
+}
+
+void GxGpuCore::DeleteRenderbufferLater(GLuint name) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (!m_Closed) m_DeadRenderbuffers.push_back(name);
+}
+
+void GxGpuCore::CollectGarbage() {
+    std::vector<GLuint> textures;
+    std::vector<GLuint> renderbuffers;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        textures.swap(m_DeadTextures);
+        renderbuffers.swap(m_DeadRenderbuffers);
+    }
+    if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    if (!renderbuffers.empty()) {
+        glDeleteRenderbuffers(static_cast<GLsizei>(renderbuffers.size()), renderbuffers.data());
+    }
+}
+
+void GxGpuCore::Close() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Closed = true;
+    m_DeadTextures.clear();
+    m_DeadRenderbuffers.clear();
+    provider = nullptr;
+}
+
+bool GxGpuCore::IsClosed() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Closed;
+}
+
+// ---------------------------------------------------------------------------
+// GxGpuBackend
+
+void GxGpuBackend::BindForUpload(GLuint texture) {
+    // The last unit: uploads never disturb the units that drawing binds.
+    glActiveTexture(GL_TEXTURE15);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void GxGpuBackend::PrepareCopy() {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+std::mutex& GxGpuBackend::MutexOf(const GxGpuSurface& surface) {
+    return surface.m_Container ? surface.m_Container->m_Data->mutex : surface.m_Data->ownMutex;
+}
+
+bool GxGpuBackend::IsBackendSurface(const GxGpuSurface& surface) {
+    const GxGpuSurfaceDesc& desc = surface.m_Data->desc;
+    if (desc.pool == GxGpuPool::SystemMem || desc.pool == GxGpuPool::Scratch) return false;
+    return GxGlFindFormat(desc.format) != nullptr;
+}
+
+void GxGpuBackend::SyncTextureLocked(GxGpuTexture& texture) {
+    GxGpuTextureData& t = *texture.m_Data;
+    const GxGpuSurfaceData& top = *t.levels[0]->m_Data;
+    const GxGlFormat* format = GxGlFindFormat(top.desc.format);
+    if (!format) return;
+    if (t.glTexture == 0) {
+        t.glTexture = CreateTextureObject(*format, static_cast<uint32_t>(t.levels.size()));
+        for (size_t level = 0; level < t.levels.size(); ++level) {
+            GxGpuSurfaceData& d = *t.levels[level]->m_Data;
+            const bool withData = !d.cpu.empty() && !d.locked;
+            if (withData) SetUnpackRows(*format, d.pitch);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format->internalFormat),
+                         static_cast<GLsizei>(d.desc.width), static_cast<GLsizei>(d.desc.height), 0,
+                         format->dataFormat, format->dataType, withData ? d.cpu.data() : nullptr);
+            if (withData) {
+                d.hasDirty = false;
+            } else if (d.cpuIsCopy) {
+                // Locked now: the whole level goes up once the lock ends.
+                d.dirty = {0, 0, static_cast<int32_t>(d.desc.width), static_cast<int32_t>(d.desc.height)};
+                d.hasDirty = true;
+            }
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        return;
+    }
+    for (size_t level = 0; level < t.levels.size(); ++level) {
+        GxGpuSurfaceData& d = *t.levels[level]->m_Data;
+        GxGlImage image;
+        image.texture = t.glTexture;
+        image.level = static_cast<GLint>(level);
+        image.format = format;
+        image.width = d.desc.width;
+        image.height = d.desc.height;
+        UploadDirtyLocked(d, image);
+    }
+}
+
+GxGlImage GxGpuBackend::SyncLocked(GxGpuSurface& surface) {
+    GxGlImage image;
+    GxGpuSurfaceData& d = *surface.m_Data;
+    const GxGlFormat* format = GxGlFindFormat(d.desc.format);
+    if (!format || !IsBackendSurface(surface)) return image;
+    image.format = format;
+    image.width = d.desc.width;
+    image.height = d.desc.height;
+    image.samples = GxGpuSampleCount(d.desc);
+
+    if (GxGpuTexture* container = surface.m_Container) {
+        SyncTextureLocked(*container);
+        image.texture = container->m_Data->glTexture;
+        image.level = static_cast<GLint>(surface.m_Level);
+        return image;
+    }
+
+    const bool useRenderbuffer = format->depthStencil || image.samples > 1;
+    if (useRenderbuffer) {
+        if (d.glRenderbuffer == 0) {
+            glGenRenderbuffers(1, &d.glRenderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, d.glRenderbuffer);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(image.samples),
+                                             GxGlSizedFormat(*format), static_cast<GLsizei>(d.desc.width),
+                                             static_cast<GLsizei>(d.desc.height));
+        }
+        image.renderbuffer = d.glRenderbuffer;
+        return image;
+    }
+    if (d.glTexture == 0) {
+        d.glTexture = CreateTextureObject(*format, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format->internalFormat),
+                     static_cast<GLsizei>(d.desc.width), static_cast<GLsizei>(d.desc.height), 0,
+                     format->dataFormat, format->dataType, nullptr);
+    }
+    image.texture = d.glTexture;
+    UploadDirtyLocked(d, image);
+    return image;
+}
+
+GxGlImage GxGpuBackend::Sync(GxGpuSurface& surface) {
+    std::lock_guard<std::mutex> lock(MutexOf(surface));
+    return SyncLocked(surface);
+}
+
+bool GxGpuBackend::ReadBackLocked(GxGpuSurface& surface) {
+    GxGpuSurfaceData& d = *surface.m_Data;
+    const GxGlImage image = SyncLocked(surface);
+    if (!image.IsValid() || image.samples > 1 || d.cpu.empty()) return false;
+    Download(*surface.m_Core, image,
+             {0, 0, static_cast<int32_t>(d.desc.width), static_cast<int32_t>(d.desc.height)}, d.cpu.data(),
+             d.pitch);
+    d.gpuNewer = false;
+    return true;
+}
+
+void GxGpuBackend::MarkGpuWritten(GxGpuSurface& surface) {
+    std::lock_guard<std::mutex> lock(MutexOf(surface));
+    GxGpuSurfaceData& d = *surface.m_Data;
+    if (!d.cpuIsCopy) d.gpuNewer = true;
+}
+
+void GxGpuBackend::AttachColor(GLenum target, GLenum attachment, const GxGlImage& image) {
+    if (image.renderbuffer) {
+        glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, 0, 0);
+        glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, image.renderbuffer);
+    } else {
+        glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, image.texture, image.level);
+    }
+}
+
+void GxGpuBackend::AttachDepthStencil(GLenum target, const GxGlImage& image) {
+    const bool stencil = image.format && GxGpuFormatHasStencil(image.format->format);
+    glFramebufferRenderbuffer(target, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    if (!image.IsValid()) return;
+    glFramebufferRenderbuffer(target, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, image.renderbuffer);
+}
+
+void GxGpuBackend::Upload(const GxGlImage& image, const GxGpuRect& rect, const uint8_t* data,
+                          uint32_t pitch) {
+    if (!image.texture || !image.format) return;
+    BindForUpload(image.texture);
+    SetUnpackRows(*image.format, pitch);
+    glTexSubImage2D(GL_TEXTURE_2D, image.level, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, image.format->dataFormat, image.format->dataType, data);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void GxGpuBackend::Download(GxGpuCore& core, const GxGlImage& image, const GxGpuRect& rect, uint8_t* data,
+                            uint32_t pitch) {
+    if (!image.IsValid() || !image.format) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, core.readFbo);
+    AttachColor(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH,
+                  static_cast<GLint>(pitch / GxGpuFormatBytesPerPixel(image.format->format)));
+    glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 image.format->dataFormat, image.format->dataType, data);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+}

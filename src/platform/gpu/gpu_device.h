@@ -1,0 +1,192 @@
+// The device: what Direct3D 9's device offers the graphics code, over OpenGL
+// 3.3 core. It presents an implicit swap chain on its window, clears and copies
+// between surfaces, binds render targets and a depth-stencil surface, holds the
+// viewport and the fixed-function state under Direct3D's numbers, and goes
+// through the lost / not-reset / reset cycle (simulated on demand for tests,
+// since an OpenGL device never loses itself).
+//
+// Conventions kept from Direct3D: image row 0 is the top row in every texture,
+// render target and lock; clip depth runs from 0 to 1; a viewport's y counts
+// from the top. Drawing code must feed pixel-space vertices with Direct3D's
+// pixel centres (integers) shifted to OpenGL's (half integers), and must swap
+// the cull sense: the top-left origin mirrors the winding.
+//
+// Threads. The thread that creates the device is its render thread. Resource
+// creation, GetDeviceCaps and TestCooperativeLevel work on any thread; every
+// other operation belongs to the render thread and fails with
+// kGxGpuErrInvalidCall elsewhere.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/gpu/gpu_adapter.h"
+#include "platform/gpu/gpu_caps.h"
+#include "platform/gpu/gpu_resource.h"
+#include "platform/gpu/gpu_state.h"
+#include "platform/gpu/gpu_types.h"
+
+struct GxGpuCore;
+struct GxGlContext;
+struct GxGlImage;
+class GxGpuSystem;
+// A shader program of the shader layer; drawing uses it in place of the
+// fixed-function state while it is set.
+class GxGpuProgram;
+
+enum class GxGpuSimulatedLoss {
+    None,
+    Lost,         // lost, cannot be reset yet
+    NotReset,     // lost, can be reset now
+    DriverError,  // the driver failed internally
+};
+
+constexpr uint32_t kGxGpuMaxRenderTargets = 4;
+
+class GxGpuDevice {
+public:
+    ~GxGpuDevice();
+    GxGpuDevice(const GxGpuDevice&) = delete;
+    GxGpuDevice& operator=(const GxGpuDevice&) = delete;
+
+    bool IsRenderThread() const;
+
+    GxGpuResult GetDeviceCaps(GxGpuCaps* caps) const;
+    GxGpuResult GetDisplayMode(uint32_t swapChain, GxGpuDisplayMode* mode) const;
+
+    // --- life of the device
+
+    // kGxGpuOk, or the simulated loss: kGxGpuErrDeviceLost, kGxGpuErrDeviceNotReset,
+    // kGxGpuErrDriverInternalError. A failed Reset leaves the device not reset.
+    GxGpuResult TestCooperativeLevel() const;
+    // Fails with kGxGpuErrInvalidCall while default-pool resources (other than
+    // the implicit swap chain) are alive or the chain or its back buffer is
+    // still held elsewhere; all state returns to its start values.
+    GxGpuResult Reset(GxGpuPresentParams* params);
+    // The dirty region is not supported and must be null.
+    GxGpuResult Present(const GxGpuRect* source, const GxGpuRect* dest, GxWindowHandle destWindow,
+                        const void* dirtyRegion);
+    GxGpuResult GetSwapChain(uint32_t index, GxGpuSwapChain** chain);
+    GxGpuResult GetBackBuffer(uint32_t swapChain, uint32_t index, GxGpuBackBufferType type,
+                              GxGpuSurface** surface);
+    uint32_t GetNumberOfSwapChains() const { return 1; }
+    // Additional swap chains for other windows are not offered: kGxGpuErrNotAvailable.
+    GxGpuResult CreateAdditionalSwapChain(GxGpuPresentParams* params, GxGpuSwapChain** chain);
+
+    // Test hook: makes the device report a loss from now on, until Reset (or None).
+    void SetSimulatedLoss(GxGpuSimulatedLoss loss);
+    // Waits until the GPU has finished all submitted work (benchmarks, captures).
+    void Finish();
+
+    // --- scene
+
+    GxGpuResult BeginScene();
+    GxGpuResult EndScene();
+    // Clears the bound render targets and depth-stencil surface, inside the
+    // viewport, whole or within each rectangle. Write masks do not apply.
+    GxGpuResult Clear(uint32_t rectCount, const GxGpuRect* rects, uint32_t flags, GxGpuColor color, float z,
+                      uint32_t stencil);
+
+    // --- resources (any thread)
+
+    // levels 0 makes the full chain down to 1x1.
+    GxGpuResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                              GxGpuFormat format, GxGpuPool pool, GxGpuTexture** texture);
+    GxGpuResult CreateRenderTarget(uint32_t width, uint32_t height, GxGpuFormat format,
+                                   uint32_t multiSampleType, uint32_t multiSampleQuality, bool lockable,
+                                   GxGpuSurface** surface);
+    GxGpuResult CreateDepthStencilSurface(uint32_t width, uint32_t height, GxGpuFormat format,
+                                          uint32_t multiSampleType, uint32_t multiSampleQuality, bool discard,
+                                          GxGpuSurface** surface);
+    // Pools: default, system memory or scratch (not managed).
+    GxGpuResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, GxGpuFormat format,
+                                            GxGpuPool pool, GxGpuSurface** surface);
+
+    // --- copies (render thread)
+
+    // Copies between colour surfaces of the default pool with point or linear
+    // filtering. Beyond Direct3D, a level of a managed texture may be the
+    // source (kGxGpuDevCaps2CanStretchRectFromTextures is reported).
+    GxGpuResult StretchRect(GxGpuSurface* source, const GxGpuRect* sourceRect, GxGpuSurface* dest,
+                            const GxGpuRect* destRect, GxGpuTextureFilter filter);
+    // Copies a render target (not multisampled) into a system-memory surface of
+    // the same size and format.
+    GxGpuResult GetRenderTargetData(GxGpuSurface* renderTarget, GxGpuSurface* dest);
+    // Copies a system-memory surface's rectangle into a default-pool surface.
+    GxGpuResult UpdateSurface(GxGpuSurface* source, const GxGpuRect* sourceRect, GxGpuSurface* dest,
+                              const GxGpuPoint* destPoint);
+    // Copies the dirty regions of a system-memory texture into a default-pool
+    // texture of the same size and format, and clears them.
+    GxGpuResult UpdateTexture(GxGpuTexture* source, GxGpuTexture* dest);
+
+    // --- targets (render thread)
+
+    GxGpuResult SetRenderTarget(uint32_t index, GxGpuSurface* surface);
+    GxGpuResult GetRenderTarget(uint32_t index, GxGpuSurface** surface);
+    GxGpuResult SetDepthStencilSurface(GxGpuSurface* surface);
+    GxGpuResult GetDepthStencilSurface(GxGpuSurface** surface);
+    GxGpuResult SetViewport(const GxGpuViewport& viewport);
+    GxGpuResult GetViewport(GxGpuViewport* viewport) const;
+
+    // --- fixed-function state (render thread; stored for drawing)
+
+    GxGpuResult SetRenderState(uint32_t state, uint32_t value);
+    GxGpuResult GetRenderState(uint32_t state, uint32_t* value) const;
+    GxGpuResult SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);
+    GxGpuResult GetTextureStageState(uint32_t stage, uint32_t type, uint32_t* value) const;
+    GxGpuResult SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value);
+    GxGpuResult GetSamplerState(uint32_t sampler, uint32_t type, uint32_t* value) const;
+    GxGpuResult SetTransform(uint32_t index, const GxGpuMatrix& matrix);
+    GxGpuResult GetTransform(uint32_t index, GxGpuMatrix* matrix) const;
+    // The device holds a reference to each bound texture until it is unbound.
+    GxGpuResult SetTexture(uint32_t stage, GxGpuTexture* texture);
+    GxGpuResult GetTexture(uint32_t stage, GxGpuTexture** texture);
+    GxGpuResult SetSoftwareVertexProcessing(bool software);
+    bool GetSoftwareVertexProcessing() const { return m_SoftwareVertexProcessing; }
+    // Not owned; the shader layer keeps it alive while it is set.
+    GxGpuResult SetProgram(GxGpuProgram* program);
+    GxGpuProgram* GetProgram() const { return m_Program; }
+
+private:
+    friend class GxGpuSystem;
+    friend class GxGpuSwapChain;
+
+    GxGpuDevice() = default;
+    GxGpuResult Initialize(std::shared_ptr<GxGlContext> context, GxGpuAdapterProvider* provider,
+                           GxWindowHandle window, GxGpuPresentParams* params);
+    GxGpuResult CompleteParams(GxGpuPresentParams* params) const;
+    GxGpuResult ApplyParams(const GxGpuPresentParams& params);
+    void ReleaseBindings();
+    bool CheckRenderThread(const char* operation) const;
+    bool ApplyFramebuffer();
+    uint32_t RenderTargetCount() const;
+    GxGpuResult BlitToWindow(const GxGpuRect* source, const GxGpuRect* dest);
+    bool ResolveInto(const GxGlImage& source, uint32_t* resolvedTexture, GxGlImage* resolved);
+
+    std::shared_ptr<GxGlContext> m_Context;
+    std::shared_ptr<GxGpuCore> m_Core;
+    GxWindowHandle m_Window = nullptr;
+    GxGpuPresentParams m_Params;
+    GxGpuRef<GxGpuSwapChain> m_SwapChain;
+    GxGpuRef<GxGpuSurface> m_AutoDepthStencil;
+
+    GxGpuRef<GxGpuSurface> m_RenderTargets[kGxGpuMaxRenderTargets];
+    GxGpuRef<GxGpuSurface> m_DepthStencil;
+    GxGpuRef<GxGpuTexture> m_Textures[kGxGpuSamplerCount];
+    GxGpuViewport m_Viewport;
+    GxGpuStateBlock m_States;
+    GxGpuProgram* m_Program = nullptr;
+    bool m_SoftwareVertexProcessing = false;
+
+    bool m_InScene = false;
+    bool m_NeedsReset = false;
+    std::atomic<GxGpuSimulatedLoss> m_SimulatedLoss{GxGpuSimulatedLoss::None};
+
+    // OpenGL objects of the render thread.
+    uint32_t m_RenderFbo = 0;
+    uint32_t m_ResolveTexture = 0;  // single-sampled copy of a multisampled image
+    uint32_t m_ResolveWidth = 0;
+    uint32_t m_ResolveHeight = 0;
+    uint32_t m_ResolveFormat = 0;
+};

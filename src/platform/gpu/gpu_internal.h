@@ -1,0 +1,150 @@
+// Internals shared by the gpu layer's source files: the core that resources
+// and device share, the data behind surfaces and textures, and the OpenGL
+// helpers that only the render thread calls. Nothing outside src/platform/gpu
+// includes this file.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gpu/gl_format.h"
+#include "platform/gpu/gpu_adapter.h"
+#include "platform/gpu/gpu_caps.h"
+#include "platform/gpu/gpu_resource.h"
+#include "platform/gpu/gpu_types.h"
+
+// An OpenGL context on a window, made current on the thread that created it.
+struct GxGlContext {
+    GxGlContext(void* window, void* context) : window(window), context(context) {}
+    ~GxGlContext();
+    GxGlContext(const GxGlContext&) = delete;
+    GxGlContext& operator=(const GxGlContext&) = delete;
+
+    void* window;   // SDL_Window*
+    void* context;  // SDL_GLContext
+};
+
+// What the device and its resources share. Resources keep it alive, so a
+// resource released after its device only finds the core closed.
+struct GxGpuCore {
+    std::thread::id renderThread;
+    GxGpuCaps caps;
+    GxGpuAdapterProvider* provider = nullptr;  // valid while not closed
+    std::atomic<int32_t> resetBlockers{0};     // live default-pool resources
+    GLuint readFbo = 0;                        // scratch framebuffers of the render thread
+    GLuint drawFbo = 0;
+
+    bool IsRenderThread() const { return std::this_thread::get_id() == renderThread; }
+
+    // OpenGL names of freed objects, deleted by the render thread at its next
+    // device call. After Close the names are dropped: the context is gone.
+    void DeleteTextureLater(GLuint name);
+    void DeleteRenderbufferLater(GLuint name);
+    void CollectGarbage();
+    void Close();
+    bool IsClosed();
+
+private:
+    std::mutex m_Mutex;
+    std::vector<GLuint> m_DeadTextures;
+    std::vector<GLuint> m_DeadRenderbuffers;
+    bool m_Closed = false;
+};
+
+struct GxGpuTextureData {
+    std::mutex mutex;  // guards every level and the OpenGL name
+    std::vector<std::unique_ptr<GxGpuSurface>> levels;
+    GLuint glTexture = 0;
+};
+
+// The pixels and state of one surface. The mutex that guards it is its own for
+// a stand-alone surface and the texture's for a level.
+struct GxGpuSurfaceData {
+    GxGpuSurfaceDesc desc;
+    uint32_t pitch = 0;
+    bool lockable = false;
+    // CPU side: the copy of managed, system-memory, scratch and dynamic
+    // resources, or the staging copy of a lockable default-pool surface
+    // (filled on the render thread when it is locked).
+    std::vector<uint8_t> cpu;
+    bool cpuIsCopy = false;  // the pool keeps the copy (otherwise cpu is staging)
+    GxGpuRect dirty;         // changed on the CPU since the GPU copy, or since the last UpdateTexture
+    bool hasDirty = false;
+    bool gpuNewer = false;  // the GPU was drawn into since the staging copy
+    bool locked = false;
+    uint32_t lockFlags = 0;
+    GxGpuRect lockRect;
+    // OpenGL (render thread only). A level uses its texture's name.
+    GLuint glTexture = 0;
+    GLuint glRenderbuffer = 0;
+    std::mutex ownMutex;
+};
+
+// Where a surface lives in OpenGL, as the render thread binds it.
+struct GxGlImage {
+    GLuint texture = 0;       // a texture level, or
+    GLuint renderbuffer = 0;  // a renderbuffer (depth-stencil, multisampled)
+    GLint level = 0;
+    const GxGlFormat* format = nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t samples = 0;
+    bool IsValid() const { return texture != 0 || renderbuffer != 0; }
+};
+
+// The render thread's operations on resources.
+class GxGpuBackend {
+public:
+    static std::mutex& MutexOf(const GxGpuSurface& surface);
+    static GxGpuSurfaceData& DataOf(const GxGpuSurface& surface) { return *surface.m_Data; }
+    static bool IsBackendSurface(const GxGpuSurface& surface);  // has (or will have) a GPU copy
+
+    // Creates the OpenGL object when missing and uploads what the CPU side
+    // changed (levels that are locked wait). The caller holds the mutex.
+    static GxGlImage SyncLocked(GxGpuSurface& surface);
+    static void SyncTextureLocked(GxGpuTexture& texture);
+    // The same, taking the mutex.
+    static GxGlImage Sync(GxGpuSurface& surface);
+
+    // Reads the GPU copy into the staging copy when the GPU is newer. Mutex held.
+    static bool ReadBackLocked(GxGpuSurface& surface);
+
+    // Marks that the GPU copy was drawn into: a staging copy is now stale.
+    static void MarkGpuWritten(GxGpuSurface& surface);
+
+    // Binds a texture on the unit kept for uploads, away from drawing's units.
+    static void BindForUpload(GLuint texture);
+    // Copies between framebuffers must not be cut by the scissor test or masked.
+    static void PrepareCopy();
+
+    // Attaches an image to a framebuffer's colour or depth-stencil point.
+    static void AttachColor(GLenum target, GLenum attachment, const GxGlImage& image);
+    static void AttachDepthStencil(GLenum target, const GxGlImage& image);
+
+    // Uploads a rectangle of CPU rows into a texture level; rows start at data.
+    static void Upload(const GxGlImage& image, const GxGpuRect& rect, const uint8_t* data, uint32_t pitch);
+    // Reads a rectangle of a single-sampled colour image into CPU rows.
+    static void Download(GxGpuCore& core, const GxGlImage& image, const GxGpuRect& rect, uint8_t* data,
+                         uint32_t pitch);
+};
+
+// Samples per pixel of a surface: 0 when it is not multisampled. The
+// non-maskable kind stands for the smallest multisampled form.
+inline uint32_t GxGpuSampleCount(const GxGpuSurfaceDesc& desc) {
+    if (desc.multiSampleType == kGxGpuMultiSampleNonMaskable) return 2;
+    return desc.multiSampleType > 1 ? desc.multiSampleType : 0;
+}
+
+// Region helpers.
+bool GxGpuRectIsInside(const GxGpuRect& rect, uint32_t width, uint32_t height);
+void GxGpuRectUnion(GxGpuRect* into, bool* valid, const GxGpuRect& add);
+
+// The provider that reads the real system: SDL's display modes and the
+// current OpenGL context's limits. Made while the context is current.
+std::unique_ptr<GxGpuAdapterProvider> GxGlCreateAdapterProvider(void* sdlWindow);
