@@ -8,6 +8,7 @@
 #include "script/script_entity.h"
 #include "script/value_test_util.h"
 #include "script/worker.h"
+#include "support/log_capture.h"
 #include "support/script/kiv_program_builder.h"
 
 namespace {
@@ -224,6 +225,25 @@ TEST(GxKivReportTest, SinksReceiveFormattedTextCutToTheBuffer) {
     GxWString pairs(1022, u'b');
     pairs += u"\U0001F600\U0001F600";
     EXPECT_EQ(GxKivCutReport(pairs), GxWString(1022, u'b'));
+}
+
+TEST(GxKivReportTest, TheEngineInterpreterWritesToTheLogs) {
+    GxKivEx kiv;
+    GxTestLogCapture log;
+    kiv.Message(u"%s", u"text line");
+    kiv.Warning(u"main", 9, u"不明な単語を発見。スキップされます[%s]", u"x");
+    kiv.Error(u"*", -1, u"%s", u"stopped");
+    using Line = std::pair<int32_t, GxWString>;
+    const std::vector<Line> expected = {
+        {2, u"text line\n"},
+        {0, u"warn:[Script=\"main\"/line=10] 不明な単語を発見。スキップされます[x]\n"},
+        {1, u"err:[Script=\"*\"/line=0] stopped\n"},
+    };
+    EXPECT_EQ(log.Lines(), expected);
+
+    // A message is data, never a format.
+    kiv.Error(u"s", 0, u"%s", u"100%d");
+    EXPECT_EQ(log.Errors().back(), u"err:[Script=\"s\"/line=1] 100%d\n");
 }
 
 TEST(GxKivReportTest, WorkerErrorsNameTheBuiltinScriptAndLine) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/log.h"
@@ -15,9 +16,12 @@ public:
     GxTestLogCapture& operator=(const GxTestLogCapture&) = delete;
 
     void OnDebugOutput(const GxWChar* text, int32_t level) override {
+        m_Lines.emplace_back(level, text);
         if (level == 1) m_Errors.emplace_back(text);
     }
     const std::vector<GxWString>& Errors() const { return m_Errors; }
+    // Every line with its level: 0 slight error, 1 error, 2 debug trace.
+    const std::vector<std::pair<int32_t, GxWString>>& Lines() const { return m_Lines; }
     // Whether some error line holds the text.
     bool HasError(GxWStringView part) const {
         for (const GxWString& e : m_Errors) {
@@ -28,4 +32,5 @@ public:
 
 private:
     std::vector<GxWString> m_Errors;
+    std::vector<std::pair<int32_t, GxWString>> m_Lines;
 };
