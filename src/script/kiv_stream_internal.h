@@ -6,6 +6,7 @@
 
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
+#include "script/io_internal.h"
 
 // Writes the elements of a range as one list (the element type name is
 // empty); true when every write succeeded.
@@ -20,18 +21,18 @@ bool GxKivWriteList(GxContentWriterBase& writer, const char* key, const Range& e
     return writer.ListEnd() && ok;
 }
 
-// Reads a list element by element. The stored count sizes nothing in
-// advance and the reading stops where the data ends: every read consumes data,
-// so a damaged count costs no more passes than the stream has bytes. Failed
-// reads leave their defaults and count in the reader's errors.
+// Reads a list element by element (GxKivReadRecords): the stored count sizes
+// nothing in advance, and the reading stops where the data ends. Failed reads
+// leave their defaults and count in the reader's errors. False when the data
+// ended before the count.
 template <typename ReadElement>
-void GxKivReadList(GxContentReaderBase& reader, const char* key, ReadElement read) {
+bool GxKivReadList(GxContentReaderBase& reader, const char* key, ReadElement read) {
     uint32_t count = 0;
     reader.ListBegin(key, &count);
-    for (uint32_t i = 0; i < count && !reader.IsEnd(); ++i) {
+    const bool complete = GxKivReadRecords(reader, count, [&] {
         reader.ListItemBegin();
         read();
         reader.ListItemEnd();
-    }
-    reader.ListEnd();
+    });
+    return reader.ListEnd() && complete;
 }

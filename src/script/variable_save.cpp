@@ -3,6 +3,7 @@
 // and the permanent data call these in the order: interpreter, then worker.
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
+#include "script/io_internal.h"
 #include "script/kiv.h"
 #include "script/script_entity.h"
 #include "script/worker.h"
@@ -52,39 +53,38 @@ bool GxKivWorker::SaveVariables(GxContentWriterBase& writer, int32_t saveKind) c
     return ok && writer.GetErrorCount() == 0;
 }
 
-void GxKivWorker::LoadScriptVariables(GxContentReaderBase& reader, int32_t saveKind, bool reset) {
+bool GxKivWorker::LoadScriptVariables(GxContentReaderBase& reader, int32_t saveKind, bool reset) {
     const int32_t count = reader.GetS32("m_pScriptEntitySize");
-    // Every read consumes data: a damaged count stops where the data ends.
-    for (int32_t i = 0; i < count && !reader.IsEnd(); ++i) {
+    bool ok = true;
+    const bool complete = GxKivReadRecords(reader, count, [&] {
         const GxWString name = reader.GetString("m_ScriptName");
         if (GxKivScriptEntity* entity = FindScriptEntity(name)) {
-            if (reset) {
-                entity->ResetAndLoadVariables(reader, saveKind);
-            } else {
-                entity->LoadVariables(reader, saveKind);
-            }
+            ok = (reset ? entity->ResetAndLoadVariables(reader, saveKind) : entity->LoadVariables(reader, saveKind)) &&
+                 ok;
         } else {
             // A script the program no longer has: its variables are read
             // and dropped, so the names after it are still found.
             GxKivVariableTable scratch;
             scratch.SetTableKind(GxKivTableKind::Static);
-            scratch.Load(reader, saveKind);
+            ok = scratch.Load(reader, saveKind) && ok;
         }
-    }
+    });
+    return complete && ok;
 }
 
 bool GxKivWorker::LoadVariables(GxContentReaderBase& reader, int32_t saveKind) {
     const int32_t errorsBefore = reader.GetErrorCount();
-    m_GlobalTable.Load(reader, saveKind);
-    LoadScriptVariables(reader, saveKind, false);
-    return reader.GetErrorCount() == errorsBefore;
+    bool ok = m_GlobalTable.Load(reader, saveKind);
+    ok = LoadScriptVariables(reader, saveKind, false) && ok;
+    return ok && reader.GetErrorCount() == errorsBefore;
 }
 
 bool GxKivWorker::ResetAndLoadVariables(GxContentReaderBase& reader, int32_t saveKind) {
     const int32_t errorsBefore = reader.GetErrorCount();
     ResetVariables(saveKind);
-    m_GlobalTable.Load(reader, saveKind);
-    LoadScriptVariables(reader, saveKind, true);
+    bool ok = m_GlobalTable.Load(reader, saveKind);
+    ok = LoadScriptVariables(reader, saveKind, true) && ok;
+    // Definitions added to the program since the save.
     AddMissingVariables();
-    return reader.GetErrorCount() == errorsBefore;
+    return ok && reader.GetErrorCount() == errorsBefore;
 }

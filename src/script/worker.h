@@ -118,7 +118,7 @@ private:
     bool EnterFrom(GxWStringView label, GxWStringView scriptName, const GxKivVariableSet* arg, bool replaceTop);
     void RebindFrameEntities();
     // The stored script names with their STATIC tables, after the GLOBAL table.
-    void LoadScriptVariables(GxContentReaderBase& reader, int32_t saveKind, bool reset);
+    bool LoadScriptVariables(GxContentReaderBase& reader, int32_t saveKind, bool reset);
 
     GxKiv* m_Kiv;
     GxWString m_Name;

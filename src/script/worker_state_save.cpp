@@ -16,8 +16,8 @@ bool WriteValues(GxContentWriterBase& writer, const char* key, const std::vector
     return GxKivWriteList(writer, key, values, [&](const GxKivVariable& value) { return value.Save(writer); });
 }
 
-void ReadValues(GxContentReaderBase& reader, const char* key, std::vector<GxKivVariable>& values) {
-    GxKivReadList(reader, key, [&] { values.emplace_back().Load(reader); });
+bool ReadValues(GxContentReaderBase& reader, const char* key, std::vector<GxKivVariable>& values) {
+    return GxKivReadList(reader, key, [&] { values.emplace_back().Load(reader); });
 }
 
 }  // namespace
@@ -36,11 +36,11 @@ bool GxKivExecStackElement::Load(GxContentReaderBase& reader, GxKivWorker& worke
     reader.ReadS32("m_BlockType", &m_BlockType);
     m_Position.Load(reader);
     m_Position.m_Entity = worker.FindScriptEntity(m_Position.m_ScriptName);
-    m_LocalTable.Load(reader, kAllVariables);
+    bool ok = m_LocalTable.Load(reader, kAllVariables);
     ResetOpcodes();
-    ReadValues(reader, "m_OpcodeList", m_OpcodeList);
+    ok = ReadValues(reader, "m_OpcodeList", m_OpcodeList) && ok;
     reader.ReadS32("m_OpcodePos", &m_OpcodePos);
-    return reader.GetErrorCount() == errorsBefore;
+    return ok && reader.GetErrorCount() == errorsBefore;
 }
 
 bool GxKivWorker::SaveState(GxContentWriterBase& writer) const {
@@ -57,10 +57,11 @@ bool GxKivWorker::LoadState(GxContentReaderBase& reader) {
     const int32_t errorsBefore = reader.GetErrorCount();
     reader.ReadString("m_Name", m_Name);
     m_ExecStack.clear();
-    GxKivReadList(reader, "m_ExecStack", [&] { m_ExecStack.emplace_back().Load(reader, *this); });
+    bool ok = true;
+    ok = GxKivReadList(reader, "m_ExecStack", [&] { ok = m_ExecStack.emplace_back().Load(reader, *this) && ok; }) && ok;
     m_ValueStack = {};
     m_ValueStack.reserve(kStackRoom);
-    ReadValues(reader, "m_ValueStack", m_ValueStack);
-    m_ReturnValue.Load(reader);
-    return reader.GetErrorCount() == errorsBefore;
+    ok = ReadValues(reader, "m_ValueStack", m_ValueStack) && ok;
+    ok = m_ReturnValue.Load(reader) && ok;
+    return ok && reader.GetErrorCount() == errorsBefore;
 }
