@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -118,12 +119,15 @@ TEST(GxKivImageTest, RefusedFilesChangeNothing) {
     wrongMagic[3] = 'X';  // "BKIX"
     std::string textMagic = GxTestSaveKivImage(other, GxTestContentWriter::Text);
     textMagic.replace(0, 4, "TVIK");
+    std::string compressedMagic = GxTestSaveKivImage(other, GxTestContentWriter::Compressed);
+    compressedMagic[1] = 'X';  // "ZXIV"
     const Case cases[] = {
         {"an empty file", "", {}},
         {"lower-case form letter", "bKIV" + std::string(40, '\0'), {kOldVersion, kDeleteModlist}},
         {"unknown form letter", "XKIV\t1\n", {kOldVersion, kDeleteModlist}},
         {"binary magic", wrongMagic, {kBadHeader}},
         {"text magic", textMagic, {kBadHeader}},
+        {"compressed magic", compressedMagic, {kBadHeader}},
         {"a header cut short", "BKI", {kBadHeader}},
     };
     for (const Case& c : cases) {
@@ -225,6 +229,7 @@ TEST(GxKivImageTest, TheHostLoadsTheImageFromTheGameFolder) {
         Runtime runtime;
         GxTestLogCapture log;
         EXPECT_FALSE(GxKivLoadBinCode(runtime.kiv, runtime.worker));
+        EXPECT_TRUE(log.Errors().empty());  // an empty image fails without a word of its own
     }
     game.WriteFile("bincode/kivcode.qvb", GxTestReadSmallKivImage());
     Runtime runtime;
@@ -245,11 +250,7 @@ TEST(GxKivImageTest, LabelsLoadInAnyOrderAndSaveSorted) {
     };
     for (GxTestContentWriter form : kForms) {
         SCOPED_TRACE(GxTestContentWriterName(form));
-        const std::string image = GxTestWriteContent(form, [&](GxContentWriterBase& w) {
-            w.WriteHeader(form == GxTestContentWriter::Text         ? kGxKivTextMagic
-                          : form == GxTestContentWriter::Compressed ? kGxKivCompressedMagic
-                                                                    : kGxKivBinaryMagic,
-                          1);
+        const std::string image = GxTestWriteKivImage(form, [&](GxContentWriterBase& w) {
             w.ListBegin("m_pLabelDefine", "", 4);
             for (const GxKivLabelDefinition& l : {label(u"zeta", 1), label(u"alpha", 2), label(u"zeta", 3),
                                                    label(u"Beta", 4)}) {
@@ -324,13 +325,7 @@ TEST(GxKivImageTest, CountsBeyondTheDataAllocateNothing) {
     for (GxTestContentWriter form : kForms) {
         for (const auto& [what, write] : cases) {
             SCOPED_TRACE(std::string(GxTestContentWriterName(form)) + ", " + what);
-            const char* magic = form == GxTestContentWriter::Text         ? kGxKivTextMagic
-                                : form == GxTestContentWriter::Compressed ? kGxKivCompressedMagic
-                                                                          : kGxKivBinaryMagic;
-            const std::string image = GxTestWriteContent(form, [&](GxContentWriterBase& w) {
-                w.WriteHeader(magic, 1);
-                write(w);
-            });
+            const std::string image = GxTestWriteKivImage(form, write);
             Runtime runtime;
             GxTestLogCapture log;
             EXPECT_FALSE(runtime.Load(image));

@@ -24,7 +24,8 @@ constexpr Form kForms[] = {
     {GxTestContentWriter::Compressed, GxTestContentReader::Compressed},
 };
 
-const char* HeaderOf(const Form& form) { return form.writer == GxTestContentWriter::Compressed ? "ZSAV" : "TSAV"; }
+// The saves of these tests carry a header of their own, as the game's save files do.
+constexpr const char* kSaveMagic = "KIVSAVE";
 
 // A program with one variable per saving class in every place, under names
 // that say where they live, plus scripts "a", "b" and "c".
@@ -80,7 +81,7 @@ struct Runtime {
 // A game save as the save data writes it, and its load.
 std::string SaveGame(Runtime& from, const Form& form, int32_t kind) {
     return GxTestWriteContent(form.writer, [&](GxContentWriterBase& w) {
-        w.WriteHeader(HeaderOf(form), 1);
+        w.WriteHeader(kSaveMagic, 1);
         EXPECT_TRUE(from.kiv.SaveExternVariables(w, kind));
         EXPECT_TRUE(from.worker.SaveVariables(w, kind));
         EXPECT_TRUE(from.worker.SaveState(w));
@@ -90,7 +91,7 @@ std::string SaveGame(Runtime& from, const Form& form, int32_t kind) {
 bool LoadGame(Runtime& into, const Form& form, const std::string& bytes, int32_t kind, bool reset) {
     GxTestContentSource source(form.reader, bytes);
     uint32_t version = 0;
-    EXPECT_TRUE(source->ReadHeader(HeaderOf(form), &version));
+    EXPECT_TRUE(source->ReadHeader(kSaveMagic, &version));
     bool ok = reset ? into.kiv.ResetAndLoadExternVariables(*source, kind)
                     : into.kiv.LoadExternVariables(*source, kind);
     ok = (reset ? into.worker.ResetAndLoadVariables(*source, kind) : into.worker.LoadVariables(*source, kind)) && ok;
@@ -253,7 +254,7 @@ TEST(GxKivWorkerSaveTest, DamagedSavesFailSafely) {
             Runtime loaded;
             GxTestContentSource source(form.reader, game.substr(0, size), false);
             uint32_t version = 0;
-            source->ReadHeader(HeaderOf(form), &version);
+            source->ReadHeader(kSaveMagic, &version);
             const bool ok = loaded.kiv.ResetAndLoadExternVariables(*source, 3) &
                             loaded.worker.ResetAndLoadVariables(*source, 3) & loaded.worker.LoadState(*source);
             EXPECT_FALSE(ok) << "cut to " << size;
@@ -262,7 +263,7 @@ TEST(GxKivWorkerSaveTest, DamagedSavesFailSafely) {
     // A count of scripts far beyond the data.
     for (const Form& form : kForms) {
         const std::string bytes = GxTestWriteContent(form.writer, [&](GxContentWriterBase& w) {
-            w.WriteHeader(HeaderOf(form), 1);
+            w.WriteHeader(kSaveMagic, 1);
             w.WriteS32("m_VariablesSize", 0);
             w.WriteS32("m_pScriptEntitySize", 0x7FFFFFFF);
             w.ListBegin("m_ExecStack", "", 0xFFFFFFFFu);
@@ -270,7 +271,7 @@ TEST(GxKivWorkerSaveTest, DamagedSavesFailSafely) {
         Runtime loaded;
         GxTestContentSource source(form.reader, bytes, false);
         uint32_t version = 0;
-        ASSERT_TRUE(source->ReadHeader(HeaderOf(form), &version));
+        ASSERT_TRUE(source->ReadHeader(kSaveMagic, &version));
         EXPECT_FALSE(loaded.worker.LoadVariables(*source, 3));
         EXPECT_FALSE(loaded.worker.LoadState(*source));
     }

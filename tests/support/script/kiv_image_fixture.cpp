@@ -75,14 +75,19 @@ void GxTestBuildSampleProgram(GxKiv& kiv) {
     EXPECT_TRUE(kiv.AddBuiltinDefinition(builtin));
 }
 
-std::string GxTestSaveKivImage(const GxKiv& kiv, GxTestContentWriter form, uint32_t version) {
+std::string GxTestWriteKivImage(GxTestContentWriter form, const GxTestContentWrite& content, uint32_t version) {
     const char* magic = kGxKivBinaryMagic;
     if (form == GxTestContentWriter::Text || form == GxTestContentWriter::String) magic = kGxKivTextMagic;
     if (form == GxTestContentWriter::Compressed) magic = kGxKivCompressedMagic;
     return GxTestWriteContent(form, [&](GxContentWriterBase& writer) {
         EXPECT_TRUE(writer.WriteHeader(magic, version));
-        EXPECT_TRUE(kiv.Save(writer));
+        content(writer);
     });
+}
+
+std::string GxTestSaveKivImage(const GxKiv& kiv, GxTestContentWriter form, uint32_t version) {
+    return GxTestWriteKivImage(
+        form, [&](GxContentWriterBase& writer) { EXPECT_TRUE(kiv.Save(writer)); }, version);
 }
 
 std::string GxTestReadSmallKivImage() {

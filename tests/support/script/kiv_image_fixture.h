@@ -14,9 +14,11 @@
 // lines and tokens carrying integers, texts and jump positions.
 void GxTestBuildSampleProgram(GxKiv& kiv);
 
-// The bytes of the program's image: the header with the form's magic ("TKIV"
-// for the text writer, "ZKIV" for the compressed one, "BKIV" for the binary
-// and in-memory ones) and the version, then the program.
+// The bytes of an image: the header with the form's magic ("TKIV" for the text
+// writer, "ZKIV" for the compressed one, "BKIV" for the binary and in-memory
+// ones) and the version, then what `content` writes.
+std::string GxTestWriteKivImage(GxTestContentWriter form, const GxTestContentWrite& content, uint32_t version = 1);
+// The image of a program.
 std::string GxTestSaveKivImage(const GxKiv& kiv, GxTestContentWriter form, uint32_t version = 1);
 
 // The hand-written text image "tests/data/script/kivcode_small.qvb" (its
