@@ -20,7 +20,9 @@ namespace {
 
 constexpr const char16_t* kEndMarker = u"END_MARKER";
 
-bool WriteOk(const GxContentWriterBase& writer, bool ok) { return ok && writer.GetErrorCount() == 0; }
+bool WriteOk(const GxContentWriterBase& writer, bool ok) {
+    return ok && writer.GetErrorCount() == 0;
+}
 
 }  // namespace
 
@@ -197,7 +199,8 @@ std::unique_ptr<GxContentReaderBase> MakeImageReader(const GxBinBuffer& image, c
         case 'Z':
             *magic = kGxKivCompressedMagic;
             return std::make_unique<GxContentCompressedBinaryReader>(image, true);
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -208,13 +211,15 @@ bool GxKivLoadImage(GxKiv& kiv, GxKivWorker& worker, const GxBinBuffer& image) {
     const char* magic = nullptr;
     std::unique_ptr<GxContentReaderBase> reader = MakeImageReader(image, &magic);
     if (!reader) {
-        GxPrintError(u"BINCODEが古いバージョンです。新しいバージョンのスクリプトコンパイラを使用してください\n");
+        GxPrintError(
+            u"BINCODEが古いバージョンです。新しいバージョンのスクリプトコンパイラを使用してください\n");
         GxPrintError(u"それでもうまく動かないときはbincodeの中の modlist.dat を削除してみてください\n");
         return false;
     }
     uint32_t version = 0;
     if (!reader->ReadHeader(magic, &version)) {
-        GxPrintError(u"BINCODEのヘッダが異なります。新しいバージョンのスクリプトコンパイラを使用してください\n");
+        GxPrintError(
+            u"BINCODEのヘッダが異なります。新しいバージョンのスクリプトコンパイラを使用してください\n");
         return false;
     }
     const bool loaded = kiv.Load(*reader);

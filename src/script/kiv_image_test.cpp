@@ -12,18 +12,21 @@
 #include "script/worker.h"
 #include "support/content_fixture.h"
 #include "support/log_capture.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
 #include "support/script/kiv_image_fixture.h"
 #include "support/script/kiv_program_builder.h"
+#include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace {
 
 using namespace gx_kiv_test;
 
-constexpr GxWStringView kOldVersion = u"BINCODEが古いバージョンです。新しいバージョンのスクリプトコンパイラを使用してください\n";
-constexpr GxWStringView kDeleteModlist = u"それでもうまく動かないときはbincodeの中の modlist.dat を削除してみてください\n";
-constexpr GxWStringView kBadHeader = u"BINCODEのヘッダが異なります。新しいバージョンのスクリプトコンパイラを使用してください\n";
+constexpr GxWStringView kOldVersion =
+    u"BINCODEが古いバージョンです。新しいバージョンのスクリプトコンパイラを使用してください\n";
+constexpr GxWStringView kDeleteModlist =
+    u"それでもうまく動かないときはbincodeの中の modlist.dat を削除してみてください\n";
+constexpr GxWStringView kBadHeader =
+    u"BINCODEのヘッダが異なります。新しいバージョンのスクリプトコンパイラを使用してください\n";
 constexpr GxWStringView kUnreadable = u"スクリプトが正しく読み込めませんでした\n";
 
 constexpr GxTestContentWriter kForms[] = {GxTestContentWriter::Text, GxTestContentWriter::Binary,
@@ -76,7 +79,8 @@ TEST(GxKivImageTest, ALoadedImageIsReadyToRun) {
     EXPECT_EQ(runtime.kiv.GetExternTable().Find(u"player")->m_Value.ToStr(), u"名前");
     EXPECT_EQ(runtime.kiv.GetExternTable().Find(u"cleared")->m_Value.GetArraySize(), 2);
     EXPECT_EQ(runtime.worker.GetGlobalTable().Find(u"flags")->m_Value.GetArraySize(), 8);
-    EXPECT_EQ(runtime.worker.FindScriptEntity(u"main")->GetStaticTable().Find(u"counter")->m_Value.ToInt64(), 3);
+    EXPECT_EQ(runtime.worker.FindScriptEntity(u"main")->GetStaticTable().Find(u"counter")->m_Value.ToInt64(),
+              3);
     EXPECT_EQ(runtime.worker.GetScriptEntities().size(), 2u);
 
     ASSERT_TRUE(runtime.worker.Start(u"sub_entry"));
@@ -252,8 +256,8 @@ TEST(GxKivImageTest, LabelsLoadInAnyOrderAndSaveSorted) {
         SCOPED_TRACE(GxTestContentWriterName(form));
         const std::string image = GxTestWriteKivImage(form, [&](GxContentWriterBase& w) {
             w.ListBegin("m_pLabelDefine", "", 4);
-            for (const GxKivLabelDefinition& l : {label(u"zeta", 1), label(u"alpha", 2), label(u"zeta", 3),
-                                                   label(u"Beta", 4)}) {
+            for (const GxKivLabelDefinition& l :
+                 {label(u"zeta", 1), label(u"alpha", 2), label(u"zeta", 3), label(u"Beta", 4)}) {
                 l.Save(w);
             }
             w.ListEnd();
@@ -308,12 +312,14 @@ TEST(GxKivImageTest, CountsBeyondTheDataAllocateNothing) {
         {"labels", [](GxContentWriterBase& w) { w.ListBegin("m_pLabelDefine", "", 0xFFFFFFFFu); }},
         {"scripts",
          [&](GxContentWriterBase& w) {
-             for (const char* key : {"m_pLabelDefine", "m_VariableDefine", "m_BuiltinDefine"}) emptyList(w, key);
+             for (const char* key : {"m_pLabelDefine", "m_VariableDefine", "m_BuiltinDefine"})
+                 emptyList(w, key);
              w.ListBegin("m_pScriptDefine", "", 0x7FFFFFFFu);
          }},
         {"lines and tokens",
          [&](GxContentWriterBase& w) {
-             for (const char* key : {"m_pLabelDefine", "m_VariableDefine", "m_BuiltinDefine"}) emptyList(w, key);
+             for (const char* key : {"m_pLabelDefine", "m_VariableDefine", "m_BuiltinDefine"})
+                 emptyList(w, key);
              w.ListBegin("m_pScriptDefine", "", 1);
              w.WriteString("m_ScriptName", GxWString(u"s"));
              emptyList(w, "m_pLabelDefine");

@@ -60,7 +60,7 @@ TEST_F(GxKivLabelTest, AtLabelsAreLocalToTheirScriptAndOtherNamesAreGlobal) {
     EXPECT_EQ(kiv.FindLabelInScript(u"elsewhere", first), kiv.FindLabel(u"elsewhere"));
     EXPECT_EQ(kiv.FindLabelInScript(u"", first), nullptr);
     EXPECT_EQ(kiv.FindLabel(u"START"), nullptr);  // exact case
-    EXPECT_EQ(kiv.FindLabel(u"@loop"), nullptr);   // '@' labels are not in the global map
+    EXPECT_EQ(kiv.FindLabel(u"@loop"), nullptr);  // '@' labels are not in the global map
 }
 
 TEST_F(GxKivLabelTest, LabelExistence) {
@@ -133,7 +133,8 @@ TEST(GxKivProgramTest, AddingKeepsTheFirstOfEachName) {
 GxKivScript StepScript() {
     GxKivScript script;
     script.m_Lines.resize(5);
-    script.m_Lines[0].m_Tokens = {GxTestToken(GxKivTokenKind::VarName, u"a"), GxTestToken(GxKivTokenKind::VarName, u"b")};
+    script.m_Lines[0].m_Tokens = {GxTestToken(GxKivTokenKind::VarName, u"a"),
+                                  GxTestToken(GxKivTokenKind::VarName, u"b")};
     script.m_Lines[3].m_Tokens = {GxTestToken(GxKivTokenKind::VarName, u"c")};
     return script;
 }
@@ -178,7 +179,8 @@ TEST(GxKivRunPosTest, StepsInsideALine) {
 TEST(GxKivRunPosTest, NextLineAndTheLastNonEmptyLine) {
     const GxKivScript script = StepScript();
     const std::pair<GxKivRunPos, GxKivRunPos> lines[] = {
-        {{0, 1}, {1, 0}}, {{4, 0}, {5, 0}}, {{5, 0}, {5, 0}}, {{8, 2}, {8, 2}}, {{-1, 0}, {0, 0}}, {{6, -1}, {7, 0}},
+        {{0, 1}, {1, 0}}, {{4, 0}, {5, 0}},  {{5, 0}, {5, 0}},
+        {{8, 2}, {8, 2}}, {{-1, 0}, {0, 0}}, {{6, -1}, {7, 0}},
     };
     for (const auto& [from, to] : lines) {
         GxKivRunPos at = from;
@@ -254,8 +256,8 @@ TEST(GxKivReportTest, WorkerErrorsNameTheBuiltinScriptAndLine) {
     ASSERT_TRUE(worker.Start(u"go"));
     worker.GetExecStack().back().m_Position.m_Line = 2;
 
-    worker.ReportError(u"jump", worker.GetCurrentEntity(), &worker.GetExecStack(), u"飛び先のラベルが見つかりません[%s]",
-                       u"x");
+    worker.ReportError(u"jump", worker.GetCurrentEntity(), &worker.GetExecStack(),
+                       u"飛び先のラベルが見つかりません[%s]", u"x");
     worker.ReportError(u"call", nullptr, nullptr, u"no %s", u"place");
     GxKivScriptEntity scriptless(&kiv, &worker, nullptr);
     const GxKivExecStack empty;

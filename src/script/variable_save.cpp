@@ -59,7 +59,8 @@ bool GxKivWorker::LoadScriptVariables(GxContentReaderBase& reader, int32_t saveK
     const bool complete = GxKivReadRecords(reader, count, [&] {
         const GxWString name = reader.GetString("m_ScriptName");
         if (GxKivScriptEntity* entity = FindScriptEntity(name)) {
-            ok = (reset ? entity->ResetAndLoadVariables(reader, saveKind) : entity->LoadVariables(reader, saveKind)) &&
+            ok = (reset ? entity->ResetAndLoadVariables(reader, saveKind)
+                        : entity->LoadVariables(reader, saveKind)) &&
                  ok;
         } else {
             // A script the program no longer has: its variables are read

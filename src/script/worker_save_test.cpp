@@ -94,7 +94,9 @@ bool LoadGame(Runtime& into, const Form& form, const std::string& bytes, int32_t
     EXPECT_TRUE(source->ReadHeader(kSaveMagic, &version));
     bool ok = reset ? into.kiv.ResetAndLoadExternVariables(*source, kind)
                     : into.kiv.LoadExternVariables(*source, kind);
-    ok = (reset ? into.worker.ResetAndLoadVariables(*source, kind) : into.worker.LoadVariables(*source, kind)) && ok;
+    ok = (reset ? into.worker.ResetAndLoadVariables(*source, kind)
+                : into.worker.LoadVariables(*source, kind)) &&
+         ok;
     ok = into.worker.LoadState(*source) && ok;
     return ok;
 }
@@ -211,7 +213,8 @@ TEST(GxKivWorkerSaveTest, AStateSavedMidScriptResumesAtTheSamePlace) {
         EXPECT_EQ(stack[1].m_LocalTable.GetTableKind(), 1);
         ASSERT_EQ(stack[1].m_LocalTable.GetVariables().size(), 2u);
         EXPECT_EQ(stack[1].m_LocalTable.Find(u"_")->m_Value.ToStr(), u"argument");
-        ExpectSameValue(stack[1].m_LocalTable.Find(u"list")->m_Value, callee.m_LocalTable.Find(u"list")->m_Value);
+        ExpectSameValue(stack[1].m_LocalTable.Find(u"list")->m_Value,
+                        callee.m_LocalTable.Find(u"list")->m_Value);
         ASSERT_EQ(stack[1].m_OpcodeList.size(), 3u);
         for (size_t i = 0; i < 3; ++i) ExpectSameValue(stack[1].m_OpcodeList[i], callee.m_OpcodeList[i]);
         EXPECT_EQ(stack[1].m_OpcodePos, 2);
@@ -256,7 +259,8 @@ TEST(GxKivWorkerSaveTest, DamagedSavesFailSafely) {
             uint32_t version = 0;
             source->ReadHeader(kSaveMagic, &version);
             const bool ok = loaded.kiv.ResetAndLoadExternVariables(*source, 3) &
-                            loaded.worker.ResetAndLoadVariables(*source, 3) & loaded.worker.LoadState(*source);
+                            loaded.worker.ResetAndLoadVariables(*source, 3) &
+                            loaded.worker.LoadState(*source);
             EXPECT_FALSE(ok) << "cut to " << size;
         }
     }

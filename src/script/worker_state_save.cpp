@@ -13,7 +13,8 @@ namespace {
 constexpr int32_t kAllVariables = static_cast<int32_t>(GxKivSaveKind::All);
 
 bool WriteValues(GxContentWriterBase& writer, const char* key, const std::vector<GxKivVariable>& values) {
-    return GxKivWriteList(writer, key, values, [&](const GxKivVariable& value) { return value.Save(writer); });
+    return GxKivWriteList(writer, key, values,
+                          [&](const GxKivVariable& value) { return value.Save(writer); });
 }
 
 bool ReadValues(GxContentReaderBase& reader, const char* key, std::vector<GxKivVariable>& values) {
@@ -57,8 +58,11 @@ bool GxKivWorker::LoadState(GxContentReaderBase& reader) {
     const int32_t errorsBefore = reader.GetErrorCount();
     reader.ReadString("m_Name", m_Name);
     m_ExecStack.clear();
-    bool ok = true;
-    ok = GxKivReadList(reader, "m_ExecStack", [&] { ok = m_ExecStack.emplace_back().Load(reader, *this) && ok; }) && ok;
+    bool framesOk = true;
+    const bool listOk = GxKivReadList(reader, "m_ExecStack", [&] {
+        framesOk = m_ExecStack.emplace_back().Load(reader, *this) && framesOk;
+    });
+    bool ok = listOk && framesOk;
     m_ValueStack = {};
     m_ValueStack.reserve(kStackRoom);
     ok = ReadValues(reader, "m_ValueStack", m_ValueStack) && ok;

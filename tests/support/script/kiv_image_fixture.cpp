@@ -33,8 +33,8 @@ void GxTestBuildSampleProgram(GxKiv& kiv) {
         .Variable(u"counter", S::StaticInGame, Value(3))
         .Variable(u"seen", S::StaticPerman, GxKivVariable(), 4)
         .Variable(u"scratch", S::StaticNoSave, Text(u"tmp"))
-        .Line({GxTestToken(K::BuiltinName, u"print", 2), GxTestToken(K::ParenOpen), GxTestToken(K::StrLiteral, u"hi"),
-               GxTestToken(K::ParenClose), GxTestToken(K::Semicolon)})
+        .Line({GxTestToken(K::BuiltinName, u"print", 2), GxTestToken(K::ParenOpen),
+               GxTestToken(K::StrLiteral, u"hi"), GxTestToken(K::ParenClose), GxTestToken(K::Semicolon)})
         .Line()
         .Label(u"@again");
     GxKivToken condition = GxTestToken(K::If);
@@ -75,7 +75,8 @@ void GxTestBuildSampleProgram(GxKiv& kiv) {
     EXPECT_TRUE(kiv.AddBuiltinDefinition(builtin));
 }
 
-std::string GxTestWriteKivImage(GxTestContentWriter form, const GxTestContentWrite& content, uint32_t version) {
+std::string GxTestWriteKivImage(GxTestContentWriter form, const GxTestContentWrite& content,
+                                uint32_t version) {
     const char* magic = kGxKivBinaryMagic;
     if (form == GxTestContentWriter::Text || form == GxTestContentWriter::String) magic = kGxKivTextMagic;
     if (form == GxTestContentWriter::Compressed) magic = kGxKivCompressedMagic;

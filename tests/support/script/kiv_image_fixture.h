@@ -17,7 +17,8 @@ void GxTestBuildSampleProgram(GxKiv& kiv);
 // The bytes of an image: the header with the form's magic ("TKIV" for the text
 // writer, "ZKIV" for the compressed one, "BKIV" for the binary and in-memory
 // ones) and the version, then what `content` writes.
-std::string GxTestWriteKivImage(GxTestContentWriter form, const GxTestContentWrite& content, uint32_t version = 1);
+std::string GxTestWriteKivImage(GxTestContentWriter form, const GxTestContentWrite& content,
+                                uint32_t version = 1);
 // The image of a program.
 std::string GxTestSaveKivImage(const GxKiv& kiv, GxTestContentWriter form, uint32_t version = 1);
 
