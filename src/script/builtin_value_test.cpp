@@ -257,8 +257,8 @@ TEST(KivValueBuiltins, LogTextsAreNeverFormats) {
     Call(GxKivBuiltinDebug, {Str(u"%s%%")});
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(log.Errors()[0], u"100% done %s %d\n");
-    ASSERT_EQ(log.DebugLines().size(), 1u);
-    EXPECT_EQ(log.DebugLines()[0], u"%s%%\n");
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[1], std::make_pair(2, GxWString(u"%s%%\n")));
 }
 
 TEST(KivVariableDumpFile, OnlyRelativePathsInsideTheGameOrSaveFolder) {
