@@ -7,7 +7,6 @@
 //   integers                Sgn Abs Max Min Rand
 //   floats                  Fsgn Fabs Fmod Pow Sqrt Exp Log Fmax Fmin Linear
 //   colours                 ColorRGBA ColorFRGBA
-// plus the file side of "DumpVarToFile" (GxKivWriteVariableDump).
 //
 // Each function gets the call's argument Array (element i is argument i; an
 // argument the script left out reads as Null, and reading it grows the array)
@@ -88,11 +87,3 @@ void GxKivBuiltinLinear(GxKivVariable& args, GxKivVariable& result);
 // Colours, packed as 0xAARRGGBB in a non-negative Int.
 void GxKivBuiltinColorRGBA(GxKivVariable& args, GxKivVariable& result);
 void GxKivBuiltinColorFRGBA(GxKivVariable& args, GxKivVariable& result);
-
-// The file side of "DumpVarToFile": a script names the file, so only a
-// relative path that stays inside the game folder (the working folder) or the
-// save folder is written; any other is refused with a line in the error log.
-// The text goes out as UTF-16LE with a byte-order mark and CR LF line ends.
-// False when refused or when the file cannot be written.
-bool GxKivIsDumpPathAllowed(const GxWString& path, const GxWString& saveFolder);
-bool GxKivWriteVariableDump(const GxWString& path, const GxWString& text, const GxWString& saveFolder);

@@ -4,20 +4,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <initializer_list>
 #include <limits>
 #include <set>
 
 #include "foundation/random.h"
 #include "foundation/system_files.h"
-#include "foundation/text_convert.h"
 #include "script/value_test_util.h"
 #include "support/game_folder.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
 
 namespace {
 
@@ -259,57 +255,4 @@ TEST(KivValueBuiltins, LogTextsAreNeverFormats) {
     EXPECT_EQ(log.Errors()[0], u"100% done %s %d\n");
     ASSERT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(log.Lines()[1], std::make_pair(2, GxWString(u"%s%%\n")));
-}
-
-TEST(KivVariableDumpFile, OnlyRelativePathsInsideTheGameOrSaveFolder) {
-    GxTestTempFolder root;
-    root.MakeFolder("game/sub");
-    root.MakeFolder("save");
-    GxTestWorkingFolder cwd(root.Native() / "game");
-    const GxWString save = root.Join(u"save/");
-    struct PathCase {
-        GxWString path;
-        bool allowed;
-    };
-    const PathCase cases[] = {
-        {u"vardump.txt", true},
-        {u"sub/vardump.txt", true},
-        {u"sub\\vardump.txt", true},
-        {u"sub/../vardump.txt", true},
-        {u"../save/vardump.txt", true},
-        {u"../save2/vardump.txt", false},
-        {u"../vardump.txt", false},
-        {u"sub/../../vardump.txt", false},
-        {u"/tmp/vardump.txt", false},
-        {root.Join(u"game/x.txt"), false},
-        {u"C:/vardump.txt", false},
-        {u"\\\\server\\share\\x.txt", false},
-        {u"", false},
-        {u".", false},
-        {u"../save", false},
-    };
-    for (const PathCase& c : cases) {
-        EXPECT_EQ(GxKivIsDumpPathAllowed(c.path, save), c.allowed) << GxWideToUtf8(c.path);
-    }
-    EXPECT_FALSE(GxKivIsDumpPathAllowed(u"../save/vardump.txt", u"")) << "no save folder known";
-}
-
-TEST(KivVariableDumpFile, WritesUtf16OrLogsTheRefusal) {
-    GxTestTempFolder root;
-    root.MakeFolder("game");
-    GxTestWorkingFolder cwd(root.Native() / "game");
-    GxTestLogCapture log;
-
-    EXPECT_TRUE(GxKivWriteVariableDump(u"dump.txt", u"a\n", u""));
-    EXPECT_EQ(root.ReadFile("game/dump.txt"), std::string("\xFF\xFE"
-                                                          "a\0\r\0\n\0",
-                                                          8));
-    EXPECT_TRUE(log.Errors().empty());
-
-    EXPECT_FALSE(GxKivWriteVariableDump(u"../outside.txt", u"a\n", u""));
-    EXPECT_FALSE(std::filesystem::exists(root.Native() / "outside.txt"));
-    ASSERT_EQ(log.Errors().size(), 1u);
-    EXPECT_NE(log.Errors()[0].find(u"../outside.txt"), GxWString::npos);
-
-    EXPECT_FALSE(GxKivWriteVariableDump(u"no folder/dump.txt", u"a\n", u"")) << "cannot be opened";
 }

@@ -91,7 +91,9 @@ std::string GxTestSaveKivImage(const GxKiv& kiv, GxTestContentWriter form, uint3
         form, [&](GxContentWriterBase& writer) { EXPECT_TRUE(kiv.Save(writer)); }, version);
 }
 
-std::string GxTestReadSmallKivImage() {
-    std::ifstream in(GX_SCRIPT_TEST_DATA "/kivcode_small.qvb", std::ios::binary);
+std::string GxTestReadScriptData(const std::string& name) {
+    std::ifstream in(std::string(GX_SCRIPT_TEST_DATA "/") + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::string GxTestReadSmallKivImage() { return GxTestReadScriptData("kivcode_small.qvb"); }

@@ -25,3 +25,5 @@ std::string GxTestSaveKivImage(const GxKiv& kiv, GxTestContentWriter form, uint3
 // The hand-written text image "tests/data/script/kivcode_small.qvb" (its
 // README describes it); empty when the file cannot be read.
 std::string GxTestReadSmallKivImage();
+// Any file of "tests/data/script", as bytes; empty when it cannot be read.
+std::string GxTestReadScriptData(const std::string& name);
