@@ -309,10 +309,10 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
         m_Kiv.ReportBuiltinError(name, m_Script, &m_Stack);
         return Outcome::Failed;
     }
-    if (!Push(result, pc)) return Outcome::Failed;
-
     // A jump resets the element's list, a call or return changes the depth,
-    // a return and a new frame in its place leave a new list behind.
+    // a return and a new frame in its place leave a new list behind. The
+    // statement is then over and nothing takes the result: it is dropped, so
+    // that an EXIT leaves the value stack empty.
     m_Element = GxKivGetExecStackTop(&m_Stack);
     if (!m_Element || m_Stack.size() != depth || m_Element->m_OpcodeList.data() != listData ||
         m_Element->m_OpcodeList.size() != listSize || m_Element->m_OpcodePos != pc) {
@@ -320,7 +320,7 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     }
     m_Frame = GxKivFindCallFrame(m_Stack);
     if (!m_Frame) m_Frame = m_Element;
-    return Outcome::Next;
+    return Push(result, pc) ? Outcome::Next : Outcome::Failed;
 }
 
 bool StackMachineRun::PushVariableElement(int32_t pc) {
