@@ -16,16 +16,23 @@ public:
 
     void OnDebugOutput(const GxWChar* text, int32_t level) override {
         if (level == 1) m_Errors.emplace_back(text);
+        if (level == 0) m_SlightErrors.emplace_back(text);
     }
     const std::vector<GxWString>& Errors() const { return m_Errors; }
+    // Slight errors reach the console only while they are not muted.
+    const std::vector<GxWString>& SlightErrors() const { return m_SlightErrors; }
     // Whether some error line holds the text.
-    bool HasError(GxWStringView part) const {
-        for (const GxWString& e : m_Errors) {
-            if (e.find(part) != GxWString::npos) return true;
+    bool HasError(GxWStringView part) const { return Holds(m_Errors, part); }
+    bool HasSlightError(GxWStringView part) const { return Holds(m_SlightErrors, part); }
+
+private:
+    static bool Holds(const std::vector<GxWString>& lines, GxWStringView part) {
+        for (const GxWString& line : lines) {
+            if (line.find(part) != GxWString::npos) return true;
         }
         return false;
     }
 
-private:
     std::vector<GxWString> m_Errors;
+    std::vector<GxWString> m_SlightErrors;
 };
