@@ -19,6 +19,10 @@ constexpr GxKivBuiltinEntry<D> kDefaultBuiltins[] = {
 
 }  // namespace
 
-std::span<const GxKivBuiltinEntry<GxKivBuiltinDefault>> GxKivBuiltinDefault::GetTable() { return kDefaultBuiltins; }
+std::span<const GxKivBuiltinEntry<GxKivBuiltinDefault>> GxKivBuiltinDefault::GetTable() {
+    return kDefaultBuiltins;
+}
 
-void GxKivBuiltinDefault::Register(GxKivFunctionBinder& binder) { GxKivRegisterBuiltins(binder, this, GetTable()); }
+void GxKivBuiltinDefault::Register(GxKivFunctionBinder& binder) {
+    GxKivRegisterBuiltins(binder, this, GetTable());
+}

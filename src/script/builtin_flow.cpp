@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsTrue(GxKivVariable& condition) { return condition.ToInt64() != 0; }
+bool IsTrue(GxKivVariable& condition) {
+    return condition.ToInt64() != 0;
+}
 
 // A failed jump or call stops the script: the report, the error flag, false.
 bool ReportMissingLabel(const GxWString& name, GxKivWorker& worker, GxKivScriptEntity* entity,
@@ -18,13 +20,13 @@ bool ReportMissingLabel(const GxWString& name, GxKivWorker& worker, GxKivScriptE
     return false;
 }
 
-bool JumpOrReport(const GxWString& name, GxKivWorker& worker, GxKivScriptEntity* entity, GxKivExecStack* execStack,
-                  const GxWString& label) {
+bool JumpOrReport(const GxWString& name, GxKivWorker& worker, GxKivScriptEntity* entity,
+                  GxKivExecStack* execStack, const GxWString& label) {
     return worker.Jump(label) || ReportMissingLabel(name, worker, entity, execStack, label);
 }
 
-bool CallOrReport(const GxWString& name, GxKivWorker& worker, GxKivScriptEntity* entity, GxKivExecStack* execStack,
-                  const GxWString& label, const GxKivVariableSet& argument) {
+bool CallOrReport(const GxWString& name, GxKivWorker& worker, GxKivScriptEntity* entity,
+                  GxKivExecStack* execStack, const GxWString& label, const GxKivVariableSet& argument) {
     return worker.Call(label, &argument) || ReportMissingLabel(name, worker, entity, execStack, label);
 }
 
@@ -45,28 +47,31 @@ bool GxKivBuiltinDefault::Builtin_GO(const GxWString& name, int32_t, GxKivVariab
     return JumpOrReport(name, *worker, entity, execStack, GxKivArgument(args, 0).ToStr());
 }
 
-bool GxKivBuiltinDefault::Builtin_GOIF(const GxWString& name, int32_t, GxKivVariable& args, GxKivWorker* worker,
-                                       GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable*) {
+bool GxKivBuiltinDefault::Builtin_GOIF(const GxWString& name, int32_t, GxKivVariable& args,
+                                       GxKivWorker* worker, GxKivScriptEntity* entity,
+                                       GxKivExecStack* execStack, GxKivVariable*) {
     if (!worker) return false;
-    const GxWString label = IsTrue(GxKivArgument(args, 0)) ? GxKivArgument(args, 1).ToStr()
-                                                           : GxKivArgument(args, 2).ToStr();
+    const GxWString label =
+        IsTrue(GxKivArgument(args, 0)) ? GxKivArgument(args, 1).ToStr() : GxKivArgument(args, 2).ToStr();
     if (label.empty()) return true;
     return JumpOrReport(name, *worker, entity, execStack, label);
 }
 
-bool GxKivBuiltinDefault::Builtin_GOSUB(const GxWString& name, int32_t, GxKivVariable& args, GxKivWorker* worker,
-                                        GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable*) {
+bool GxKivBuiltinDefault::Builtin_GOSUB(const GxWString& name, int32_t, GxKivVariable& args,
+                                        GxKivWorker* worker, GxKivScriptEntity* entity,
+                                        GxKivExecStack* execStack, GxKivVariable*) {
     if (!worker) return false;
     const GxKivVariableSet argument = MakeCallArgument(GxKivArgument(args, 1));
     return CallOrReport(name, *worker, entity, execStack, GxKivArgument(args, 0).ToStr(), argument);
 }
 
-bool GxKivBuiltinDefault::Builtin_GOSUBIF(const GxWString& name, int32_t, GxKivVariable& args, GxKivWorker* worker,
-                                          GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable*) {
+bool GxKivBuiltinDefault::Builtin_GOSUBIF(const GxWString& name, int32_t, GxKivVariable& args,
+                                          GxKivWorker* worker, GxKivScriptEntity* entity,
+                                          GxKivExecStack* execStack, GxKivVariable*) {
     if (!worker) return false;
     const GxKivVariableSet argument = MakeCallArgument(GxKivArgument(args, 3));
-    const GxWString label = IsTrue(GxKivArgument(args, 0)) ? GxKivArgument(args, 1).ToStr()
-                                                           : GxKivArgument(args, 2).ToStr();
+    const GxWString label =
+        IsTrue(GxKivArgument(args, 0)) ? GxKivArgument(args, 1).ToStr() : GxKivArgument(args, 2).ToStr();
     if (label.empty()) return true;
     return CallOrReport(name, *worker, entity, execStack, label, argument);
 }
@@ -79,8 +84,9 @@ bool GxKivBuiltinDefault::Builtin_RETURN(const GxWString&, int32_t, GxKivVariabl
     return true;
 }
 
-bool GxKivBuiltinDefault::Builtin_RETURNIF(const GxWString&, int32_t, GxKivVariable& args, GxKivWorker* worker,
-                                           GxKivScriptEntity*, GxKivExecStack*, GxKivVariable*) {
+bool GxKivBuiltinDefault::Builtin_RETURNIF(const GxWString&, int32_t, GxKivVariable& args,
+                                           GxKivWorker* worker, GxKivScriptEntity*, GxKivExecStack*,
+                                           GxKivVariable*) {
     if (!worker) return false;
     if (IsTrue(GxKivArgument(args, 0))) worker->Return(&GxKivArgument(args, 1));
     return true;
@@ -100,8 +106,9 @@ bool GxKivBuiltinDefault::Builtin_RETVAL(const GxWString&, int32_t, GxKivVariabl
     return true;
 }
 
-bool GxKivBuiltinDefault::Builtin_IsLabelExist(const GxWString&, int32_t, GxKivVariable& args, GxKivWorker* worker,
-                                               GxKivScriptEntity*, GxKivExecStack*, GxKivVariable* result) {
+bool GxKivBuiltinDefault::Builtin_IsLabelExist(const GxWString&, int32_t, GxKivVariable& args,
+                                               GxKivWorker* worker, GxKivScriptEntity*, GxKivExecStack*,
+                                               GxKivVariable* result) {
     if (!worker) return false;
     const GxWString label = GxKivArgument(args, 0).ToStr();
     const GxWString scriptName = GxStringToLower(GxKivArgument(args, 1).ToStr());

@@ -146,9 +146,8 @@ TEST_F(GxKivFlowBuiltinTest, ConditionalFormsActOnlyOnTheirBranch) {
 }
 
 TEST_F(GxKivFlowBuiltinTest, MissingLabelsStopTheScriptWithTwoReports) {
-    for (const char16_t* statement :
-         {u"GO(\"missing\")", u"GOSUB(\"missing\", 1)", u"GOIF(1, \"missing\")", u"GOSUBIF(0, \"\", \"missing\")",
-          u"GO()"}) {
+    for (const char16_t* statement : {u"GO(\"missing\")", u"GOSUB(\"missing\", 1)", u"GOIF(1, \"missing\")",
+                                      u"GOSUBIF(0, \"\", \"missing\")", u"GO()"}) {
         SCOPED_TRACE(GxWideToUtf8(statement));
         kiv.reports.clear();
         kiv.ResetRunState();
@@ -158,7 +157,8 @@ TEST_F(GxKivFlowBuiltinTest, MissingLabelsStopTheScriptWithTwoReports) {
         const std::string line = std::to_string(LastLine(u"main"));
         const std::string name = GxWideToUtf8(GxTestTokenizeLine(statement)[0].GetStr());
         ASSERT_EQ(kiv.reports.size(), 2u);
-        EXPECT_EQ(GxWideToUtf8(kiv.reports[0]).rfind("err main " + line + " " + name + ":飛び先のラベルが見つかりません[", 0),
+        EXPECT_EQ(GxWideToUtf8(kiv.reports[0])
+                      .rfind("err main " + line + " " + name + ":飛び先のラベルが見つかりません[", 0),
                   0u)
             << GxWideToUtf8(kiv.reports[0]);
         EXPECT_EQ(GxWideToUtf8(kiv.reports[1]),
@@ -168,9 +168,12 @@ TEST_F(GxKivFlowBuiltinTest, MissingLabelsStopTheScriptWithTwoReports) {
 
 TEST_F(GxKivFlowBuiltinTest, LabelTestSeesGlobalLabelsFromAnyScriptAndLocalOnesFromTheirOwn) {
     const std::pair<const char16_t*, int64_t> cases[] = {
-        {u"IsLabelExist(\"start\", \"nosuch\")", 1},  {u"IsLabelExist(\"far\", \"main\")", 1},
-        {u"IsLabelExist(\"@sub\", \"MAIN\")", 1},     {u"IsLabelExist(\"@there\", \"other\")", 0},
-        {u"IsLabelExist(\"@there\", \"nosuch\")", 0}, {u"IsLabelExist(\"missing\", \"main\")", 0},
+        {u"IsLabelExist(\"start\", \"nosuch\")", 1},
+        {u"IsLabelExist(\"far\", \"main\")", 1},
+        {u"IsLabelExist(\"@sub\", \"MAIN\")", 1},
+        {u"IsLabelExist(\"@there\", \"other\")", 0},
+        {u"IsLabelExist(\"@there\", \"nosuch\")", 0},
+        {u"IsLabelExist(\"missing\", \"main\")", 0},
         {u"IsLabelExist()", 0},
     };
     for (const auto& [source, expected] : cases) {

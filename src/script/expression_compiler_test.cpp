@@ -92,7 +92,8 @@ TEST(GxKivExpressionCompilerTest, CompilesToReversePolishOrderWithTheLanguagesPr
         {u"f", u"ELEMENTNUM 0 CALL_BUILTIN 7 'f'", -1},
         {u"f(1,)", u"PUSH_INT 1 PUSH_NULL ELEMENTNUM 2 CALL_BUILTIN 7 'f'", -1},
         {u"f(,)", u"PUSH_NULL PUSH_NULL ELEMENTNUM 2 CALL_BUILTIN 7 'f'", -1},
-        {u"f(g(1), $x)", u"PUSH_INT 1 ELEMENTNUM 1 CALL_BUILTIN 0 'g' PUSH_VAR 'x' ELEMENTNUM 2 CALL_BUILTIN 7 'f'", -1},
+        {u"f(g(1), $x)",
+         u"PUSH_INT 1 ELEMENTNUM 1 CALL_BUILTIN 0 'g' PUSH_VAR 'x' ELEMENTNUM 2 CALL_BUILTIN 7 'f'", -1},
         // Terminators end the expression without being consumed.
         {u"1 + 2 ; $x", u"PUSH_INT 1 PUSH_INT 2 +", 3},
         {u"$x , 2", u"PUSH_VAR 'x'", 1},
@@ -134,15 +135,18 @@ TEST(GxKivExpressionCompilerTest, ReportsEachSyntaxErrorOnceWithTheOffendingToke
         {u"= 1", 0, u"Phase_Term 式として認識できないトークンです[=]"},
         {u"[1]", 0, u"Phase_Term []演算子の前に配列変数名がありません[[]"},
         {u"$a = ", 0, u"Phase_IsTermRight 右側に項が存在しないか不正な式です[スクリプト終端]"},
-        {u"1 + $a", kGxKivCompileNoVariables, u"Phase_Term この式に変数を使用することはできません[変数名 String:a]"},
-        {u"$a[0]", kGxKivCompileNoVariables, u"Phase_Term この式に変数を使用することはできません[配列変数名 String:a]"},
+        {u"1 + $a", kGxKivCompileNoVariables,
+         u"Phase_Term この式に変数を使用することはできません[変数名 String:a]"},
+        {u"$a[0]", kGxKivCompileNoVariables,
+         u"Phase_Term この式に変数を使用することはできません[配列変数名 String:a]"},
         {u"f(1)", kGxKivCompileNoBuiltins,
          u"Phase_Term この式に組み込み関数を使用することはできません[組み込み関数名 String:f]"},
         // The restriction reaches nested phases.
         {u"(1 + f())", kGxKivCompileNoBuiltins,
          u"Phase_Term この式に組み込み関数を使用することはできません[組み込み関数名 String:f]"},
         {u"$a = 1", kGxKivCompileNoAlteration, u"Phase_Term この式で変数の内容を変えることはできません[=]"},
-        {u"$a[2]++", kGxKivCompileNoAlteration, u"Phase_Term この式で変数の内容を変えることはできません[単項++]"},
+        {u"$a[2]++", kGxKivCompileNoAlteration,
+         u"Phase_Term この式で変数の内容を変えることはできません[単項++]"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(GxWideToUtf8(c.source));
@@ -233,11 +237,11 @@ TEST(GxKivExpressionCompilerTest, ScriptWithoutInterpreterCompilesAndDropsItsRep
 TEST(GxKivOpcodeListTest, InstructionLengthsCoverTheOperands) {
     using O = GxKivOpcode;
     const std::map<O, int32_t> expected = {
-        {O::None, 1},        {O::PushInt, 2},       {O::PushFloat, 2},      {O::PushStr, 2},
-        {O::PushNull, 1},    {O::PushVar, 2},       {O::PushVarArray, 2},   {O::AlterVar, 1},
-        {O::CallBuiltin, 3}, {O::ElementNum, 2},    {O::ArrayInit, 1},      {O::Add, 1},
+        {O::None, 1},          {O::PushInt, 2},       {O::PushFloat, 2},    {O::PushStr, 2},
+        {O::PushNull, 1},      {O::PushVar, 2},       {O::PushVarArray, 2}, {O::AlterVar, 1},
+        {O::CallBuiltin, 3},   {O::ElementNum, 2},    {O::ArrayInit, 1},    {O::Add, 1},
         {O::PostIncrement, 3}, {O::PostDecrement, 3}, {O::Assign, 3},       {O::ConcatAssign, 3},
-        {O::BitXorAssign, 3}, {O::LogicalOr, 1},
+        {O::BitXorAssign, 3},  {O::LogicalOr, 1},
     };
     for (const auto& [opcode, length] : expected) {
         EXPECT_EQ(GxKivGetOpcodeLength(static_cast<int32_t>(opcode)), length) << static_cast<int32_t>(opcode);

@@ -22,8 +22,9 @@ GxKivDelegateBase* GxKivFunctionBinder::FindFunction(GxWStringView name) const {
     return at == m_Functions.end() ? nullptr : at->second.get();
 }
 
-bool GxKivFunctionBinder::Invoke(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
-                                 GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result) const {
+bool GxKivFunctionBinder::Invoke(const GxWString& name, int32_t index, GxKivVariable& args,
+                                 GxKivWorker* worker, GxKivScriptEntity* entity, GxKivExecStack* execStack,
+                                 GxKivVariable* result) const {
     GxKivDelegateBase* delegate = FindFunction(name);
     return delegate && delegate->Invoke(name, index, args, worker, entity, execStack, result);
 }

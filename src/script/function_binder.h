@@ -109,7 +109,8 @@ struct GxKivBuiltinEntry {
 // Binds every entry of the table, in table order, to the object. A name bound
 // already is refused and reported by the binder; the rest still register.
 template <typename T>
-void GxKivRegisterBuiltins(GxKivFunctionBinder& binder, T* object, std::span<const GxKivBuiltinEntry<T>> table) {
+void GxKivRegisterBuiltins(GxKivFunctionBinder& binder, T* object,
+                           std::span<const GxKivBuiltinEntry<T>> table) {
     for (const GxKivBuiltinEntry<T>& entry : table) {
         binder.AddFunction(entry.name, std::make_unique<GxKivDelegate<T>>(object, entry.handler));
     }

@@ -73,7 +73,8 @@ TEST(GxKivFunctionBinderTest, DuplicateIsRefusedUnlessTheFirstWasRemoved) {
         GxTestLogCapture log;
         EXPECT_FALSE(binder.AddFunction(u"PRINT", MarkDelegate(novel)));
         ASSERT_EQ(log.Errors().size(), 1u);
-        EXPECT_EQ(GxWideToUtf8(log.Errors()[0]), "GxKivFunctionBinder::AddFunction/同名関数が既に登録されています (PRINT)\n");
+        EXPECT_EQ(GxWideToUtf8(log.Errors()[0]),
+                  "GxKivFunctionBinder::AddFunction/同名関数が既に登録されています (PRINT)\n");
     }
     EXPECT_EQ(CallMark(binder, u"print"), 1);  // the earlier binding keeps working
 
@@ -122,8 +123,8 @@ TEST(GxKivBuiltinDefaultTest, EveryTableEntryHasANameAndAHandlerAndIsBound) {
         EXPECT_NE(binder.FindFunction(name), nullptr) << GxWideToUtf8(name);
     }
     EXPECT_EQ(binder.GetFunctions().size(), names.size());
-    for (const char16_t* flow : {u"go", u"goif", u"gosub", u"gosubif", u"return", u"returnif", u"exit", u"retval",
-                                 u"islabelexist"}) {
+    for (const char16_t* flow : {u"go", u"goif", u"gosub", u"gosubif", u"return", u"returnif", u"exit",
+                                 u"retval", u"islabelexist"}) {
         EXPECT_EQ(names.count(flow), 1u) << GxWideToUtf8(flow);
     }
 

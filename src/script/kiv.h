@@ -122,6 +122,12 @@ public:
     // opcode position on the failing instruction, and, without a report, for
     // a list that has already run to its end.
     int32_t Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivScriptEntity* entity, bool warn);
+    // Empties an opcode list for a new statement. Its texts (the names and
+    // strings of the last statement) are kept, so that compiling the next
+    // statement reuses them instead of allocating.
+    void RecycleOpcodes(GxKivOpcodeList& list);
+    // Appends a Str item with the text, reusing a kept one when there is one.
+    void AppendOpcodeText(GxKivOpcodeList& list, GxWStringView text);
     // Pushes a copy; an Opcode value is refused and reported.
     bool Exec_PushStack(std::vector<GxKivVariable>& valueStack, const GxKivVariable& value,
                         const GxKivScript* script, int32_t pc);
@@ -164,6 +170,9 @@ private:
     GxKivVariableTable m_ExternTable;
     bool m_ErrorFlag = false;
     bool m_BreakpointFlag = false;
+    // The last emptied opcode list, whose texts the next compile reuses.
+    GxKivOpcodeList m_SpareOpcodes;
+    size_t m_SpareOpcodeCursor = 0;
 };
 
 class GxKivEx : public GxKiv {

@@ -13,11 +13,10 @@ GxKivToken MakeScriptEndToken() {
 
 }  // namespace
 
-const GxKivToken& GxKivScript::GetToken(int32_t line, int32_t pos) const {
-    // Built on first use and kept until exit, so every caller may hold on to it.
+const GxKivToken& GxKivScript::GetScriptEndToken() {
+    // Every caller may hold on to it.
     static const GxKivToken endToken = MakeScriptEndToken();
-    if (CheckTokenPos(line, pos) != 1) return endToken;
-    return m_Lines[static_cast<size_t>(line)].m_Tokens[static_cast<size_t>(pos)];
+    return endToken;
 }
 
 int32_t GxKivScript::CheckTokenPos(int32_t line, int32_t pos) const {

@@ -30,8 +30,15 @@ class GxKivScript {
 public:
     // The token at a place; any place outside the lines gives one shared
     // script-end token (kind 17), so callers never receive null.
-    const GxKivToken& GetToken(int32_t line, int32_t pos) const;
+    // Inline: the expression compiler asks for a token many times per term.
+    const GxKivToken& GetToken(int32_t line, int32_t pos) const {
+        if (line < 0 || pos < 0 || line >= GetLineCount()) return GetScriptEndToken();
+        const std::vector<GxKivToken>& tokens = m_Lines[static_cast<size_t>(line)].m_Tokens;
+        return pos < static_cast<int32_t>(tokens.size()) ? tokens[static_cast<size_t>(pos)] : GetScriptEndToken();
+    }
     const GxKivToken& GetToken(const GxKivRunPos& at) const { return GetToken(at.m_Line, at.m_Pos); }
+    // The shared kind-17 token, built on first use and kept until exit.
+    static const GxKivToken& GetScriptEndToken();
 
     // 0 when either is negative, -2 past the last line, 1 inside the line,
     // -1 past the line's end.

@@ -18,8 +18,10 @@ namespace {
 
 using O = GxKivOpcode;
 
-constexpr GxWStringView kNeedOneValue = u"Exec_IsValueLastOne 計算スタックに必要なパラメータが積まれていません";
-constexpr GxWStringView kNeedTwoValues = u"Exec_IsValueLastTwo 計算スタックに必要なパラメータが積まれていません";
+constexpr GxWStringView kNeedOneValue =
+    u"Exec_IsValueLastOne 計算スタックに必要なパラメータが積まれていません";
+constexpr GxWStringView kNeedTwoValues =
+    u"Exec_IsValueLastTwo 計算スタックに必要なパラメータが積まれていません";
 
 // Stands in for an array element that cannot be read.
 const GxKivVariable& SharedNull() {
@@ -69,29 +71,40 @@ public:
 private:
     enum class Outcome { Next, Failed, ElementLeft };
 
-    Outcome Execute(int32_t pc);
+    // Runs the instruction at pc, whose opcode and length the loop has read.
+    Outcome Execute(int32_t pc, int32_t opcode);
     bool Fail(GxWStringView message, int32_t pc, bool atLine = true) {
         m_Kiv.ReportExecError(message, m_Script, pc, atLine ? &m_Stack : nullptr);
         return false;
     }
-    void ReportBroken(GxWStringView message, int32_t pc) { m_Kiv.ReportExecError(message, m_Script, pc, &m_Stack); }
+    void ReportBroken(GxWStringView message, int32_t pc) {
+        m_Kiv.ReportExecError(message, m_Script, pc, &m_Stack);
+    }
 
-    bool Push(const GxKivVariable& value, int32_t pc) { return m_Kiv.Exec_PushStack(m_Values, value, m_Script, pc); }
+    bool Push(const GxKivVariable& value, int32_t pc) {
+        // Only an Opcode value is refused; the common case stays here.
+        if (value.IsType(GxKivValueType::Opcode)) return m_Kiv.Exec_PushStack(m_Values, value, m_Script, pc);
+        m_Values.push_back(value);
+        return true;
+    }
     bool Pop(GxKivVariable& out, int32_t pc);
-    bool PopTwo(GxKivVariable& a, GxKivVariable& b, int32_t pc);
+    // The two top values: a (left) below b (right). The operator writes its
+    // result over a and then drops b.
+    bool TopTwo(GxKivVariable*& a, GxKivVariable*& b, int32_t pc) {
+        if (m_Values.size() < 2) return Fail(kNeedTwoValues, pc, false);
+        b = &m_Values.back();
+        a = b - 1;
+        return true;
+    }
     // Moves the top `count` values into an Array in source order.
     bool PopArray(GxKivVariable& array, int64_t count, int32_t pc);
     bool PopIndex(int32_t& index, int32_t pc);
 
-    const GxKivVariable& Operand(int32_t pc, int32_t offset) const {
-        return m_Element->m_OpcodeList[static_cast<size_t>(pc + offset)];
-    }
+    const GxKivVariable& Operand(int32_t pc, int32_t offset) const { return m_Items[pc + offset]; }
     // A name operand: the text of a Str item (a damaged list may hold another type).
     const GxWString& Name(int32_t pc, int32_t offset);
 
-    GxKivVariableSet* Find(const GxWString& name) {
-        return m_Frame->FindVariable(name, m_Entity, &m_Worker);
-    }
+    GxKivVariableSet* Find(const GxWString& name) { return m_Frame->FindVariable(name, m_Entity, &m_Worker); }
     // Creates a variable no table has in the frame's LOCAL table (null at an
     // index the table refuses), with a warning when the run warns.
     GxKivVariableSet* Create(const GxWString& name, int64_t index, const GxKivVariable* value, int32_t pc);
@@ -116,8 +129,12 @@ private:
     GxKivExecStack& m_Stack;
     std::vector<GxKivVariable>& m_Values;
     bool m_Warn;
-    // Valid between built-in calls only.
+    // Valid between built-in calls only: the running element and its list.
+    // The loop keeps the instruction index to itself and writes it to the
+    // element when the run stops and before a built-in runs, which may save
+    // the game with the element in it.
     GxKivExecStackElement* m_Element = nullptr;
+    const GxKivVariable* m_Items = nullptr;
     GxKivExecStackElement* m_Frame = nullptr;
     GxWString m_NameScratch;
 };
@@ -125,40 +142,44 @@ private:
 int32_t StackMachineRun::Run() {
     m_Element = GxKivGetExecStackTop(&m_Stack);
     if (!m_Element || m_Element->m_OpcodeList.empty()) return 1;
-    const int32_t size = static_cast<int32_t>(m_Element->m_OpcodeList.size());
-    if (m_Element->m_OpcodePos >= size) return 0;
+    const int32_t count = static_cast<int32_t>(m_Element->m_OpcodeList.size());
+    int32_t pc = m_Element->m_OpcodePos;
+    if (pc >= count) return 0;
+    m_Items = m_Element->m_OpcodeList.data();
     // The machine expects a call frame below every element; without one the
     // element's own table holds what the run creates.
     m_Frame = GxKivFindCallFrame(m_Stack);
     if (!m_Frame) m_Frame = m_Element;
 
-    for (;;) {
-        const int32_t pc = m_Element->m_OpcodePos;
-        const int32_t count = static_cast<int32_t>(m_Element->m_OpcodeList.size());
-        if (pc < 0 || pc >= count) return 1;
-        switch (Execute(pc)) {
-            case Outcome::Failed: return 0;
-            case Outcome::ElementLeft: return 1;
-            case Outcome::Next: break;
+    while (pc >= 0 && pc < count) {
+        const GxKivVariable& item = m_Items[pc];
+        const int32_t opcode = item.GetOpcode();
+        const int32_t length = GxKivGetOpcodeLength(opcode);
+        Outcome outcome = Outcome::Failed;
+        if (!item.IsType(GxKivValueType::Opcode)) {
+            Fail(u"Exec_Opcode Opcodeではないパラメータを演算しようとしました", pc);
+        } else if (opcode < 0 || opcode > static_cast<int32_t>(O::BitXorAssign) || length > count - pc) {
+            // A list cut short inside an instruction is as broken as an unknown code.
+            Fail(u"Exec_Opcode 不正な演算コードです", pc);
+        } else {
+            outcome = Execute(pc, opcode);
         }
-        m_Element->m_OpcodePos = pc + GxKivGetOpcodeLength(m_Element->m_OpcodeList[static_cast<size_t>(pc)].GetOpcode());
+        switch (outcome) {
+            case Outcome::Failed:
+                m_Element->m_OpcodePos = pc;
+                return 0;
+            case Outcome::ElementLeft:
+                return 1;
+            case Outcome::Next:
+                break;
+        }
+        pc += length;
     }
+    m_Element->m_OpcodePos = pc;
+    return 1;
 }
 
-StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc) {
-    const GxKivVariable& item = m_Element->m_OpcodeList[static_cast<size_t>(pc)];
-    if (!item.IsType(GxKivValueType::Opcode)) {
-        Fail(u"Exec_Opcode Opcodeではないパラメータを演算しようとしました", pc);
-        return Outcome::Failed;
-    }
-    const int32_t opcode = item.GetOpcode();
-    // A list cut short inside an instruction is as broken as an unknown code.
-    if (opcode < 0 || opcode > static_cast<int32_t>(O::BitXorAssign) ||
-        pc + GxKivGetOpcodeLength(opcode) > static_cast<int32_t>(m_Element->m_OpcodeList.size())) {
-        Fail(u"Exec_Opcode 不正な演算コードです", pc);
-        return Outcome::Failed;
-    }
-
+StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode) {
     bool ok = true;
     switch (static_cast<O>(opcode)) {
         case O::None:
@@ -166,21 +187,33 @@ StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc) {
         case O::Element:
         case O::ArrayIndex:
         case O::PreIncrement:
-        case O::PreDecrement: break;
+        case O::PreDecrement:
+            break;
         case O::PushInt:
         case O::PushFloat:
         case O::PushStr:
-        case O::ElementNum: ok = Push(Operand(pc, 1), pc); break;
-        case O::PushNull: m_Values.emplace_back(); break;
+        case O::ElementNum:
+            ok = Push(Operand(pc, 1), pc);
+            break;
+        case O::PushNull:
+            m_Values.emplace_back();
+            break;
         case O::PushVar: {
             const GxKivVariableSet* variable = FindOrCreateNull(Name(pc, 1), -1, pc);
             ok = Push(variable ? variable->m_Value : SharedNull(), pc);
             break;
         }
-        case O::PushVarArray: ok = PushVariableElement(pc); break;
-        case O::AlterVar: ok = Fail(u"OPC_ALTER_VAR 単体でこのコードは実行できません", pc); break;
-        case O::AlterVarArray: ok = Fail(u"OPC_ALTER_VARARY 単体でこのコードは実行できません", pc); break;
-        case O::CallBuiltin: return CallBuiltin(pc);
+        case O::PushVarArray:
+            ok = PushVariableElement(pc);
+            break;
+        case O::AlterVar:
+            ok = Fail(u"OPC_ALTER_VAR 単体でこのコードは実行できません", pc);
+            break;
+        case O::AlterVarArray:
+            ok = Fail(u"OPC_ALTER_VARARY 単体でこのコードは実行できません", pc);
+            break;
+        case O::CallBuiltin:
+            return CallBuiltin(pc);
         case O::ArrayInit: {
             GxKivVariable count;
             GxKivVariable array;
@@ -193,36 +226,44 @@ StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc) {
         case O::Greater:
         case O::GreaterEqual:
         case O::Less:
-        case O::LessEqual: ok = Compare(pc, static_cast<O>(opcode)); break;
+        case O::LessEqual:
+            ok = Compare(pc, static_cast<O>(opcode));
+            break;
         case O::UnaryPlus:
         case O::UnaryMinus:
         case O::BitNot:
         case O::LogicalNot: {
-            GxKivVariable value;
-            ok = Pop(value, pc);
+            // Popped and pushed back in place.
+            ok = !m_Values.empty() || Fail(kNeedOneValue, pc, false);
             if (!ok) break;
+            GxKivVariable& value = m_Values.back();
             if (opcode == static_cast<int32_t>(O::UnaryMinus)) value.Negate();
             if (opcode == static_cast<int32_t>(O::BitNot)) value.BitNot();
             if (opcode == static_cast<int32_t>(O::LogicalNot)) value.LogicalNot();
-            m_Values.push_back(std::move(value));
             break;
         }
         case O::LogicalAnd:
         case O::LogicalOr: {
             // Both sides have run: the language does not short-circuit.
-            GxKivVariable a;
-            GxKivVariable b;
-            ok = PopTwo(a, b, pc);
+            GxKivVariable* a = nullptr;
+            GxKivVariable* b = nullptr;
+            ok = TopTwo(a, b, pc);
             if (!ok) break;
-            const bool left = a.ToInt64() != 0;
-            const bool right = b.ToInt64() != 0;
-            const bool holds = opcode == static_cast<int32_t>(O::LogicalAnd) ? (left && right) : (left || right);
-            m_Values.emplace_back().SetInt(holds ? 1 : 0);
+            const bool left = a->ToInt64() != 0;
+            const bool right = b->ToInt64() != 0;
+            const bool holds =
+                opcode == static_cast<int32_t>(O::LogicalAnd) ? (left && right) : (left || right);
+            a->SetInt(holds ? 1 : 0);
+            m_Values.pop_back();
             break;
         }
         case O::PostIncrement:
-        case O::PostDecrement: ok = Postfix(pc, opcode == static_cast<int32_t>(O::PostIncrement)); break;
-        case O::Assign: ok = Assign(pc); break;
+        case O::PostDecrement:
+            ok = Postfix(pc, opcode == static_cast<int32_t>(O::PostIncrement));
+            break;
+        case O::Assign:
+            ok = Assign(pc);
+            break;
         case O::AddAssign:
         case O::ConcatAssign:
         case O::SubAssign:
@@ -231,8 +272,12 @@ StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc) {
         case O::ModAssign:
         case O::BitAndAssign:
         case O::BitOrAssign:
-        case O::BitXorAssign: ok = CompoundAssign(pc, static_cast<O>(opcode)); break;
-        default: ok = Arithmetic(pc, static_cast<O>(opcode)); break;
+        case O::BitXorAssign:
+            ok = CompoundAssign(pc, static_cast<O>(opcode));
+            break;
+        default:
+            ok = Arithmetic(pc, static_cast<O>(opcode));
+            break;
     }
     return ok ? Outcome::Next : Outcome::Failed;
 }
@@ -247,15 +292,6 @@ const GxWString& StackMachineRun::Name(int32_t pc, int32_t offset) {
 bool StackMachineRun::Pop(GxKivVariable& out, int32_t pc) {
     if (m_Values.empty()) return Fail(kNeedOneValue, pc, false);
     out = std::move(m_Values.back());
-    m_Values.pop_back();
-    return true;
-}
-
-bool StackMachineRun::PopTwo(GxKivVariable& a, GxKivVariable& b, int32_t pc) {
-    if (m_Values.size() < 2) return Fail(kNeedTwoValues, pc, false);
-    b = std::move(m_Values.back());
-    m_Values.pop_back();
-    a = std::move(m_Values.back());
     m_Values.pop_back();
     return true;
 }
@@ -283,7 +319,8 @@ bool StackMachineRun::PopIndex(int32_t& index, int32_t pc) {
 GxKivVariableSet* StackMachineRun::Create(const GxWString& name, int64_t index, const GxKivVariable* value,
                                           int32_t pc) {
     if (m_Warn) {
-        m_Kiv.ReportExecWarning(GxFormatString(u"未定義の変数 $%s を使用しました", name), m_Script, pc, &m_Stack);
+        m_Kiv.ReportExecWarning(GxFormatString(u"未定義の変数 $%s を使用しました", name), m_Script, pc,
+                                &m_Stack);
     }
     return m_Frame->m_LocalTable.SetValue(name, index, value);
 }
@@ -300,8 +337,9 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     const GxWString name = Name(pc, 2);
     const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
     const size_t depth = m_Stack.size();
-    const GxKivVariable* listData = m_Element->m_OpcodeList.data();
+    const GxKivVariable* listData = m_Items;
     const size_t listSize = m_Element->m_OpcodeList.size();
+    m_Element->m_OpcodePos = pc;
 
     GxKivVariable result;
     const bool ok = m_Binder->Invoke(name, index, args, &m_Worker, m_Entity, &m_Stack, &result);
@@ -318,6 +356,7 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
         m_Element->m_OpcodeList.size() != listSize || m_Element->m_OpcodePos != pc) {
         return Outcome::ElementLeft;
     }
+    m_Items = m_Element->m_OpcodeList.data();
     m_Frame = GxKivFindCallFrame(m_Stack);
     if (!m_Frame) m_Frame = m_Element;
     return Push(result, pc) ? Outcome::Next : Outcome::Failed;
@@ -410,15 +449,33 @@ bool StackMachineRun::CompoundAssign(int32_t pc, O opcode) {
         ReportBroken(kCompoundNames.badTarget, pc);
     }
     switch (opcode) {
-        case O::AddAssign: current.AddAssign(operand); break;
-        case O::ConcatAssign: current.ConcatAssign(operand); break;
-        case O::SubAssign: current.SubAssign(operand); break;
-        case O::MulAssign: current.MulAssign(operand); break;
-        case O::DivAssign: current.DivAssign(operand); break;
-        case O::ModAssign: current.ModAssign(operand); break;
-        case O::BitAndAssign: current.BitAndAssign(operand); break;
-        case O::BitOrAssign: current.BitOrAssign(operand); break;
-        default: current.BitXorAssign(operand); break;
+        case O::AddAssign:
+            current.AddAssign(operand);
+            break;
+        case O::ConcatAssign:
+            current.ConcatAssign(operand);
+            break;
+        case O::SubAssign:
+            current.SubAssign(operand);
+            break;
+        case O::MulAssign:
+            current.MulAssign(operand);
+            break;
+        case O::DivAssign:
+            current.DivAssign(operand);
+            break;
+        case O::ModAssign:
+            current.ModAssign(operand);
+            break;
+        case O::BitAndAssign:
+            current.BitAndAssign(operand);
+            break;
+        case O::BitOrAssign:
+            current.BitOrAssign(operand);
+            break;
+        default:
+            current.BitXorAssign(operand);
+            break;
     }
     if (variable) variable->m_Value.SetElement(current, index);
     m_Values.push_back(std::move(current));
@@ -426,43 +483,81 @@ bool StackMachineRun::CompoundAssign(int32_t pc, O opcode) {
 }
 
 bool StackMachineRun::Compare(int32_t pc, O opcode) {
-    GxKivVariable a;
-    GxKivVariable b;
-    if (!PopTwo(a, b, pc)) return false;
+    GxKivVariable* a = nullptr;
+    GxKivVariable* b = nullptr;
+    if (!TopTwo(a, b, pc)) return false;
     bool holds = false;
     switch (opcode) {
-        case O::Equal: holds = a.IsEqual(b); break;
-        case O::NotEqual: holds = a.IsNotEqual(b); break;
-        case O::Greater: holds = a.IsGreater(b); break;
-        case O::GreaterEqual: holds = a.IsGreaterEqual(b); break;
-        case O::Less: holds = a.IsLess(b); break;
-        default: holds = a.IsLessEqual(b); break;
+        case O::Equal:
+            holds = a->IsEqual(*b);
+            break;
+        case O::NotEqual:
+            holds = a->IsNotEqual(*b);
+            break;
+        case O::Greater:
+            holds = a->IsGreater(*b);
+            break;
+        case O::GreaterEqual:
+            holds = a->IsGreaterEqual(*b);
+            break;
+        case O::Less:
+            holds = a->IsLess(*b);
+            break;
+        default:
+            holds = a->IsLessEqual(*b);
+            break;
     }
-    m_Values.emplace_back().SetInt(holds ? 1 : 0);
+    a->SetInt(holds ? 1 : 0);
+    m_Values.pop_back();
     return true;
 }
 
 bool StackMachineRun::Arithmetic(int32_t pc, O opcode) {
-    GxKivVariable a;
-    GxKivVariable b;
-    if (!PopTwo(a, b, pc)) return false;
+    GxKivVariable* a = nullptr;
+    GxKivVariable* b = nullptr;
+    if (!TopTwo(a, b, pc)) return false;
     switch (opcode) {
-        case O::Add: m_Values.push_back(a.Add(b)); break;
-        case O::Concat: m_Values.push_back(a.Concat(b)); break;
-        case O::Sub: m_Values.push_back(a.Sub(b)); break;
-        case O::Mul: m_Values.push_back(a.Mul(b)); break;
-        case O::Div: m_Values.push_back(a.Div(b)); break;
-        case O::Mod: m_Values.push_back(a.Mod(b)); break;
-        case O::BitAnd: m_Values.push_back(a.BitAnd(b)); break;
-        case O::BitOr: m_Values.push_back(a.BitOr(b)); break;
-        case O::BitXor: m_Values.push_back(a.BitXor(b)); break;
-        case O::ShiftLeft: m_Values.push_back(a.ShiftLeft(b)); break;
-        default: m_Values.push_back(a.ShiftRight(b)); break;
+        case O::Add:
+            *a = a->Add(*b);
+            break;
+        case O::Concat:
+            *a = a->Concat(*b);
+            break;
+        case O::Sub:
+            *a = a->Sub(*b);
+            break;
+        case O::Mul:
+            *a = a->Mul(*b);
+            break;
+        case O::Div:
+            *a = a->Div(*b);
+            break;
+        case O::Mod:
+            *a = a->Mod(*b);
+            break;
+        case O::BitAnd:
+            *a = a->BitAnd(*b);
+            break;
+        case O::BitOr:
+            *a = a->BitOr(*b);
+            break;
+        case O::BitXor:
+            *a = a->BitXor(*b);
+            break;
+        case O::ShiftLeft:
+            *a = a->ShiftLeft(*b);
+            break;
+        default:
+            *a = a->ShiftRight(*b);
+            break;
     }
+    m_Values.pop_back();
     return true;
 }
 
-GxWString ScriptNameOf(const GxKivScript* script) { return script ? script->m_ScriptName : GxWString(u"*"); }
+GxWString ScriptNameOf(const GxKivScript* script) {
+    return script ? script->m_ScriptName : GxWString(u"*");
+}
 
 int32_t LineOf(const GxKivExecStack* execStack) {
     const GxKivExecStackElement* top = GxKivGetExecStackTop(execStack);
@@ -471,8 +566,8 @@ int32_t LineOf(const GxKivExecStack* execStack) {
 
 }  // namespace
 
-bool GxKiv::Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivRunPos start,
-                       GxKivRunPos& out, bool warn) {
+bool GxKiv::Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker* worker,
+                       GxKivRunPos start, GxKivRunPos& out, bool warn) {
     GxKivExecStackElement* element = worker ? GxKivGetExecStackTop(&worker->GetExecStack()) : nullptr;
     if (!element) {
         Error(u"*", -1, u"GxKiv::Eval_Token 実行中ではないWorkerを計算しようとしました");
@@ -491,7 +586,7 @@ bool GxKiv::Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKiv
         return false;
     }
     // Emptied, not freed: the list is rebuilt for every statement.
-    element->m_OpcodeList.clear();
+    RecycleOpcodes(element->m_OpcodeList);
     element->m_OpcodeList.reserve(16);
     element->m_OpcodePos = 0;
     worker->GetValueStack().clear();
@@ -515,12 +610,35 @@ bool GxKiv::Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKiv
     return true;
 }
 
-int32_t GxKiv::Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivScriptEntity* entity, bool warn) {
+int32_t GxKiv::Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivScriptEntity* entity,
+                           bool warn) {
     if (!worker) {
         ReportExecError(u"Exec_Opcode ExecStackとValueStackが指定されていません", nullptr, -1, nullptr);
         return 0;
     }
     return StackMachineRun(*this, binder, *worker, entity, warn).Run();
+}
+
+void GxKiv::RecycleOpcodes(GxKivOpcodeList& list) {
+    // The old items become the spare list, whose texts the next compile takes
+    // in list order: a statement that runs again finds each name in place.
+    // What the spare list held before (items already taken, now Null, and
+    // texts nobody took) goes.
+    std::swap(list, m_SpareOpcodes);
+    list.clear();
+    m_SpareOpcodeCursor = 0;
+}
+
+void GxKiv::AppendOpcodeText(GxKivOpcodeList& list, GxWStringView text) {
+    while (m_SpareOpcodeCursor < m_SpareOpcodes.size()) {
+        GxKivVariable& spare = m_SpareOpcodes[m_SpareOpcodeCursor++];
+        if (!spare.IsType(GxKivValueType::Str)) continue;
+        GxKivVariable& item = list.emplace_back(std::move(spare));
+        // SetStr also cuts a text at a NUL, which never compares equal here.
+        if (item.GetText() != text) item.SetStr(text);
+        return;
+    }
+    list.emplace_back().SetStr(text);
 }
 
 bool GxKiv::Exec_PushStack(std::vector<GxKivVariable>& valueStack, const GxKivVariable& value,
@@ -543,7 +661,8 @@ void GxKiv::ReportExecWarning(GxWStringView message, const GxKivScript* script, 
     Warning(ScriptNameOf(script), LineOf(execStack), u"%s[pc=%d]", message, pc);
 }
 
-void GxKiv::ReportBuiltinError(GxWStringView name, const GxKivScript* script, const GxKivExecStack* execStack) {
-    Error(ScriptNameOf(script), LineOf(execStack), u"%s[builtin:%s]", u"関数実行時にエラーが発生したので停止します",
-          name);
+void GxKiv::ReportBuiltinError(GxWStringView name, const GxKivScript* script,
+                               const GxKivExecStack* execStack) {
+    Error(ScriptNameOf(script), LineOf(execStack), u"%s[builtin:%s]",
+          u"関数実行時にエラーが発生したので停止します", name);
 }

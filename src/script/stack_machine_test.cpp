@@ -19,10 +19,14 @@ using O = GxKivOpcode;
 // "Int:3", "Float:1.500000", "Str:ab", "Null", "[Int:1,Str:x]".
 std::string Show(const GxKivVariable& value) {
     switch (static_cast<GxKivValueType>(value.GetValueType())) {
-        case GxKivValueType::Int: return "Int:" + GxWideToUtf8(value.ToStr());
-        case GxKivValueType::Float: return "Float:" + GxWideToUtf8(value.ToStr());
-        case GxKivValueType::Str: return "Str:" + GxWideToUtf8(value.GetText());
-        case GxKivValueType::Null: return "Null";
+        case GxKivValueType::Int:
+            return "Int:" + GxWideToUtf8(value.ToStr());
+        case GxKivValueType::Float:
+            return "Float:" + GxWideToUtf8(value.ToStr());
+        case GxKivValueType::Str:
+            return "Str:" + GxWideToUtf8(value.GetText());
+        case GxKivValueType::Null:
+            return "Null";
         case GxKivValueType::Array: {
             std::string text = "[";
             for (const GxKivVariable& element : value.GetElements()) {
@@ -31,7 +35,8 @@ std::string Show(const GxKivVariable& value) {
             }
             return text + "]";
         }
-        default: return "other";
+        default:
+            return "other";
     }
 }
 
@@ -49,8 +54,8 @@ public:
               GxKivVariable*) {
         return false;
     }
-    bool Grow(const GxWString&, int32_t, GxKivVariable& args, GxKivWorker*, GxKivScriptEntity*, GxKivExecStack*,
-              GxKivVariable* result) {
+    bool Grow(const GxWString&, int32_t, GxKivVariable& args, GxKivWorker*, GxKivScriptEntity*,
+              GxKivExecStack*, GxKivVariable* result) {
         result->SetInt(GxKivArgument(args, 2).IsNull() ? args.GetArraySize() : -1);
         return true;
     }
@@ -84,7 +89,8 @@ protected:
     bool Eval(GxWStringView source, GxKivVariable* result = nullptr, bool warn = false) {
         script->m_Lines.emplace_back().m_Tokens = GxTestTokenizeLine(source, {{u"echo", 12}});
         GxKivRunPos out;
-        return kiv.Eval_Token(result, &binder, &worker, GxKivRunPos(script->GetLineCount() - 1, 0), out, warn);
+        return kiv.Eval_Token(result, &binder, &worker, GxKivRunPos(script->GetLineCount() - 1, 0), out,
+                              warn);
     }
     std::string Value(GxWStringView source) {
         GxKivVariable result;
@@ -255,7 +261,8 @@ TEST_F(GxKivEvalTest, UpperCaseNamesInACompiledCallFindNothing) {
     // The tokenizer lower-cases built-in names; a hand-made token keeps them.
     script->m_Lines.emplace_back().m_Tokens = {GxTestToken(GxKivTokenKind::BuiltinName, u"ECHO")};
     GxKivRunPos out;
-    EXPECT_FALSE(kiv.Eval_Token(nullptr, &binder, &worker, GxKivRunPos(script->GetLineCount() - 1, 0), out, false));
+    EXPECT_FALSE(
+        kiv.Eval_Token(nullptr, &binder, &worker, GxKivRunPos(script->GetLineCount() - 1, 0), out, false));
     EXPECT_EQ(Reports(), "err main 0 関数実行時にエラーが発生したので停止します[builtin:ECHO]\n");
 }
 
@@ -326,12 +333,16 @@ TEST_F(GxKivExecOpcodeTest, DamagedListsFailWithTheirReports) {
         // An instruction cut short is as broken as an unknown one.
         {{Op(O::PushNull), Op(O::PushInt)}, "err main 0 Exec_Opcode 不正な演算コードです[pc=1]"},
         {{Op(O::AlterVar), Str(u"a")}, "err main 0 OPC_ALTER_VAR 単体でこのコードは実行できません[pc=0]"},
-        {{Op(O::AlterVarArray), Str(u"a")}, "err main 0 OPC_ALTER_VARARY 単体でこのコードは実行できません[pc=0]"},
+        {{Op(O::AlterVarArray), Str(u"a")},
+         "err main 0 OPC_ALTER_VARARY 単体でこのコードは実行できません[pc=0]"},
         {{Op(O::PushInt), Int(1), Op(O::Add)},
          "err main 0 Exec_IsValueLastTwo 計算スタックに必要なパラメータが積まれていません[pc=2]"},
-        {{Op(O::LogicalAnd)}, "err main 0 Exec_IsValueLastTwo 計算スタックに必要なパラメータが積まれていません[pc=0]"},
-        {{Op(O::UnaryMinus)}, "err main 0 Exec_IsValueLastOne 計算スタックに必要なパラメータが積まれていません[pc=0]"},
-        {{Op(O::PushInt), Opc(2)}, "err main 0 Exec_PushStack 計算スタックに積むパラメータが不足しています[pc=0]"},
+        {{Op(O::LogicalAnd)},
+         "err main 0 Exec_IsValueLastTwo 計算スタックに必要なパラメータが積まれていません[pc=0]"},
+        {{Op(O::UnaryMinus)},
+         "err main 0 Exec_IsValueLastOne 計算スタックに必要なパラメータが積まれていません[pc=0]"},
+        {{Op(O::PushInt), Opc(2)},
+         "err main 0 Exec_PushStack 計算スタックに積むパラメータが不足しています[pc=0]"},
         {{Op(O::PushNull), Op(O::ElementNum), Int(2), Op(O::ArrayInit)},
          "err main 0 Exec_IsValueLastOne 計算スタックに必要なパラメータが積まれていません[pc=3]"},
         {{Op(O::ElementNum), Int(-1), Op(O::ArrayInit)},
@@ -372,9 +383,9 @@ TEST_F(GxKivExecOpcodeTest, BrokenTargetsAreReportedButTheInstructionFinishes) {
 
 TEST_F(GxKivExecOpcodeTest, EmptyFinishedAndSilentLists) {
     EXPECT_EQ(Run({}), 1);
-    const std::vector<GxKivVariable> quiet = {Op(O::None),         Op(O::Separator),    Op(O::Element),
-                                              Op(O::ArrayIndex),   Op(O::PreIncrement), Op(O::PreDecrement),
-                                              Op(O::PushNull),     Op(O::UnaryPlus)};
+    const std::vector<GxKivVariable> quiet = {Op(O::None),       Op(O::Separator),    Op(O::Element),
+                                              Op(O::ArrayIndex), Op(O::PreIncrement), Op(O::PreDecrement),
+                                              Op(O::PushNull),   Op(O::UnaryPlus)};
     EXPECT_EQ(Run(quiet), 1);
     EXPECT_EQ(Values(), "Null ");
     EXPECT_EQ(Top().m_OpcodePos, 8);
@@ -385,17 +396,18 @@ TEST_F(GxKivExecOpcodeTest, EmptyFinishedAndSilentLists) {
 }
 
 TEST_F(GxKivExecOpcodeTest, ArgumentsReachTheBuiltinInSourceOrder) {
-    const std::vector<GxKivVariable> call = {Op(O::PushStr),  Str(u"title"), Op(O::PushInt),     Int(1),
-                                             Op(O::PushNull), Op(O::ElementNum), Int(3),         Op(O::CallBuiltin),
-                                             Int(5),          Str(u"echo")};
+    const std::vector<GxKivVariable> call = {
+        Op(O::PushStr),    Str(u"title"), Op(O::PushInt),     Int(1), Op(O::PushNull),
+        Op(O::ElementNum), Int(3),        Op(O::CallBuiltin), Int(5), Str(u"echo")};
     EXPECT_EQ(Run(call, &binder), 1);
     EXPECT_EQ(Values(), "[Str:title,Int:1,Null] ");
     EXPECT_EQ(builtins.lastIndex, 5);
 
     // A handler reading a missing argument grows the array.
-    EXPECT_EQ(Run({Op(O::PushInt), Int(1), Op(O::ElementNum), Int(1), Op(O::CallBuiltin), Int(0), Str(u"grow")},
-                  &binder),
-              1);
+    EXPECT_EQ(
+        Run({Op(O::PushInt), Int(1), Op(O::ElementNum), Int(1), Op(O::CallBuiltin), Int(0), Str(u"grow")},
+            &binder),
+        1);
     EXPECT_EQ(Values(), "Int:3 ");
 }
 

@@ -19,16 +19,46 @@ struct Symbol {
 
 // Longest first, so that "<<" wins over "<" and "+=" over "+".
 constexpr Symbol kSymbols[] = {
-    {u"==", K::Equal},        {u"!=", K::NotEqual},     {u">=", K::GreaterEqual},  {u"<=", K::LessEqual},
-    {u"<<", K::ShiftLeft},    {u">>", K::ShiftRight},   {u"&&", K::LogicalAnd},    {u"||", K::LogicalOr},
-    {u"++", K::PostIncrement}, {u"--", K::PostDecrement}, {u"+=", K::AddAssign},   {u":=", K::ConcatAssign},
-    {u"-=", K::SubAssign},    {u"*=", K::MulAssign},    {u"/=", K::DivAssign},     {u"%=", K::ModAssign},
-    {u"&=", K::BitAndAssign}, {u"|=", K::BitOrAssign},  {u"^=", K::BitXorAssign},  {u">", K::Greater},
-    {u"<", K::Less},          {u"+", K::Add},           {u":", K::Concat},         {u"-", K::Sub},
-    {u"*", K::Mul},           {u"/", K::Div},           {u"%", K::Mod},            {u"&", K::BitAnd},
-    {u"|", K::BitOr},         {u"^", K::BitXor},        {u"~", K::BitNot},         {u"!", K::LogicalNot},
-    {u"=", K::Assign},        {u"(", K::ParenOpen},     {u")", K::ParenClose},     {u"[", K::BracketOpen},
-    {u"]", K::BracketClose},  {u"{", K::BlockOpen},     {u"}", K::BlockClose},     {u";", K::Semicolon},
+    {u"==", K::Equal},
+    {u"!=", K::NotEqual},
+    {u">=", K::GreaterEqual},
+    {u"<=", K::LessEqual},
+    {u"<<", K::ShiftLeft},
+    {u">>", K::ShiftRight},
+    {u"&&", K::LogicalAnd},
+    {u"||", K::LogicalOr},
+    {u"++", K::PostIncrement},
+    {u"--", K::PostDecrement},
+    {u"+=", K::AddAssign},
+    {u":=", K::ConcatAssign},
+    {u"-=", K::SubAssign},
+    {u"*=", K::MulAssign},
+    {u"/=", K::DivAssign},
+    {u"%=", K::ModAssign},
+    {u"&=", K::BitAndAssign},
+    {u"|=", K::BitOrAssign},
+    {u"^=", K::BitXorAssign},
+    {u">", K::Greater},
+    {u"<", K::Less},
+    {u"+", K::Add},
+    {u":", K::Concat},
+    {u"-", K::Sub},
+    {u"*", K::Mul},
+    {u"/", K::Div},
+    {u"%", K::Mod},
+    {u"&", K::BitAnd},
+    {u"|", K::BitOr},
+    {u"^", K::BitXor},
+    {u"~", K::BitNot},
+    {u"!", K::LogicalNot},
+    {u"=", K::Assign},
+    {u"(", K::ParenOpen},
+    {u")", K::ParenClose},
+    {u"[", K::BracketOpen},
+    {u"]", K::BracketClose},
+    {u"{", K::BlockOpen},
+    {u"}", K::BlockClose},
+    {u";", K::Semicolon},
     {u",", K::Comma},
 };
 
@@ -37,11 +67,17 @@ bool IsWordChar(char16_t c) {
            c == u'.' || c == u'@' || c >= 0x80;
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
-bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+bool IsHexDigit(char16_t c) {
+    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
 
-GxKivToken Make(K kind, GxWStringView text = {}, int64_t integer = 0) { return GxTestToken(kind, text, integer); }
+GxKivToken Make(K kind, GxWStringView text = {}, int64_t integer = 0) {
+    return GxTestToken(kind, text, integer);
+}
 
 bool EndsTerm(const std::vector<GxKivToken>& tokens) {
     if (tokens.empty()) return false;
@@ -55,14 +91,17 @@ bool EndsTerm(const std::vector<GxKivToken>& tokens) {
         case K::BracketClose:
         case K::ParenClose:
         case K::PostIncrement:
-        case K::PostDecrement: return true;
-        default: return false;
+        case K::PostDecrement:
+            return true;
+        default:
+            return false;
     }
 }
 
 }  // namespace
 
-std::vector<GxKivToken> GxTestTokenizeLine(GxWStringView text, const std::map<GxWString, int64_t>& builtinIndexes) {
+std::vector<GxKivToken> GxTestTokenizeLine(GxWStringView text,
+                                           const std::map<GxWString, int64_t>& builtinIndexes) {
     std::vector<GxKivToken> tokens;
     size_t at = 0;
     while (at < text.size()) {
@@ -89,7 +128,8 @@ std::vector<GxKivToken> GxTestTokenizeLine(GxWStringView text, const std::map<Gx
                 while (end < text.size() && IsHexDigit(text[end])) ++end;
                 const std::string digits(text.begin() + static_cast<ptrdiff_t>(at) + 2,
                                          text.begin() + static_cast<ptrdiff_t>(end));
-                tokens.push_back(Make(K::IntLiteral, {}, static_cast<int64_t>(std::stoull(digits, nullptr, 16))));
+                tokens.push_back(
+                    Make(K::IntLiteral, {}, static_cast<int64_t>(std::stoull(digits, nullptr, 16))));
                 at = end;
                 continue;
             }
@@ -129,7 +169,8 @@ std::vector<GxKivToken> GxTestTokenizeLine(GxWStringView text, const std::map<Gx
             } else {
                 const GxWString name = GxStringToLower(word);
                 const auto index = builtinIndexes.find(name);
-                tokens.push_back(Make(K::BuiltinName, name, index == builtinIndexes.end() ? 0 : index->second));
+                tokens.push_back(
+                    Make(K::BuiltinName, name, index == builtinIndexes.end() ? 0 : index->second));
             }
             at = end;
             continue;
@@ -149,7 +190,8 @@ std::vector<GxKivToken> GxTestTokenizeLine(GxWStringView text, const std::map<Gx
             break;
         }
         if (!matched) {
-            ADD_FAILURE() << "a test expression holds a character the tokenizer does not know: " << static_cast<int>(c);
+            ADD_FAILURE() << "a test expression holds a character the tokenizer does not know: "
+                          << static_cast<int>(c);
             return tokens;
         }
     }
