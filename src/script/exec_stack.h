@@ -58,6 +58,8 @@ public:
     GxKivScriptPos m_Position;  // the next token to execute
     GxKivVariableTable m_LocalTable;
     std::vector<GxKivVariable> m_OpcodeList;
+    // The next instruction. A loaded frame may hold any number here: the
+    // stack machine checks it against the list before use.
     int32_t m_OpcodePos = 0;
 };
 

@@ -16,7 +16,9 @@ GxWString GxKivCutReport(GxWString text) {
     return text;
 }
 
-GxKiv::GxKiv() { m_ExternTable.SetTableKind(GxKivTableKind::Extern); }
+GxKiv::GxKiv() {
+    m_ExternTable.SetTableKind(GxKivTableKind::Extern);
+}
 
 void GxKiv::Clear() {
     m_LabelDefine.clear();
@@ -26,7 +28,9 @@ void GxKiv::Clear() {
     m_ScriptDefine.clear();
 }
 
-bool GxKiv::AddLabel(const GxKivLabelDefinition& label) { return GxKivInsertLabel(m_LabelDefine, label); }
+bool GxKiv::AddLabel(const GxKivLabelDefinition& label) {
+    return GxKivInsertLabel(m_LabelDefine, label);
+}
 
 bool GxKiv::AddVariableDefinition(const GxKivVariableDefinition& definition) {
     if (FindVariableDefinition(definition.m_Name)) return false;
@@ -122,10 +126,13 @@ void GxKiv::WriteMessage(const GxWString&) {}
 void GxKiv::WriteWarning(const GxWString&, int32_t, const GxWString&) {}
 void GxKiv::WriteError(const GxWString&, int32_t, const GxWString&) {}
 
-void GxKivEx::WriteMessage(const GxWString& text) { GxPrintDebug(u"%s\n", text); }
+void GxKivEx::WriteMessage(const GxWString& text) {
+    GxPrintDebug(u"%s\n", text);
+}
 
 void GxKivEx::WriteWarning(const GxWString& scriptName, int32_t line, const GxWString& message) {
-    GxPrintSlightError(u"warn:[Script=\"%s\"/line=%d] %s\n", scriptName, static_cast<int64_t>(line) + 1, message);
+    GxPrintSlightError(u"warn:[Script=\"%s\"/line=%d] %s\n", scriptName, static_cast<int64_t>(line) + 1,
+                       message);
 }
 
 void GxKivEx::WriteError(const GxWString& scriptName, int32_t line, const GxWString& message) {

@@ -8,6 +8,7 @@
 #include "script/script_entity.h"
 #include "script/value_test_util.h"
 #include "script/worker.h"
+#include "support/log_capture.h"
 #include "support/script/kiv_program_builder.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(GxKivLabelTest, AtLabelsAreLocalToTheirScriptAndOtherNamesAreGlobal) {
     EXPECT_EQ(kiv.FindLabelInScript(u"elsewhere", first), kiv.FindLabel(u"elsewhere"));
     EXPECT_EQ(kiv.FindLabelInScript(u"", first), nullptr);
     EXPECT_EQ(kiv.FindLabel(u"START"), nullptr);  // exact case
-    EXPECT_EQ(kiv.FindLabel(u"@loop"), nullptr);   // '@' labels are not in the global map
+    EXPECT_EQ(kiv.FindLabel(u"@loop"), nullptr);  // '@' labels are not in the global map
 }
 
 TEST_F(GxKivLabelTest, LabelExistence) {
@@ -132,7 +133,8 @@ TEST(GxKivProgramTest, AddingKeepsTheFirstOfEachName) {
 GxKivScript StepScript() {
     GxKivScript script;
     script.m_Lines.resize(5);
-    script.m_Lines[0].m_Tokens = {GxTestToken(GxKivTokenKind::VarName, u"a"), GxTestToken(GxKivTokenKind::VarName, u"b")};
+    script.m_Lines[0].m_Tokens = {GxTestToken(GxKivTokenKind::VarName, u"a"),
+                                  GxTestToken(GxKivTokenKind::VarName, u"b")};
     script.m_Lines[3].m_Tokens = {GxTestToken(GxKivTokenKind::VarName, u"c")};
     return script;
 }
@@ -177,7 +179,8 @@ TEST(GxKivRunPosTest, StepsInsideALine) {
 TEST(GxKivRunPosTest, NextLineAndTheLastNonEmptyLine) {
     const GxKivScript script = StepScript();
     const std::pair<GxKivRunPos, GxKivRunPos> lines[] = {
-        {{0, 1}, {1, 0}}, {{4, 0}, {5, 0}}, {{5, 0}, {5, 0}}, {{8, 2}, {8, 2}}, {{-1, 0}, {0, 0}}, {{6, -1}, {7, 0}},
+        {{0, 1}, {1, 0}}, {{4, 0}, {5, 0}},  {{5, 0}, {5, 0}},
+        {{8, 2}, {8, 2}}, {{-1, 0}, {0, 0}}, {{6, -1}, {7, 0}},
     };
     for (const auto& [from, to] : lines) {
         GxKivRunPos at = from;
@@ -226,6 +229,25 @@ TEST(GxKivReportTest, SinksReceiveFormattedTextCutToTheBuffer) {
     EXPECT_EQ(GxKivCutReport(pairs), GxWString(1022, u'b'));
 }
 
+TEST(GxKivReportTest, TheEngineInterpreterWritesToTheLogs) {
+    GxKivEx kiv;
+    GxTestLogCapture log;
+    kiv.Message(u"%s", u"text line");
+    kiv.Warning(u"main", 9, u"不明な単語を発見。スキップされます[%s]", u"x");
+    kiv.Error(u"*", -1, u"%s", u"stopped");
+    using Line = std::pair<int32_t, GxWString>;
+    const std::vector<Line> expected = {
+        {2, u"text line\n"},
+        {0, u"warn:[Script=\"main\"/line=10] 不明な単語を発見。スキップされます[x]\n"},
+        {1, u"err:[Script=\"*\"/line=0] stopped\n"},
+    };
+    EXPECT_EQ(log.Lines(), expected);
+
+    // A message is data, never a format.
+    kiv.Error(u"s", 0, u"%s", u"100%d");
+    EXPECT_EQ(log.Errors().back(), u"err:[Script=\"s\"/line=1] 100%d\n");
+}
+
 TEST(GxKivReportTest, WorkerErrorsNameTheBuiltinScriptAndLine) {
     RecordingKiv kiv;
     GxTestKivScriptBuilder(kiv, u"main").Label(u"go").Text(u"a").Text(u"b");
@@ -234,8 +256,8 @@ TEST(GxKivReportTest, WorkerErrorsNameTheBuiltinScriptAndLine) {
     ASSERT_TRUE(worker.Start(u"go"));
     worker.GetExecStack().back().m_Position.m_Line = 2;
 
-    worker.ReportError(u"jump", worker.GetCurrentEntity(), &worker.GetExecStack(), u"飛び先のラベルが見つかりません[%s]",
-                       u"x");
+    worker.ReportError(u"jump", worker.GetCurrentEntity(), &worker.GetExecStack(),
+                       u"飛び先のラベルが見つかりません[%s]", u"x");
     worker.ReportError(u"call", nullptr, nullptr, u"no %s", u"place");
     GxKivScriptEntity scriptless(&kiv, &worker, nullptr);
     const GxKivExecStack empty;

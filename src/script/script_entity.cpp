@@ -11,10 +11,13 @@ GxKivScriptEntity::GxKivScriptEntity(GxKiv* kiv, GxKivWorker* worker, const GxKi
     m_StaticTable.SetTableKind(GxKivTableKind::Static);
 }
 
-GxWString GxKivScriptEntity::GetScriptName() const { return m_Script ? m_Script->m_ScriptName : GxWString(); }
+GxWString GxKivScriptEntity::GetScriptName() const {
+    return m_Script ? m_Script->m_ScriptName : GxWString();
+}
 
 GxKivVariableSet* GxKivScriptEntity::FindVariable(GxWStringView name) {
-    return GxKivLookupVariable(name, nullptr, &m_StaticTable, m_Worker ? &m_Worker->GetGlobalTable() : nullptr,
+    return GxKivLookupVariable(name, nullptr, &m_StaticTable,
+                               m_Worker ? &m_Worker->GetGlobalTable() : nullptr,
                                m_Kiv ? &m_Kiv->GetExternTable() : nullptr);
 }
 
@@ -29,7 +32,8 @@ void GxKivScriptEntity::AddMissingStaticVariables(const GxKivScript* script) {
 
 void GxKivScriptEntity::ResetStaticVariables(int32_t saveKind) {
     if (m_Script) {
-        GxKivResetPlaceVariables(m_StaticTable, m_Script->m_VariableDefine, GxKivScope::StaticPerman, saveKind);
+        GxKivResetPlaceVariables(m_StaticTable, m_Script->m_VariableDefine, GxKivScope::StaticPerman,
+                                 saveKind);
     }
 }
 

@@ -10,10 +10,14 @@ bool IsInPlace(int32_t scope, GxKivScope place) {
 bool IsResetBy(int32_t scope, GxKivScope place, int32_t saveKind) {
     const int32_t perman = static_cast<int32_t>(place);
     switch (static_cast<GxKivSaveKind>(saveKind)) {
-        case GxKivSaveKind::All: return IsInPlace(scope, place);
-        case GxKivSaveKind::Perman: return scope == perman;
-        case GxKivSaveKind::InGame: return scope == perman + 1;
-        case GxKivSaveKind::NoSave: return scope == perman + 2;
+        case GxKivSaveKind::All:
+            return IsInPlace(scope, place);
+        case GxKivSaveKind::Perman:
+            return scope == perman;
+        case GxKivSaveKind::InGame:
+            return scope == perman + 1;
+        case GxKivSaveKind::NoSave:
+            return scope == perman + 2;
     }
     return false;
 }
@@ -28,15 +32,16 @@ const GxKivVariableDefinition* GxKivFindDefinition(const std::vector<GxKivVariab
     return nullptr;
 }
 
-void GxKivAddPlaceDefinitions(GxKivVariableTable& table, const std::vector<GxKivVariableDefinition>& definitions,
-                              GxKivScope place) {
+void GxKivAddPlaceDefinitions(GxKivVariableTable& table,
+                              const std::vector<GxKivVariableDefinition>& definitions, GxKivScope place) {
     for (const GxKivVariableDefinition& definition : definitions) {
         if (IsInPlace(definition.m_Scope, place)) table.AddDefinition(definition);
     }
 }
 
-void GxKivResetPlaceVariables(GxKivVariableTable& table, const std::vector<GxKivVariableDefinition>& definitions,
-                              GxKivScope place, int32_t saveKind) {
+void GxKivResetPlaceVariables(GxKivVariableTable& table,
+                              const std::vector<GxKivVariableDefinition>& definitions, GxKivScope place,
+                              int32_t saveKind) {
     for (GxKivVariableSet& variable : table.GetVariables()) {
         if (!IsResetBy(variable.m_Scope, place, saveKind)) continue;
         GxKivVariableTable::ResetFromDefinition(variable, GxKivFindDefinition(definitions, variable.m_Name));

@@ -20,10 +20,11 @@ const GxKivVariableDefinition* GxKivFindDefinition(const std::vector<GxKivVariab
 // INGAME, NOSAVE).
 // Adds, in definition order, every definition of the place's scopes that the
 // table does not hold yet.
-void GxKivAddPlaceDefinitions(GxKivVariableTable& table, const std::vector<GxKivVariableDefinition>& definitions,
-                              GxKivScope place);
+void GxKivAddPlaceDefinitions(GxKivVariableTable& table,
+                              const std::vector<GxKivVariableDefinition>& definitions, GxKivScope place);
 // Sets every variable of the table that the save kind selects within the place
 // (kind 0 the three scopes, 2 PERMAN, 3 INGAME, 4 NOSAVE, any other none) back
 // to the first definition of its name, or to Null without one.
-void GxKivResetPlaceVariables(GxKivVariableTable& table, const std::vector<GxKivVariableDefinition>& definitions,
-                              GxKivScope place, int32_t saveKind);
+void GxKivResetPlaceVariables(GxKivVariableTable& table,
+                              const std::vector<GxKivVariableDefinition>& definitions, GxKivScope place,
+                              int32_t saveKind);

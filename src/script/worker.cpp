@@ -49,11 +49,13 @@ void GxKivWorker::RebindFrameEntities() {
 
 void GxKivWorker::AddMissingVariables() {
     GxKivAddPlaceDefinitions(m_GlobalTable, m_Kiv->GetVariableDefinitions(), GxKivScope::GlobalPerman);
-    for (const auto& [name, entity] : m_ScriptEntities) entity->AddMissingStaticVariables(entity->GetScript());
+    for (const auto& [name, entity] : m_ScriptEntities)
+        entity->AddMissingStaticVariables(entity->GetScript());
 }
 
 void GxKivWorker::ResetVariables(int32_t saveKind) {
-    GxKivResetPlaceVariables(m_GlobalTable, m_Kiv->GetVariableDefinitions(), GxKivScope::GlobalPerman, saveKind);
+    GxKivResetPlaceVariables(m_GlobalTable, m_Kiv->GetVariableDefinitions(), GxKivScope::GlobalPerman,
+                             saveKind);
     for (const auto& [name, entity] : m_ScriptEntities) entity->ResetStaticVariables(saveKind);
 }
 

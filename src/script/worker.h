@@ -109,16 +109,17 @@ public:
 private:
     static constexpr size_t kStackRoom = 8;
 
-    void ReportErrorText(const GxWString& name, const GxKivScriptEntity* entity, const GxKivExecStack* execStack,
-                         const GxWString& message);
+    void ReportErrorText(const GxWString& name, const GxKivScriptEntity* entity,
+                         const GxKivExecStack* execStack, const GxWString& message);
     // Puts the element on the label and binds its entity by script name.
     void SetToLabel(GxKivExecStackElement& element, const GxKivLabelDefinition& label) const;
     GxKivExecStackElement MakeCallFrame(const GxKivLabelDefinition& label, const GxKivVariableSet* arg) const;
     bool JumpToLabel(const GxKivLabelDefinition& label, const GxKivVariableTable* locals);
-    bool EnterFrom(GxWStringView label, GxWStringView scriptName, const GxKivVariableSet* arg, bool replaceTop);
+    bool EnterFrom(GxWStringView label, GxWStringView scriptName, const GxKivVariableSet* arg,
+                   bool replaceTop);
     void RebindFrameEntities();
     // The stored script names with their STATIC tables, after the GLOBAL table.
-    void LoadScriptVariables(GxContentReaderBase& reader, int32_t saveKind, bool reset);
+    bool LoadScriptVariables(GxContentReaderBase& reader, int32_t saveKind, bool reset);
 
     GxKiv* m_Kiv;
     GxWString m_Name;

@@ -14,8 +14,13 @@ using namespace gx_kiv_test;
 class GxKivWorkerControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GxTestKivScriptBuilder(kiv, u"main").Label(u"start").Text(u"m1").Label(u"@here").Text(u"m3").Label(u"sub").Text(
-            u"m5");
+        GxTestKivScriptBuilder(kiv, u"main")
+            .Label(u"start")
+            .Text(u"m1")
+            .Label(u"@here")
+            .Text(u"m3")
+            .Label(u"sub")
+            .Text(u"m5");
         GxTestKivScriptBuilder(kiv, u"other").Text(u"o0").Label(u"@here").Text(u"o2").Label(u"far");
         worker.InitVariables();
     }
@@ -211,7 +216,7 @@ TEST_F(GxKivWorkerControlTest, FramesStayInPlaceWhileCallsNestDeeply) {
 
 TEST_F(GxKivWorkerControlTest, ReportLinesPointBeforeThePosition) {
     EXPECT_EQ(worker.GetReportLine(), -1);
-    ASSERT_TRUE(worker.Start(u"sub"));  // main line 4
+    ASSERT_TRUE(worker.Start(u"sub"));     // main line 4
     EXPECT_EQ(worker.GetReportLine(), 4);  // line 3 holds tokens: shown as 3 + 1
     worker.GetExecStack().back().m_Position.m_Line = 1;
     EXPECT_EQ(worker.GetReportLine(), 0);  // the search starts at line 0, never found

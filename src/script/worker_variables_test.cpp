@@ -120,7 +120,8 @@ TEST_F(GxKivWorkerVariablesTest, LookupGoesLocalStaticGlobalExtern) {
 
 TEST_F(GxKivWorkerVariablesTest, ResetsTakeTheScopesOfTheirSaveKind) {
     const std::pair<int32_t, const char*> kinds[] = {
-        {0, "111111111"}, {2, "100100100"}, {3, "010010010"}, {4, "001001001"}, {1, "000000000"}, {7, "000000000"},
+        {0, "111111111"}, {2, "100100100"}, {3, "010010010"},
+        {4, "001001001"}, {1, "000000000"}, {7, "000000000"},
     };
     for (const auto& [kind, expected] : kinds) {
         Scribble();

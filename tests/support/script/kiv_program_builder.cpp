@@ -58,8 +58,8 @@ GxTestKivScriptBuilder& GxTestKivScriptBuilder::Label(GxWStringView name) {
     label.m_Position.m_Line = GetLastLine();
     label.m_Position.m_Pos = 0;
     label.m_Position.m_ScriptName = m_Script->m_ScriptName;
-    const bool added = name.starts_with(u'@') ? GxKivInsertLabel(m_Script->m_LabelDefine, label)
-                                              : m_Kiv.AddLabel(label);
+    const bool added =
+        name.starts_with(u'@') ? GxKivInsertLabel(m_Script->m_LabelDefine, label) : m_Kiv.AddLabel(label);
     EXPECT_TRUE(added) << "a label of this name is already there";
     return *this;
 }
