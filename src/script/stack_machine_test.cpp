@@ -5,8 +5,12 @@
 #include "foundation/text_convert.h"
 #include "script/function_binder.h"
 #include "script/kiv.h"
+#include "script/kiv_image.h"
 #include "script/value_test_util.h"
 #include "script/worker.h"
+#include "support/content_fixture.h"
+#include "support/log_capture.h"
+#include "support/script/kiv_image_fixture.h"
 #include "support/script/kiv_program_builder.h"
 #include "support/script/kiv_test_tokenizer.h"
 #include "support/script/recording_kiv.h"
@@ -409,6 +413,62 @@ TEST_F(GxKivExecOpcodeTest, ArgumentsReachTheBuiltinInSourceOrder) {
             &binder),
         1);
     EXPECT_EQ(Values(), "Int:3 ");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the call statement of the hand-written image, line 4 of "main":
+// print("こんにちは");
+class PrintRecorder {
+public:
+    bool Print(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker*, GxKivScriptEntity* entity,
+               GxKivExecStack*, GxKivVariable*) {
+        calls.push_back(name + u"/" + GxKivArgument(args, 0).ToStr() + u"/" + entity->GetScriptName());
+        lastIndex = index;
+        return true;
+    }
+    std::vector<GxWString> calls;
+    int32_t lastIndex = -1;
+};
+
+TEST(GxKivLoadedImageEvalTest, StatementsOfALoadedImageCompileAndRun) {
+    GxKiv kiv;
+    GxKivWorker worker(kiv, u"MAIN_WORKER");
+    GxBinBuffer image;
+    GxTestFillBuffer(image, GxTestReadSmallKivImage());
+    ASSERT_TRUE(GxKivLoadImage(kiv, worker, image));
+    ASSERT_TRUE(worker.Start(u"start"));
+    GxKivFunctionBinder binder;
+    PrintRecorder recorder;
+    ASSERT_TRUE(binder.AddFunction(u"Print", std::make_unique<GxKivDelegate<PrintRecorder>>(&recorder,
+                                                                                              &PrintRecorder::Print)));
+
+    GxKivScriptPos& position = worker.GetExecStack().back().m_Position;
+    position.m_Line = 4;
+    position.m_Pos = 0;
+    ASSERT_TRUE(kiv.Eval_Token(nullptr, &binder, &worker, position, position, true));
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0], u"print/こんにちは/main");
+    EXPECT_EQ(recorder.lastIndex, 2);
+    EXPECT_EQ(position.m_Line, 4);
+    EXPECT_EQ(position.m_Pos, 4);  // on the ";" that ends the statement
+
+    // The loaded scripts report their compile errors through the interpreter.
+    GxTestLogCapture log;
+    GxKivEx reporting;
+    GxKivWorker reportingWorker(reporting, u"MAIN_WORKER");
+    ASSERT_TRUE(GxKivLoadImage(reporting, reportingWorker, image));
+    // "routine" line 1 holds IF, $count and -7: from the variable on, the
+    // integer cannot follow it.
+    ASSERT_TRUE(reportingWorker.Start(u"routine"));
+    GxKivRunPos out;
+    EXPECT_FALSE(reporting.Eval_Token(nullptr, &binder, &reportingWorker, GxKivRunPos(1, 1), out, true));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(GxWideToUtf8(log.Errors()[0]),
+              "err:[Script=\"routine\"/line=2] Phase_Expr 式に間違いがあります[整数値[-7]]\n");
+    EXPECT_TRUE(reporting.GetErrorFlag());
 }
 
 }  // namespace
