@@ -23,32 +23,23 @@ public:
     // ---- Flow (builtin_flow.cpp). Labels are found from the running script,
     // so an '@' label is one of the calling script's own.
     // GO(label): the running frame continues at the label.
-    bool Builtin_GO(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
-                    GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result);
+    GxKivBuiltinSignature Builtin_GO;
     // GOIF(condition, label if true, label if false): an empty label goes on.
-    bool Builtin_GOIF(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
-                      GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result);
+    GxKivBuiltinSignature Builtin_GOIF;
     // GOSUB(label, argument): a new frame runs from the label with the
     // argument as its LOCAL "_".
-    bool Builtin_GOSUB(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
-                       GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result);
+    GxKivBuiltinSignature Builtin_GOSUB;
     // GOSUBIF(condition, label if true, label if false, argument).
-    bool Builtin_GOSUBIF(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
-                         GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result);
+    GxKivBuiltinSignature Builtin_GOSUBIF;
     // RETURN(value): ends the running frame with the value.
-    bool Builtin_RETURN(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
-                        GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result);
+    GxKivBuiltinSignature Builtin_RETURN;
     // RETURNIF(condition, value).
-    bool Builtin_RETURNIF(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
-                          GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result);
+    GxKivBuiltinSignature Builtin_RETURNIF;
     // EXIT(value): the script ends; both stacks are emptied.
-    bool Builtin_EXIT(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
-                      GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result);
+    GxKivBuiltinSignature Builtin_EXIT;
     // RETVAL(): the value of the last RETURN or EXIT.
-    bool Builtin_RETVAL(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
-                        GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result);
+    GxKivBuiltinSignature Builtin_RETVAL;
     // IsLabelExist(label, script name): 1 when the label exists as seen from
     // that script (any script for a global label), else 0.
-    bool Builtin_IsLabelExist(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
-                              GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result);
+    GxKivBuiltinSignature Builtin_IsLabelExist;
 };

@@ -1,6 +1,6 @@
 // The built-in binder and the handler convention:
-//   GxKivBuiltinHandler  - the signature of every built-in, a member function
-//                          of its built-in set T
+//   GxKivBuiltinSignature, GxKivBuiltinHandler<T> - the signature of every
+//                          built-in, a member function of its built-in set T
 //   GxKivDelegateBase    - one bound built-in, called with the handler arguments
 //   GxKivDelegate<T>     - a delegate over a built-in set object and a handler
 //   GxKivFunctionBinder  - the built-ins by lower-cased name; the stack
@@ -32,10 +32,14 @@
 class GxKivScriptEntity;
 class GxKivWorker;
 
+// The handler's function type: a built-in set declares its handlers with it
+// ("GxKivBuiltinSignature Builtin_GO;") and defines them with the full list.
+using GxKivBuiltinSignature = bool(const GxWString& name, int32_t index, GxKivVariable& args,
+                                   GxKivWorker* worker, GxKivScriptEntity* entity, GxKivExecStack* execStack,
+                                   GxKivVariable* result);
+
 template <typename T>
-using GxKivBuiltinHandler = bool (T::*)(const GxWString& name, int32_t index, GxKivVariable& args,
-                                        GxKivWorker* worker, GxKivScriptEntity* entity,
-                                        GxKivExecStack* execStack, GxKivVariable* result);
+using GxKivBuiltinHandler = GxKivBuiltinSignature T::*;
 
 class GxKivDelegateBase {
 public:

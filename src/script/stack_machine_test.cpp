@@ -423,8 +423,8 @@ namespace {
 // print("こんにちは");
 class PrintRecorder {
 public:
-    bool Print(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker*, GxKivScriptEntity* entity,
-               GxKivExecStack*, GxKivVariable*) {
+    bool Print(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker*,
+               GxKivScriptEntity* entity, GxKivExecStack*, GxKivVariable*) {
         calls.push_back(name + u"/" + GxKivArgument(args, 0).ToStr() + u"/" + entity->GetScriptName());
         lastIndex = index;
         return true;
@@ -442,8 +442,8 @@ TEST(GxKivLoadedImageEvalTest, StatementsOfALoadedImageCompileAndRun) {
     ASSERT_TRUE(worker.Start(u"start"));
     GxKivFunctionBinder binder;
     PrintRecorder recorder;
-    ASSERT_TRUE(binder.AddFunction(u"Print", std::make_unique<GxKivDelegate<PrintRecorder>>(&recorder,
-                                                                                              &PrintRecorder::Print)));
+    ASSERT_TRUE(binder.AddFunction(
+        u"Print", std::make_unique<GxKivDelegate<PrintRecorder>>(&recorder, &PrintRecorder::Print)));
 
     GxKivScriptPos& position = worker.GetExecStack().back().m_Position;
     position.m_Line = 4;
