@@ -232,7 +232,7 @@ bool GxKivScript::Phase_IsTermBoth(GxKivRunPos position) const {
 bool GxKivScript::Phase_Expr(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out,
                              uint32_t flags) const {
     out = start;
-    if (!Phase_LogicalOp(list, out, out, flags)) return false;
+    if (!CompileOperators(*this, Level::Logical, list, out, out, flags)) return false;  // Phase_LogicalOp
     const GxKivToken& token = GetToken(out);
     if (IsExpressionEnd(token.GetKind())) return true;
     return ReportCompileError(u"Phase_Expr 式に間違いがあります", &token, out);
@@ -328,7 +328,7 @@ bool GxKivScript::Phase_SingleOp(GxKivOpcodeList& list, GxKivRunPos start, GxKiv
         default:
             return Phase_Term(list, out, out, flags);
     }
-    if (!Phase_IsTermRight(out)) return false;
+    if (!CheckTermRight(*this, out)) return false;
     StepOver(out);  // the operator just read
     if (!Phase_Term(list, out, out, flags)) return false;
     GxKivPushOpcode(list, opcode);
@@ -481,8 +481,8 @@ bool GxKivScript::Phase_AssignOp(GxKivOpcodeList& list, GxKivRunPos start, GxKiv
     const GxKivToken& token = GetToken(out);
     const int32_t kind = token.GetKind();
     if (!IsAssignment(kind)) return ReportCompileError(u"Phase_AssignOp 代入式が不正です", &token, out);
-    if (!Phase_IsTermBoth(out)) return false;
-    StepOver(out);  // the operator just read
+    if (!CheckTermRight(*this, out) || !CheckTermLeft(*this, out)) return false;  // Phase_IsTermBoth
+    StepOver(out);                                                                // the operator just read
     if (!Phase_Expr(list, out, out, flags)) return false;
     // The assignment operators and their opcodes run in the same order.
     GxKivPushOpcode(

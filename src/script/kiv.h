@@ -114,14 +114,15 @@ public:
     // (Null when there is not exactly one). Any failure is reported, sets the
     // error flag and gives false. With `warn`, using a variable that no table
     // holds is reported as a warning.
-    bool Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivRunPos start,
-                    GxKivRunPos& out, bool warn);
+    bool Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker* worker,
+                    GxKivRunPos start, GxKivRunPos& out, bool warn);
     // Runs the innermost element's opcode list from its opcode position. 1 on
     // success (also for an empty list, and when a built-in left the element,
     // by a jump, a call or a return); 0 after a reported failure, with the
     // opcode position on the failing instruction, and, without a report, for
     // a list that has already run to its end.
-    int32_t Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivScriptEntity* entity, bool warn);
+    int32_t Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivScriptEntity* entity,
+                        bool warn);
     // Empties an opcode list for a new statement. Its texts (the names and
     // strings of the last statement) are kept, so that compiling the next
     // statement reuses them instead of allocating.

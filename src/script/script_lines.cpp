@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-GxKivToken MakeScriptEndToken() {
+GxKivToken GxKivScript::MakeScriptEndToken() {
     GxKivToken token;
     token.m_TokenTypeAndScope = static_cast<uint32_t>(GxKivTokenKind::ScriptEnd);
     return token;
-}
-
-}  // namespace
-
-const GxKivToken& GxKivScript::GetScriptEndToken() {
-    // Every caller may hold on to it.
-    static const GxKivToken endToken = MakeScriptEndToken();
-    return endToken;
 }
 
 int32_t GxKivScript::CheckTokenPos(int32_t line, int32_t pos) const {

@@ -34,11 +34,15 @@ public:
     const GxKivToken& GetToken(int32_t line, int32_t pos) const {
         if (line < 0 || pos < 0 || line >= GetLineCount()) return GetScriptEndToken();
         const std::vector<GxKivToken>& tokens = m_Lines[static_cast<size_t>(line)].m_Tokens;
-        return pos < static_cast<int32_t>(tokens.size()) ? tokens[static_cast<size_t>(pos)] : GetScriptEndToken();
+        return pos < static_cast<int32_t>(tokens.size()) ? tokens[static_cast<size_t>(pos)]
+                                                         : GetScriptEndToken();
     }
     const GxKivToken& GetToken(const GxKivRunPos& at) const { return GetToken(at.m_Line, at.m_Pos); }
     // The shared kind-17 token, built on first use and kept until exit.
-    static const GxKivToken& GetScriptEndToken();
+    static const GxKivToken& GetScriptEndToken() {
+        static const GxKivToken endToken = MakeScriptEndToken();
+        return endToken;
+    }
 
     // 0 when either is negative, -2 past the last line, 1 inside the line,
     // -1 past the line's end.
@@ -67,27 +71,20 @@ public:
     bool Phase_Expr(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
     // Comma-separated expressions, ending with ELEMENTNUM and the count; stops
     // before the closing ")" or "]". An empty element pushes Null.
-    bool Phase_Element(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out,
-                       uint32_t flags) const;
+    bool Phase_Element(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
     // Steps over a token of the kind; anything else is reported.
     bool Phase_Skip(int32_t kind, GxKivRunPos& position) const;
-    bool Phase_LogicalOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out,
-                         uint32_t flags) const;
+    bool Phase_LogicalOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
     bool Phase_BitOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
-    bool Phase_CompEqNeOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out,
-                          uint32_t flags) const;
-    bool Phase_CompLeGeOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out,
-                          uint32_t flags) const;
-    bool Phase_BitShiftOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out,
-                          uint32_t flags) const;
+    bool Phase_CompEqNeOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    bool Phase_CompLeGeOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    bool Phase_BitShiftOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
     bool Phase_AddOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
     bool Phase_MulOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
-    bool Phase_SingleOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out,
-                        uint32_t flags) const;
+    bool Phase_SingleOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
     bool Phase_Term(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
     // At the assignment operator after a variable or an element.
-    bool Phase_AssignOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out,
-                        uint32_t flags) const;
+    bool Phase_AssignOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
     // Whether a term ends just before, or starts just after, the operator at
     // the position; a failed test is reported.
     bool Phase_IsTermLeft(GxKivRunPos position) const;
@@ -95,7 +92,8 @@ public:
     bool Phase_IsTermBoth(GxKivRunPos position) const;
     // "<message>[<token description>]" (or "トークン無し" without a token)
     // through the interpreter's error sink at the position's line; false.
-    bool ReportCompileError(GxWStringView message, const GxKivToken* token, const GxKivRunPos& position) const;
+    bool ReportCompileError(GxWStringView message, const GxKivToken* token,
+                            const GxKivRunPos& position) const;
 
     // The interpreter that holds this script and hears its compile errors;
     // null for a script no interpreter holds, whose reports are dropped.
@@ -104,4 +102,7 @@ public:
     GxKivLabelMap m_LabelDefine;  // the script's own labels, '@' labels among them
     std::vector<GxKivVariableDefinition> m_VariableDefine;
     std::vector<GxKivScriptStep> m_Lines;
+
+private:
+    static GxKivToken MakeScriptEndToken();
 };

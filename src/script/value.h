@@ -94,7 +94,9 @@ public:
     // The text of a Str or RefVar as stored (empty for other types).
     const GxWString& GetText() const { return HasText() ? *m_Value.text : NoText(); }
     int32_t GetStrLength() const;
-    int32_t GetOpcode() const { return IsType(GxKivValueType::Opcode) ? static_cast<int32_t>(m_Value.bits) : 0; }
+    int32_t GetOpcode() const {
+        return IsType(GxKivValueType::Opcode) ? static_cast<int32_t>(m_Value.bits) : 0;
+    }
     int32_t GetArraySize() const;
     // The elements of an Array (empty for other types), read without growing.
     const std::vector<GxKivVariable>& GetElements() const;
