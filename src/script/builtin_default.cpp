@@ -5,6 +5,7 @@ namespace {
 using D = GxKivBuiltinDefault;
 
 // In the order the set registers; the names are part of the script language.
+// Further built-ins of the set join the table at their places in that order.
 constexpr GxKivBuiltinEntry<D> kDefaultBuiltins[] = {
     {u"IsLabelExist", &D::Builtin_IsLabelExist},
     {u"GO", &D::Builtin_GO},
