@@ -320,7 +320,8 @@ GxGlColorMaskRecord GxGlMakeColorMask(const GxGpuStateBlock& s) {
     return r;
 }
 
-GxGlSamplerRecord GxGlMakeSampler(const GxGpuStateBlock& s, uint32_t sampler, bool mirrorOnce, bool anisotropic) {
+GxGlSamplerRecord GxGlMakeSampler(const GxGpuStateBlock& s, uint32_t sampler, bool mirrorOnce,
+                                  bool anisotropic) {
     GxGlSamplerRecord r;
     r.wrap[0] = Wrap(s.Samp(sampler, kGxGpuSampAddressU), mirrorOnce);
     r.wrap[1] = Wrap(s.Samp(sampler, kGxGpuSampAddressV), mirrorOnce);
@@ -341,7 +342,8 @@ GxGlSamplerRecord GxGlMakeSampler(const GxGpuStateBlock& s, uint32_t sampler, bo
     r.minLod = static_cast<float>(std::min<uint32_t>(s.Samp(sampler, kGxGpuSampMaxMipLevel), 1000));
     const uint32_t anisotropicFilter = static_cast<uint32_t>(GxGpuTextureFilter::Anisotropic);
     if (anisotropic && (min == anisotropicFilter || mag == anisotropicFilter)) {
-        r.anisotropy = static_cast<float>(std::clamp<uint32_t>(s.Samp(sampler, kGxGpuSampMaxAnisotropy), 1, 16));
+        r.anisotropy =
+            static_cast<float>(std::clamp<uint32_t>(s.Samp(sampler, kGxGpuSampMaxAnisotropy), 1, 16));
     }
     ColorToFloats(s.Samp(sampler, kGxGpuSampBorderColor), r.border);
     return r;
@@ -411,16 +413,16 @@ GxGlVertexUniforms GxGlMakeVertexUniforms(const GxGpuStateBlock& s, const GxGpuV
     float wv[4][4];
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            wv[r][c] = world.m[r][0] * view.m[0][c] + world.m[r][1] * view.m[1][c] + world.m[r][2] * view.m[2][c] +
-                       world.m[r][3] * view.m[3][c];
+            wv[r][c] = world.m[r][0] * view.m[0][c] + world.m[r][1] * view.m[1][c] +
+                       world.m[r][2] * view.m[2][c] + world.m[r][3] * view.m[3][c];
         }
     }
     // Stored row by row, the matrix reads in GLSL (column-major) as its
     // transpose, so the shader's matrix * column vector equals row vector * matrix.
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            u.worldViewProj[r * 4 + c] = wv[r][0] * proj.m[0][c] + wv[r][1] * proj.m[1][c] + wv[r][2] * proj.m[2][c] +
-                                         wv[r][3] * proj.m[3][c];
+            u.worldViewProj[r * 4 + c] = wv[r][0] * proj.m[0][c] + wv[r][1] * proj.m[1][c] +
+                                         wv[r][2] * proj.m[2][c] + wv[r][3] * proj.m[3][c];
         }
     }
     // The same half-pixel move, in clip space per unit of w (y runs down).

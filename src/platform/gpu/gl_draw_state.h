@@ -124,7 +124,8 @@ GxGlStencilRecord GxGlMakeStencil(const GxGpuStateBlock& s);
 // depthBits: bits of the bound depth buffer, which scale Direct3D's bias.
 GxGlRasterRecord GxGlMakeRaster(const GxGpuStateBlock& s, uint32_t depthBits);
 GxGlColorMaskRecord GxGlMakeColorMask(const GxGpuStateBlock& s);
-GxGlSamplerRecord GxGlMakeSampler(const GxGpuStateBlock& s, uint32_t sampler, bool mirrorOnce, bool anisotropic);
+GxGlSamplerRecord GxGlMakeSampler(const GxGpuStateBlock& s, uint32_t sampler, bool mirrorOnce,
+                                  bool anisotropic);
 // hasTexture: bit s set when a texture is bound on stage s.
 GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s, uint32_t hasTexture);
 // The stages that run: those before the first whose colour operation is disable.

@@ -74,7 +74,8 @@ GxGlRenderer::GxGlRenderer(GxGpuDevice& device, GxGpuCore& core) : m_Device(devi
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kInitialVertexBytes), nullptr, GL_STREAM_DRAW);
     m_VertexCapacity = kInitialVertexBytes;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kInitialIndexBytes), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kInitialIndexBytes), nullptr,
+                 GL_STREAM_DRAW);
     m_IndexCapacity = kInitialIndexBytes;
 
     // Direct3D's values for parts a vertex does not have.
@@ -372,7 +373,8 @@ GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t
     const GLenum mode = ModeOf(type);
     const GLuint program = userProgram ? 0 : m_Fixed[variant].Name();
     const bool stateDiffers = m_Lost || m_Changed != 0 || texturesChanged || userProgram ||
-                              (program != m_CurrentProgram) || m_AppliedFvf != d.m_Fvf || m_AppliedStride != stride;
+                              (program != m_CurrentProgram) || m_AppliedFvf != d.m_Fvf ||
+                              m_AppliedStride != stride;
     const bool batchFits = m_Batch.indices.empty() ||
                            (m_Batch.mode == mode && m_Batch.vertexCount + vertexCount <= kMaxBatchVertices);
     if (stateDiffers || !batchFits) {
@@ -396,8 +398,8 @@ GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t
     return kGxGpuOk;
 }
 
-void GxGlRenderer::Append(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount, const uint8_t* vertices,
-                          uint32_t stride) {
+void GxGlRenderer::Append(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount,
+                          const uint8_t* vertices, uint32_t stride) {
     Batch& b = m_Batch;
     b.mode = ModeOf(type);
     b.stride = stride;
@@ -476,8 +478,8 @@ void GxGlRenderer::Flush() {
     if (b.indices.empty()) return;
     size_t vertexAt = 0;
     size_t indexAt = 0;
-    Upload(GL_ARRAY_BUFFER, &m_VertexCapacity, &m_VertexOffset, b.stride, b.vertices.data(), b.vertices.size(),
-           &vertexAt);
+    Upload(GL_ARRAY_BUFFER, &m_VertexCapacity, &m_VertexOffset, b.stride, b.vertices.data(),
+           b.vertices.size(), &vertexAt);
     Upload(GL_ELEMENT_ARRAY_BUFFER, &m_IndexCapacity, &m_IndexOffset, sizeof(uint32_t), b.indices.data(),
            b.indices.size() * sizeof(uint32_t), &indexAt);
     glDrawElementsBaseVertex(b.mode, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_INT,

@@ -88,8 +88,8 @@ private:
                 uint32_t stride);
     // Copies data into the bound buffer of the target, after what was copied
     // before; *at receives where it went.
-    void Upload(GLenum target, size_t* capacity, size_t* offset, size_t alignment, const void* data, size_t size,
-                size_t* at);
+    void Upload(GLenum target, size_t* capacity, size_t* offset, size_t alignment, const void* data,
+                size_t size, size_t* at);
 
     GxGpuDevice& m_Device;
     GxGpuCore& m_Core;
@@ -126,7 +126,7 @@ private:
     GxGlVertexUniforms m_WantVertex;
     GxGlStageUniforms m_WantStages;
     uint32_t m_Changed = kGxGlDirtyAll;  // groups whose wanted record differs from the applied one
-    uint32_t m_AppliedFvf = ~0u;          // of the vertex arrays
+    uint32_t m_AppliedFvf = ~0u;         // of the vertex arrays
     uint32_t m_AppliedStride = 0;
     GLuint m_UnitTextures[16] = {};
     GLuint m_CurrentProgram = 0;

@@ -125,7 +125,8 @@ GxGpuResult GxGpuDevice::SetFVF(uint32_t fvf) {
     if (fvf == m_Fvf) return kGxGpuOk;
     GxGpuVertexLayout layout;
     if (!GxGpuParseFvf(fvf, &layout)) {
-        GxGpuReport(GxGpuMessageLevel::Error, "SetFVF: vertex format " + std::to_string(fvf) + " cannot be drawn");
+        GxGpuReport(GxGpuMessageLevel::Error,
+                    "SetFVF: vertex format " + std::to_string(fvf) + " cannot be drawn");
         return kGxGpuErrInvalidCall;
     }
     m_Fvf = fvf;
@@ -140,8 +141,8 @@ GxGpuResult GxGpuDevice::GetFVF(uint32_t* fvf) const {
     return kGxGpuOk;
 }
 
-GxGpuResult GxGpuDevice::DrawPrimitiveUP(GxGpuPrimitiveType type, uint32_t primitiveCount, const void* vertices,
-                                         uint32_t stride) {
+GxGpuResult GxGpuDevice::DrawPrimitiveUP(GxGpuPrimitiveType type, uint32_t primitiveCount,
+                                         const void* vertices, uint32_t stride) {
     if (!CheckRenderThread("DrawPrimitiveUP")) return kGxGpuErrInvalidCall;
     const uint32_t vertexCount =
         primitiveCount <= kMaxPrimitives ? GxGpuPrimitiveVertexCount(type, primitiveCount) : 0;

@@ -2,154 +2,19 @@
 // that Mesa's software renderer draws.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_render_states.h"
-#include "support/gpu_test_device.h"
+#include "support/gpu_draw_fixture.h"
 
 namespace {
 
-// The engine's 2D vertex (format 0x1C4) and 3D vertex (0x1C2).
-struct ScreenVertex {
-    float x, y, z, rhw;
-    uint32_t diffuse, specular;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 32);
-constexpr uint32_t kScreenFvf = kGxGpuFvfXyzRhw | kGxGpuFvfDiffuse | kGxGpuFvfSpecular | kGxGpuFvfTex1;
-
-struct WorldVertex {
-    float x, y, z;
-    uint32_t diffuse, specular;
-    float u, v;
-};
-static_assert(sizeof(WorldVertex) == 28);
-constexpr uint32_t kWorldFvf = kGxGpuFvfXyz | kGxGpuFvfDiffuse | kGxGpuFvfSpecular | kGxGpuFvfTex1;
-
-using Quad = std::array<ScreenVertex, 4>;
-
-// A rectangle of pixels as the engine's sprite code sends it: a fan of
-// top-left, bottom-left, bottom-right, top-right, moved by half a pixel.
-Quad Sprite(float left, float top, float right, float bottom, uint32_t diffuse, uint32_t specular = 0,
-            float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f) {
-    const float l = left - 0.5f;
-    const float t = top - 0.5f;
-    const float r = right - 0.5f;
-    const float b = bottom - 0.5f;
-    return {{{l, t, 0, 1, diffuse, specular, u0, v0},
-             {l, b, 0, 1, diffuse, specular, u0, v1},
-             {r, b, 0, 1, diffuse, specular, u1, v1},
-             {r, t, 0, 1, diffuse, specular, u1, v0}}};
-}
-
-int Channel(uint32_t color, int shift) {
-    return static_cast<int>((color >> shift) & 0xFF);
-}
-
-std::string Hex(uint32_t color) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", color);
-    return text;
-}
-
-// Each channel within the tolerance: blending and filtering round in 8 bits.
-::testing::AssertionResult ColorNear(uint32_t actual, uint32_t expected, int tolerance = 2) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance) {
-            return ::testing::AssertionFailure() << Hex(actual) << " is not near " << Hex(expected);
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class GpuDrawTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_Test = GxGpuTestDevice::Create(64, 64);
-        ASSERT_NE(m_Test, nullptr);
-    }
-
-    void TearDown() override {
-        if (m_Test && m_InScene) Dev().EndScene();
-    }
-
-    GxGpuDevice& Dev() { return m_Test->Device(); }
-
-    // An A8R8G8B8 render-target texture, bound as render target 0.
-    GxGpuRef<GxGpuSurface> BindTarget(uint32_t width, uint32_t height, GxGpuRef<GxGpuTexture>* keep = nullptr) {
-        GxGpuRef<GxGpuTexture> texture;
-        GxGpuRef<GxGpuSurface> level;
-        EXPECT_EQ(kGxGpuOk, Dev().CreateTexture(width, height, 1, kGxGpuUsageRenderTarget, GxGpuFormat::A8R8G8B8,
-                                                GxGpuPool::Default, texture.Out()));
-        EXPECT_EQ(kGxGpuOk, texture->GetSurfaceLevel(0, level.Out()));
-        EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, level.Get()));
-        if (keep) *keep = texture;
-        return level;
-    }
-
-    // A managed A8R8G8B8 texture holding the pixels, row by row.
-    GxGpuRef<GxGpuTexture> MakeTexture(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
-        GxGpuRef<GxGpuTexture> texture;
-        EXPECT_EQ(kGxGpuOk, Dev().CreateTexture(width, height, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed,
-                                                texture.Out()));
-        Fill(texture.Get(), pixels);
-        return texture;
-    }
-
-    static void Fill(GxGpuTexture* texture, const std::vector<uint32_t>& pixels) {
-        GxGpuRef<GxGpuSurface> level;
-        ASSERT_EQ(kGxGpuOk, texture->GetSurfaceLevel(0, level.Out()));
-        ASSERT_TRUE(GxGpuFillSurface32(level.Get(), pixels));
-    }
-
-    void Rs(uint32_t state, uint32_t value) { ASSERT_EQ(kGxGpuOk, Dev().SetRenderState(state, value)); }
-    void Tss(uint32_t type, uint32_t value, uint32_t stage = 0) {
-        ASSERT_EQ(kGxGpuOk, Dev().SetTextureStageState(stage, type, value));
-    }
-    void Samp(uint32_t type, uint32_t value) { ASSERT_EQ(kGxGpuOk, Dev().SetSamplerState(0, type, value)); }
-
-    // The state the engine starts drawing with, stage 0 alpha-blending the
-    // texture times the diffuse colour, inside a scene.
-    void Begin2D() {
-        Rs(kGxGpuRsAlphaBlendEnable, 1);
-        Rs(kGxGpuRsBlendOp, kGxGpuBlendOpAdd);
-        Rs(kGxGpuRsSrcBlend, kGxGpuBlendSrcAlpha);
-        Rs(kGxGpuRsDestBlend, kGxGpuBlendInvSrcAlpha);
-        Rs(kGxGpuRsSeparateAlphaBlendEnable, 1);
-        Rs(kGxGpuRsBlendOpAlpha, kGxGpuBlendOpMax);
-        Tss(kGxGpuTssColorArg1, kGxGpuTaTexture);
-        Tss(kGxGpuTssColorOp, kGxGpuTopModulate);
-        Tss(kGxGpuTssAlphaArg1, kGxGpuTaTexture);
-        Tss(kGxGpuTssAlphaArg2, kGxGpuTaDiffuse);
-        Tss(kGxGpuTssAlphaOp, kGxGpuTopModulate);
-        Rs(kGxGpuRsZEnable, 0);
-        Rs(kGxGpuRsZWriteEnable, 0);
-        Rs(kGxGpuRsSpecularEnable, 1);
-        Rs(kGxGpuRsCullMode, kGxGpuCullNone);
-        Rs(kGxGpuRsLighting, 0);
-        ASSERT_EQ(kGxGpuOk, Dev().SetFVF(kScreenFvf));
-        ASSERT_EQ(kGxGpuOk, Dev().BeginScene());
-        m_InScene = true;
-    }
-
-    void Draw(const Quad& quad, GxGpuTexture* texture) {
-        ASSERT_EQ(kGxGpuOk, Dev().SetTexture(0, texture));
-        ASSERT_EQ(kGxGpuOk,
-                  Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 2, quad.data(), sizeof(ScreenVertex)));
-    }
-
-    void Clear(uint32_t color) { ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearTarget, color, 1.0f, 0)); }
-
-    std::vector<uint32_t> Read(GxGpuSurface* target) { return m_Test->ReadPixels32(target); }
-
-    std::unique_ptr<GxGpuTestDevice> m_Test;
-    bool m_InScene = false;
-};
+using ScreenVertex = GxGpuTestScreenVertex;
+using WorldVertex = GxGpuTestWorldVertex;
+using Quad = GxGpuTestQuad;
+using GpuDrawTest = GxGpuDrawFixture;
 
 // ---------------------------------------------------------------------------
 // Blending and texture stages
@@ -170,17 +35,20 @@ TEST_F(GpuDrawTest, BlendModesGiveTheirColoursOverAKnownBackground) {
          0x80804020},
         {"2 alpha", 1, kGxGpuTopModulate, kGxGpuBlendOpAdd, kGxGpuBlendSrcAlpha, kGxGpuBlendInvSrcAlpha,
          0xFF504050},
-        {"3 additive", 1, kGxGpuTopModulate, kGxGpuBlendOpAdd, kGxGpuBlendSrcAlpha, kGxGpuBlendOne, 0xFF606090},
+        {"3 additive", 1, kGxGpuTopModulate, kGxGpuBlendOpAdd, kGxGpuBlendSrcAlpha, kGxGpuBlendOne,
+         0xFF606090},
         {"4 additive x2", 1, kGxGpuTopModulate2X, kGxGpuBlendOpAdd, kGxGpuBlendSrcAlpha, kGxGpuBlendOne,
          0xFFFFC0C0},
         {"5 subtractive", 1, kGxGpuTopModulate, kGxGpuBlendOpRevSubtract, kGxGpuBlendSrcAlpha, kGxGpuBlendOne,
          0xFF002070},
-        {"6 multiply", 1, kGxGpuTopModulate, kGxGpuBlendOpAdd, kGxGpuBlendZero, kGxGpuBlendSrcColor, 0xFF101010},
+        {"6 multiply", 1, kGxGpuTopModulate, kGxGpuBlendOpAdd, kGxGpuBlendZero, kGxGpuBlendSrcColor,
+         0xFF101010},
         {"7 inverse", 1, kGxGpuTopModulate, kGxGpuBlendOpAdd, kGxGpuBlendInvDestColor, kGxGpuBlendInvSrcColor,
          0xFF806080},
         {"8 alpha", 1, kGxGpuTopModulate, kGxGpuBlendOpAdd, kGxGpuBlendSrcAlpha, kGxGpuBlendInvSrcAlpha,
          0xFF504050},
-        {"9 screen", 1, kGxGpuTopModulate, kGxGpuBlendOpAdd, kGxGpuBlendInvDestColor, kGxGpuBlendOne, 0xFF907090},
+        {"9 screen", 1, kGxGpuTopModulate, kGxGpuBlendOpAdd, kGxGpuBlendInvDestColor, kGxGpuBlendOne,
+         0xFF907090},
         {"10 source minus destination", 1, kGxGpuTopModulate, kGxGpuBlendOpSubtract, kGxGpuBlendOne,
          kGxGpuBlendOne, 0xFF600000},
     };
@@ -196,10 +64,10 @@ TEST_F(GpuDrawTest, BlendModesGiveTheirColoursOverAKnownBackground) {
         Rs(kGxGpuRsBlendOp, mode.blendOp);
         Rs(kGxGpuRsSrcBlend, mode.src);
         Rs(kGxGpuRsDestBlend, mode.dest);
-        Draw(Sprite(0, 0, 8, 8, 0xFF808080), texture.Get());
+        Draw(GxGpuTestSprite(0, 0, 8, 8, 0xFF808080), texture.Get());
         const std::vector<uint32_t> pixels = Read(target.Get());
         ASSERT_EQ(pixels.size(), 64u);
-        EXPECT_TRUE(ColorNear(pixels[4 * 8 + 4], mode.expected));
+        EXPECT_TRUE(GxGpuColorNear(pixels[4 * 8 + 4], mode.expected));
         EXPECT_EQ(pixels[0], pixels[63]) << "the whole sprite blends alike";
     }
 }
@@ -209,14 +77,14 @@ TEST_F(GpuDrawTest, SpecularBrightensAfterTexturingOnlyWhenEnabled) {
     GxGpuRef<GxGpuTexture> texture = MakeTexture(2, 2, std::vector<uint32_t>(4, 0xFF8080FF));
     Begin2D();
     Clear(0xFF000000);
-    Draw(Sprite(0, 0, 4, 8, 0xFF808080, 0x00402010), texture.Get());
+    Draw(GxGpuTestSprite(0, 0, 4, 8, 0xFF808080, 0x00402010), texture.Get());
     Rs(kGxGpuRsSpecularEnable, 0);
-    Draw(Sprite(4, 0, 8, 8, 0xFF808080, 0x00402010), texture.Get());
+    Draw(GxGpuTestSprite(4, 0, 8, 8, 0xFF808080, 0x00402010), texture.Get());
     const std::vector<uint32_t> pixels = Read(target.Get());
     ASSERT_EQ(pixels.size(), 64u);
     // texture (128, 128, 255) x diffuse (128, 128, 128) = (64, 64, 128), plus (64, 32, 16).
-    EXPECT_TRUE(ColorNear(pixels[3 * 8 + 1], 0xFF806090));
-    EXPECT_TRUE(ColorNear(pixels[3 * 8 + 6], 0xFF404080));
+    EXPECT_TRUE(GxGpuColorNear(pixels[3 * 8 + 1], 0xFF806090));
+    EXPECT_TRUE(GxGpuColorNear(pixels[3 * 8 + 6], 0xFF404080));
 }
 
 TEST_F(GpuDrawTest, SelectArgumentModesPickTextureOrDiffuse) {
@@ -226,13 +94,13 @@ TEST_F(GpuDrawTest, SelectArgumentModesPickTextureOrDiffuse) {
     Rs(kGxGpuRsAlphaBlendEnable, 0);
     Clear(0xFF000000);
     Tss(kGxGpuTssColorOp, kGxGpuTopSelectArg1);
-    Draw(Sprite(0, 0, 4, 8, 0xFF406080), texture.Get());
+    Draw(GxGpuTestSprite(0, 0, 4, 8, 0xFF406080), texture.Get());
     Tss(kGxGpuTssColorOp, kGxGpuTopSelectArg2);
-    Draw(Sprite(4, 0, 8, 8, 0xFF406080), texture.Get());
+    Draw(GxGpuTestSprite(4, 0, 8, 8, 0xFF406080), texture.Get());
     const std::vector<uint32_t> pixels = Read(target.Get());
     ASSERT_EQ(pixels.size(), 64u);
-    EXPECT_TRUE(ColorNear(pixels[2 * 8 + 1], 0xFF10A0F0, 0));
-    EXPECT_TRUE(ColorNear(pixels[2 * 8 + 6], 0xFF406080, 0));
+    EXPECT_TRUE(GxGpuColorNear(pixels[2 * 8 + 1], 0xFF10A0F0, 0));
+    EXPECT_TRUE(GxGpuColorNear(pixels[2 * 8 + 6], 0xFF406080, 0));
 }
 
 TEST_F(GpuDrawTest, AlphaTestDropsPixelsBelowTheReference) {
@@ -246,7 +114,7 @@ TEST_F(GpuDrawTest, AlphaTestDropsPixelsBelowTheReference) {
     Rs(kGxGpuRsAlphaTestEnable, 1);
     Rs(kGxGpuRsAlphaRef, 136);  // = 8 x 17
     Rs(kGxGpuRsAlphaFunc, kGxGpuCmpGreaterEqual);
-    Draw(Sprite(0, 0, 16, 1, 0xFFFFFFFF), texture.Get());
+    Draw(GxGpuTestSprite(0, 0, 16, 1, 0xFFFFFFFF), texture.Get());
     const std::vector<uint32_t> pixels = Read(target.Get());
     ASSERT_EQ(pixels.size(), 16u);
     for (uint32_t x = 0; x < 16; ++x) {
@@ -260,7 +128,8 @@ TEST_F(GpuDrawTest, AlphaTestDropsPixelsBelowTheReference) {
 TEST_F(GpuDrawTest, StencilMaskKeepsDrawingInsideOrOutside) {
     GxGpuRef<GxGpuSurface> target = BindTarget(16, 16);
     GxGpuRef<GxGpuSurface> depth;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(16, 16, GxGpuFormat::D24S8, 0, 0, false, depth.Out()));
+    ASSERT_EQ(kGxGpuOk,
+              Dev().CreateDepthStencilSurface(16, 16, GxGpuFormat::D24S8, 0, 0, false, depth.Out()));
     ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depth.Get()));
     Begin2D();
     Clear(0xFF000000);
@@ -274,7 +143,7 @@ TEST_F(GpuDrawTest, StencilMaskKeepsDrawingInsideOrOutside) {
     Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpReplace);
     Rs(kGxGpuRsStencilRef, 1);
     Rs(kGxGpuRsStencilMask, 0xFFFFFFFF);
-    Draw(Sprite(4, 4, 12, 12, 0xFFFF0000), nullptr);
+    Draw(GxGpuTestSprite(4, 4, 12, 12, 0xFFFF0000), nullptr);
     Rs(kGxGpuRsStencilEnable, 0);
     Rs(kGxGpuRsZEnable, 0);
     Rs(kGxGpuRsZFunc, kGxGpuCmpLessEqual);
@@ -285,9 +154,9 @@ TEST_F(GpuDrawTest, StencilMaskKeepsDrawingInsideOrOutside) {
     Rs(kGxGpuRsStencilPass, kGxGpuStencilOpKeep);
     Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpKeep);
     Rs(kGxGpuRsStencilMask, 255);
-    Draw(Sprite(0, 0, 16, 8, 0xFF00FF00), nullptr);
+    Draw(GxGpuTestSprite(0, 0, 16, 8, 0xFF00FF00), nullptr);
     Rs(kGxGpuRsStencilFunc, kGxGpuCmpEqual);  // outside
-    Draw(Sprite(0, 8, 16, 16, 0xFF0000FF), nullptr);
+    Draw(GxGpuTestSprite(0, 8, 16, 16, 0xFF0000FF), nullptr);
     Rs(kGxGpuRsStencilEnable, 0);
 
     const std::vector<uint32_t> pixels = Read(target.Get());
@@ -317,11 +186,11 @@ TEST_F(GpuDrawTest, OneToOneSpriteWithPointFilteringEqualsItsTexels) {
     Clear(0xFF000000);
     Samp(kGxGpuSampMagFilter, static_cast<uint32_t>(GxGpuTextureFilter::Point));
     Samp(kGxGpuSampMinFilter, static_cast<uint32_t>(GxGpuTextureFilter::Point));
-    Draw(Sprite(0, 0, kW, kH, 0xFFFFFFFF), texture.Get());
+    Draw(GxGpuTestSprite(0, 0, kW, kH, 0xFFFFFFFF), texture.Get());
     // Linear filtering at texel centres gives the texels too.
     Samp(kGxGpuSampMagFilter, static_cast<uint32_t>(GxGpuTextureFilter::Linear));
     Samp(kGxGpuSampMinFilter, static_cast<uint32_t>(GxGpuTextureFilter::Linear));
-    Draw(Sprite(13, 11, 13 + kW, 11 + kH, 0xFFFFFFFF), texture.Get());
+    Draw(GxGpuTestSprite(13, 11, 13 + kW, 11 + kH, 0xFFFFFFFF), texture.Get());
     const std::vector<uint32_t> pixels = Read(target.Get());
     ASSERT_EQ(pixels.size(), 40u * 30u);
     for (uint32_t y = 0; y < kH; ++y) {
@@ -329,8 +198,8 @@ TEST_F(GpuDrawTest, OneToOneSpriteWithPointFilteringEqualsItsTexels) {
             if (x < 13 || y < 11) {
                 ASSERT_EQ(pixels[y * 40 + x], texels[y * kW + x]) << "point " << x << "," << y;
             }
-            ASSERT_TRUE(ColorNear(pixels[(y + 11) * 40 + x + 13], texels[y * kW + x], 1)) << "linear " << x << ","
-                                                                                         << y;
+            ASSERT_TRUE(GxGpuColorNear(pixels[(y + 11) * 40 + x + 13], texels[y * kW + x], 1))
+                << "linear " << x << "," << y;
         }
     }
     EXPECT_EQ(pixels[(11 + kH) * 40 + 13 + kW], 0xFF000000u) << "nothing beyond the sprite";
@@ -341,9 +210,9 @@ TEST_F(GpuDrawTest, NullTextureFillShowsItsVertexColours) {
     Begin2D();
     Clear(0xFF000000);
     // Solid colours in two fans of the engine's five-point fill.
-    Draw(Sprite(0, 0, 8, 16, 0xFF336699), nullptr);
+    Draw(GxGpuTestSprite(0, 0, 8, 16, 0xFF336699), nullptr);
     // A gradient from the left edge (red) to the right edge (blue).
-    Quad gradient = Sprite(8, 0, 16, 16, 0xFFFF0000);
+    Quad gradient = GxGpuTestSprite(8, 0, 16, 16, 0xFFFF0000);
     gradient[2].diffuse = gradient[3].diffuse = 0xFF0000FF;
     Draw(gradient, nullptr);
     const std::vector<uint32_t> pixels = Read(target.Get());
@@ -356,7 +225,7 @@ TEST_F(GpuDrawTest, NullTextureFillShowsItsVertexColours) {
         const float t = (static_cast<float>(x) - 7.5f) / 8.0f;
         const uint32_t red = static_cast<uint32_t>(std::lround(255.0f * (1.0f - t)));
         const uint32_t blue = static_cast<uint32_t>(std::lround(255.0f * t));
-        EXPECT_TRUE(ColorNear(pixels[5 * 16 + x], 0xFF000000u | red << 16 | blue)) << x;
+        EXPECT_TRUE(GxGpuColorNear(pixels[5 * 16 + x], 0xFF000000u | red << 16 | blue)) << x;
     }
 }
 
@@ -366,12 +235,12 @@ TEST_F(GpuDrawTest, TextureAddressingWrapsOrClampsAndLinearFilteringBlends) {
     Begin2D();
     Clear(0xFF000000);
     // u runs 0..2 over 8 pixels: wrapping repeats the two texels, clamping holds the last.
-    Draw(Sprite(0, 0, 8, 1, 0xFFFFFFFF, 0, 0, 0, 2, 1), texture.Get());
+    Draw(GxGpuTestSprite(0, 0, 8, 1, 0xFFFFFFFF, 0, 0, 0, 2, 1), texture.Get());
     Samp(kGxGpuSampAddressU, kGxGpuTaddressClamp);
-    Draw(Sprite(0, 1, 8, 2, 0xFFFFFFFF, 0, 0, 0, 2, 1), texture.Get());
+    Draw(GxGpuTestSprite(0, 1, 8, 2, 0xFFFFFFFF, 0, 0, 0, 2, 1), texture.Get());
     // Linear, clamped, the two texels stretched over 4 pixels.
     Samp(kGxGpuSampMagFilter, static_cast<uint32_t>(GxGpuTextureFilter::Linear));
-    Draw(Sprite(0, 2, 4, 3, 0xFFFFFFFF), texture.Get());
+    Draw(GxGpuTestSprite(0, 2, 4, 3, 0xFFFFFFFF), texture.Get());
     const std::vector<uint32_t> pixels = Read(target.Get());
     ASSERT_EQ(pixels.size(), 24u);
     const uint32_t k = 0xFF000000;
@@ -380,10 +249,10 @@ TEST_F(GpuDrawTest, TextureAddressingWrapsOrClampsAndLinearFilteringBlends) {
     const std::vector<uint32_t> clampRow = {k, k, w, w, w, w, w, w};
     EXPECT_EQ(std::vector<uint32_t>(pixels.begin(), pixels.begin() + 8), wrapRow);
     EXPECT_EQ(std::vector<uint32_t>(pixels.begin() + 8, pixels.begin() + 16), clampRow);
-    EXPECT_TRUE(ColorNear(pixels[16], 0xFF000000));
-    EXPECT_TRUE(ColorNear(pixels[17], 0xFF404040));
-    EXPECT_TRUE(ColorNear(pixels[18], 0xFFBFBFBF));
-    EXPECT_TRUE(ColorNear(pixels[19], 0xFFFFFFFF));
+    EXPECT_TRUE(GxGpuColorNear(pixels[16], 0xFF000000));
+    EXPECT_TRUE(GxGpuColorNear(pixels[17], 0xFF404040));
+    EXPECT_TRUE(GxGpuColorNear(pixels[18], 0xFFBFBFBF));
+    EXPECT_TRUE(GxGpuColorNear(pixels[19], 0xFFFFFFFF));
 }
 
 // Direct3D calls a triangle clockwise when it turns clockwise on the screen.
@@ -404,8 +273,8 @@ TEST_F(GpuDrawTest, CullModesRemoveTrianglesByTheirWindingOnScreen) {
         for (const auto* triangle : {clockwise, counterClockwise}) {
             Clear(0xFF000000);
             ASSERT_EQ(kGxGpuOk, Dev().SetTexture(0, nullptr));
-            ASSERT_EQ(kGxGpuOk,
-                      Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleList, 1, triangle, sizeof(ScreenVertex)));
+            ASSERT_EQ(kGxGpuOk, Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleList, 1, triangle,
+                                                      sizeof(ScreenVertex)));
             const bool shows = triangle == clockwise ? c.clockwiseShows : c.counterClockwiseShows;
             const std::vector<uint32_t> pixels = Read(target.Get());
             ASSERT_EQ(pixels.size(), 64u);
@@ -437,7 +306,8 @@ TEST_F(GpuDrawTest, LinesAndStripsCoverTheirPixels) {
                                  {-0.5f, 15.5f, 0, 1, 0xFF0000FF, 0, 0, 0},
                                  {7.5f, 11.5f, 0, 1, 0xFF0000FF, 0, 0, 0},
                                  {7.5f, 15.5f, 0, 1, 0xFF0000FF, 0, 0, 0}};
-    ASSERT_EQ(kGxGpuOk, Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleStrip, 2, tri, sizeof(ScreenVertex)));
+    ASSERT_EQ(kGxGpuOk,
+              Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleStrip, 2, tri, sizeof(ScreenVertex)));
     const std::vector<uint32_t> pixels = Read(target.Get());
     ASSERT_EQ(pixels.size(), 256u);
     auto at = [&](int x, int y) { return pixels[y * 16 + x]; };
@@ -490,11 +360,13 @@ GxGpuMatrix LookAtLH(const float eye[3], const float at[3], const float up[3]) {
 GxGpuMatrix PerspectiveFovLH(float fovY, float aspect, float zn, float zf) {
     const float yScale = 1.0f / std::tan(fovY / 2.0f);
     const float xScale = yScale / aspect;
-    return GxGpuMatrix{{{xScale, 0, 0, 0}, {0, yScale, 0, 0}, {0, 0, zf / (zf - zn), 1}, {0, 0, -zn * zf / (zf - zn), 0}}};
+    return GxGpuMatrix{
+        {{xScale, 0, 0, 0}, {0, yScale, 0, 0}, {0, 0, zf / (zf - zn), 1}, {0, 0, -zn * zf / (zf - zn), 0}}};
 }
 
 void Transform(const GxGpuMatrix& m, const float in[4], float out[4]) {
-    for (int c = 0; c < 4; ++c) out[c] = in[0] * m.m[0][c] + in[1] * m.m[1][c] + in[2] * m.m[2][c] + in[3] * m.m[3][c];
+    for (int c = 0; c < 4; ++c)
+        out[c] = in[0] * m.m[0][c] + in[1] * m.m[1][c] + in[2] * m.m[2][c] + in[3] * m.m[3][c];
 }
 
 TEST_F(GpuDrawTest, WorldQuadThroughAPerspectiveCameraLandsWhereTheMatricesSay) {
@@ -512,7 +384,7 @@ TEST_F(GpuDrawTest, WorldQuadThroughAPerspectiveCameraLandsWhereTheMatricesSay) 
     ASSERT_EQ(kGxGpuOk, Dev().SetTransform(kGxGpuTsProjection, proj));
     Begin2D();
     Clear(0xFF000000);
-    ASSERT_EQ(kGxGpuOk, Dev().SetFVF(kWorldFvf));
+    ASSERT_EQ(kGxGpuOk, Dev().SetFVF(kGxGpuTestWorldFvf));
     ASSERT_EQ(kGxGpuOk, Dev().SetTexture(0, nullptr));
     const WorldVertex quad[4] = {{-1, 1, 0, 0xFF20C040, 0, 0, 0},
                                  {-1, -1, 0, 0xFF20C040, 0, 0, 0},
@@ -546,8 +418,10 @@ TEST_F(GpuDrawTest, WorldQuadThroughAPerspectiveCameraLandsWhereTheMatricesSay) 
             const float fx = static_cast<float>(x);
             const float fy = static_cast<float>(y);
             constexpr float kEdge = 0.02f;  // centres this close to an edge may go either way
-            const bool in = fx > left + kEdge && fx < right - kEdge && fy > top + kEdge && fy < bottom - kEdge;
-            const bool out = fx < left - kEdge || fx > right + kEdge || fy < top - kEdge || fy > bottom + kEdge;
+            const bool in =
+                fx > left + kEdge && fx < right - kEdge && fy > top + kEdge && fy < bottom - kEdge;
+            const bool out =
+                fx < left - kEdge || fx > right + kEdge || fy < top - kEdge || fy > bottom + kEdge;
             if (in) {
                 ++inside;
                 ASSERT_EQ(pixels[y * kSize + x], 0xFF20C040u) << x << "," << y;
@@ -574,16 +448,16 @@ TEST_F(GpuDrawTest, DepthTestAndDepthWriteFollowTheirStates) {
         for (ScreenVertex& v : q) v.z = z;
         return q;
     };
-    Draw(at(Sprite(0, 0, 4, 8, 0xFFFF0000), 0.3f), nullptr);  // near, left half
-    Draw(at(Sprite(0, 0, 8, 8, 0xFF00FF00), 0.6f), nullptr);  // far, everywhere
+    Draw(at(GxGpuTestSprite(0, 0, 4, 8, 0xFFFF0000), 0.3f), nullptr);  // near, left half
+    Draw(at(GxGpuTestSprite(0, 0, 8, 8, 0xFF00FF00), 0.6f), nullptr);  // far, everywhere
     std::vector<uint32_t> pixels = Read(target.Get());
     ASSERT_EQ(pixels.size(), 64u);
     EXPECT_EQ(pixels[2 * 8 + 1], 0xFFFF0000u);
     EXPECT_EQ(pixels[2 * 8 + 6], 0xFF00FF00u);
 
     Rs(kGxGpuRsZWriteEnable, 0);
-    Draw(at(Sprite(0, 0, 8, 8, 0xFF0000FF), 0.1f), nullptr);  // nearest, not written to depth
-    Draw(at(Sprite(0, 0, 8, 8, 0xFFFFFF00), 0.45f), nullptr);  // behind red, before green
+    Draw(at(GxGpuTestSprite(0, 0, 8, 8, 0xFF0000FF), 0.1f), nullptr);   // nearest, not written to depth
+    Draw(at(GxGpuTestSprite(0, 0, 8, 8, 0xFFFFFF00), 0.45f), nullptr);  // behind red, before green
     pixels = Read(target.Get());
     ASSERT_EQ(pixels.size(), 64u);
     EXPECT_EQ(pixels[2 * 8 + 1], 0xFF0000FFu);
