@@ -359,33 +359,74 @@ uint32_t GxGlActiveStageCount(const GxGpuStateBlock& s) {
     return count;
 }
 
-GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s, uint32_t hasTexture) {
-    GxGlStageUniforms u;
-    u.stageCount = static_cast<int32_t>(GxGlActiveStageCount(s));
-    for (int32_t stage = 0; stage < u.stageCount; ++stage) {
-        auto tss = [&](uint32_t type) { return static_cast<int32_t>(s.Tss(stage, type)); };
-        u.colorOp[stage][0] = tss(kGxGpuTssColorOp);
-        u.colorOp[stage][1] = tss(kGxGpuTssColorArg1);
-        u.colorOp[stage][2] = tss(kGxGpuTssColorArg2);
-        u.colorOp[stage][3] = tss(kGxGpuTssColorArg0);
-        u.alphaOp[stage][0] = tss(kGxGpuTssAlphaOp);
-        u.alphaOp[stage][1] = tss(kGxGpuTssAlphaArg1);
-        u.alphaOp[stage][2] = tss(kGxGpuTssAlphaArg2);
-        u.alphaOp[stage][3] = tss(kGxGpuTssAlphaArg0);
-        u.setup[stage][0] = (hasTexture >> stage) & 1;
+size_t GxGlFixedKeyHash::operator()(const GxGlFixedKey& key) const {
+    // FNV-1a over the key's bytes.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&key);
+    size_t hash = 1469598103934665603ull;
+    for (size_t i = 0; i < sizeof key; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+namespace {
+
+// Arguments an operation does not read are left 0, so that they make no
+// variant of their own.
+void KeepUsedArguments(uint8_t op[4]) {
+    const bool usesArg0 = op[0] == kGxGpuTopMultiplyAdd || op[0] == kGxGpuTopLerp;
+    if (!usesArg0) op[3] = 0;
+    if (op[0] == kGxGpuTopSelectArg1) op[2] = 0;
+    if (op[0] == kGxGpuTopSelectArg2) op[1] = 0;
+    if (op[0] == kGxGpuTopDisable) op[1] = op[2] = 0;
+}
+
+uint8_t Argument(uint32_t value) {
+    return static_cast<uint8_t>(value & (kGxGpuTaSelectMask | kGxGpuTaComplement | kGxGpuTaAlphaReplicate));
+}
+
+}  // namespace
+
+GxGlFixedKey GxGlMakeFixedKey(const GxGpuStateBlock& s, uint32_t hasTexture, uint32_t texCoordSets) {
+    GxGlFixedKey k;
+    k.stageCount = static_cast<uint8_t>(GxGlActiveStageCount(s));
+    for (uint32_t stage = 0; stage < k.stageCount; ++stage) {
+        auto tss = [&](uint32_t type) { return s.Tss(stage, type); };
+        k.colorOp[stage][0] = static_cast<uint8_t>(tss(kGxGpuTssColorOp));
+        k.colorOp[stage][1] = Argument(tss(kGxGpuTssColorArg1));
+        k.colorOp[stage][2] = Argument(tss(kGxGpuTssColorArg2));
+        k.colorOp[stage][3] = Argument(tss(kGxGpuTssColorArg0));
+        const uint32_t alphaOp = tss(kGxGpuTssAlphaOp);
+        k.alphaOp[stage][0] = static_cast<uint8_t>(alphaOp <= kGxGpuTopLerp ? alphaOp : kGxGpuTopDisable);
+        k.alphaOp[stage][1] = Argument(tss(kGxGpuTssAlphaArg1));
+        k.alphaOp[stage][2] = Argument(tss(kGxGpuTssAlphaArg2));
+        k.alphaOp[stage][3] = Argument(tss(kGxGpuTssAlphaArg0));
+        KeepUsedArguments(k.colorOp[stage]);
+        KeepUsedArguments(k.alphaOp[stage]);
+        k.setup[stage][0] = (hasTexture >> stage) & 1;
         // The high bits ask for generated coordinates, which are not emulated.
-        u.setup[stage][1] = std::min<int32_t>(tss(kGxGpuTssTexCoordIndex) & 0xFFFF, 7);
-        u.setup[stage][2] = tss(kGxGpuTssResultArg) == static_cast<int32_t>(kGxGpuTaTemp);
-        ColorToFloats(s.Tss(stage, kGxGpuTssConstant), u.constant[stage]);
+        if (k.setup[stage][0] && texCoordSets > 1) {
+            k.setup[stage][1] =
+                static_cast<uint8_t>(std::min<uint32_t>(tss(kGxGpuTssTexCoordIndex) & 0xFFFF, 7));
+        }
+        k.setup[stage][2] = tss(kGxGpuTssResultArg) == kGxGpuTaTemp;
     }
-    ColorToFloats(s.Rs(kGxGpuRsTextureFactor), u.textureFactor);
     if (s.Rs(kGxGpuRsAlphaTestEnable)) {
         const uint32_t func = s.Rs(kGxGpuRsAlphaFunc);
         const bool known = func >= kGxGpuCmpNever && func <= kGxGpuCmpAlways;
-        u.alphaFunc = static_cast<int32_t>(known ? func : kGxGpuCmpAlways);
-        u.alphaRef = static_cast<int32_t>(s.Rs(kGxGpuRsAlphaRef) & 0xFF);
+        // Always passing needs no test at all.
+        if (known && func != kGxGpuCmpAlways) k.alphaFunc = static_cast<uint8_t>(func);
     }
-    u.specular = s.Rs(kGxGpuRsSpecularEnable) != 0;
+    k.specular = s.Rs(kGxGpuRsSpecularEnable) != 0;
+    k.texCoordSets = texCoordSets > 1 ? 8 : 1;
+    return k;
+}
+
+GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s) {
+    GxGlStageUniforms u;
+    const uint32_t count = GxGlActiveStageCount(s);
+    for (uint32_t stage = 0; stage < count; ++stage)
+        ColorToFloats(s.Tss(stage, kGxGpuTssConstant), u.constant[stage]);
+    ColorToFloats(s.Rs(kGxGpuRsTextureFactor), u.textureFactor);
+    u.alphaRef = static_cast<int32_t>(s.Rs(kGxGpuRsAlphaRef) & 0xFF);
     return u;
 }
 

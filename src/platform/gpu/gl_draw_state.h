@@ -87,17 +87,31 @@ struct GxGlSamplerRecord {
     float border[4] = {0, 0, 0, 0};
 };
 
-// The uniforms of the fixed-function stages (see shaders/fixed_function_fs.glsl).
+// What the fixed-function pixel stage is compiled for: each variant of the
+// program is specialised to one such key (see shaders/fixed_function_fs.glsl),
+// because a software rasterizer runs a branch-free pixel program many times
+// faster than one that reads its operations from uniforms.
+struct GxGlFixedKey {
+    uint8_t colorOp[8][4] = {};  // operation, argument 1, argument 2, argument 0
+    uint8_t alphaOp[8][4] = {};
+    uint8_t setup[8][4] = {};  // texture bound, coordinate set, result into temp, 0
+    uint8_t stageCount = 0;
+    uint8_t alphaFunc = 0;  // 0: no alpha test
+    uint8_t specular = 0;
+    uint8_t texCoordSets = 1;  // 1 or 8
+
+    bool operator==(const GxGlFixedKey& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+};
+
+struct GxGlFixedKeyHash {
+    size_t operator()(const GxGlFixedKey& key) const;
+};
+
+// The values the pixel stage reads at run time.
 struct GxGlStageUniforms {
-    int32_t colorOp[8][4] = {};  // operation, argument 1, argument 2, argument 0
-    int32_t alphaOp[8][4] = {};
-    int32_t setup[8][4] = {};  // texture bound, coordinate set, result into temp, 0
     float constant[8][4] = {};
     float textureFactor[4] = {};
-    int32_t stageCount = 0;
-    int32_t alphaFunc = 0;  // 0: no alpha test
     int32_t alphaRef = 0;
-    int32_t specular = 0;
 };
 
 // The uniforms of the fixed-function vertex stage (shaders/fixed_function_vs.glsl).
@@ -126,8 +140,10 @@ GxGlRasterRecord GxGlMakeRaster(const GxGpuStateBlock& s, uint32_t depthBits);
 GxGlColorMaskRecord GxGlMakeColorMask(const GxGpuStateBlock& s);
 GxGlSamplerRecord GxGlMakeSampler(const GxGpuStateBlock& s, uint32_t sampler, bool mirrorOnce,
                                   bool anisotropic);
-// hasTexture: bit s set when a texture is bound on stage s.
-GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s, uint32_t hasTexture);
+// hasTexture: bit s set when a texture is bound on stage s; texCoordSets of
+// the vertex format.
+GxGlFixedKey GxGlMakeFixedKey(const GxGpuStateBlock& s, uint32_t hasTexture, uint32_t texCoordSets);
+GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s);
 // The stages that run: those before the first whose colour operation is disable.
 uint32_t GxGlActiveStageCount(const GxGpuStateBlock& s);
 GxGlVertexUniforms GxGlMakeVertexUniforms(const GxGpuStateBlock& s, const GxGpuViewport& viewport,
@@ -143,7 +159,7 @@ void GxGlApplyColorMask(const GxGlColorMaskRecord& r);
 void GxGlApplySampler(GLuint sampler, const GxGlSamplerRecord& r, bool anisotropic);
 void GxGlApplyViewport(const GxGlViewportRecord& r);
 
-// The records hold only 4-byte fields (no padding), so their bytes compare as values.
+// The records hold no padding, so their bytes compare as values.
 template <typename T>
 bool GxGlSameRecord(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;

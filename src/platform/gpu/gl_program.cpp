@@ -85,26 +85,43 @@ void GxGlFixedProgram::Delete() {
     m_Program = 0;
 }
 
-bool GxGlFixedProgram::Build(int texCoordSets) {
-    const std::string prefix =
-        "#version 330 core\n#define GX_TEXCOORD_SETS " + std::to_string(texCoordSets) + "\n#line 1\n";
-    m_Program = GxGlBuildProgram("fixed_function", prefix, GxGpuShaderSource("fixed_function_vs"),
-                                 GxGpuShaderSource("fixed_function_fs"));
+namespace {
+
+std::string StageTable(const uint8_t table[8][4]) {
+    std::string text = "ivec4[8](";
+    for (int stage = 0; stage < 8; ++stage) {
+        text += stage ? ", ivec4(" : "ivec4(";
+        for (int i = 0; i < 4; ++i) text += (i ? "," : "") + std::to_string(table[stage][i]);
+        text += ")";
+    }
+    return text + ")";
+}
+
+}  // namespace
+
+std::string GxGlFixedProgramPrefix(const GxGlFixedKey& key) {
+    return "#version 330 core\n"
+           "#define GX_TEXCOORD_SETS " +
+           std::to_string(key.texCoordSets) + "\n#define GX_STAGE_COUNT " + std::to_string(key.stageCount) +
+           "\n#define GX_COLOR_OPS " + StageTable(key.colorOp) + "\n#define GX_ALPHA_OPS " +
+           StageTable(key.alphaOp) + "\n#define GX_STAGE_SETUP " + StageTable(key.setup) +
+           "\n#define GX_ALPHA_FUNC " + std::to_string(key.alphaFunc) + "\n#define GX_SPECULAR " +
+           std::to_string(key.specular) + "\n#line 1\n";
+}
+
+bool GxGlFixedProgram::Build(const GxGlFixedKey& key) {
+    m_Program =
+        GxGlBuildProgram("fixed_function", GxGlFixedProgramPrefix(key),
+                         GxGpuShaderSource("fixed_function_vs"), GxGpuShaderSource("fixed_function_fs"));
     if (!m_Program) return false;
     auto at = [this](const char* uniform) { return glGetUniformLocation(m_Program, uniform); };
     m_Pretransformed = at("u_Pretransformed");
     m_PixelToClip = at("u_PixelToClip");
     m_WorldViewProj = at("u_WorldViewProj");
     m_PixelShift = at("u_PixelShift");
-    m_ColorOp = at("u_ColorOp");
-    m_AlphaOp = at("u_AlphaOp");
-    m_StageSetup = at("u_StageSetup");
     m_StageConstant = at("u_StageConstant");
     m_TextureFactor = at("u_TextureFactor");
-    m_StageCount = at("u_StageCount");
-    m_AlphaFunc = at("u_AlphaFunc");
     m_AlphaRef = at("u_AlphaRef");
-    m_SpecularEnable = at("u_SpecularEnable");
     glUseProgram(m_Program);
     const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     glUniform1iv(at("u_Texture"), 8, units);
@@ -125,15 +142,10 @@ void GxGlFixedProgram::SetVertexUniforms(const GxGlVertexUniforms& u) {
 
 void GxGlFixedProgram::SetStageUniforms(const GxGlStageUniforms& u) {
     if (m_HasStages && GxGlSameRecord(u, m_Stages)) return;
-    glUniform4iv(m_ColorOp, 8, &u.colorOp[0][0]);
-    glUniform4iv(m_AlphaOp, 8, &u.alphaOp[0][0]);
-    glUniform4iv(m_StageSetup, 8, &u.setup[0][0]);
+    // Locations of uniforms the compiler dropped are -1, which OpenGL ignores.
     glUniform4fv(m_StageConstant, 8, &u.constant[0][0]);
     glUniform4fv(m_TextureFactor, 1, u.textureFactor);
-    glUniform1i(m_StageCount, u.stageCount);
-    glUniform1i(m_AlphaFunc, u.alphaFunc);
     glUniform1i(m_AlphaRef, u.alphaRef);
-    glUniform1i(m_SpecularEnable, u.specular);
     m_Stages = u;
     m_HasStages = true;
 }

@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform/gpu/gl_draw_state.h"
@@ -14,7 +15,10 @@
 GLuint GxGlBuildProgram(std::string_view name, std::string_view prefix, std::string_view vertexSource,
                         std::string_view fragmentSource);
 
-// The fixed-function emulation for a number of texture coordinate sets.
+// The definitions that specialise the fixed-function sources to a key.
+std::string GxGlFixedProgramPrefix(const GxGlFixedKey& key);
+
+// The fixed-function emulation, built for one key.
 class GxGlFixedProgram {
 public:
     GxGlFixedProgram() = default;
@@ -24,7 +28,7 @@ public:
     GxGlFixedProgram& operator=(const GxGlFixedProgram&) = delete;
 
     // Builds from the embedded sources (render thread); false with a report.
-    bool Build(int texCoordSets);
+    bool Build(const GxGlFixedKey& key);
     bool IsBuilt() const { return m_Program != 0; }
     GLuint Name() const { return m_Program; }
 
@@ -36,8 +40,7 @@ public:
 private:
     GLuint m_Program = 0;
     GLint m_Pretransformed = -1, m_PixelToClip = -1, m_WorldViewProj = -1, m_PixelShift = -1;
-    GLint m_ColorOp = -1, m_AlphaOp = -1, m_StageSetup = -1, m_StageConstant = -1, m_TextureFactor = -1;
-    GLint m_StageCount = -1, m_AlphaFunc = -1, m_AlphaRef = -1, m_SpecularEnable = -1;
+    GLint m_StageConstant = -1, m_TextureFactor = -1, m_AlphaRef = -1;
     GxGlVertexUniforms m_Vertex;
     GxGlStageUniforms m_Stages;
     bool m_HasVertex = false;

@@ -108,26 +108,27 @@ GxGlRenderer::GxGlRenderer(GxGpuDevice& device, GxGpuCore& core) : m_Device(devi
 }
 
 void GxGlRenderer::DeleteObjects() {
-    m_Fixed[0].Delete();
-    m_Fixed[1].Delete();
+    for (auto& [key, program] : m_FixedPrograms) {
+        if (program) program->Delete();
+    }
     glDeleteSamplers(16, m_Samplers);
     glDeleteBuffers(1, &m_VertexBuffer);
     glDeleteBuffers(1, &m_IndexBuffer);
     glDeleteVertexArrays(1, &m_Vao);
 }
 
-bool GxGlRenderer::EnsurePrograms(uint32_t variant) {
-    if (m_Fixed[variant].IsBuilt()) return true;
-    // A program that failed once is not compiled again on every draw.
-    if (m_FixedFailed[variant]) return false;
+GxGlFixedProgram* GxGlRenderer::FixedProgram() {
+    if (m_WantFixed) return m_WantFixed;
+    auto found = m_FixedPrograms.find(m_WantKey);
+    if (found != m_FixedPrograms.end()) return m_WantFixed = found->second.get();
     // Building makes the new program current: kept draws go first.
     Flush();
     m_Lost = true;
-    if (!m_Fixed[variant].Build(variant == 0 ? 1 : 8)) {
-        m_FixedFailed[variant] = true;
-        return false;
-    }
-    return true;
+    auto program = std::make_unique<GxGlFixedProgram>();
+    if (!program->Build(m_WantKey)) program.reset();
+    m_WantFixed = program.get();
+    m_FixedPrograms.emplace(m_WantKey, std::move(program));
+    return m_WantFixed;
 }
 
 void GxGlRenderer::OnOtherGlWork() {
@@ -244,12 +245,17 @@ void GxGlRenderer::RefreshWanted(bool pretransformed, uint32_t textureMask) {
         if (!GxGlSameRecord(made, m_WantVertex)) m_Changed |= kGxGlDirtyTransform;
         m_WantVertex = made;
     }
-    if ((dirty & (kGxGlDirtyStages | kGxGlDirtyTextures)) ||
-        textureMask != static_cast<uint32_t>(m_WantStages.setup[0][0] | m_WantStages.setup[1][0] << 1 |
-                                             m_WantStages.setup[2][0] << 2 | m_WantStages.setup[3][0] << 3 |
-                                             m_WantStages.setup[4][0] << 4 | m_WantStages.setup[5][0] << 5 |
-                                             m_WantStages.setup[6][0] << 6 | m_WantStages.setup[7][0] << 7)) {
-        const GxGlStageUniforms made = GxGlMakeStageUniforms(s, textureMask);
+    if ((dirty & (kGxGlDirtyStages | kGxGlDirtyTextures | kGxGlDirtyVertexFormat)) ||
+        textureMask != m_WantMask) {
+        const GxGlFixedKey key = GxGlMakeFixedKey(s, textureMask, d.m_Layout.texCoordSets);
+        if (!(key == m_WantKey)) {
+            m_WantKey = key;
+            m_WantFixed = nullptr;
+        }
+        m_WantMask = textureMask;
+    }
+    if (dirty & kGxGlDirtyStages) {
+        const GxGlStageUniforms made = GxGlMakeStageUniforms(s);
         if (!GxGlSameRecord(made, m_WantStages)) m_Changed |= kGxGlDirtyStages;
         m_WantStages = made;
     }
@@ -351,8 +357,6 @@ GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t
                                const uint8_t* vertices, uint32_t stride) {
     GxGpuDevice& d = m_Device;
     GxGpuProgram* userProgram = d.m_Program;
-    const uint32_t variant = d.m_Layout.texCoordSets > 1 ? 1 : 0;
-    if (!userProgram && !EnsurePrograms(variant)) return kGxGpuErrDriverInternalError;
 
     // Giving a render target its storage or a texture its new pixels is other
     // OpenGL work: it sends the kept draws first, under the state they were
@@ -368,21 +372,23 @@ GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t
         if (textures[unit]) textureMask |= 1u << unit;
         texturesChanged |= textures[unit] != m_UnitTextures[unit];
     }
-    RefreshWanted(d.m_Layout.pretransformed, userProgram ? 0 : textureMask);
+    RefreshWanted(d.m_Layout.pretransformed, userProgram ? m_WantMask : textureMask);
+    GxGlFixedProgram* fixed = userProgram ? nullptr : FixedProgram();
+    if (!userProgram && !fixed) return kGxGpuErrDriverInternalError;
 
     const GLenum mode = ModeOf(type);
-    const GLuint program = userProgram ? 0 : m_Fixed[variant].Name();
+    const GLuint program = fixed ? fixed->Name() : 0;
     const bool stateDiffers = m_Lost || m_Changed != 0 || texturesChanged || userProgram ||
-                              (program != m_CurrentProgram) || m_AppliedFvf != d.m_Fvf ||
+                              program != m_CurrentProgram || m_AppliedFvf != d.m_Fvf ||
                               m_AppliedStride != stride;
     const bool batchFits = m_Batch.indices.empty() ||
                            (m_Batch.mode == mode && m_Batch.vertexCount + vertexCount <= kMaxBatchVertices);
     if (stateDiffers || !batchFits) {
         Flush();
         if (stateDiffers && !Apply(textures, units, program, stride)) return kGxGpuErrInvalidCall;
-        if (!userProgram) {
-            m_Fixed[variant].SetVertexUniforms(m_WantVertex);
-            m_Fixed[variant].SetStageUniforms(m_WantStages);
+        if (fixed) {
+            fixed->SetVertexUniforms(m_WantVertex);
+            fixed->SetStageUniforms(m_WantStages);
         }
     }
     if (!m_TargetsMarked) MarkTargetsWritten();

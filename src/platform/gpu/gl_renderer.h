@@ -16,6 +16,8 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gpu/gl_draw_state.h"
@@ -75,7 +77,9 @@ private:
         GxGlImage depth;
     };
 
-    bool EnsurePrograms(uint32_t variant);
+    // The fixed-function program for the wanted key, built on first use;
+    // null when it does not build.
+    GxGlFixedProgram* FixedProgram();
     bool ResolveTargets();
     bool AttachTargets();
     void SyncTextures(uint32_t units, GLuint names[]);
@@ -109,8 +113,9 @@ private:
     GLuint m_Samplers[16] = {};
     bool m_MirrorOnce = false;
     bool m_Anisotropic = false;
-    GxGlFixedProgram m_Fixed[2];  // one and eight texture coordinate sets
-    bool m_FixedFailed[2] = {false, false};
+    // Built programs; a key whose program failed keeps a null entry, so that
+    // it is not compiled again on every draw.
+    std::unordered_map<GxGlFixedKey, std::unique_ptr<GxGlFixedProgram>, GxGlFixedKeyHash> m_FixedPrograms;
 
     // What the stored state asks for, and what OpenGL holds.
     TargetImages m_WantTargets, m_AppliedTargets;
@@ -124,9 +129,12 @@ private:
     GxGlColorMaskRecord m_WantColorMask, m_AppliedColorMask;
     GxGlSamplerRecord m_WantSamplers[16], m_AppliedSamplers[16];
     GxGlVertexUniforms m_WantVertex;
+    GxGlFixedKey m_WantKey;
+    uint32_t m_WantMask = 0;  // stages with a texture, in m_WantKey
     GxGlStageUniforms m_WantStages;
-    uint32_t m_Changed = kGxGlDirtyAll;  // groups whose wanted record differs from the applied one
-    uint32_t m_AppliedFvf = ~0u;         // of the vertex arrays
+    GxGlFixedProgram* m_WantFixed = nullptr;  // the program of m_WantKey, once looked up
+    uint32_t m_Changed = kGxGlDirtyAll;       // groups whose wanted record differs from the applied one
+    uint32_t m_AppliedFvf = ~0u;              // of the vertex arrays
     uint32_t m_AppliedStride = 0;
     GLuint m_UnitTextures[16] = {};
     GLuint m_CurrentProgram = 0;

@@ -1,28 +1,36 @@
 // Pixel stage of the fixed-function emulation: Direct3D 9's texture stages,
 // the specular sum and the alpha test.
 //
-// The layer puts "#version 330 core" and "#define GX_TEXCOORD_SETS n" before
-// this text. Numbers of operations and arguments are Direct3D's.
-//
 // Each stage combines up to three arguments with a colour operation and an
 // alpha operation; the stages run in order until one whose colour operation
 // is "disable". Stage 0's "current" is the diffuse colour. A stage without a
 // texture samples opaque white. Each stage's result is clamped to 0..1.
+//
+// The program is built once for each set of operations in use: the layer
+// puts "#version 330 core" and these definitions before this text (numbers
+// of operations and arguments are Direct3D's):
+//   GX_TEXCOORD_SETS   1 or 8
+//   GX_STAGE_COUNT     the stages that run, 0 to 8
+//   GX_COLOR_OPS       ivec4[8]: colour operation, argument 1, 2 and 0 of each stage
+//   GX_ALPHA_OPS       ivec4[8]: the same for alpha
+//   GX_STAGE_SETUP     ivec4[8]: texture bound, coordinate set, result into temp, 0
+//   GX_ALPHA_FUNC      the alpha test's comparison, 0 for none
+//   GX_SPECULAR        1 to add the specular colour
+// With all of them constant the compiler removes every choice below, which
+// matters for a software rasterizer.
 
 in vec4 v_Diffuse;
 in vec4 v_Specular;
 in vec2 v_TexCoord[GX_TEXCOORD_SETS];
 
+const ivec4 kColorOps[8] = GX_COLOR_OPS;
+const ivec4 kAlphaOps[8] = GX_ALPHA_OPS;
+const ivec4 kStageSetup[8] = GX_STAGE_SETUP;
+
 uniform sampler2D u_Texture[8];
-uniform ivec4 u_ColorOp[8];       // operation, argument 1, argument 2, argument 0
-uniform ivec4 u_AlphaOp[8];
-uniform ivec4 u_StageSetup[8];    // texture bound, coordinate set, result into temp, 0
 uniform vec4 u_StageConstant[8];
 uniform vec4 u_TextureFactor;
-uniform int u_StageCount;
-uniform int u_AlphaFunc;          // comparison; 0 when the alpha test is off
 uniform int u_AlphaRef;           // 0..255
-uniform bool u_SpecularEnable;
 
 layout(location = 0) out vec4 o_Color;
 
@@ -120,42 +128,70 @@ vec4 Operate(int op, vec4 a0, vec4 a1, vec4 a2, vec4 tex, vec4 current) {
 
 bool AlphaPasses(float alpha) {
     int a = int(alpha * 255.0 + 0.5);
-    if (u_AlphaFunc == 1) return false;
-    if (u_AlphaFunc == 2) return a < u_AlphaRef;
-    if (u_AlphaFunc == 3) return a == u_AlphaRef;
-    if (u_AlphaFunc == 4) return a <= u_AlphaRef;
-    if (u_AlphaFunc == 5) return a > u_AlphaRef;
-    if (u_AlphaFunc == 6) return a != u_AlphaRef;
-    if (u_AlphaFunc == 7) return a >= u_AlphaRef;
+    if (GX_ALPHA_FUNC == 1) return false;
+    if (GX_ALPHA_FUNC == 2) return a < u_AlphaRef;
+    if (GX_ALPHA_FUNC == 3) return a == u_AlphaRef;
+    if (GX_ALPHA_FUNC == 4) return a <= u_AlphaRef;
+    if (GX_ALPHA_FUNC == 5) return a > u_AlphaRef;
+    if (GX_ALPHA_FUNC == 6) return a != u_AlphaRef;
+    if (GX_ALPHA_FUNC == 7) return a >= u_AlphaRef;
     return true;
+}
+
+// Called with a constant stage number, so that every choice folds away.
+void RunStage(int stage, inout vec4 current, inout vec4 temp) {
+    ivec4 colorOp = kColorOps[stage];
+    ivec4 alphaOp = kAlphaOps[stage];
+    ivec4 setup = kStageSetup[stage];
+    vec4 tex = setup.x != 0 ? Sample(stage, Coordinates(setup.y)) : vec4(1.0);
+    vec4 k = u_StageConstant[stage];
+    vec4 result = Operate(colorOp.x, Argument(colorOp.w, current, temp, tex, k),
+                          Argument(colorOp.y, current, temp, tex, k), Argument(colorOp.z, current, temp, tex, k),
+                          tex, current);
+    // A dot product goes to all four channels, whatever the alpha operation.
+    if (colorOp.x != kDotProduct3) {
+        result.a = alphaOp.x == kDisable
+                       ? current.a
+                       : Operate(alphaOp.x, Argument(alphaOp.w, current, temp, tex, k),
+                                 Argument(alphaOp.y, current, temp, tex, k),
+                                 Argument(alphaOp.z, current, temp, tex, k), tex, current).a;
+    }
+    result = clamp(result, 0.0, 1.0);
+    if (setup.z != 0) temp = result; else current = result;
 }
 
 void main() {
     vec4 current = v_Diffuse;
     vec4 temp = vec4(0.0);
-    for (int stage = 0; stage < 8; ++stage) {
-        if (stage >= u_StageCount) break;
-        ivec4 colorOp = u_ColorOp[stage];
-        ivec4 alphaOp = u_AlphaOp[stage];
-        ivec4 setup = u_StageSetup[stage];
-        vec4 tex = setup.x != 0 ? Sample(stage, Coordinates(setup.y)) : vec4(1.0);
-        vec4 k = u_StageConstant[stage];
-        vec4 color = Operate(colorOp.x, Argument(colorOp.w, current, temp, tex, k),
-                             Argument(colorOp.y, current, temp, tex, k),
-                             Argument(colorOp.z, current, temp, tex, k), tex, current);
-        vec4 result = color;
-        // A dot product goes to all four channels, whatever the alpha operation.
-        if (colorOp.x != kDotProduct3) {
-            result.a = alphaOp.x == kDisable
-                           ? current.a
-                           : Operate(alphaOp.x, Argument(alphaOp.w, current, temp, tex, k),
-                                     Argument(alphaOp.y, current, temp, tex, k),
-                                     Argument(alphaOp.z, current, temp, tex, k), tex, current).a;
-        }
-        result = clamp(result, 0.0, 1.0);
-        if (setup.z != 0) temp = result; else current = result;
-    }
-    if (u_SpecularEnable) current.rgb = min(current.rgb + v_Specular.rgb, vec3(1.0));
-    if (u_AlphaFunc != 0 && !AlphaPasses(current.a)) discard;
+#if GX_STAGE_COUNT > 0
+    RunStage(0, current, temp);
+#endif
+#if GX_STAGE_COUNT > 1
+    RunStage(1, current, temp);
+#endif
+#if GX_STAGE_COUNT > 2
+    RunStage(2, current, temp);
+#endif
+#if GX_STAGE_COUNT > 3
+    RunStage(3, current, temp);
+#endif
+#if GX_STAGE_COUNT > 4
+    RunStage(4, current, temp);
+#endif
+#if GX_STAGE_COUNT > 5
+    RunStage(5, current, temp);
+#endif
+#if GX_STAGE_COUNT > 6
+    RunStage(6, current, temp);
+#endif
+#if GX_STAGE_COUNT > 7
+    RunStage(7, current, temp);
+#endif
+#if GX_SPECULAR
+    current.rgb = min(current.rgb + v_Specular.rgb, vec3(1.0));
+#endif
+#if GX_ALPHA_FUNC != 0
+    if (!AlphaPasses(current.a)) discard;
+#endif
     o_Color = current;
 }
