@@ -2,6 +2,7 @@
 // that Mesa's software renderer draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -253,6 +254,59 @@ TEST_F(GpuDrawTest, TextureAddressingWrapsOrClampsAndLinearFilteringBlends) {
     EXPECT_TRUE(GxGpuColorNear(pixels[17], 0xFF404040));
     EXPECT_TRUE(GxGpuColorNear(pixels[18], 0xFFBFBFBF));
     EXPECT_TRUE(GxGpuColorNear(pixels[19], 0xFFFFFFFF));
+}
+
+// Formats whose channels OpenGL holds elsewhere are sampled through the
+// texture's swizzle: X formats read alpha 1 whatever their spare byte holds,
+// luminance spreads over red, green and blue, alpha-only reads black. Both a
+// plain texel copy (select, no blending) and the 2D state must see that.
+TEST_F(GpuDrawTest, TextureFormatsSampleAsDirect3DSeesThem) {
+    struct Case {
+        GxGpuFormat format;
+        std::vector<uint8_t> texel;  // one texel's bytes in memory
+        uint32_t copied;             // selected, written as it is
+        uint32_t blended;            // modulated by white and alpha-blended over 0xFF204080
+    };
+    const Case cases[] = {
+        {GxGpuFormat::X8R8G8B8, {0x30, 0x60, 0x90, 0x00}, 0xFF906030, 0xFF906030},
+        {GxGpuFormat::A8R8G8B8, {0x30, 0x60, 0x90, 0x00}, 0x00906030, 0xFF204080},
+        {GxGpuFormat::L8, {0x40}, 0xFF404040, 0xFF404040},
+        {GxGpuFormat::A8, {0x80}, 0x80000000, 0xFF102040},
+    };
+    GxGpuRef<GxGpuSurface> target = BindTarget(4, 4);
+    Begin2D();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<uint32_t>(c.format));
+        GxGpuRef<GxGpuTexture> texture;
+        ASSERT_EQ(kGxGpuOk, Dev().CreateTexture(2, 2, 1, 0, c.format, GxGpuPool::Managed, texture.Out()));
+        GxGpuLockedRect locked;
+        ASSERT_EQ(kGxGpuOk, texture->LockRect(0, &locked, nullptr, 0));
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 2; ++x) {
+                uint8_t* at = static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * c.texel.size();
+                std::copy(c.texel.begin(), c.texel.end(), at);
+            }
+        }
+        ASSERT_EQ(kGxGpuOk, texture->UnlockRect(0));
+
+        Clear(0xFF204080);
+        Rs(kGxGpuRsAlphaBlendEnable, 0);
+        Tss(kGxGpuTssColorOp, kGxGpuTopSelectArg1);
+        Tss(kGxGpuTssAlphaOp, kGxGpuTopSelectArg1);
+        Draw(GxGpuTestSprite(0, 0, 4, 4, 0xFFFFFFFF), texture.Get());
+        std::vector<uint32_t> pixels = Read(target.Get());
+        ASSERT_EQ(pixels.size(), 16u);
+        EXPECT_TRUE(GxGpuColorNear(pixels[5], c.copied, 1)) << "copied";
+
+        Clear(0xFF204080);
+        Rs(kGxGpuRsAlphaBlendEnable, 1);
+        Tss(kGxGpuTssColorOp, kGxGpuTopModulate);
+        Tss(kGxGpuTssAlphaOp, kGxGpuTopModulate);
+        Draw(GxGpuTestSprite(0, 0, 4, 4, 0xFFFFFFFF), texture.Get());
+        pixels = Read(target.Get());
+        ASSERT_EQ(pixels.size(), 16u);
+        EXPECT_TRUE(GxGpuColorNear(pixels[5], c.blended)) << "blended";
+    }
 }
 
 // Direct3D calls a triangle clockwise when it turns clockwise on the screen.
