@@ -65,7 +65,7 @@ void GxGpuCore::BeginOtherGlWork() {
 // ---------------------------------------------------------------------------
 // Life
 
-GxGlRenderer::GxGlRenderer(GxGpuDevice& device, GxGpuCore& core) : m_Device(device), m_Core(core) {
+GxGlRenderer::GxGlRenderer(GxGpuDevice& device) : m_Device(device) {
     glGenVertexArrays(1, &m_Vao);
     glBindVertexArray(m_Vao);
     glGenBuffers(1, &m_VertexBuffer);

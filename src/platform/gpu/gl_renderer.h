@@ -26,12 +26,11 @@
 #include "platform/gpu/gpu_vertex_format.h"
 
 class GxGpuDevice;
-struct GxGpuCore;
 
 class GxGlRenderer {
 public:
     // Makes its OpenGL objects (render thread).
-    GxGlRenderer(GxGpuDevice& device, GxGpuCore& core);
+    explicit GxGlRenderer(GxGpuDevice& device);
     // Deletes them; the destructor leaves OpenGL alone, since the device may
     // go away on another thread.
     void DeleteObjects();
@@ -96,7 +95,6 @@ private:
                 size_t size, size_t* at);
 
     GxGpuDevice& m_Device;
-    GxGpuCore& m_Core;
 
     uint32_t m_Dirty = kGxGlDirtyAll;
     uint32_t m_DirtySamplers = 0xFFFF;

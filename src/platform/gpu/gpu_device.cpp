@@ -70,7 +70,7 @@ GxGpuResult GxGpuDevice::Initialize(std::shared_ptr<GxGlContext> context, GxGpuA
     glGenFramebuffers(1, &m_Core->drawFbo);
     // Direct3D's conventions: the top image row is row 0 and depth runs 0..1.
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    m_Renderer = std::make_unique<GxGlRenderer>(*this, *m_Core);
+    m_Renderer = std::make_unique<GxGlRenderer>(*this);
     m_Core->renderer = m_Renderer.get();
 
     m_SwapChain = GxGpuRef<GxGpuSwapChain>::Adopt(new GxGpuSwapChain(this));
