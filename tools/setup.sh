@@ -26,3 +26,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# A comma-decimal locale, so the content stream tests can show that the text form
+# ignores the process locale.
+if ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+  as_root=""
+  [ "$(id -u)" -ne 0 ] && as_root="sudo"
+  if [ ! -f /usr/share/i18n/locales/de_DE ]; then
+    DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq --no-install-recommends locales || true
+  fi
+  $as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+fi

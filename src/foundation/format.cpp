@@ -74,7 +74,10 @@ std::string CDirective(const Directive& d, const char* length, char conv) {
     if (d.alt) f += '#';
     if (d.zero) f += '0';
     if (d.width >= 0) f += std::to_string(d.width);
-    if (d.precision >= 0) f += "." + std::to_string(d.precision);
+    if (d.precision >= 0) {
+        f += '.';
+        f += std::to_string(d.precision);
+    }
     f += length;
     f += conv;
     return f;

@@ -9,10 +9,9 @@ namespace {
 GxWChar FoldAscii(GxWChar c) { return (c >= u'A' && c <= u'Z') ? static_cast<GxWChar>(c + 32) : c; }
 GxWChar UpperAscii(GxWChar c) { return (c >= u'a' && c <= u'z') ? static_cast<GxWChar>(c - 32) : c; }
 
-// Whether byte `b` starts a double-byte character in code page 932.
-bool IsLeadByte932(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 }  // namespace
+
+bool GxIsLeadByte932(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 int GxStringCompareNoCase(const GxWString& a, const GxWString& b) { return GxStrCmpNoCaseW(a.c_str(), b.c_str()); }
 
@@ -98,7 +97,7 @@ std::string GxReplaceAllA(const std::string& text, const std::string& pattern, c
     // match starting there (a trail byte equal to '\\', say) is not replaced.
     std::vector<bool> trail(text.size(), false);
     for (size_t i = 0; i < text.size(); ++i) {
-        if (IsLeadByte932(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+        if (GxIsLeadByte932(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
             trail[i + 1] = true;
             ++i;
         }

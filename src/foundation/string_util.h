@@ -35,4 +35,7 @@ int GxStrCmpNoCaseW(const GxWChar* a, const GxWChar* b);
 // terminating it; the text is cut when it does not fit. Returns the destination.
 GxWChar* GxStrCopyW(GxWChar* destination, size_t capacity, const GxWChar* source);
 
+// Whether byte `b` starts a double-byte character in code page 932.
+bool GxIsLeadByte932(unsigned char b);
+
 bool GxWStringVectorEquals(const std::vector<GxWString>& a, const std::vector<GxWString>& b);

@@ -1,17 +1,25 @@
 // The token lines of one compiled script:
 //   GxKivScriptStep - the tokens of one source line
-//   GxKivScript     - a compiled script: its name, its variable definitions
-//                     and its lines, with token access by position
+//   GxKivScript     - a compiled script: its name, its own labels, its
+//                     variable definitions and its lines, with token access
+//                     by position
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/sys/wide_string.h"
+#include "script/program_definitions.h"
 #include "script/token.h"
 #include "script/variable_definition.h"
 
+class GxContentReaderBase;
+class GxContentWriterBase;
+
 struct GxKivScriptStep {
+    bool Save(GxContentWriterBase& writer) const;
+    bool Load(GxContentReaderBase& reader);
+
     std::vector<GxKivToken> m_Tokens;
 };
 
@@ -34,7 +42,13 @@ public:
     // The token count of a line; 0 for a line outside the script.
     int32_t GetTokenCount(int32_t line) const;
 
+    // Each true when the stream reports no error. Load empties the script
+    // first; a second label of one name is dropped.
+    bool Save(GxContentWriterBase& writer) const;
+    bool Load(GxContentReaderBase& reader);
+
     GxWString m_ScriptName;
+    GxKivLabelMap m_LabelDefine;  // the script's own labels, '@' labels among them
     std::vector<GxKivVariableDefinition> m_VariableDefine;
     std::vector<GxKivScriptStep> m_Lines;
 };

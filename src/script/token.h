@@ -24,6 +24,18 @@ public:
     // False, with the position at (line count, 0), when the script ends; false
     // without moving further when the line or the new index is negative.
     bool NextToken(const GxKivScript& script);
+    // Moves to the next token of the current line only. False at the line's
+    // end (the index then equals the line's token count) and past the last
+    // line (line count, 0). A negative line does not move.
+    bool NextTokenInLine(const GxKivScript& script);
+    // The start of the next line; a position at or past the end stays.
+    void NextLine(const GxKivScript& script);
+    // One token back inside the line, not below index -1; true when the new
+    // index is a token of the line.
+    bool PrevToken(const GxKivScript& script);
+    // The nearest line at or before this one that has tokens; -1 when there is
+    // none (line 0 is never returned).
+    int32_t FindNonEmptyLineBefore(const GxKivScript& script) const;
 
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);

@@ -113,6 +113,7 @@ public:
     bool Load(GxContentReaderBase& reader);
 
 private:
+    bool LoadAt(GxContentReaderBase& reader, int32_t depth);
     bool HasText() const { return IsType(GxKivValueType::Str) || IsType(GxKivValueType::RefVar); }
     double FloatPayload() const;
     void SetType(GxKivValueType type) { m_ValueType = static_cast<uint32_t>(type); }

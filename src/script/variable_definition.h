@@ -7,7 +7,14 @@
 #include "platform/sys/wide_string.h"
 #include "script/value.h"
 
+class GxContentReaderBase;
+class GxContentWriterBase;
+
 struct GxKivVariableDefinition {
+    // The keys in stored order, the initial value as a script value record.
+    bool Save(GxContentWriterBase& writer) const;
+    bool Load(GxContentReaderBase& reader);
+
     GxWString m_Name;
     int32_t m_ArraySize = -1;  // element count of an array variable; -1 for a plain one
     int32_t m_Scope = 0;       // GxKivScope

@@ -27,9 +27,19 @@ GxWString GxTestTempFolder::Join(GxWStringView relative) const {
     return path;
 }
 
-void GxTestTempFolder::WriteFile(const std::string& relative, const std::string& bytes) const {
-    std::ofstream out(m_Path / relative, std::ios::binary);
+std::string GxTestTempFolder::WriteFile(const std::string& relative, const std::string& bytes) const {
+    std::filesystem::path path = m_Path / relative;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary);
     out << bytes;
+    return path.string();
+}
+
+std::string GxTestTempFolder::MakeFolder(const std::string& relative) const {
+    std::error_code ec;
+    std::filesystem::create_directories(m_Path / relative, ec);
+    return (m_Path / relative).string();
 }
 
 std::string GxTestTempFolder::ReadFile(const std::string& relative) const {

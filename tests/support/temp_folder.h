@@ -19,8 +19,11 @@ public:
     GxWString Path() const;
     // Path() + "/" + relative.
     GxWString Join(GxWStringView relative) const;
-    // Writes a small file (relative to the folder) with the given bytes.
-    void WriteFile(const std::string& relative, const std::string& bytes) const;
+    // Writes a small file (relative to the folder, missing folders made) with
+    // the given bytes; returns its native path.
+    std::string WriteFile(const std::string& relative, const std::string& bytes) const;
+    // Makes the folder (and missing parents); returns its native path.
+    std::string MakeFolder(const std::string& relative) const;
     std::string ReadFile(const std::string& relative) const;
 
 private:

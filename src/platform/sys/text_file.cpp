@@ -90,8 +90,11 @@ GxWString GxSysGetFullPath(GxWStringView path) {
         i = j + 1;
     }
     std::string out;
-    for (const std::string& p : parts) out += "/" + p;
-    if (out.empty()) out = "/";
+    for (const std::string& p : parts) {
+        out += '/';
+        out += p;
+    }
+    if (out.empty()) out.push_back('/');
     if (native.size() > 1 && native.back() == '/') out += '/';
     return GxSysToWide(out, GxSysCodePage::Utf8);
 }

@@ -1,0 +1,184 @@
+// The base of every data table read from a tab-separated text file:
+//   GxDBBase        - name map, maximum ID, file name, the shared row loader
+//   GxDBTable       - a table's fixed record array and its column layout
+//   GxDBColumn      - one column: name, type code, repeat count, field accessor
+//   GxDBTableLayout - the columns, capacity and messages of one table
+// The engine's nine tables are in db_engine_tables.h; the game module's tables
+// use the same base.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include "platform/sys/wide_string.h"
+
+// Column types as GetColumnType reports them; the three numeric codes are the
+// value tags of the typed content stream, so callers can copy fields into it.
+enum GxDBColumnType : int32_t {
+    kGxDBColumnNone = 0,
+    kGxDBColumnInt = 5,
+    kGxDBColumnUInt = 6,
+    kGxDBColumnFloat = 9,
+    kGxDBColumnString = 25,
+};
+
+// Every record type derives from this empty base so that GxDBBase can hand
+// out the records of any table.
+struct GxDBRecord {};
+
+struct GxDBColumn {
+    const GxWChar* m_Name;
+    int32_t m_Type;
+    int32_t m_Repeat;                      // elements of an array column; 0 for a single field
+    void* (*m_Field)(GxDBRecord& record);  // the column's (first) field in a record
+};
+
+namespace gx_db_detail {
+template <class T>
+struct FieldType;
+template <>
+struct FieldType<int32_t> {
+    static constexpr int32_t kType = kGxDBColumnInt;
+};
+template <>
+struct FieldType<uint32_t> {
+    static constexpr int32_t kType = kGxDBColumnUInt;
+};
+template <>
+struct FieldType<float> {
+    static constexpr int32_t kType = kGxDBColumnFloat;
+};
+template <>
+struct FieldType<GxWString> {
+    static constexpr int32_t kType = kGxDBColumnString;
+};
+
+template <class M>
+struct Member;
+template <class R, class T>
+struct Member<T R::*> {
+    using Record = R;
+    using Element = T;
+    static constexpr int32_t kRepeat = 0;
+};
+template <class R, class T, size_t N>
+struct Member<T (R::*)[N]> {
+    using Record = R;
+    using Element = T;
+    static constexpr int32_t kRepeat = static_cast<int32_t>(N);
+};
+}  // namespace gx_db_detail
+
+// The type and repeat count come from the member itself, so a column can not
+// disagree with the field it writes.
+template <auto member>
+constexpr GxDBColumn GxDBMakeColumn(const GxWChar* name) {
+    using M = gx_db_detail::Member<decltype(member)>;
+    static_assert(std::is_base_of_v<GxDBRecord, typename M::Record>);
+    return GxDBColumn{name, gx_db_detail::FieldType<typename M::Element>::kType, M::kRepeat,
+                      [](GxDBRecord& record) -> void* {
+                          return &(static_cast<typename M::Record&>(record).*member);
+                      }};
+}
+
+// The column is named after the record member, which carries the column's name.
+#define GX_DB_COLUMN(Record, member) GxDBMakeColumn<&Record::member>(u"" #member)
+
+struct GxDBTableLayout {
+    std::span<const GxDBColumn> m_Columns;  // column 0 is ID
+    int32_t m_Capacity;
+    int32_t m_NameColumn;                   // column registered in the name map, -1 for none
+    const GxWChar* m_RangeErrorFormat;      // "<table>/ID out of range[%s/%d]\n"
+
+    // Cells a row is cut into: an array column takes one cell per element.
+    constexpr int32_t CellsPerRow() const {
+        int32_t cells = 0;
+        for (const GxDBColumn& column : m_Columns) cells += column.m_Repeat > 0 ? column.m_Repeat : 1;
+        return cells;
+    }
+};
+
+class GxDBBase {
+public:
+    GxDBBase() = default;
+    virtual ~GxDBBase() = default;
+    GxDBBase(const GxDBBase&) = delete;
+    GxDBBase& operator=(const GxDBBase&) = delete;
+
+    // Null for an ID outside 0..capacity-1: IDs come from data files and
+    // scripts, so every caller checks.
+    virtual GxDBRecord* GetRecord(int32_t id) = 0;
+    virtual int32_t GetMaxID() const = 0;
+    virtual int32_t GetColumnCount() const = 0;
+    virtual int32_t GetRecordCapacity() const = 0;
+    virtual bool Load(const GxWChar* path) = 0;
+    // Null for "ID", for a name that is not a column and for an ID outside the table.
+    virtual void* GetFieldAddress(int32_t id, const GxWChar* column) = 0;
+    virtual int32_t GetColumnIndex(const GxWChar* column) const = 0;
+    virtual int32_t GetColumnType(const GxWChar* column) const = 0;
+    virtual int32_t GetColumnRepeat(const GxWChar* column) const = 0;
+
+    virtual int32_t FindIDByName(const GxWString& name, int32_t defaultId) const;
+    virtual int32_t FindIDByNameCStr(const GxWChar* name, int32_t defaultId) const;
+    virtual bool HasNameError() const { return m_NameError != 0; }
+    virtual GxWString GetFileName() const { return m_FileName; }
+    virtual bool AddNameMap(const GxWString& name, int32_t id);
+
+protected:
+    // The load shared by every table; see db_load.cpp.
+    bool LoadRows(const GxWChar* path, const GxDBTableLayout& layout);
+    // Writes a row into a record: the ID, then every column from its cells
+    // (exactly CellsPerRow of them, cell 0 being the ID's), so a row replaces
+    // the whole previous content of the record.
+    static void StoreRow(GxDBRecord& record, const GxDBTableLayout& layout, int32_t id,
+                         const std::vector<GxWString>& cells);
+
+    static int32_t FindColumn(const GxDBTableLayout& layout, const GxWChar* column);
+    void* FieldAddress(const GxDBTableLayout& layout, int32_t id, const GxWChar* column);
+
+    int32_t m_MaxID = -1;
+    std::map<GxWString, int32_t> m_NameMap;
+    GxWString m_FileName;
+    uint8_t m_NameError = 0;
+};
+
+template <class Record, int32_t Capacity>
+class GxDBTable : public GxDBBase {
+    static_assert(std::is_base_of_v<GxDBRecord, Record>);
+
+public:
+    using RecordType = Record;
+    static constexpr int32_t kCapacity = Capacity;
+
+    explicit GxDBTable(const GxDBTableLayout& layout) : m_Layout(&layout) {}
+
+    Record* GetRecord(int32_t id) override { return IsValidID(id) ? &m_Records[id] : nullptr; }
+    const Record* GetRecord(int32_t id) const { return IsValidID(id) ? &m_Records[id] : nullptr; }
+    int32_t GetMaxID() const override { return m_MaxID; }
+    int32_t GetColumnCount() const override { return static_cast<int32_t>(m_Layout->m_Columns.size()); }
+    int32_t GetRecordCapacity() const override { return Capacity; }
+    bool Load(const GxWChar* path) override { return LoadRows(path, *m_Layout); }
+    void* GetFieldAddress(int32_t id, const GxWChar* column) override { return FieldAddress(*m_Layout, id, column); }
+    int32_t GetColumnIndex(const GxWChar* column) const override { return FindColumn(*m_Layout, column); }
+    int32_t GetColumnType(const GxWChar* column) const override {
+        int32_t index = FindColumn(*m_Layout, column);
+        return index < 0 ? kGxDBColumnNone : m_Layout->m_Columns[index].m_Type;
+    }
+    int32_t GetColumnRepeat(const GxWChar* column) const override {
+        int32_t index = FindColumn(*m_Layout, column);
+        return index < 0 ? 0 : m_Layout->m_Columns[index].m_Repeat;
+    }
+
+    const GxDBTableLayout& GetLayout() const { return *m_Layout; }
+    static constexpr bool IsValidID(int32_t id) { return id >= 0 && id < Capacity; }
+
+private:
+    const GxDBTableLayout* m_Layout;
+    // Fixed storage: code may keep a pointer to a record for the whole run.
+    std::array<Record, Capacity> m_Records{};
+};

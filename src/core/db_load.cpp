@@ -1,0 +1,121 @@
+// The row loader every data table shares: a tab-separated text file, '#'
+// comment lines, "*" for one more than the largest ID so far, quoted cells.
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "core/db_base.h"
+#include "foundation/log.h"
+#include "foundation/text_lines.h"
+#include "foundation/text_number.h"
+#include "foundation/text_table.h"
+
+namespace {
+
+// Tables write integers as C sources do: 0x.. hexadecimal, 0b.. binary, a
+// leading 0 octal, else decimal.
+int32_t CellToInt(const GxWString& cell) { return GxStringToInt(cell, 0, false); }
+
+// The C runtime's decimal conversion in the "C" locale: blanks, a sign,
+// digits with a point, an exponent. Only those characters are handed on, so
+// hexadecimal, "inf" and "nan" spellings read as no number, which gives 0.
+float CellToFloat(const GxWString& cell) {
+    std::string ascii;
+    for (GxWChar c : cell) {
+        const bool decimal = (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'e' ||
+                             c == u'E' || c == u' ' || (c >= u'\t' && c <= u'\r');
+        if (!decimal) break;
+        ascii.push_back(static_cast<char>(c));
+    }
+    double value = std::strtod(ascii.c_str(), nullptr);
+    // A double beyond the float range has no float value; take the infinity.
+    if (value > FLT_MAX) return HUGE_VALF;
+    if (value < -FLT_MAX) return -HUGE_VALF;
+    return static_cast<float>(value);
+}
+
+int32_t CountCells(const GxWString& line) {
+    int32_t cells = 1;
+    for (GxWChar c : line) cells += c == u'\t' ? 1 : 0;
+    return cells;
+}
+
+}  // namespace
+
+void GxDBBase::StoreRow(GxDBRecord& record, const GxDBTableLayout& layout, int32_t id,
+                        const std::vector<GxWString>& cells) {
+    *static_cast<int32_t*>(layout.m_Columns[0].m_Field(record)) = id;
+    size_t next = 1;
+    for (size_t c = 1; c < layout.m_Columns.size(); ++c) {
+        const GxDBColumn& column = layout.m_Columns[c];
+        void* field = column.m_Field(record);
+        const int32_t elements = column.m_Repeat > 0 ? column.m_Repeat : 1;
+        for (int32_t e = 0; e < elements; ++e, ++next) {
+            const GxWString& cell = cells[next];
+            switch (column.m_Type) {
+                case kGxDBColumnInt:
+                    static_cast<int32_t*>(field)[e] = CellToInt(cell);
+                    break;
+                case kGxDBColumnUInt:
+                    static_cast<uint32_t*>(field)[e] = static_cast<uint32_t>(CellToInt(cell));
+                    break;
+                case kGxDBColumnFloat:
+                    static_cast<float*>(field)[e] = CellToFloat(cell);
+                    break;
+                case kGxDBColumnString:
+                    static_cast<GxWString*>(field)[e] = cell;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
+    m_FileName = path != nullptr ? path : u"";
+    std::vector<GxWString> lines;
+    if (!GxLoadTextLines(lines, m_FileName, false)) return false;
+
+    const int32_t cellsPerRow = layout.CellsPerRow();
+    std::vector<GxWString> cells;
+    bool whole = true;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const GxWString& line = lines[i];
+        const int32_t lineNumber = static_cast<int32_t>(i) + 1;
+        // Only the very first character makes a comment.
+        if (line.empty() || line[0] == u'#') continue;
+        // Cut at tabs before unquoting: a quoted cell can not hold a tab.
+        GxSplitTableRow(cells, line, cellsPerRow);
+        if (cells[0].empty()) continue;
+
+        int32_t id = 0;
+        if (cells[0] == u"*") {
+            id = ++m_MaxID;
+        } else {
+            id = CellToInt(cells[0]);
+        }
+        GxDBRecord* record = GetRecord(id);
+        if (record == nullptr) {
+            // One bad row costs that row only; the load still reports failure.
+            GxPrintError(layout.m_RangeErrorFormat, m_FileName, id);
+            GxPrintError(u"Error/GxDBBase::Load/IDが範囲外の行を読み飛ばしました (File:%s/Line:%d)\n", m_FileName,
+                         lineNumber);
+            whole = false;
+            continue;
+        }
+        const int32_t given = CountCells(line);
+        if (given != cellsPerRow) {
+            // Short rows are normal (missing cells read empty); still worth a note.
+            GxPrintSlightError(u"Warning/GxDBBase::Load/列数が合いません (File:%s/Line:%d/Cells=%d/Expected=%d)\n",
+                               m_FileName, lineNumber, given, cellsPerRow);
+        }
+        if (id > m_MaxID) m_MaxID = id;
+        StoreRow(*record, layout, id, cells);
+        if (layout.m_NameColumn > 0) {
+            AddNameMap(*static_cast<GxWString*>(layout.m_Columns[layout.m_NameColumn].m_Field(*record)), id);
+        }
+    }
+    return whole;
+}

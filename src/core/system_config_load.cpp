@@ -1,0 +1,188 @@
+// Filling GxSystemConfig from "system/sysconf.ini" and "setting.ini".
+#include <cstdint>
+#include <limits>
+
+#include "core/system_config.h"
+#include "foundation/file_handle.h"
+#include "foundation/format.h"
+#include "foundation/ini_file.h"
+#include "foundation/log.h"
+#include "foundation/string_util.h"
+#include "foundation/text_number.h"
+
+namespace {
+
+const GxWChar kSystemFile[] = u"system/sysconf.ini";
+const GxWChar kSettingFile[] = u"setting.ini";
+
+// Whether the whole text is one number as the INI reader takes it: a sign,
+// then (radix 0 only) an optional "0x"/"0b" prefix, then at least one digit
+// and nothing after the digits.
+bool IsWholeNumber(const GxWString& text, int32_t radix) {
+    size_t digitsFrom = 0;
+    if (!text.empty() && (text[0] == u'+' || text[0] == u'-' || text[0] == u'＋' || text[0] == u'－')) digitsFrom = 1;
+    if (radix == 0 && text.size() >= digitsFrom + 2 && text[digitsFrom] == u'0') {
+        GxWChar prefix = text[digitsFrom + 1];
+        if (prefix == u'x' || prefix == u'X' || prefix == u'b' || prefix == u'B') digitsFrom += 2;
+    }
+    if (digitsFrom >= text.size()) return false;
+    const GxWChar* end = nullptr;
+    GxStringToInt64(text.c_str(), &end, radix, true);
+    return end == text.c_str() + text.size();
+}
+
+// Reads one INI file's keys with their defaults. A missing key takes its
+// default; a value that is there but is no number of its type is reported
+// with its key and takes the default too, so a typo can not turn a colour
+// transparent or a switch off.
+class ConfigFileReader {
+public:
+    ConfigFileReader(const GxINIFile& ini, const GxWChar* file) : m_Ini(ini), m_File(file) {}
+
+    GxWString Text(const GxWString& key, const GxWString& defaultValue) const {
+        return m_Ini.GetString(key, defaultValue);
+    }
+    // A value in quotes is stored without them.
+    GxWString Unquoted(const GxWString& key, const GxWString& defaultValue) const {
+        GxWString value = Text(key, defaultValue);
+        if (!value.empty() && (value[0] == u'"' || value[0] == u'\'')) value = GxUnquoteString(value, 0);
+        return value;
+    }
+    int32_t Int(const GxWString& key, int32_t defaultValue) const {
+        GxWString raw;
+        if (!Find(key, raw)) return defaultValue;
+        if (!IsWholeNumber(raw, 0)) return Malformed(key, raw, defaultValue);
+        // Any 32-bit pattern is taken, signed or not (0xFFFFFFFF is -1), as
+        // the INI reader's 32-bit read does; wider numbers are typos.
+        const int64_t value = m_Ini.GetInt64(key, defaultValue);
+        if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<uint32_t>::max()) {
+            return Malformed(key, raw, defaultValue);
+        }
+        return m_Ini.GetInt(key, defaultValue);
+    }
+    // Colours are read as 64-bit numbers and keep their low 32 bits, so
+    // 0xFFFFFFFF fits.
+    uint32_t Colour(const GxWString& key, uint32_t defaultValue) const {
+        GxWString raw;
+        if (!Find(key, raw)) return defaultValue;
+        if (!IsWholeNumber(raw, 0)) return Malformed(key, raw, defaultValue);
+        return static_cast<uint32_t>(m_Ini.GetInt64(key, defaultValue));
+    }
+    bool Bool(const GxWString& key, bool defaultValue) const {
+        GxWString raw;
+        if (!Find(key, raw)) return defaultValue;
+        if (!IsWholeNumber(raw, 10)) return Malformed(key, raw, defaultValue);
+        return m_Ini.GetBool(key, defaultValue);
+    }
+
+private:
+    // Values are trimmed of every code up to 32 when read, so no value can be
+    // this text: getting it back means the key is missing.
+    bool Find(const GxWString& key, GxWString& raw) const {
+        static const GxWString kAbsent(1, u'\x01');
+        raw = m_Ini.GetString(key, kAbsent);
+        return raw != kAbsent;
+    }
+    template <class T>
+    T Malformed(const GxWString& key, const GxWString& raw, T defaultValue) const {
+        GxPrintError(u"Error/GxSystemConfig/値を読めないため既定値を使います (File:%s/Key:%s/Value:%s)\n", m_File, key,
+                     raw);
+        return defaultValue;
+    }
+
+    const GxINIFile& m_Ini;
+    const GxWChar* m_File;
+};
+
+}  // namespace
+
+bool GxSystemConfig::LoadSystemFile() {
+    GxINIFile ini;
+    if (!ini.Load(kSystemFile, false)) return false;
+    const ConfigFileReader r(ini, kSystemFile);
+
+    m_AppTitle = r.Unquoted(u"APP_TITLE", m_AppTitle);
+    m_AppSaveDir = r.Unquoted(u"APP_SAVEDIR", m_AppSaveDir);
+    for (int32_t i = 0; i < kFontCount; ++i) {
+        m_FontSize[i] = r.Int(GxFormatString(u"FONT_SIZE_%d", i), m_FontSize[i]);
+    }
+    for (int32_t i = 0; i < kFontCount; ++i) {
+        m_FontFileName[i] = r.Text(GxFormatString(u"FONT_FILENAME_%d", i), m_FontFileName[i]);
+    }
+    m_SystemTextColor0 = r.Colour(u"SYSTEM_TEXT_COLOR0", m_SystemTextColor0);
+    m_SystemTextColor1 = r.Colour(u"SYSTEM_TEXT_COLOR1", m_SystemTextColor1);
+    m_SystemShadowColor = r.Colour(u"SYSTEM_SHADOW_COLOR", m_SystemShadowColor);
+    m_SystemEdgeColor = r.Colour(u"SYSTEM_EDGE_COLOR", m_SystemEdgeColor);
+    m_MeswinTextColor0 = r.Colour(u"MESWIN_TEXT_COLOR0", m_MeswinTextColor0);
+    m_MeswinTextColor1 = r.Colour(u"MESWIN_TEXT_COLOR1", m_MeswinTextColor1);
+    m_MeswinShadowColor = r.Colour(u"MESWIN_SHADOW_COLOR", m_MeswinShadowColor);
+    m_MeswinEdgeColor = r.Colour(u"MESWIN_EDGE_COLOR", m_MeswinEdgeColor);
+    m_MeswinLetterMarginWidth = r.Int(u"MESWIN_LETTER_MARGINWIDTH", m_MeswinLetterMarginWidth);
+    m_NamewinPosNofaceX = r.Int(u"NAMEWIN_POS_NOFACE_X", m_NamewinPosNofaceX);
+    m_NamewinPosNofaceY = r.Int(u"NAMEWIN_POS_NOFACE_Y", m_NamewinPosNofaceY);
+    m_NamewinPosWithfaceX = r.Int(u"NAMEWIN_POS_WITHFACE_X", m_NamewinPosWithfaceX);
+    m_NamewinPosWithfaceY = r.Int(u"NAMEWIN_POS_WITHFACE_Y", m_NamewinPosWithfaceY);
+    m_SelmenuItemMarginHeight = r.Int(u"SELMENU_ITEM_MARGINHEIGHT", m_SelmenuItemMarginHeight);
+    m_VynLogTextColor0 = r.Colour(u"VYNLOG_TEXT_COLOR0", m_VynLogTextColor0);
+    m_VynLogShadowColor = r.Colour(u"VYNLOG_TEXT_COLOR1", m_VynLogShadowColor);
+    m_VynLogEdgeColor = r.Colour(u"VYNLOG_EDGE_COLOR", m_VynLogEdgeColor);
+    m_SelectTextColor0 = r.Colour(u"SELECT_TEXT_COLOR0", m_SelectTextColor0);
+    m_SelectTextColor1 = r.Colour(u"SELECT_TEXT_COLOR1", m_SelectTextColor1);
+    m_SelectTextColorNA = r.Colour(u"SELECT_EDGE_COLORNA", m_SelectTextColorNA);
+    // The names and loops of the system screens' music and movie start empty
+    // and 0 whatever the defaults were.
+    m_BgmNameTitle = r.Text(u"BGM_NAME_TITLE", u"");
+    m_BgmLoopTitle = r.Int(u"BGM_LOOP_TITLE", 0);
+    m_BgmNameCGMode = r.Text(u"BGM_NAME_CGMODE", u"");
+    m_BgmLoopCGMode = r.Int(u"BGM_LOOP_CGMODE", 0);
+    m_BgmNameRPMode = r.Text(u"BGM_NAME_RPMODE", u"");
+    m_BgmLoopRPMode = r.Int(u"BGM_LOOP_RPMODE", 0);
+    m_BgmNameExtra = r.Text(u"BGM_NAME_EXTRA", u"");
+    m_BgmLoopExtra = r.Int(u"BGM_LOOP_EXTRA", 0);
+    m_MovNameOpening = r.Text(u"MOV_NAME_OPENING", u"");
+    m_GncNameTitle = r.Text(u"GNC_NAME_TITLE", u"");
+    m_GncLoopTitle = r.Int(u"GNC_LOOP_TITLE", 0);
+    m_LabelNameExtra = r.Text(u"LABEL_NAME_EXTRA", u"");
+    m_RequireVramSize = r.Int(u"REQUIRE_VRAM_SIZE", 0);
+    m_WebsiteUrl = r.Unquoted(u"WEBSITE_URL", u"");
+    m_FileCgError = r.Text(u"FILE_CG_ERROR", m_FileCgError);
+    m_FileCgBgDefault = r.Text(u"FILE_CG_BG_DEFAULT", m_FileCgBgDefault);
+    m_SaveToMyDocuments = r.Bool(u"SAVE_TO_MYDOCUMENTS", m_SaveToMyDocuments);
+
+    // A pack that fails to mount is the pack layer's to report; the other
+    // packs and the configuration still count.
+    for (int32_t n = 0; n < kPackKeyCount; ++n) {
+        GxWString pack = r.Text(GxFormatString(u"PACK_FILE_%02d", n), u"");
+        if (!pack.empty()) GxMountPackFile(pack);
+    }
+    return true;
+}
+
+bool GxSystemConfig::LoadSettingFile() {
+    if (GxFileExists(kSettingFile) == 0) return false;
+    GxINIFile ini;
+    if (!ini.Load(kSettingFile, false)) return false;
+    const ConfigFileReader r(ini, kSettingFile);
+
+    m_DebugModeFlag = r.Bool(u"DebugModeFlag", false);
+    m_DebugConsoleFlag = r.Bool(u"DebugConsoleFlag", false);
+    m_AutoCompile = r.Bool(u"AutoCompile", false);
+    m_SaveToMyDocuments = r.Bool(u"SaveToMyDocuments", m_SaveToMyDocuments);
+    // Kept as text here; the shell helper splits it into a program and its
+    // arguments and starts it without a shell.
+    m_TextEditorCommand = r.Text(u"TextEditorCommand", u"");
+    m_SkipSlightError = r.Bool(u"SkipSlightError", true);
+    m_CleanErrorLog = r.Bool(u"CleanErrorLog", false);
+    m_KeepFrameRate = r.Bool(u"KeepFrameRate", true);
+    m_ErrorStopNotFound_BGM = r.Bool(u"ErrorStopNotFound_BGM", false);
+    m_ErrorStopNotFound_BGV = r.Bool(u"ErrorStopNotFound_BGV", false);
+    m_ErrorStopNotFound_SE = r.Bool(u"ErrorStopNotFound_SE", false);
+    m_ErrorStopNotFound_VO = r.Bool(u"ErrorStopNotFound_VO", false);
+    m_ErrorStopNotFound_BG = r.Bool(u"ErrorStopNotFound_BG", false);
+    m_ErrorStopNotFound_EV = r.Bool(u"ErrorStopNotFound_EV", false);
+    // Developers who keep a setting file want to hear about missing pictures.
+    m_ErrorStopNotFound_STAND = r.Bool(u"ErrorStopNotFound_STAND", true);
+    m_ErrorStopNotFound_FACE = r.Bool(u"ErrorStopNotFound_FACE", true);
+    m_TestBootSequence = r.Text(u"TestBootSequence", u"");
+    return true;
+}

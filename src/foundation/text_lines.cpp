@@ -1,0 +1,197 @@
+#include "foundation/text_lines.h"
+
+#include <cstring>
+
+#include "foundation/file_load.h"
+#include "foundation/log.h"
+#include "foundation/string_util.h"
+#include "foundation/text_convert.h"
+
+namespace {
+
+enum TextEncoding : int32_t { kAnsi = 0, kUtf8 = 1, kUtf16Le = 2, kUtf16Be = 3 };
+
+bool IsTrailByte932(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// Steps a character of 8-bit text: whole double-byte characters of code page
+// 932 when `ansi`, single bytes otherwise (UTF-8 is never read with the
+// double-byte rules).
+size_t CharLength(const char* p, const char* end, bool ansi) { return ansi ? GxAnsiCharLength(p, end) : 1; }
+
+// The line reader shared by both widths. `out` may be null (skip only).
+template <typename Char, typename Str>
+void ReadLine(const Char*& pos, const Char* end, int32_t& lines, Str* out, bool ansi) {
+    while (pos < end) {
+        Char c = *pos;
+        if (c == 0) {
+            pos = end;  // a NUL ends the text
+            return;
+        }
+        if (c == '\n') {
+            ++pos;
+            ++lines;
+            while (pos < end && (*pos == '\r' || *pos == '\f')) ++pos;
+            return;
+        }
+        if (c == '\r' || c == '\f') {
+            ++pos;
+            continue;
+        }
+        size_t n = 1;
+        if constexpr (sizeof(Char) == 1) n = CharLength(pos, end, ansi);
+        if (out) out->append(pos, n);
+        pos += n;
+    }
+}
+
+template <typename Char, typename Str>
+Str ReadQuoted(const Char*& pos, const Char* end, int32_t& lines) {
+    Str out;
+    if (pos >= end || *pos != '"') return out;
+    ++pos;
+    while (pos < end && *pos != 0) {
+        Char c = *pos;
+        if (c == '"') {
+            ++pos;
+            break;
+        }
+        if (c == '\\') {
+            if (pos + 1 >= end || pos[1] == 0) {
+                ++pos;
+                break;
+            }
+            ++pos;
+            switch (*pos) {
+                case 'f': out.push_back('\f'); ++pos; continue;
+                case 'n': out.push_back('\n'); ++pos; continue;
+                case 'r': out.push_back('\r'); ++pos; continue;
+                case 't': out.push_back('\t'); ++pos; continue;
+                case 'v': out.push_back('\v'); ++pos; continue;
+                case '\n': ++lines; break;  // an escaped line feed is kept, and still counted
+                default: break;              // the next character, literally
+            }
+        } else if (c == '\n') {
+            ++lines;
+            ++pos;
+            continue;
+        } else if (c == '\r' || c == '\f') {
+            ++pos;
+            continue;
+        }
+        size_t n = 1;
+        if constexpr (sizeof(Char) == 1) n = GxAnsiCharLength(pos, end);
+        out.append(pos, n);
+        pos += n;
+    }
+    return out;
+}
+
+// Splits 8-bit text into lines and hands each to `add`.
+template <typename Add>
+void ForEachLine(const char* pos, const char* end, bool ansi, Add add) {
+    int32_t lines = 0;
+    while (pos < end && *pos != 0) {
+        std::string line;
+        ReadLine(pos, end, lines, &line, ansi);
+        add(line);
+    }
+}
+
+}  // namespace
+
+int32_t GxDetectTextEncoding(const uint8_t* data, size_t size) {
+    if (!data) return kAnsi;
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) return kUtf8;
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) return kUtf16Le;
+    if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF) return kUtf16Be;
+    return kAnsi;
+}
+
+size_t GxAnsiCharLength(const char* p, const char* end) {
+    if (p + 1 < end && GxIsLeadByte932(static_cast<unsigned char>(p[0])) &&
+        IsTrailByte932(static_cast<unsigned char>(p[1]))) {
+        return 2;
+    }
+    return 1;
+}
+
+std::string GxReadLineA(const char*& pos, const char* end, int32_t& lines) {
+    std::string out;
+    ReadLine(pos, end, lines, &out, true);
+    return out;
+}
+
+GxWString GxReadLineW(const GxWChar*& pos, const GxWChar* end, int32_t& lines) {
+    GxWString out;
+    ReadLine(pos, end, lines, &out, false);
+    return out;
+}
+
+void GxSkipLineA(const char*& pos, const char* end, int32_t& lines) {
+    ReadLine(pos, end, lines, static_cast<std::string*>(nullptr), true);
+}
+
+std::string GxReadQuotedTokenA(const char*& pos, const char* end, int32_t& lines) {
+    return ReadQuoted<char, std::string>(pos, end, lines);
+}
+
+GxWString GxReadContentToken(const GxWChar*& pos, const GxWChar* end, int32_t& lines) {
+    return ReadQuoted<GxWChar, GxWString>(pos, end, lines);
+}
+
+bool GxLoadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool skipEmpty) {
+    GxBinBuffer buffer;
+    if (!GxLoadFile(buffer, path, false, false)) return false;
+    if (buffer.GetSize() == 0) return false;
+    const uint8_t* data = buffer.GetData();
+    const size_t size = buffer.GetSize();
+    auto append = [&lines, skipEmpty](GxWString line) {
+        if (skipEmpty && line.empty()) return;
+        lines.push_back(std::move(line));
+    };
+
+    const char* bytes = reinterpret_cast<const char*>(data);
+    switch (GxDetectTextEncoding(data, size)) {
+        case kUtf8:
+            ForEachLine(bytes + 3, bytes + size, false, [&](const std::string& l) { append(GxUtf8ToWide(l)); });
+            return true;
+        case kUtf16Le: {
+            // Copied into 16-bit units (the buffer carries no alignment
+            // promise); an odd last byte is not a character.
+            GxWString text((size - 2) / 2, u'\0');
+            std::memcpy(text.data(), data + 2, text.size() * 2);
+            const GxWChar* pos = text.data();
+            const GxWChar* end = pos + text.size();
+            int32_t counter = 0;
+            while (pos < end && *pos != 0) append(GxReadLineW(pos, end, counter));
+            return true;
+        }
+        case kUtf16Be:
+            GxPrintError(u"GxLoadTextLines/UTF-16BE text is not supported, save it as UTF-16LE, UTF-8 or ANSI:%s\n",
+                         path);
+            return false;
+        default:
+            ForEachLine(bytes, bytes + size, true, [&](const std::string& l) { append(GxAnsiToWide(l)); });
+            return true;
+    }
+}
+
+bool GxReadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool skipEmpty) {
+    lines.clear();
+    return GxLoadTextLines(lines, path, skipEmpty);
+}
+
+bool GxLoadTextLinesA(std::vector<std::string>& lines, const GxWString& path, bool skipEmpty) {
+    GxBinBuffer buffer;
+    if (!GxLoadFile(buffer, path, false, false)) return false;
+    const char* bytes = reinterpret_cast<const char*>(buffer.GetData());
+    ForEachLine(bytes, bytes + buffer.GetSize(), true, [&](const std::string& l) {
+        if (!(skipEmpty && l.empty())) lines.push_back(l);
+    });
+    return true;
+}
+
+bool GxReadTextLinesA(std::vector<std::string>& lines, const GxWString& path, bool skipEmpty) {
+    lines.clear();
+    return GxLoadTextLinesA(lines, path, skipEmpty);
+}

@@ -1,0 +1,76 @@
+// The exec stack of a worker:
+//   GxKivExecStackElement - one running block: a call frame (block type 1)
+//                           with its position, LOCAL variables and the opcode
+//                           list of the statement it is executing
+//   GxKivExecStack        - the elements, innermost last
+//   GxKivGetExecStackTop, GxKivFindCallFrame, GxKivPopControlBlocks
+//
+// The stack is a deque: pushing or popping at the top never moves the other
+// elements, so a reference to a frame stays valid while built-ins call and
+// return above it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/sys/wide_string.h"
+#include "script/script_pos.h"
+#include "script/value.h"
+#include "script/variable_table.h"
+
+class GxContentReaderBase;
+class GxContentWriterBase;
+class GxKivScriptEntity;
+class GxKivWorker;
+
+enum class GxKivBlockType : int32_t {
+    None = 0,
+    CallFrame = 1,
+    // 3 to 8 are nested control blocks, which jumps and returns pop. The
+    // stored game format knows them; nothing in this engine creates them.
+    FirstControl = 3,
+    LastControl = 8,
+};
+
+class GxKivExecStackElement {
+public:
+    GxKivExecStackElement() = default;
+    explicit GxKivExecStackElement(GxKivBlockType type) : m_BlockType(static_cast<int32_t>(type)) {}
+
+    bool IsCallFrame() const { return m_BlockType == static_cast<int32_t>(GxKivBlockType::CallFrame); }
+    bool IsControlBlock() const;
+
+    // Empties the opcode list and puts the machine at its start.
+    void ResetOpcodes();
+
+    // This element's LOCAL table; then the entity's tables when one is given;
+    // otherwise the worker's GLOBAL and EXTERN tables when a worker is given.
+    GxKivVariableSet* FindVariable(GxWStringView name, GxKivScriptEntity* entity, GxKivWorker* worker);
+
+    // The LOCAL table is stored whole (save kind 0) with the position and the
+    // opcode list, so a statement stopped in the middle resumes there.
+    bool Save(GxContentWriterBase& writer) const;
+    // Binds the position's entity by script name through the worker.
+    bool Load(GxContentReaderBase& reader, GxKivWorker& worker);
+
+    int32_t m_BlockType = static_cast<int32_t>(GxKivBlockType::None);
+    GxKivScriptPos m_Position;  // the next token to execute
+    GxKivVariableTable m_LocalTable;
+    std::vector<GxKivVariable> m_OpcodeList;
+    // The next instruction. A loaded frame may hold any number here: the
+    // stack machine checks it against the list before use.
+    int32_t m_OpcodePos = 0;
+};
+
+using GxKivExecStack = std::deque<GxKivExecStackElement>;
+
+// The innermost element; null without a stack or with an empty one.
+GxKivExecStackElement* GxKivGetExecStackTop(GxKivExecStack* stack);
+const GxKivExecStackElement* GxKivGetExecStackTop(const GxKivExecStack* stack);
+// The innermost call frame, or null.
+GxKivExecStackElement* GxKivFindCallFrame(GxKivExecStack& stack);
+const GxKivExecStackElement* GxKivFindCallFrame(const GxKivExecStack& stack);
+// Removes the control blocks (types 3-8) from the top, down to the first
+// element of another type.
+void GxKivPopControlBlocks(GxKivExecStack& stack);

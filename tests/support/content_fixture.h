@@ -1,0 +1,47 @@
+// Fixtures for tests that read or write typed content streams:
+//   GxTestFillBuffer      - a GxBinBuffer holding given bytes (a "loaded file")
+//   GxTestBytes           - bytes from a list of numbers, for byte-exact expectations
+//   GxTestBinaryRecords   - the bytes a record writes through the in-memory binary writer
+//   GxTestWriteContent    - the bytes a record writes through any writer (the file
+//                           writers go through a file in a temporary folder)
+//   GxTestContentSource   - any reader over bytes that it keeps alive
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/bin_buffer.h"
+#include "foundation/content_reader.h"
+#include "foundation/content_writer.h"
+
+using GxTestContentWrite = std::function<void(GxContentWriterBase&)>;
+
+enum class GxTestContentWriter { Binary, Compressed, Memory, Text, String };
+enum class GxTestContentReader { Binary, Compressed, Text, String };
+
+const char* GxTestContentWriterName(GxTestContentWriter form);
+const char* GxTestContentReaderName(GxTestContentReader form);
+
+void GxTestFillBuffer(GxBinBuffer& buffer, std::string_view bytes);
+std::string GxTestBytes(std::initializer_list<int> bytes);
+
+std::string GxTestBinaryRecords(const GxTestContentWrite& write);
+std::string GxTestWriteContent(GxTestContentWriter form, const GxTestContentWrite& write);
+
+class GxTestContentSource {
+public:
+    GxTestContentSource(GxTestContentReader form, std::string bytes, bool reportErrors = true);
+    GxTestContentSource(const GxTestContentSource&) = delete;
+    GxTestContentSource& operator=(const GxTestContentSource&) = delete;
+    GxContentReaderBase& operator*() { return *m_Reader; }
+    GxContentReaderBase* operator->() { return m_Reader.get(); }
+
+private:
+    std::string m_Bytes;
+    GxBinBuffer m_Buffer;
+    std::unique_ptr<GxContentReaderBase> m_Reader;
+};
