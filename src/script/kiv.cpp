@@ -52,6 +52,7 @@ GxKivScript* GxKiv::AddScript(GxKivScript script) {
     const auto [at, inserted] = m_ScriptDefine.try_emplace(script.m_ScriptName);
     if (!inserted) return nullptr;
     at->second = std::move(script);
+    at->second.m_Kiv = this;
     return &at->second;
 }
 

@@ -13,6 +13,7 @@
 
 #include "foundation/format.h"
 #include "platform/sys/wide_string.h"
+#include "script/exec_stack.h"
 #include "script/program_definitions.h"
 #include "script/script_lines.h"
 #include "script/value.h"
@@ -21,7 +22,9 @@
 
 class GxContentReaderBase;
 class GxContentWriterBase;
+class GxKivFunctionBinder;
 class GxKivScriptEntity;
+class GxKivWorker;
 
 // Reports are formatted into a buffer of this many characters, the last one
 // the terminator: a longer text is cut.
@@ -52,6 +55,10 @@ public:
     // game clears it.
     bool GetErrorFlag() const { return m_ErrorFlag; }
     void SetErrorFlag() { m_ErrorFlag = true; }
+    // Set when an expression passes a breakpoint token; for debug tools.
+    bool GetBreakpointFlag() const { return m_BreakpointFlag; }
+    void SetBreakpointFlag() { m_BreakpointFlag = true; }
+    void ClearBreakpointFlag() { m_BreakpointFlag = false; }
 
     // Each adds a copy; false, adding nothing, when the name is taken.
     bool AddLabel(const GxKivLabelDefinition& label);
@@ -97,6 +104,43 @@ public:
 
     void DumpVariables(GxWString& out, int32_t indent) const;
 
+    // ---- Expression evaluation (stack_machine.cpp)
+    // Compiles the expression at `start` into the opcode list of the worker's
+    // innermost exec-stack element and runs it on the worker's value stack.
+    // `out` receives the expression's terminator (not consumed) as soon as the
+    // expression is compiled, before anything runs: it may be the position of
+    // a frame that a built-in of the expression removes, so it is never
+    // touched afterwards. The result gets the one value left on the stack
+    // (Null when there is not exactly one). Any failure is reported, sets the
+    // error flag and gives false. With `warn`, using a variable that no table
+    // holds is reported as a warning.
+    bool Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker* worker,
+                    GxKivRunPos start, GxKivRunPos& out, bool warn);
+    // Runs the innermost element's opcode list from its opcode position. 1 on
+    // success (also for an empty list, and when a built-in left the element,
+    // by a jump, a call or a return); 0 after a reported failure, with the
+    // opcode position on the failing instruction, and, without a report, for
+    // a list that has already run to its end.
+    int32_t Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivScriptEntity* entity,
+                        bool warn);
+    // Empties an opcode list for a new statement. Its texts (the names and
+    // strings of the last statement) are kept, so that compiling the next
+    // statement reuses them instead of allocating.
+    void RecycleOpcodes(GxKivOpcodeList& list);
+    // Appends a Str item with the text, reusing a kept one when there is one.
+    void AppendOpcodeText(GxKivOpcodeList& list, GxWStringView text);
+    // Pushes a copy; an Opcode value is refused and reported.
+    bool Exec_PushStack(std::vector<GxKivVariable>& valueStack, const GxKivVariable& value,
+                        const GxKivScript* script, int32_t pc);
+    // "<message>[pc=<pc>]" with the script's name ("*" without one) and the
+    // line of the stack's innermost element (0 without one).
+    void ReportExecError(GxWStringView message, const GxKivScript* script, int32_t pc,
+                         const GxKivExecStack* execStack);
+    void ReportExecWarning(GxWStringView message, const GxKivScript* script, int32_t pc,
+                           const GxKivExecStack* execStack);
+    // A built-in that failed (or a name nothing is bound to).
+    void ReportBuiltinError(GxWStringView name, const GxKivScript* script, const GxKivExecStack* execStack);
+
     // The report sinks. The line is the 0-based line of the reporting place,
     // -1 when unknown. They never touch the error flag: the caller sets it.
     template <typename... A>
@@ -126,6 +170,10 @@ private:
     ScriptMap m_ScriptDefine;
     GxKivVariableTable m_ExternTable;
     bool m_ErrorFlag = false;
+    bool m_BreakpointFlag = false;
+    // The last emptied opcode list, whose texts the next compile reuses.
+    GxKivOpcodeList m_SpareOpcodes;
+    size_t m_SpareOpcodeCursor = 0;
 };
 
 class GxKivEx : public GxKiv {

@@ -3,21 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-GxKivToken MakeScriptEndToken() {
+GxKivToken GxKivScript::MakeScriptEndToken() {
     GxKivToken token;
     token.m_TokenTypeAndScope = static_cast<uint32_t>(GxKivTokenKind::ScriptEnd);
     return token;
-}
-
-}  // namespace
-
-const GxKivToken& GxKivScript::GetToken(int32_t line, int32_t pos) const {
-    // Built on first use and kept until exit, so every caller may hold on to it.
-    static const GxKivToken endToken = MakeScriptEndToken();
-    if (CheckTokenPos(line, pos) != 1) return endToken;
-    return m_Lines[static_cast<size_t>(line)].m_Tokens[static_cast<size_t>(pos)];
 }
 
 int32_t GxKivScript::CheckTokenPos(int32_t line, int32_t pos) const {

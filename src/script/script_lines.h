@@ -2,19 +2,22 @@
 //   GxKivScriptStep - the tokens of one source line
 //   GxKivScript     - a compiled script: its name, its own labels, its
 //                     variable definitions and its lines, with token access
-//                     by position
+//                     by position and the expression compiler over its lines
+//                     (expression_compiler.cpp)
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/sys/wide_string.h"
+#include "script/opcode_list.h"
 #include "script/program_definitions.h"
 #include "script/token.h"
 #include "script/variable_definition.h"
 
 class GxContentReaderBase;
 class GxContentWriterBase;
+class GxKiv;
 
 struct GxKivScriptStep {
     bool Save(GxContentWriterBase& writer) const;
@@ -27,8 +30,19 @@ class GxKivScript {
 public:
     // The token at a place; any place outside the lines gives one shared
     // script-end token (kind 17), so callers never receive null.
-    const GxKivToken& GetToken(int32_t line, int32_t pos) const;
+    // Inline: the expression compiler asks for a token many times per term.
+    const GxKivToken& GetToken(int32_t line, int32_t pos) const {
+        if (line < 0 || pos < 0 || line >= GetLineCount()) return GetScriptEndToken();
+        const std::vector<GxKivToken>& tokens = m_Lines[static_cast<size_t>(line)].m_Tokens;
+        return pos < static_cast<int32_t>(tokens.size()) ? tokens[static_cast<size_t>(pos)]
+                                                         : GetScriptEndToken();
+    }
     const GxKivToken& GetToken(const GxKivRunPos& at) const { return GetToken(at.m_Line, at.m_Pos); }
+    // The shared kind-17 token, built on first use and kept until exit.
+    static const GxKivToken& GetScriptEndToken() {
+        static const GxKivToken endToken = MakeScriptEndToken();
+        return endToken;
+    }
 
     // 0 when either is negative, -2 past the last line, 1 inside the line,
     // -1 past the line's end.
@@ -47,8 +61,48 @@ public:
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);
 
+    // ---- Expression compiler
+    // Expressions are compiled from the tokens each time they run, into an
+    // opcode list in reverse Polish order. Every phase appends to the list,
+    // sets `out` to `start` and moves it over the tokens it takes (never past
+    // the end of the line), and reports its own error through the interpreter;
+    // on false the list is incomplete and must not run. The flags restrict
+    // what the expression may contain (kGxKivCompileNo...).
+    bool Phase_Expr(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    // Comma-separated expressions, ending with ELEMENTNUM and the count; stops
+    // before the closing ")" or "]". An empty element pushes Null.
+    bool Phase_Element(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    // Steps over a token of the kind; anything else is reported.
+    bool Phase_Skip(int32_t kind, GxKivRunPos& position) const;
+    bool Phase_LogicalOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    bool Phase_BitOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    bool Phase_CompEqNeOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    bool Phase_CompLeGeOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    bool Phase_BitShiftOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    bool Phase_AddOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    bool Phase_MulOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    bool Phase_SingleOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    bool Phase_Term(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    // At the assignment operator after a variable or an element.
+    bool Phase_AssignOp(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
+    // Whether a term ends just before, or starts just after, the operator at
+    // the position; a failed test is reported.
+    bool Phase_IsTermLeft(GxKivRunPos position) const;
+    bool Phase_IsTermRight(GxKivRunPos position) const;
+    bool Phase_IsTermBoth(GxKivRunPos position) const;
+    // "<message>[<token description>]" (or "トークン無し" without a token)
+    // through the interpreter's error sink at the position's line; false.
+    bool ReportCompileError(GxWStringView message, const GxKivToken* token,
+                            const GxKivRunPos& position) const;
+
+    // The interpreter that holds this script and hears its compile errors;
+    // null for a script no interpreter holds, whose reports are dropped.
+    GxKiv* m_Kiv = nullptr;
     GxWString m_ScriptName;
     GxKivLabelMap m_LabelDefine;  // the script's own labels, '@' labels among them
     std::vector<GxKivVariableDefinition> m_VariableDefine;
     std::vector<GxKivScriptStep> m_Lines;
+
+private:
+    static GxKivToken MakeScriptEndToken();
 };

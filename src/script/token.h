@@ -69,6 +69,8 @@ public:
 
     bool HasStr() const { return m_Str.has_value(); }
     GxWString GetStr() const { return m_Str ? *m_Str : GxWString(); }
+    // The text without a copy; valid while the token is unchanged.
+    GxWStringView GetStrView() const { return m_Str ? GxWStringView(*m_Str) : GxWStringView(); }
     void SetStr(GxWStringView text) { m_Str.emplace(text); }
 
     bool HasJumps() const { return m_Jumps != nullptr; }

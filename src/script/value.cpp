@@ -15,36 +15,22 @@ const std::vector<GxKivVariable> kNoElements;
 
 }  // namespace
 
-GxKivVariable::GxKivVariable(const GxKivVariable& other) { Assign(other); }
-
-GxKivVariable::GxKivVariable(GxKivVariable&& other) noexcept { TakeFrom(other); }
-
 GxKivVariable& GxKivVariable::operator=(const GxKivVariable& other) {
     Assign(other);
     return *this;
 }
 
-GxKivVariable& GxKivVariable::operator=(GxKivVariable&& other) noexcept {
-    if (this != &other) {
-        // The source may be one of this value's elements: take it out before
-        // clearing this value destroys it.
-        GxKivVariable taken;
-        taken.TakeFrom(other);
-        Clear();
-        TakeFrom(taken);
-    }
-    return *this;
-}
-
-void GxKivVariable::TakeFrom(GxKivVariable& source) {
-    m_Value = source.m_Value;
-    m_ValueType = source.m_ValueType;
-    source.m_Value.bits = 0;
-    source.m_ValueType = static_cast<uint32_t>(GxKivValueType::Null);
-}
-
 void GxKivVariable::Assign(const GxKivVariable& source) {
     if (this == &source) return;
+    if (!source.OwnsPayload()) {
+        // Read before clearing, as below.
+        const Payload value = source.m_Value;
+        const uint32_t type = source.m_ValueType;
+        Clear();
+        m_Value = value;
+        m_ValueType = type;
+        return;
+    }
     // Copy before clearing: the source may be one of this value's elements.
     GxKivVariable copy;
     if (source.HasText()) {
@@ -58,7 +44,7 @@ void GxKivVariable::Assign(const GxKivVariable& source) {
     *this = std::move(copy);
 }
 
-void GxKivVariable::Clear() {
+void GxKivVariable::ReleasePayload() {
     // Detached first, so that destroying the payload never meets a half-cleared value.
     Payload old = m_Value;
     const bool text = HasText();
@@ -69,16 +55,10 @@ void GxKivVariable::Clear() {
     if (array) delete old.elements;
 }
 
-const GxWString& GxKivVariable::GetText() const { return HasText() ? *m_Value.text : kNoText; }
+const GxWString& GxKivVariable::NoText() { return kNoText; }
 
 const std::vector<GxKivVariable>& GxKivVariable::GetElements() const {
     return IsType(GxKivValueType::Array) ? *m_Value.elements : kNoElements;
-}
-
-void GxKivVariable::SetInt(int64_t value) {
-    Clear();
-    m_Value.bits = value;
-    SetType(GxKivValueType::Int);
 }
 
 void GxKivVariable::SetFloat(double value) {
@@ -88,16 +68,16 @@ void GxKivVariable::SetFloat(double value) {
 }
 
 void GxKivVariable::SetStr(GxWStringView text) {
-    auto copy = std::make_unique<GxWString>(text.substr(0, text.find(u'\0')));
+    const GxWStringView kept = text.substr(0, text.find(u'\0'));
+    if (IsType(GxKivValueType::Str)) {
+        // The text keeps its buffer (assign copes with a view into itself).
+        m_Value.text->assign(kept);
+        return;
+    }
+    auto copy = std::make_unique<GxWString>(kept);
     Clear();
     m_Value.text = copy.release();
     SetType(GxKivValueType::Str);
-}
-
-void GxKivVariable::SetOpcode(int32_t opcode) {
-    Clear();
-    m_Value.bits = opcode;
-    SetType(GxKivValueType::Opcode);
 }
 
 void GxKivVariable::SetRefVar(GxWStringView name) {
@@ -190,10 +170,6 @@ GxWString GxKivVariable::ToStr() const {
 int32_t GxKivVariable::GetStrLength() const {
     if (IsType(GxKivValueType::Str)) return static_cast<int32_t>(m_Value.text->size());
     return static_cast<int32_t>(ToStr().size());
-}
-
-int32_t GxKivVariable::GetOpcode() const {
-    return IsType(GxKivValueType::Opcode) ? static_cast<int32_t>(m_Value.bits) : 0;
 }
 
 int32_t GxKivVariable::GetArraySize() const {

@@ -22,20 +22,54 @@ public:
     static constexpr int64_t kMaxArrayElements = 16 * 1024 * 1024;
 
     GxKivVariable() = default;
-    GxKivVariable(const GxKivVariable& other);
-    GxKivVariable(GxKivVariable&& other) noexcept;
+    GxKivVariable(const GxKivVariable& other) {
+        if (other.OwnsPayload()) {
+            Assign(other);
+        } else {
+            m_Value = other.m_Value;
+            m_ValueType = other.m_ValueType;
+        }
+    }
+    GxKivVariable(GxKivVariable&& other) noexcept { TakeFrom(other); }
     GxKivVariable& operator=(const GxKivVariable& other);
-    GxKivVariable& operator=(GxKivVariable&& other) noexcept;
+    GxKivVariable& operator=(GxKivVariable&& other) noexcept {
+        if (this != &other) {
+            // The source may be one of this value's elements: take it out
+            // before clearing this value destroys it.
+            GxKivVariable taken;
+            taken.TakeFrom(other);
+            Clear();
+            TakeFrom(taken);
+        }
+        return *this;
+    }
     ~GxKivVariable() { Clear(); }
 
     // Deep copy: texts and arrays (with all their elements) are duplicated.
     void Assign(const GxKivVariable& source);
-    void Clear();
+    // The stack machine creates and drops values for every operation: the
+    // cases without an owned payload stay inline.
+    void Clear() {
+        if (OwnsPayload()) {
+            ReleasePayload();
+        } else {
+            m_Value.bits = 0;
+            m_ValueType = static_cast<uint32_t>(GxKivValueType::Null);
+        }
+    }
 
-    void SetInt(int64_t value);
+    void SetInt(int64_t value) {
+        Clear();
+        m_Value.bits = value;
+        SetType(GxKivValueType::Int);
+    }
     void SetFloat(double value);
     void SetStr(GxWStringView text);  // the text up to its first NUL
-    void SetOpcode(int32_t opcode);
+    void SetOpcode(int32_t opcode) {
+        Clear();
+        m_Value.bits = opcode;
+        SetType(GxKivValueType::Opcode);
+    }
     // Only loading creates a reference; the runtime carries it unchanged.
     void SetRefVar(GxWStringView name);
     // The bare type code with a zero payload, as a load keeps a code it does
@@ -58,9 +92,11 @@ public:
     GxWString ToStr() const;
 
     // The text of a Str or RefVar as stored (empty for other types).
-    const GxWString& GetText() const;
+    const GxWString& GetText() const { return HasText() ? *m_Value.text : NoText(); }
     int32_t GetStrLength() const;
-    int32_t GetOpcode() const;
+    int32_t GetOpcode() const {
+        return IsType(GxKivValueType::Opcode) ? static_cast<int32_t>(m_Value.bits) : 0;
+    }
     int32_t GetArraySize() const;
     // The elements of an Array (empty for other types), read without growing.
     const std::vector<GxKivVariable>& GetElements() const;
@@ -118,7 +154,16 @@ private:
     double FloatPayload() const;
     void SetType(GxKivValueType type) { m_ValueType = static_cast<uint32_t>(type); }
     // Hands the payload over to this (Null) value and leaves the source Null.
-    void TakeFrom(GxKivVariable& source);
+    void TakeFrom(GxKivVariable& source) {
+        m_Value = source.m_Value;
+        m_ValueType = source.m_ValueType;
+        source.m_Value.bits = 0;
+        source.m_ValueType = static_cast<uint32_t>(GxKivValueType::Null);
+    }
+    static const GxWString& NoText();
+    bool OwnsPayload() const { return HasText() || IsType(GxKivValueType::Array); }
+    // Clear for a value with an owned payload.
+    void ReleasePayload();
 
     // Eight bytes read by the type code: the integer of an Int or Opcode, the
     // IEEE bit pattern of a Float, the owned text of a Str or RefVar, the

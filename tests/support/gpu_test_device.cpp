@@ -2,6 +2,15 @@
 
 #include <cstring>
 
+// Mesa's libraries keep dynamic thread-local storage, and LeakSanitizer's
+// scan of it (through its interception of __tls_get_addr) reads stray
+// entries and crashes at exit in some memory layouts, depending on no more
+// than the length of the program's path. Leak checks do not need that scan:
+// the project's own code keeps nothing in dynamic TLS.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 namespace {
 
 template <typename Pixel>

@@ -129,7 +129,10 @@ GxGpuCaps ReadCaps() {
     c.guardBandBottom = 1.0e8f;
     c.stencilCaps = kGxGpuStencilCapsAll;
     c.fvfCaps = 8 | kGxGpuFvfCapsPSize;
-    c.textureOpCaps = 0x03FFFFFF;  // every operation from disable to lerp
+    // Every operation from disable to lerp but those the pixel stage does not
+    // emulate: premodulation and bump mapping.
+    c.textureOpCaps = 0x03FFFFFF & ~(kGxGpuTexOpCapsPreModulate | kGxGpuTexOpCapsBumpEnvMap |
+                                     kGxGpuTexOpCapsBumpEnvMapLuminance);
     c.maxTextureBlendStages = 8;
     c.maxSimultaneousTextures = 8;
     c.vertexProcessingCaps = kGxGpuVtxCapsTexGen | kGxGpuVtxCapsMaterialSource7 |

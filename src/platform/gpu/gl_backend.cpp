@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/gpu/gl_renderer.h"
 #include "platform/gpu/gpu_format.h"
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_message.h"
@@ -16,7 +17,8 @@ void SetUnpackRows(const GxGlFormat& format, uint32_t pitch) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / GxGpuFormatBytesPerPixel(format.format)));
 }
 
-GLuint CreateTextureObject(const GxGlFormat& format, uint32_t levels) {
+GLuint CreateTextureObject(GxGpuCore& core, const GxGlFormat& format, uint32_t levels) {
+    core.BeginOtherGlWork();
     GLuint name = 0;
     glGenTextures(1, &name);
     GxGpuBackend::BindForUpload(name);
@@ -28,8 +30,10 @@ GLuint CreateTextureObject(const GxGlFormat& format, uint32_t levels) {
     return name;
 }
 
-void UploadDirtyLocked(GxGpuSurfaceData& d, const GxGlImage& image) {
+void UploadDirtyLocked(GxGpuCore& core, GxGpuSurfaceData& d, const GxGlImage& image) {
     if (!d.hasDirty || d.locked || d.cpu.empty()) return;
+    // Draws kept back may still read the old pixels.
+    core.BeginOtherGlWork();
     const uint32_t bpp = GxGpuFormatBytesPerPixel(d.desc.format);
     const uint8_t* start =
         d.cpu.data() + static_cast<size_t>(d.dirty.top) * d.pitch + static_cast<size_t>(d.dirty.left) * bpp;
@@ -64,6 +68,10 @@ void GxGpuCore::CollectGarbage() {
         textures.swap(m_DeadTextures);
         renderbuffers.swap(m_DeadRenderbuffers);
     }
+    if (textures.empty() && renderbuffers.empty()) return;
+    BeginOtherGlWork();
+    // OpenGL hands freed names out again: what drawing remembers by name is void.
+    if (renderer) renderer->ForgetObjectNames();
     if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     if (!renderbuffers.empty()) {
         glDeleteRenderbuffers(static_cast<GLsizei>(renderbuffers.size()), renderbuffers.data());
@@ -113,7 +121,7 @@ void GxGpuBackend::SyncTextureLocked(GxGpuTexture& texture) {
     const GxGlFormat* format = GxGlFindFormat(top.desc.format);
     if (!format) return;
     if (t.glTexture == 0) {
-        t.glTexture = CreateTextureObject(*format, static_cast<uint32_t>(t.levels.size()));
+        t.glTexture = CreateTextureObject(*texture.m_Core, *format, static_cast<uint32_t>(t.levels.size()));
         for (size_t level = 0; level < t.levels.size(); ++level) {
             GxGpuSurfaceData& d = *t.levels[level]->m_Data;
             const bool withData = !d.cpu.empty() && !d.locked;
@@ -140,7 +148,7 @@ void GxGpuBackend::SyncTextureLocked(GxGpuTexture& texture) {
         image.format = format;
         image.width = d.desc.width;
         image.height = d.desc.height;
-        UploadDirtyLocked(d, image);
+        UploadDirtyLocked(*texture.m_Core, d, image);
     }
 }
 
@@ -174,19 +182,26 @@ GxGlImage GxGpuBackend::SyncLocked(GxGpuSurface& surface) {
         return image;
     }
     if (d.glTexture == 0) {
-        d.glTexture = CreateTextureObject(*format, 1);
+        d.glTexture = CreateTextureObject(*surface.m_Core, *format, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format->internalFormat),
                      static_cast<GLsizei>(d.desc.width), static_cast<GLsizei>(d.desc.height), 0,
                      format->dataFormat, format->dataType, nullptr);
     }
     image.texture = d.glTexture;
-    UploadDirtyLocked(d, image);
+    UploadDirtyLocked(*surface.m_Core, d, image);
     return image;
 }
 
 GxGlImage GxGpuBackend::Sync(GxGpuSurface& surface) {
     std::lock_guard<std::mutex> lock(MutexOf(surface));
     return SyncLocked(surface);
+}
+
+GLuint GxGpuBackend::SyncTexture(GxGpuTexture& texture) {
+    GxGpuTextureData& t = *texture.m_Data;
+    std::lock_guard<std::mutex> lock(t.mutex);
+    SyncTextureLocked(texture);
+    return t.glTexture;
 }
 
 bool GxGpuBackend::ReadBackLocked(GxGpuSurface& surface) {
@@ -238,6 +253,7 @@ void GxGpuBackend::Upload(const GxGlImage& image, const GxGpuRect& rect, const u
 void GxGpuBackend::Download(GxGpuCore& core, const GxGlImage& image, const GxGpuRect& rect, uint8_t* data,
                             uint32_t pitch) {
     if (!image.IsValid() || !image.format) return;
+    core.BeginOtherGlWork();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, core.readFbo);
     AttachColor(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image);
     glReadBuffer(GL_COLOR_ATTACHMENT0);

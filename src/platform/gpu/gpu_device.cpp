@@ -1,6 +1,7 @@
 // The device's life (creation, reset, presentation), its scene bracket and
-// clearing, its bound targets and its stored state. Resource creation and the
-// copies between surfaces are in gpu_device_copy.cpp.
+// clearing, and its bound targets. Resource creation and the copies between
+// surfaces are in gpu_device_copy.cpp, the stored state and drawing in
+// gpu_device_draw.cpp.
 #include "platform/gpu/gpu_device.h"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/gpu/gl_renderer.h"
 #include "platform/gpu/gpu_format.h"
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_message.h"
@@ -43,6 +45,8 @@ bool IntersectRect(const GxGpuRect& a, const GxGpuRect& b, GxGpuRect* out) {
 // ---------------------------------------------------------------------------
 // Creation and destruction
 
+GxGpuDevice::GxGpuDevice() = default;
+
 GxGpuResult GxGpuDevice::Initialize(std::shared_ptr<GxGlContext> context, GxGpuAdapterProvider* provider,
                                     GxWindowHandle window, GxGpuPresentParams* params) {
     m_Context = std::move(context);
@@ -66,6 +70,8 @@ GxGpuResult GxGpuDevice::Initialize(std::shared_ptr<GxGlContext> context, GxGpuA
     glGenFramebuffers(1, &m_Core->drawFbo);
     // Direct3D's conventions: the top image row is row 0 and depth runs 0..1.
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    m_Renderer = std::make_unique<GxGlRenderer>(*this);
+    m_Core->renderer = m_Renderer.get();
 
     m_SwapChain = GxGpuRef<GxGpuSwapChain>::Adopt(new GxGpuSwapChain(this));
     const GxGpuResult applied = ApplyParams(completed);
@@ -86,11 +92,14 @@ GxGpuDevice::~GxGpuDevice() {
     // context frees the objects all the same.
     if (IsRenderThread()) {
         m_Core->CollectGarbage();
+        m_Core->renderer = nullptr;
+        if (m_Renderer) m_Renderer->DeleteObjects();
         glDeleteFramebuffers(1, &m_RenderFbo);
         glDeleteFramebuffers(1, &m_Core->readFbo);
         glDeleteFramebuffers(1, &m_Core->drawFbo);
         if (m_ResolveTexture) glDeleteTextures(1, &m_ResolveTexture);
     }
+    m_Core->renderer = nullptr;
     m_Core->Close();
 }
 
@@ -206,6 +215,9 @@ GxGpuResult GxGpuDevice::ApplyParams(const GxGpuPresentParams& p) {
     }
     m_Params = p;
     m_States.Reset(p.enableAutoDepthStencil);
+    m_Fvf = 0;
+    m_Layout = GxGpuVertexLayout{};
+    MarkDirty(kGxGlDirtyAll);
     m_RenderTargets[0] = m_SwapChain->m_BackBuffer;
     m_DepthStencil = m_AutoDepthStencil;
     m_Viewport = GxGpuViewport{0, 0, p.backBufferWidth, p.backBufferHeight, 0.0f, 1.0f};
@@ -218,6 +230,7 @@ void GxGpuDevice::ReleaseBindings() {
     m_DepthStencil.Reset();
     for (auto& texture : m_Textures) texture.Reset();
     m_Program = nullptr;
+    MarkDirty(kGxGlDirtyAll);
 }
 
 // ---------------------------------------------------------------------------
@@ -251,6 +264,7 @@ GxGpuResult GxGpuDevice::Reset(GxGpuPresentParams* params) {
         m_NeedsReset = true;
         return result;
     }
+    m_Core->BeginOtherGlWork();
     ReleaseBindings();
     const int32_t blockers = m_Core->resetBlockers.load();
     const bool chainHeld = m_SwapChain->GetRefCount() > 1 || m_SwapChain->m_BackBuffer->GetRefCount() > 1;
@@ -282,6 +296,7 @@ GxGpuResult GxGpuDevice::Present(const GxGpuRect* source, const GxGpuRect* dest,
     const GxGpuSimulatedLoss loss = m_SimulatedLoss;
     if (loss == GxGpuSimulatedLoss::DriverError) return kGxGpuErrDriverInternalError;
     if (loss != GxGpuSimulatedLoss::None || m_NeedsReset) return kGxGpuErrDeviceLost;
+    m_Core->BeginOtherGlWork();
     return BlitToWindow(source, dest);
 }
 
@@ -352,7 +367,9 @@ bool GxGpuDevice::ResolveInto(const GxGlImage& source, uint32_t* resolvedTexture
 }
 
 void GxGpuDevice::Finish() {
-    if (CheckRenderThread("Finish")) glFinish();
+    if (!CheckRenderThread("Finish")) return;
+    m_Core->BeginOtherGlWork();
+    glFinish();
 }
 
 GxGpuResult GxGpuDevice::GetSwapChain(uint32_t index, GxGpuSwapChain** chain) {
@@ -416,6 +433,7 @@ GxGpuResult GxGpuDevice::BeginScene() {
 GxGpuResult GxGpuDevice::EndScene() {
     if (!CheckRenderThread("EndScene") || !m_InScene) return kGxGpuErrInvalidCall;
     m_InScene = false;
+    m_Core->BeginOtherGlWork();
     glFlush();
     return kGxGpuOk;
 }
@@ -424,36 +442,8 @@ uint32_t GxGpuDevice::RenderTargetCount() const {
     return m_Core->caps.numSimultaneousRTs;
 }
 
-bool GxGpuDevice::ApplyFramebuffer() {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_RenderFbo);
-    GLenum buffers[kGxGpuMaxRenderTargets];
-    for (uint32_t i = 0; i < kGxGpuMaxRenderTargets; ++i) {
-        const GLenum attachment = GL_COLOR_ATTACHMENT0 + i;
-        GxGlImage image;
-        if (m_RenderTargets[i]) image = GxGpuBackend::Sync(*m_RenderTargets[i]);
-        if (image.IsValid()) {
-            GxGpuBackend::AttachColor(GL_DRAW_FRAMEBUFFER, attachment, image);
-            buffers[i] = attachment;
-        } else {
-            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
-            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, 0);
-            buffers[i] = GL_NONE;
-        }
-    }
-    glDrawBuffers(kGxGpuMaxRenderTargets, buffers);
-    GxGlImage depth;
-    if (m_DepthStencil) depth = GxGpuBackend::Sync(*m_DepthStencil);
-    GxGpuBackend::AttachDepthStencil(GL_DRAW_FRAMEBUFFER, depth);
-    const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        GxGpuReport(GxGpuMessageLevel::Error,
-                    "render targets cannot be combined (framebuffer status " + std::to_string(status) + ")");
-        return false;
-    }
-    glViewport(static_cast<GLint>(m_Viewport.x), static_cast<GLint>(m_Viewport.y),
-               static_cast<GLsizei>(m_Viewport.width), static_cast<GLsizei>(m_Viewport.height));
-    glDepthRange(m_Viewport.minZ, m_Viewport.maxZ);
-    return true;
+void GxGpuDevice::MarkDirty(uint32_t groups) {
+    if (m_Renderer) m_Renderer->MarkDirty(groups);
 }
 
 GxGpuResult GxGpuDevice::Clear(uint32_t rectCount, const GxGpuRect* rects, uint32_t flags, GxGpuColor color,
@@ -471,7 +461,8 @@ GxGpuResult GxGpuDevice::Clear(uint32_t rectCount, const GxGpuRect* rects, uint3
         }
         if ((flags & kGxGpuClearZBuffer) && !(z >= 0.0f && z <= 1.0f)) return kGxGpuErrInvalidCall;
     }
-    if (!ApplyFramebuffer()) return kGxGpuErrInvalidCall;
+    m_Core->BeginOtherGlWork();
+    if (!m_Renderer->BindTargets()) return kGxGpuErrInvalidCall;
 
     // Clearing ignores the write masks; drawing sets its own masks again.
     GLbitfield mask = 0;
@@ -523,9 +514,11 @@ GxGpuResult GxGpuDevice::SetRenderTarget(uint32_t index, GxGpuSurface* surface) 
         return kGxGpuErrInvalidCall;
     }
     m_RenderTargets[index] = GxGpuRef<GxGpuSurface>(surface);
+    MarkDirty(kGxGlDirtyTargets);
     if (index == 0) {
         const GxGpuSurfaceDesc& desc = GxGpuBackend::DataOf(*surface).desc;
         m_Viewport = GxGpuViewport{0, 0, desc.width, desc.height, 0.0f, 1.0f};
+        MarkDirty(kGxGlDirtyViewport);
     }
     return kGxGpuOk;
 }
@@ -546,6 +539,7 @@ GxGpuResult GxGpuDevice::SetDepthStencilSurface(GxGpuSurface* surface) {
         return kGxGpuErrInvalidCall;
     }
     m_DepthStencil = GxGpuRef<GxGpuSurface>(surface);
+    MarkDirty(kGxGlDirtyTargets);
     return kGxGpuOk;
 }
 
@@ -570,84 +564,12 @@ GxGpuResult GxGpuDevice::SetViewport(const GxGpuViewport& viewport) {
         return kGxGpuErrInvalidCall;
     }
     m_Viewport = viewport;
+    MarkDirty(kGxGlDirtyViewport);
     return kGxGpuOk;
 }
 
 GxGpuResult GxGpuDevice::GetViewport(GxGpuViewport* viewport) const {
     if (!viewport) return kGxGpuErrInvalidCall;
     *viewport = m_Viewport;
-    return kGxGpuOk;
-}
-
-// ---------------------------------------------------------------------------
-// Stored state
-
-#define GX_GPU_STATE_CALL(name, call)                          \
-    if (!CheckRenderThread(name)) return kGxGpuErrInvalidCall; \
-    return (call) ? kGxGpuOk : kGxGpuErrInvalidCall
-
-GxGpuResult GxGpuDevice::SetRenderState(uint32_t state, uint32_t value) {
-    GX_GPU_STATE_CALL("SetRenderState", m_States.SetRenderState(state, value));
-}
-
-GxGpuResult GxGpuDevice::GetRenderState(uint32_t state, uint32_t* value) const {
-    GX_GPU_STATE_CALL("GetRenderState", m_States.GetRenderState(state, value));
-}
-
-GxGpuResult GxGpuDevice::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
-    GX_GPU_STATE_CALL("SetTextureStageState", m_States.SetTextureStageState(stage, type, value));
-}
-
-GxGpuResult GxGpuDevice::GetTextureStageState(uint32_t stage, uint32_t type, uint32_t* value) const {
-    GX_GPU_STATE_CALL("GetTextureStageState", m_States.GetTextureStageState(stage, type, value));
-}
-
-GxGpuResult GxGpuDevice::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) {
-    GX_GPU_STATE_CALL("SetSamplerState", m_States.SetSamplerState(sampler, type, value));
-}
-
-GxGpuResult GxGpuDevice::GetSamplerState(uint32_t sampler, uint32_t type, uint32_t* value) const {
-    GX_GPU_STATE_CALL("GetSamplerState", m_States.GetSamplerState(sampler, type, value));
-}
-
-GxGpuResult GxGpuDevice::SetTransform(uint32_t index, const GxGpuMatrix& matrix) {
-    GX_GPU_STATE_CALL("SetTransform", m_States.SetTransform(index, matrix));
-}
-
-GxGpuResult GxGpuDevice::GetTransform(uint32_t index, GxGpuMatrix* matrix) const {
-    GX_GPU_STATE_CALL("GetTransform", m_States.GetTransform(index, matrix));
-}
-
-#undef GX_GPU_STATE_CALL
-
-GxGpuResult GxGpuDevice::SetTexture(uint32_t stage, GxGpuTexture* texture) {
-    if (!CheckRenderThread("SetTexture") || stage >= kGxGpuSamplerCount) return kGxGpuErrInvalidCall;
-    if (texture && (texture->GetPool() == GxGpuPool::SystemMem || texture->GetPool() == GxGpuPool::Scratch)) {
-        return kGxGpuErrInvalidCall;
-    }
-    m_Textures[stage] = GxGpuRef<GxGpuTexture>(texture);
-    return kGxGpuOk;
-}
-
-GxGpuResult GxGpuDevice::GetTexture(uint32_t stage, GxGpuTexture** texture) {
-    if (!texture) return kGxGpuErrInvalidCall;
-    *texture = nullptr;
-    if (!CheckRenderThread("GetTexture") || stage >= kGxGpuSamplerCount) return kGxGpuErrInvalidCall;
-    if (m_Textures[stage]) {
-        m_Textures[stage]->AddRef();
-        *texture = m_Textures[stage].Get();
-    }
-    return kGxGpuOk;
-}
-
-GxGpuResult GxGpuDevice::SetSoftwareVertexProcessing(bool software) {
-    if (!CheckRenderThread("SetSoftwareVertexProcessing")) return kGxGpuErrInvalidCall;
-    m_SoftwareVertexProcessing = software;
-    return kGxGpuOk;
-}
-
-GxGpuResult GxGpuDevice::SetProgram(GxGpuProgram* program) {
-    if (!CheckRenderThread("SetProgram")) return kGxGpuErrInvalidCall;
-    m_Program = program;
     return kGxGpuOk;
 }

@@ -7,9 +7,11 @@
 //
 // Conventions kept from Direct3D: image row 0 is the top row in every texture,
 // render target and lock; clip depth runs from 0 to 1; a viewport's y counts
-// from the top. Drawing code must feed pixel-space vertices with Direct3D's
-// pixel centres (integers) shifted to OpenGL's (half integers), and must swap
-// the cull sense: the top-left origin mirrors the winding.
+// from the top; pixel centres lie on integer coordinates (drawing moves every
+// vertex by half a pixel onto OpenGL's centres, so that a sprite placed as
+// Direct3D wants it, at -0.5, reproduces its texels); a triangle's winding is
+// judged as seen on the screen. Drawing from user memory emulates the
+// fixed-function pipeline with GLSL programs (gl_renderer.h).
 //
 // Threads. The thread that creates the device is its render thread. Resource
 // creation, GetDeviceCaps and TestCooperativeLevel work on any thread; every
@@ -26,13 +28,15 @@
 #include "platform/gpu/gpu_resource.h"
 #include "platform/gpu/gpu_state.h"
 #include "platform/gpu/gpu_types.h"
+#include "platform/gpu/gpu_vertex_format.h"
 
 struct GxGpuCore;
 struct GxGlContext;
 struct GxGlImage;
 class GxGpuSystem;
-// A shader program of the shader layer; drawing uses it in place of the
-// fixed-function state while it is set.
+class GxGlRenderer;
+// A shader program of the shader layer (gpu_program.h); drawing uses it in
+// place of the fixed-function stages and transforms while it is set.
 class GxGpuProgram;
 
 enum class GxGpuSimulatedLoss {
@@ -148,18 +152,32 @@ public:
     GxGpuResult SetProgram(GxGpuProgram* program);
     GxGpuProgram* GetProgram() const { return m_Program; }
 
+    // --- drawing (render thread)
+
+    // The flexible vertex format of the vertices drawn next (gpu_vertex_format.h);
+    // formats the layer cannot draw are refused.
+    GxGpuResult SetFVF(uint32_t fvf);
+    GxGpuResult GetFVF(uint32_t* fvf) const;
+    // Draws primitives from user memory, inside a scene: `stride` bytes from
+    // one vertex to the next, at least the vertex format's size. The vertices
+    // are copied before the call returns; consecutive draws under the same
+    // state are sent to OpenGL together.
+    GxGpuResult DrawPrimitiveUP(GxGpuPrimitiveType type, uint32_t primitiveCount, const void* vertices,
+                                uint32_t stride);
+
 private:
     friend class GxGpuSystem;
     friend class GxGpuSwapChain;
+    friend class GxGlRenderer;
 
-    GxGpuDevice() = default;
+    GxGpuDevice();
     GxGpuResult Initialize(std::shared_ptr<GxGlContext> context, GxGpuAdapterProvider* provider,
                            GxWindowHandle window, GxGpuPresentParams* params);
     GxGpuResult CompleteParams(GxGpuPresentParams* params) const;
     GxGpuResult ApplyParams(const GxGpuPresentParams& params);
     void ReleaseBindings();
     bool CheckRenderThread(const char* operation) const;
-    bool ApplyFramebuffer();
+    void MarkDirty(uint32_t groups);
     uint32_t RenderTargetCount() const;
     GxGpuResult BlitToWindow(const GxGpuRect* source, const GxGpuRect* dest);
     bool ResolveInto(const GxGlImage& source, uint32_t* resolvedTexture, GxGlImage* resolved);
@@ -178,12 +196,15 @@ private:
     GxGpuStateBlock m_States;
     GxGpuProgram* m_Program = nullptr;
     bool m_SoftwareVertexProcessing = false;
+    uint32_t m_Fvf = 0;
+    GxGpuVertexLayout m_Layout;
 
     bool m_InScene = false;
     bool m_NeedsReset = false;
     std::atomic<GxGpuSimulatedLoss> m_SimulatedLoss{GxGpuSimulatedLoss::None};
 
     // OpenGL objects of the render thread.
+    std::unique_ptr<GxGlRenderer> m_Renderer;
     uint32_t m_RenderFbo = 0;
     uint32_t m_ResolveTexture = 0;  // single-sampled copy of a multisampled image
     uint32_t m_ResolveWidth = 0;

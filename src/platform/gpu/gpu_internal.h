@@ -30,6 +30,8 @@ struct GxGlContext {
     void* context;  // SDL_GLContext
 };
 
+class GxGlRenderer;
+
 // What the device and its resources share. Resources keep it alive, so a
 // resource released after its device only finds the core closed.
 struct GxGpuCore {
@@ -39,8 +41,16 @@ struct GxGpuCore {
     std::atomic<int32_t> resetBlockers{0};     // live default-pool resources
     GLuint readFbo = 0;                        // scratch framebuffers of the render thread
     GLuint drawFbo = 0;
+    // The device's drawing, which keeps draws back to send them in batches
+    // (render thread; null while there is none).
+    GxGlRenderer* renderer = nullptr;
 
     bool IsRenderThread() const { return std::this_thread::get_id() == renderThread; }
+
+    // Called on the render thread before any OpenGL work other than drawing
+    // (uploads, copies, clears, readbacks, deletions): the kept draws are sent
+    // first, and drawing sets its OpenGL state again afterwards.
+    void BeginOtherGlWork();
 
     // OpenGL names of freed objects, deleted by the render thread at its next
     // device call. After Close the names are dropped: the context is gone.
@@ -111,6 +121,9 @@ public:
     static void SyncTextureLocked(GxGpuTexture& texture);
     // The same, taking the mutex.
     static GxGlImage Sync(GxGpuSurface& surface);
+    // The same for a whole texture, taking its mutex; its OpenGL name, or 0
+    // when the back end cannot hold its format.
+    static GLuint SyncTexture(GxGpuTexture& texture);
 
     // Reads the GPU copy into the staging copy when the GPU is newer. Mutex held.
     static bool ReadBackLocked(GxGpuSurface& surface);

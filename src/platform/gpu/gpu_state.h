@@ -8,17 +8,14 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/gpu/gpu_render_states.h"
+
 constexpr uint32_t kGxGpuRenderStateCount = 256;  // numbers 0..209 are defined, the rest stay 0
 constexpr uint32_t kGxGpuTextureStageCount = 8;
 constexpr uint32_t kGxGpuTextureStageStateCount = 33;  // numbers 0..32
 constexpr uint32_t kGxGpuSamplerCount = 16;
 constexpr uint32_t kGxGpuSamplerStateCount = 14;  // numbers 0..13
 constexpr uint32_t kGxGpuTransformCount = 512;    // view 2, projection 3, texture 16..23, world 256..511
-
-// Render-state numbers the layer itself reads.
-constexpr uint32_t kGxGpuRsZEnable = 7;
-constexpr uint32_t kGxGpuRsZFunc = 23;
-constexpr uint32_t kGxGpuRsLastDefined = 209;
 
 // A float state is stored as its bit pattern.
 uint32_t GxGpuFloatBits(float value);
@@ -43,6 +40,12 @@ public:
     bool GetSamplerState(uint32_t sampler, uint32_t type, uint32_t* value) const;
     bool SetTransform(uint32_t index, const GxGpuMatrix& matrix);
     bool GetTransform(uint32_t index, GxGpuMatrix* matrix) const;
+
+    // Unchecked reads for the layer's own drawing, which passes known numbers.
+    uint32_t Rs(uint32_t state) const { return m_RenderStates[state]; }
+    uint32_t Tss(uint32_t stage, uint32_t type) const { return m_StageStates[stage][type]; }
+    uint32_t Samp(uint32_t sampler, uint32_t type) const { return m_SamplerStates[sampler][type]; }
+    const GxGpuMatrix& Transform(uint32_t index) const { return m_Transforms[index]; }
 
 private:
     std::array<uint32_t, kGxGpuRenderStateCount> m_RenderStates{};

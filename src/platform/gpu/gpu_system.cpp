@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <string>
 
 #include "platform/gpu/gpu_device.h"
@@ -12,6 +16,19 @@ namespace {
 
 void ReportSdlFailure(const char* what) {
     GxGpuReport(GxGpuMessageLevel::Error, std::string(what) + ": " + SDL_GetError());
+}
+
+// Mesa's software renderer allocates its memory for a frame's draws and frees
+// it when the frame is done. By default glibc maps blocks from 128 KiB up
+// apart and hands the top of the heap back to the system on every such free,
+// and the next frame takes the memory again page by page: with many draws a
+// frame, those page faults cost more than the draws. The heap now serves
+// blocks below 32 MiB and keeps up to 256 MiB free for the next frame.
+void KeepFrameMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
 }
 
 }  // namespace
@@ -48,6 +65,7 @@ std::unique_ptr<GxGpuSystem> GxGpuSystem::Create(GxWindowHandle window,
                     " (video driver " + (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") +
                     ")");
 
+    KeepFrameMemory();
     std::unique_ptr<GxGpuSystem> system(new GxGpuSystem);
     system->m_Context = std::move(glContext);
     system->m_Provider = provider ? std::move(provider) : GxGlCreateAdapterProvider(sdlWindow);

@@ -16,7 +16,9 @@ public:
     // Opens the connection on a window made with the OpenGL flag. The adapter
     // queries go to the given provider, or to the one that reads the real
     // system when none is given. Null (with a diagnostic) when no OpenGL 3.3
-    // core context can be had on the window.
+    // core context can be had on the window. Opening also tunes the C
+    // library's heap for a software renderer's per-frame memory (see the
+    // source).
     static std::unique_ptr<GxGpuSystem> Create(GxWindowHandle window,
                                                std::unique_ptr<GxGpuAdapterProvider> provider = nullptr);
     ~GxGpuSystem();

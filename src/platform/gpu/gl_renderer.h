@@ -1,0 +1,142 @@
+// The device's drawing over OpenGL: it turns the stored fixed-function state
+// into OpenGL state and draws vertices from user memory. Internal to the gpu
+// layer; the device owns one and calls it on its render thread.
+//
+// Batching. Consecutive draws under the same OpenGL state are kept back and
+// sent as one indexed draw: their vertices are copied into a CPU batch (fans,
+// strips and line strips become lists through the indices) and go to a
+// streaming buffer when the batch is sent. A batch is sent when the state a
+// draw needs differs from the state applied, when a program is set, and
+// whenever the layer is about to do other OpenGL work (uploads, copies,
+// clears, readbacks, deletions: GxGpuCore::BeginOtherGlWork), because that
+// work must see the kept draws done, and may change OpenGL state that
+// drawing then sets again.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gpu/gl_draw_state.h"
+#include "platform/gpu/gl_program.h"
+#include "platform/gpu/gpu_internal.h"
+#include "platform/gpu/gpu_vertex_format.h"
+
+class GxGpuDevice;
+
+class GxGlRenderer {
+public:
+    // Makes its OpenGL objects (render thread).
+    explicit GxGlRenderer(GxGpuDevice& device);
+    // Deletes them; the destructor leaves OpenGL alone, since the device may
+    // go away on another thread.
+    void DeleteObjects();
+    GxGlRenderer(const GxGlRenderer&) = delete;
+    GxGlRenderer& operator=(const GxGlRenderer&) = delete;
+
+    // Marks groups of stored state (GxGlDirty) as changed.
+    void MarkDirty(uint32_t groups) { m_Dirty |= groups; }
+    void MarkSamplerDirty(uint32_t sampler) {
+        m_Dirty |= kGxGlDirtySamplers;
+        m_DirtySamplers |= 1u << sampler;
+    }
+
+    // Draws `vertexCount` vertices of the device's vertex format (already
+    // checked) as `count` primitives.
+    GxGpuResult Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount, const uint8_t* vertices,
+                     uint32_t stride);
+    // Sends the kept draws.
+    void Flush();
+    // Flush, and drawing sets its OpenGL state again before its next draw.
+    void OnOtherGlWork();
+    // Before textures or renderbuffers are deleted: attachments and bindings
+    // are made again from scratch.
+    void ForgetObjectNames() {
+        m_TargetsAttached = false;
+        m_Lost = true;
+    }
+    // Binds the device's render targets and depth-stencil surface for a
+    // clear. False when OpenGL cannot combine them (reported).
+    bool BindTargets();
+
+private:
+    struct Batch {
+        GLenum mode = GL_TRIANGLES;
+        uint32_t stride = 0;
+        uint32_t vertexCount = 0;
+        std::vector<uint8_t> vertices;
+        std::vector<uint32_t> indices;
+    };
+
+    struct TargetImages {
+        GxGlImage color[4];
+        GxGlImage depth;
+    };
+
+    // The fixed-function program for the wanted key, built on first use;
+    // null when it does not build.
+    GxGlFixedProgram* FixedProgram();
+    bool ResolveTargets();
+    bool AttachTargets();
+    void SyncTextures(uint32_t units, GLuint names[]);
+    void RefreshWanted(bool pretransformed, uint32_t textureMask);
+    // program 0 leaves the current program alone.
+    bool Apply(const GLuint textures[], uint32_t units, GLuint program, uint32_t stride);
+    void ApplyVertexFormat(uint32_t stride);
+    void MarkTargetsWritten();
+    void Append(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount, const uint8_t* vertices,
+                uint32_t stride);
+    // Copies data into the bound buffer of the target, after what was copied
+    // before; *at receives where it went.
+    void Upload(GLenum target, size_t* capacity, size_t* offset, size_t alignment, const void* data,
+                size_t size, size_t* at);
+
+    GxGpuDevice& m_Device;
+
+    uint32_t m_Dirty = kGxGlDirtyAll;
+    uint32_t m_DirtySamplers = 0xFFFF;
+    bool m_Lost = true;            // OpenGL state may have been changed by other work
+    bool m_TargetsMarked = false;  // the bound targets are marked as drawn into
+
+    GLuint m_Vao = 0;
+    GLuint m_VertexBuffer = 0;
+    GLuint m_IndexBuffer = 0;
+    size_t m_VertexCapacity = 0;
+    size_t m_VertexOffset = 0;
+    size_t m_IndexCapacity = 0;
+    size_t m_IndexOffset = 0;
+    GLuint m_Samplers[16] = {};
+    bool m_MirrorOnce = false;
+    bool m_Anisotropic = false;
+    // Built programs; a key whose program failed keeps a null entry, so that
+    // it is not compiled again on every draw.
+    std::unordered_map<GxGlFixedKey, std::unique_ptr<GxGlFixedProgram>, GxGlFixedKeyHash> m_FixedPrograms;
+
+    // What the stored state asks for, and what OpenGL holds.
+    TargetImages m_WantTargets, m_AppliedTargets;
+    bool m_TargetsAttached = false;
+    uint32_t m_DepthBits = 24;
+    GxGlViewportRecord m_WantViewport, m_AppliedViewport;
+    GxGlBlendRecord m_WantBlend, m_AppliedBlend;
+    GxGlDepthRecord m_WantDepth, m_AppliedDepth;
+    GxGlStencilRecord m_WantStencil, m_AppliedStencil;
+    GxGlRasterRecord m_WantRaster, m_AppliedRaster;
+    GxGlColorMaskRecord m_WantColorMask, m_AppliedColorMask;
+    GxGlSamplerRecord m_WantSamplers[16], m_AppliedSamplers[16];
+    GxGlVertexUniforms m_WantVertex;
+    GxGlFixedKey m_WantKey;
+    uint32_t m_WantMask = 0;  // stages with a texture, in m_WantKey
+    GxGlStageUniforms m_WantStages;
+    GxGlFixedProgram* m_WantFixed = nullptr;  // the program of m_WantKey, once looked up
+    uint32_t m_Changed = kGxGlDirtyAll;       // groups whose wanted record differs from the applied one
+    uint32_t m_AppliedFvf = ~0u;              // of the vertex arrays
+    uint32_t m_AppliedStride = 0;
+    GLuint m_UnitTextures[16] = {};
+    GLuint m_CurrentProgram = 0;
+    uint32_t m_ActiveStages = 0;
+
+    Batch m_Batch;
+};

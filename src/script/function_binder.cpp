@@ -1,0 +1,36 @@
+#include "script/function_binder.h"
+
+#include "foundation/log.h"
+#include "foundation/string_util.h"
+
+bool GxKivFunctionBinder::AddFunction(GxWStringView name, std::unique_ptr<GxKivDelegateBase> delegate) {
+    const auto [at, inserted] = m_Functions.try_emplace(GxStringToLower(GxWString(name)));
+    if (!inserted) {
+        GxPrintError(u"GxKivFunctionBinder::AddFunction/同名関数が既に登録されています (%s)\n", name);
+        return false;
+    }
+    at->second = std::move(delegate);
+    return true;
+}
+
+bool GxKivFunctionBinder::RemoveFunction(GxWStringView name) {
+    return m_Functions.erase(GxStringToLower(GxWString(name))) > 0;
+}
+
+GxKivDelegateBase* GxKivFunctionBinder::FindFunction(GxWStringView name) const {
+    const auto at = m_Functions.find(name);
+    return at == m_Functions.end() ? nullptr : at->second.get();
+}
+
+bool GxKivFunctionBinder::Invoke(const GxWString& name, int32_t index, GxKivVariable& args,
+                                 GxKivWorker* worker, GxKivScriptEntity* entity, GxKivExecStack* execStack,
+                                 GxKivVariable* result) const {
+    GxKivDelegateBase* delegate = FindFunction(name);
+    return delegate && delegate->Invoke(name, index, args, worker, entity, execStack, result);
+}
+
+GxKivVariable& GxKivArgument(GxKivVariable& args, int32_t i) {
+    const int32_t index = i < 0 ? 0 : i;
+    if (!args.IsType(GxKivValueType::Array) || args.GetArraySize() < index + 1) args.SetArraySize(index + 1);
+    return *args.GetElement(index);
+}

@@ -1,0 +1,668 @@
+// Expression evaluation: GxKiv::Eval_Token compiles an expression into the
+// opcode list of the worker's innermost exec-stack element and
+// GxKiv::Exec_Opcode runs that list on the worker's value stack.
+//
+// A built-in called by the list may jump, call or return, pushing or popping
+// exec-stack elements. The run therefore holds its element only between
+// built-in calls; after each call it looks again, and when the innermost
+// element is no longer the one it was running, the run is over.
+#include <utility>
+
+#include "foundation/format.h"
+#include "script/function_binder.h"
+#include "script/kiv.h"
+#include "script/script_entity.h"
+#include "script/worker.h"
+
+namespace {
+
+using O = GxKivOpcode;
+
+constexpr GxWStringView kNeedOneValue =
+    u"Exec_IsValueLastOne 計算スタックに必要なパラメータが積まれていません";
+constexpr GxWStringView kNeedTwoValues =
+    u"Exec_IsValueLastTwo 計算スタックに必要なパラメータが積まれていません";
+
+// Stands in for an array element that cannot be read.
+const GxKivVariable& SharedNull() {
+    static const GxKivVariable null;
+    return null;
+}
+
+// The postfix instructions store an Int whatever the old value was; the
+// integers wrap as all script integers do.
+GxKivVariable SteppedInt(const GxKivVariable& old, bool increment) {
+    GxKivVariable next;
+    next.SetInt(static_cast<int64_t>(static_cast<uint64_t>(old.ToInt64()) + (increment ? 1u : ~0ull)));
+    return next;
+}
+
+bool IsTarget(const GxKivVariable& item, O target) {
+    return item.IsType(GxKivValueType::Opcode) && item.GetOpcode() == static_cast<int32_t>(target);
+}
+
+// The texts of the in-place operators, which name the instruction family.
+struct AlterNames {
+    GxWStringView badIndex;   // "$%s[%d]" with the name and the index
+    GxWStringView badTarget;  // the target item is no OPC_ALTER_* opcode
+};
+constexpr AlterNames kPostfixNames{u"OPC_AFTER_* 変数の要素 $%s[%d] に代入できません",
+                                   u"OPC_AFTER_* Opecodeが壊れています"};
+constexpr AlterNames kAssignNames{u"OPC_ASSIGN 変数の要素 $%s[%d] に代入できません",
+                                  u"OPC_ASSIGN Opecodeが壊れています"};
+constexpr AlterNames kCompoundNames{u"OPC_ASSIGN_* 変数の要素 $%s[%d] に代入できません",
+                                    u"OPC_ASSIGN_* Opecodeが壊れています"};
+
+class StackMachineRun {
+public:
+    StackMachineRun(GxKiv& kiv, GxKivFunctionBinder* binder, GxKivWorker& worker, GxKivScriptEntity* entity,
+                    bool warn)
+        : m_Kiv(kiv),
+          m_Binder(binder),
+          m_Worker(worker),
+          m_Entity(entity),
+          m_Script(entity ? entity->GetScript() : nullptr),
+          m_Stack(worker.GetExecStack()),
+          m_Values(worker.GetValueStack()),
+          m_Warn(warn) {}
+
+    int32_t Run();
+
+private:
+    enum class Outcome { Next, Failed, ElementLeft };
+
+    // Runs the instruction at pc, whose opcode and length the loop has read.
+    Outcome Execute(int32_t pc, int32_t opcode);
+    bool Fail(GxWStringView message, int32_t pc, bool atLine = true) {
+        m_Kiv.ReportExecError(message, m_Script, pc, atLine ? &m_Stack : nullptr);
+        return false;
+    }
+    void ReportBroken(GxWStringView message, int32_t pc) {
+        m_Kiv.ReportExecError(message, m_Script, pc, &m_Stack);
+    }
+
+    bool Push(const GxKivVariable& value, int32_t pc) {
+        // Only an Opcode value is refused; the common case stays here.
+        if (value.IsType(GxKivValueType::Opcode)) return m_Kiv.Exec_PushStack(m_Values, value, m_Script, pc);
+        m_Values.push_back(value);
+        return true;
+    }
+    bool Pop(GxKivVariable& out, int32_t pc);
+    // The two top values: a (left) below b (right). The operator writes its
+    // result over a and then drops b.
+    bool TopTwo(GxKivVariable*& a, GxKivVariable*& b, int32_t pc) {
+        if (m_Values.size() < 2) return Fail(kNeedTwoValues, pc, false);
+        b = &m_Values.back();
+        a = b - 1;
+        return true;
+    }
+    // Moves the top `count` values into an Array in source order.
+    bool PopArray(GxKivVariable& array, int64_t count, int32_t pc);
+    bool PopIndex(int32_t& index, int32_t pc);
+
+    const GxKivVariable& Operand(int32_t pc, int32_t offset) const { return m_Items[pc + offset]; }
+    // A name operand: the text of a Str item (a damaged list may hold another type).
+    const GxWString& Name(int32_t pc, int32_t offset);
+
+    GxKivVariableSet* Find(const GxWString& name) { return m_Frame->FindVariable(name, m_Entity, &m_Worker); }
+    // Creates a variable no table has in the frame's LOCAL table (null at an
+    // index the table refuses), with a warning when the run warns.
+    GxKivVariableSet* Create(const GxWString& name, int64_t index, const GxKivVariable* value, int32_t pc);
+    GxKivVariableSet* FindOrCreateNull(const GxWString& name, int64_t index, int32_t pc) {
+        GxKivVariableSet* found = Find(name);
+        return found ? found : Create(name, index, nullptr, pc);
+    }
+
+    Outcome CallBuiltin(int32_t pc);
+    bool PushVariableElement(int32_t pc);
+    bool Postfix(int32_t pc, bool increment);
+    bool Assign(int32_t pc);
+    bool CompoundAssign(int32_t pc, O opcode);
+    bool Compare(int32_t pc, O opcode);
+    bool Arithmetic(int32_t pc, O opcode);
+
+    GxKiv& m_Kiv;
+    GxKivFunctionBinder* m_Binder;
+    GxKivWorker& m_Worker;
+    GxKivScriptEntity* m_Entity;
+    const GxKivScript* m_Script;
+    GxKivExecStack& m_Stack;
+    std::vector<GxKivVariable>& m_Values;
+    bool m_Warn;
+    // Valid between built-in calls only: the running element and its list.
+    // The loop keeps the instruction index to itself and writes it to the
+    // element when the run stops and before a built-in runs, which may save
+    // the game with the element in it.
+    GxKivExecStackElement* m_Element = nullptr;
+    const GxKivVariable* m_Items = nullptr;
+    GxKivExecStackElement* m_Frame = nullptr;
+    GxWString m_NameScratch;
+};
+
+int32_t StackMachineRun::Run() {
+    m_Element = GxKivGetExecStackTop(&m_Stack);
+    if (!m_Element || m_Element->m_OpcodeList.empty()) return 1;
+    const int32_t count = static_cast<int32_t>(m_Element->m_OpcodeList.size());
+    int32_t pc = m_Element->m_OpcodePos;
+    if (pc >= count) return 0;
+    m_Items = m_Element->m_OpcodeList.data();
+    // The machine expects a call frame below every element; without one the
+    // element's own table holds what the run creates.
+    m_Frame = GxKivFindCallFrame(m_Stack);
+    if (!m_Frame) m_Frame = m_Element;
+
+    while (pc >= 0 && pc < count) {
+        const GxKivVariable& item = m_Items[pc];
+        const int32_t opcode = item.GetOpcode();
+        const int32_t length = GxKivGetOpcodeLength(opcode);
+        Outcome outcome = Outcome::Failed;
+        if (!item.IsType(GxKivValueType::Opcode)) {
+            Fail(u"Exec_Opcode Opcodeではないパラメータを演算しようとしました", pc);
+        } else if (opcode < 0 || opcode > static_cast<int32_t>(O::BitXorAssign) || length > count - pc) {
+            // A list cut short inside an instruction is as broken as an unknown code.
+            Fail(u"Exec_Opcode 不正な演算コードです", pc);
+        } else {
+            outcome = Execute(pc, opcode);
+        }
+        switch (outcome) {
+            case Outcome::Failed:
+                m_Element->m_OpcodePos = pc;
+                return 0;
+            case Outcome::ElementLeft:
+                return 1;
+            case Outcome::Next:
+                break;
+        }
+        pc += length;
+    }
+    m_Element->m_OpcodePos = pc;
+    return 1;
+}
+
+StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode) {
+    bool ok = true;
+    switch (static_cast<O>(opcode)) {
+        case O::None:
+        case O::Separator:
+        case O::Element:
+        case O::ArrayIndex:
+        case O::PreIncrement:
+        case O::PreDecrement:
+            break;
+        case O::PushInt:
+        case O::PushFloat:
+        case O::PushStr:
+        case O::ElementNum:
+            ok = Push(Operand(pc, 1), pc);
+            break;
+        case O::PushNull:
+            m_Values.emplace_back();
+            break;
+        case O::PushVar: {
+            const GxKivVariableSet* variable = FindOrCreateNull(Name(pc, 1), -1, pc);
+            ok = Push(variable ? variable->m_Value : SharedNull(), pc);
+            break;
+        }
+        case O::PushVarArray:
+            ok = PushVariableElement(pc);
+            break;
+        case O::AlterVar:
+            ok = Fail(u"OPC_ALTER_VAR 単体でこのコードは実行できません", pc);
+            break;
+        case O::AlterVarArray:
+            ok = Fail(u"OPC_ALTER_VARARY 単体でこのコードは実行できません", pc);
+            break;
+        case O::CallBuiltin:
+            return CallBuiltin(pc);
+        case O::ArrayInit: {
+            GxKivVariable count;
+            GxKivVariable array;
+            ok = Pop(count, pc) && PopArray(array, count.ToInt64(), pc);
+            if (ok) m_Values.push_back(std::move(array));
+            break;
+        }
+        case O::Equal:
+        case O::NotEqual:
+        case O::Greater:
+        case O::GreaterEqual:
+        case O::Less:
+        case O::LessEqual:
+            ok = Compare(pc, static_cast<O>(opcode));
+            break;
+        case O::UnaryPlus:
+        case O::UnaryMinus:
+        case O::BitNot:
+        case O::LogicalNot: {
+            // Popped and pushed back in place.
+            ok = !m_Values.empty() || Fail(kNeedOneValue, pc, false);
+            if (!ok) break;
+            GxKivVariable& value = m_Values.back();
+            if (opcode == static_cast<int32_t>(O::UnaryMinus)) value.Negate();
+            if (opcode == static_cast<int32_t>(O::BitNot)) value.BitNot();
+            if (opcode == static_cast<int32_t>(O::LogicalNot)) value.LogicalNot();
+            break;
+        }
+        case O::LogicalAnd:
+        case O::LogicalOr: {
+            // Both sides have run: the language does not short-circuit.
+            GxKivVariable* a = nullptr;
+            GxKivVariable* b = nullptr;
+            ok = TopTwo(a, b, pc);
+            if (!ok) break;
+            const bool left = a->ToInt64() != 0;
+            const bool right = b->ToInt64() != 0;
+            const bool holds =
+                opcode == static_cast<int32_t>(O::LogicalAnd) ? (left && right) : (left || right);
+            a->SetInt(holds ? 1 : 0);
+            m_Values.pop_back();
+            break;
+        }
+        case O::PostIncrement:
+        case O::PostDecrement:
+            ok = Postfix(pc, opcode == static_cast<int32_t>(O::PostIncrement));
+            break;
+        case O::Assign:
+            ok = Assign(pc);
+            break;
+        case O::AddAssign:
+        case O::ConcatAssign:
+        case O::SubAssign:
+        case O::MulAssign:
+        case O::DivAssign:
+        case O::ModAssign:
+        case O::BitAndAssign:
+        case O::BitOrAssign:
+        case O::BitXorAssign:
+            ok = CompoundAssign(pc, static_cast<O>(opcode));
+            break;
+        default:
+            ok = Arithmetic(pc, static_cast<O>(opcode));
+            break;
+    }
+    return ok ? Outcome::Next : Outcome::Failed;
+}
+
+const GxWString& StackMachineRun::Name(int32_t pc, int32_t offset) {
+    const GxKivVariable& item = Operand(pc, offset);
+    if (item.IsType(GxKivValueType::Str)) return item.GetText();
+    m_NameScratch = item.ToStr();
+    return m_NameScratch;
+}
+
+bool StackMachineRun::Pop(GxKivVariable& out, int32_t pc) {
+    if (m_Values.empty()) return Fail(kNeedOneValue, pc, false);
+    out = std::move(m_Values.back());
+    m_Values.pop_back();
+    return true;
+}
+
+bool StackMachineRun::PopArray(GxKivVariable& array, int64_t count, int32_t pc) {
+    // A count the stack cannot serve (or a negative one, which only a damaged
+    // list holds) fails before anything is taken.
+    if (count < 0 || static_cast<uint64_t>(count) > m_Values.size() || !array.MakeArray(count)) {
+        return Fail(kNeedOneValue, pc, false);
+    }
+    for (int64_t i = count - 1; i >= 0; --i) {
+        *array.GetElement(i) = std::move(m_Values.back());
+        m_Values.pop_back();
+    }
+    return true;
+}
+
+bool StackMachineRun::PopIndex(int32_t& index, int32_t pc) {
+    GxKivVariable value;
+    if (!Pop(value, pc)) return false;
+    index = value.ToInt();
+    return true;
+}
+
+GxKivVariableSet* StackMachineRun::Create(const GxWString& name, int64_t index, const GxKivVariable* value,
+                                          int32_t pc) {
+    if (m_Warn) {
+        m_Kiv.ReportExecWarning(GxFormatString(u"未定義の変数 $%s を使用しました", name), m_Script, pc,
+                                &m_Stack);
+    }
+    return m_Frame->m_LocalTable.SetValue(name, index, value);
+}
+
+StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
+    if (!m_Binder) {
+        Fail(u"OPC_CALL_BUILTIN 組み込み関数ポインタが設定されていません", pc);
+        return Outcome::Failed;
+    }
+    GxKivVariable count;
+    GxKivVariable args;
+    if (!Pop(count, pc) || !PopArray(args, count.ToInt64(), pc)) return Outcome::Failed;
+    // Copies: the call may destroy the list they come from.
+    const GxWString name = Name(pc, 2);
+    const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
+    const size_t depth = m_Stack.size();
+    const GxKivVariable* listData = m_Items;
+    const size_t listSize = m_Element->m_OpcodeList.size();
+    m_Element->m_OpcodePos = pc;
+
+    GxKivVariable result;
+    const bool ok = m_Binder->Invoke(name, index, args, &m_Worker, m_Entity, &m_Stack, &result);
+    if (!ok) {
+        m_Kiv.ReportBuiltinError(name, m_Script, &m_Stack);
+        return Outcome::Failed;
+    }
+    // A jump resets the element's list, a call or return changes the depth,
+    // a return and a new frame in its place leave a new list behind. The
+    // statement is then over and nothing takes the result: it is dropped, so
+    // that an EXIT leaves the value stack empty.
+    m_Element = GxKivGetExecStackTop(&m_Stack);
+    if (!m_Element || m_Stack.size() != depth || m_Element->m_OpcodeList.data() != listData ||
+        m_Element->m_OpcodeList.size() != listSize || m_Element->m_OpcodePos != pc) {
+        return Outcome::ElementLeft;
+    }
+    m_Items = m_Element->m_OpcodeList.data();
+    m_Frame = GxKivFindCallFrame(m_Stack);
+    if (!m_Frame) m_Frame = m_Element;
+    return Push(result, pc) ? Outcome::Next : Outcome::Failed;
+}
+
+bool StackMachineRun::PushVariableElement(int32_t pc) {
+    int32_t index = 0;
+    if (!PopIndex(index, pc)) return false;
+    GxKivVariableSet* variable = FindOrCreateNull(Name(pc, 1), index, pc);
+    const GxKivVariable* element = variable ? variable->m_Value.GetElement(index) : nullptr;
+    return Push(element ? *element : SharedNull(), pc);
+}
+
+bool StackMachineRun::Postfix(int32_t pc, bool increment) {
+    const GxKivVariable& target = Operand(pc, 1);
+    const GxWString& name = Name(pc, 2);
+    GxKivVariable old;
+    GxKivVariable* store = nullptr;
+    if (IsTarget(target, O::AlterVar)) {
+        if (GxKivVariableSet* variable = FindOrCreateNull(name, -1, pc)) {
+            old = variable->m_Value;
+            store = &variable->m_Value;
+        }
+    } else if (IsTarget(target, O::AlterVarArray)) {
+        int32_t index = 0;
+        if (!PopIndex(index, pc)) return false;
+        if (index < 0) return Fail(GxFormatString(kPostfixNames.badIndex, name, index), pc);
+        GxKivVariableSet* variable = Find(name);
+        if (!variable) variable = Create(name, index, nullptr, pc);
+        if (variable) {
+            if (const GxKivVariable* element = variable->m_Value.GetElement(index)) old = *element;
+            variable->m_Value.SetElement(SteppedInt(old, increment), index);
+        }
+        return Push(old, pc);
+    } else {
+        ReportBroken(kPostfixNames.badTarget, pc);
+    }
+    if (store) *store = SteppedInt(old, increment);
+    return Push(old, pc);
+}
+
+bool StackMachineRun::Assign(int32_t pc) {
+    const GxKivVariable& target = Operand(pc, 1);
+    GxKivVariable value;
+    if (!Pop(value, pc)) return false;
+    if (IsTarget(target, O::AlterVar)) {
+        const GxWString& name = Name(pc, 2);
+        if (GxKivVariableSet* variable = Find(name)) {
+            variable->m_Value = value;
+        } else {
+            Create(name, -1, &value, pc);
+        }
+    } else if (IsTarget(target, O::AlterVarArray)) {
+        int32_t index = 0;
+        if (!PopIndex(index, pc)) return false;
+        const GxWString& name = Name(pc, 2);
+        if (index < 0) return Fail(GxFormatString(kAssignNames.badIndex, name, index), pc);
+        if (GxKivVariableSet* variable = Find(name)) {
+            variable->m_Value.SetElement(value, index);
+        } else {
+            Create(name, index, &value, pc);
+        }
+    } else {
+        ReportBroken(kAssignNames.badTarget, pc);
+    }
+    m_Values.push_back(std::move(value));
+    return true;
+}
+
+bool StackMachineRun::CompoundAssign(int32_t pc, O opcode) {
+    const GxKivVariable& target = Operand(pc, 1);
+    GxKivVariable operand;
+    if (!Pop(operand, pc)) return false;
+    GxKivVariable current;
+    GxKivVariableSet* variable = nullptr;
+    int32_t index = -1;
+    if (IsTarget(target, O::AlterVar)) {
+        variable = FindOrCreateNull(Name(pc, 2), -1, pc);
+        if (variable) current = variable->m_Value;
+    } else if (IsTarget(target, O::AlterVarArray)) {
+        if (!PopIndex(index, pc)) return false;
+        const GxWString& name = Name(pc, 2);
+        if (index < 0) return Fail(GxFormatString(kCompoundNames.badIndex, name, index), pc);
+        variable = Find(name);
+        if (!variable) variable = Create(name, index, nullptr, pc);
+        if (variable) {
+            if (const GxKivVariable* element = variable->m_Value.GetElement(index)) current = *element;
+        }
+    } else {
+        ReportBroken(kCompoundNames.badTarget, pc);
+    }
+    switch (opcode) {
+        case O::AddAssign:
+            current.AddAssign(operand);
+            break;
+        case O::ConcatAssign:
+            current.ConcatAssign(operand);
+            break;
+        case O::SubAssign:
+            current.SubAssign(operand);
+            break;
+        case O::MulAssign:
+            current.MulAssign(operand);
+            break;
+        case O::DivAssign:
+            current.DivAssign(operand);
+            break;
+        case O::ModAssign:
+            current.ModAssign(operand);
+            break;
+        case O::BitAndAssign:
+            current.BitAndAssign(operand);
+            break;
+        case O::BitOrAssign:
+            current.BitOrAssign(operand);
+            break;
+        default:
+            current.BitXorAssign(operand);
+            break;
+    }
+    if (variable) variable->m_Value.SetElement(current, index);
+    m_Values.push_back(std::move(current));
+    return true;
+}
+
+bool StackMachineRun::Compare(int32_t pc, O opcode) {
+    GxKivVariable* a = nullptr;
+    GxKivVariable* b = nullptr;
+    if (!TopTwo(a, b, pc)) return false;
+    bool holds = false;
+    switch (opcode) {
+        case O::Equal:
+            holds = a->IsEqual(*b);
+            break;
+        case O::NotEqual:
+            holds = a->IsNotEqual(*b);
+            break;
+        case O::Greater:
+            holds = a->IsGreater(*b);
+            break;
+        case O::GreaterEqual:
+            holds = a->IsGreaterEqual(*b);
+            break;
+        case O::Less:
+            holds = a->IsLess(*b);
+            break;
+        default:
+            holds = a->IsLessEqual(*b);
+            break;
+    }
+    a->SetInt(holds ? 1 : 0);
+    m_Values.pop_back();
+    return true;
+}
+
+bool StackMachineRun::Arithmetic(int32_t pc, O opcode) {
+    GxKivVariable* a = nullptr;
+    GxKivVariable* b = nullptr;
+    if (!TopTwo(a, b, pc)) return false;
+    switch (opcode) {
+        case O::Add:
+            *a = a->Add(*b);
+            break;
+        case O::Concat:
+            *a = a->Concat(*b);
+            break;
+        case O::Sub:
+            *a = a->Sub(*b);
+            break;
+        case O::Mul:
+            *a = a->Mul(*b);
+            break;
+        case O::Div:
+            *a = a->Div(*b);
+            break;
+        case O::Mod:
+            *a = a->Mod(*b);
+            break;
+        case O::BitAnd:
+            *a = a->BitAnd(*b);
+            break;
+        case O::BitOr:
+            *a = a->BitOr(*b);
+            break;
+        case O::BitXor:
+            *a = a->BitXor(*b);
+            break;
+        case O::ShiftLeft:
+            *a = a->ShiftLeft(*b);
+            break;
+        default:
+            *a = a->ShiftRight(*b);
+            break;
+    }
+    m_Values.pop_back();
+    return true;
+}
+
+GxWString ScriptNameOf(const GxKivScript* script) {
+    return script ? script->m_ScriptName : GxWString(u"*");
+}
+
+int32_t LineOf(const GxKivExecStack* execStack) {
+    const GxKivExecStackElement* top = GxKivGetExecStackTop(execStack);
+    return top ? top->m_Position.m_Line : 0;
+}
+
+}  // namespace
+
+bool GxKiv::Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker* worker,
+                       GxKivRunPos start, GxKivRunPos& out, bool warn) {
+    GxKivExecStackElement* element = worker ? GxKivGetExecStackTop(&worker->GetExecStack()) : nullptr;
+    if (!element) {
+        Error(u"*", -1, u"GxKiv::Eval_Token 実行中ではないWorkerを計算しようとしました");
+        SetErrorFlag();
+        return false;
+    }
+    GxKivScriptPos& position = element->m_Position;
+    if (!position.m_Entity) position.m_Entity = worker->FindScriptEntity(position.m_ScriptName);
+    GxKivScriptEntity* entity = position.m_Entity;
+    const GxKivScript* script = entity ? entity->GetScript() : nullptr;
+    if (!script) {
+        // The statement executors check this first; a caller that did not
+        // gets the same report.
+        Error(position.m_ScriptName, position.m_Line, u"スクリプトが見つからないので実行できません");
+        SetErrorFlag();
+        return false;
+    }
+    // Emptied, not freed: the list is rebuilt for every statement.
+    RecycleOpcodes(element->m_OpcodeList);
+    element->m_OpcodeList.reserve(16);
+    element->m_OpcodePos = 0;
+    worker->GetValueStack().clear();
+
+    if (!script->Phase_Expr(element->m_OpcodeList, start, out, 0)) {
+        SetErrorFlag();
+        return false;
+    }
+    if (Exec_Opcode(binder, worker, entity, warn) != 1) {
+        SetErrorFlag();
+        return false;
+    }
+    if (result) {
+        const std::vector<GxKivVariable>& values = worker->GetValueStack();
+        if (values.size() == 1) {
+            *result = values.front();
+        } else {
+            result->Clear();
+        }
+    }
+    return true;
+}
+
+int32_t GxKiv::Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivScriptEntity* entity,
+                           bool warn) {
+    if (!worker) {
+        ReportExecError(u"Exec_Opcode ExecStackとValueStackが指定されていません", nullptr, -1, nullptr);
+        return 0;
+    }
+    return StackMachineRun(*this, binder, *worker, entity, warn).Run();
+}
+
+void GxKiv::RecycleOpcodes(GxKivOpcodeList& list) {
+    // The old items become the spare list, whose texts the next compile takes
+    // in list order: a statement that runs again finds each name in place.
+    // What the spare list held before (items already taken, now Null, and
+    // texts nobody took) goes.
+    std::swap(list, m_SpareOpcodes);
+    list.clear();
+    m_SpareOpcodeCursor = 0;
+}
+
+void GxKiv::AppendOpcodeText(GxKivOpcodeList& list, GxWStringView text) {
+    while (m_SpareOpcodeCursor < m_SpareOpcodes.size()) {
+        GxKivVariable& spare = m_SpareOpcodes[m_SpareOpcodeCursor++];
+        if (!spare.IsType(GxKivValueType::Str)) continue;
+        GxKivVariable& item = list.emplace_back(std::move(spare));
+        // SetStr also cuts a text at a NUL, which never compares equal here.
+        if (item.GetText() != text) item.SetStr(text);
+        return;
+    }
+    list.emplace_back().SetStr(text);
+}
+
+bool GxKiv::Exec_PushStack(std::vector<GxKivVariable>& valueStack, const GxKivVariable& value,
+                           const GxKivScript* script, int32_t pc) {
+    if (value.IsType(GxKivValueType::Opcode)) {
+        ReportExecError(u"Exec_PushStack 計算スタックに積むパラメータが不足しています", script, pc, nullptr);
+        return false;
+    }
+    valueStack.push_back(value);
+    return true;
+}
+
+void GxKiv::ReportExecError(GxWStringView message, const GxKivScript* script, int32_t pc,
+                            const GxKivExecStack* execStack) {
+    Error(ScriptNameOf(script), LineOf(execStack), u"%s[pc=%d]", message, pc);
+}
+
+void GxKiv::ReportExecWarning(GxWStringView message, const GxKivScript* script, int32_t pc,
+                              const GxKivExecStack* execStack) {
+    Warning(ScriptNameOf(script), LineOf(execStack), u"%s[pc=%d]", message, pc);
+}
+
+void GxKiv::ReportBuiltinError(GxWStringView name, const GxKivScript* script,
+                               const GxKivExecStack* execStack) {
+    Error(ScriptNameOf(script), LineOf(execStack), u"%s[builtin:%s]",
+          u"関数実行時にエラーが発生したので停止します", name);
+}
