@@ -20,6 +20,7 @@
 
 class GxContentReaderBase;
 class GxContentWriterBase;
+class GxKivFunctionBinder;
 
 class GxKivWorker {
 public:
@@ -79,6 +80,11 @@ public:
     bool JumpFrom(GxWStringView label, GxWStringView scriptName, const GxKivVariableSet* arg = nullptr);
     bool CallFrom(GxWStringView label, GxWStringView scriptName, const GxKivVariableSet* arg = nullptr);
     bool StartNewGameFrom(GxWString label, GxWString scriptName, const GxKivVariableSet* arg = nullptr);
+
+    // Runs the top frame's script up to the end of one statement
+    // (statement_executor.cpp). True while the script can go on; false when
+    // it has ended, after an error that stopped it, or when nothing could run.
+    virtual bool Step(GxKivFunctionBinder* binder);
 
     // ---- Queries; a null element means the top of the exec stack
     bool IsRunning() const { return !m_ExecStack.empty(); }
