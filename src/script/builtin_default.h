@@ -1,13 +1,20 @@
 // GxKivBuiltinDefault: the default built-in set, bound into the binder as
 // soon as the script system exists. Its handlers live by topic:
-//   builtin_flow.cpp - jumps, calls, returns, the end of a script and the
-//                      label test
+//   builtin_flow.cpp     - jumps, calls, returns, the end of a script and the
+//                          label test
+//   builtin_value_*.cpp  - conversions, text, files, logs, locale and time,
+//                          arithmetic and colours: functions of their
+//                          arguments (builtin_value.h)
+//   builtin_output.cpp   - "Print" and "DumpVarToFile", which need the
+//                          running interpreter
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "platform/sys/wide_string.h"
+#include "script/builtin_value.h"
 #include "script/function_binder.h"
 
 class GxKivBuiltinDefault {
@@ -19,6 +26,29 @@ public:
 
     // The registration table: names as scripts write them, with their handlers.
     static std::span<const GxKivBuiltinEntry<GxKivBuiltinDefault>> GetTable();
+
+    // The folder "DumpVarToFile" may write into besides the game folder; set-up
+    // passes the save folder once it knows it.
+    void SetSaveFolder(GxWString folder) { m_SaveFolder = std::move(folder); }
+    const GxWString& GetSaveFolder() const { return m_SaveFolder; }
+
+    // ---- Values: a function of the arguments alone becomes a handler. None
+    // of them fails.
+    template <GxKivValueBuiltin F>
+    bool Builtin_Value(const GxWString&, int32_t, GxKivVariable& args, GxKivWorker*, GxKivScriptEntity*,
+                       GxKivExecStack*, GxKivVariable* result) {
+        GxKivVariable unused;
+        F(args, result ? *result : unused);
+        return true;
+    }
+
+    // ---- Output (builtin_output.cpp)
+    // Print(text): the text, never a format, as a message of the interpreter
+    // (a line of the debug log).
+    GxKivBuiltinSignature Builtin_Print;
+    // DumpVarToFile(path): every script variable into the file, when the path
+    // is allowed (variable_dump_file.h). The script goes on either way.
+    GxKivBuiltinSignature Builtin_DumpVarToFile;
 
     // ---- Flow (builtin_flow.cpp). Labels are found from the running script,
     // so an '@' label is one of the calling script's own.
@@ -42,4 +72,7 @@ public:
     // IsLabelExist(label, script name): 1 when the label exists as seen from
     // that script (any script for a global label), else 0.
     GxKivBuiltinSignature Builtin_IsLabelExist;
+
+private:
+    GxWString m_SaveFolder;
 };

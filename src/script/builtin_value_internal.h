@@ -1,17 +1,12 @@
-// Argument reading shared by the value built-ins.
+// Number reading shared by the value built-ins.
 #pragma once
 
 #include <cstdint>
 
+#include "script/function_binder.h"
 #include "script/value.h"
 
 namespace gx_kiv_builtin {
-
-// Argument i; the array grows first, so a missing argument reads as Null.
-inline GxKivVariable& Arg(GxKivVariable& args, int32_t i) {
-    if (args.GetArraySize() <= i) args.SetArraySize(i + 1);
-    return *args.GetElement(i);
-}
 
 // Text positions, lengths, and the bounds of "Rand" use the low 32 bits of the
 // 64-bit conversion.

@@ -6,16 +6,15 @@
 #include "script/builtin_value.h"
 #include "script/builtin_value_internal.h"
 
-using gx_kiv_builtin::Arg;
 using gx_kiv_builtin::Low32;
 
 namespace {
 
 double Float(GxKivVariable& args, int32_t i) {
-    return Arg(args, i).ToFloat();
+    return GxKivArgument(args, i).ToFloat();
 }
 int64_t Int(GxKivVariable& args, int32_t i) {
-    return Arg(args, i).ToInt64();
+    return GxKivArgument(args, i).ToInt64();
 }
 
 }  // namespace
@@ -45,8 +44,8 @@ void GxKivBuiltinMin(GxKivVariable& args, GxKivVariable& result) {
 }
 
 void GxKivBuiltinRand(GxKivVariable& args, GxKivVariable& result) {
-    const int32_t a = Low32(Arg(args, 0));
-    const int32_t b = Low32(Arg(args, 1));
+    const int32_t a = Low32(GxKivArgument(args, 0));
+    const int32_t b = Low32(GxKivArgument(args, 1));
     const int32_t lo = a < b ? a : b;
     const int32_t hi = a < b ? b : a;
     if (lo == hi) {
@@ -113,10 +112,10 @@ void GxKivBuiltinLinear(GxKivVariable& args, GxKivVariable& result) {
 }
 
 void GxKivBuiltinColorRGBA(GxKivVariable& args, GxKivVariable& result) {
-    const uint32_t r = static_cast<uint32_t>(Arg(args, 0).ToInt()) & 0xFFu;
-    const uint32_t g = static_cast<uint32_t>(Arg(args, 1).ToInt()) & 0xFFu;
-    const uint32_t b = static_cast<uint32_t>(Arg(args, 2).ToInt()) & 0xFFu;
-    const uint32_t a = static_cast<uint32_t>(Arg(args, 3).ToInt()) & 0xFFu;
+    const uint32_t r = static_cast<uint32_t>(GxKivArgument(args, 0).ToInt()) & 0xFFu;
+    const uint32_t g = static_cast<uint32_t>(GxKivArgument(args, 1).ToInt()) & 0xFFu;
+    const uint32_t b = static_cast<uint32_t>(GxKivArgument(args, 2).ToInt()) & 0xFFu;
+    const uint32_t a = static_cast<uint32_t>(GxKivArgument(args, 3).ToInt()) & 0xFFu;
     result.SetInt(static_cast<int64_t>((a << 24) | (r << 16) | (g << 8) | b));
 }
 

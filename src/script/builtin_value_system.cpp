@@ -5,27 +5,25 @@
 #include "foundation/system_files.h"
 #include "platform/sys/locale_info.h"
 #include "script/builtin_value.h"
-#include "script/builtin_value_internal.h"
-
-using gx_kiv_builtin::Arg;
+#include "script/function_binder.h"
 
 namespace {
 
 // One date field of the argument's UTime. The range is the one the game
 // scripts were written against; outside it there is no date, so 0.
 void DateField(GxKivVariable& args, GxKivVariable& result, int32_t (*field)(int64_t)) {
-    const int64_t time = Arg(args, 0).ToInt64();
+    const int64_t time = GxKivArgument(args, 0).ToInt64();
     result.SetInt(time < 0 || time > kGxKivLastUTime ? 0 : field(time));
 }
 
 }  // namespace
 
 void GxKivBuiltinIsFileExist(GxKivVariable& args, GxKivVariable& result) {
-    result.SetInt(GxFileExists(Arg(args, 0).ToStr()));
+    result.SetInt(GxFileExists(GxKivArgument(args, 0).ToStr()));
 }
 
 void GxKivBuiltinGetFileSize(GxKivVariable& args, GxKivVariable& result) {
-    result.SetInt(GxGetFileSize(Arg(args, 0).ToStr()));
+    result.SetInt(GxGetFileSize(GxKivArgument(args, 0).ToStr()));
 }
 
 void GxKivBuiltinGetCurrentDir(GxKivVariable&, GxKivVariable& result) {
@@ -33,11 +31,11 @@ void GxKivBuiltinGetCurrentDir(GxKivVariable&, GxKivVariable& result) {
 }
 
 void GxKivBuiltinDebug(GxKivVariable& args, GxKivVariable&) {
-    GxPrintDebug(u"%s\n", Arg(args, 0).ToStr());
+    GxPrintDebug(u"%s\n", GxKivArgument(args, 0).ToStr());
 }
 
 void GxKivBuiltinError(GxKivVariable& args, GxKivVariable&) {
-    GxPrintError(u"%s\n", Arg(args, 0).ToStr());
+    GxPrintError(u"%s\n", GxKivArgument(args, 0).ToStr());
 }
 
 void GxKivBuiltinGetLocaleID(GxKivVariable&, GxKivVariable& result) {
