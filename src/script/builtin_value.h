@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "foundation/date_time.h"
 #include "platform/sys/wide_string.h"
 #include "script/value.h"
 
@@ -51,15 +52,21 @@ void GxKivBuiltinGetLocaleID(GxKivVariable& args, GxKivVariable& result);
 void GxKivBuiltinGetTimeZoneName(GxKivVariable& args, GxKivVariable& result);
 void GxKivBuiltinGetTimeZoneBias(GxKivVariable& args, GxKivVariable& result);
 void GxKivBuiltinGetUTime(GxKivVariable& args, GxKivVariable& result);
-// Times before 1970 or after the year 3000 (UTC) give 0.
-void GxKivBuiltinGetYearFromUtime(GxKivVariable& args, GxKivVariable& result);
-void GxKivBuiltinGetMonthFromUtime(GxKivVariable& args, GxKivVariable& result);
-void GxKivBuiltinGetDayFromUtime(GxKivVariable& args, GxKivVariable& result);
-void GxKivBuiltinGetHourFromUtime(GxKivVariable& args, GxKivVariable& result);
-void GxKivBuiltinGetMinFromUtime(GxKivVariable& args, GxKivVariable& result);
-void GxKivBuiltinGetSecFromUtime(GxKivVariable& args, GxKivVariable& result);
-void GxKivBuiltinGetWeekFromUtime(GxKivVariable& args, GxKivVariable& result);
-void GxKivBuiltinGetYDayFromUtime(GxKivVariable& args, GxKivVariable& result);
+// One date field of the UTime (the foundation's field function, say
+// GxTimeGetYear); times before 1970 or after the year 3000 (UTC) give 0.
+void GxKivBuiltinDateField(GxKivVariable& args, GxKivVariable& result, int32_t (*field)(int64_t));
+template <int32_t (*Field)(int64_t)>
+void GxKivBuiltinFromUtime(GxKivVariable& args, GxKivVariable& result) {
+    GxKivBuiltinDateField(args, result, Field);
+}
+inline constexpr GxKivValueBuiltin GxKivBuiltinGetYearFromUtime = GxKivBuiltinFromUtime<GxTimeGetYear>;
+inline constexpr GxKivValueBuiltin GxKivBuiltinGetMonthFromUtime = GxKivBuiltinFromUtime<GxTimeGetMonth>;
+inline constexpr GxKivValueBuiltin GxKivBuiltinGetDayFromUtime = GxKivBuiltinFromUtime<GxTimeGetDay>;
+inline constexpr GxKivValueBuiltin GxKivBuiltinGetHourFromUtime = GxKivBuiltinFromUtime<GxTimeGetHour>;
+inline constexpr GxKivValueBuiltin GxKivBuiltinGetMinFromUtime = GxKivBuiltinFromUtime<GxTimeGetMinute>;
+inline constexpr GxKivValueBuiltin GxKivBuiltinGetSecFromUtime = GxKivBuiltinFromUtime<GxTimeGetSecond>;
+inline constexpr GxKivValueBuiltin GxKivBuiltinGetWeekFromUtime = GxKivBuiltinFromUtime<GxTimeGetWeekDay>;
+inline constexpr GxKivValueBuiltin GxKivBuiltinGetYDayFromUtime = GxKivBuiltinFromUtime<GxTimeGetYearDay>;
 // The last second the date built-ins accept: 3000-12-31 23:59:59 UTC.
 constexpr int64_t kGxKivLastUTime = 32535215999;
 

@@ -14,6 +14,8 @@ GxKivSystem::~GxKivSystem() {
 
 void GxKivSystem::Init(GxCore*) {
     Term();
+    // The core is for the novel module's worker, which takes this plain
+    // worker's place once that module exists; the plain one needs none.
     m_Kiv = std::make_unique<GxKivEx>();
     m_Worker = std::make_unique<GxKivWorker>(*m_Kiv, u"MAIN_WORKER");
     m_BuiltinDefault = std::make_unique<GxKivBuiltinDefault>();
