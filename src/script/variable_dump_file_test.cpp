@@ -7,6 +7,8 @@
 
 #include "foundation/bin_buffer.h"
 #include "foundation/text_convert.h"
+#include "script/builtin_default.h"
+#include "script/function_binder.h"
 #include "script/kiv.h"
 #include "script/kiv_image.h"
 #include "script/value_test_util.h"
@@ -95,4 +97,21 @@ TEST_F(KivVariableDumpFileTest, ARefusedOrUnwritablePathWritesNothing) {
 
     EXPECT_FALSE(GxKivDumpVariablesToFile(u"no folder/vardump.txt", kiv, worker, u""));
     EXPECT_EQ(log.Errors().size(), 1u) << "a file that cannot be opened is not reported";
+}
+
+TEST_F(KivVariableDumpFileTest, TheBuiltinWritesTheSameDumpIntoTheSaveFolder) {
+    root.MakeFolder("game");
+    root.MakeFolder("save");
+    GxTestWorkingFolder cwd(root.Native() / "game");
+    GxKivFunctionBinder binder;
+    GxKivBuiltinDefault builtins;
+    builtins.Register(binder);
+    builtins.SetSaveFolder(root.Join(u"save"));
+    GxKivVariable args = Arr(1);
+    args.SetElement(Str(u"../save/vardump.txt"), 0);
+    GxKivVariable result;
+    EXPECT_TRUE(binder.Invoke(u"dumpvartofile", 0, args, &worker, nullptr, &worker.GetExecStack(), &result));
+    EXPECT_EQ(root.ReadFile("save/vardump.txt"), GxTestReadScriptData("vardump_small.txt"));
+    EXPECT_TRUE(result.IsNull());
+    EXPECT_TRUE(log.Errors().empty());
 }
