@@ -96,4 +96,6 @@ std::string GxTestReadScriptData(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string GxTestReadSmallKivImage() { return GxTestReadScriptData("kivcode_small.qvb"); }
+std::string GxTestReadSmallKivImage() {
+    return GxTestReadScriptData("kivcode_small.qvb");
+}
