@@ -57,7 +57,10 @@ public:
 
     int32_t GetLineCount() const { return static_cast<int32_t>(m_Lines.size()); }
     // The token count of a line; 0 for a line outside the script.
-    int32_t GetTokenCount(int32_t line) const;
+    int32_t GetTokenCount(int32_t line) const {
+        if (line < 0 || line >= GetLineCount()) return 0;
+        return static_cast<int32_t>(m_Lines[static_cast<size_t>(line)].m_Tokens.size());
+    }
 
     // Each true when the stream reports no error. Load empties the script
     // first; a second label of one name is dropped.
