@@ -1,6 +1,7 @@
 // The expression compiler: one phase per precedence level, from the loosest
 // (Phase_LogicalOp) to the tightest (Phase_Term), emitting reverse Polish
-// opcode lists. Statements are compiled every time they run, so the
+// opcode lists. A statement is compiled on its first run (later runs reuse
+// the list, statement_cache.h) and on every run when the cache is off, so the
 // two-operand levels share one precedence-climbing loop and the checks that
 // run for every token stay inline.
 //

@@ -71,8 +71,8 @@ public:
     static bool SyncFields(Sync& sync, Self& self);
 
     // ---- Expression compiler
-    // Expressions are compiled from the tokens each time they run, into an
-    // opcode list in reverse Polish order. Every phase appends to the list,
+    // Expressions are compiled from the tokens when they first run (the
+    // interpreter keeps the result), into an opcode list in reverse Polish order. Every phase appends to the list,
     // sets `out` to `start` and moves it over the tokens it takes (never past
     // the end of the line), and reports its own error through the interpreter;
     // on false the list is incomplete and must not run. The flags restrict
