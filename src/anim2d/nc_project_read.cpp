@@ -150,7 +150,8 @@ bool ReadStrata(GxContentReaderBase& r, GxSimpleTree& tree, GxNcLayerNode* paren
     return true;
 }
 
-void ReadMotion(GxContentReaderBase& r, std::unique_ptr<GxNcMotion>& out) {
+// False when the layer tree could not be read: the stream is then out of step.
+bool ReadMotion(GxContentReaderBase& r, std::unique_ptr<GxNcMotion>& out) {
     out = std::make_unique<GxNcMotion>();
     GxNcMotion& m = *out;
     r.ReadString("m_MotionName", m.m_MotionName);
@@ -160,23 +161,22 @@ void ReadMotion(GxContentReaderBase& r, std::unique_ptr<GxNcMotion>& out) {
     r.ReadS32("m_StartTime", &m.m_StartTime);
     r.ReadS32("m_PlayTime", &m.m_PlayTime);
     r.ReadS32("m_EndTime", &m.m_EndTime);
-    if (!GxNcReadList(r, "m_LayerList", m.m_Layers, ReadLayer)) return;
-    if (!GxNcReadList(r, "", m.m_SoundKeys, ReadSoundKey)) return;
+    if (!GxNcReadList(r, "m_LayerList", m.m_Layers, ReadLayer)) return false;
+    if (!GxNcReadList(r, "", m.m_SoundKeys, ReadSoundKey)) return false;
     for (std::vector<GxNcEventKey>& track : m.m_EventKeys) {
-        if (!GxNcReadList(r, "", track, ReadEventKey)) return;
+        if (!GxNcReadList(r, "", track, ReadEventKey)) return false;
     }
-    if (!r.TreeBegin("m_LayerTree")) return;
-    if (!ReadStrata(r, m.m_LayerTree, nullptr, 1)) return;
-    if (!r.TreeEnd()) return;
+    if (!r.TreeBegin("m_LayerTree") || !ReadStrata(r, m.m_LayerTree, nullptr, 1) || !r.TreeEnd()) return false;
     m.ResolveLayerTree();
+    return true;
 }
 
-void ReadMotionGroup(GxContentReaderBase& r, std::unique_ptr<GxNcMotionGroup>& out) {
+bool ReadMotionGroup(GxContentReaderBase& r, std::unique_ptr<GxNcMotionGroup>& out) {
     out = std::make_unique<GxNcMotionGroup>();
     r.ReadString("m_MotionGroupName", out->m_MotionGroupName);
     r.ReadString("m_EnumName", out->m_EnumName);
     r.ReadU32("m_MotionGroupID", &out->m_MotionGroupID);
-    GxNcReadList(r, "m_MotionList", out->m_Motions, ReadMotion);
+    return GxNcReadList(r, "m_MotionList", out->m_Motions, ReadMotion);
 }
 
 void ReadImageSetName(GxContentReaderBase& r, GxWString& name) {
