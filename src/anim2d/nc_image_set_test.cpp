@@ -10,7 +10,8 @@ namespace {
 GxTestGis TwoImageSet() {
     GxTestGis gis;
     gis.crammedFiles = {u"title_0.png", u"title_1.png"};
-    gis.images.push_back({u"frame.png", {GxTestPattern(0, 0, 0, 100, 50, 10, 20, 60, 45), GxTestPattern(1, 8, 4, 16, 16)}});
+    gis.images.push_back(
+        {u"frame.png", {GxTestPattern(0, 0, 0, 100, 50, 10, 20, 60, 45), GxTestPattern(1, 8, 4, 16, 16)}});
     gis.images.push_back({u"logo.png", {GxTestPattern(0, 100, 0, 32, 32)}});
     return gis;
 }
@@ -100,8 +101,8 @@ TEST_F(ImageSetTest, UnreadableFilesGiveNullAndRegisterNothing) {
     std::string wrongMagic = text;
     wrongMagic.replace(0, 8, "TGIMGSEX");
     const Case cases[] = {
-        {nullptr, "", true},                     // missing
-        {"set.gis", "", true},                   // empty
+        {nullptr, "", true},                       // missing
+        {"set.gis", "", true},                     // empty
         {"set.gis", "Z" + text.substr(1), false},  // neither form
         {"set.gis", wrongMagic, true},
     };
@@ -162,8 +163,9 @@ TEST_F(ImageSetTest, SetsLeftAtShutDownAreReportedInNameOrder) {
     factory.GetCrammedImageSet(u"A.gis", true);
     GxTestLogCapture log;
     factory.ReportNotReleased();
-    EXPECT_EQ(log.Errors(), (std::vector<GxWString>{u"Warning/GxNcCrammedImageSetFactory Object Not Released(a.gis)\n",
-                                                    u"Warning/GxNcCrammedImageSetFactory Object Not Released(b.gis)\n"}));
+    EXPECT_EQ(log.Errors(),
+              (std::vector<GxWString>{u"Warning/GxNcCrammedImageSetFactory Object Not Released(a.gis)\n",
+                                      u"Warning/GxNcCrammedImageSetFactory Object Not Released(b.gis)\n"}));
 }
 
 // Every cut of either form loads without a crash; a count far beyond the data

@@ -1,6 +1,7 @@
+#include "anim2d/nc_key_eval.h"
+
 #include <gtest/gtest.h>
 
-#include "anim2d/nc_key_eval.h"
 #include "anim2d/nc_project.h"
 
 namespace {
@@ -101,7 +102,8 @@ TEST(KeyEvaluation, HeldListsGiveTheKeyInForce) {
         uint32_t loopMode;
         uint32_t visible;
         int32_t index;
-    } cases[] = {{4, 0, 1, 0}, {9, 0, 1, 0}, {10, 0, 0, 1}, {50, 0, 0, 1}, {2, 0, 1, -1}, {2, 1, 0, 1}, {22, 1, 0, 1}};
+    } cases[] = {{4, 0, 1, 0},  {9, 0, 1, 0}, {10, 0, 0, 1}, {50, 0, 0, 1},
+                 {2, 0, 1, -1}, {2, 1, 0, 1}, {22, 1, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         GxNcUIntKey out;
@@ -125,7 +127,8 @@ TEST(KeyEvaluation, VertexKeysInterpolateEveryValue) {
 }
 
 TEST(KeyEvaluation, KeySearchAndWrappedAccess) {
-    std::vector<GxNcVector4Key> keys = {PositionKey(0, 0), PositionKey(10, 1), PositionKey(20, 2), PositionKey(30, 3)};
+    std::vector<GxNcVector4Key> keys = {PositionKey(0, 0), PositionKey(10, 1), PositionKey(20, 2),
+                                        PositionKey(30, 3)};
     const std::pair<int32_t, int32_t> found[] = {{5, 0}, {10, 1}, {29, 2}, {30, 3}, {100, 3}};
     for (auto [frame, index] : found) EXPECT_EQ(GxNcFindKeyIndex(frame, keys.data(), 4, 0), index) << frame;
 

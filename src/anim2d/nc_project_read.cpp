@@ -166,7 +166,8 @@ bool ReadMotion(GxContentReaderBase& r, std::unique_ptr<GxNcMotion>& out) {
     for (std::vector<GxNcEventKey>& track : m.m_EventKeys) {
         if (!GxNcReadList(r, "", track, ReadEventKey)) return false;
     }
-    if (!r.TreeBegin("m_LayerTree") || !ReadStrata(r, m.m_LayerTree, nullptr, 1) || !r.TreeEnd()) return false;
+    if (!r.TreeBegin("m_LayerTree") || !ReadStrata(r, m.m_LayerTree, nullptr, 1) || !r.TreeEnd())
+        return false;
     m.ResolveLayerTree();
     return true;
 }

@@ -1,7 +1,8 @@
+#include "anim2d/nc_project.h"
+
 #include <gtest/gtest.h>
 
 #include "anim2d/nc_image_set_factory.h"
-#include "anim2d/nc_project.h"
 #include "anim2d/nc_test_fixture.h"
 #include "support/log_capture.h"
 
@@ -149,12 +150,15 @@ TEST_F(ProjectTest, ReferencesThatDoNotResolveAreReported) {
     EXPECT_EQ(m->m_Layers[0]->ImageKeys[0].m_OriginImage, nullptr);
     EXPECT_EQ(m->m_Layers[1]->ImageKeys[0].m_OriginImage, nullptr);
     EXPECT_EQ(m->m_Layers[2]->ImageKeys[0].m_NestedMotion, nullptr);
-    EXPECT_TRUE(log.HasSlightError(u"画像が存在しません MotionGroup:effect Motion:fire Layer:frame Time:0 -> "
-                                   u"ImageSet:UI.gis File:missing.png\n"));
-    EXPECT_TRUE(log.HasSlightError(u"画像が存在しません MotionGroup:effect Motion:fire Layer:picture Time:0 -> "
-                                   u"ImageSet:any/where/UI.gis File:button.png\n"));
-    EXPECT_TRUE(log.HasSlightError(u"KeyFrameが存在しないモーションを参照しています MotionGroup:effect Motion:fire "
-                                   u"Layer:child Time:3 -> MotionGroup:effect Motion:smoke\n"));
+    EXPECT_TRUE(
+        log.HasSlightError(u"画像が存在しません MotionGroup:effect Motion:fire Layer:frame Time:0 -> "
+                           u"ImageSet:UI.gis File:missing.png\n"));
+    EXPECT_TRUE(
+        log.HasSlightError(u"画像が存在しません MotionGroup:effect Motion:fire Layer:picture Time:0 -> "
+                           u"ImageSet:any/where/UI.gis File:button.png\n"));
+    EXPECT_TRUE(
+        log.HasSlightError(u"KeyFrameが存在しないモーションを参照しています MotionGroup:effect Motion:fire "
+                           u"Layer:child Time:3 -> MotionGroup:effect Motion:smoke\n"));
     EXPECT_TRUE(log.HasError(u"LayerNotFound:ghost\n"));
 
     GxNcLayerNode* frameNode = m->GetTreeRoot()->NextSibling();
@@ -214,7 +218,8 @@ TEST_F(ProjectTest, DamagedFilesLoadSafely) {
     Write("deep.gnc", GxTestGncBytes(deep, false));
     GxNcProjectEx project;
     EXPECT_TRUE(project.Load(u"deep.gnc", u"", true)) << "the header matched";
-    EXPECT_EQ(project.FindMotion(u"effect", u"fire"), nullptr) << "the motion whose tree is too deep is dropped";
+    EXPECT_EQ(project.FindMotion(u"effect", u"fire"), nullptr)
+        << "the motion whose tree is too deep is dropped";
     EXPECT_TRUE(log.HasError(u"GxNcProjectEx::Load/"));
 }
 

@@ -9,9 +9,9 @@
 #include "foundation/content_reader.h"
 
 // Reads a list's elements with `read` (reader, element) into `out`, one at a
-// time (a `read` that returns bool fails the element with false), until the stored count is reached or a value fails (the element that
-// failed is dropped), then the list's end. The count sizes nothing, so a damaged
-// count costs no more than the data behind it. False when a value failed.
+// time (a `read` that returns bool fails the element with false), until the stored count is reached or a
+// value fails (the element that failed is dropped), then the list's end. The count sizes nothing, so a
+// damaged count costs no more than the data behind it. False when a value failed.
 template <typename T, typename Read>
 bool GxNcReadList(GxContentReaderBase& r, const char* key, std::vector<T>& out, Read read) {
     int32_t errors = r.GetErrorCount();

@@ -1,9 +1,10 @@
+#include "anim2d/nc_snapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "anim2d/nc_callback.h"
-#include "anim2d/nc_snapshot.h"
 #include "anim2d/nc_test_fixture.h"
 #include "support/log_capture.h"
 
@@ -13,7 +14,8 @@ namespace {
 GxTestGis CellSet() {
     GxTestGis gis;
     gis.crammedFiles = {u"cells.png"};
-    gis.images.push_back({u"cell.png", {GxTestPattern(0, 0, 0, 100, 50, 10, 20, 60, 45), GxTestPattern(0, 0, 64, 8, 8)}});
+    gis.images.push_back(
+        {u"cell.png", {GxTestPattern(0, 0, 0, 100, 50, 10, 20, 60, 45), GxTestPattern(0, 0, 64, 8, 8)}});
     return gis;
 }
 
@@ -61,8 +63,8 @@ protected:
         return project;
     }
     GxNcMotion* Motion(const char16_t* name) { return project.FindMotion(u"g", name); }
-    void Update(const char16_t* motion, int32_t frame, int32_t depth = 4, GxNcCallbackBase* callback = nullptr,
-                GxVector4 position = {}) {
+    void Update(const char16_t* motion, int32_t frame, int32_t depth = 4,
+                GxNcCallbackBase* callback = nullptr, GxVector4 position = {}) {
         snapshot.Update(&project, Motion(motion), frame, position, nullptr, 1.0f, GxFColor(1, 1, 1, 1), depth,
                         callback);
     }
@@ -292,7 +294,8 @@ TEST_F(SnapshotTest, TreeNodeWithoutItsLayerIsReportedAndKeepsTheOldTransforms) 
     GxTestLogCapture log;
     LoadProject({m});
     Update(u"m", 0);
-    EXPECT_TRUE(log.HasError(u"GxNcMotionSnapShotEx::CreateCombinedParam_Sub/Layer:ghost Tree is not prepared\n"));
+    EXPECT_TRUE(
+        log.HasError(u"GxNcMotionSnapShotEx::CreateCombinedParam_Sub/Layer:ghost Tree is not prepared\n"));
     EXPECT_FLOAT_EQ(Layer(0).m_CombinedMatrix.m41, 0.0f) << "the rest of that sibling chain is not placed";
     snapshot.Update(&project, nullptr, 5, {}, nullptr, 1, GxFColor(1, 1, 1, 1), 4, nullptr);
     EXPECT_EQ(snapshot.m_Frame, 0) << "a null motion changes nothing";

@@ -138,8 +138,9 @@ inline void GxTestWriteGis(GxContentWriterBase& w, const GxTestGis& gis, const c
 
 // The bytes of the set in the text form ('T', the default) or the binary form.
 inline std::string GxTestGisBytes(const GxTestGis& gis, bool text = true) {
-    return GxTestWriteContent(text ? GxTestContentWriter::Text : GxTestContentWriter::Memory,
-                              [&](GxContentWriterBase& w) { GxTestWriteGis(w, gis, text ? "TGIMGSET" : "BGIMGSET"); });
+    return GxTestWriteContent(
+        text ? GxTestContentWriter::Text : GxTestContentWriter::Memory,
+        [&](GxContentWriterBase& w) { GxTestWriteGis(w, gis, text ? "TGIMGSET" : "BGIMGSET"); });
 }
 
 // ---- ".gnc" ----
@@ -322,8 +323,8 @@ inline void WriteMotion(GxContentWriterBase& w, const GxTestMotion& m) {
 inline void GxTestWriteGnc(GxContentWriterBase& w, const GxTestGnc& gnc, const char* magic) {
     w.WriteHeader(magic, 1);
     w.WriteString("m_ProjectName", gnc.name);
-    const char* ids[] = {"m_IssuableMotionID",  "m_IssuableLayerID",    "m_IssuableMotionGroupID",
-                         "m_IssuableActorID",   "m_IssuableStageID",    "m_IssuableReserveID0",
+    const char* ids[] = {"m_IssuableMotionID",   "m_IssuableLayerID",    "m_IssuableMotionGroupID",
+                         "m_IssuableActorID",    "m_IssuableStageID",    "m_IssuableReserveID0",
                          "m_IssuableReserveID1", "m_IssuableReserveID2", "m_IssuableReserveID3"};
     for (const char* id : ids) w.WriteU32(id, 7);
     w.ListBegin("m_MotionGroupList", "GxNcMotionGroup", static_cast<uint32_t>(gnc.groups.size()));
@@ -344,8 +345,9 @@ inline void GxTestWriteGnc(GxContentWriterBase& w, const GxTestGnc& gnc, const c
 }
 
 inline std::string GxTestGncBytes(const GxTestGnc& gnc, bool text = true) {
-    return GxTestWriteContent(text ? GxTestContentWriter::Text : GxTestContentWriter::Memory,
-                              [&](GxContentWriterBase& w) { GxTestWriteGnc(w, gnc, text ? "TNCPROJ" : "BNCPROJ"); });
+    return GxTestWriteContent(
+        text ? GxTestContentWriter::Text : GxTestContentWriter::Memory,
+        [&](GxContentWriterBase& w) { GxTestWriteGnc(w, gnc, text ? "TNCPROJ" : "BNCPROJ"); });
 }
 
 // ---- the game folder ----
