@@ -38,27 +38,24 @@ void ReadImageKey(GxContentReaderBase& r, GxNcImageKey& key) {
     ReadInterpolation(r, key);
 }
 
-void ReadVector4Key(GxContentReaderBase& r, GxNcVector4Key& key) {
-    r.ReadS32("m_Time", &key.m_Time);
-    r.ReadVector4("m_Value", &key.m_Value);
-    ReadInterpolation(r, key);
+void ReadValue(GxContentReaderBase& r, GxVector4& v) {
+    r.ReadVector4("m_Value", &v);
+}
+void ReadValue(GxContentReaderBase& r, GxVector2& v) {
+    r.ReadVector2("m_Value", &v);
+}
+void ReadValue(GxContentReaderBase& r, float& v) {
+    r.ReadF32("m_Value", &v);
+}
+void ReadValue(GxContentReaderBase& r, uint32_t& v) {
+    r.ReadU32("m_Value", &v);
 }
 
-void ReadVector2Key(GxContentReaderBase& r, GxNcVector2Key& key) {
+// A Vector4, Vector2, float or u32 key.
+template <typename Key>
+void ReadValueKey(GxContentReaderBase& r, Key& key) {
     r.ReadS32("m_Time", &key.m_Time);
-    r.ReadVector2("m_Value", &key.m_Value);
-    ReadInterpolation(r, key);
-}
-
-void ReadFloatKey(GxContentReaderBase& r, GxNcFloatKey& key) {
-    r.ReadS32("m_Time", &key.m_Time);
-    r.ReadF32("m_Value", &key.m_Value);
-    ReadInterpolation(r, key);
-}
-
-void ReadUIntKey(GxContentReaderBase& r, GxNcUIntKey& key) {
-    r.ReadS32("m_Time", &key.m_Time);
-    r.ReadU32("m_Value", &key.m_Value);
+    ReadValue(r, key.m_Value);
     ReadInterpolation(r, key);
 }
 
@@ -111,15 +108,17 @@ void ReadLayer(GxContentReaderBase& r, std::unique_ptr<GxNcLayer>& out) {
     r.ReadU32("m_FilterMode", &l.m_FilterMode);
     r.ReadU32("m_Selected", &l.m_Selected);
     r.ReadU32("m_Expanded", &l.m_Expanded);
-    GxNcReadList(r, "", l.ImageKeys, ReadImageKey) && GxNcReadList(r, "", l.PositionKeys, ReadVector4Key) &&
-        GxNcReadList(r, "", l.ScaleKeys, ReadVector4Key) &&
-        GxNcReadList(r, "", l.RotationKeys, ReadVector4Key) &&
-        GxNcReadList(r, "", l.PivotKeys, ReadVector4Key) &&
-        GxNcReadList(r, "", l.StepScaleKeys, ReadVector2Key) &&
-        GxNcReadList(r, "", l.AlphaKeys, ReadFloatKey) && GxNcReadList(r, "", l.VisibleKeys, ReadUIntKey) &&
+    GxNcReadList(r, "", l.ImageKeys, ReadImageKey) &&
+        GxNcReadList(r, "", l.PositionKeys, ReadValueKey<GxNcVector4Key>) &&
+        GxNcReadList(r, "", l.ScaleKeys, ReadValueKey<GxNcVector4Key>) &&
+        GxNcReadList(r, "", l.RotationKeys, ReadValueKey<GxNcVector4Key>) &&
+        GxNcReadList(r, "", l.PivotKeys, ReadValueKey<GxNcVector4Key>) &&
+        GxNcReadList(r, "", l.StepScaleKeys, ReadValueKey<GxNcVector2Key>) &&
+        GxNcReadList(r, "", l.AlphaKeys, ReadValueKey<GxNcFloatKey>) &&
+        GxNcReadList(r, "", l.VisibleKeys, ReadValueKey<GxNcUIntKey>) &&
         GxNcReadList(r, "", l.VertexOffsetKeys, ReadVertexKey) &&
         GxNcReadList(r, "", l.VertexColorKeys, ReadVertexKey) &&
-        GxNcReadList(r, "", l.UVOffsetKeys, ReadVector2Key);
+        GxNcReadList(r, "", l.UVOffsetKeys, ReadValueKey<GxNcVector2Key>);
 }
 
 // One stratum sequence: siblings in file order under parent (null: the top level).
