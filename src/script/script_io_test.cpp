@@ -13,7 +13,7 @@
 #include "script/token.h"
 #include "script/value_test_util.h"
 #include "script/variable_table.h"
-#include "support/content_fixture.h"
+#include "support/foundation/content_fixture.h"
 
 namespace {
 
