@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "anim2d/nc_image_set_factory.h"
-#include "anim2d/nc_test_fixture.h"
-#include "support/log_capture.h"
+#include "support/anim2d/anim2d_fixture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "anim2d/nc_callback.h"
-#include "anim2d/nc_test_fixture.h"
-#include "support/log_capture.h"
+#include "support/anim2d/anim2d_fixture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Test helpers of the animation library (header only, used by the *_test.cpp files):
+// Test helpers of the animation library (header only):
 //   GxTestTextureLink  - a texture link that hands out distinct fake textures,
 //                        refuses chosen files and counts live references
 //   GxTestGis...       - a ".gis" description and its writer
@@ -22,9 +22,9 @@
 #include "anim2d/nc_project_factory.h"
 #include "anim2d/nc_texture_link.h"
 #include "foundation/text_convert.h"
-#include "support/content_fixture.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
+#include "support/foundation/content_fixture.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 
 // ---- textures ----
 
