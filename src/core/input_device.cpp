@@ -8,7 +8,9 @@ void GxInputDevice::ClearKeys() {
     m_StickMode = mode;
 }
 
-void GxInputDevice::Reset() { *this = GxInputDevice{}; }
+void GxInputDevice::Reset() {
+    *this = GxInputDevice{};
+}
 
 void GxInputDevice::ClearReading() {
     m_Down.reset();

@@ -20,7 +20,8 @@ const GxWChar kSettingFile[] = u"setting.ini";
 // and nothing after the digits.
 bool IsWholeNumber(const GxWString& text, int32_t radix) {
     size_t digitsFrom = 0;
-    if (!text.empty() && (text[0] == u'+' || text[0] == u'-' || text[0] == u'＋' || text[0] == u'－')) digitsFrom = 1;
+    if (!text.empty() && (text[0] == u'+' || text[0] == u'-' || text[0] == u'＋' || text[0] == u'－'))
+        digitsFrom = 1;
     if (radix == 0 && text.size() >= digitsFrom + 2 && text[digitsFrom] == u'0') {
         GxWChar prefix = text[digitsFrom + 1];
         if (prefix == u'x' || prefix == u'X' || prefix == u'b' || prefix == u'B') digitsFrom += 2;
@@ -85,8 +86,8 @@ private:
     }
     template <class T>
     T Malformed(const GxWString& key, const GxWString& raw, T defaultValue) const {
-        GxPrintError(u"Error/GxSystemConfig/値を読めないため既定値を使います (File:%s/Key:%s/Value:%s)\n", m_File, key,
-                     raw);
+        GxPrintError(u"Error/GxSystemConfig/値を読めないため既定値を使います (File:%s/Key:%s/Value:%s)\n",
+                     m_File, key, raw);
         return defaultValue;
     }
 
