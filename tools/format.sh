@@ -34,10 +34,10 @@ if [ $check -eq 0 ]; then
   exit 0
 fi
 
-bad=()
-for f in "${files[@]}"; do
-  clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
+# clang-format names each file it would change in its warnings.
+mapfile -t bad < <(printf '%s\0' "${files[@]}" \
+  | xargs -0 -n 25 -P "$(nproc)" clang-format --dry-run -Werror 2>&1 \
+  | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: \(warning\|error\): .*/\1/p' | sort -u)
 if [ ${#bad[@]} -gt 0 ]; then
   echo "These files are not formatted:"
   printf '  %s\n' "${bad[@]}"
