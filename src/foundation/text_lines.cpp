@@ -190,7 +190,7 @@ bool GxLoadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool 
             return true;
         }
         case kUtf16Be:
-            GxPrintError(
+            GxPrintDebug(
                 u"GxLoadTextLines/UTF-16BE text is not supported, save it as UTF-16LE, UTF-8 or ANSI:%s\n",
                 path);
             return false;
