@@ -103,42 +103,22 @@ GxWString GetErrorText(GxGpuResult code) {
 }  // namespace GxGraphics
 
 uint32_t GxD3DFormatBytesPerPixel(GxGpuFormat format) {
-    switch (format) {
-        case F::R3G3B2:
-        case F::A8:
-        case F::P8:
-        case F::L8:
-        case F::A4L4:
-        case F::S8_LOCKABLE:
-            return 1;
-        case F::R5G6B5:
-        case F::X1R5G5B5:
-        case F::A1R5G5B5:
-        case F::A4R4G4B4:
-        case F::A8R3G3B2:
-        case F::X4R4G4B4:
-        case F::A8P8:
-        case F::A8L8:
-        case F::V8U8:
-        case F::L6V5U5:
-        case F::D16_LOCKABLE:
-        case F::D15S1:
-        case F::D16:
-        case F::L16:
-        case F::INDEX16:
-        case F::R16F:
-            return 2;
-        case F::A16B16G16R16:
-        case F::VERTEXDATA:
-        case F::Q16W16V16U16:
-        case F::A16B16G16R16F:
-        case F::G32R32F:
-            return 8;
-        case F::A32B32G32R32F:
-            return 16;
-        default:
-            return 4;
+    // The engine's own estimate, which differs from the gpu layer's exact
+    // sizes (24-bit, packed YUV and block formats all count 4 here).
+    // clang-format off
+    constexpr struct { F format; uint32_t bytes; } kSizes[] = {
+        {F::R3G3B2, 1}, {F::A8, 1}, {F::P8, 1}, {F::L8, 1}, {F::A4L4, 1}, {F::S8_LOCKABLE, 1},
+        {F::R5G6B5, 2}, {F::X1R5G5B5, 2}, {F::A1R5G5B5, 2}, {F::A4R4G4B4, 2}, {F::A8R3G3B2, 2},
+        {F::X4R4G4B4, 2}, {F::A8P8, 2}, {F::A8L8, 2}, {F::V8U8, 2}, {F::L6V5U5, 2}, {F::D16_LOCKABLE, 2},
+        {F::D15S1, 2}, {F::D16, 2}, {F::L16, 2}, {F::INDEX16, 2}, {F::R16F, 2},
+        {F::A16B16G16R16, 8}, {F::VERTEXDATA, 8}, {F::Q16W16V16U16, 8}, {F::A16B16G16R16F, 8},
+        {F::G32R32F, 8}, {F::A32B32G32R32F, 16},
+    };
+    // clang-format on
+    for (const auto& entry : kSizes) {
+        if (entry.format == format) return entry.bytes;
     }
+    return 4;
 }
 
 GxGpuResult GxGetVideoMemory(GxGpuAdapterProvider& adapter, uint32_t* megabytes) {

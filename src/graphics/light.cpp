@@ -57,30 +57,37 @@ GxLightTableSubset::GxLightTableSubset() {
     m_SpotLights.reserve(kGxMaxSubsetLights);
 }
 
-void GxLightTable::AddPointLight(const GxVector3& position, float radius, const GxFColor& colour,
-                                 float intensity) {
-    if (m_PointLightCount < 0 || m_PointLightCount >= kGxMaxPointLights) return;
-    GxLight& light = m_PointLights[static_cast<size_t>(m_PointLightCount++)];
+namespace {
+
+// The next entry of a table part, made visible with the kind and the shared
+// fields; null when the part is full.
+GxLight* NextLight(std::array<GxLight, kGxMaxPointLights>& lights, int32_t& count, int32_t type,
+                   const GxVector3& position, float radius, const GxFColor& colour, float intensity) {
+    if (count < 0 || count >= kGxMaxPointLights) return nullptr;
+    GxLight& light = lights[static_cast<size_t>(count++)];
     light.m_Visible = true;
-    light.m_Type = GXLIGHT_POINT;
+    light.m_Type = type;
     light.m_LightSphere_Pos = position;
     light.m_LightSphere_Radius = radius;
     light.m_LightColor0 = colour;
     light.m_Intensity = intensity;
+    return &light;
+}
+
+}  // namespace
+
+void GxLightTable::AddPointLight(const GxVector3& position, float radius, const GxFColor& colour,
+                                 float intensity) {
+    NextLight(m_PointLights, m_PointLightCount, GXLIGHT_POINT, position, radius, colour, intensity);
 }
 
 void GxLightTable::AddSpotLight(const GxVector3& position, const GxVector3& direction, float radius,
                                 float coneAngle, const GxFColor& colour, float intensity) {
-    if (m_SpotLightCount < 0 || m_SpotLightCount >= kGxMaxSpotLights) return;
-    GxLight& light = m_SpotLights[static_cast<size_t>(m_SpotLightCount++)];
-    light.m_Visible = true;
-    light.m_Type = GXLIGHT_SPOT;
-    light.m_LightSphere_Pos = position;
-    light.m_Dir = direction;
-    light.m_LightSphere_Radius = radius;
-    light.m_ConeAngle = coneAngle;
-    light.m_LightColor0 = colour;
-    light.m_Intensity = intensity;
+    if (GxLight* light =
+            NextLight(m_SpotLights, m_SpotLightCount, GXLIGHT_SPOT, position, radius, colour, intensity)) {
+        light->m_Dir = direction;
+        light->m_ConeAngle = coneAngle;
+    }
 }
 
 namespace {
