@@ -26,7 +26,7 @@ bool GxContentBinaryRecordWriter::WriteHeader(const char* name, uint32_t version
     m_Version = version;
     uint8_t header[20] = {};
     std::memcpy(header, name, std::strlen(name));
-    StoreBE(header + 16, version);
+    GxStoreBE(header + 16, version);
     return PutBytes(header, sizeof header);
 }
 
@@ -34,7 +34,7 @@ template <typename T>
 bool GxContentBinaryRecordWriter::PutScalar(uint8_t tag, T value) {
     uint8_t record[1 + sizeof(T)];
     record[0] = tag;
-    StoreBE(record + 1, ScalarBits(value));
+    GxStoreBE(record + 1, ScalarBits(value));
     return PutBytes(record, sizeof record);
 }
 
@@ -44,44 +44,92 @@ bool GxContentBinaryRecordWriter::PutWords(uint8_t tag, const void* words) {
     std::memcpy(host, words, count * 4);
     uint8_t record[1 + kMaxWords * 4];
     record[0] = tag;
-    for (uint32_t i = 0; i < count; ++i) StoreBE(record + 1 + 4 * i, host[i]);
+    for (uint32_t i = 0; i < count; ++i) GxStoreBE(record + 1 + 4 * i, host[i]);
     return PutBytes(record, 1 + count * 4);
 }
 
-bool GxContentBinaryRecordWriter::PutTag(uint8_t tag) { return PutBytes(&tag, 1); }
+bool GxContentBinaryRecordWriter::PutTag(uint8_t tag) {
+    return PutBytes(&tag, 1);
+}
 
 bool GxContentBinaryRecordWriter::PutText(const std::string& utf8) {
     if (utf8.size() > std::numeric_limits<uint32_t>::max()) return false;
     uint8_t head[5];
     head[0] = VALTYPE_GxStringUTF8;
-    StoreBE(head + 1, static_cast<uint32_t>(utf8.size()));
+    GxStoreBE(head + 1, static_cast<uint32_t>(utf8.size()));
     // The terminator goes with the text so that the piece is written whole.
     return PutBytes(head, sizeof head) && PutBytes(utf8.c_str(), utf8.size() + 1);
 }
 
-bool BinWriter::WriteBit32(const char*, const GxBit32& v) { return PutScalar(VALTYPE_GxBit32, v); }
-bool BinWriter::WritePoint4(const char*, const GxPoint4& v) { return PutWords(VALTYPE_GxPoint4, &v); }
-bool BinWriter::WritePoint3(const char*, const GxPoint3& v) { return PutWords(VALTYPE_GxPoint3, &v); }
-bool BinWriter::WritePoint2(const char*, const GxPoint2& v) { return PutWords(VALTYPE_GxPoint2, &v); }
-bool BinWriter::WriteFRect(const char*, const GxFRect& v) { return PutWords(VALTYPE_GxFRect, &v); }
-bool BinWriter::WriteRect(const char*, const GxRect& v) { return PutWords(VALTYPE_GxRect, &v); }
-bool BinWriter::WriteMatrix(const char*, const GxMatrix& v) { return PutWords(VALTYPE_GxMatrix, &v); }
-bool BinWriter::WriteFColor(const char*, const GxFColor& v) { return PutWords(VALTYPE_GxFColor, &v); }
-bool BinWriter::WriteQuat(const char*, const GxQuat& v) { return PutWords(VALTYPE_GxQuat, &v); }
-bool BinWriter::WriteVector4(const char*, const GxVector4& v) { return PutWords(VALTYPE_GxVector4, &v); }
-bool BinWriter::WriteVector3(const char*, const GxVector3& v) { return PutWords(VALTYPE_GxVector3, &v); }
-bool BinWriter::WriteVector2(const char*, const GxVector2& v) { return PutWords(VALTYPE_GxVector2, &v); }
-bool BinWriter::WriteBool(const char*, bool v) { return PutScalar(VALTYPE_GxBool, v); }
-bool BinWriter::WriteF64(const char*, GxF64 v) { return PutScalar(VALTYPE_GxF64, v); }
-bool BinWriter::WriteF32(const char*, GxF32 v) { return PutScalar(VALTYPE_GxF32, v); }
-bool BinWriter::WriteU64(const char*, GxU64 v) { return PutScalar(VALTYPE_GxU64, v); }
-bool BinWriter::WriteS64(const char*, GxS64 v) { return PutScalar(VALTYPE_GxS64, v); }
-bool BinWriter::WriteU32(const char*, GxU32 v) { return PutScalar(VALTYPE_GxU32, v); }
-bool BinWriter::WriteS32(const char*, GxS32 v) { return PutScalar(VALTYPE_GxS32, v); }
-bool BinWriter::WriteU16(const char*, GxU16 v) { return PutScalar(VALTYPE_GxU16, v); }
-bool BinWriter::WriteS16(const char*, GxS16 v) { return PutScalar(VALTYPE_GxS16, v); }
-bool BinWriter::WriteU8(const char*, GxU8 v) { return PutScalar(VALTYPE_GxU8, v); }
-bool BinWriter::WriteS8(const char*, GxS8 v) { return PutScalar(VALTYPE_GxS8, v); }
+bool BinWriter::WriteBit32(const char*, const GxBit32& v) {
+    return PutScalar(VALTYPE_GxBit32, v);
+}
+bool BinWriter::WritePoint4(const char*, const GxPoint4& v) {
+    return PutWords(VALTYPE_GxPoint4, &v);
+}
+bool BinWriter::WritePoint3(const char*, const GxPoint3& v) {
+    return PutWords(VALTYPE_GxPoint3, &v);
+}
+bool BinWriter::WritePoint2(const char*, const GxPoint2& v) {
+    return PutWords(VALTYPE_GxPoint2, &v);
+}
+bool BinWriter::WriteFRect(const char*, const GxFRect& v) {
+    return PutWords(VALTYPE_GxFRect, &v);
+}
+bool BinWriter::WriteRect(const char*, const GxRect& v) {
+    return PutWords(VALTYPE_GxRect, &v);
+}
+bool BinWriter::WriteMatrix(const char*, const GxMatrix& v) {
+    return PutWords(VALTYPE_GxMatrix, &v);
+}
+bool BinWriter::WriteFColor(const char*, const GxFColor& v) {
+    return PutWords(VALTYPE_GxFColor, &v);
+}
+bool BinWriter::WriteQuat(const char*, const GxQuat& v) {
+    return PutWords(VALTYPE_GxQuat, &v);
+}
+bool BinWriter::WriteVector4(const char*, const GxVector4& v) {
+    return PutWords(VALTYPE_GxVector4, &v);
+}
+bool BinWriter::WriteVector3(const char*, const GxVector3& v) {
+    return PutWords(VALTYPE_GxVector3, &v);
+}
+bool BinWriter::WriteVector2(const char*, const GxVector2& v) {
+    return PutWords(VALTYPE_GxVector2, &v);
+}
+bool BinWriter::WriteBool(const char*, bool v) {
+    return PutScalar(VALTYPE_GxBool, v);
+}
+bool BinWriter::WriteF64(const char*, GxF64 v) {
+    return PutScalar(VALTYPE_GxF64, v);
+}
+bool BinWriter::WriteF32(const char*, GxF32 v) {
+    return PutScalar(VALTYPE_GxF32, v);
+}
+bool BinWriter::WriteU64(const char*, GxU64 v) {
+    return PutScalar(VALTYPE_GxU64, v);
+}
+bool BinWriter::WriteS64(const char*, GxS64 v) {
+    return PutScalar(VALTYPE_GxS64, v);
+}
+bool BinWriter::WriteU32(const char*, GxU32 v) {
+    return PutScalar(VALTYPE_GxU32, v);
+}
+bool BinWriter::WriteS32(const char*, GxS32 v) {
+    return PutScalar(VALTYPE_GxS32, v);
+}
+bool BinWriter::WriteU16(const char*, GxU16 v) {
+    return PutScalar(VALTYPE_GxU16, v);
+}
+bool BinWriter::WriteS16(const char*, GxS16 v) {
+    return PutScalar(VALTYPE_GxS16, v);
+}
+bool BinWriter::WriteU8(const char*, GxU8 v) {
+    return PutScalar(VALTYPE_GxU8, v);
+}
+bool BinWriter::WriteS8(const char*, GxS8 v) {
+    return PutScalar(VALTYPE_GxS8, v);
+}
 
 bool BinWriter::WriteString(const char*, const GxWChar* value) {
     return PutText(GxWideToUtf8(value ? value : u""));
@@ -94,20 +142,32 @@ bool BinWriter::WriteStringA(const char*, const char* value) {
 bool BinWriter::WriteBinary(const char*, const void* data, uint32_t size) {
     uint8_t head[5];
     head[0] = VALTYPE_GxBinary;
-    StoreBE(head + 1, size);
+    GxStoreBE(head + 1, size);
     return PutBytes(head, sizeof head) && (size == 0 || PutBytes(data, size));
 }
 
 bool GxContentBinaryRecordWriter::ListBegin(const char*, const char*, uint32_t count) {
     return PutScalar(VALTYPE_ListBegin, count);
 }
-bool GxContentBinaryRecordWriter::ListEnd() { return PutTag(VALTYPE_ListEnd); }
-bool GxContentBinaryRecordWriter::TreeBegin(const char*, const char*) { return PutTag(VALTYPE_TreeBegin); }
-bool GxContentBinaryRecordWriter::TreeEnd() { return PutTag(VALTYPE_TreeEnd); }
-bool GxContentBinaryRecordWriter::TreeStratumBegin() { return PutTag(VALTYPE_TreeStratumBegin); }
-bool GxContentBinaryRecordWriter::TreeStratumEnd() { return PutTag(VALTYPE_TreeStratumEnd); }
+bool GxContentBinaryRecordWriter::ListEnd() {
+    return PutTag(VALTYPE_ListEnd);
+}
+bool GxContentBinaryRecordWriter::TreeBegin(const char*, const char*) {
+    return PutTag(VALTYPE_TreeBegin);
+}
+bool GxContentBinaryRecordWriter::TreeEnd() {
+    return PutTag(VALTYPE_TreeEnd);
+}
+bool GxContentBinaryRecordWriter::TreeStratumBegin() {
+    return PutTag(VALTYPE_TreeStratumBegin);
+}
+bool GxContentBinaryRecordWriter::TreeStratumEnd() {
+    return PutTag(VALTYPE_TreeStratumEnd);
+}
 
-bool GxContentBinaryWriter::Flush() { return m_File && m_File->Flush(); }
+bool GxContentBinaryWriter::Flush() {
+    return m_File && m_File->Flush();
+}
 
 bool GxContentBinaryWriter::PutBytes(const void* data, size_t size) {
     return m_File && m_File->Write(data, size);
@@ -130,11 +190,17 @@ void GxContentBinaryReader::SetRange(const void* data, size_t size) {
     m_End = m_ReadPos ? m_ReadPos + size : nullptr;
 }
 
-void GxContentBinaryReader::CountOverrun() { CountError("%s/ReadPos Overrun\n", m_ClassName); }
+void GxContentBinaryReader::CountOverrun() {
+    CountError("%s/ReadPos Overrun\n", m_ClassName);
+}
 
-int32_t GxContentBinaryReader::PeekType() { return m_ReadPos < m_End ? *m_ReadPos : kGxContentEndTag; }
+int32_t GxContentBinaryReader::PeekType() {
+    return m_ReadPos < m_End ? *m_ReadPos : kGxContentEndTag;
+}
 
-bool GxContentBinaryReader::IsEnd() { return m_ReadPos >= m_End; }
+bool GxContentBinaryReader::IsEnd() {
+    return m_ReadPos >= m_End;
+}
 
 uint32_t GxContentBinaryReader::TakeTag() {
     if (m_ReadPos >= m_End) {
@@ -158,7 +224,7 @@ bool GxContentBinaryReader::ReadNumber(T* value) {
         CountOverrun();
         return false;
     }
-    *value = ScalarFromBits<T>(LoadBE<BitsOf<T>>(m_ReadPos));
+    *value = ScalarFromBits<T>(GxLoadBE<BitsOf<T>>(m_ReadPos));
     m_ReadPos += sizeof(T);
     return true;
 }
@@ -167,7 +233,7 @@ template <typename T>
 bool GxContentBinaryReader::ReadScalar(uint8_t tag, T* value) {
     // The common case first: the right tag with its whole payload in range.
     if (Remaining() > sizeof(T) && *m_ReadPos == tag) {
-        *value = ScalarFromBits<T>(LoadBE<BitsOf<T>>(m_ReadPos + 1));
+        *value = ScalarFromBits<T>(GxLoadBE<BitsOf<T>>(m_ReadPos + 1));
         m_ReadPos += 1 + sizeof(T);
         return true;
     }
@@ -178,7 +244,7 @@ bool GxContentBinaryReader::ReadWords(uint8_t tag, void* words, uint32_t count) 
     auto* out = static_cast<uint8_t*>(words);
     if (Remaining() > count * 4 && *m_ReadPos == tag) {
         for (uint32_t i = 0; i < count; ++i) {
-            uint32_t word = LoadBE<uint32_t>(m_ReadPos + 1 + 4 * i);
+            uint32_t word = GxLoadBE<uint32_t>(m_ReadPos + 1 + 4 * i);
             std::memcpy(out + 4 * i, &word, 4);
         }
         m_ReadPos += 1 + count * 4;
@@ -209,28 +275,72 @@ bool GxContentBinaryReader::ReadWords(uint8_t tag, void* words, uint32_t count) 
     return ok;
 }
 
-bool BinReader::ReadBit32(const char*, GxBit32* v) { return ReadScalar(VALTYPE_GxBit32, v); }
-bool BinReader::ReadPoint4(const char*, GxPoint4* v) { return ReadWords(VALTYPE_GxPoint4, v, 4); }
-bool BinReader::ReadPoint3(const char*, GxPoint3* v) { return ReadWords(VALTYPE_GxPoint3, v, 3); }
-bool BinReader::ReadPoint2(const char*, GxPoint2* v) { return ReadWords(VALTYPE_GxPoint2, v, 2); }
-bool BinReader::ReadFRect(const char*, GxFRect* v) { return ReadWords(VALTYPE_GxFRect, v, 4); }
-bool BinReader::ReadRect(const char*, GxRect* v) { return ReadWords(VALTYPE_GxRect, v, 4); }
-bool BinReader::ReadMatrix(const char*, GxMatrix* v) { return ReadWords(VALTYPE_GxMatrix, v, 16); }
-bool BinReader::ReadFColor(const char*, GxFColor* v) { return ReadWords(VALTYPE_GxFColor, v, 4); }
-bool BinReader::ReadQuat(const char*, GxQuat* v) { return ReadWords(VALTYPE_GxQuat, v, 4); }
-bool BinReader::ReadVector4(const char*, GxVector4* v) { return ReadWords(VALTYPE_GxVector4, v, 4); }
-bool BinReader::ReadVector2(const char*, GxVector2* v) { return ReadWords(VALTYPE_GxVector2, v, 2); }
-bool BinReader::ReadBool(const char*, bool* v) { return ReadScalar(VALTYPE_GxBool, v); }
-bool BinReader::ReadF64(const char*, GxF64* v) { return ReadScalar(VALTYPE_GxF64, v); }
-bool BinReader::ReadF32(const char*, GxF32* v) { return ReadScalar(VALTYPE_GxF32, v); }
-bool BinReader::ReadU64(const char*, GxU64* v) { return ReadScalar(VALTYPE_GxU64, v); }
-bool BinReader::ReadS64(const char*, GxS64* v) { return ReadScalar(VALTYPE_GxS64, v); }
-bool BinReader::ReadU32(const char*, GxU32* v) { return ReadScalar(VALTYPE_GxU32, v); }
-bool BinReader::ReadS32(const char*, GxS32* v) { return ReadScalar(VALTYPE_GxS32, v); }
-bool BinReader::ReadU16(const char*, GxU16* v) { return ReadScalar(VALTYPE_GxU16, v); }
-bool BinReader::ReadS16(const char*, GxS16* v) { return ReadScalar(VALTYPE_GxS16, v); }
-bool BinReader::ReadU8(const char*, GxU8* v) { return ReadScalar(VALTYPE_GxU8, v); }
-bool BinReader::ReadS8(const char*, GxS8* v) { return ReadScalar(VALTYPE_GxS8, v); }
+bool BinReader::ReadBit32(const char*, GxBit32* v) {
+    return ReadScalar(VALTYPE_GxBit32, v);
+}
+bool BinReader::ReadPoint4(const char*, GxPoint4* v) {
+    return ReadWords(VALTYPE_GxPoint4, v, 4);
+}
+bool BinReader::ReadPoint3(const char*, GxPoint3* v) {
+    return ReadWords(VALTYPE_GxPoint3, v, 3);
+}
+bool BinReader::ReadPoint2(const char*, GxPoint2* v) {
+    return ReadWords(VALTYPE_GxPoint2, v, 2);
+}
+bool BinReader::ReadFRect(const char*, GxFRect* v) {
+    return ReadWords(VALTYPE_GxFRect, v, 4);
+}
+bool BinReader::ReadRect(const char*, GxRect* v) {
+    return ReadWords(VALTYPE_GxRect, v, 4);
+}
+bool BinReader::ReadMatrix(const char*, GxMatrix* v) {
+    return ReadWords(VALTYPE_GxMatrix, v, 16);
+}
+bool BinReader::ReadFColor(const char*, GxFColor* v) {
+    return ReadWords(VALTYPE_GxFColor, v, 4);
+}
+bool BinReader::ReadQuat(const char*, GxQuat* v) {
+    return ReadWords(VALTYPE_GxQuat, v, 4);
+}
+bool BinReader::ReadVector4(const char*, GxVector4* v) {
+    return ReadWords(VALTYPE_GxVector4, v, 4);
+}
+bool BinReader::ReadVector2(const char*, GxVector2* v) {
+    return ReadWords(VALTYPE_GxVector2, v, 2);
+}
+bool BinReader::ReadBool(const char*, bool* v) {
+    return ReadScalar(VALTYPE_GxBool, v);
+}
+bool BinReader::ReadF64(const char*, GxF64* v) {
+    return ReadScalar(VALTYPE_GxF64, v);
+}
+bool BinReader::ReadF32(const char*, GxF32* v) {
+    return ReadScalar(VALTYPE_GxF32, v);
+}
+bool BinReader::ReadU64(const char*, GxU64* v) {
+    return ReadScalar(VALTYPE_GxU64, v);
+}
+bool BinReader::ReadS64(const char*, GxS64* v) {
+    return ReadScalar(VALTYPE_GxS64, v);
+}
+bool BinReader::ReadU32(const char*, GxU32* v) {
+    return ReadScalar(VALTYPE_GxU32, v);
+}
+bool BinReader::ReadS32(const char*, GxS32* v) {
+    return ReadScalar(VALTYPE_GxS32, v);
+}
+bool BinReader::ReadU16(const char*, GxU16* v) {
+    return ReadScalar(VALTYPE_GxU16, v);
+}
+bool BinReader::ReadS16(const char*, GxS16* v) {
+    return ReadScalar(VALTYPE_GxS16, v);
+}
+bool BinReader::ReadU8(const char*, GxU8* v) {
+    return ReadScalar(VALTYPE_GxU8, v);
+}
+bool BinReader::ReadS8(const char*, GxS8* v) {
+    return ReadScalar(VALTYPE_GxS8, v);
+}
 
 bool BinReader::ReadVector3(const char*, GxVector3* v) {
     if (!ReadWords(VALTYPE_GxVector3, v, 3)) return false;
@@ -300,11 +410,21 @@ bool BinReader::ReadBinary(const char*, GxBinBuffer& buffer) {
 bool GxContentBinaryReader::ListBegin(const char*, uint32_t* count) {
     return TakeExpectedTag(VALTYPE_ListBegin) && ReadNumber(count);
 }
-bool GxContentBinaryReader::ListEnd() { return TakeExpectedTag(VALTYPE_ListEnd); }
-bool GxContentBinaryReader::TreeBegin(const char*) { return TakeExpectedTag(VALTYPE_TreeBegin); }
-bool GxContentBinaryReader::TreeEnd() { return TakeExpectedTag(VALTYPE_TreeEnd); }
-bool GxContentBinaryReader::TreeStratumBegin() { return TakeExpectedTag(VALTYPE_TreeStratumBegin); }
-bool GxContentBinaryReader::TreeStratumEnd() { return TakeExpectedTag(VALTYPE_TreeStratumEnd); }
+bool GxContentBinaryReader::ListEnd() {
+    return TakeExpectedTag(VALTYPE_ListEnd);
+}
+bool GxContentBinaryReader::TreeBegin(const char*) {
+    return TakeExpectedTag(VALTYPE_TreeBegin);
+}
+bool GxContentBinaryReader::TreeEnd() {
+    return TakeExpectedTag(VALTYPE_TreeEnd);
+}
+bool GxContentBinaryReader::TreeStratumBegin() {
+    return TakeExpectedTag(VALTYPE_TreeStratumBegin);
+}
+bool GxContentBinaryReader::TreeStratumEnd() {
+    return TakeExpectedTag(VALTYPE_TreeStratumEnd);
+}
 
 bool GxContentBinaryReader::ReadHeader(const char* name, uint32_t* version) {
     if (Remaining() < 16) {

@@ -34,7 +34,7 @@ bool GxContentCompressedBinaryWriter::WriteHeader(const char* name, uint32_t ver
     if (!CheckHeaderName(name)) return false;
     std::memset(m_Header, 0, 16);
     std::memcpy(m_Header, name, std::strlen(name));
-    StoreLE32(m_Header + 16, version);
+    GxStoreLE<uint32_t>(m_Header + 16, version);
     m_Version = version;
     m_Dirty = true;
     m_Flushed = false;
@@ -64,8 +64,8 @@ bool GxContentCompressedBinaryWriter::FlushRecords() {
     uLongf packedSize = compressBound(used);
     std::vector<Bytef> packed(packedSize);
     if (compress(packed.data(), &packedSize, m_Records.GetData(), used) != Z_OK) return false;
-    StoreLE32(m_Header + 20, static_cast<uint32_t>(used));
-    StoreLE32(m_Header + 24, static_cast<uint32_t>(packedSize));
+    GxStoreLE<uint32_t>(m_Header + 20, static_cast<uint32_t>(used));
+    GxStoreLE<uint32_t>(m_Header + 24, static_cast<uint32_t>(packedSize));
     return m_File->Write(m_Header, sizeof m_Header) && m_File->Write(packed.data(), packedSize) &&
            m_File->Flush();
 }
@@ -95,10 +95,10 @@ bool GxContentCompressedBinaryReader::ReadHeader(const char* name, uint32_t* ver
         CountError("%s/FileHeader Isn't %s\n", m_ClassName, name);
         return false;
     }
-    m_Version = LoadLE32(m_Source + 16);
+    m_Version = GxLoadLE<uint32_t>(m_Source + 16);
     if (version) *version = m_Version;
 
-    uint32_t inflatedSize = LoadLE32(m_Source + 20);
+    uint32_t inflatedSize = GxLoadLE<uint32_t>(m_Source + 20);
     size_t packedSize = m_SourceSize - kGxCompressedHeaderSize;
     if (inflatedSize > kGxCompressedMaxInflatedSize || inflatedSize > packedSize * kMaxDeflateRatio) {
         CountError("%s/Header Size Error\n", m_ClassName);

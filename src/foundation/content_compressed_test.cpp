@@ -4,23 +4,14 @@
 
 #include <string>
 
-#include "support/content_fixture.h"
-#include "support/log_capture.h"
-#include "support/temp_folder.h"
+#include "foundation/byte_order.h"
+#include "support/foundation/content_fixture.h"
+#include "support/foundation/log_capture.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 
 constexpr GxTestContentReader kCompressed = GxTestContentReader::Compressed;
-
-uint32_t LittleEndianAt(const std::string& bytes, size_t at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-    return value;
-}
-
-void PutLittleEndianAt(std::string& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
 
 void WriteRecords(GxContentWriterBase& w) {
     for (int32_t i = 0; i < 200; ++i) w.WriteS32("", i % 7);
@@ -39,9 +30,9 @@ TEST(ContentCompressedWriter, WritesItsHeaderLittleEndianBeforeTheStream) {
     std::string records = GxTestBinaryRecords([](auto& w) { WriteRecords(w); });
     ASSERT_GE(file.size(), 28u);
     EXPECT_EQ(file.substr(0, 16), std::string("ZGEO") + std::string(12, '\0'));
-    EXPECT_EQ(LittleEndianAt(file, 16), 100u);
-    EXPECT_EQ(LittleEndianAt(file, 20), records.size());  // the binary records, no binary header
-    EXPECT_EQ(LittleEndianAt(file, 24), file.size() - 28);
+    EXPECT_EQ(GxGetLE<uint32_t>(file, 16), 100u);
+    EXPECT_EQ(GxGetLE<uint32_t>(file, 20), records.size());  // the binary records, no binary header
+    EXPECT_EQ(GxGetLE<uint32_t>(file, 24), file.size() - 28);
     EXPECT_LT(file.size(), records.size());  // 200 small numbers compress well
 
     GxTestContentSource in(kCompressed, file);
@@ -60,8 +51,8 @@ TEST(ContentCompressedWriter, AHeaderAloneIsAnEmptyStream) {
     // zlib's stream of no input at the default level.
     const std::string empty = GxTestBytes({0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
     ASSERT_EQ(file.size(), 28 + empty.size());
-    EXPECT_EQ(LittleEndianAt(file, 20), 0u);
-    EXPECT_EQ(LittleEndianAt(file, 24), empty.size());
+    EXPECT_EQ(GxGetLE<uint32_t>(file, 20), 0u);
+    EXPECT_EQ(GxGetLE<uint32_t>(file, 24), empty.size());
     EXPECT_EQ(file.substr(28), empty);
 
     GxTestContentSource in(kCompressed, file);
@@ -137,7 +128,7 @@ TEST(ContentCompressedReader, DoesNotTrustTheUncompressedSize) {
         const char16_t* message;
     };
     std::string file = CompressedFile();
-    uint32_t real = LittleEndianAt(file, 20);
+    uint32_t real = GxGetLE<uint32_t>(file, 20);
     const SizeCase cases[] = {
         // More than deflate can make of the stream: refused before allocating.
         {"huge", 0xFFFFFFF0u, false, u"GxContentCompressedBinaryReader/Header Size Error\n"},
@@ -150,7 +141,7 @@ TEST(ContentCompressedReader, DoesNotTrustTheUncompressedSize) {
     for (const SizeCase& c : cases) {
         GxTestLogCapture log;
         std::string damaged = file;
-        PutLittleEndianAt(damaged, 20, c.claimed);
+        GxPutLE<uint32_t>(damaged, 20, c.claimed);
         GxTestContentSource in(kCompressed, damaged);
         uint32_t version = 0;
         EXPECT_EQ(in->ReadHeader("ZGEO", &version), c.headerRead) << c.name;

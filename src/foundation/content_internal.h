@@ -1,5 +1,6 @@
-// Helpers shared by the content stream's forms: big-endian numbers and the
-// word view of the maths records.
+// Helpers shared by the content stream's forms: scalar bits and the word view
+// of the maths records. Numbers are stored through foundation/byte_order.h:
+// the binary payloads big-endian, the compressed form's own header little-endian.
 #pragma once
 
 #include <bit>
@@ -7,47 +8,12 @@
 #include <cstring>
 #include <type_traits>
 
+#include "foundation/byte_order.h"
 #include "foundation/content_value.h"
 #include "foundation/math_matrix.h"
 #include "foundation/math_vector.h"
 
 namespace gx_content {
-
-// The binary payloads are big-endian whatever the machine is.
-template <typename U>
-inline U ToBigEndian(U value) {
-    static_assert(std::is_unsigned_v<U>);
-    if constexpr (std::endian::native == std::endian::big || sizeof(U) == 1) {
-        return value;
-    } else if constexpr (sizeof(U) == 2) {
-        return static_cast<U>(__builtin_bswap16(value));
-    } else if constexpr (sizeof(U) == 4) {
-        return static_cast<U>(__builtin_bswap32(value));
-    } else {
-        return static_cast<U>(__builtin_bswap64(value));
-    }
-}
-
-template <typename U>
-inline void StoreBE(uint8_t* out, U value) {
-    U be = ToBigEndian(value);
-    std::memcpy(out, &be, sizeof be);
-}
-
-template <typename U>
-inline U LoadBE(const uint8_t* in) {
-    U be;
-    std::memcpy(&be, in, sizeof be);
-    return ToBigEndian(be);
-}
-
-// The compressed form's own header is little-endian.
-inline void StoreLE32(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-inline uint32_t LoadLE32(const uint8_t* in) {
-    return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24;
-}
 
 // The unsigned integer of the same width, for storing any scalar's bits.
 template <typename T>
@@ -79,12 +45,23 @@ constexpr uint32_t kMaxWords = 16;
 
 inline uint32_t WordCount(uint32_t tag) {
     switch (tag) {
-        case VALTYPE_GxVector2: case VALTYPE_GxPoint2: return 2;
-        case VALTYPE_GxVector3: case VALTYPE_GxPoint3: return 3;
-        case VALTYPE_GxVector4: case VALTYPE_GxQuat: case VALTYPE_GxFColor:
-        case VALTYPE_GxRect: case VALTYPE_GxFRect: case VALTYPE_GxPoint4: return 4;
-        case VALTYPE_GxMatrix: return 16;
-        default: return 0;
+        case VALTYPE_GxVector2:
+        case VALTYPE_GxPoint2:
+            return 2;
+        case VALTYPE_GxVector3:
+        case VALTYPE_GxPoint3:
+            return 3;
+        case VALTYPE_GxVector4:
+        case VALTYPE_GxQuat:
+        case VALTYPE_GxFColor:
+        case VALTYPE_GxRect:
+        case VALTYPE_GxFRect:
+        case VALTYPE_GxPoint4:
+            return 4;
+        case VALTYPE_GxMatrix:
+            return 16;
+        default:
+            return 0;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/byte_order.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
 #include "platform/sys/char_case.h"
@@ -9,13 +10,6 @@
 #include "platform/sys/path_lookup.h"
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint64_t ReadU64(const uint8_t* p) { return static_cast<uint64_t>(ReadU32(p)) | static_cast<uint64_t>(ReadU32(p + 4)) << 32; }
 
 // Header fields.
 constexpr size_t kWideNamesAt = 12;
@@ -79,14 +73,14 @@ bool GxPackFileHeaderCache::Open(const GxWString& path) {
         GxPrintError(u"GxPackFileHeaderCache::Open/pack header is cut short (%s)\n", path);
         return false;
     }
-    uint32_t indexSize = ReadU32(header + kIndexSizeAt);
+    uint32_t indexSize = GxLoadLE<uint32_t>(header + kIndexSizeAt);
     if (indexSize == 0) {
         GxPrintError(u"GxPackFileHeaderCache::Open/pack index is empty (%s)\n", path);
         return false;
     }
     if (indexSize > info.size - kGxPackHeaderSize) {
-        GxPrintError(u"GxPackFileHeaderCache::Open/pack index (%u bytes) is larger than the file (%s)\n", indexSize,
-                     path);
+        GxPrintError(u"GxPackFileHeaderCache::Open/pack index (%u bytes) is larger than the file (%s)\n",
+                     indexSize, path);
         return false;
     }
     std::vector<uint8_t> index(indexSize);
@@ -110,10 +104,10 @@ bool GxPackFileHeaderCache::Open(const GxWString& path) {
 
 bool GxPackFileHeaderCache::ReadIndex(const uint8_t* header, std::vector<uint8_t>& index, uint64_t fileSize,
                                       std::vector<GxWString>& names) {
-    const bool wide = ReadU32(header + kWideNamesAt) != 0;
-    m_Scrambled = ReadU32(header + kScrambledAt) != 0;
-    const uint32_t count = ReadU32(header + kEntryCountAt);
-    const uint64_t dataBase = ReadU64(header + kDataBaseAt);
+    const bool wide = GxLoadLE<uint32_t>(header + kWideNamesAt) != 0;
+    m_Scrambled = GxLoadLE<uint32_t>(header + kScrambledAt) != 0;
+    const uint32_t count = GxLoadLE<uint32_t>(header + kEntryCountAt);
+    const uint64_t dataBase = GxLoadLE<uint64_t>(header + kDataBaseAt);
     const size_t indexSize = index.size();
 
     // No entry is shorter than its fixed part, so the index bounds what the
@@ -140,7 +134,7 @@ bool GxPackFileHeaderCache::ReadIndex(const uint8_t* header, std::vector<uint8_t
         }
         uint8_t* entry = index.data() + pos;
         if (m_Scrambled) GxPackDescramble(entry, 4, 0);
-        uint32_t length = ReadU32(entry);
+        uint32_t length = GxLoadLE<uint32_t>(entry);
         if (length < kGxPackEntryMinSize) {
             note(u"entry length below 32", i);
             break;
@@ -153,9 +147,9 @@ bool GxPackFileHeaderCache::ReadIndex(const uint8_t* header, std::vector<uint8_t
         pos += length;
 
         GxPackEntry e;
-        e.size = ReadU32(entry + kEntryFileSizeAt);
-        e.timeStamp = ReadU64(entry + kEntryTimeAt);
-        uint64_t offset = ReadU64(entry + kEntryOffsetAt);
+        e.size = GxLoadLE<uint32_t>(entry + kEntryFileSizeAt);
+        e.timeStamp = GxLoadLE<uint64_t>(entry + kEntryTimeAt);
+        uint64_t offset = GxLoadLE<uint64_t>(entry + kEntryOffsetAt);
         GxWString name;
         if (!ReadName(entry + kGxPackEntryMinSize, entry + length, wide, &name)) {
             note(u"name runs past its entry", i);
@@ -178,8 +172,9 @@ bool GxPackFileHeaderCache::ReadIndex(const uint8_t* header, std::vector<uint8_t
     }
 
     if (problem) {
-        GxPrintError(u"GxPackFileHeaderCache::Open/damaged pack index: %s (entry %u); %u of %u entries kept (%s)\n",
-                     GxWString(problem), problemEntry, static_cast<uint32_t>(m_Entries.size()), count, m_Path);
+        GxPrintError(
+            u"GxPackFileHeaderCache::Open/damaged pack index: %s (entry %u); %u of %u entries kept (%s)\n",
+            GxWString(problem), problemEntry, static_cast<uint32_t>(m_Entries.size()), count, m_Path);
         if (m_Entries.empty()) return false;
     }
     return true;
@@ -189,7 +184,8 @@ void GxPackFileHeaderCache::BuildNameMap(std::vector<GxWString>& names) {
     m_NameMap.clear();
     m_NameMap.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
-        m_NameMap.emplace(LookupKey(names[i], false), static_cast<uint32_t>(i));  // keeps the first of equal names
+        m_NameMap.emplace(LookupKey(names[i], false),
+                          static_cast<uint32_t>(i));  // keeps the first of equal names
     }
 }
 

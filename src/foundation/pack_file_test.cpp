@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
+#include "foundation/byte_order.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 
@@ -101,27 +102,27 @@ TEST_F(GxPackFileTest, BrokenHeadersAreRefusedWithAMessage) {
     cases.push_back({"header cut short", good.substr(0, 47)});
     {
         std::string b = good;
-        Writer::PutU32(b, Writer::kIndexSizeAt, 0);
+        GxPutLE<uint32_t>(b, Writer::kIndexSizeAt, 0);
         cases.push_back({"index size 0", b});
     }
     {
         std::string b = good;
-        Writer::PutU32(b, Writer::kIndexSizeAt, static_cast<uint32_t>(good.size()));
+        GxPutLE<uint32_t>(b, Writer::kIndexSizeAt, static_cast<uint32_t>(good.size()));
         cases.push_back({"index larger than the file", b});
     }
     {
         std::string b = good;
-        Writer::PutU32(b, Writer::kIndexSizeAt, UINT32_MAX);
+        GxPutLE<uint32_t>(b, Writer::kIndexSizeAt, UINT32_MAX);
         cases.push_back({"index of 4 GiB", b});
     }
     {
         std::string b = good;
-        Writer::PutU64(b, Writer::kDataBaseAt, good.size() + 1);
+        GxPutLE<uint64_t>(b, Writer::kDataBaseAt, good.size() + 1);
         cases.push_back({"data base past the end: no entry survives", b});
     }
     {
         std::string b = good;
-        Writer::PutU32(b, w.EntryOffset(0) + Writer::kEntryLengthAt, 0);
+        GxPutLE<uint32_t>(b, w.EntryOffset(0) + Writer::kEntryLengthAt, 0);
         cases.push_back({"first entry length 0", b});
     }
     for (const Case& c : cases) {
@@ -141,8 +142,8 @@ TEST_F(GxPackFileTest, DamagedEntriesAreDroppedAndWholeOnesKept) {
         const char* what;
         size_t offset;
         uint64_t value;
-        bool wide;             // a 64-bit field
-        const char* kept;      // which of a, b, c are found afterwards
+        bool wide;         // a 64-bit field
+        const char* kept;  // which of a, b, c are found afterwards
     } cases[] = {
         {"entry length 0 ends the index", b + Writer::kEntryLengthAt, 0, false, "a"},
         {"entry length 31 ends the index", b + Writer::kEntryLengthAt, 31, false, "a"},
@@ -157,9 +158,9 @@ TEST_F(GxPackFileTest, DamagedEntriesAreDroppedAndWholeOnesKept) {
     for (const Case& c : cases) {
         std::string bytes = good;
         if (c.wide) {
-            Writer::PutU64(bytes, c.offset, c.value);
+            GxPutLE<uint64_t>(bytes, c.offset, c.value);
         } else {
-            Writer::PutU32(bytes, c.offset, static_cast<uint32_t>(c.value));
+            GxPutLE<uint32_t>(bytes, c.offset, static_cast<uint32_t>(c.value));
         }
         GxTestLogCapture log;
         ASSERT_TRUE(Open(bytes)) << c.what;
@@ -202,10 +203,10 @@ TEST_F(GxPackFileTest, GarbageNeverReadsOutsideTheIndex) {
     for (int round = 0; round < 200; ++round) {
         std::string bytes(48 + next() % 400, '\0');
         for (char& c : bytes) c = static_cast<char>(next());
-        Writer::PutU32(bytes, Writer::kIndexSizeAt, next() % 420);
+        GxPutLE<uint32_t>(bytes, Writer::kIndexSizeAt, next() % 420);
         uint32_t count = next() % 50;
-        Writer::PutU32(bytes, Writer::kEntryCountAt, count);
-        Writer::PutU64(bytes, Writer::kDataBaseAt, next() % 500);
+        GxPutLE<uint32_t>(bytes, Writer::kEntryCountAt, count);
+        GxPutLE<uint64_t>(bytes, Writer::kDataBaseAt, next() % 500);
         if (Open(bytes)) {
             EXPECT_LE(pack.GetEntryCount(), count);
         }

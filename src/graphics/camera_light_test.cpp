@@ -6,8 +6,8 @@
 
 #include "graphics/camera.h"
 #include "graphics/light.h"
-#include "support/content_fixture.h"
-#include "support/log_capture.h"
+#include "support/foundation/content_fixture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
-#include "graphics/graphics_test_fixture.h"
-#include "support/log_capture.h"
+#include "support/graphics/graphics_device_fixture.h"
+#include "support/foundation/log_capture.h"
+#include "support/platform/test_data.h"
 
 namespace {
 
@@ -107,13 +106,6 @@ TEST_F(GraphicsAdapterSearch, FormatsFollowTheBitSettingsAndTheAdapter) {
     EXPECT_TRUE(log.HasError(u"GetAdapterIdentifierに失敗。ビデオカード情報が取得できません\n"));
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(GxGraphicsDeviceFixture, StartWritesTheFullDeviceReport) {
     auto adapter = GxGraphicsTestAdapter();
     adapter->multiSampleLevels = {{2, 3}, {4, 1}};
@@ -124,9 +116,7 @@ TEST_F(GxGraphicsDeviceFixture, StartWritesTheFullDeviceReport) {
     adapter->caps.maxPointSize = 64.0f;
     ASSERT_TRUE(Start(std::move(adapter)));
     EXPECT_EQ(GxGraphics::State().videoMemoryMB, 512u);
-    const std::string expected =
-        ReadText(std::string(GX_GRAPHICS_TEST_DATA) + "/device_log_fake_adapter.txt");
-    EXPECT_EQ(DeviceLog(), expected);
+    EXPECT_EQ(DeviceLog(), GxTestReadData("graphics/device_log_fake_adapter.txt"));
 }
 
 }  // namespace

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "graphics/d3d_resource.h"
-#include "graphics/graphics_test_fixture.h"
+#include "support/graphics/graphics_device_fixture.h"
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
 #include "graphics/swap_chain.h"
 #include "platform/gpu/gpu_render_states.h"
 #include "platform/gpu/gpu_window.h"
 #include "platform/sys/process.h"
-#include "support/log_capture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 

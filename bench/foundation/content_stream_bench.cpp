@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/byte_order.h"
 #include "foundation/content_binary.h"
 #include "foundation/content_compressed.h"
 #include "platform/sys/write_file.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr size_t kValues = 1'000'000;
 
 enum class Kind : uint8_t { S32, F32, U8, S64, F64, U16, Bool, Vector3 };
-constexpr Kind kPattern[] = {Kind::S32, Kind::F32, Kind::S32, Kind::U8,  Kind::F64,
+constexpr Kind kPattern[] = {Kind::S32, Kind::F32,  Kind::S32, Kind::U8,      Kind::F64,
                              Kind::U16, Kind::Bool, Kind::S64, Kind::Vector3, Kind::S32};
 
 struct Values {
@@ -52,13 +53,27 @@ void WriteValues(GxContentWriterBase& w, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         int64_t n = v.numbers[i];
         switch (v.kinds[i]) {
-            case Kind::S32: w.WriteS32("m_Value", static_cast<int32_t>(n)); break;
-            case Kind::F32: w.WriteF32("m_Value", static_cast<float>(n) * 0.5f); break;
-            case Kind::U8: w.WriteU8("m_Value", static_cast<uint8_t>(n)); break;
-            case Kind::S64: w.WriteS64("m_Value", n * 1000003); break;
-            case Kind::F64: w.WriteF64("m_Value", static_cast<double>(n) * 0.25); break;
-            case Kind::U16: w.WriteU16("m_Value", static_cast<uint16_t>(n)); break;
-            case Kind::Bool: w.WriteBool("m_Value", (n & 1) != 0); break;
+            case Kind::S32:
+                w.WriteS32("m_Value", static_cast<int32_t>(n));
+                break;
+            case Kind::F32:
+                w.WriteF32("m_Value", static_cast<float>(n) * 0.5f);
+                break;
+            case Kind::U8:
+                w.WriteU8("m_Value", static_cast<uint8_t>(n));
+                break;
+            case Kind::S64:
+                w.WriteS64("m_Value", n * 1000003);
+                break;
+            case Kind::F64:
+                w.WriteF64("m_Value", static_cast<double>(n) * 0.25);
+                break;
+            case Kind::U16:
+                w.WriteU16("m_Value", static_cast<uint16_t>(n));
+                break;
+            case Kind::Bool:
+                w.WriteBool("m_Value", (n & 1) != 0);
+                break;
             case Kind::Vector3: {
                 GxVector3 p;
                 p.x = static_cast<float>(n), p.y = 1.0f, p.z = -2.0f;
@@ -103,14 +118,30 @@ void ReadValues(GxContentReaderBase& r, benchmark::State& state) {
     int64_t sum = 0;
     for (size_t i = 0; i < kValues; ++i) {
         switch (v.kinds[i]) {
-            case Kind::S32: sum += r.GetS32("m_Value"); break;
-            case Kind::F32: sum += static_cast<int64_t>(r.GetF32("m_Value")); break;
-            case Kind::U8: sum += r.GetU8("m_Value"); break;
-            case Kind::S64: sum += r.GetS64("m_Value"); break;
-            case Kind::F64: sum += static_cast<int64_t>(r.GetF64("m_Value")); break;
-            case Kind::U16: sum += r.GetU16("m_Value"); break;
-            case Kind::Bool: sum += r.GetBool("m_Value"); break;
-            case Kind::Vector3: sum += static_cast<int64_t>(r.GetVector3("m_Value").x); break;
+            case Kind::S32:
+                sum += r.GetS32("m_Value");
+                break;
+            case Kind::F32:
+                sum += static_cast<int64_t>(r.GetF32("m_Value"));
+                break;
+            case Kind::U8:
+                sum += r.GetU8("m_Value");
+                break;
+            case Kind::S64:
+                sum += r.GetS64("m_Value");
+                break;
+            case Kind::F64:
+                sum += static_cast<int64_t>(r.GetF64("m_Value"));
+                break;
+            case Kind::U16:
+                sum += r.GetU16("m_Value");
+                break;
+            case Kind::Bool:
+                sum += r.GetBool("m_Value");
+                break;
+            case Kind::Vector3:
+                sum += static_cast<int64_t>(r.GetVector3("m_Value").x);
+                break;
         }
     }
     benchmark::DoNotOptimize(sum);
@@ -136,17 +167,27 @@ void PlainByteSwap(benchmark::State& state) {
         int64_t sum = 0;
         for (size_t i = 0; i < kValues; ++i) {
             switch (v.kinds[i]) {
-                case Kind::S32: sum += static_cast<int32_t>(SwapOut<uint32_t>(p)); break;
+                case Kind::S32:
+                    sum += static_cast<int32_t>(SwapOut<uint32_t>(p));
+                    break;
                 case Kind::F32:
                     sum += static_cast<int64_t>(std::bit_cast<float>(SwapOut<uint32_t>(p)));
                     break;
-                case Kind::U8: sum += SwapOut<uint8_t>(p); break;
-                case Kind::S64: sum += static_cast<int64_t>(SwapOut<uint64_t>(p)); break;
+                case Kind::U8:
+                    sum += SwapOut<uint8_t>(p);
+                    break;
+                case Kind::S64:
+                    sum += static_cast<int64_t>(SwapOut<uint64_t>(p));
+                    break;
                 case Kind::F64:
                     sum += static_cast<int64_t>(std::bit_cast<double>(SwapOut<uint64_t>(p)));
                     break;
-                case Kind::U16: sum += SwapOut<uint16_t>(p); break;
-                case Kind::Bool: sum += SwapOut<uint8_t>(p) != 0; break;
+                case Kind::U16:
+                    sum += SwapOut<uint16_t>(p);
+                    break;
+                case Kind::Bool:
+                    sum += SwapOut<uint8_t>(p) != 0;
+                    break;
                 case Kind::Vector3: {
                     uint32_t x = __builtin_bswap32([&] {
                         uint32_t w;
@@ -176,9 +217,7 @@ BENCHMARK(BinaryReader)->Unit(benchmark::kMillisecond);
 
 void ZlibUncompress(benchmark::State& state) {
     const std::string& file = CompressedFile();
-    uLongf size = static_cast<unsigned char>(file[20]) | static_cast<unsigned char>(file[21]) << 8 |
-                  static_cast<unsigned char>(file[22]) << 16 |
-                  static_cast<uLongf>(static_cast<unsigned char>(file[23])) << 24;
+    uLongf size = GxGetLE<uint32_t>(file, 20);
     std::vector<Bytef> out(size);
     for (auto _ : state) {
         uLongf produced = size;
@@ -217,4 +256,3 @@ BENCHMARK(AutoExtendWriter)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Comple
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
-#include "support/pack_writer.h"
+#include "support/foundation/pack_writer.h"
 
+#include "foundation/byte_order.h"
 #include "foundation/pack_scramble.h"
 #include "foundation/text_convert.h"
 
@@ -34,21 +35,14 @@ std::string GxTestPackWriter::NameBytes(const GxWString& name) const {
     return bytes;
 }
 
-size_t GxTestPackWriter::EntryLength(size_t i) const { return kEntryNameAt + NameBytes(m_Files[i].name).size(); }
+size_t GxTestPackWriter::EntryLength(size_t i) const {
+    return kEntryNameAt + NameBytes(m_Files[i].name).size();
+}
 
 size_t GxTestPackWriter::EntryOffset(size_t i) const {
     size_t offset = kHeaderSize;
     for (size_t k = 0; k < i; ++k) offset += EntryLength(k);
     return offset;
-}
-
-void GxTestPackWriter::PutU32(std::string& bytes, size_t offset, uint32_t value) {
-    for (int k = 0; k < 4; ++k) bytes[offset + k] = static_cast<char>(value >> (8 * k));
-}
-
-void GxTestPackWriter::PutU64(std::string& bytes, size_t offset, uint64_t value) {
-    PutU32(bytes, offset, static_cast<uint32_t>(value));
-    PutU32(bytes, offset + 4, static_cast<uint32_t>(value >> 32));
 }
 
 std::string GxTestPackWriter::Build() const {
@@ -57,10 +51,10 @@ std::string GxTestPackWriter::Build() const {
     for (const File& f : m_Files) {
         std::string name = NameBytes(f.name);
         std::string entry(kEntryNameAt, '\0');
-        PutU32(entry, kEntryLengthAt, static_cast<uint32_t>(kEntryNameAt + name.size()));
-        PutU32(entry, kEntryFileSizeAt, static_cast<uint32_t>(f.data.size()));
-        PutU64(entry, kEntryTimeAt, f.timeStamp);
-        PutU64(entry, kEntryOffsetAt, data.size());
+        GxPutLE<uint32_t>(entry, kEntryLengthAt, static_cast<uint32_t>(kEntryNameAt + name.size()));
+        GxPutLE<uint32_t>(entry, kEntryFileSizeAt, static_cast<uint32_t>(f.data.size()));
+        GxPutLE<uint64_t>(entry, kEntryTimeAt, f.timeStamp);
+        GxPutLE<uint64_t>(entry, kEntryOffsetAt, data.size());
         entry += name;
         std::string body = f.data;
         if (m_Scrambled) {
@@ -73,10 +67,10 @@ std::string GxTestPackWriter::Build() const {
     }
     std::string header(kHeaderSize, '\0');
     header.replace(0, 6, "GXPACK");
-    PutU32(header, kWideNamesAt, m_WideNames ? 1 : 0);
-    PutU32(header, kScrambledAt, m_Scrambled ? 1 : 0);
-    PutU32(header, kEntryCountAt, static_cast<uint32_t>(m_Files.size()));
-    PutU32(header, kIndexSizeAt, static_cast<uint32_t>(index.size()));
-    PutU64(header, kDataBaseAt, kHeaderSize + index.size());
+    GxPutLE<uint32_t>(header, kWideNamesAt, m_WideNames ? 1 : 0);
+    GxPutLE<uint32_t>(header, kScrambledAt, m_Scrambled ? 1 : 0);
+    GxPutLE<uint32_t>(header, kEntryCountAt, static_cast<uint32_t>(m_Files.size()));
+    GxPutLE<uint32_t>(header, kIndexSizeAt, static_cast<uint32_t>(index.size()));
+    GxPutLE<uint64_t>(header, kDataBaseAt, kHeaderSize + index.size());
     return header + index + data;
 }

@@ -1,4 +1,4 @@
-// For the graphics tests only: a fixture that starts the graphics device on a
+// A fixture that starts the graphics device on a
 // hidden window with a fake adapter, captures message boxes and the device log,
 // and shuts everything down afterwards.
 #pragma once
@@ -14,8 +14,8 @@
 #include "graphics/graphics_device.h"
 #include "platform/gpu/headless_window.h"
 #include "platform/sys/message_box.h"
-#include "support/gpu_fake_adapter.h"
-#include "support/temp_folder.h"
+#include "support/platform/gpu_fake_adapter.h"
+#include "support/platform/temp_folder.h"
 
 // A fake adapter with a 1920x1080 desktop and modes of the fixture's back
 // buffer (320x180) at 59, 60 and 75 Hz.

@@ -29,7 +29,8 @@ public:
     GxTestPackWriter& SetScrambled(bool scrambled);
     // UTF-16LE names; otherwise names are written in code page 932.
     GxTestPackWriter& SetWideNames(bool wide);
-    GxTestPackWriter& Add(const GxWString& name, const std::string& data, uint64_t timeStamp = 0x01D0'0000'0000'0001);
+    GxTestPackWriter& Add(const GxWString& name, const std::string& data,
+                          uint64_t timeStamp = 0x01D0'0000'0000'0001);
 
     // The whole pack file.
     std::string Build() const;
@@ -38,8 +39,6 @@ public:
     size_t EntryLength(size_t i) const;
 
     // Little-endian patches for tests that damage a pack on purpose.
-    static void PutU32(std::string& bytes, size_t offset, uint32_t value);
-    static void PutU64(std::string& bytes, size_t offset, uint64_t value);
 
 private:
     struct File {
