@@ -1,30 +1,7 @@
 #include "graphics/light.h"
 
+#include "foundation/content_sync.h"
 #include "foundation/log.h"
-
-namespace {
-
-// Both directions of a light record, so that Write and Read list the same
-// keys in the same order.
-struct LightWriter {
-    GxContentWriterBase& w;
-    void Value(const char* key, bool v) { w.WriteBool(key, v); }
-    void Value(const char* key, int32_t v) { w.WriteS32(key, v); }
-    void Value(const char* key, float v) { w.WriteF32(key, v); }
-    void Value(const char* key, const GxVector3& v) { w.WriteVector3(key, v); }
-    void Value(const char* key, const GxFColor& v) { w.WriteFColor(key, v); }
-};
-
-struct LightReader {
-    GxContentReaderBase& r;
-    void Value(const char* key, bool& v) { r.ReadBool(key, &v); }
-    void Value(const char* key, int32_t& v) { r.ReadS32(key, &v); }
-    void Value(const char* key, float& v) { r.ReadF32(key, &v); }
-    void Value(const char* key, GxVector3& v) { r.ReadVector3(key, &v); }
-    void Value(const char* key, GxFColor& v) { r.ReadFColor(key, &v); }
-};
-
-}  // namespace
 
 template <typename Sync, typename Self>
 bool GxLight::SyncFields(Sync& sync, Self& self) {
@@ -37,19 +14,17 @@ bool GxLight::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_LightColor1", self.m_LightColor1);
     sync.Value("m_ConeAngle", self.m_ConeAngle);
     sync.Value("m_Intensity", self.m_Intensity);
-    return true;
+    return sync.Ok();
 }
 
 bool GxLight::Write(GxContentWriterBase& writer) const {
-    LightWriter sync{writer};
-    SyncFields(sync, *this);
-    return writer.GetErrorCount() == 0;
+    GxContentSyncWriter sync(writer);
+    return SyncFields(sync, *this);
 }
 
 bool GxLight::Read(GxContentReaderBase& reader) {
-    LightReader sync{reader};
-    SyncFields(sync, *this);
-    return reader.GetErrorCount() == 0;
+    GxContentSyncReader sync(reader);
+    return SyncFields(sync, *this);
 }
 
 GxLightTableSubset::GxLightTableSubset() {
