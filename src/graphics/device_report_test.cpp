@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-
-#include "support/graphics/graphics_device_fixture.h"
 #include "support/foundation/log_capture.h"
+#include "support/graphics/graphics_device_fixture.h"
 #include "support/platform/test_data.h"
 
 namespace {

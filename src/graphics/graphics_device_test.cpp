@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "graphics/d3d_resource.h"
-#include "support/graphics/graphics_device_fixture.h"
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
 #include "graphics/swap_chain.h"
@@ -16,6 +15,7 @@
 #include "platform/gpu/gpu_window.h"
 #include "platform/sys/process.h"
 #include "support/foundation/log_capture.h"
+#include "support/graphics/graphics_device_fixture.h"
 
 namespace {
 

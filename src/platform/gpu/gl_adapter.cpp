@@ -82,8 +82,9 @@ GxGpuCaps ReadCaps() {
     GxGpuCaps c;
     c.deviceType = GxGpuDevType::Hal;
     c.caps2 = kGxGpuCaps2CanManageResource | kGxGpuCaps2DynamicTextures;
-    c.presentationIntervals = kGxGpuPresentIntervalOne | kGxGpuPresentIntervalTwo | kGxGpuPresentIntervalThree |
-                              kGxGpuPresentIntervalFour | kGxGpuPresentIntervalImmediate;
+    c.presentationIntervals = kGxGpuPresentIntervalOne | kGxGpuPresentIntervalTwo |
+                              kGxGpuPresentIntervalThree | kGxGpuPresentIntervalFour |
+                              kGxGpuPresentIntervalImmediate;
     c.devCaps = kGxGpuDevCapsTextureVideoMemory | kGxGpuDevCapsDrawPrimTlVertex |
                 kGxGpuDevCapsCanRenderAfterFlip | kGxGpuDevCapsDrawPrimitives2 |
                 kGxGpuDevCapsDrawPrimitives2Ex | kGxGpuDevCapsHwTransformAndLight |
@@ -94,13 +95,14 @@ GxGpuCaps ReadCaps() {
                           kGxGpuMiscCapsMrtIndependentBitDepths | kGxGpuMiscCapsMrtPostPixelShaderBlending;
     // Only what the fixed-function emulation does: no fog and no scissor test.
     c.rasterCaps = kGxGpuRasterCapsDither | kGxGpuRasterCapsZTest | kGxGpuRasterCapsMipMapLodBias |
-                   kGxGpuRasterCapsAnisotropy | kGxGpuRasterCapsSlopeScaleDepthBias | kGxGpuRasterCapsDepthBias;
+                   kGxGpuRasterCapsAnisotropy | kGxGpuRasterCapsSlopeScaleDepthBias |
+                   kGxGpuRasterCapsDepthBias;
     c.zCmpCaps = kGxGpuCmpCapsAll;
     c.alphaCmpCaps = kGxGpuCmpCapsAll;
     c.srcBlendCaps = kGxGpuBlendCapsAll;
     c.destBlendCaps = kGxGpuBlendCapsAll;
-    c.shadeCaps = kGxGpuShadeCapsColorGouraudRgb | kGxGpuShadeCapsSpecularGouraudRgb |
-                  kGxGpuShadeCapsAlphaGouraudBlend;
+    c.shadeCaps =
+        kGxGpuShadeCapsColorGouraudRgb | kGxGpuShadeCapsSpecularGouraudRgb | kGxGpuShadeCapsAlphaGouraudBlend;
     // Any size, not only powers of two or squares.
     c.textureCaps = kGxGpuTextureCapsPerspective | kGxGpuTextureCapsAlpha | kGxGpuTextureCapsMipMap;
     c.textureFilterCaps = kGxGpuFilterCapsMinPoint | kGxGpuFilterCapsMinLinear | kGxGpuFilterCapsMipPoint |
