@@ -128,6 +128,9 @@ public:
     // Reads them back (the state without OnPause or OnResume) and registers the
     // read TaskID in place of the old one.
     virtual bool LoadState(GxContentReaderBase& reader);
+    // This level's stored members, for both directions (task_state.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     // The n-th direct child (0-based) or null.
     GxTaskBase* GetChildAt(int32_t n) const;

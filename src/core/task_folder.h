@@ -25,6 +25,9 @@ public:
     // saved; a load empties the queue.
     bool SaveState(GxContentWriterBase& writer) override;
     bool LoadState(GxContentReaderBase& reader) override;
+    // This level's stored members, for both directions (task_state.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     // True when the (name, index) pair was new; a duplicate keeps the first task.
     virtual bool RegisterTaskLocalName(const GxWString& name, int32_t index, GxTaskBase* task);
