@@ -1,6 +1,7 @@
 // GxTaskBase: a node of the task tree. Scenes, layers, widgets and effects are
 // all tasks; the task manager walks the tree each frame and reads the flags
 // below to decide what each walk visits.
+// By file: task_base.cpp; task_state.cpp saves and loads the state.
 #pragma once
 
 #include <cstdint>

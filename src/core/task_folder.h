@@ -1,6 +1,7 @@
 // GxTaskFolder: a task that the tasks below it are found under, by local name
 // and local index, and that receives the UI events of the widgets below it.
 // Every actor, layer, widget and scene is a folder.
+// By file: task_folder.cpp; task_state.cpp saves and loads the state.
 #pragma once
 
 #include <cstdint>
