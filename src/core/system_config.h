@@ -6,6 +6,9 @@
 // The members are public for reading; only start-up (save folder, sound and
 // movie switches), the system overlay (outline switch) and SetValueByKey
 // change them after loading.
+//
+// By file: system_config.cpp (defaults, paths, captions), system_config_keys.cpp
+// (the script keys), system_config_load.cpp (reading the INI files).
 #pragma once
 
 #include <cstdint>
@@ -21,10 +24,10 @@ struct GxSystemConfigValue {
 
 // How SetValueByKey takes a script value for a key.
 enum class GxSystemConfigSetRule : uint8_t {
-    None,      // not a script key
-    Text,      // the value's text form
-    Int32,     // the value converted to a 32-bit integer
-    Low32,     // the low 32 bits of the value converted to a 64-bit integer
+    None,   // not a script key
+    Text,   // the value's text form
+    Int32,  // the value converted to a 32-bit integer
+    Low32,  // the low 32 bits of the value converted to a 64-bit integer
 };
 
 class GxSystemConfig {

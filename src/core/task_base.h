@@ -1,6 +1,7 @@
 // GxTaskBase: a node of the task tree. Scenes, layers, widgets and effects are
 // all tasks; the task manager walks the tree each frame and reads the flags
 // below to decide what each walk visits.
+// By file: task_base.cpp; task_state.cpp saves and loads the state.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +22,15 @@ constexpr int32_t kGxTaskPaused = 2;
 constexpr int32_t kGxTaskDead = 3;
 
 // Control flags: which walks skip or stop at a task.
-constexpr uint32_t kGxTaskCtrlNoUpdate = 0x2;                // update walk skips task and subtree
-constexpr uint32_t kGxTaskCtrlNoUpdatePrepare = 0x4;         // prepare-update walk skips them
-constexpr uint32_t kGxTaskCtrlNoSubmitDraw = 0x8;            // render-submit walk skips them
-constexpr uint32_t kGxTaskCtrlNoDraw = 0x10;                 // render lists do not draw its entries
-constexpr uint32_t kGxTaskCtrlNoMessage = 0x40;              // takes no task messages
-constexpr uint32_t kGxTaskCtrlNoUpdateChildren = 0x200;      // update walk calls it, not its children
+constexpr uint32_t kGxTaskCtrlNoUpdate = 0x2;            // update walk skips task and subtree
+constexpr uint32_t kGxTaskCtrlNoUpdatePrepare = 0x4;     // prepare-update walk skips them
+constexpr uint32_t kGxTaskCtrlNoSubmitDraw = 0x8;        // render-submit walk skips them
+constexpr uint32_t kGxTaskCtrlNoDraw = 0x10;             // render lists do not draw its entries
+constexpr uint32_t kGxTaskCtrlNoMessage = 0x40;          // takes no task messages
+constexpr uint32_t kGxTaskCtrlNoUpdateChildren = 0x200;  // update walk calls it, not its children
 constexpr uint32_t kGxTaskCtrlNoUpdatePrepareChildren = 0x400;
 constexpr uint32_t kGxTaskCtrlNoSubmitDrawChildren = 0x800;
-constexpr uint32_t kGxTaskCtrlWalkEnd = 0x100000;            // every walk ends its level after this task
+constexpr uint32_t kGxTaskCtrlWalkEnd = 0x100000;              // every walk ends its level after this task
 constexpr uint32_t kGxTaskCtrlUpdateSiblingsStop = 0x2000000;  // update walks skip later siblings; per step
 
 // Event mask: a set bit hides the task and its subtree from one input channel;
@@ -128,6 +129,9 @@ public:
     // Reads them back (the state without OnPause or OnResume) and registers the
     // read TaskID in place of the old one.
     virtual bool LoadState(GxContentReaderBase& reader);
+    // This level's stored members, for both directions (task_state.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     // The n-th direct child (0-based) or null.
     GxTaskBase* GetChildAt(int32_t n) const;

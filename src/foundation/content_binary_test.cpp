@@ -20,7 +20,7 @@ struct ByteCase {
     std::string bytes;
 };
 
-TEST(ContentBinaryWriter, WritesRecordsByteForByte) {
+TEST(ContentBinaryWriterTest, WritesRecordsByteForByte) {
     GxVector3 v3 = {};
     v3.x = 1.0f;
     v3.y = -2.0f;
@@ -66,7 +66,7 @@ TEST(ContentBinaryWriter, WritesRecordsByteForByte) {
     }
 }
 
-TEST(ContentBinaryWriter, RefusesHeaderNamesLongerThanFifteen) {
+TEST(ContentBinaryWriterTest, RefusesHeaderNamesLongerThanFifteen) {
     GxTestLogCapture log;
     std::string fifteen(15, 'B');
     EXPECT_EQ(GxTestBinaryRecords([&](auto& w) { EXPECT_TRUE(w.WriteHeader(fifteen.c_str(), 1)); }).size(),
@@ -79,45 +79,53 @@ TEST(ContentBinaryWriter, RefusesHeaderNamesLongerThanFifteen) {
     EXPECT_TRUE(log.HasError(u"GxContentAutoExtendBinaryWriter/Header String Too Long(Limit=15 Chars)\n"));
 }
 
-TEST(ContentBinaryReader, AcceptsTheVectorWidenings) {
+TEST(ContentBinaryReaderTest, AcceptsTheVectorWidenings) {
     GxVector4 v4 = {};
     v4.x = 1, v4.y = 2, v4.z = 3, v4.w = 4;
     GxVector3 v3 = {};
     v3.x = 5, v3.y = 6, v3.z = 7;
     GxTestContentSource in(kBinary, GxTestBinaryRecords([&](auto& w) {
-        w.WriteVector3("", v3), w.WriteS32("", 11);
-        w.WriteVector4("", v4), w.WriteS32("", 12);
-        w.WriteVector4("", v4), w.WriteVector4("", v4);
-    }));
+                               w.WriteVector3("", v3), w.WriteS32("", 11);
+                               w.WriteVector4("", v4), w.WriteS32("", 12);
+                               w.WriteVector4("", v4), w.WriteVector4("", v4);
+                           }));
 
     GxVector4 wide = {};
     wide.w = 42;
     EXPECT_TRUE(in->ReadVector4("", &wide));
-    EXPECT_EQ(wide.x, 5); EXPECT_EQ(wide.y, 6); EXPECT_EQ(wide.z, 7); EXPECT_EQ(wide.w, 42);
+    EXPECT_EQ(wide.x, 5);
+    EXPECT_EQ(wide.y, 6);
+    EXPECT_EQ(wide.z, 7);
+    EXPECT_EQ(wide.w, 42);
     EXPECT_EQ(in->GetS32(""), 11);
 
     GxVector3 narrow = {};
     narrow.w = 42;
     EXPECT_TRUE(in->ReadVector3("", &narrow));
-    EXPECT_EQ(narrow.x, 1); EXPECT_EQ(narrow.y, 2); EXPECT_EQ(narrow.z, 3); EXPECT_EQ(narrow.w, 0);
+    EXPECT_EQ(narrow.x, 1);
+    EXPECT_EQ(narrow.y, 2);
+    EXPECT_EQ(narrow.z, 3);
+    EXPECT_EQ(narrow.w, 0);
     EXPECT_EQ(in->GetS32(""), 12);
 
     GxQuat q = in->GetQuat("");
-    EXPECT_EQ(q.x, 1); EXPECT_EQ(q.w, 4);
+    EXPECT_EQ(q.x, 1);
+    EXPECT_EQ(q.w, 4);
     GxFColor c = in->GetFColor("");
-    EXPECT_EQ(c.r, 1); EXPECT_EQ(c.a, 4);
+    EXPECT_EQ(c.r, 1);
+    EXPECT_EQ(c.a, 4);
     EXPECT_EQ(in->GetErrorCount(), 0);
     EXPECT_TRUE(in->IsEnd());
     EXPECT_EQ(in->PeekType(), 255);
 }
 
-TEST(ContentBinaryReader, IgnoresKeys) {
+TEST(ContentBinaryReaderTest, IgnoresKeys) {
     GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) { w.WriteS32("m_Alpha", 9); }));
     EXPECT_EQ(in->GetS32("m_Other"), 9);
     EXPECT_EQ(in->GetErrorCount(), 0);
 }
 
-TEST(ContentBinaryReader, SkipValueLeavesTheReaderAtTheNextRecord) {
+TEST(ContentBinaryReaderTest, SkipValueLeavesTheReaderAtTheNextRecord) {
     const uint8_t blob[40] = {1, 2, 3};
     GxMatrix m;
     struct SkipCase {
@@ -156,7 +164,7 @@ TEST(ContentBinaryReader, SkipValueLeavesTheReaderAtTheNextRecord) {
     EXPECT_EQ(old->GetU8(""), 9);
 }
 
-TEST(ContentBinaryReader, WrongTypeCountsAnErrorAndConsumesTheTag) {
+TEST(ContentBinaryReaderTest, WrongTypeCountsAnErrorAndConsumesTheTag) {
     GxTestLogCapture log;
     GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) { w.WriteS32("", 7); }));
     float f = 3.0f;
@@ -169,18 +177,24 @@ TEST(ContentBinaryReader, WrongTypeCountsAnErrorAndConsumesTheTag) {
     EXPECT_EQ(in->PeekType(), 0);
 }
 
-TEST(ContentBinaryReader, FailedValueReadsReturnTheirDefaults) {
+TEST(ContentBinaryReaderTest, FailedValueReadsReturnTheirDefaults) {
     std::string s32 = GxTestBinaryRecords([](auto& w) { w.WriteS32("", 1); });
     {
         GxTestContentSource in(kBinary, s32, false);
         GxQuat q = in->GetQuat("");
-        EXPECT_EQ(q.x, 0); EXPECT_EQ(q.y, 0); EXPECT_EQ(q.z, 0); EXPECT_EQ(q.w, 1);
+        EXPECT_EQ(q.x, 0);
+        EXPECT_EQ(q.y, 0);
+        EXPECT_EQ(q.z, 0);
+        EXPECT_EQ(q.w, 1);
         EXPECT_EQ(in->GetErrorCount(), 1);
     }
     {
         GxTestContentSource in(kBinary, s32, false);
         GxFColor c = in->GetFColor("");
-        EXPECT_EQ(c.r, 1); EXPECT_EQ(c.g, 1); EXPECT_EQ(c.b, 1); EXPECT_EQ(c.a, 1);
+        EXPECT_EQ(c.r, 1);
+        EXPECT_EQ(c.g, 1);
+        EXPECT_EQ(c.b, 1);
+        EXPECT_EQ(c.a, 1);
     }
     {
         GxTestContentSource in(kBinary, s32, false);
@@ -195,7 +209,7 @@ TEST(ContentBinaryReader, FailedValueReadsReturnTheirDefaults) {
     }
 }
 
-TEST(ContentBinaryReader, ReadingAtTheEndCountsOverrunAndType) {
+TEST(ContentBinaryReaderTest, ReadingAtTheEndCountsOverrunAndType) {
     GxTestLogCapture log;
     GxTestContentSource in(kBinary, "");
     EXPECT_EQ(in->GetS32(""), 0);
@@ -207,7 +221,7 @@ TEST(ContentBinaryReader, ReadingAtTheEndCountsOverrunAndType) {
     EXPECT_EQ(in->GetErrorCount(), 3);
 }
 
-TEST(ContentBinaryReader, AValueCutShortCountsEachMissingWord) {
+TEST(ContentBinaryReaderTest, AValueCutShortCountsEachMissingWord) {
     std::string bytes = GxTestBinaryRecords([](auto& w) {
         GxVector3 v = {};
         v.x = 1, v.y = 2, v.z = 3;
@@ -217,11 +231,13 @@ TEST(ContentBinaryReader, AValueCutShortCountsEachMissingWord) {
     GxVector3 v = {};
     v.y = 8, v.z = 9;
     EXPECT_FALSE(in->ReadVector3("", &v));
-    EXPECT_EQ(v.x, 1); EXPECT_EQ(v.y, 8); EXPECT_EQ(v.z, 9);
+    EXPECT_EQ(v.x, 1);
+    EXPECT_EQ(v.y, 8);
+    EXPECT_EQ(v.z, 9);
     EXPECT_EQ(in->GetErrorCount(), 2);
 }
 
-TEST(ContentBinaryReader, LengthsAreCheckedAgainstTheRemainingBytes) {
+TEST(ContentBinaryReaderTest, LengthsAreCheckedAgainstTheRemainingBytes) {
     // A string claiming 0x7FFFFFFF bytes: nothing is allocated, the position
     // stays after the count.
     GxTestContentSource huge(kBinary, GxTestBytes({0x1A, 0x7F, 0xFF, 0xFF, 0xFF, 'a', 0}), false);
@@ -250,7 +266,7 @@ TEST(ContentBinaryReader, LengthsAreCheckedAgainstTheRemainingBytes) {
     EXPECT_EQ(cut->PeekType(), 255);
 }
 
-TEST(ContentBinaryReader, ReadsStringsOfBothTags) {
+TEST(ContentBinaryReaderTest, ReadsStringsOfBothTags) {
     // Tag 24 holds code page 932, tag 26 UTF-8.
     GxTestContentSource in(
         kBinary, GxTestBytes({0x18, 0, 0, 0, 2, 0x83, 0x41, 0, 0x1A, 0, 0, 0, 3, 0xE3, 0x82, 0xA2, 0,
@@ -264,7 +280,7 @@ TEST(ContentBinaryReader, ReadsStringsOfBothTags) {
     EXPECT_EQ(in->GetErrorCount(), 0);
 }
 
-TEST(ContentBinaryReader, ChecksTheHeader) {
+TEST(ContentBinaryReaderTest, ChecksTheHeader) {
     GxTestLogCapture log;
     std::string bytes = GxTestBinaryRecords([](auto& w) { w.WriteHeader("BGD", 100), w.WriteU8("", 3); });
     GxTestContentSource in(kBinary, bytes);
@@ -289,11 +305,12 @@ TEST(ContentBinaryReader, ChecksTheHeader) {
     EXPECT_TRUE(full->ReadHeader(std::string(15, 'B').c_str(), &version));
 }
 
-TEST(ContentBinaryReader, ReadsBracketsAndLists) {
+TEST(ContentBinaryReaderTest, ReadsBracketsAndLists) {
     GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) {
-        w.ListBegin("m_Empty", "", 0), w.ListEnd();
-        w.TreeBegin("m_Tree", ""), w.TreeStratumBegin(), w.WriteS8("", -3), w.TreeStratumEnd(), w.TreeEnd();
-    }));
+                               w.ListBegin("m_Empty", "", 0), w.ListEnd();
+                               w.TreeBegin("m_Tree", ""), w.TreeStratumBegin(), w.WriteS8("", -3),
+                                   w.TreeStratumEnd(), w.TreeEnd();
+                           }));
     uint32_t count = 99;
     EXPECT_TRUE(in->ListBegin("", &count));
     EXPECT_EQ(count, 0u);
@@ -305,7 +322,7 @@ TEST(ContentBinaryReader, ReadsBracketsAndLists) {
     EXPECT_EQ(in->GetErrorCount(), 1);
 }
 
-TEST(ContentBinaryReader, ReadsAnAutoExtendBufferUpToItsCapacity) {
+TEST(ContentBinaryReaderTest, ReadsAnAutoExtendBufferUpToItsCapacity) {
     GxAutoExtendBinBuffer buffer;
     GxContentAutoExtendBinaryWriter writer(&buffer);
     writer.WriteS32("", 5);

@@ -49,7 +49,7 @@ struct Sample {
 };
 
 const GxWString kWideText = u"\u65E5\u672C \"q\" \\ \t\n'x'\r";  // code page 932 holds all of it
-const std::string kAnsiText = "\x93\xfa\x96\x7b\\n";              // the same kanji in code page 932
+const std::string kAnsiText = "\x93\xfa\x96\x7b\\n";             // the same kanji in code page 932
 
 void WriteSample(GxContentWriterBase& w, const Sample& s) {
     w.WriteS8("m_S8", -128);
@@ -156,10 +156,13 @@ std::vector<std::string> ReadSample(GxContentReaderBase& r, const Sample& s) {
 const char* MagicFor(Writer form) {
     switch (form) {
         case Writer::Binary:
-        case Writer::Memory: return "BTEST";
-        case Writer::Compressed: return "ZTEST";
+        case Writer::Memory:
+            return "BTEST";
+        case Writer::Compressed:
+            return "ZTEST";
         case Writer::Text:
-        case Writer::String: return "TTEST";
+        case Writer::String:
+            return "TTEST";
     }
     return "";
 }
@@ -193,7 +196,7 @@ const FormPair kPairs[] = {
     {Writer::String, Reader::Text},
 };
 
-TEST(ContentStream, EveryValueRoundTripsThroughEveryForm) {
+TEST(ContentStreamTest, EveryValueRoundTripsThroughEveryForm) {
     for (const FormPair& pair : kPairs) {
         SCOPED_TRACE(std::string(GxTestContentWriterName(pair.writer)) + " -> " +
                      GxTestContentReaderName(pair.reader));
@@ -210,7 +213,7 @@ TEST(ContentStream, EveryValueRoundTripsThroughEveryForm) {
     }
 }
 
-TEST(ContentStream, SkipValueWalksEveryForm) {
+TEST(ContentStreamTest, SkipValueWalksEveryForm) {
     // After the header: 26 values, 4 list records and 8 tree records.
     for (const FormPair& pair : kPairs) {
         SCOPED_TRACE(GxTestContentWriterName(pair.writer));
@@ -238,7 +241,7 @@ const FileForm kFileForms[] = {
     {Writer::Text, Reader::Text, false},
 };
 
-TEST(ContentStream, TruncatedFilesFailToLoad) {
+TEST(ContentStreamTest, TruncatedFilesFailToLoad) {
     for (const FileForm& form : kFileForms) {
         SCOPED_TRACE(GxTestContentWriterName(form.writer));
         std::string full = WriteSampleFile(form.writer);
@@ -254,7 +257,7 @@ TEST(ContentStream, TruncatedFilesFailToLoad) {
     }
 }
 
-TEST(ContentStream, DamagedBytesNeverCrashAReader) {
+TEST(ContentStreamTest, DamagedBytesNeverCrashAReader) {
     for (const FileForm& form : kFileForms) {
         SCOPED_TRACE(GxTestContentWriterName(form.writer));
         std::string full = WriteSampleFile(form.writer);
@@ -280,9 +283,11 @@ struct Damage {
     std::string bytes;
 };
 
-size_t Find(const std::string& text, const std::string& what) { return text.find(what); }
+size_t Find(const std::string& text, const std::string& what) {
+    return text.find(what);
+}
 
-TEST(ContentStream, DamagedLengthsAndTagsFailToLoad) {
+TEST(ContentStreamTest, DamagedLengthsAndTagsFailToLoad) {
     std::string binary = WriteSampleFile(Writer::Binary);
     std::string text = WriteSampleFile(Writer::Text);
     // The blob's record: tag 0x1B then its length 70 (0x46).
@@ -304,8 +309,8 @@ TEST(ContentStream, DamagedLengthsAndTagsFailToLoad) {
         std::string bytes = d.writer == Writer::Binary ? binary : text;
         ASSERT_LE(d.offset + d.bytes.size(), bytes.size()) << d.name;
         bytes.replace(d.offset, d.bytes.size(), d.bytes);
-        EXPECT_FALSE(LoadSample(d.writer == Writer::Binary ? Reader::Binary : Reader::Text, bytes,
-                                MagicFor(d.writer)))
+        EXPECT_FALSE(
+            LoadSample(d.writer == Writer::Binary ? Reader::Binary : Reader::Text, bytes, MagicFor(d.writer)))
             << d.name;
     }
 }

@@ -15,13 +15,13 @@
 #include "script/worker.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
-#include "support/script/kiv_image_fixture.h"
 #include "support/platform/temp_folder.h"
 #include "support/platform/working_folder.h"
+#include "support/script/kiv_image_fixture.h"
 
 using namespace gx_kiv_test;
 
-TEST(KivVariableDumpFile, OnlyRelativePathsInsideTheGameOrSaveFolder) {
+TEST(KivVariableDumpPathTest, OnlyRelativePathsInsideTheGameOrSaveFolder) {
     GxTestTempFolder root;
     root.MakeFolder("game/sub");
     root.MakeFolder("save");
