@@ -74,11 +74,10 @@ public:
 
     // ---- Expression compiler
     // Expressions are compiled from the tokens when they first run (the
-    // interpreter keeps the result), into an opcode list in reverse Polish order. Every phase appends to the list,
-    // sets `out` to `start` and moves it over the tokens it takes (never past
-    // the end of the line), and reports its own error through the interpreter;
-    // on false the list is incomplete and must not run. The flags restrict
-    // what the expression may contain (kGxKivCompileNo...).
+    // interpreter keeps the result), into an opcode list in reverse Polish order. Every phase appends to the
+    // list, sets `out` to `start` and moves it over the tokens it takes (never past the end of the line), and
+    // reports its own error through the interpreter; on false the list is incomplete and must not run. The
+    // flags restrict what the expression may contain (kGxKivCompileNo...).
     bool Phase_Expr(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
     // Comma-separated expressions, ending with ELEMENTNUM and the count; stops
     // before the closing ")" or "]". An empty element pushes Null.
