@@ -48,17 +48,8 @@ private:
 
 void RunStatements(benchmark::State& state, GxWStringView statement, bool cached) {
     StatementRunner runner(statement, cached);
-    const long long before = GxBenchAllocationCount();
-    for (auto _ : state) {
-        if (!runner.Run()) {
-            state.SkipWithError("the statement failed");
-            break;
-        }
-    }
-    const long long allocations = GxBenchAllocationCount() - before;
-    state.SetItemsProcessed(state.iterations());
-    state.counters["allocs/stmt"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    GxBenchCountingAllocations(
+        state, [&runner] { return runner.Run(); }, 1, "allocs/stmt");
 }
 
 constexpr GxWStringView kIntegerStatement = u"$a = $a + $b * 3 - 1";

@@ -57,17 +57,8 @@ private:
 
 void RunLoop(benchmark::State& state, bool cached) {
     LoopRunner runner(cached);
-    const long long before = GxBenchAllocationCount();
-    for (auto _ : state) {
-        if (!runner.Pass()) {
-            state.SkipWithError("the loop stopped");
-            break;
-        }
-    }
-    const long long allocations = GxBenchAllocationCount() - before;
-    state.SetItemsProcessed(state.iterations() * kStatementsPerPass);
-    state.counters["allocs/pass"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    GxBenchCountingAllocations(
+        state, [&runner] { return runner.Pass(); }, kStatementsPerPass, "allocs/pass");
 }
 
 void BM_LoopThroughWorkerStep(benchmark::State& state) {
