@@ -7,10 +7,10 @@
 
 #include "foundation/bin_buffer.h"
 #include "foundation/file_handle.h"
-#include "paired_timing.h"
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
+#include "support/paired_timing.h"
+#include "support/foundation/pack_writer.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 
 namespace {
 

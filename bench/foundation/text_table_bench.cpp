@@ -13,7 +13,7 @@
 #include "foundation/text_lines.h"
 #include "foundation/text_number.h"
 #include "foundation/text_table.h"
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "core/db_engine_tables.h"
 #include "core/file_name_lookups.h"
 #include "core/key_bindings.h"
-#include "support/engine_tables_scope.h"
-#include "support/game_folder.h"
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
+#include "support/core/engine_tables_scope.h"
+#include "support/foundation/game_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "foundation/text_convert.h"
-#include "support/log_capture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 

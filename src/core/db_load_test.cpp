@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/db_engine_tables.h"
-#include "support/engine_tables_scope.h"
-#include "support/game_folder.h"
-#include "support/log_capture.h"
+#include "support/core/engine_tables_scope.h"
+#include "support/foundation/game_folder.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
-#include "support/fake_input_source.h"
+#include "support/platform/fake_input_source.h"
 
 namespace {
 

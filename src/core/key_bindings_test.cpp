@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/log.h"
-#include "support/fake_input_source.h"
+#include "support/platform/fake_input_source.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "core/system_config.h"
 #include "foundation/text_lines.h"
-#include "support/game_folder.h"
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
+#include "support/foundation/game_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/task_test_fixture.h"
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
-#include "support/content_fixture.h"
+#include "support/foundation/content_fixture.h"
 
 namespace {
 

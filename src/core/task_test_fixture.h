@@ -15,7 +15,7 @@
 #include "core/task_base.h"
 #include "core/task_folder.h"
 #include "core/task_manage.h"
-#include "support/log_capture.h"
+#include "support/foundation/log_capture.h"
 
 // The error lines logged while it lives, taken in portions.
 class GxTaskErrorLog {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "support/content_fixture.h"
-#include "support/log_capture.h"
+#include "support/foundation/content_fixture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 

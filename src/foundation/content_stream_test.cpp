@@ -8,7 +8,7 @@
 
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
-#include "support/content_fixture.h"
+#include "support/foundation/content_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_clock.h"
+#include "support/platform/fake_clock.h"
 
 namespace {
 

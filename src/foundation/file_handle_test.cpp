@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
+#include "support/foundation/pack_writer.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "foundation/file_cache.h"
 #include "foundation/file_handle.h"
-#include "support/fake_clock.h"
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
+#include "support/platform/fake_clock.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 
 namespace {
 

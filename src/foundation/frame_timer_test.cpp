@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/fake_clock.h"
+#include "support/platform/fake_clock.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/byte_order.h"
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "support/fake_clock.h"
+#include "support/platform/fake_clock.h"
 
 TEST(Random, MatchesTheReferenceMT19937) {
     // Published outputs of MT19937 seeded with 5489: the first and the 10000th.

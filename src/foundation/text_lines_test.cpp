@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
-#include "support/log_capture.h"
-#include "support/temp_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

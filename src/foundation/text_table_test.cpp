@@ -8,7 +8,7 @@
 #include "foundation/text_convert.h"
 #include "foundation/text_lines.h"
 #include "foundation/text_number.h"
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

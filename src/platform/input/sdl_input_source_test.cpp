@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/sdl_test_events.h"
+#include "support/platform/sdl_test_events.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/sys/text_codec.h"
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

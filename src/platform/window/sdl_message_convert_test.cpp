@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "support/sdl_test_events.h"
+#include "support/platform/sdl_test_events.h"
 
 // Failed comparisons print the message in hexadecimal.
 static std::ostream& operator<<(std::ostream& os, const GxSysWindowMessage& m) {

@@ -1,4 +1,4 @@
-#include "support/fake_input_source.h"
+#include "support/platform/fake_input_source.h"
 
 bool GxFakeInputSource::Open() {
     m_IsOpen = m_OpenResult;

@@ -256,4 +256,3 @@ BENCHMARK(AutoExtendWriter)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Comple
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -1,4 +1,4 @@
-#include "support/pack_writer.h"
+#include "support/foundation/pack_writer.h"
 
 #include "foundation/byte_order.h"
 #include "foundation/pack_scramble.h"

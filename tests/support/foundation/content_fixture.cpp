@@ -1,4 +1,4 @@
-#include "support/content_fixture.h"
+#include "support/foundation/content_fixture.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include "foundation/content_compressed.h"
 #include "foundation/content_text.h"
 #include "platform/sys/write_file.h"
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 const char* GxTestContentWriterName(GxTestContentWriter form) {
     switch (form) {

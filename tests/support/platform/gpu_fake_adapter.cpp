@@ -1,4 +1,4 @@
-#include "support/gpu_fake_adapter.h"
+#include "support/platform/gpu_fake_adapter.h"
 
 #include <algorithm>
 

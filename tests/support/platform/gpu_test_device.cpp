@@ -1,4 +1,4 @@
-#include "support/gpu_test_device.h"
+#include "support/platform/gpu_test_device.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 #include <stdlib.h>
 

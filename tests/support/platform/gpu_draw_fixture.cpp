@@ -1,4 +1,4 @@
-#include "support/gpu_draw_fixture.h"
+#include "support/platform/gpu_draw_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>

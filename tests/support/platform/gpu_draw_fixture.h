@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu_device.h"
-#include "support/gpu_test_device.h"
+#include "support/platform/gpu_test_device.h"
 
 // The engine's 2D vertex: pixels with 1/w, diffuse, specular, one coordinate pair.
 struct GxGpuTestScreenVertex {

@@ -1,4 +1,4 @@
-#include "support/scoped_env.h"
+#include "support/platform/scoped_env.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -9,8 +9,8 @@
 
 #include "foundation/file_handle.h"
 #include "foundation/text_convert.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 
 class GxTestGameFolder {
 public:

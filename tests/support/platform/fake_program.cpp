@@ -1,4 +1,4 @@
-#include "support/fake_program.h"
+#include "support/platform/fake_program.h"
 
 #include <fstream>
 #include <system_error>

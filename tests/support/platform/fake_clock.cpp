@@ -1,4 +1,4 @@
-#include "support/fake_clock.h"
+#include "support/platform/fake_clock.h"
 
 GxFakeClock::GxFakeClock(int64_t startUs) : m_NowUs(startUs) { GxSysSetClock(this); }
 
