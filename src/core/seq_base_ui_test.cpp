@@ -7,8 +7,8 @@
 #include "core/seq_base.h"
 #include "core/task_test_fixture.h"
 #include "core/ui_test_fixture.h"
-#include "support/engine_tables_scope.h"
-#include "support/log_capture.h"
+#include "support/core/engine_tables_scope.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 
@@ -154,7 +154,9 @@ TEST_F(GxWidgetFactoryTest, TheTableNamesEachUITypeOnce) {
     EXPECT_EQ(classes.size(), GxUIWidgetFactory::kClassCount);
     for (size_t i = 0; i < classes.size(); ++i) {
         ASSERT_NE(classes[i].m_ClassName, nullptr);
-        if (i > 0) EXPECT_LT(classes[i - 1].m_UIType, classes[i].m_UIType);
+        if (i > 0) {
+            EXPECT_LT(classes[i - 1].m_UIType, classes[i].m_UIType);
+        }
     }
     EXPECT_EQ(GxWString(GxUIWidgetFactory::GetClassName(1)), u"GxTaskUINull");
     EXPECT_EQ(GxWString(GxUIWidgetFactory::GetClassName(28)), u"GxTaskUITutorialIs");

@@ -7,7 +7,7 @@
 
 #include "core/seq_base.h"
 #include "core/ui_test_fixture.h"
-#include "support/log_capture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/task_test_fixture.h"
 #include "core/ui_test_fixture.h"
 #include "platform/sys/crt_random.h"
-#include "support/content_fixture.h"
+#include "support/foundation/content_fixture.h"
 
 namespace {
 
