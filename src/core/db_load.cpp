@@ -76,7 +76,6 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
 
     const int32_t cellsPerRow = layout.CellsPerRow();
     std::vector<GxWString> cells;
-    bool whole = true;
     for (size_t i = 0; i < lines.size(); ++i) {
         const GxWString& line = lines[i];
         const int32_t lineNumber = static_cast<int32_t>(i) + 1;
@@ -94,12 +93,9 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
         }
         GxDBRecord* record = GetRecord(id);
         if (record == nullptr) {
-            // One bad row costs that row only; the load still reports failure.
+            // The file ends here: the rows before it stay, the rest is not read.
             GxPrintError(layout.m_RangeErrorFormat, m_FileName, id);
-            GxPrintError(u"Error/GxDBBase::Load/IDが範囲外の行を読み飛ばしました (File:%s/Line:%d)\n", m_FileName,
-                         lineNumber);
-            whole = false;
-            continue;
+            return false;
         }
         const int32_t given = CountCells(line);
         if (given != cellsPerRow) {
@@ -113,5 +109,5 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
             AddNameMap(*static_cast<GxWString*>(layout.m_Columns[layout.m_NameColumn].m_Field(*record)), id);
         }
     }
-    return whole;
+    return true;
 }

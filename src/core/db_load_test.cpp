@@ -120,23 +120,34 @@ TEST_F(GxDBLoadTest, ShortAndLongRowsAreStoredAndNoted) {
     EXPECT_EQ(log.Errors().size(), 0u);
 }
 
-TEST_F(GxDBLoadTest, AnIdOutsideTheTableSkipsThatRowOnly) {
-    GxTestLogCapture log;
-    m_Game.WriteAnsi("data/layout.txt", Row({"1023", "last"}) + Row({"1024", "over"}) + Row({"-1", "negative"}) +
-                                            Row({"*", "star"}) + Row({"4", "after"}));
-    DBUILayout& layout = T().m_UILayout;
-    EXPECT_FALSE(layout.Load(u"data/layout.txt"));
-    EXPECT_EQ(layout.GetRecord(1023)->ParentName, u"last");
-    EXPECT_EQ(layout.GetRecord(4)->ParentName, u"after");
-    EXPECT_EQ(log.Errors().size(), 6u);
-    EXPECT_TRUE(log.HasError(u"DBUILayout/ID out of range[data/layout.txt/1024]\n"));
-    EXPECT_TRUE(log.HasError(u"DBUILayout/ID out of range[data/layout.txt/-1]\n"));
-    EXPECT_TRUE(log.HasError(u"(File:data/layout.txt/Line:2)"));
-    EXPECT_TRUE(log.HasError(u"(File:data/layout.txt/Line:3)"));
-    EXPECT_TRUE(log.HasError(u"(File:data/layout.txt/Line:4)"));
-    // The "*" row raised the maximum ID before it was refused.
-    EXPECT_EQ(layout.GetMaxID(), 1024);
-    EXPECT_EQ(layout.GetRecord(1024), nullptr);
+TEST_F(GxDBLoadTest, AnIdOutsideTheTableEndsThatFilesLoad) {
+    // The rows before the bad one stay, the bad row and every later row are
+    // not read, and the ID is reported once.
+    const struct {
+        const char* badId;
+        const GxWChar* message;
+        int32_t maxId;
+    } cases[] = {
+        {"1024", u"DBUILayout/ID out of range[data/layout.txt/1024]\n", 1023},
+        {"-1", u"DBUILayout/ID out of range[data/layout.txt/-1]\n", 1023},
+        // "*" after the last record: the maximum ID was raised before the refusal.
+        {"*", u"DBUILayout/ID out of range[data/layout.txt/1024]\n", 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.badId);
+        GxTestEngineTablesScope scope;
+        GxTestLogCapture log;
+        m_Game.WriteAnsi("data/layout.txt", Row({"4", "before"}) + Row({"1023", "last"}) +
+                                                Row({c.badId, "bad"}) + Row({"5", "after"}));
+        DBUILayout& layout = scope.Tables().m_UILayout;
+        EXPECT_FALSE(layout.Load(u"data/layout.txt"));
+        EXPECT_EQ(layout.GetRecord(4)->ParentName, u"before");
+        EXPECT_EQ(layout.GetRecord(1023)->ParentName, u"last");
+        EXPECT_EQ(layout.GetRecord(5)->ParentName, u"");
+        EXPECT_EQ(layout.GetMaxID(), c.maxId);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_TRUE(log.HasError(c.message));
+    }
 }
 
 TEST_F(GxDBLoadTest, LaterFilesReplaceWholeRecordsAndContinueTheStars) {

@@ -128,8 +128,11 @@ void GxInputSystem::ReadPad(int32_t pad) {
         Reacquire(kPadKinds[pad]);
         return;
     }
+    // The source puts the second stick on the axes the device's stick mode reads.
+    const GxSysPadLayout layout =
+        d.m_StickMode == 0 ? GxSysPadLayout::ZAxisStick : GxSysPadLayout::RotationStick;
     GxSysPadState state;
-    if (m_Source->ReadPad(pad, state) != GxSysInputResult::Ok) return;
+    if (m_Source->ReadPad(pad, layout, state) != GxSysInputResult::Ok) return;
     GxInputReadPadState(d, state);
 }
 

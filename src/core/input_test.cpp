@@ -63,6 +63,32 @@ TEST_F(GxInputSystemTest, PollReadsEveryDeviceWithItsEdges) {
     EXPECT_TRUE(Dev(kGxInputMouse).IsReleased(Bit(KC_MOUSE_WHEEL_UP)));
 }
 
+TEST_F(GxInputSystemTest, TheRightStickAndTheTriggersWorkInBothStickModes) {
+    // A controller with its right stick pushed right and down and its right
+    // trigger pulled: the source lays the axes out for the mode the device reads.
+    m_Source.m_UsePadAnalog[0] = true;
+    m_Source.m_PadAnalog[0].m_RightX = 800;
+    m_Source.m_PadAnalog[0].m_RightY = 800;
+    m_Source.m_PadAnalog[0].m_RightTrigger = 1000;
+    const struct {
+        int32_t mode;
+        bool rightTriggerButton;  // only mode 1 turns the triggers into buttons
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Dev(kGxInputPad1).m_StickMode = c.mode;
+        m_Input.Poll();
+        const GxInputDevice& pad = Dev(kGxInputPad1);
+        EXPECT_EQ(pad.m_Stick[1].x, 800.0f);
+        EXPECT_EQ(pad.m_Stick[1].y, 800.0f);
+        EXPECT_TRUE(pad.m_StickChanged[1]);
+        EXPECT_TRUE(pad.IsDown(Bit(KC_PAD_DIR2_RIGHT)));
+        EXPECT_TRUE(pad.IsDown(Bit(KC_PAD_DIR2_DOWN)));
+        EXPECT_FALSE(pad.IsDown(Bit(KC_PAD_DIR1_RIGHT)));
+        EXPECT_EQ(pad.IsDown(Bit(KC_PAD_BTN12)), c.rightTriggerButton);
+    }
+}
+
 TEST_F(GxInputSystemTest, ActionDeviceFollowsTheKeyMapInEveryLayerButTheSecondPadNever) {
     ASSERT_TRUE(m_Input.SetKeyMap(KC_KEYB_SPACE, 5, 1));
     ASSERT_TRUE(m_Input.SetKeyMap(KC_KEYB_SPACE, 5, 4));  // the same action in two layers

@@ -95,26 +95,36 @@ TEST_F(GxSystemConfigLoadTest, MissingKeysKeepTheirDefaultsAndScreenMusicStartsE
     EXPECT_TRUE(m_Config.m_SaveToMyDocuments);
 }
 
-TEST_F(GxSystemConfigLoadTest, MalformedValuesAreReportedAndTakeTheirDefaults) {
+TEST_F(GxSystemConfigLoadTest, MalformedValuesConvertAsTheIniReaderDoesWithoutAReport) {
     m_Game.WriteAnsi("system/sysconf.ini",
-                     "SYSTEM_TEXT_COLOR1=red\nFONT_SIZE_2=12px\nNAMEWIN_POS_NOFACE_Y=99999999999\n"
-                     "FONT_SIZE_4=\nSAVE_TO_MYDOCUMENTS=true\nSELMENU_ITEM_MARGINHEIGHT=0x\nFONT_SIZE_0= 7 \n");
+                     "SYSTEM_TEXT_COLOR1=red\nSYSTEM_EDGE_COLOR=0x12zz\nFONT_SIZE_2=12px\n"
+                     "NAMEWIN_POS_NOFACE_Y=4294967297\nFONT_SIZE_4=\nSAVE_TO_MYDOCUMENTS=true\n"
+                     "SELMENU_ITEM_MARGINHEIGHT=0x\nFONT_SIZE_0= 7 \nFONT_SIZE_1=010\n");
+    m_Game.WriteAnsi("setting.ini",
+                     "KeepFrameRate=yes\nDebugModeFlag=2nd\nErrorStopNotFound_FACE=0 please\n");
     GxTestLogCapture log;
     ASSERT_TRUE(m_Config.LoadSystemFile());
-    EXPECT_EQ(m_Config.m_SystemTextColor1, 0xFFAAEEFFu);
-    EXPECT_EQ(m_Config.m_FontSize[2], 24);
-    EXPECT_EQ(m_Config.m_NamewinPosNofaceY, 520);
-    EXPECT_EQ(m_Config.m_FontSize[4], 20);
-    EXPECT_TRUE(m_Config.m_SaveToMyDocuments);
-    EXPECT_EQ(m_Config.m_SelmenuItemMarginHeight, 16);
-    EXPECT_EQ(m_Config.m_FontSize[0], 7);  // blanks around a value are not part of it
-    EXPECT_EQ(log.Errors().size(), 6u);
-    EXPECT_TRUE(log.HasError(u"(File:system/sysconf.ini/Key:SYSTEM_TEXT_COLOR1/Value:red)"));
-    EXPECT_TRUE(log.HasError(u"(File:system/sysconf.ini/Key:FONT_SIZE_2/Value:12px)"));
-    EXPECT_TRUE(log.HasError(u"Key:NAMEWIN_POS_NOFACE_Y/Value:99999999999)"));
-    EXPECT_TRUE(log.HasError(u"Key:FONT_SIZE_4/Value:)"));
-    EXPECT_TRUE(log.HasError(u"Key:SAVE_TO_MYDOCUMENTS/Value:true)"));
-    EXPECT_TRUE(log.HasError(u"Key:SELMENU_ITEM_MARGINHEIGHT/Value:0x)"));
+    ASSERT_TRUE(m_Config.LoadSettingFile());
+    const struct {
+        const char* what;
+        int64_t got;
+        int64_t expected;
+    } cases[] = {
+        {"colour without digits", m_Config.m_SystemTextColor1, 0},
+        {"colour with a tail", m_Config.m_SystemEdgeColor, 0x12},
+        {"number with a unit", m_Config.m_FontSize[2], 12},
+        {"number wider than 32 bits wraps", m_Config.m_NamewinPosNofaceY, 1},
+        {"empty number", m_Config.m_FontSize[4], 0},
+        {"only a prefix", m_Config.m_SelmenuItemMarginHeight, 0},
+        {"blanks around", m_Config.m_FontSize[0], 7},
+        {"a leading zero is not octal", m_Config.m_FontSize[1], 10},
+        {"switch written as a word", m_Config.m_SaveToMyDocuments, 0},
+        {"developer switch as a word", m_Config.m_KeepFrameRate, 0},
+        {"developer switch with a tail", m_Config.m_DebugModeFlag, 1},
+        {"developer switch 0 with a tail", m_Config.m_ErrorStopNotFound_FACE, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(GxSystemConfigLoadTest, PackKeysMountInNumberOrder) {
@@ -180,10 +190,9 @@ TEST_F(GxSystemConfigLoadTest, SettingFileSwitchesAndTexts) {
     EXPECT_FALSE(m_Config.m_KeepFrameRate);
     EXPECT_TRUE(m_Config.m_ErrorStopNotFound_BGM);
     EXPECT_FALSE(m_Config.m_ErrorStopNotFound_STAND);
-    EXPECT_TRUE(m_Config.m_ErrorStopNotFound_FACE);  // "yes" is no number: the default
+    EXPECT_FALSE(m_Config.m_ErrorStopNotFound_FACE);  // "yes" holds no digits: off
     EXPECT_EQ(m_Config.m_TestBootSequence, u"SeqTest");
-    EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_TRUE(log.HasError(u"(File:setting.ini/Key:ErrorStopNotFound_FACE/Value:yes)"));
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(GxSystemConfigLoadTest, TheSystemFileMayComeFromAPack) {

@@ -1,6 +1,7 @@
 #include "foundation/log.h"
 
 #include "foundation/text_convert.h"
+#include "foundation/text_lines.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/text_file.h"
 
@@ -65,7 +66,17 @@ void GxLogWriteErrorAnsi(const std::string& text) {
     LogState& s = State();
     GxMutexScopedLock lock(s.mutex);
     ++s.errorCount;
-    std::string cut = text.size() >= kAnsiBytes ? text.substr(0, kAnsiBytes - 1) : text;
+    // Cut at a character boundary: half a two-byte character would turn into
+    // a stray symbol and could swallow the line end after it.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* keep = begin;
+    while (keep < end) {
+        const size_t length = GxAnsiCharLength(keep, end);
+        if (static_cast<size_t>(keep - begin) + length > kAnsiBytes - 1) break;
+        keep += length;
+    }
+    const std::string cut(begin, keep);
     GxWString wide = GxAnsiToWide(cut);
     if (!s.errorPath.empty()) GxSysAppendUtf16Text(s.errorPath, wide);
     ToConsole(s, wide, 1);

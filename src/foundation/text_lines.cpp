@@ -167,8 +167,9 @@ bool GxLoadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool 
             return true;
         }
         case kUtf16Be:
-            GxPrintError(u"GxLoadTextLines/UTF-16BE text is not supported, save it as UTF-16LE, UTF-8 or ANSI:%s\n",
-                         path);
+            GxPrintDebug(
+                u"GxLoadTextLines/UTF-16BE text is not supported, save it as UTF-16LE, UTF-8 or ANSI:%s\n",
+                path);
             return false;
         default:
             ForEachLine(bytes, bytes + size, true, [&](const std::string& l) { append(GxAnsiToWide(l)); });

@@ -76,9 +76,11 @@ TEST_F(GxTextLinesTest, MarksNulsAndFailures) {
     EXPECT_EQ(Read("", false, &ok), Lines{});  // an empty file fails, silently
     EXPECT_FALSE(ok);
     EXPECT_TRUE(log.Errors().empty());
-    EXPECT_EQ(Read("\xFE\xFF\0a\0\n", false, &ok), Lines{});  // UTF-16BE: refused, and said so
+    GxResetErrorCount();
+    EXPECT_EQ(Read("\xFE\xFF\0a\0\n", false, &ok), Lines{});  // UTF-16BE: refused without an error
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(log.HasError(u"UTF-16BE"));
+    EXPECT_EQ(GxGetErrorCount(), 0);
+    EXPECT_TRUE(log.HasDebug(u"UTF-16BE"));
 
     Lines lines{u"kept"};
     EXPECT_FALSE(GxLoadTextLines(lines, dir.Join(u"missing.txt"), false));

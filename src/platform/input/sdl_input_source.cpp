@@ -174,28 +174,31 @@ GxSysInputResult GxSysSdlInputSource::PollPad(int32_t pad) {
     return GxSysInputResult::Ok;
 }
 
-GxSysInputResult GxSysSdlInputSource::ReadPad(int32_t pad, GxSysPadState& state) {
+GxSysInputResult GxSysSdlInputSource::ReadPad(int32_t pad, GxSysPadLayout layout, GxSysPadState& state) {
     if (pad < 0 || pad >= kGxSysInputPadMax) return GxSysInputResult::Failed;
     const Device& d = m_Devices[static_cast<int32_t>(GxSysInputDeviceKind::Pad0) + pad];
     if (!d.m_Held) return GxSysInputResult::Failed;
     if (!PadAttached(pad)) return GxSysInputResult::InputLost;
     if (!d.m_Acquired) return GxSysInputResult::NotAcquired;
-    PadStateFromController(m_Pads[pad], state);
+    PadStateFromController(m_Pads[pad], layout, state);
     return GxSysInputResult::Ok;
 }
 
-void GxSysSdlInputSource::PadStateFromController(SDL_GameController* c, GxSysPadState& state) {
+void GxSysSdlInputSource::PadStateFromController(SDL_GameController* c, GxSysPadLayout layout,
+                                                 GxSysPadState& state) {
     state = GxSysPadState{};
-    // The layout of an XInput pad seen as a plain game pad: left stick X/Y,
-    // right stick RX/RY, both triggers on one Z axis (left pushes it up to
-    // 1000, right down to -1000), the d-pad as hat 0, ten buttons.
-    state.m_X = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
-    state.m_Y = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
-    state.m_RX = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX));
-    state.m_RY = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY));
-    int32_t lt = std::max(0, ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
-    int32_t rt = std::max(0, ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
-    state.m_Z = lt - rt;
+    // The sticks and triggers go where the layout asks; the d-pad is hat 0
+    // and there are ten buttons.
+    GxSysPadAnalog analog;
+    analog.m_LeftX = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
+    analog.m_LeftY = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
+    analog.m_RightX = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX));
+    analog.m_RightY = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY));
+    analog.m_LeftTrigger =
+        std::max(0, ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
+    analog.m_RightTrigger =
+        std::max(0, ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
+    GxSysPlacePadAxes(analog, layout, state);
     static const SDL_GameControllerButton kButtons[] = {
         SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
         SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_Y,

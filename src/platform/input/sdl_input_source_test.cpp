@@ -139,24 +139,37 @@ TEST_F(GxSysSdlPadTest, PadReadsAxesTriggersButtonsAndTheDpadAsAHat) {
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_START, 1);
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_RIGHTY, 16384);
     ASSERT_EQ(m_Source.PollPad(0), GxSysInputResult::Ok);
     GxSysPadState s;
-    ASSERT_EQ(m_Source.ReadPad(0, s), GxSysInputResult::Ok);
+    ASSERT_EQ(m_Source.ReadPad(0, GxSysPadLayout::RotationStick, s), GxSysInputResult::Ok);
     EXPECT_EQ(s.m_X, 1000);
     EXPECT_EQ(s.m_Y, -1000);
     EXPECT_EQ(s.m_RX, -500);
-    EXPECT_EQ(s.m_RY, 0);
+    EXPECT_EQ(s.m_RY, 500);
     EXPECT_EQ(s.m_Z, 1000);
+    EXPECT_EQ(s.m_RZ, 0);
     EXPECT_EQ(s.m_POV[0], 22500u);  // down-left
     EXPECT_EQ(s.m_POV[1], 0xFFFFFFFFu);
     for (int b = 0; b < 32; ++b) EXPECT_EQ(s.m_Buttons[b], (b == 1 || b == 7) ? 0x80 : 0) << b;
+    // The other layout moves the right stick to Z and Z rotation, the triggers
+    // to X and Y rotation; everything else reads the same.
+    GxSysPadState z;
+    ASSERT_EQ(m_Source.ReadPad(0, GxSysPadLayout::ZAxisStick, z), GxSysInputResult::Ok);
+    EXPECT_EQ(z.m_X, 1000);
+    EXPECT_EQ(z.m_Z, -500);
+    EXPECT_EQ(z.m_RZ, 500);
+    EXPECT_EQ(z.m_RX, 1000);
+    EXPECT_EQ(z.m_RY, 0);
+    EXPECT_EQ(z.m_POV[0], 22500u);
+    EXPECT_EQ(z.m_Buttons[7], 0x80);
 
     SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);  // released
     SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
     ASSERT_EQ(m_Source.PollPad(0), GxSysInputResult::Ok);
-    ASSERT_EQ(m_Source.ReadPad(0, s), GxSysInputResult::Ok);
+    ASSERT_EQ(m_Source.ReadPad(0, GxSysPadLayout::RotationStick, s), GxSysInputResult::Ok);
     EXPECT_EQ(s.m_Z, -1000);
     EXPECT_EQ(s.m_POV[0], 0xFFFFFFFFu);
     SDL_JoystickDetachVirtual(index);
@@ -172,7 +185,7 @@ TEST_F(GxSysSdlPadTest, UnpluggedPadIsLostUntilAPadIsPluggedInAgain) {
     SDL_JoystickDetachVirtual(index);
     GxSysPadState s;
     EXPECT_EQ(m_Source.PollPad(0), GxSysInputResult::InputLost);
-    EXPECT_EQ(m_Source.ReadPad(0, s), GxSysInputResult::InputLost);
+    EXPECT_EQ(m_Source.ReadPad(0, GxSysPadLayout::RotationStick, s), GxSysInputResult::InputLost);
     EXPECT_EQ(m_Source.Acquire(GxSysInputDeviceKind::Pad0), GxSysInputResult::InputLost);
 
     int again = Plug();
@@ -184,7 +197,7 @@ TEST_F(GxSysSdlPadTest, UnpluggedPadIsLostUntilAPadIsPluggedInAgain) {
     EXPECT_EQ(m_Source.PollPad(0), GxSysInputResult::NotAcquired);
     ASSERT_EQ(m_Source.Acquire(GxSysInputDeviceKind::Pad0), GxSysInputResult::Ok);
     EXPECT_EQ(m_Source.PollPad(0), GxSysInputResult::Ok);
-    EXPECT_EQ(m_Source.ReadPad(0, s), GxSysInputResult::Ok);
+    EXPECT_EQ(m_Source.ReadPad(0, GxSysPadLayout::ZAxisStick, s), GxSysInputResult::Ok);
     m_Source.CloseDevice(GxSysInputDeviceKind::Pad0);
     SDL_JoystickDetachVirtual(again);
 }

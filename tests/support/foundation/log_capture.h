@@ -28,6 +28,13 @@ public:
     // Whether some error line holds the text.
     bool HasError(GxWStringView part) const { return Holds(m_Errors, part); }
     bool HasSlightError(GxWStringView part) const { return Holds(m_SlightErrors, part); }
+    // Whether some debug-log line (level 2) holds the text.
+    bool HasDebug(GxWStringView part) const {
+        for (const auto& [level, line] : m_Lines) {
+            if (level == 2 && line.find(part) != GxWString::npos) return true;
+        }
+        return false;
+    }
 
 private:
     static bool Holds(const std::vector<GxWString>& lines, GxWStringView part) {

@@ -62,8 +62,10 @@ GxSysInputResult GxFakeInputSource::PollPad(int32_t pad) {
     return ReadAnswer(static_cast<GxSysInputDeviceKind>(static_cast<int32_t>(GxSysInputDeviceKind::Pad0) + pad));
 }
 
-GxSysInputResult GxFakeInputSource::ReadPad(int32_t pad, GxSysPadState& state) {
+GxSysInputResult GxFakeInputSource::ReadPad(int32_t pad, GxSysPadLayout layout, GxSysPadState& state) {
     GxSysInputResult r = PollPad(pad);
-    if (r == GxSysInputResult::Ok) state = m_Pads[pad];
+    if (r != GxSysInputResult::Ok) return r;
+    state = m_Pads[pad];
+    if (m_UsePadAnalog[pad]) GxSysPlacePadAxes(m_PadAnalog[pad], layout, state);
     return r;
 }

@@ -24,6 +24,10 @@ public:
     GxSysKeyboardState m_Keyboard;
     GxSysMouseState m_Mouse;  // motion and wheel are handed out once, like real motion
     GxSysPadState m_Pads[kGxSysInputPadMax];
+    // When set, a read places these controls on the axes of the layout asked
+    // for, as the real source does; otherwise m_Pads is handed out as it is.
+    bool m_UsePadAnalog[kGxSysInputPadMax] = {};
+    GxSysPadAnalog m_PadAnalog[kGxSysInputPadMax];
     GxSysPadCaps m_PadCaps[kGxSysInputPadMax];
 
     Device& At(GxSysInputDeviceKind d) { return m_Devices[static_cast<int32_t>(d)]; }
@@ -42,7 +46,7 @@ public:
     GxSysInputResult ReadKeyboard(GxSysKeyboardState& state) override;
     GxSysInputResult ReadMouse(GxSysMouseState& state) override;
     GxSysInputResult PollPad(int32_t pad) override;
-    GxSysInputResult ReadPad(int32_t pad, GxSysPadState& state) override;
+    GxSysInputResult ReadPad(int32_t pad, GxSysPadLayout layout, GxSysPadState& state) override;
 
 private:
     GxSysInputResult ReadAnswer(GxSysInputDeviceKind device);
