@@ -255,4 +255,3 @@ void AutoExtendWriter(benchmark::State& state) {
 BENCHMARK(AutoExtendWriter)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity(benchmark::oN);
 
 }  // namespace
-

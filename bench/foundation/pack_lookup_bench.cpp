@@ -10,8 +10,8 @@
 #include "foundation/format.h"
 #include "foundation/pack_file.h"
 #include "support/foundation/pack_writer.h"
-#include "support/platform/temp_folder.h"
 #include "support/paired_timing.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

@@ -21,7 +21,9 @@ GxCore* GxCore::GetInstance() {
     return &core;
 }
 
-void GxCore::SetInstance(GxCore* core) { g_InstalledCore = core; }
+void GxCore::SetInstance(GxCore* core) {
+    g_InstalledCore = core;
+}
 
 GxTaskManage* GxCore::CreateTaskManage() {
     m_TaskManage.reset();
@@ -29,7 +31,9 @@ GxTaskManage* GxCore::CreateTaskManage() {
     return m_TaskManage.get();
 }
 
-void GxCore::DeleteTaskManage() { m_TaskManage.reset(); }
+void GxCore::DeleteTaskManage() {
+    m_TaskManage.reset();
+}
 
 GxUIManage* GxCore::CreateUIManage() {
     m_UIManage = std::make_unique<GxUIManage>();

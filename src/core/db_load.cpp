@@ -15,7 +15,9 @@ namespace {
 
 // Tables write integers as C sources do: 0x.. hexadecimal, 0b.. binary, a
 // leading 0 octal, else decimal.
-int32_t CellToInt(const GxWString& cell) { return GxStringToInt(cell, 0, false); }
+int32_t CellToInt(const GxWString& cell) {
+    return GxStringToInt(cell, 0, false);
+}
 
 // The C runtime's decimal conversion in the "C" locale: blanks, a sign,
 // digits with a point, an exponent. Only those characters are handed on, so
@@ -100,8 +102,9 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
         const int32_t given = CountCells(line);
         if (given != cellsPerRow) {
             // Short rows are normal (missing cells read empty); still worth a note.
-            GxPrintSlightError(u"Warning/GxDBBase::Load/列数が合いません (File:%s/Line:%d/Cells=%d/Expected=%d)\n",
-                               m_FileName, lineNumber, given, cellsPerRow);
+            GxPrintSlightError(
+                u"Warning/GxDBBase::Load/列数が合いません (File:%s/Line:%d/Cells=%d/Expected=%d)\n",
+                m_FileName, lineNumber, given, cellsPerRow);
         }
         if (id > m_MaxID) m_MaxID = id;
         StoreRow(*record, layout, id, cells);

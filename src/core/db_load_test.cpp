@@ -60,11 +60,10 @@ TEST_F(GxDBLoadTest, StarTakesOneMoreThanTheLargestIdSoFar) {
 }
 
 TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
-    m_Game.WriteAnsi("data/bgm.txt",
-                     Row({"010", "octal", "a.ogg", "0x10", "-3"}) +          // ID 8
-                         Row({"0x10", "hex", "b.ogg", "4294967295", "0b101"}) +  // ID 16
-                         Row({"  +3", "blanks", "c.ogg", "12abc", "abc"}) +
-                         Row({"abc", "no digits", "", "", ""}));  // stored as record 0
+    m_Game.WriteAnsi("data/bgm.txt", Row({"010", "octal", "a.ogg", "0x10", "-3"}) +              // ID 8
+                                         Row({"0x10", "hex", "b.ogg", "4294967295", "0b101"}) +  // ID 16
+                                         Row({"  +3", "blanks", "c.ogg", "12abc", "abc"}) +
+                                         Row({"abc", "no digits", "", "", ""}));  // stored as record 0
     DBBGMMode& music = T().m_BGMMode;
     EXPECT_TRUE(music.Load(u"data/bgm.txt"));
     EXPECT_EQ(music.GetRecord(8)->Name, u"octal");
@@ -77,7 +76,8 @@ TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
     EXPECT_EQ(music.GetRecord(0)->Name, u"no digits");
     EXPECT_EQ(music.GetMaxID(), 16);
 
-    m_Game.WriteAnsi("data/layout.txt", Row({"1", "p", "0", "m", "t", "0", "1", "1", "1", "1.5", "  -2e1x", "z"}));
+    m_Game.WriteAnsi("data/layout.txt",
+                     Row({"1", "p", "0", "m", "t", "0", "1", "1", "1", "1.5", "  -2e1x", "z"}));
     DBUILayout& layout = T().m_UILayout;
     EXPECT_TRUE(layout.Load(u"data/layout.txt"));
     EXPECT_FLOAT_EQ(layout.GetRecord(1)->Left, 1.5f);
@@ -107,7 +107,8 @@ TEST_F(GxDBLoadTest, ShortAndLongRowsAreStoredAndNoted) {
     GxSetSkipSlightError(false);
     GxTestLogCapture log;
     m_Game.WriteAnsi("data/t.txt", "# comment\n" + Row({"1", "7", "thumb"}) +
-                                       Row({"2", "8", "t", "label", "help", "extra", "more"}) + Row({"3", "9", "t", "l", "h"}));
+                                       Row({"2", "8", "t", "label", "help", "extra", "more"}) +
+                                       Row({"3", "9", "t", "l", "h"}));
     DBRPMode& table = T().m_RPMode;
     EXPECT_TRUE(table.Load(u"data/t.txt"));
     EXPECT_EQ(table.GetRecord(1)->Group, 7);
@@ -153,7 +154,8 @@ TEST_F(GxDBLoadTest, AnIdOutsideTheTableEndsThatFilesLoad) {
 TEST_F(GxDBLoadTest, LaterFilesReplaceWholeRecordsAndContinueTheStars) {
     GxTestLogCapture log;
     m_Game.WriteAnsi("data/a.txt", Row({"3", "1", "btn", "set", "img", "10", "20"}) + Row({"9", "1", "bar"}));
-    m_Game.WriteAnsi("data/b.txt", Row({"3", "2", "btn2"}) + Row({"*", "1", "star"}) + Row({"7", "1", "btn"}));
+    m_Game.WriteAnsi("data/b.txt",
+                     Row({"3", "2", "btn2"}) + Row({"*", "1", "star"}) + Row({"7", "1", "btn"}));
     DBUIModule& modules = T().m_UIModule;
     EXPECT_TRUE(modules.Load(u"data/a.txt"));
     EXPECT_TRUE(modules.Load(u"data/b.txt"));

@@ -15,7 +15,9 @@ void GxInputDevice::ClearKeys() {
     std::fill(std::begin(m_StickChanged), std::end(m_StickChanged), false);
 }
 
-void GxInputDevice::Reset() { *this = GxInputDevice{}; }
+void GxInputDevice::Reset() {
+    *this = GxInputDevice{};
+}
 
 void GxInputDevice::ClearReading() {
     m_Down.reset();

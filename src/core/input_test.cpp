@@ -21,7 +21,9 @@ public:
     std::vector<GxWString> lines;
 };
 
-int Bit(uint16_t code) { return code & 0xFF; }
+int Bit(uint16_t code) {
+    return code & 0xFF;
+}
 
 // A system on a fake source with a keyboard, a mouse and two pads.
 class GxInputSystemTest : public testing::Test {
@@ -212,12 +214,15 @@ TEST_F(GxInputSystemTest, LostPadIsAskedBackTheSameWay) {
 TEST_F(GxInputSystemTest, DeactivationGivesUpTheDevicesAndActivationTakesThemBack) {
     m_Source.SetKey(GX_SCAN_TAB, true);
     m_Input.SetActive(false);
-    for (int32_t k = 0; k < 4; ++k) EXPECT_FALSE(m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_Acquired);
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_FALSE(m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_Acquired);
     // While another window has the input, acquiring fails and nothing is read.
-    for (int32_t k = 0; k < 4; ++k) m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_AcquireResult = GxSysInputResult::Failed;
+    for (int32_t k = 0; k < 4; ++k)
+        m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_AcquireResult = GxSysInputResult::Failed;
     m_Input.Poll();
     EXPECT_TRUE(Dev(kGxInputKeyboard).m_Down.none());
-    for (int32_t k = 0; k < 4; ++k) m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_AcquireResult = GxSysInputResult::Ok;
+    for (int32_t k = 0; k < 4; ++k)
+        m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_AcquireResult = GxSysInputResult::Ok;
     m_Input.SetActive(true);
     for (int32_t k = 0; k < 4; ++k) EXPECT_TRUE(m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_Acquired);
     m_Input.Poll();
@@ -228,13 +233,15 @@ TEST_F(GxInputSystemTest, OutOfRangeKeyMapAndBindingWritesAreRefusedAndReported)
     struct Write {
         int32_t code, action, layer;
     };
-    const Write kBad[] = {{0x260, 1, 1}, {-1, 1, 1}, {0x39, 1, 8}, {0x39, 1, -1}, {0x39, 256, 1}, {0x39, -1, 1}};
+    const Write kBad[] = {{0x260, 1, 1}, {-1, 1, 1},     {0x39, 1, 8},
+                          {0x39, 1, -1}, {0x39, 256, 1}, {0x39, -1, 1}};
     for (const Write& w : kBad) EXPECT_FALSE(m_Input.SetKeyMap(w.code, w.action, w.layer));
     EXPECT_EQ(GxGetErrorCount(), 6);
     ASSERT_EQ(m_Console.lines.size(), 6u);
     EXPECT_EQ(m_Console.lines[0],
               u"GxInputSetKeyMap/キーマップの指定が範囲外です (KeyCode=0x260/Action=1/Layer=1)\n");
-    for (int32_t layer = 0; layer < kGxInputKeyMapLayers; ++layer) EXPECT_EQ(m_Input.GetKeyMap(0x39, layer), 0);
+    for (int32_t layer = 0; layer < kGxInputKeyMapLayers; ++layer)
+        EXPECT_EQ(m_Input.GetKeyMap(0x39, layer), 0);
 
     // The edges of the table are fine.
     EXPECT_TRUE(m_Input.SetKeyMap(0x25F, 255, 7));
@@ -267,7 +274,8 @@ class GxInputInitTest : public testing::Test {
 protected:
     void SetUp() override {
         m_Log = fs::temp_directory_path() /
-                ("gxinput_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+                ("gxinput_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 ".log");
         fs::remove(m_Log);
         GxSetDeviceLogPath(GxUtf8ToWide(m_Log.string()));
     }

@@ -8,7 +8,8 @@
 #include "core/task_manage.h"
 #include "foundation/log.h"
 
-GxSeqBase::GxSeqBase(GxTaskBase* parent, const GxWChar* taskName) : GxTaskFolder(parent, taskName, nullptr, 0) {
+GxSeqBase::GxSeqBase(GxTaskBase* parent, const GxWChar* taskName)
+    : GxTaskFolder(parent, taskName, nullptr, 0) {
     SetControlFlags(kGxTaskCtrlWalkEnd);
     AddKindFlags(kGxTaskKindSeq);
     SetOwnerSequence(this);
@@ -16,7 +17,9 @@ GxSeqBase::GxSeqBase(GxTaskBase* parent, const GxWChar* taskName) : GxTaskFolder
 
 GxSeqBase::~GxSeqBase() = default;
 
-void GxSeqBase::UpdateOwnerSequence() { SetOwnerSequence(this); }
+void GxSeqBase::UpdateOwnerSequence() {
+    SetOwnerSequence(this);
+}
 
 void GxSeqBase::OnSequenceLeave(int32_t workIndex) {
     GxTaskFolder::OnSequenceLeave(workIndex);
@@ -43,7 +46,8 @@ void GxSeqBase::StartMain() {
         manager->SetSeqMainStarted(m_SeqWorkIndex);
         return;
     }
-    GxPrintError(u"GxTaskManage::StartMain/シーケンスの準備ができていません seqworkindex=%d\n", m_SeqWorkIndex);
+    GxPrintError(u"GxTaskManage::StartMain/シーケンスの準備ができていません seqworkindex=%d\n",
+                 m_SeqWorkIndex);
 }
 
 int32_t GxSeqBase::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {

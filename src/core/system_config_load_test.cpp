@@ -27,19 +27,20 @@ TEST_F(GxSystemConfigLoadTest, AMissingSystemFileFailsAndChangesNothing) {
 }
 
 TEST_F(GxSystemConfigLoadTest, SystemValuesAreRead) {
-    m_Game.WriteAnsi("system/sysconf.ini",
-                     "; system settings\r\n"
-                     "APP_TITLE = \"テスト ゲーム\" trailing\r\n"
-                     "APP_SAVEDIR='Test_SAVE'\r\n"
-                     "WEBSITE_URL=\"https://example.org/a=b\"\r\n"
-                     "FONT_SIZE_0=12\r\nFONT_SIZE_5=0x20\r\nFONT_FILENAME_2=fonts/明朝.ttf\r\n"
-                     "SYSTEM_TEXT_COLOR0=0xFFFF0000\r\nSYSTEM_EDGE_COLOR=-1\r\nMESWIN_TEXT_COLOR1=4294967295\r\n"
-                     "VYNLOG_TEXT_COLOR1=0x11223344\r\nSELECT_EDGE_COLORNA=0x55667788\r\n"
-                     "MESWIN_LETTER_MARGINWIDTH=-2\r\nNAMEWIN_POS_NOFACE_X=010\r\nSELMENU_ITEM_MARGINHEIGHT=0b100\r\n"
-                     "BGM_NAME_TITLE=bgm01\r\nBGM_LOOP_TITLE=0xFFFFFFFF\r\nGNC_LOOP_TITLE=-1\r\n"
-                     "MOV_NAME_OPENING=op\r\nLABEL_NAME_EXTRA=*extra\r\nREQUIRE_VRAM_SIZE=256\r\n"
-                     "FILE_CG_ERROR=cg/err.png\r\nSAVE_TO_MYDOCUMENTS=0\r\n"
-                     "app_title=lower case keys are other keys\r\n");
+    m_Game.WriteAnsi(
+        "system/sysconf.ini",
+        "; system settings\r\n"
+        "APP_TITLE = \"テスト ゲーム\" trailing\r\n"
+        "APP_SAVEDIR='Test_SAVE'\r\n"
+        "WEBSITE_URL=\"https://example.org/a=b\"\r\n"
+        "FONT_SIZE_0=12\r\nFONT_SIZE_5=0x20\r\nFONT_FILENAME_2=fonts/明朝.ttf\r\n"
+        "SYSTEM_TEXT_COLOR0=0xFFFF0000\r\nSYSTEM_EDGE_COLOR=-1\r\nMESWIN_TEXT_COLOR1=4294967295\r\n"
+        "VYNLOG_TEXT_COLOR1=0x11223344\r\nSELECT_EDGE_COLORNA=0x55667788\r\n"
+        "MESWIN_LETTER_MARGINWIDTH=-2\r\nNAMEWIN_POS_NOFACE_X=010\r\nSELMENU_ITEM_MARGINHEIGHT=0b100\r\n"
+        "BGM_NAME_TITLE=bgm01\r\nBGM_LOOP_TITLE=0xFFFFFFFF\r\nGNC_LOOP_TITLE=-1\r\n"
+        "MOV_NAME_OPENING=op\r\nLABEL_NAME_EXTRA=*extra\r\nREQUIRE_VRAM_SIZE=256\r\n"
+        "FILE_CG_ERROR=cg/err.png\r\nSAVE_TO_MYDOCUMENTS=0\r\n"
+        "app_title=lower case keys are other keys\r\n");
     ASSERT_TRUE(m_Config.LoadSystemFile());
     EXPECT_EQ(m_Config.m_AppTitle, u"テスト ゲーム");
     EXPECT_EQ(m_Config.m_AppSaveDir, u"Test_SAVE");
@@ -128,8 +129,10 @@ TEST_F(GxSystemConfigLoadTest, MalformedValuesConvertAsTheIniReaderDoesWithoutAR
 }
 
 TEST_F(GxSystemConfigLoadTest, PackKeysMountInNumberOrder) {
-    m_Game.Write("a.gxp", GxTestPackWriter().Add(u"data/which.txt", "a\n").Add(u"data/only_a.txt", "a\n").Build());
-    m_Game.Write("b.gxp", GxTestPackWriter().Add(u"data/which.txt", "b\n").Add(u"data/only_b.txt", "b\n").Build());
+    m_Game.Write("a.gxp",
+                 GxTestPackWriter().Add(u"data/which.txt", "a\n").Add(u"data/only_a.txt", "a\n").Build());
+    m_Game.Write("b.gxp",
+                 GxTestPackWriter().Add(u"data/which.txt", "b\n").Add(u"data/only_b.txt", "b\n").Build());
     m_Game.Write("c.gxp", GxTestPackWriter().Add(u"data/only_c.txt", "c\n").Build());
     m_Game.Write("d.gxp", GxTestPackWriter().Add(u"data/only_d.txt", "d\n").Build());
     m_Game.WriteAnsi("system/sysconf.ini",
@@ -196,8 +199,9 @@ TEST_F(GxSystemConfigLoadTest, SettingFileSwitchesAndTexts) {
 }
 
 TEST_F(GxSystemConfigLoadTest, TheSystemFileMayComeFromAPack) {
-    m_Game.Write("syschs.gxp",
-                 GxTestPackWriter().SetScrambled(true).Add(u"system/sysconf.ini", "APP_TITLE=Packed\r\n").Build());
+    m_Game.Write(
+        "syschs.gxp",
+        GxTestPackWriter().SetScrambled(true).Add(u"system/sysconf.ini", "APP_TITLE=Packed\r\n").Build());
     ASSERT_TRUE(GxMountPackFile(u"syschs.gxp"));
     ASSERT_TRUE(m_Config.LoadSystemFile());
     EXPECT_EQ(m_Config.m_AppTitle, u"Packed");

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr size_t kConsoleUnits = 1024;      // console copy, terminator included
-constexpr size_t kAnsiBytes = 1024;         // 8-bit error text, terminator included
-constexpr size_t kMessageBoxUnits = 522;    // message box text, terminator included
+constexpr size_t kConsoleUnits = 1024;    // console copy, terminator included
+constexpr size_t kAnsiBytes = 1024;       // 8-bit error text, terminator included
+constexpr size_t kMessageBoxUnits = 522;  // message box text, terminator included
 
 struct LogState {
     GxMutex mutex;
@@ -36,7 +36,9 @@ void ToConsole(LogState& s, const GxWString& text, int32_t level) {
 
 }  // namespace
 
-GxMutex& GxGetLogMutex() { return State().mutex; }
+GxMutex& GxGetLogMutex() {
+    return State().mutex;
+}
 
 void GxLogWriteWide(GxLogWriter writer, const GxWString& text) {
     LogState& s = State();
@@ -55,8 +57,11 @@ void GxLogWriteWide(GxLogWriter writer, const GxWString& text) {
             path = &s.errorPath;
             level = 0;
             break;
-        case GxLogWriter::Debug: break;
-        case GxLogWriter::Device: path = &s.devicePath; break;
+        case GxLogWriter::Debug:
+            break;
+        case GxLogWriter::Device:
+            path = &s.devicePath;
+            break;
     }
     if (!path->empty()) GxSysAppendUtf16Text(*path, text);
     if (writer != GxLogWriter::Device) ToConsole(s, text, level);

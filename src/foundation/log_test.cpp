@@ -90,7 +90,7 @@ TEST_F(GxLogTest, WritersCountAndCopyToTheConsoleByLevel) {
     GxPrintDebug(u"d %d\n", 3);
     GxPrintDebugString(u"plain");
     GxPrintDevice(u"dev\n");
-    EXPECT_EQ(GxGetErrorCount(), 2);  // device and debug lines never count
+    EXPECT_EQ(GxGetErrorCount(), 2);        // device and debug lines never count
     ASSERT_EQ(m_Console.lines.size(), 4u);  // the device log never reaches the console
     EXPECT_EQ(m_Console.lines[0].level, 1);
     EXPECT_EQ(m_Console.lines[1].level, 0);

@@ -20,7 +20,8 @@ TEST(Random, MatchesTheReferenceMT19937) {
     for (uint32_t seed : {0u, 1u, 42u, 0xFFFFFFFFu}) {
         GxMTSeed(seed, *state);
         std::mt19937 reference(seed);
-        for (int i = 0; i < 2000; ++i) ASSERT_EQ(GxMTGenerate(*state), reference()) << "seed " << seed << " #" << i;
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(GxMTGenerate(*state), reference()) << "seed " << seed << " #" << i;
     }
 }
 

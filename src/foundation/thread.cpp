@@ -1,6 +1,8 @@
 #include "foundation/thread.h"
 
-GxThread::~GxThread() { Close(); }
+GxThread::~GxThread() {
+    Close();
+}
 
 void GxThread::Close() {
     // The owner joins; a finished thread never releases itself, so a waiter

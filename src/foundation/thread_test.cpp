@@ -45,7 +45,9 @@ private:
     uintptr_t m_Parameter = 0;
 };
 
-GxThreadDelegateBase* DelegateFor(Body& body) { return new GxThreadDelegate<Body>(&body, &Body::Run); }
+GxThreadDelegateBase* DelegateFor(Body& body) {
+    return new GxThreadDelegate<Body>(&body, &Body::Run);
+}
 
 TEST(GxThreadTest, StartsSuspendedAndRunsOnResume) {
     Body body(false);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
-#include "support/platform/fake_program.h"
 #include "support/foundation/log_capture.h"
+#include "support/platform/fake_program.h"
 #include "support/platform/temp_folder.h"
 #include "support/platform/working_folder.h"
 

@@ -15,9 +15,9 @@
 #include "script/worker.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
-#include "support/script/kiv_image_fixture.h"
 #include "support/platform/temp_folder.h"
 #include "support/platform/working_folder.h"
+#include "support/script/kiv_image_fixture.h"
 
 using namespace gx_kiv_test;
 

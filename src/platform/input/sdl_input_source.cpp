@@ -1,8 +1,7 @@
-#include "platform/input/sdl_input_source_internal.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/sdl_input_source_internal.h"
 #include "platform/input/sdl_scan_code_internal.h"
 
 namespace {
@@ -34,12 +33,18 @@ int32_t ScaleAxis(int16_t v) {
 // SDL button number to the index of GxSysMouseState's buttons; -1 for none.
 int32_t MouseButtonIndex(uint8_t sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        case SDL_BUTTON_X1: return 3;
-        case SDL_BUTTON_X2: return 4;
-        default: return (sdlButton >= 6 && sdlButton <= 8) ? sdlButton - 1 : -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        case SDL_BUTTON_X1:
+            return 3;
+        case SDL_BUTTON_X2:
+            return 4;
+        default:
+            return (sdlButton >= 6 && sdlButton <= 8) ? sdlButton - 1 : -1;
     }
 }
 
@@ -49,16 +54,18 @@ uint32_t PovFromDpad(bool up, bool down, bool left, bool right) {
     int32_t dx = (right ? 1 : 0) - (left ? 1 : 0);
     if (dx == 0 && dy == 0) return kPovCentred;
     static const uint32_t kAngles[3][3] = {
-        {31500, 0, 4500},       // dy -1: up-left, up, up-right
+        {31500, 0, 4500},            // dy -1: up-left, up, up-right
         {27000, kPovCentred, 9000},  // dy 0
-        {22500, 18000, 13500},  // dy +1: down-left, down, down-right
+        {22500, 18000, 13500},       // dy +1: down-left, down, down-right
     };
     return kAngles[dy + 1][dx + 1];
 }
 
 }  // namespace
 
-GxSysSdlInputSource::~GxSysSdlInputSource() { Close(); }
+GxSysSdlInputSource::~GxSysSdlInputSource() {
+    Close();
+}
 
 bool GxSysSdlInputSource::Open() {
     if (m_Open) return true;
@@ -200,11 +207,16 @@ void GxSysSdlInputSource::PadStateFromController(SDL_GameController* c, GxSysPad
         std::max(0, ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
     GxSysPlacePadAxes(analog, layout, state);
     static const SDL_GameControllerButton kButtons[] = {
-        SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
-        SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_Y,
-        SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-        SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
-        SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+        SDL_CONTROLLER_BUTTON_A,
+        SDL_CONTROLLER_BUTTON_B,
+        SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y,
+        SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+        SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+        SDL_CONTROLLER_BUTTON_BACK,
+        SDL_CONTROLLER_BUTTON_START,
+        SDL_CONTROLLER_BUTTON_LEFTSTICK,
+        SDL_CONTROLLER_BUTTON_RIGHTSTICK,
     };
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         state.m_Buttons[i] = SDL_GameControllerGetButton(c, kButtons[i]) ? 0x80 : 0;
@@ -286,4 +298,6 @@ GxSysSdlInputSource& GxSysGetSdlInputSource() {
     return *source;
 }
 
-GxSysInputSource& GxSysGetInputSource() { return GxSysGetSdlInputSource(); }
+GxSysInputSource& GxSysGetInputSource() {
+    return GxSysGetSdlInputSource();
+}

@@ -1,7 +1,6 @@
-#include "platform/input/sdl_input_source_internal.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/input/sdl_input_source_internal.h"
 #include "support/platform/sdl_test_events.h"
 
 namespace {
@@ -9,12 +8,18 @@ namespace {
 SDL_Event FocusEvent(bool gained) {
     return GxTestWindowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
 }
-SDL_Event KeyEvent(SDL_Scancode s, bool down) { return GxTestKeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, s); }
+SDL_Event KeyEvent(SDL_Scancode s, bool down) {
+    return GxTestKeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, s);
+}
 SDL_Event ButtonEvent(Uint8 button, bool down) {
     return GxTestButtonEvent(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button);
 }
-SDL_Event MotionEvent(int32_t dx, int32_t dy) { return GxTestMotionEvent(0, 0, dx, dy); }
-SDL_Event WheelEvent(float y, bool flipped = false) { return GxTestWheelEvent(y, 0, 0, flipped); }
+SDL_Event MotionEvent(int32_t dx, int32_t dy) {
+    return GxTestMotionEvent(0, 0, dx, dy);
+}
+SDL_Event WheelEvent(float y, bool flipped = false) {
+    return GxTestWheelEvent(y, 0, 0, flipped);
+}
 
 // Headless video (the offscreen driver) gives the keyboard and the mouse; a
 // virtual controller stands in for a pad.
@@ -114,7 +119,9 @@ protected:
         d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         return SDL_JoystickAttachVirtualEx(&d);
     }
-    SDL_Joystick* Joystick(int index) { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index)); }
+    SDL_Joystick* Joystick(int index) {
+        return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    }
 };
 
 TEST_F(GxSysSdlPadTest, PadReadsAxesTriggersButtonsAndTheDpadAsAHat) {

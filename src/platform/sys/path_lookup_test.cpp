@@ -37,7 +37,8 @@ TEST(GxSysPathLookupTest, IgnoresCaseAndAcceptsBackslashes) {
     };
     for (const Case& c : cases) {
         std::string native;
-        EXPECT_EQ(GxSysFindPath(dir.Join(GxSysToWide(c.query, GxSysCodePage::Utf8)), &native), c.kind) << c.query;
+        EXPECT_EQ(GxSysFindPath(dir.Join(GxSysToWide(c.query, GxSysCodePage::Utf8)), &native), c.kind)
+            << c.query;
         if (c.kind == GxSysPathKind::None) continue;
         // The exact spelling comes back; normalise the "." and doubled slash away.
         EXPECT_EQ(std::filesystem::path(native).lexically_normal(),

@@ -20,7 +20,9 @@ public:
     GxTestGameFolder& operator=(const GxTestGameFolder&) = delete;
 
     // The bytes as they are.
-    void Write(const std::string& relative, const std::string& bytes) const { m_Dir.WriteFile(relative, bytes); }
+    void Write(const std::string& relative, const std::string& bytes) const {
+        m_Dir.WriteFile(relative, bytes);
+    }
     // Text given in UTF-8, written in code page 932 as the settings files and
     // tables without a byte-order mark are.
     void WriteAnsi(const std::string& relative, const std::string& utf8) const {

@@ -1,8 +1,12 @@
 #include "support/platform/fake_clock.h"
 
-GxFakeClock::GxFakeClock(int64_t startUs) : m_NowUs(startUs) { GxSysSetClock(this); }
+GxFakeClock::GxFakeClock(int64_t startUs) : m_NowUs(startUs) {
+    GxSysSetClock(this);
+}
 
-GxFakeClock::~GxFakeClock() { GxSysSetClock(nullptr); }
+GxFakeClock::~GxFakeClock() {
+    GxSysSetClock(nullptr);
+}
 
 void GxFakeClock::SleepMs(uint32_t ms) {
     m_Sleeps.push_back(ms);

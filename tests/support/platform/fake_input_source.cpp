@@ -5,7 +5,9 @@ bool GxFakeInputSource::Open() {
     return m_OpenResult;
 }
 
-void GxFakeInputSource::Close() { m_IsOpen = false; }
+void GxFakeInputSource::Close() {
+    m_IsOpen = false;
+}
 
 bool GxFakeInputSource::OpenDevice(GxSysInputDeviceKind device) {
     Device& d = At(device);
@@ -34,7 +36,9 @@ GxSysInputResult GxFakeInputSource::Acquire(GxSysInputDeviceKind device) {
     return d.m_AcquireResult;
 }
 
-void GxFakeInputSource::Unacquire(GxSysInputDeviceKind device) { At(device).m_Acquired = false; }
+void GxFakeInputSource::Unacquire(GxSysInputDeviceKind device) {
+    At(device).m_Acquired = false;
+}
 
 GxSysInputResult GxFakeInputSource::ReadAnswer(GxSysInputDeviceKind device) {
     const Device& d = At(device);
@@ -59,7 +63,8 @@ GxSysInputResult GxFakeInputSource::ReadMouse(GxSysMouseState& state) {
 
 GxSysInputResult GxFakeInputSource::PollPad(int32_t pad) {
     if (pad < 0 || pad >= kGxSysInputPadMax) return GxSysInputResult::Failed;
-    return ReadAnswer(static_cast<GxSysInputDeviceKind>(static_cast<int32_t>(GxSysInputDeviceKind::Pad0) + pad));
+    return ReadAnswer(
+        static_cast<GxSysInputDeviceKind>(static_cast<int32_t>(GxSysInputDeviceKind::Pad0) + pad));
 }
 
 GxSysInputResult GxFakeInputSource::ReadPad(int32_t pad, GxSysPadLayout layout, GxSysPadState& state) {

@@ -34,7 +34,9 @@ public:
 
     void SetKey(uint8_t scanCode, bool down) { m_Keyboard.m_Keys[scanCode] = down ? 0x80 : 0; }
     void SetMouseButton(int32_t button, bool down) { m_Mouse.m_Buttons[button] = down ? 0x80 : 0; }
-    void SetPadButton(int32_t pad, int32_t button, bool down) { m_Pads[pad].m_Buttons[button] = down ? 0x80 : 0; }
+    void SetPadButton(int32_t pad, int32_t button, bool down) {
+        m_Pads[pad].m_Buttons[button] = down ? 0x80 : 0;
+    }
 
     bool Open() override;
     void Close() override;

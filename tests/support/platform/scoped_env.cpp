@@ -21,4 +21,6 @@ GxScopedEnv::GxScopedEnv(const char* name, const char* value) : m_Name(name) {
     Apply(m_Name, value);
 }
 
-GxScopedEnv::~GxScopedEnv() { Apply(m_Name, m_Old ? m_Old->c_str() : nullptr); }
+GxScopedEnv::~GxScopedEnv() {
+    Apply(m_Name, m_Old ? m_Old->c_str() : nullptr);
+}

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-inline SDL_Event GxTestKeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym = SDLK_UNKNOWN, Uint16 mod = 0,
-                                bool repeat = false) {
+inline SDL_Event GxTestKeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym = SDLK_UNKNOWN,
+                                Uint16 mod = 0, bool repeat = false) {
     SDL_Event e{};
     e.type = type;
     e.key.type = type;
@@ -19,7 +19,8 @@ inline SDL_Event GxTestKeyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode 
     return e;
 }
 
-inline SDL_Event GxTestButtonEvent(Uint32 type, Uint8 button, int32_t x = 0, int32_t y = 0, Uint8 clicks = 1) {
+inline SDL_Event GxTestButtonEvent(Uint32 type, Uint8 button, int32_t x = 0, int32_t y = 0,
+                                   Uint8 clicks = 1) {
     SDL_Event e{};
     e.type = type;
     e.button.type = type;

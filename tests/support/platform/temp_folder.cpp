@@ -18,7 +18,9 @@ GxTestTempFolder::~GxTestTempFolder() {
     if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ec);
 }
 
-GxWString GxTestTempFolder::Path() const { return GxSysToWide(m_Path.string(), GxSysCodePage::Utf8); }
+GxWString GxTestTempFolder::Path() const {
+    return GxSysToWide(m_Path.string(), GxSysCodePage::Utf8);
+}
 
 GxWString GxTestTempFolder::Join(GxWStringView relative) const {
     GxWString path = Path();

@@ -7,7 +7,8 @@
 
 class GxTestWorkingFolder {
 public:
-    explicit GxTestWorkingFolder(const std::filesystem::path& folder) : m_Previous(std::filesystem::current_path()) {
+    explicit GxTestWorkingFolder(const std::filesystem::path& folder)
+        : m_Previous(std::filesystem::current_path()) {
         std::filesystem::current_path(folder);
     }
     ~GxTestWorkingFolder() {
