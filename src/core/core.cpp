@@ -40,14 +40,18 @@ GxUIManage* GxCore::CreateUIManage() {
     return m_UIManage.get();
 }
 
-void GxCore::DeleteUIManage() { m_UIManage.reset(); }
+void GxCore::DeleteUIManage() {
+    m_UIManage.reset();
+}
 
 GxSystemConfig* GxCore::CreateSystemConfig() {
     m_SystemConfig = std::make_unique<GxSystemConfig>();
     return m_SystemConfig.get();
 }
 
-void GxCore::DeleteSystemConfig() { m_SystemConfig.reset(); }
+void GxCore::DeleteSystemConfig() {
+    m_SystemConfig.reset();
+}
 
 const GxSystemConfig& GxCore::GetSystemConfigOrDefaults() const {
     static const GxSystemConfig defaults;

@@ -27,7 +27,8 @@ void GxSeqBase::OnSequenceLeave(int32_t workIndex) {
     if (!overlay) return;
     overlay->HideHelpTip();
     if (overlay->IsShutdownDialogActive()) overlay->CloseShutdownDialog(false);
-    if (overlay->IsUserDialogActive() && overlay->GetUserDialogOwner() == this) overlay->CloseUserDialog(false);
+    if (overlay->IsUserDialogActive() && overlay->GetUserDialogOwner() == this)
+        overlay->CloseUserDialog(false);
     if (overlay->GetTutorialMiniWindow() && overlay->GetTutorialState() == kGxTutorialStateOpen) {
         overlay->CloseTutorial(false);
     }

@@ -65,11 +65,13 @@ public:
     // A widget of the module record's UI type. localIndex -1 makes the name the
     // TaskName; otherwise it is the local name with that index. Null for a
     // UI type that has no widget class.
-    virtual GxTaskUIBase* CreateUIWidgetFromModule(GxTaskFolder* parentFolder, const DBUIModuleRecord* moduleRecord,
+    virtual GxTaskUIBase* CreateUIWidgetFromModule(GxTaskFolder* parentFolder,
+                                                   const DBUIModuleRecord* moduleRecord,
                                                    const GxWString& name, int32_t localIndex);
     // The same from a layout record, whose ModuleName names the module record;
     // the layout is applied first, then the module. A missing module is reported.
-    virtual GxTaskUIBase* CreateUIWidgetFromLayout(GxTaskFolder* parentFolder, const DBUILayoutRecord* layoutRecord,
+    virtual GxTaskUIBase* CreateUIWidgetFromLayout(GxTaskFolder* parentFolder,
+                                                   const DBUILayoutRecord* layoutRecord,
                                                    const GxWString& name, int32_t localIndex);
 
 protected:
