@@ -78,6 +78,10 @@ public:
     // Additional swap chains for other windows are not offered: kGxGpuErrNotAvailable.
     GxGpuResult CreateAdditionalSwapChain(GxGpuPresentParams* params, GxGpuSwapChain** chain);
 
+    // Vertical blanks each Present waits for: 1, or 2 to 4 for the intervals
+    // of those numbers (an immediate interval also counts 1, without waiting).
+    uint32_t GetBlanksPerPresent() const { return m_BlanksPerPresent; }
+
     // Test hook: makes the device report a loss from now on, until Reset (or None).
     void SetSimulatedLoss(GxGpuSimulatedLoss loss);
     // Waits until the GPU has finished all submitted work (benchmarks, captures).
@@ -201,6 +205,7 @@ private:
 
     bool m_InScene = false;
     bool m_NeedsReset = false;
+    uint32_t m_BlanksPerPresent = 1;
     std::atomic<GxGpuSimulatedLoss> m_SimulatedLoss{GxGpuSimulatedLoss::None};
 
     // OpenGL objects of the render thread.

@@ -53,3 +53,13 @@ TEST(SysProcess, AProgramThatCannotStartGivesFalse) {
     EXPECT_FALSE(GxSysRunProcess({u""}, &code));
     EXPECT_EQ(code, 42) << "no exit code without a start";
 }
+
+TEST(SysProcess, ExitEndsAtOnceWithTheCodeUnlessAHookTakesIt) {
+    EXPECT_EXIT(GxSysExitProcess(3), ::testing::ExitedWithCode(3), "");
+
+    int32_t seen = -1;
+    GxSysSetExitHook([&](int32_t code) { seen = code; });
+    GxSysExitProcess(5);
+    GxSysSetExitHook(nullptr);
+    EXPECT_EQ(seen, 5);
+}
