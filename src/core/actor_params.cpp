@@ -4,23 +4,6 @@
 
 #include "foundation/content_sync.h"
 
-namespace {
-
-// Each record's SaveState and LoadState run its one field list.
-template <typename Record>
-bool SaveFields(GxContentWriterBase& writer, const Record& record) {
-    GxContentSyncWriter sync(writer);
-    return Record::SyncFields(sync, record);
-}
-
-template <typename Record>
-bool LoadFields(GxContentReaderBase& reader, Record& record) {
-    GxContentSyncReader sync(reader);
-    return Record::SyncFields(sync, record);
-}
-
-}  // namespace
-
 int32_t GxTruncateToS32(float value) {
     if (std::isnan(value)) return 0;
     if (value >= 2147483648.0f) return INT32_MAX;
@@ -85,11 +68,13 @@ bool GxActorVisualParam::SyncFields(Sync& sync, Self& self) {
 }
 
 bool GxActorVisualParam::SaveState(GxContentWriterBase& writer) const {
-    return SaveFields(writer, *this);
+    GxContentSyncWriter sync(writer);
+    return SyncFields(sync, *this);
 }
 
 bool GxActorVisualParam::LoadState(GxContentReaderBase& reader) {
-    return LoadFields(reader, *this);
+    GxContentSyncReader sync(reader);
+    return SyncFields(sync, *this);
 }
 
 // ---- GxActionParam ----
@@ -135,11 +120,13 @@ bool GxActionParam::SyncFields(Sync& sync, Self& self) {
 }
 
 bool GxActionParam::SaveState(GxContentWriterBase& writer) const {
-    return SaveFields(writer, *this);
+    GxContentSyncWriter sync(writer);
+    return SyncFields(sync, *this);
 }
 
 bool GxActionParam::LoadState(GxContentReaderBase& reader) {
-    return LoadFields(reader, *this);
+    GxContentSyncReader sync(reader);
+    return SyncFields(sync, *this);
 }
 
 // ---- GxTransitParam ----
@@ -153,9 +140,11 @@ bool GxTransitParam::SyncFields(Sync& sync, Self& self) {
 }
 
 bool GxTransitParam::SaveState(GxContentWriterBase& writer) const {
-    return SaveFields(writer, *this);
+    GxContentSyncWriter sync(writer);
+    return SyncFields(sync, *this);
 }
 
 bool GxTransitParam::LoadState(GxContentReaderBase& reader) {
-    return LoadFields(reader, *this);
+    GxContentSyncReader sync(reader);
+    return SyncFields(sync, *this);
 }

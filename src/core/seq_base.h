@@ -4,7 +4,8 @@
 // that scene's subtree only. The scene clears the screen, starts its main
 // phase, decides whether its widgets may take input, handles the buttons of the
 // system overlay's user dialog and tutorial window, and builds widgets from the
-// UI tables. Input rules and handlers are in seq_base_ui.cpp.
+// UI tables. Input rules, the UI handlers and the widget factory are in
+// seq_base_ui.cpp.
 #pragma once
 
 #include <cstdint>

@@ -84,6 +84,8 @@ public:
     bool m_ActionPause = false;
 
 private:
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
     // The start value of an action that begins now.
     void BeginAction(GxActionParam& action);
     // The action's effect at progress weight w.

@@ -6,7 +6,8 @@
 
 namespace {
 
-// A member record that saves and loads itself through SaveState and LoadState.
+// A member record that saves and loads itself through SaveState and LoadState
+// (the stream's Record calls Save and Load).
 template <typename Sync, typename Record>
 void SyncRecord(Sync& sync, Record& record) {
     if constexpr (Sync::kWriting) {
@@ -16,26 +17,26 @@ void SyncRecord(Sync& sync, Record& record) {
     }
 }
 
-template <typename Sync, typename Visual, typename Lists, typename Pause>
-bool SyncActor(Sync& sync, Visual& visual, Lists& lists, Pause& actionPause) {
-    SyncRecord(sync, visual);
-    for (auto& list : lists) {
+}  // namespace
+
+template <typename Sync, typename Self>
+bool GxTaskActor::SyncFields(Sync& sync, Self& self) {
+    SyncRecord(sync, self.m_Visual);
+    for (auto& list : self.m_ActionLists) {
         sync.List("m_ActionList", "", list, [&](auto& action) { SyncRecord(sync, action); });
     }
-    sync.Value("m_ActionPause", actionPause);
+    sync.Value("m_ActionPause", self.m_ActionPause);
     return sync.Ok();
 }
-
-}  // namespace
 
 bool GxTaskActor::SaveState(GxContentWriterBase& writer) {
     const bool folderSaved = GxTaskFolder::SaveState(writer);
     GxContentSyncWriter sync(writer);
-    return SyncActor(sync, m_Visual, m_ActionLists, m_ActionPause) && folderSaved;
+    return SyncFields(sync, *this) && folderSaved;
 }
 
 bool GxTaskActor::LoadState(GxContentReaderBase& reader) {
     const bool folderLoaded = GxTaskFolder::LoadState(reader);
     GxContentSyncReader sync(reader);
-    return SyncActor(sync, m_Visual, m_ActionLists, m_ActionPause) && folderLoaded;
+    return SyncFields(sync, *this) && folderLoaded;
 }
