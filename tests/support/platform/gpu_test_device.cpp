@@ -47,6 +47,10 @@ std::unique_ptr<GxGpuTestDevice> GxGpuTestDevice::Create(uint32_t width, uint32_
     return test;
 }
 
+std::vector<uint32_t> GxGpuReadRenderTarget32(GxGpuDevice& device, GxGpuSurface* renderTarget) {
+    return ReadThroughSystemMemory<uint32_t>(device, renderTarget);
+}
+
 std::vector<uint32_t> GxGpuTestDevice::ReadPixels32(GxGpuSurface* renderTarget) {
     return ReadThroughSystemMemory<uint32_t>(Device(), renderTarget);
 }
