@@ -17,6 +17,11 @@
 // creation, GetDeviceCaps and TestCooperativeLevel work on any thread; every
 // other operation belongs to the render thread and fails with
 // kGxGpuErrInvalidCall elsewhere.
+//
+// GxGpuDevice by file: gpu_device.cpp (creation, scenes, clears, present,
+// reset, render targets and viewports), gpu_device_copy.cpp (stretch-rect,
+// readback, texture and surface updates), gpu_device_draw.cpp (states,
+// vertex formats and drawing).
 #pragma once
 
 #include <atomic>
