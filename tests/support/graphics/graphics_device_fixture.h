@@ -66,7 +66,7 @@ protected:
     std::vector<uint32_t> ReadBackBuffer() {
         GxGpuRef<GxGpuSurface> back;
         GxGetDefaultSwapChain().GetD3DSwapChain()->GetBackBuffer(0, GxGpuBackBufferType::Mono, back.Out());
-        return GxGpuReadRenderTarget32(*GxGraphics::Device(), back.Get());
+        return GxGpuReadPixels32(*GxGraphics::Device(), back.Get());
     }
 
     // The device log as UTF-8 with "\n" line ends.

@@ -47,16 +47,16 @@ std::unique_ptr<GxGpuTestDevice> GxGpuTestDevice::Create(uint32_t width, uint32_
     return test;
 }
 
-std::vector<uint32_t> GxGpuReadRenderTarget32(GxGpuDevice& device, GxGpuSurface* renderTarget) {
-    return ReadThroughSystemMemory<uint32_t>(device, renderTarget);
-}
-
 std::vector<uint32_t> GxGpuTestDevice::ReadPixels32(GxGpuSurface* renderTarget) {
     return ReadThroughSystemMemory<uint32_t>(Device(), renderTarget);
 }
 
 std::vector<uint16_t> GxGpuTestDevice::ReadPixels16(GxGpuSurface* renderTarget) {
     return ReadThroughSystemMemory<uint16_t>(Device(), renderTarget);
+}
+
+std::vector<uint32_t> GxGpuReadPixels32(GxGpuDevice& device, GxGpuSurface* renderTarget) {
+    return ReadThroughSystemMemory<uint32_t>(device, renderTarget);
 }
 
 bool GxGpuFillSurface32(GxGpuSurface* surface, const std::vector<uint32_t>& pixels) {
