@@ -69,5 +69,6 @@ inline double GxTestToneLevel(const std::vector<int16_t>& samples, double hz, do
         s2 = s1;
         s1 = s0;
     }
-    return std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2) / static_cast<double>(samples.size() ? samples.size() : 1);
+    return std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2) /
+           static_cast<double>(samples.size() ? samples.size() : 1);
 }

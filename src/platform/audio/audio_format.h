@@ -58,4 +58,6 @@ inline constexpr GxSysAudioResult kBufferLost = static_cast<int32_t>(0x88780096u
 inline constexpr GxSysAudioResult kNoDriver = static_cast<int32_t>(0x88780078u);
 }  // namespace GxSysAudioError
 
-inline bool GxSysAudioSucceeded(GxSysAudioResult r) { return r >= 0; }
+inline bool GxSysAudioSucceeded(GxSysAudioResult r) {
+    return r >= 0;
+}

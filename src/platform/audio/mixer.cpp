@@ -22,7 +22,9 @@ void DecodeU8Stereo(const uint8_t* p, float* f) {
     f[0] = static_cast<float>((static_cast<int32_t>(p[0]) - 128) * 256);
     f[1] = static_cast<float>((static_cast<int32_t>(p[1]) - 128) * 256);
 }
-int16_t S16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
+int16_t S16(const uint8_t* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
 void DecodeS16Mono(const uint8_t* p, float* f) {
     f[0] = static_cast<float>(S16(p));
     f[1] = 0.0f;
@@ -151,7 +153,9 @@ struct GxSysAudioMixer::Delivery {
     GxSysMixDelivery what;
 };
 
-GxSysAudioMixer::GxSysAudioMixer(Mode mode) : m_Mode(mode) { m_Accumulator.resize(kSliceFrames * kChannels); }
+GxSysAudioMixer::GxSysAudioMixer(Mode mode) : m_Mode(mode) {
+    m_Accumulator.resize(kSliceFrames * kChannels);
+}
 
 GxSysAudioMixer::~GxSysAudioMixer() {
     std::lock_guard<std::mutex> lock(m_DeviceMutex);
@@ -172,7 +176,9 @@ void GxSysAudioMixer::DetachOutput() {
     if (--m_Attached == 0 && m_Device) CloseDevice();
 }
 
-bool GxSysAudioMixer::IsDeviceOpen() const { return m_Device != 0; }
+bool GxSysAudioMixer::IsDeviceOpen() const {
+    return m_Device != 0;
+}
 
 bool GxSysAudioMixer::OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -252,21 +258,21 @@ thread_local GxSysMixChannel* t_InCallbackOf = nullptr;
 
 void Raise(const GxSysMixDelivery& w) {
     switch (w.kind) {
-    case GxSysMixDeliveryKind::Event:
-        w.event->Set();
-        break;
-    case GxSysMixDeliveryKind::BufferStart:
-        w.callback->OnBufferStart(w.context);
-        break;
-    case GxSysMixDeliveryKind::BufferEnd:
-        w.callback->OnBufferEnd(w.context);
-        break;
-    case GxSysMixDeliveryKind::StreamEnd:
-        w.callback->OnStreamEnd();
-        break;
-    case GxSysMixDeliveryKind::LoopEnd:
-        w.callback->OnLoopEnd(w.context);
-        break;
+        case GxSysMixDeliveryKind::Event:
+            w.event->Set();
+            break;
+        case GxSysMixDeliveryKind::BufferStart:
+            w.callback->OnBufferStart(w.context);
+            break;
+        case GxSysMixDeliveryKind::BufferEnd:
+            w.callback->OnBufferEnd(w.context);
+            break;
+        case GxSysMixDeliveryKind::StreamEnd:
+            w.callback->OnStreamEnd();
+            break;
+        case GxSysMixDeliveryKind::LoopEnd:
+            w.callback->OnLoopEnd(w.context);
+            break;
     }
 }
 
@@ -298,7 +304,8 @@ void GxSysAudioMixer::Deliver() {
 }
 
 void GxSysMixerAccess::DeliverNow(GxSysAudioMixer& m, const std::shared_ptr<GxSysMixChannel>& channel,
-                                  const std::vector<GxSysMixDelivery>& what, std::unique_lock<std::mutex>& lock) {
+                                  const std::vector<GxSysMixDelivery>& what,
+                                  std::unique_lock<std::mutex>& lock) {
     // A callback may destroy the voice that owns `channel`.
     std::shared_ptr<GxSysMixChannel> keep = channel;
     for (const GxSysMixDelivery& d : what) m.RaiseUnlocked(*keep, d, lock);
@@ -309,11 +316,13 @@ void GxSysMixerAccess::Add(GxSysAudioMixer& m, std::shared_ptr<GxSysMixChannel> 
     m.m_Channels.push_back(std::move(channel));
 }
 
-void GxSysMixerAccess::Remove(GxSysAudioMixer& m, GxSysMixChannel* channel, std::unique_lock<std::mutex>& lock) {
+void GxSysMixerAccess::Remove(GxSysAudioMixer& m, GxSysMixChannel* channel,
+                              std::unique_lock<std::mutex>& lock) {
     channel->m_Dead = true;
     auto& list = m.m_Channels;
-    list.erase(std::remove_if(list.begin(), list.end(), [channel](const auto& c) { return c.get() == channel; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [channel](const auto& c) { return c.get() == channel; }),
+        list.end());
     // A callback of this channel that runs on this very thread (the channel
     // removed from its own callback) cannot be waited for; calls on other
     // threads are.
@@ -340,4 +349,6 @@ GxSysAudioMixer& GxSysAudioGetMixer() {
     return *processMixer;
 }
 
-void GxSysAudioSetMixer(GxSysAudioMixer* mixer) { g_Installed.store(mixer); }
+void GxSysAudioSetMixer(GxSysAudioMixer* mixer) {
+    g_Installed.store(mixer);
+}

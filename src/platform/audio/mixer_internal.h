@@ -19,8 +19,8 @@ enum class GxSysMixDeliveryKind { Event, BufferStart, BufferEnd, StreamEnd, Loop
 // One callback or event signal to raise after the render.
 struct GxSysMixDelivery {
     GxSysMixDeliveryKind kind;
-    GxSysEvent* event;                   // kind Event
-    GxSysAudioVoiceCallback* callback;   // the other kinds
+    GxSysEvent* event;                  // kind Event
+    GxSysAudioVoiceCallback* callback;  // the other kinds
     void* context;
 };
 

@@ -6,14 +6,24 @@
 
 namespace {
 
-GxSysVec3 Sub(const GxSysVec3& a, const GxSysVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-GxSysVec3 Add(const GxSysVec3& a, const GxSysVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-GxSysVec3 Scale(const GxSysVec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(const GxSysVec3& a, const GxSysVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+GxSysVec3 Sub(const GxSysVec3& a, const GxSysVec3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+GxSysVec3 Add(const GxSysVec3& a, const GxSysVec3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+GxSysVec3 Scale(const GxSysVec3& a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+float Dot(const GxSysVec3& a, const GxSysVec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 GxSysVec3 Cross(const GxSysVec3& a, const GxSysVec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-float Length(const GxSysVec3& a) { return std::sqrt(Dot(a, a)); }
+float Length(const GxSysVec3& a) {
+    return std::sqrt(Dot(a, a));
+}
 GxSysVec3 Normalized(const GxSysVec3& a) {
     float len = Length(a);
     return len > 1e-20f ? Scale(a, 1.0f / len) : GxSysVec3{};
@@ -60,7 +70,9 @@ float EvaluateCurve(const GxSysAudio3DCurve& curve, float x) {
     return p[curve.count - 1].value;
 }
 
-float Lerp(float a, float b, float t) { return a + t * (b - a); }
+float Lerp(float a, float b, float t) {
+    return a + t * (b - a);
+}
 
 // Where between a cone's inner (0) and outer (1) region the angle lies.
 float ConePosition(float angle, float innerAngle, float outerAngle) {
@@ -106,7 +118,8 @@ void GxSysAudio3DCalculate(const GxSysAudio3DInstance& instance, const GxSysAudi
     }
     const float emitterAngle = AngleBetween(Scale(toEmitter, -1.0f), source.front);
     float emitterCone = 0.0f;
-    if (emitter.cone) emitterCone = ConePosition(emitterAngle, emitter.cone->innerAngle, emitter.cone->outerAngle);
+    if (emitter.cone)
+        emitterCone = ConePosition(emitterAngle, emitter.cone->innerAngle, emitter.cone->outerAngle);
 
     dsp.emitterToListenerDistance = distance;
     dsp.emitterToListenerAngle = emitterAngle;
@@ -114,7 +127,8 @@ void GxSysAudio3DCalculate(const GxSysAudio3DInstance& instance, const GxSysAudi
     if (flags & kGxSysAudio3DMatrix && dsp.matrix) {
         float volume = emitter.volumeCurve ? EvaluateCurve(*emitter.volumeCurve, normalised)
                                            : 1.0f / std::max(1.0f, normalised);
-        if (listener.cone) volume *= Lerp(listener.cone->innerVolume, listener.cone->outerVolume, listenerCone);
+        if (listener.cone)
+            volume *= Lerp(listener.cone->innerVolume, listener.cone->outerVolume, listenerCone);
         if (emitter.cone) volume *= Lerp(emitter.cone->innerVolume, emitter.cone->outerVolume, emitterCone);
         const uint32_t channels = std::max<uint32_t>(1, dsp.sourceChannels);
         for (uint32_t c = 0; c < channels; ++c) {
@@ -164,7 +178,8 @@ void GxSysAudio3DCalculate(const GxSysAudio3DInstance& instance, const GxSysAudi
 
 bool GxSysIsValid3DParams(const GxSysSound3DParams& p) {
     if (!(p.minDistance > 0.0f) || !(p.maxDistance > 0.0f)) return false;
-    if (p.insideConeAngle > 360 || p.outsideConeAngle > 360 || p.outsideConeAngle < p.insideConeAngle) return false;
+    if (p.insideConeAngle > 360 || p.outsideConeAngle > 360 || p.outsideConeAngle < p.insideConeAngle)
+        return false;
     if (p.coneOutsideVolume < -10000 || p.coneOutsideVolume > 0) return false;
     return p.mode <= kGxSysSound3DModeDisable;
 }
@@ -194,8 +209,9 @@ GxSysStereoGains GxSysSound3DGains(const GxSysSoundListenerParams& listener, con
     if (source.insideConeAngle < 360 || source.outsideConeAngle < 360) {
         constexpr float kDegree = static_cast<float>(std::numbers::pi / 180.0);
         float angle = AngleBetween(Scale(rel, -1.0f), orientation);
-        float mb = GxSysAudioConeGain(angle, source.insideConeAngle * kDegree, source.outsideConeAngle * kDegree,
-                                      0.0f, static_cast<float>(source.coneOutsideVolume));
+        float mb =
+            GxSysAudioConeGain(angle, source.insideConeAngle * kDegree, source.outsideConeAngle * kDegree,
+                               0.0f, static_cast<float>(source.coneOutsideVolume));
         gain *= std::pow(10.0f, mb / 2000.0f);
     }
     GxSysStereoGains pan = GxSysAudioStereoPan(Azimuth(ear, rel));

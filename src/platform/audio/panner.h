@@ -78,7 +78,7 @@ struct GxSysAudio3DEmitter {
     float innerRadiusAngle = 0.0f;
     uint32_t channelCount = 1;
     float channelRadius = 0.0f;
-    const float* channelAzimuths = nullptr;  // one per channel when there are several
+    const float* channelAzimuths = nullptr;          // one per channel when there are several
     const GxSysAudio3DCurve* volumeCurve = nullptr;  // null: 1 / distance beyond 1
     const GxSysAudio3DCurve* lfeCurve = nullptr;
     const GxSysAudio3DCurve* lpfDirectCurve = nullptr;

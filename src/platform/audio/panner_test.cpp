@@ -15,7 +15,10 @@ TEST(AudioPanner, StereoPanKeepsThePowerAndMirrorsTheBack) {
         float azimuth, left, right;
     };
     const Case cases[] = {
-        {0.0f, kHalf, kHalf}, {kPi / 2, 0.0f, 1.0f}, {-kPi / 2, 1.0f, 0.0f}, {kPi, kHalf, kHalf},
+        {0.0f, kHalf, kHalf},
+        {kPi / 2, 0.0f, 1.0f},
+        {-kPi / 2, 1.0f, 0.0f},
+        {kPi, kHalf, kHalf},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.azimuth);
@@ -104,8 +107,17 @@ TEST(AudioPanner, BufferRulesFollowDistanceConeAndMode) {
     };
     const Case cases[] = {
         {"inside the minimum", {0.0f, 0.0f, 50.0f}, kGxSysSound3DModeNormal, false, kHalf, kHalf},
-        {"twice the minimum", {0.0f, 0.0f, 200.0f}, kGxSysSound3DModeNormal, false, 0.5f * kHalf, 0.5f * kHalf},
-        {"held past the maximum", {0.0f, 0.0f, 1000.0f}, kGxSysSound3DModeNormal, false, 0.2f * kHalf,
+        {"twice the minimum",
+         {0.0f, 0.0f, 200.0f},
+         kGxSysSound3DModeNormal,
+         false,
+         0.5f * kHalf,
+         0.5f * kHalf},
+        {"held past the maximum",
+         {0.0f, 0.0f, 1000.0f},
+         kGxSysSound3DModeNormal,
+         false,
+         0.2f * kHalf,
          0.2f * kHalf},
         {"muted past the maximum", {0.0f, 0.0f, 1000.0f}, kGxSysSound3DModeNormal, true, 0.0f, 0.0f},
         {"left", {-100.0f, 0.0f, 0.0f}, kGxSysSound3DModeNormal, false, 1.0f, 0.0f},

@@ -27,7 +27,8 @@ public:
         uint32_t from = m_Position;
         m_Position += frames * Format().blockAlign;
         for (const GxSysSoundNotify& n : m_Notify) {
-            if (n.offset >= from && n.offset < m_Position) out.push_back({GxSysMixDeliveryKind::Event, n.event, nullptr, nullptr});
+            if (n.offset >= from && n.offset < m_Position)
+                out.push_back({GxSysMixDeliveryKind::Event, n.event, nullptr, nullptr});
         }
         if (m_Position >= m_Data.size()) {
             m_Position = 0;
@@ -46,7 +47,8 @@ public:
     // Stops and queues the stop notifications.
     void Halt(std::vector<GxSysMixDelivery>& out) {
         m_Playing = false;
-        for (const GxSysSoundNotify& n : m_StopNotify) out.push_back({GxSysMixDeliveryKind::Event, n.event, nullptr, nullptr});
+        for (const GxSysSoundNotify& n : m_StopNotify)
+            out.push_back({GxSysMixDeliveryKind::Event, n.event, nullptr, nullptr});
     }
 
     std::vector<uint8_t> m_Data;
@@ -101,7 +103,8 @@ void GxSysSoundBuffer::ApplyGains() {
     float volume = DecibelGain(m_Volume);
     float left = volume, right = volume;
     if (m_Flags & kGxSysSoundCtrl3D) {
-        GxSysStereoGains g = GxSysSound3DGains(m_Device->listener, m_3D, (m_Flags & kGxSysSoundMute3DAtMaxDistance) != 0);
+        GxSysStereoGains g =
+            GxSysSound3DGains(m_Device->listener, m_3D, (m_Flags & kGxSysSoundMute3DAtMaxDistance) != 0);
         left *= g.left;
         right *= g.right;
     } else {
@@ -117,7 +120,8 @@ void GxSysSoundBuffer::ApplyGains() {
     m_Channel->SetStep(static_cast<double>(rate) / GxSysAudioMixer::kRate);
 }
 
-GxSysAudioResult GxSysSoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** memory, uint32_t* lockedBytes) {
+GxSysAudioResult GxSysSoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** memory,
+                                        uint32_t* lockedBytes) {
     if (!memory || !lockedBytes) return E::kBufferInvalidParam;
     *memory = nullptr;
     *lockedBytes = 0;
@@ -255,7 +259,8 @@ GxSysAudioResult GxSysSoundBuffer::GetFrequency(uint32_t* frequency) const {
     return E::kOk;
 }
 
-GxSysAudioResult GxSysSoundBuffer::SetNotificationPositions(const GxSysSoundNotify* positions, uint32_t count) {
+GxSysAudioResult GxSysSoundBuffer::SetNotificationPositions(const GxSysSoundNotify* positions,
+                                                            uint32_t count) {
     if (!(m_Flags & kGxSysSoundCtrlPositionNotify)) return E::kControlUnavailable;
     if (count > 0 && !positions) return E::kBufferInvalidParam;
     std::vector<GxSysSoundNotify> atOffsets, atStop;
@@ -270,8 +275,9 @@ GxSysAudioResult GxSysSoundBuffer::SetNotificationPositions(const GxSysSoundNoti
             return E::kBufferInvalidParam;
         }
     }
-    std::stable_sort(atOffsets.begin(), atOffsets.end(),
-                     [](const GxSysSoundNotify& a, const GxSysSoundNotify& b) { return a.offset < b.offset; });
+    std::stable_sort(
+        atOffsets.begin(), atOffsets.end(),
+        [](const GxSysSoundNotify& a, const GxSysSoundNotify& b) { return a.offset < b.offset; });
     MixerLock lock(GxSysMixerAccess::Mutex(m_Mixer));
     if (m_Channel->m_Playing) return E::kBufferInvalidCall;
     m_Channel->m_Notify = std::move(atOffsets);
@@ -326,7 +332,8 @@ GxSysAudioResult GxSysSoundListener::GetAllParameters(GxSysSoundListenerParams& 
     return E::kOk;
 }
 
-GxSysAudioResult GxSysSoundListener::SetAllParameters(const GxSysSoundListenerParams& params, uint32_t apply) {
+GxSysAudioResult GxSysSoundListener::SetAllParameters(const GxSysSoundListenerParams& params,
+                                                      uint32_t apply) {
     if (!(params.distanceFactor > 0.0f) || !(params.rolloffFactor >= 0.0f && params.rolloffFactor <= 10.0f)) {
         return E::kBufferInvalidParam;
     }
@@ -337,7 +344,8 @@ GxSysAudioResult GxSysSoundListener::SetPosition(const GxSysVec3& position, uint
     return Edit(apply, [&](GxSysSoundListenerParams& l) { l.position = position; });
 }
 
-GxSysAudioResult GxSysSoundListener::SetOrientation(const GxSysVec3& front, const GxSysVec3& top, uint32_t apply) {
+GxSysAudioResult GxSysSoundListener::SetOrientation(const GxSysVec3& front, const GxSysVec3& top,
+                                                    uint32_t apply) {
     return Edit(apply, [&](GxSysSoundListenerParams& l) {
         l.front = front;
         l.top = top;
@@ -384,7 +392,9 @@ GxSysSoundDevice::GxSysSoundDevice(GxSysAudioMixer& mixer)
     m_Listener.reset(new GxSysSoundListener(mixer, m_State));
 }
 
-GxSysSoundDevice::~GxSysSoundDevice() { m_Mixer.DetachOutput(); }
+GxSysSoundDevice::~GxSysSoundDevice() {
+    m_Mixer.DetachOutput();
+}
 
 std::unique_ptr<GxSysSoundDevice> GxSysSoundDevice::Create(GxSysAudioResult* result, GxSysAudioMixer& mixer) {
     std::unique_ptr<GxSysSoundDevice> device;
@@ -404,14 +414,17 @@ GxSysAudioResult GxSysSoundDevice::GetCaps(GxSysSoundCaps& caps) const {
     caps = GxSysSoundCaps{};
     caps.flags = kGxSysSoundCapsPrimaryMono | kGxSysSoundCapsPrimaryStereo | kGxSysSoundCapsPrimary8Bit |
                  kGxSysSoundCapsPrimary16Bit | kGxSysSoundCapsContinuousRate | kGxSysSoundCapsSecondaryMono |
-                 kGxSysSoundCapsSecondaryStereo | kGxSysSoundCapsSecondary8Bit | kGxSysSoundCapsSecondary16Bit;
+                 kGxSysSoundCapsSecondaryStereo | kGxSysSoundCapsSecondary8Bit |
+                 kGxSysSoundCapsSecondary16Bit;
     caps.minSecondarySampleRate = 100;
     caps.maxSecondarySampleRate = 200000;
     caps.primaryBuffers = 1;
     return E::kOk;
 }
 
-GxSysAudioResult GxSysSoundDevice::Compact() { return E::kOk; }
+GxSysAudioResult GxSysSoundDevice::Compact() {
+    return E::kOk;
+}
 
 std::unique_ptr<GxSysSoundBuffer> GxSysSoundDevice::CreateBuffer(const GxSysSoundBufferDesc& desc,
                                                                  GxSysAudioResult* result) {
@@ -439,4 +452,6 @@ std::unique_ptr<GxSysSoundPrimaryBuffer> GxSysSoundDevice::CreatePrimaryBuffer(u
     return primary;
 }
 
-void GxSysSoundLoseBuffers(GxSysAudioMixer& mixer, int32_t refusals) { GxSysMixerAccess::LoseAll(mixer, refusals); }
+void GxSysSoundLoseBuffers(GxSysAudioMixer& mixer, int32_t refusals) {
+    GxSysMixerAccess::LoseAll(mixer, refusals);
+}

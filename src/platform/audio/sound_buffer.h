@@ -219,7 +219,8 @@ public:
     GxSysAudioResult Compact();
     std::unique_ptr<GxSysSoundBuffer> CreateBuffer(const GxSysSoundBufferDesc& desc,
                                                    GxSysAudioResult* result = nullptr);
-    std::unique_ptr<GxSysSoundPrimaryBuffer> CreatePrimaryBuffer(uint32_t flags, GxSysAudioResult* result = nullptr);
+    std::unique_ptr<GxSysSoundPrimaryBuffer> CreatePrimaryBuffer(uint32_t flags,
+                                                                 GxSysAudioResult* result = nullptr);
     GxSysSoundListener& Listener() { return *m_Listener; }
 
 private:

@@ -19,7 +19,8 @@ struct BufferFixture : ::testing::Test {
     GxTestPullMixer pull;
     std::unique_ptr<GxSysSoundDevice> device = GxSysSoundDevice::Create(nullptr, pull.Mixer());
 
-    std::unique_ptr<GxSysSoundBuffer> Make(const GxSysWaveFormat& format, uint32_t bytes, uint32_t flags = kPlain) {
+    std::unique_ptr<GxSysSoundBuffer> Make(const GxSysWaveFormat& format, uint32_t bytes,
+                                           uint32_t flags = kPlain) {
         GxSysSoundBufferDesc desc;
         desc.flags = flags;
         desc.bytes = bytes;
@@ -78,12 +79,9 @@ TEST_F(BufferFixture, VolumeIsInHundredthsOfADecibelAndPanLowersTheOtherSide) {
         double left, right;
     };
     const Case cases[] = {
-        {0, 0, 16000, 16000},
-        {-600, 0, 16000 * std::pow(10.0, -0.3), 16000 * std::pow(10.0, -0.3)},
-        {-2000, 0, 1600, 1600},
-        {0, 2000, 1600, 16000},
-        {0, -4000, 16000, 160},
-        {-10000, 0, 0, 0},
+        {0, 0, 16000, 16000},   {-600, 0, 16000 * std::pow(10.0, -0.3), 16000 * std::pow(10.0, -0.3)},
+        {-2000, 0, 1600, 1600}, {0, 2000, 1600, 16000},
+        {0, -4000, 16000, 160}, {-10000, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "volume " << c.volume << " pan " << c.pan);

@@ -65,9 +65,12 @@ public:
 
 // ---- source voice ----------------------------------------------------------------
 
-GxSysAudioSourceVoice::GxSysAudioSourceVoice(GxSysAudioMixer& mixer, const GxSysWaveFormat& format, float maxRatio,
-                                             GxSysAudioVoiceCallback* callback)
-    : m_Mixer(mixer), m_Format(format), m_MaxRatio(maxRatio), m_Channel(std::make_shared<GxSysVoiceChannel>()) {
+GxSysAudioSourceVoice::GxSysAudioSourceVoice(GxSysAudioMixer& mixer, const GxSysWaveFormat& format,
+                                             float maxRatio, GxSysAudioVoiceCallback* callback)
+    : m_Mixer(mixer),
+      m_Format(format),
+      m_MaxRatio(maxRatio),
+      m_Channel(std::make_shared<GxSysVoiceChannel>()) {
     m_Channel->m_Callback = callback;
     m_Channel->SetFormat(format);
     bool stereo = format.channels == 2;
@@ -166,7 +169,8 @@ void GxSysAudioSourceVoice::GetVolume(float& volume) const {
 
 GxSysAudioResult GxSysAudioSourceVoice::SetOutputMatrix(uint32_t sourceChannels, uint32_t destinationChannels,
                                                         const float* coefficients, uint32_t) {
-    if (sourceChannels != m_Format.channels || destinationChannels != GxSysAudioMixer::kChannels || !coefficients) {
+    if (sourceChannels != m_Format.channels || destinationChannels != GxSysAudioMixer::kChannels ||
+        !coefficients) {
         return GxSysAudioError::kInvalidArg;
     }
     std::lock_guard<std::mutex> lock(GxSysMixerAccess::Mutex(m_Mixer));

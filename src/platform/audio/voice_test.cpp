@@ -57,7 +57,8 @@ struct VoiceFixture : ::testing::Test {
     GxSysAudioEngine engine{pull.Mixer()};
     std::unique_ptr<GxSysAudioMasteringVoice> master = engine.CreateMasteringVoice();
 
-    std::unique_ptr<GxSysAudioSourceVoice> Voice(const GxSysWaveFormat& f, GxSysAudioVoiceCallback* cb = nullptr) {
+    std::unique_ptr<GxSysAudioSourceVoice> Voice(const GxSysWaveFormat& f,
+                                                 GxSysAudioVoiceCallback* cb = nullptr) {
         GxSysAudioResult r = 1;
         auto v = engine.CreateSourceVoice(f, 2.0f, cb, &r);
         EXPECT_EQ(r, GxSysAudioError::kOk);
@@ -86,11 +87,17 @@ TEST_F(VoiceFixture, EightBitAndMonoSourcesAreWidened) {
         std::vector<int16_t> expected;  // stereo frames
     };
     const Case cases[] = {
-        {"8-bit mono", GxSysMakePcmFormat(1, 44100, 8), {0x80, 0xFF, 0x00, 0x81},
+        {"8-bit mono",
+         GxSysMakePcmFormat(1, 44100, 8),
+         {0x80, 0xFF, 0x00, 0x81},
          {0, 0, 32512, 32512, -32768, -32768, 256, 256}},
-        {"8-bit stereo", GxSysMakePcmFormat(2, 44100, 8), {0x80, 0xC0, 0x40, 0xFF},
+        {"8-bit stereo",
+         GxSysMakePcmFormat(2, 44100, 8),
+         {0x80, 0xC0, 0x40, 0xFF},
          {0, 16384, -16384, 32512}},
-        {"16-bit mono", GxSysMakePcmFormat(1, 44100, 16), {0x34, 0x12, 0xCC, 0xED},
+        {"16-bit mono",
+         GxSysMakePcmFormat(1, 44100, 16),
+         {0x34, 0x12, 0xCC, 0xED},
          {0x1234, 0x1234, -0x1234, -0x1234}},
     };
     for (const Case& c : cases) {
@@ -120,7 +127,8 @@ TEST_F(VoiceFixture, VolumeAndOutputMatrixScaleAndRouteTheChannels) {
     float v = 0;
     voice->GetVolume(v);
     EXPECT_EQ(v, 0.5f);
-    EXPECT_EQ(voice->SetOutputMatrix(1, 2, swap), GxSysAudioError::kInvalidArg) << "source channels must match";
+    EXPECT_EQ(voice->SetOutputMatrix(1, 2, swap), GxSysAudioError::kInvalidArg)
+        << "source channels must match";
 }
 
 TEST_F(VoiceFixture, LoudVoicesAreClippedNotWrapped) {
@@ -138,9 +146,9 @@ TEST_F(VoiceFixture, A22050HzSineIsResampledToItsPitchAndLength) {
     struct Case {
         uint32_t rate;
         float ratio;
-        double toneHz;        // in the source's own time
-        uint32_t outFrames;   // expected length
-        double heardHz;       // expected pitch at 44,100 Hz
+        double toneHz;       // in the source's own time
+        uint32_t outFrames;  // expected length
+        double heardHz;      // expected pitch at 44,100 Hz
     };
     const Case cases[] = {
         {22050, 1.0f, 441.0, 44100, 441.0},
@@ -196,8 +204,8 @@ TEST_F(VoiceFixture, ThreePiecesPlayWithoutAGapAndEachRaisesItsEnd) {
     expected.insert(expected.end(), c.begin(), c.end());
     EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + expected.size()), expected);
     EXPECT_EQ(GxTestSoundLength(out), 3333u);
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{"start a", "end a", "stream end", "start b", "end b", "stream end",
-                                                   "start c", "end c", "stream end"}));
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"start a", "end a", "stream end", "start b", "end b",
+                                                   "stream end", "start c", "end c", "stream end"}));
     voice->GetState(state);
     EXPECT_EQ(state.buffersQueued, 0u);
     EXPECT_EQ(state.samplesPlayed, 3333u);

@@ -18,15 +18,21 @@ int SeekCallback(void* source, ogg_int64_t offset, int origin) {
     return static_cast<GxSysVorbisSource*>(source)->Seek(offset, origin);
 }
 
-int CloseCallback(void* source) { return static_cast<GxSysVorbisSource*>(source)->Close(); }
+int CloseCallback(void* source) {
+    return static_cast<GxSysVorbisSource*>(source)->Close();
+}
 
-long TellCallback(void* source) { return static_cast<long>(static_cast<GxSysVorbisSource*>(source)->Tell()); }
+long TellCallback(void* source) {
+    return static_cast<long>(static_cast<GxSysVorbisSource*>(source)->Tell());
+}
 
 }  // namespace
 
 GxSysVorbisFile::GxSysVorbisFile() : m_State(std::make_unique<State>()) {}
 
-GxSysVorbisFile::~GxSysVorbisFile() { Clear(); }
+GxSysVorbisFile::~GxSysVorbisFile() {
+    Clear();
+}
 
 bool GxSysVorbisFile::Open(GxSysVorbisSource& source) {
     Clear();
@@ -39,9 +45,13 @@ bool GxSysVorbisFile::Open(GxSysVorbisSource& source) {
     return true;
 }
 
-bool GxSysVorbisFile::IsOpen() const { return m_State->open; }
+bool GxSysVorbisFile::IsOpen() const {
+    return m_State->open;
+}
 
-bool GxSysVorbisFile::IsSeekable() const { return m_State->open && ov_seekable(&m_State->file) != 0; }
+bool GxSysVorbisFile::IsSeekable() const {
+    return m_State->open && ov_seekable(&m_State->file) != 0;
+}
 
 int32_t GxSysVorbisFile::Channels() const {
     if (!m_State->open) return 0;
@@ -55,7 +65,9 @@ int32_t GxSysVorbisFile::Rate() const {
     return info ? static_cast<int32_t>(info->rate) : 0;
 }
 
-int64_t GxSysVorbisFile::PcmTotal() const { return m_State->open ? ov_pcm_total(&m_State->file, -1) : -1; }
+int64_t GxSysVorbisFile::PcmTotal() const {
+    return m_State->open ? ov_pcm_total(&m_State->file, -1) : -1;
+}
 
 long GxSysVorbisFile::Read(char* buffer, int bytes) {
     if (!m_State->open) return -1;
@@ -63,9 +75,13 @@ long GxSysVorbisFile::Read(char* buffer, int bytes) {
     return ov_read(&m_State->file, buffer, bytes, 0 /* little-endian */, 2, 1, &section);
 }
 
-int GxSysVorbisFile::PcmSeek(int64_t frame) { return m_State->open ? ov_pcm_seek(&m_State->file, frame) : -1; }
+int GxSysVorbisFile::PcmSeek(int64_t frame) {
+    return m_State->open ? ov_pcm_seek(&m_State->file, frame) : -1;
+}
 
-int64_t GxSysVorbisFile::PcmTell() const { return m_State->open ? ov_pcm_tell(&m_State->file) : -1; }
+int64_t GxSysVorbisFile::PcmTell() const {
+    return m_State->open ? ov_pcm_tell(&m_State->file) : -1;
+}
 
 void GxSysVorbisFile::Clear() {
     if (!m_State->open) return;

@@ -11,7 +11,8 @@ struct GxSysEvent::Waiter {
     int32_t fired = kGxSysWaitTimeout;
 };
 
-GxSysEvent::GxSysEvent(Reset reset, bool signalled) : m_Manual(reset == Reset::Manual), m_Signalled(signalled) {}
+GxSysEvent::GxSysEvent(Reset reset, bool signalled)
+    : m_Manual(reset == Reset::Manual), m_Signalled(signalled) {}
 
 GxSysEvent::~GxSysEvent() = default;
 

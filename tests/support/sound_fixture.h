@@ -1,0 +1,50 @@
+// Sound files for tests: a RIFF WAVE writer whose every field can be set (or
+// damaged) and an Ogg Vorbis encoder. Both work on 16-bit or 8-bit PCM held in
+// a byte string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class GxTestWavWriter {
+public:
+    GxTestWavWriter(uint16_t channels, uint32_t rate, uint16_t bits);
+
+    // The PCM bytes of the "data" chunk.
+    GxTestWavWriter& Data(std::string pcm);
+    GxTestWavWriter& FormatTag(uint16_t tag);
+    // A chunk of another kind, placed between "fmt " and "data".
+    GxTestWavWriter& ChunkBeforeData(const std::string& tag, const std::string& body);
+    // Leaves the "data" chunk out.
+    GxTestWavWriter& NoData();
+    // Writes this value in place of the true RIFF size.
+    GxTestWavWriter& RiffSize(uint32_t size);
+    // Writes this value in place of the true "data" size.
+    GxTestWavWriter& DataSize(uint32_t size);
+
+    std::string Build() const;
+
+private:
+    uint16_t m_Channels, m_Bits, m_Tag = 1;
+    uint32_t m_Rate;
+    std::string m_Pcm;
+    std::vector<std::pair<std::string, std::string>> m_Chunks;
+    bool m_NoData = false;
+    bool m_RiffSizeSet = false, m_DataSizeSet = false;
+    uint32_t m_RiffSize = 0, m_DataSize = 0;
+};
+
+// Samples as little-endian bytes.
+std::string GxTestPcm16(const std::vector<int16_t>& samples);
+// `frames` frames of a sine (every channel the same unless `stereoShift`
+// shifts the right channel's phase by a quarter turn).
+std::vector<int16_t> GxTestSine(uint32_t frames, uint16_t channels, uint32_t rate, double hz,
+                                double amplitude, bool stereoShift = false);
+
+// An Ogg Vorbis file of the interleaved 16-bit samples (quality 0.4). A
+// `lastGranule` of 0 or more replaces the position stored with the last packet
+// (which gives the stream's length).
+std::string GxTestEncodeOgg(const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate,
+                            int64_t lastGranule = -1);
