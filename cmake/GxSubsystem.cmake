@@ -6,6 +6,27 @@
 #     DEPS gx_platform             # public link dependencies (libraries below it)
 #     PRIVATE_DEPS ZLIB::ZLIB      # only this library sees these
 #     TEST_DEPS ...)               # extra libraries for the test executable
+# The test-support library a subsystem's tests link: the one of its own layer
+# (tests/support/<name>), else the one of the nearest layer below that has one.
+function(gx_test_support_for name out)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/layers.txt lines)
+  set(found "")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" layer)
+    if(layer STREQUAL "" OR layer MATCHES "^#")
+      continue()
+    endif()
+    string(REPLACE "/" "_" layer_name "${layer}")
+    if(TARGET gx_test_support_${layer_name})
+      set(found gx_test_support_${layer_name})
+    endif()
+    if(layer_name STREQUAL name)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(gx_subsystem name)
   cmake_parse_arguments(GX "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
@@ -21,12 +42,12 @@ function(gx_subsystem name)
 
   if(GX_BUILD_TESTS AND test_sources)
     add_executable(gx_${name}_tests ${test_sources})
-    target_link_libraries(gx_${name}_tests PRIVATE gx_${name} gx_test_support
+    gx_test_support_for(${name} support)
+    target_link_libraries(gx_${name}_tests PRIVATE gx_${name} ${support}
                           ${GX_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(gx_${name}_tests
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT
-        "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;GX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
   endif()
 endfunction()

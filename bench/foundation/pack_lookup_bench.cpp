@@ -9,9 +9,9 @@
 
 #include "foundation/format.h"
 #include "foundation/pack_file.h"
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
-#include "paired_timing.h"
+#include "support/foundation/pack_writer.h"
+#include "support/paired_timing.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

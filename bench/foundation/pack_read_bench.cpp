@@ -7,10 +7,10 @@
 
 #include "foundation/bin_buffer.h"
 #include "foundation/file_handle.h"
-#include "paired_timing.h"
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
+#include "support/foundation/pack_writer.h"
+#include "support/paired_timing.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ struct ReadFixture {
         std::string data(kSize, '\0');
         for (size_t i = 0; i < kSize; ++i) data[i] = static_cast<char>((i * 2654435761u) >> 13);
         dir.WriteFile("loose/big.bin", data);
-        dir.WriteFile("scrambled.gxp", GxTestPackWriter().SetScrambled(true).Add(u"packed/big.bin", data).Build());
+        dir.WriteFile("scrambled.gxp",
+                      GxTestPackWriter().SetScrambled(true).Add(u"packed/big.bin", data).Build());
         cwd = std::make_unique<GxTestWorkingFolder>(dir.Native().string());
         GxMountPackFile(u"scrambled.gxp");
     }

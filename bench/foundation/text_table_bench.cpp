@@ -13,7 +13,7 @@
 #include "foundation/text_lines.h"
 #include "foundation/text_number.h"
 #include "foundation/text_table.h"
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 
@@ -25,8 +25,10 @@ struct TableFixture {
     TableFixture() {
         GxWString text = u"# ID\tUIType\tName\tImageSetName\tImageName\tWidth\tHeight\t...\n";
         for (int i = 0; i < kRows; ++i) {
-            text += GxFormatString(u"%d\t%d\tButton_%05d\t\"ui/common 共通\"\tbtn_%d_on\t0x%x\t%d\t12\t-3\t010\tメッセージ%d\t\t0\t1\n", i,
-                                   i % 7, i, i, i * 3, i % 720, i);
+            text += GxFormatString(
+                u"%d\t%d\tButton_%05d\t\"ui/common "
+                u"共通\"\tbtn_%d_on\t0x%x\t%d\t12\t-3\t010\tメッセージ%d\t\t0\t1\n",
+                i, i % 7, i, i, i * 3, i % 720, i);
         }
         dir.WriteFile("ansi.txt", GxWideToAnsi(text));
         dir.WriteFile("utf8.txt", "\xEF\xBB\xBF" + GxWideToUtf8(text));

@@ -18,7 +18,9 @@ GxCore* GxCore::GetInstance() {
     return &core;
 }
 
-void GxCore::SetInstance(GxCore* core) { g_InstalledCore = core; }
+void GxCore::SetInstance(GxCore* core) {
+    g_InstalledCore = core;
+}
 
 GxTaskManage* GxCore::CreateTaskManage() {
     m_TaskManage.reset();
@@ -26,7 +28,9 @@ GxTaskManage* GxCore::CreateTaskManage() {
     return m_TaskManage.get();
 }
 
-void GxCore::DeleteTaskManage() { m_TaskManage.reset(); }
+void GxCore::DeleteTaskManage() {
+    m_TaskManage.reset();
+}
 
 GxTaskRenderManage* GxCore::GetRenderList(int32_t n) {
     if (n < 0 || n >= kRenderListCount) return nullptr;

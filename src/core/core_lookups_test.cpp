@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "support/engine_tables_scope.h"
-#include "support/log_capture.h"
+#include "support/core/engine_tables_scope.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 

@@ -17,8 +17,10 @@ bool GxDBBase::AddNameMap(const GxWString& name, int32_t id) {
     if (name.empty()) return false;
     if (m_NameMap.emplace(name, id).second) return true;
     // The first registration stays; the row itself is still stored under its ID.
-    GxPrintError(u"GxDBBase::AddNameMap/同じ名前キーがあるようです。テーブルを確認してください (File:%s/Name:%s/ID=%d)\n",
-                 m_FileName, name, id);
+    GxPrintError(
+        u"GxDBBase::AddNameMap/同じ名前キーがあるようです。テーブルを確認してください "
+        u"(File:%s/Name:%s/ID=%d)\n",
+        m_FileName, name, id);
     m_NameError = 1;
     return false;
 }

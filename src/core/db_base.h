@@ -80,10 +80,9 @@ template <auto member>
 constexpr GxDBColumn GxDBMakeColumn(const GxWChar* name) {
     using M = gx_db_detail::Member<decltype(member)>;
     static_assert(std::is_base_of_v<GxDBRecord, typename M::Record>);
-    return GxDBColumn{name, gx_db_detail::FieldType<typename M::Element>::kType, M::kRepeat,
-                      [](GxDBRecord& record) -> void* {
-                          return &(static_cast<typename M::Record&>(record).*member);
-                      }};
+    return GxDBColumn{
+        name, gx_db_detail::FieldType<typename M::Element>::kType, M::kRepeat,
+        [](GxDBRecord& record) -> void* { return &(static_cast<typename M::Record&>(record).*member); }};
 }
 
 // The column is named after the record member, which carries the column's name.
@@ -92,8 +91,8 @@ constexpr GxDBColumn GxDBMakeColumn(const GxWChar* name) {
 struct GxDBTableLayout {
     std::span<const GxDBColumn> m_Columns;  // column 0 is ID
     int32_t m_Capacity;
-    int32_t m_NameColumn;                   // column registered in the name map, -1 for none
-    const GxWChar* m_RangeErrorFormat;      // "<table>/ID out of range[%s/%d]\n"
+    int32_t m_NameColumn;               // column registered in the name map, -1 for none
+    const GxWChar* m_RangeErrorFormat;  // "<table>/ID out of range[%s/%d]\n"
 
     // Cells a row is cut into: an array column takes one cell per element.
     constexpr int32_t CellsPerRow() const {
@@ -163,7 +162,9 @@ public:
     int32_t GetColumnCount() const override { return static_cast<int32_t>(m_Layout->m_Columns.size()); }
     int32_t GetRecordCapacity() const override { return Capacity; }
     bool Load(const GxWChar* path) override { return LoadRows(path, *m_Layout); }
-    void* GetFieldAddress(int32_t id, const GxWChar* column) override { return FieldAddress(*m_Layout, id, column); }
+    void* GetFieldAddress(int32_t id, const GxWChar* column) override {
+        return FieldAddress(*m_Layout, id, column);
+    }
     int32_t GetColumnIndex(const GxWChar* column) const override { return FindColumn(*m_Layout, column); }
     int32_t GetColumnType(const GxWChar* column) const override {
         int32_t index = FindColumn(*m_Layout, column);

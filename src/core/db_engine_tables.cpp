@@ -6,15 +6,15 @@ namespace {
 
 #define COL(member) GX_DB_COLUMN(DBKeyMapRecord, member)
 constexpr GxDBColumn kKeyMapColumns[] = {
-    COL(ID), COL(Name), COL(ShowName), COL(Essential), COL(Group),
+    COL(ID),        COL(Name),        COL(ShowName),   COL(Essential), COL(Group),
     COL(NotChange), COL(AllowDevice), COL(KeyCodeStr), COL(Help),
 };
 #undef COL
 
 #define COL(member) GX_DB_COLUMN(DBVynCharRecord, member)
 constexpr GxDBColumn kVynCharColumns[] = {
-    COL(ID), COL(CharName), COL(SubLayerNum), COL(StandPath), COL(FacePath),
-    COL(VoicePath), COL(VoiceVolumeID), COL(NCProjPath), COL(Comment),
+    COL(ID),        COL(CharName),      COL(SubLayerNum), COL(StandPath), COL(FacePath),
+    COL(VoicePath), COL(VoiceVolumeID), COL(NCProjPath),  COL(Comment),
 };
 #undef COL
 
@@ -38,32 +38,40 @@ constexpr GxDBColumn kRPModeColumns[] = {
 
 #define COL(member) GX_DB_COLUMN(DBUIModuleRecord, member)
 constexpr GxDBColumn kUIModuleColumns[] = {
-    COL(ID), COL(UIType), COL(Name), COL(ImageSetName), COL(ImageName),
-    COL(Width), COL(Height), COL(ClientLeft), COL(ClientTop), COL(ClientWidth),
-    COL(ClientHeight), COL(ShapeType), COL(FontIndex), COL(AnimeSpeed),
+    COL(ID),           COL(UIType),    COL(Name),       COL(ImageSetName), COL(ImageName),
+    COL(Width),        COL(Height),    COL(ClientLeft), COL(ClientTop),    COL(ClientWidth),
+    COL(ClientHeight), COL(ShapeType), COL(FontIndex),  COL(AnimeSpeed),
 };
 #undef COL
 
 #define COL(member) GX_DB_COLUMN(DBUILayoutRecord, member)
 constexpr GxDBColumn kUILayoutColumns[] = {
-    COL(ID), COL(ParentName), COL(ParentIndex), COL(ModuleName), COL(TaskName),
-    COL(TaskIndex), COL(Create), COL(Visible), COL(Enabled), COL(Left),
-    COL(Top), COL(OrderZ), COL(GroupID), COL(Text), COL(Label),
-    COL(SystemSoundID), COL(Value), COL(Min), COL(Max), COL(AutoHelpTime),
-    COL(Descript),
+    COL(ID),      COL(ParentName),   COL(ParentIndex), COL(ModuleName),    COL(TaskName), COL(TaskIndex),
+    COL(Create),  COL(Visible),      COL(Enabled),     COL(Left),          COL(Top),      COL(OrderZ),
+    COL(GroupID), COL(Text),         COL(Label),       COL(SystemSoundID), COL(Value),    COL(Min),
+    COL(Max),     COL(AutoHelpTime), COL(Descript),
 };
 #undef COL
 
 #define COL(member) GX_DB_COLUMN(DBVoiceVolumeRecord, member)
 constexpr GxDBColumn kVoiceVolumeColumns[] = {
-    COL(ID), COL(PanelVisible), COL(PanelOrder), COL(FacePanelFileName),
-    COL(SoundTestFileName), COL(SystemVoiceExist), COL(SystemVoiceEnabled), COL(Comment),
+    COL(ID),
+    COL(PanelVisible),
+    COL(PanelOrder),
+    COL(FacePanelFileName),
+    COL(SoundTestFileName),
+    COL(SystemVoiceExist),
+    COL(SystemVoiceEnabled),
+    COL(Comment),
 };
 #undef COL
 
 #define COL(member) GX_DB_COLUMN(DBSystemVoiceRecord, member)
 constexpr GxDBColumn kSystemVoiceColumns[] = {
-    COL(ID), COL(Comment), COL(VoicePath), COL(VoiceFileName),
+    COL(ID),
+    COL(Comment),
+    COL(VoicePath),
+    COL(VoiceFileName),
 };
 #undef COL
 
@@ -130,7 +138,9 @@ void GxEngineTables::LoadAll() {
     m_SystemVoice.Load(u"data/db_systemvoice.txt");
 }
 
-GxEngineTables& GxGetEngineTables() { return g_CurrentTables ? *g_CurrentTables : BuiltInTables(); }
+GxEngineTables& GxGetEngineTables() {
+    return g_CurrentTables ? *g_CurrentTables : BuiltInTables();
+}
 
 GxEngineTables* GxSetEngineTables(GxEngineTables* tables) {
     GxEngineTables* previous = &GxGetEngineTables();

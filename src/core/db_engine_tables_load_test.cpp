@@ -10,10 +10,10 @@
 #include "core/db_engine_tables.h"
 #include "core/file_name_lookups.h"
 #include "core/key_bindings.h"
-#include "support/engine_tables_scope.h"
-#include "support/game_folder.h"
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
+#include "support/core/engine_tables_scope.h"
+#include "support/foundation/game_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
 
 namespace {
 
@@ -34,13 +34,13 @@ void WriteEngineTables(const GxTestGameFolder& game, bool withKeyMap) {
                            Row({"0", "DECIDE", "決定", "1", "0", "0", "7", "KC_KEYB_RETURN", "KC_KEYB_SPACE",
                                 "KC_MOUSE_LEFT", "", "", "KC_PAD_BTN01", "\"  決定する \""}) +
                            Row({"*", "CANCEL", "キャンセル", "1", "0", "0", "7", "KC_KEYB_ESCAPE"}) +
-                           Row({"0x3f", "LAST", "", "0", "7", "1", "1", "KC_KEYB_F12", "", "", "", "", "", "help",
-                                "surplus"}));
+                           Row({"0x3f", "LAST", "", "0", "7", "1", "1", "KC_KEYB_F12", "", "", "", "", "",
+                                "help", "surplus"}));
     }
     game.WriteAnsi("data/db_vynchar.txt",
                    "# characters\n" + Row({"0", "ナレーション", "0", "*", "*", "*", "0", "*", "narrator"}) +
-                       Row({"1", "太郎", "2", "cg/stand/taro/", "cg/face/taro/", "voices/taro/", "1", "gnc/taro.gnc",
-                            "'hero '"}) +
+                       Row({"1", "太郎", "2", "cg/stand/taro/", "cg/face/taro/", "voices/taro/", "1",
+                            "gnc/taro.gnc", "'hero '"}) +
                        Row({"2", "花子", "2", "cg/stand/hanako/", "cg/face/hanako/", "voices/hanako/", "2"}) +
                        Row({"3", "次郎", "0", "", "", "*", "0"}) +
                        Row({"79", "太郎", "0", "", "", "voices/taro2/", "0"}));
@@ -48,7 +48,8 @@ void WriteEngineTables(const GxTestGameFolder& game, bool withKeyMap) {
                                               Row({"0", "タイトル", "bgm01.ogg", "0x1F400", "0"}) +
                                               Row({"*", "日常", "BGM02.ogg", "48000", "1"}) +
                                               Row({"*", "日常", "bgm03.ogg", "010", "2"}));
-    std::vector<std::string> gallery0 = {"0", "0", "thumb/ev01.png", "ev01a", "ev01b|zoom|2", "ev01c|x", "ev01d|a|b|c"};
+    std::vector<std::string> gallery0 = {"0",       "0",          "thumb/ev01.png", "ev01a", "ev01b|zoom|2",
+                                         "ev01c|x", "ev01d|a|b|c"};
     gallery0.resize(36);
     gallery0[35] = "0";
     std::vector<std::string> gallery1 = {"1", "1", "thumb/ev02.png", "ev02a"};
@@ -58,22 +59,25 @@ void WriteEngineTables(const GxTestGameFolder& game, bool withKeyMap) {
     game.WriteAnsi("data/db_cgmode.txt", "# gallery\n" + Row(gallery0) + Row(gallery1) + Row(gallery2));
     game.WriteAnsi("data/db_rpmode.txt", Row({"0", "0", "thumb/rp01.png", "*scene01", "始まり"}) +
                                              Row({"*", "0", "thumb/rp02.png", "*scene02"}));
-    game.WriteAnsi("data/db_uimodule.txt",
-                   "# templates\n" + Row({"0", "1", "none"}) +
-                       Row({"1", "2", "btn_ok", "uigis/sys", "ok", "120", "40", "0", "0", "120", "40", "1", "2", "0"}) +
-                       Row({"2", "3", "slider", "uigis/sys", "bar", "300", "16"}));
-    game.WriteAnsi("data/db_uilayout.txt",
-                   "# layouts\n" +
-                       Row({"0", "SeqTitle", "0", "btn_ok", "start", "0", "1", "1", "1", "100.5", "200", "0.25", "3",
-                            "はじめる", "lbl", "1", "0", "0", "10", "500", "'説明 '"}) +
-                       Row({"*", "SeqTitle", "0", "slider", "volume", "1", "1", "1", "0", "0x10", "-8", "1"}));
-    game.WriteAnsi("data/db_voicevolume.txt", Row({"0", "1", "0", "face0.png", "test0.ogg", "1", "1", "narrator"}) +
-                                                  Row({"1", "1", "1", "face1.png", "test1.ogg", "1", "0"}) +
-                                                  Row({"2", "1", "2", "face2.png", "test2.ogg", "2", "3"}));
+    game.WriteAnsi("data/db_uimodule.txt", "# templates\n" + Row({"0", "1", "none"}) +
+                                               Row({"1", "2", "btn_ok", "uigis/sys", "ok", "120", "40", "0",
+                                                    "0", "120", "40", "1", "2", "0"}) +
+                                               Row({"2", "3", "slider", "uigis/sys", "bar", "300", "16"}));
+    game.WriteAnsi(
+        "data/db_uilayout.txt",
+        "# layouts\n" +
+            Row({"0",    "SeqTitle", "0",        "btn_ok", "start", "0", "1", "1",  "1",   "100.5",  "200",
+                 "0.25", "3",        "はじめる", "lbl",    "1",     "0", "0", "10", "500", "'説明 '"}) +
+            Row({"*", "SeqTitle", "0", "slider", "volume", "1", "1", "1", "0", "0x10", "-8", "1"}));
+    game.WriteAnsi("data/db_voicevolume.txt",
+                   Row({"0", "1", "0", "face0.png", "test0.ogg", "1", "1", "narrator"}) +
+                       Row({"1", "1", "1", "face1.png", "test1.ogg", "1", "0"}) +
+                       Row({"2", "1", "2", "face2.png", "test2.ogg", "2", "3"}));
     std::vector<std::string> voices1 = {"1", "太郎", "voices/sys/taro/", "", "taro_k1.ogg"};
     voices1.resize(27);
     voices1[26] = "taro_k23.ogg";
-    game.WriteAnsi("data/db_systemvoice.txt", "# system voices\n" + Row(voices1) + Row({"2", "花子", "voices/sys/hanako/"}));
+    game.WriteAnsi("data/db_systemvoice.txt",
+                   "# system voices\n" + Row(voices1) + Row({"2", "花子", "voices/sys/hanako/"}));
 }
 
 class GxEngineTablesLoadTest : public ::testing::Test {
@@ -159,7 +163,8 @@ TEST_F(GxEngineTablesLoadTest, TheKeyMapIsOptional) {
 
 TEST_F(GxEngineTablesLoadTest, GameModuleFilesMergeIntoTheUITables) {
     WriteEngineTables(m_Game, false);
-    m_Game.WriteAnsi("datavos/db_uimodule_vos_common.txt", Row({"*", "4", "vos_card"}) + Row({"2", "3", "slider2"}));
+    m_Game.WriteAnsi("datavos/db_uimodule_vos_common.txt",
+                     Row({"*", "4", "vos_card"}) + Row({"2", "3", "slider2"}));
     m_Game.WriteAnsi("datavos/db_uilayout_vos_battle.txt", Row({"*", "SeqBattle", "0", "vos_card", "card"}));
     T().LoadAll();
     DBUIModule& modules = T().m_UIModule;
@@ -254,7 +259,8 @@ TEST_F(GxEngineTablesLoadTest, FileNamesAreCompletedByExtension) {
     m_Game.Write("cg/bg/plain", "x");
     m_Game.Write("sounds/se/click.wav", "x");
     m_Game.Write("movies/op.avi", "x");
-    m_Game.Write("data.gxp", GxTestPackWriter().Add(u"gnc/title.gnc", "x").Add(u"cg/bg/sky.tga", "x").Build());
+    m_Game.Write("data.gxp",
+                 GxTestPackWriter().Add(u"gnc/title.gnc", "x").Add(u"cg/bg/sky.tga", "x").Build());
     ASSERT_TRUE(GxMountPackFile(u"data.gxp"));
 
     struct Case {

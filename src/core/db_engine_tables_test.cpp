@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "foundation/text_convert.h"
-#include "support/log_capture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 
@@ -106,7 +106,9 @@ TEST_F(GxDBTableTest, NameMapKeepsTheFirstIdAndFlagsDuplicates) {
     EXPECT_FALSE(modules.AddNameMap(u"button", 7));
     EXPECT_TRUE(modules.HasNameError());
     ASSERT_EQ(log.Errors().size(), 1u);
-    EXPECT_TRUE(log.HasError(u"GxDBBase::AddNameMap/同じ名前キーがあるようです。テーブルを確認してください (File:/Name:button/ID=7)\n"));
+    EXPECT_TRUE(
+        log.HasError(u"GxDBBase::AddNameMap/同じ名前キーがあるようです。テーブルを確認してください "
+                     u"(File:/Name:button/ID=7)\n"));
 
     EXPECT_EQ(modules.FindIDByName(u"button", -5), 3);
     EXPECT_EQ(modules.FindIDByName(u"Button", -5), -5);  // names are case-sensitive

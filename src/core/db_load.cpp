@@ -15,7 +15,9 @@ namespace {
 
 // Tables write integers as C sources do: 0x.. hexadecimal, 0b.. binary, a
 // leading 0 octal, else decimal.
-int32_t CellToInt(const GxWString& cell) { return GxStringToInt(cell, 0, false); }
+int32_t CellToInt(const GxWString& cell) {
+    return GxStringToInt(cell, 0, false);
+}
 
 // The C runtime's decimal conversion in the "C" locale: blanks, a sign,
 // digits with a point, an exponent. Only those characters are handed on, so
@@ -76,7 +78,6 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
 
     const int32_t cellsPerRow = layout.CellsPerRow();
     std::vector<GxWString> cells;
-    bool whole = true;
     for (size_t i = 0; i < lines.size(); ++i) {
         const GxWString& line = lines[i];
         const int32_t lineNumber = static_cast<int32_t>(i) + 1;
@@ -94,18 +95,16 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
         }
         GxDBRecord* record = GetRecord(id);
         if (record == nullptr) {
-            // One bad row costs that row only; the load still reports failure.
+            // The file ends here: the rows before it stay, the rest is not read.
             GxPrintError(layout.m_RangeErrorFormat, m_FileName, id);
-            GxPrintError(u"Error/GxDBBase::Load/IDが範囲外の行を読み飛ばしました (File:%s/Line:%d)\n", m_FileName,
-                         lineNumber);
-            whole = false;
-            continue;
+            return false;
         }
         const int32_t given = CountCells(line);
         if (given != cellsPerRow) {
             // Short rows are normal (missing cells read empty); still worth a note.
-            GxPrintSlightError(u"Warning/GxDBBase::Load/列数が合いません (File:%s/Line:%d/Cells=%d/Expected=%d)\n",
-                               m_FileName, lineNumber, given, cellsPerRow);
+            GxPrintSlightError(
+                u"Warning/GxDBBase::Load/列数が合いません (File:%s/Line:%d/Cells=%d/Expected=%d)\n",
+                m_FileName, lineNumber, given, cellsPerRow);
         }
         if (id > m_MaxID) m_MaxID = id;
         StoreRow(*record, layout, id, cells);
@@ -113,5 +112,5 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
             AddNameMap(*static_cast<GxWString*>(layout.m_Columns[layout.m_NameColumn].m_Field(*record)), id);
         }
     }
-    return whole;
+    return true;
 }

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/db_engine_tables.h"
-#include "support/engine_tables_scope.h"
-#include "support/game_folder.h"
-#include "support/log_capture.h"
+#include "support/core/engine_tables_scope.h"
+#include "support/foundation/game_folder.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 
@@ -60,11 +60,10 @@ TEST_F(GxDBLoadTest, StarTakesOneMoreThanTheLargestIdSoFar) {
 }
 
 TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
-    m_Game.WriteAnsi("data/bgm.txt",
-                     Row({"010", "octal", "a.ogg", "0x10", "-3"}) +          // ID 8
-                         Row({"0x10", "hex", "b.ogg", "4294967295", "0b101"}) +  // ID 16
-                         Row({"  +3", "blanks", "c.ogg", "12abc", "abc"}) +
-                         Row({"abc", "no digits", "", "", ""}));  // stored as record 0
+    m_Game.WriteAnsi("data/bgm.txt", Row({"010", "octal", "a.ogg", "0x10", "-3"}) +              // ID 8
+                                         Row({"0x10", "hex", "b.ogg", "4294967295", "0b101"}) +  // ID 16
+                                         Row({"  +3", "blanks", "c.ogg", "12abc", "abc"}) +
+                                         Row({"abc", "no digits", "", "", ""}));  // stored as record 0
     DBBGMMode& music = T().m_BGMMode;
     EXPECT_TRUE(music.Load(u"data/bgm.txt"));
     EXPECT_EQ(music.GetRecord(8)->Name, u"octal");
@@ -77,7 +76,8 @@ TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
     EXPECT_EQ(music.GetRecord(0)->Name, u"no digits");
     EXPECT_EQ(music.GetMaxID(), 16);
 
-    m_Game.WriteAnsi("data/layout.txt", Row({"1", "p", "0", "m", "t", "0", "1", "1", "1", "1.5", "  -2e1x", "z"}));
+    m_Game.WriteAnsi("data/layout.txt",
+                     Row({"1", "p", "0", "m", "t", "0", "1", "1", "1", "1.5", "  -2e1x", "z"}));
     DBUILayout& layout = T().m_UILayout;
     EXPECT_TRUE(layout.Load(u"data/layout.txt"));
     EXPECT_FLOAT_EQ(layout.GetRecord(1)->Left, 1.5f);
@@ -107,7 +107,8 @@ TEST_F(GxDBLoadTest, ShortAndLongRowsAreStoredAndNoted) {
     GxSetSkipSlightError(false);
     GxTestLogCapture log;
     m_Game.WriteAnsi("data/t.txt", "# comment\n" + Row({"1", "7", "thumb"}) +
-                                       Row({"2", "8", "t", "label", "help", "extra", "more"}) + Row({"3", "9", "t", "l", "h"}));
+                                       Row({"2", "8", "t", "label", "help", "extra", "more"}) +
+                                       Row({"3", "9", "t", "l", "h"}));
     DBRPMode& table = T().m_RPMode;
     EXPECT_TRUE(table.Load(u"data/t.txt"));
     EXPECT_EQ(table.GetRecord(1)->Group, 7);
@@ -120,29 +121,41 @@ TEST_F(GxDBLoadTest, ShortAndLongRowsAreStoredAndNoted) {
     EXPECT_EQ(log.Errors().size(), 0u);
 }
 
-TEST_F(GxDBLoadTest, AnIdOutsideTheTableSkipsThatRowOnly) {
-    GxTestLogCapture log;
-    m_Game.WriteAnsi("data/layout.txt", Row({"1023", "last"}) + Row({"1024", "over"}) + Row({"-1", "negative"}) +
-                                            Row({"*", "star"}) + Row({"4", "after"}));
-    DBUILayout& layout = T().m_UILayout;
-    EXPECT_FALSE(layout.Load(u"data/layout.txt"));
-    EXPECT_EQ(layout.GetRecord(1023)->ParentName, u"last");
-    EXPECT_EQ(layout.GetRecord(4)->ParentName, u"after");
-    EXPECT_EQ(log.Errors().size(), 6u);
-    EXPECT_TRUE(log.HasError(u"DBUILayout/ID out of range[data/layout.txt/1024]\n"));
-    EXPECT_TRUE(log.HasError(u"DBUILayout/ID out of range[data/layout.txt/-1]\n"));
-    EXPECT_TRUE(log.HasError(u"(File:data/layout.txt/Line:2)"));
-    EXPECT_TRUE(log.HasError(u"(File:data/layout.txt/Line:3)"));
-    EXPECT_TRUE(log.HasError(u"(File:data/layout.txt/Line:4)"));
-    // The "*" row raised the maximum ID before it was refused.
-    EXPECT_EQ(layout.GetMaxID(), 1024);
-    EXPECT_EQ(layout.GetRecord(1024), nullptr);
+TEST_F(GxDBLoadTest, AnIdOutsideTheTableEndsThatFilesLoad) {
+    // The rows before the bad one stay, the bad row and every later row are
+    // not read, and the ID is reported once.
+    const struct {
+        const char* badId;
+        const GxWChar* message;
+        int32_t maxId;
+    } cases[] = {
+        {"1024", u"DBUILayout/ID out of range[data/layout.txt/1024]\n", 1023},
+        {"-1", u"DBUILayout/ID out of range[data/layout.txt/-1]\n", 1023},
+        // "*" after the last record: the maximum ID was raised before the refusal.
+        {"*", u"DBUILayout/ID out of range[data/layout.txt/1024]\n", 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.badId);
+        GxTestEngineTablesScope scope;
+        GxTestLogCapture log;
+        m_Game.WriteAnsi("data/layout.txt", Row({"4", "before"}) + Row({"1023", "last"}) +
+                                                Row({c.badId, "bad"}) + Row({"5", "after"}));
+        DBUILayout& layout = scope.Tables().m_UILayout;
+        EXPECT_FALSE(layout.Load(u"data/layout.txt"));
+        EXPECT_EQ(layout.GetRecord(4)->ParentName, u"before");
+        EXPECT_EQ(layout.GetRecord(1023)->ParentName, u"last");
+        EXPECT_EQ(layout.GetRecord(5)->ParentName, u"");
+        EXPECT_EQ(layout.GetMaxID(), c.maxId);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_TRUE(log.HasError(c.message));
+    }
 }
 
 TEST_F(GxDBLoadTest, LaterFilesReplaceWholeRecordsAndContinueTheStars) {
     GxTestLogCapture log;
     m_Game.WriteAnsi("data/a.txt", Row({"3", "1", "btn", "set", "img", "10", "20"}) + Row({"9", "1", "bar"}));
-    m_Game.WriteAnsi("data/b.txt", Row({"3", "2", "btn2"}) + Row({"*", "1", "star"}) + Row({"7", "1", "btn"}));
+    m_Game.WriteAnsi("data/b.txt",
+                     Row({"3", "2", "btn2"}) + Row({"*", "1", "star"}) + Row({"7", "1", "btn"}));
     DBUIModule& modules = T().m_UIModule;
     EXPECT_TRUE(modules.Load(u"data/a.txt"));
     EXPECT_TRUE(modules.Load(u"data/b.txt"));

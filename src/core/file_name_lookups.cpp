@@ -27,13 +27,17 @@ bool GxResolveImageFileName(GxWString& name) {
     return ResolveWithExtensions(name, {u".png", u".dds", u".tga", u".jpg", u".bmp"});
 }
 
-bool GxResolveSoundFileName(GxWString& name) { return ResolveWithExtensions(name, {u".ogg", u".wav"}); }
+bool GxResolveSoundFileName(GxWString& name) {
+    return ResolveWithExtensions(name, {u".ogg", u".wav"});
+}
 
 bool GxResolveMovieFileName(GxWString& name) {
     return ResolveWithExtensions(name, {u".wmv", u".asf", u".mpg", u".avi"});
 }
 
-bool GxResolveNcFileName(GxWString& name) { return ResolveWithExtensions(name, {u".gnc"}); }
+bool GxResolveNcFileName(GxWString& name) {
+    return ResolveWithExtensions(name, {u".gnc"});
+}
 
 int32_t GxFindVoiceCharacter(GxWString& voiceName) {
     const DBVynChar& characters = GxGetEngineTables().m_VynChar;

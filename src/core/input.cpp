@@ -22,7 +22,9 @@ GxInputSystem& ProgramSystem() {
 
 GxInputSystem::GxInputSystem() = default;
 
-GxInputSystem::~GxInputSystem() { Term(); }
+GxInputSystem::~GxInputSystem() {
+    Term();
+}
 
 bool GxInputSystem::Init(GxSysInputSource& source) {
     Term();
@@ -37,9 +39,12 @@ bool GxInputSystem::Init(GxSysInputSource& source) {
     m_Source = &source;
     GxPrintDevice(u"DirectInput8の初期化を開始します\n");
 
-    m_Held[static_cast<int32_t>(GxSysInputDeviceKind::Keyboard)] = source.OpenDevice(GxSysInputDeviceKind::Keyboard);
-    GxPrintDevice(Holds(GxSysInputDeviceKind::Keyboard) ? u"\t・KEYBOARD 初期化成功\n" : u"\t・KEYBOARD スキップ\n");
-    m_Held[static_cast<int32_t>(GxSysInputDeviceKind::Mouse)] = source.OpenDevice(GxSysInputDeviceKind::Mouse);
+    m_Held[static_cast<int32_t>(GxSysInputDeviceKind::Keyboard)] =
+        source.OpenDevice(GxSysInputDeviceKind::Keyboard);
+    GxPrintDevice(Holds(GxSysInputDeviceKind::Keyboard) ? u"\t・KEYBOARD 初期化成功\n"
+                                                        : u"\t・KEYBOARD スキップ\n");
+    m_Held[static_cast<int32_t>(GxSysInputDeviceKind::Mouse)] =
+        source.OpenDevice(GxSysInputDeviceKind::Mouse);
     GxPrintDevice(Holds(GxSysInputDeviceKind::Mouse) ? u"\t・MOUSE 初期化成功\n" : u"\t・MOUSE スキップ\n");
 
     for (int32_t pad = 0; pad < kGxSysInputPadMax; ++pad) {
@@ -128,8 +133,11 @@ void GxInputSystem::ReadPad(int32_t pad) {
         Reacquire(kPadKinds[pad]);
         return;
     }
+    // The source puts the second stick on the axes the device's stick mode reads.
+    const GxSysPadLayout layout =
+        d.m_StickMode == 0 ? GxSysPadLayout::ZAxisStick : GxSysPadLayout::RotationStick;
     GxSysPadState state;
-    if (m_Source->ReadPad(pad, state) != GxSysInputResult::Ok) return;
+    if (m_Source->ReadPad(pad, layout, state) != GxSysInputResult::Ok) return;
     GxInputReadPadState(d, state);
 }
 
@@ -193,10 +201,10 @@ bool GxInputSystem::SetKeyMap(int32_t keyCode, int32_t action, int32_t layer) {
     // The values come from data files and the player's settings: an entry
     // outside the table, or an action beyond the action device's bits, would
     // write past the table or alias another action.
-    if (keyCode < 0 || keyCode >= kGxKeyCodeCount || layer < 0 || layer >= kGxInputKeyMapLayers || action < 0 ||
-        action > 255) {
-        GxPrintError(u"GxInputSetKeyMap/キーマップの指定が範囲外です (KeyCode=0x%X/Action=%d/Layer=%d)\n", keyCode,
-                     action, layer);
+    if (keyCode < 0 || keyCode >= kGxKeyCodeCount || layer < 0 || layer >= kGxInputKeyMapLayers ||
+        action < 0 || action > 255) {
+        GxPrintError(u"GxInputSetKeyMap/キーマップの指定が範囲外です (KeyCode=0x%X/Action=%d/Layer=%d)\n",
+                     keyCode, action, layer);
         return false;
     }
     m_KeyMap[keyCode][layer] = action;
@@ -215,29 +223,52 @@ void GxInputSystem::ResetAnalogBindings() {
 bool GxInputSystem::SetAnalogBinding(int32_t n, int32_t device, int32_t stick) {
     if (n < 0 || n >= kGxInputAnalogBindings || device < -1 || device >= kGxInputDeviceCount || stick < -1 ||
         stick >= kGxInputStickCount) {
-        GxPrintError(u"GxInputSetAnalogBinding/アナログ割り当ての指定が範囲外です (Index=%d/Device=%d/Stick=%d)\n", n,
-                     device, stick);
+        GxPrintError(
+            u"GxInputSetAnalogBinding/アナログ割り当ての指定が範囲外です (Index=%d/Device=%d/Stick=%d)\n", n,
+            device, stick);
         return false;
     }
     m_AnalogBindings[n] = {device, stick};
     return true;
 }
 
-GxInputSystem& GxInputGetSystem() { return g_Installed ? *g_Installed : ProgramSystem(); }
-void GxInputSetSystem(GxInputSystem* system) { g_Installed = system; }
+GxInputSystem& GxInputGetSystem() {
+    return g_Installed ? *g_Installed : ProgramSystem();
+}
+void GxInputSetSystem(GxInputSystem* system) {
+    g_Installed = system;
+}
 
-bool GxInputInit() { return GxInputGetSystem().Init(GxSysGetInputSource()); }
-void GxInputTerm() { GxInputGetSystem().Term(); }
-void GxInputSetActive(bool active) { GxInputGetSystem().SetActive(active); }
-void GxInputPoll() { GxInputGetSystem().Poll(); }
-GxInputDevice* GxInputGetDevice(int32_t n) { return GxInputGetSystem().GetDevice(n); }
-GxInputDevice& GxInputGetActionDevice() { return GxInputGetSystem().GetActionDevice(); }
-bool GxInputAnyAction() { return GxInputGetSystem().AnyAction(); }
-void GxInputClearKeyMap() { GxInputGetSystem().ClearKeyMap(); }
+bool GxInputInit() {
+    return GxInputGetSystem().Init(GxSysGetInputSource());
+}
+void GxInputTerm() {
+    GxInputGetSystem().Term();
+}
+void GxInputSetActive(bool active) {
+    GxInputGetSystem().SetActive(active);
+}
+void GxInputPoll() {
+    GxInputGetSystem().Poll();
+}
+GxInputDevice* GxInputGetDevice(int32_t n) {
+    return GxInputGetSystem().GetDevice(n);
+}
+GxInputDevice& GxInputGetActionDevice() {
+    return GxInputGetSystem().GetActionDevice();
+}
+bool GxInputAnyAction() {
+    return GxInputGetSystem().AnyAction();
+}
+void GxInputClearKeyMap() {
+    GxInputGetSystem().ClearKeyMap();
+}
 bool GxInputSetKeyMap(int32_t keyCode, int32_t action, int32_t layer) {
     return GxInputGetSystem().SetKeyMap(keyCode, action, layer);
 }
-void GxInputResetAnalogBindings() { GxInputGetSystem().ResetAnalogBindings(); }
+void GxInputResetAnalogBindings() {
+    GxInputGetSystem().ResetAnalogBindings();
+}
 bool GxInputSetAnalogBinding(int32_t n, int32_t device, int32_t stick) {
     return GxInputGetSystem().SetAnalogBinding(n, device, stick);
 }

@@ -3,12 +3,21 @@
 #include <algorithm>
 
 void GxInputDevice::ClearKeys() {
-    int32_t mode = m_StickMode;
-    Reset();
-    m_StickMode = mode;
+    // The previous step's state stays, so the next step's edges compare with
+    // what was really down before.
+    std::fill(std::begin(m_HoldCount), std::end(m_HoldCount), uint64_t{0});
+    std::fill(std::begin(m_IdleCount), std::end(m_IdleCount), uint64_t{0});
+    m_Down.reset();
+    m_Pressed.reset();
+    m_Released.reset();
+    m_Repeat.reset();
+    std::fill(std::begin(m_Stick), std::end(m_Stick), GxInputStick{});
+    std::fill(std::begin(m_StickChanged), std::end(m_StickChanged), false);
 }
 
-void GxInputDevice::Reset() { *this = GxInputDevice{}; }
+void GxInputDevice::Reset() {
+    *this = GxInputDevice{};
+}
 
 void GxInputDevice::ClearReading() {
     m_Down.reset();

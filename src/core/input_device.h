@@ -41,7 +41,8 @@ public:
     GxInputStick m_PrevStick[kGxInputStickCount];
     bool m_PrevStickChanged[kGxInputStickCount] = {};
 
-    // Everything back to zero except the stick mode.
+    // The counters, the four bit sets and this step's sticks back to zero;
+    // the stick mode and the previous step's state stay.
     void ClearKeys();
     // Everything back to zero.
     void Reset();

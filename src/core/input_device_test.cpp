@@ -60,18 +60,30 @@ TEST(GxInputDeviceTest, EdgesKeepTheStepsSticksAsThePreviousOnes) {
     EXPECT_TRUE(d.IsReleased(7));
 }
 
-TEST(GxInputDeviceTest, ClearKeysKeepsTheStickModeAndResetDoesNot) {
+TEST(GxInputDeviceTest, ClearKeysKeepsTheStickModeAndThePreviousStepResetDoesNot) {
     GxInputDevice d;
     d.m_StickMode = 1;
     Step(d, 5, true);
     d.m_Stick[0] = {1.0f, 1.0f};
+    d.m_StickChanged[0] = true;
+    d.UpdateEdges();  // the stick moves into the previous step too
     d.ClearKeys();
     EXPECT_EQ(d.m_StickMode, 1);
-    EXPECT_TRUE(d.m_Down.none() && d.m_Pressed.none() && d.m_PrevDown.none() && d.m_Repeat.none());
+    EXPECT_TRUE(d.m_Down.none() && d.m_Pressed.none() && d.m_Released.none() && d.m_Repeat.none());
     EXPECT_EQ(d.m_HoldCount[5], 0u);
     EXPECT_EQ(d.m_Stick[0].x, 0.0f);
+    EXPECT_FALSE(d.m_StickChanged[0]);
+    EXPECT_TRUE(d.m_PrevDown.test(5));
+    EXPECT_EQ(d.m_PrevStick[0].x, 1.0f);
+    EXPECT_TRUE(d.m_PrevStickChanged[0]);
+    // So a key still up at the next step shows its release.
+    Step(d, 5, false);
+    EXPECT_TRUE(d.IsReleased(5));
+
     d.Reset();
     EXPECT_EQ(d.m_StickMode, 0);
+    EXPECT_TRUE(d.m_PrevDown.none());
+    EXPECT_EQ(d.m_PrevStick[0].x, 0.0f);
 }
 
 TEST(GxInputDeviceTest, BitsOutsideTheDeviceReadAsUp) {

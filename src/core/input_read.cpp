@@ -1,7 +1,6 @@
-#include "core/input_read_internal.h"
-
 #include <cmath>
 
+#include "core/input_read_internal.h"
 #include "core/key_code.h"
 
 namespace {
@@ -101,13 +100,16 @@ void GxInputReadPadState(GxInputDevice& device, const GxSysPadState& state) {
     }
     device.m_Stick[0] = {static_cast<float>(state.m_X), static_cast<float>(state.m_Y)};
     switch (device.m_StickMode) {
-        case 0: device.m_Stick[1] = {static_cast<float>(state.m_Z), static_cast<float>(state.m_RZ)}; break;
+        case 0:
+            device.m_Stick[1] = {static_cast<float>(state.m_Z), static_cast<float>(state.m_RZ)};
+            break;
         case 1:
             device.m_Stick[1] = {static_cast<float>(state.m_RX), static_cast<float>(state.m_RY)};
             if (state.m_Z > kTriggerThreshold) device.m_Down.set(kLeftTriggerBit);
             if (state.m_Z < -kTriggerThreshold) device.m_Down.set(kRightTriggerBit);
             break;
-        default: break;
+        default:
+            break;
     }
     for (int32_t n = 0; n < 2; ++n) {
         const GxInputStick& s = device.m_Stick[n];

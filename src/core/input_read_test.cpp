@@ -1,9 +1,8 @@
-#include "core/input_read_internal.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "core/input_read_internal.h"
 #include "core/key_code.h"
 
 namespace {
@@ -17,7 +16,9 @@ std::vector<int> DownBits(const GxInputDevice& d) {
     return bits;
 }
 
-int Bit(uint16_t code) { return code & 0xFF; }
+int Bit(uint16_t code) {
+    return code & 0xFF;
+}
 
 TEST(GxInputReadTest, KeyboardKeysSetTheirScanCodeBitsAndEmulatedSticks) {
     struct Case {
@@ -110,9 +111,9 @@ TEST(GxInputReadTest, StickSectorsFollowTheDirectionTable) {
     };
     const uint32_t U = kGxInputDirUp, D = kGxInputDirDown, L = kGxInputDirLeft, R = kGxInputDirRight;
     const Case kCases[] = {
-        {0, U},       {22, U},      {23, U | R},  {67, U | R},  {68, R},      {112, R},     {113, D | R},
-        {157, D | R}, {158, D},     {202, D},     {203, D | L}, {247, D | L}, {248, L},     {292, L},
-        {293, U | L}, {336, U | L}, {337, U},     {360, U},     {365, U},     {366, 0},     {-1, 0},
+        {0, U},       {22, U},      {23, U | R}, {67, U | R},  {68, R},      {112, R}, {113, D | R},
+        {157, D | R}, {158, D},     {202, D},    {203, D | L}, {247, D | L}, {248, L}, {292, L},
+        {293, U | L}, {336, U | L}, {337, U},    {360, U},     {365, U},     {366, 0}, {-1, 0},
     };
     for (const Case& c : kCases) EXPECT_EQ(GxInputSectorDirections(c.degrees), c.dirs) << c.degrees;
 }
@@ -125,14 +126,10 @@ TEST(GxInputReadTest, PadSticksGiveDirectionsOutsideTheDeadZone) {
         std::vector<int> bits;
     };
     const Case kCases[] = {
-        {0, -1000, {U}},
-        {700, 700, {D, R}},     // 135 degrees: a diagonal gives two directions
-        {-700, -700, {U, L}},
-        {1000, 0, {R}},
-        {-1000, 0, {L}},
-        {0, 1000, {D}},
-        {0, -600, {}},          // exactly the dead zone's edge: nothing
-        {424, -424, {}},        // inside it
+        {0, -1000, {U}},      {700, 700, {D, R}},  // 135 degrees: a diagonal gives two directions
+        {-700, -700, {U, L}}, {1000, 0, {R}},     {-1000, 0, {L}},
+        {0, 1000, {D}},       {0, -600, {}},  // exactly the dead zone's edge: nothing
+        {424, -424, {}},                      // inside it
         {0, -601, {U}},
     };
     for (const Case& c : kCases) {
@@ -192,10 +189,10 @@ TEST(GxInputReadTest, HatsSetTheirDirectionAndRecord) {
     const int U = Bit(KC_PAD_POV1_UP), D = Bit(KC_PAD_POV1_DOWN), L = Bit(KC_PAD_POV1_LEFT),
               R = Bit(KC_PAD_POV1_RIGHT);
     const Case kCases[] = {
-        {0, 0, -600, {U}},           {4500, 600, -600, {U, R}}, {9000, 600, 0, {R}},
-        {13500, 600, 600, {D, R}},   {18000, 0, 600, {D}},      {22500, -600, 600, {D, L}},
-        {27000, -600, 0, {L}},       {31500, -600, -600, {U, L}},
-        {0xFFFFFFFF, 0, 0, {}},      {0x0000FFFF, 0, 0, {}},    // centred by its low word
+        {0, 0, -600, {U}},         {4500, 600, -600, {U, R}},   {9000, 600, 0, {R}},
+        {13500, 600, 600, {D, R}}, {18000, 0, 600, {D}},        {22500, -600, 600, {D, L}},
+        {27000, -600, 0, {L}},     {31500, -600, -600, {U, L}}, {0xFFFFFFFF, 0, 0, {}},
+        {0x0000FFFF, 0, 0, {}},  // centred by its low word
     };
     for (const Case& c : kCases) {
         GxInputDevice d;

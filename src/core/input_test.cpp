@@ -9,7 +9,7 @@
 
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
-#include "support/fake_input_source.h"
+#include "support/platform/fake_input_source.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ public:
     std::vector<GxWString> lines;
 };
 
-int Bit(uint16_t code) { return code & 0xFF; }
+int Bit(uint16_t code) {
+    return code & 0xFF;
+}
 
 // A system on a fake source with a keyboard, a mouse and two pads.
 class GxInputSystemTest : public testing::Test {
@@ -61,6 +63,32 @@ TEST_F(GxInputSystemTest, PollReadsEveryDeviceWithItsEdges) {
     EXPECT_FALSE(Dev(kGxInputMouse).IsPressed(Bit(KC_MOUSE_LEFT)));
     // The wheel turned once: its bit goes up again on the next step.
     EXPECT_TRUE(Dev(kGxInputMouse).IsReleased(Bit(KC_MOUSE_WHEEL_UP)));
+}
+
+TEST_F(GxInputSystemTest, TheRightStickAndTheTriggersWorkInBothStickModes) {
+    // A controller with its right stick pushed right and down and its right
+    // trigger pulled: the source lays the axes out for the mode the device reads.
+    m_Source.m_UsePadAnalog[0] = true;
+    m_Source.m_PadAnalog[0].m_RightX = 800;
+    m_Source.m_PadAnalog[0].m_RightY = 800;
+    m_Source.m_PadAnalog[0].m_RightTrigger = 1000;
+    const struct {
+        int32_t mode;
+        bool rightTriggerButton;  // only mode 1 turns the triggers into buttons
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Dev(kGxInputPad1).m_StickMode = c.mode;
+        m_Input.Poll();
+        const GxInputDevice& pad = Dev(kGxInputPad1);
+        EXPECT_EQ(pad.m_Stick[1].x, 800.0f);
+        EXPECT_EQ(pad.m_Stick[1].y, 800.0f);
+        EXPECT_TRUE(pad.m_StickChanged[1]);
+        EXPECT_TRUE(pad.IsDown(Bit(KC_PAD_DIR2_RIGHT)));
+        EXPECT_TRUE(pad.IsDown(Bit(KC_PAD_DIR2_DOWN)));
+        EXPECT_FALSE(pad.IsDown(Bit(KC_PAD_DIR1_RIGHT)));
+        EXPECT_EQ(pad.IsDown(Bit(KC_PAD_BTN12)), c.rightTriggerButton);
+    }
 }
 
 TEST_F(GxInputSystemTest, ActionDeviceFollowsTheKeyMapInEveryLayerButTheSecondPadNever) {
@@ -186,12 +214,15 @@ TEST_F(GxInputSystemTest, LostPadIsAskedBackTheSameWay) {
 TEST_F(GxInputSystemTest, DeactivationGivesUpTheDevicesAndActivationTakesThemBack) {
     m_Source.SetKey(GX_SCAN_TAB, true);
     m_Input.SetActive(false);
-    for (int32_t k = 0; k < 4; ++k) EXPECT_FALSE(m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_Acquired);
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_FALSE(m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_Acquired);
     // While another window has the input, acquiring fails and nothing is read.
-    for (int32_t k = 0; k < 4; ++k) m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_AcquireResult = GxSysInputResult::Failed;
+    for (int32_t k = 0; k < 4; ++k)
+        m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_AcquireResult = GxSysInputResult::Failed;
     m_Input.Poll();
     EXPECT_TRUE(Dev(kGxInputKeyboard).m_Down.none());
-    for (int32_t k = 0; k < 4; ++k) m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_AcquireResult = GxSysInputResult::Ok;
+    for (int32_t k = 0; k < 4; ++k)
+        m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_AcquireResult = GxSysInputResult::Ok;
     m_Input.SetActive(true);
     for (int32_t k = 0; k < 4; ++k) EXPECT_TRUE(m_Source.At(static_cast<GxSysInputDeviceKind>(k)).m_Acquired);
     m_Input.Poll();
@@ -202,13 +233,15 @@ TEST_F(GxInputSystemTest, OutOfRangeKeyMapAndBindingWritesAreRefusedAndReported)
     struct Write {
         int32_t code, action, layer;
     };
-    const Write kBad[] = {{0x260, 1, 1}, {-1, 1, 1}, {0x39, 1, 8}, {0x39, 1, -1}, {0x39, 256, 1}, {0x39, -1, 1}};
+    const Write kBad[] = {{0x260, 1, 1}, {-1, 1, 1},     {0x39, 1, 8},
+                          {0x39, 1, -1}, {0x39, 256, 1}, {0x39, -1, 1}};
     for (const Write& w : kBad) EXPECT_FALSE(m_Input.SetKeyMap(w.code, w.action, w.layer));
     EXPECT_EQ(GxGetErrorCount(), 6);
     ASSERT_EQ(m_Console.lines.size(), 6u);
     EXPECT_EQ(m_Console.lines[0],
               u"GxInputSetKeyMap/キーマップの指定が範囲外です (KeyCode=0x260/Action=1/Layer=1)\n");
-    for (int32_t layer = 0; layer < kGxInputKeyMapLayers; ++layer) EXPECT_EQ(m_Input.GetKeyMap(0x39, layer), 0);
+    for (int32_t layer = 0; layer < kGxInputKeyMapLayers; ++layer)
+        EXPECT_EQ(m_Input.GetKeyMap(0x39, layer), 0);
 
     // The edges of the table are fine.
     EXPECT_TRUE(m_Input.SetKeyMap(0x25F, 255, 7));
@@ -241,7 +274,8 @@ class GxInputInitTest : public testing::Test {
 protected:
     void SetUp() override {
         m_Log = fs::temp_directory_path() /
-                ("gxinput_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+                ("gxinput_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 ".log");
         fs::remove(m_Log);
         GxSetDeviceLogPath(GxUtf8ToWide(m_Log.string()));
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/log.h"
-#include "support/fake_input_source.h"
+#include "support/platform/fake_input_source.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ TEST_F(GxKeyBindingsTest, ResetFillsTheBlockFromTheTableAndBindsEachActionInItsL
         {0, 0, 0, 0, 0, 0},  // an unknown name is stored as no key
     };
     for (int r = 0; r < 6; ++r) {
-        for (int k = 0; k < kGxKeyMapKeySlots; ++k) EXPECT_EQ(m_Bindings.m_KeyCode[r][k], kExpected[r][k]) << r << "/" << k;
+        for (int k = 0; k < kGxKeyMapKeySlots; ++k)
+            EXPECT_EQ(m_Bindings.m_KeyCode[r][k], kExpected[r][k]) << r << "/" << k;
     }
     EXPECT_EQ(m_Bindings.m_KeyCode[63][0], KC_KEYB_F1);
     EXPECT_EQ(m_Bindings.m_KeyCode[63][5], KC_KEYB_F2);

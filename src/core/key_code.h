@@ -16,7 +16,7 @@ enum GxKeyCode : uint16_t {
     GX_SYS_SCAN_CODE_LIST(GX_KEY_CODE_KEYB)
 #undef GX_KEY_CODE_KEYB
 
-    KC_MOUSE_LEFT = 0x101,
+        KC_MOUSE_LEFT = 0x101,
     KC_MOUSE_RIGHT = 0x102,
     KC_MOUSE_MIDDLE = 0x103,
     KC_MOUSE_BTN4 = 0x104,

@@ -9,8 +9,8 @@
 #include "core/db_base.h"
 #include "platform/sys/wide_string.h"
 
-constexpr int32_t kGxKeyMapCapacity = 64;    // records, one per action ID
-constexpr int32_t kGxKeyMapKeySlots = 6;     // default keys per action
+constexpr int32_t kGxKeyMapCapacity = 64;  // records, one per action ID
+constexpr int32_t kGxKeyMapKeySlots = 6;   // default keys per action
 
 struct DBKeyMapRecord : GxDBRecord {
     int32_t ID = 0;  // the action number the input layer reports

@@ -10,11 +10,16 @@ namespace {
 // Whether the new entry goes before an existing one of z `other`.
 bool GoesBefore(int32_t mode, float z, float other) {
     switch (mode) {
-        case kGxRenderAddAscending: return other > z;
-        case kGxRenderAddDescending: return other < z;
-        case kGxRenderAddAscendingFirst: return other >= z;
-        case kGxRenderAddDescendingFirst: return other <= z;
-        default: return false;
+        case kGxRenderAddAscending:
+            return other > z;
+        case kGxRenderAddDescending:
+            return other < z;
+        case kGxRenderAddAscendingFirst:
+            return other >= z;
+        case kGxRenderAddDescendingFirst:
+            return other <= z;
+        default:
+            return false;
     }
 }
 

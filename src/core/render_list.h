@@ -11,7 +11,7 @@ class GxTaskManage;
 
 struct GxTaskRenderEntry {
     GxTaskBase* m_Task = nullptr;
-    float m_Z = 0.0f;  // sort key
+    float m_Z = 0.0f;         // sort key
     int32_t m_DrawParam = 0;  // handed back to the task's draw
 };
 
@@ -19,10 +19,10 @@ struct GxTaskRenderEntry {
 constexpr int32_t kGxRenderAddDefault = 0;
 constexpr int32_t kGxRenderAddBack = 1;
 constexpr int32_t kGxRenderAddFront = 2;
-constexpr int32_t kGxRenderAddAscending = 3;         // equal z keeps insertion order
-constexpr int32_t kGxRenderAddDescending = 4;        // equal z keeps insertion order
-constexpr int32_t kGxRenderAddAscendingFirst = 5;    // a new entry goes before its equals
-constexpr int32_t kGxRenderAddDescendingFirst = 6;   // a new entry goes before its equals
+constexpr int32_t kGxRenderAddAscending = 3;        // equal z keeps insertion order
+constexpr int32_t kGxRenderAddDescending = 4;       // equal z keeps insertion order
+constexpr int32_t kGxRenderAddAscendingFirst = 5;   // a new entry goes before its equals
+constexpr int32_t kGxRenderAddDescendingFirst = 6;  // a new entry goes before its equals
 
 class GxTaskRenderManage {
 public:

@@ -5,7 +5,8 @@
 #include "core/task_manage.h"
 #include "foundation/log.h"
 
-GxSeqBase::GxSeqBase(GxTaskBase* parent, const GxWChar* taskName) : GxTaskFolder(parent, taskName, nullptr, 0) {
+GxSeqBase::GxSeqBase(GxTaskBase* parent, const GxWChar* taskName)
+    : GxTaskFolder(parent, taskName, nullptr, 0) {
     SetControlFlags(kGxTaskCtrlWalkEnd);
     AddKindFlags(kGxTaskKindSeq);
     SetOwnerSequence(this);
@@ -13,7 +14,9 @@ GxSeqBase::GxSeqBase(GxTaskBase* parent, const GxWChar* taskName) : GxTaskFolder
 
 GxSeqBase::~GxSeqBase() = default;
 
-void GxSeqBase::UpdateOwnerSequence() { SetOwnerSequence(this); }
+void GxSeqBase::UpdateOwnerSequence() {
+    SetOwnerSequence(this);
+}
 
 int32_t GxSeqBase::UpdatePrepare(int32_t /*step*/, int64_t /*elapsed*/) {
     StartMain();
@@ -28,7 +31,8 @@ void GxSeqBase::StartMain() {
         manager->SetSeqMainStarted(m_SeqWorkIndex);
         return;
     }
-    GxPrintError(u"GxTaskManage::StartMain/シーケンスの準備ができていません seqworkindex=%d\n", m_SeqWorkIndex);
+    GxPrintError(u"GxTaskManage::StartMain/シーケンスの準備ができていません seqworkindex=%d\n",
+                 m_SeqWorkIndex);
 }
 
 int32_t GxSeqBase::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {

@@ -11,8 +11,8 @@ constexpr int32_t kLastAutoSlot = 164;
 
 GxSystemConfig::GxSystemConfig() {
     static const GxWChar* const kSystemSounds[] = {
-        u"push.wav", u"cancel.wav", u"open.wav",    u"close.wav", u"drag.wav",     u"drop.wav",
-        u"decide.wav", u"notice0.wav", u"notice1.wav", u"shop.wav", u"turnover.wav",
+        u"push.wav",   u"cancel.wav",  u"open.wav",    u"close.wav", u"drag.wav",     u"drop.wav",
+        u"decide.wav", u"notice0.wav", u"notice1.wav", u"shop.wav",  u"turnover.wav",
     };
     int32_t i = 0;
     for (const GxWChar* name : kSystemSounds) m_SystemSoundFile[i++] = name;

@@ -21,10 +21,10 @@ struct GxSystemConfigValue {
 
 // How SetValueByKey takes a script value for a key.
 enum class GxSystemConfigSetRule : uint8_t {
-    None,      // not a script key
-    Text,      // the value's text form
-    Int32,     // the value converted to a 32-bit integer
-    Low32,     // the low 32 bits of the value converted to a 64-bit integer
+    None,   // not a script key
+    Text,   // the value's text form
+    Int32,  // the value converted to a 32-bit integer
+    Low32,  // the low 32 bits of the value converted to a 64-bit integer
 };
 
 class GxSystemConfig {

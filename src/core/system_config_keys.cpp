@@ -1,8 +1,8 @@
 // The 56 script keys of the system configuration, in the order they are
 // matched, and their get and set rules.
-#include "core/system_config.h"
-
 #include <iterator>
+
+#include "core/system_config.h"
 
 namespace {
 

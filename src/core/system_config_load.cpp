@@ -1,43 +1,23 @@
 // Filling GxSystemConfig from "system/sysconf.ini" and "setting.ini".
 #include <cstdint>
-#include <limits>
 
 #include "core/system_config.h"
 #include "foundation/file_handle.h"
 #include "foundation/format.h"
 #include "foundation/ini_file.h"
-#include "foundation/log.h"
 #include "foundation/string_util.h"
-#include "foundation/text_number.h"
 
 namespace {
 
 const GxWChar kSystemFile[] = u"system/sysconf.ini";
 const GxWChar kSettingFile[] = u"setting.ini";
 
-// Whether the whole text is one number as the INI reader takes it: a sign,
-// then (radix 0 only) an optional "0x"/"0b" prefix, then at least one digit
-// and nothing after the digits.
-bool IsWholeNumber(const GxWString& text, int32_t radix) {
-    size_t digitsFrom = 0;
-    if (!text.empty() && (text[0] == u'+' || text[0] == u'-' || text[0] == u'＋' || text[0] == u'－')) digitsFrom = 1;
-    if (radix == 0 && text.size() >= digitsFrom + 2 && text[digitsFrom] == u'0') {
-        GxWChar prefix = text[digitsFrom + 1];
-        if (prefix == u'x' || prefix == u'X' || prefix == u'b' || prefix == u'B') digitsFrom += 2;
-    }
-    if (digitsFrom >= text.size()) return false;
-    const GxWChar* end = nullptr;
-    GxStringToInt64(text.c_str(), &end, radix, true);
-    return end == text.c_str() + text.size();
-}
-
 // Reads one INI file's keys with their defaults. A missing key takes its
-// default; a value that is there but is no number of its type is reported
-// with its key and takes the default too, so a typo can not turn a colour
-// transparent or a switch off.
+// default; a value that is there converts the way the INI reader converts
+// it ("12px" reads 12, "on" reads as off), without a report.
 class ConfigFileReader {
 public:
-    ConfigFileReader(const GxINIFile& ini, const GxWChar* file) : m_Ini(ini), m_File(file) {}
+    explicit ConfigFileReader(const GxINIFile& ini) : m_Ini(ini) {}
 
     GxWString Text(const GxWString& key, const GxWString& defaultValue) const {
         return m_Ini.GetString(key, defaultValue);
@@ -48,50 +28,16 @@ public:
         if (!value.empty() && (value[0] == u'"' || value[0] == u'\'')) value = GxUnquoteString(value, 0);
         return value;
     }
-    int32_t Int(const GxWString& key, int32_t defaultValue) const {
-        GxWString raw;
-        if (!Find(key, raw)) return defaultValue;
-        if (!IsWholeNumber(raw, 0)) return Malformed(key, raw, defaultValue);
-        // Any 32-bit pattern is taken, signed or not (0xFFFFFFFF is -1), as
-        // the INI reader's 32-bit read does; wider numbers are typos.
-        const int64_t value = m_Ini.GetInt64(key, defaultValue);
-        if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<uint32_t>::max()) {
-            return Malformed(key, raw, defaultValue);
-        }
-        return m_Ini.GetInt(key, defaultValue);
-    }
+    int32_t Int(const GxWString& key, int32_t defaultValue) const { return m_Ini.GetInt(key, defaultValue); }
     // Colours are read as 64-bit numbers and keep their low 32 bits, so
     // 0xFFFFFFFF fits.
     uint32_t Colour(const GxWString& key, uint32_t defaultValue) const {
-        GxWString raw;
-        if (!Find(key, raw)) return defaultValue;
-        if (!IsWholeNumber(raw, 0)) return Malformed(key, raw, defaultValue);
         return static_cast<uint32_t>(m_Ini.GetInt64(key, defaultValue));
     }
-    bool Bool(const GxWString& key, bool defaultValue) const {
-        GxWString raw;
-        if (!Find(key, raw)) return defaultValue;
-        if (!IsWholeNumber(raw, 10)) return Malformed(key, raw, defaultValue);
-        return m_Ini.GetBool(key, defaultValue);
-    }
+    bool Bool(const GxWString& key, bool defaultValue) const { return m_Ini.GetBool(key, defaultValue); }
 
 private:
-    // Values are trimmed of every code up to 32 when read, so no value can be
-    // this text: getting it back means the key is missing.
-    bool Find(const GxWString& key, GxWString& raw) const {
-        static const GxWString kAbsent(1, u'\x01');
-        raw = m_Ini.GetString(key, kAbsent);
-        return raw != kAbsent;
-    }
-    template <class T>
-    T Malformed(const GxWString& key, const GxWString& raw, T defaultValue) const {
-        GxPrintError(u"Error/GxSystemConfig/値を読めないため既定値を使います (File:%s/Key:%s/Value:%s)\n", m_File, key,
-                     raw);
-        return defaultValue;
-    }
-
     const GxINIFile& m_Ini;
-    const GxWChar* m_File;
 };
 
 }  // namespace
@@ -99,7 +45,7 @@ private:
 bool GxSystemConfig::LoadSystemFile() {
     GxINIFile ini;
     if (!ini.Load(kSystemFile, false)) return false;
-    const ConfigFileReader r(ini, kSystemFile);
+    const ConfigFileReader r(ini);
 
     m_AppTitle = r.Unquoted(u"APP_TITLE", m_AppTitle);
     m_AppSaveDir = r.Unquoted(u"APP_SAVEDIR", m_AppSaveDir);
@@ -162,7 +108,7 @@ bool GxSystemConfig::LoadSettingFile() {
     if (GxFileExists(kSettingFile) == 0) return false;
     GxINIFile ini;
     if (!ini.Load(kSettingFile, false)) return false;
-    const ConfigFileReader r(ini, kSettingFile);
+    const ConfigFileReader r(ini);
 
     m_DebugModeFlag = r.Bool(u"DebugModeFlag", false);
     m_DebugConsoleFlag = r.Bool(u"DebugConsoleFlag", false);

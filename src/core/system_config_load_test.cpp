@@ -6,9 +6,9 @@
 
 #include "core/system_config.h"
 #include "foundation/text_lines.h"
-#include "support/game_folder.h"
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
+#include "support/foundation/game_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
 
 namespace {
 
@@ -27,19 +27,20 @@ TEST_F(GxSystemConfigLoadTest, AMissingSystemFileFailsAndChangesNothing) {
 }
 
 TEST_F(GxSystemConfigLoadTest, SystemValuesAreRead) {
-    m_Game.WriteAnsi("system/sysconf.ini",
-                     "; system settings\r\n"
-                     "APP_TITLE = \"テスト ゲーム\" trailing\r\n"
-                     "APP_SAVEDIR='Test_SAVE'\r\n"
-                     "WEBSITE_URL=\"https://example.org/a=b\"\r\n"
-                     "FONT_SIZE_0=12\r\nFONT_SIZE_5=0x20\r\nFONT_FILENAME_2=fonts/明朝.ttf\r\n"
-                     "SYSTEM_TEXT_COLOR0=0xFFFF0000\r\nSYSTEM_EDGE_COLOR=-1\r\nMESWIN_TEXT_COLOR1=4294967295\r\n"
-                     "VYNLOG_TEXT_COLOR1=0x11223344\r\nSELECT_EDGE_COLORNA=0x55667788\r\n"
-                     "MESWIN_LETTER_MARGINWIDTH=-2\r\nNAMEWIN_POS_NOFACE_X=010\r\nSELMENU_ITEM_MARGINHEIGHT=0b100\r\n"
-                     "BGM_NAME_TITLE=bgm01\r\nBGM_LOOP_TITLE=0xFFFFFFFF\r\nGNC_LOOP_TITLE=-1\r\n"
-                     "MOV_NAME_OPENING=op\r\nLABEL_NAME_EXTRA=*extra\r\nREQUIRE_VRAM_SIZE=256\r\n"
-                     "FILE_CG_ERROR=cg/err.png\r\nSAVE_TO_MYDOCUMENTS=0\r\n"
-                     "app_title=lower case keys are other keys\r\n");
+    m_Game.WriteAnsi(
+        "system/sysconf.ini",
+        "; system settings\r\n"
+        "APP_TITLE = \"テスト ゲーム\" trailing\r\n"
+        "APP_SAVEDIR='Test_SAVE'\r\n"
+        "WEBSITE_URL=\"https://example.org/a=b\"\r\n"
+        "FONT_SIZE_0=12\r\nFONT_SIZE_5=0x20\r\nFONT_FILENAME_2=fonts/明朝.ttf\r\n"
+        "SYSTEM_TEXT_COLOR0=0xFFFF0000\r\nSYSTEM_EDGE_COLOR=-1\r\nMESWIN_TEXT_COLOR1=4294967295\r\n"
+        "VYNLOG_TEXT_COLOR1=0x11223344\r\nSELECT_EDGE_COLORNA=0x55667788\r\n"
+        "MESWIN_LETTER_MARGINWIDTH=-2\r\nNAMEWIN_POS_NOFACE_X=010\r\nSELMENU_ITEM_MARGINHEIGHT=0b100\r\n"
+        "BGM_NAME_TITLE=bgm01\r\nBGM_LOOP_TITLE=0xFFFFFFFF\r\nGNC_LOOP_TITLE=-1\r\n"
+        "MOV_NAME_OPENING=op\r\nLABEL_NAME_EXTRA=*extra\r\nREQUIRE_VRAM_SIZE=256\r\n"
+        "FILE_CG_ERROR=cg/err.png\r\nSAVE_TO_MYDOCUMENTS=0\r\n"
+        "app_title=lower case keys are other keys\r\n");
     ASSERT_TRUE(m_Config.LoadSystemFile());
     EXPECT_EQ(m_Config.m_AppTitle, u"テスト ゲーム");
     EXPECT_EQ(m_Config.m_AppSaveDir, u"Test_SAVE");
@@ -95,31 +96,43 @@ TEST_F(GxSystemConfigLoadTest, MissingKeysKeepTheirDefaultsAndScreenMusicStartsE
     EXPECT_TRUE(m_Config.m_SaveToMyDocuments);
 }
 
-TEST_F(GxSystemConfigLoadTest, MalformedValuesAreReportedAndTakeTheirDefaults) {
+TEST_F(GxSystemConfigLoadTest, MalformedValuesConvertAsTheIniReaderDoesWithoutAReport) {
     m_Game.WriteAnsi("system/sysconf.ini",
-                     "SYSTEM_TEXT_COLOR1=red\nFONT_SIZE_2=12px\nNAMEWIN_POS_NOFACE_Y=99999999999\n"
-                     "FONT_SIZE_4=\nSAVE_TO_MYDOCUMENTS=true\nSELMENU_ITEM_MARGINHEIGHT=0x\nFONT_SIZE_0= 7 \n");
+                     "SYSTEM_TEXT_COLOR1=red\nSYSTEM_EDGE_COLOR=0x12zz\nFONT_SIZE_2=12px\n"
+                     "NAMEWIN_POS_NOFACE_Y=4294967297\nFONT_SIZE_4=\nSAVE_TO_MYDOCUMENTS=true\n"
+                     "SELMENU_ITEM_MARGINHEIGHT=0x\nFONT_SIZE_0= 7 \nFONT_SIZE_1=010\n");
+    m_Game.WriteAnsi("setting.ini",
+                     "KeepFrameRate=yes\nDebugModeFlag=2nd\nErrorStopNotFound_FACE=0 please\n");
     GxTestLogCapture log;
     ASSERT_TRUE(m_Config.LoadSystemFile());
-    EXPECT_EQ(m_Config.m_SystemTextColor1, 0xFFAAEEFFu);
-    EXPECT_EQ(m_Config.m_FontSize[2], 24);
-    EXPECT_EQ(m_Config.m_NamewinPosNofaceY, 520);
-    EXPECT_EQ(m_Config.m_FontSize[4], 20);
-    EXPECT_TRUE(m_Config.m_SaveToMyDocuments);
-    EXPECT_EQ(m_Config.m_SelmenuItemMarginHeight, 16);
-    EXPECT_EQ(m_Config.m_FontSize[0], 7);  // blanks around a value are not part of it
-    EXPECT_EQ(log.Errors().size(), 6u);
-    EXPECT_TRUE(log.HasError(u"(File:system/sysconf.ini/Key:SYSTEM_TEXT_COLOR1/Value:red)"));
-    EXPECT_TRUE(log.HasError(u"(File:system/sysconf.ini/Key:FONT_SIZE_2/Value:12px)"));
-    EXPECT_TRUE(log.HasError(u"Key:NAMEWIN_POS_NOFACE_Y/Value:99999999999)"));
-    EXPECT_TRUE(log.HasError(u"Key:FONT_SIZE_4/Value:)"));
-    EXPECT_TRUE(log.HasError(u"Key:SAVE_TO_MYDOCUMENTS/Value:true)"));
-    EXPECT_TRUE(log.HasError(u"Key:SELMENU_ITEM_MARGINHEIGHT/Value:0x)"));
+    ASSERT_TRUE(m_Config.LoadSettingFile());
+    const struct {
+        const char* what;
+        int64_t got;
+        int64_t expected;
+    } cases[] = {
+        {"colour without digits", m_Config.m_SystemTextColor1, 0},
+        {"colour with a tail", m_Config.m_SystemEdgeColor, 0x12},
+        {"number with a unit", m_Config.m_FontSize[2], 12},
+        {"number wider than 32 bits wraps", m_Config.m_NamewinPosNofaceY, 1},
+        {"empty number", m_Config.m_FontSize[4], 0},
+        {"only a prefix", m_Config.m_SelmenuItemMarginHeight, 0},
+        {"blanks around", m_Config.m_FontSize[0], 7},
+        {"a leading zero is not octal", m_Config.m_FontSize[1], 10},
+        {"switch written as a word", m_Config.m_SaveToMyDocuments, 0},
+        {"developer switch as a word", m_Config.m_KeepFrameRate, 0},
+        {"developer switch with a tail", m_Config.m_DebugModeFlag, 1},
+        {"developer switch 0 with a tail", m_Config.m_ErrorStopNotFound_FACE, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(GxSystemConfigLoadTest, PackKeysMountInNumberOrder) {
-    m_Game.Write("a.gxp", GxTestPackWriter().Add(u"data/which.txt", "a\n").Add(u"data/only_a.txt", "a\n").Build());
-    m_Game.Write("b.gxp", GxTestPackWriter().Add(u"data/which.txt", "b\n").Add(u"data/only_b.txt", "b\n").Build());
+    m_Game.Write("a.gxp",
+                 GxTestPackWriter().Add(u"data/which.txt", "a\n").Add(u"data/only_a.txt", "a\n").Build());
+    m_Game.Write("b.gxp",
+                 GxTestPackWriter().Add(u"data/which.txt", "b\n").Add(u"data/only_b.txt", "b\n").Build());
     m_Game.Write("c.gxp", GxTestPackWriter().Add(u"data/only_c.txt", "c\n").Build());
     m_Game.Write("d.gxp", GxTestPackWriter().Add(u"data/only_d.txt", "d\n").Build());
     m_Game.WriteAnsi("system/sysconf.ini",
@@ -180,15 +193,15 @@ TEST_F(GxSystemConfigLoadTest, SettingFileSwitchesAndTexts) {
     EXPECT_FALSE(m_Config.m_KeepFrameRate);
     EXPECT_TRUE(m_Config.m_ErrorStopNotFound_BGM);
     EXPECT_FALSE(m_Config.m_ErrorStopNotFound_STAND);
-    EXPECT_TRUE(m_Config.m_ErrorStopNotFound_FACE);  // "yes" is no number: the default
+    EXPECT_FALSE(m_Config.m_ErrorStopNotFound_FACE);  // "yes" holds no digits: off
     EXPECT_EQ(m_Config.m_TestBootSequence, u"SeqTest");
-    EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_TRUE(log.HasError(u"(File:setting.ini/Key:ErrorStopNotFound_FACE/Value:yes)"));
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(GxSystemConfigLoadTest, TheSystemFileMayComeFromAPack) {
-    m_Game.Write("syschs.gxp",
-                 GxTestPackWriter().SetScrambled(true).Add(u"system/sysconf.ini", "APP_TITLE=Packed\r\n").Build());
+    m_Game.Write(
+        "syschs.gxp",
+        GxTestPackWriter().SetScrambled(true).Add(u"system/sysconf.ini", "APP_TITLE=Packed\r\n").Build());
     ASSERT_TRUE(GxMountPackFile(u"syschs.gxp"));
     ASSERT_TRUE(m_Config.LoadSystemFile());
     EXPECT_EQ(m_Config.m_AppTitle, u"Packed");

@@ -37,8 +37,8 @@ enum class Kind { Unsigned, Signed, Low32Signed, Text };
 struct KeyCase {
     const GxWChar* key;
     Kind kind;
-    int64_t number;        // the built-in value as a script reads it
-    const GxWChar* text;   // the same for a text key
+    int64_t number;       // the built-in value as a script reads it
+    const GxWChar* text;  // the same for a text key
 };
 
 // Every script key in matching order with its built-in value.
@@ -156,7 +156,8 @@ TEST(GxSystemConfigTest, UnknownKeysAndOtherLetterCaseChangeNothing) {
     GxSystemConfig config;
     FakeScriptValue out;
     out.number = 123;
-    for (const GxWChar* key : {u"app_title", u"App_Title", u"APP_TITLE ", u"", u"FONT_SIZE_0", u"DebugModeFlag"}) {
+    for (const GxWChar* key :
+         {u"app_title", u"App_Title", u"APP_TITLE ", u"", u"FONT_SIZE_0", u"DebugModeFlag"}) {
         SCOPED_TRACE(GxWideToUtf8(key));
         EXPECT_FALSE(config.GetValueByKey(key, out));
         EXPECT_EQ(out.number, 123);
@@ -176,11 +177,24 @@ TEST(GxSystemConfigTest, BuiltInValuesWithoutScriptKeys) {
         EXPECT_EQ(config.m_FontSize[i], fontSizes[i]);
         EXPECT_EQ(config.m_FontFileName[i], u"");
     }
-    const GxWChar* sounds[] = {u"push.wav",    u"cancel.wav",  u"open.wav", u"close.wav",
-                               u"drag.wav",    u"drop.wav",    u"decide.wav", u"notice0.wav",
-                               u"notice1.wav", u"shop.wav",    u"turnover.wav", u"",
-                               u"",            u"",            u"",         u""};
-    for (int32_t i = 0; i < GxSystemConfig::kSystemSoundCount; ++i) EXPECT_EQ(config.m_SystemSoundFile[i], sounds[i]);
+    const GxWChar* sounds[] = {u"push.wav",
+                               u"cancel.wav",
+                               u"open.wav",
+                               u"close.wav",
+                               u"drag.wav",
+                               u"drop.wav",
+                               u"decide.wav",
+                               u"notice0.wav",
+                               u"notice1.wav",
+                               u"shop.wav",
+                               u"turnover.wav",
+                               u"",
+                               u"",
+                               u"",
+                               u"",
+                               u""};
+    for (int32_t i = 0; i < GxSystemConfig::kSystemSoundCount; ++i)
+        EXPECT_EQ(config.m_SystemSoundFile[i], sounds[i]);
 
     EXPECT_FALSE(config.m_DebugModeFlag);
     EXPECT_TRUE(config.m_SaveToMyDocuments);

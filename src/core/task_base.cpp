@@ -12,7 +12,9 @@ GxTaskBase::GxTaskBase(GxTaskBase* parent, const GxWChar* taskName, const GxWCha
     ApplyNames(taskName, localName, localIndex);
 }
 
-GxTaskBase::GxTaskBase(GxTaskManage* manager) { AttachToParent(nullptr, manager); }
+GxTaskBase::GxTaskBase(GxTaskManage* manager) {
+    AttachToParent(nullptr, manager);
+}
 
 GxTaskBase::~GxTaskBase() {
     if (m_Manager) {
@@ -63,11 +65,14 @@ void GxTaskBase::ApplyNames(const GxWChar* taskName, const GxWChar* localName, i
     if (localName) SetTaskLocalName(localName, localIndex);
 }
 
-void GxTaskBase::UpdateOwnerSequence() { m_OwnerSequence = FindOwnerSequence(); }
+void GxTaskBase::UpdateOwnerSequence() {
+    m_OwnerSequence = FindOwnerSequence();
+}
 
 void GxTaskBase::SetTaskID(uint64_t id) {
     if (m_TaskID != 0) {
-        GxPrintError(u"GxTaskBase::SetTaskID/TaskIDは後から変更できませんTaskID=%I64u->%I64u\n", m_TaskID, id);
+        GxPrintError(u"GxTaskBase::SetTaskID/TaskIDは後から変更できませんTaskID=%I64u->%I64u\n", m_TaskID,
+                     id);
         return;
     }
     m_TaskID = id;

@@ -21,15 +21,15 @@ constexpr int32_t kGxTaskPaused = 2;
 constexpr int32_t kGxTaskDead = 3;
 
 // Control flags: which walks skip or stop at a task.
-constexpr uint32_t kGxTaskCtrlNoUpdate = 0x2;                // update walk skips task and subtree
-constexpr uint32_t kGxTaskCtrlNoUpdatePrepare = 0x4;         // prepare-update walk skips them
-constexpr uint32_t kGxTaskCtrlNoSubmitDraw = 0x8;            // render-submit walk skips them
-constexpr uint32_t kGxTaskCtrlNoDraw = 0x10;                 // render lists do not draw its entries
-constexpr uint32_t kGxTaskCtrlNoMessage = 0x40;              // takes no task messages
-constexpr uint32_t kGxTaskCtrlNoUpdateChildren = 0x200;      // update walk calls it, not its children
+constexpr uint32_t kGxTaskCtrlNoUpdate = 0x2;            // update walk skips task and subtree
+constexpr uint32_t kGxTaskCtrlNoUpdatePrepare = 0x4;     // prepare-update walk skips them
+constexpr uint32_t kGxTaskCtrlNoSubmitDraw = 0x8;        // render-submit walk skips them
+constexpr uint32_t kGxTaskCtrlNoDraw = 0x10;             // render lists do not draw its entries
+constexpr uint32_t kGxTaskCtrlNoMessage = 0x40;          // takes no task messages
+constexpr uint32_t kGxTaskCtrlNoUpdateChildren = 0x200;  // update walk calls it, not its children
 constexpr uint32_t kGxTaskCtrlNoUpdatePrepareChildren = 0x400;
 constexpr uint32_t kGxTaskCtrlNoSubmitDrawChildren = 0x800;
-constexpr uint32_t kGxTaskCtrlWalkEnd = 0x100000;            // every walk ends its level after this task
+constexpr uint32_t kGxTaskCtrlWalkEnd = 0x100000;              // every walk ends its level after this task
 constexpr uint32_t kGxTaskCtrlUpdateSiblingsStop = 0x2000000;  // update walks skip later siblings; per step
 
 // Event mask: a set bit hides the task and its subtree from one input channel;

@@ -67,7 +67,8 @@ TEST_F(GxTaskBaseTest, DuplicateTaskNameIsRefusedButStoredAndNeverRemovesTheHold
     auto* first = new GxTaskBase(m_Root, u"Same", nullptr, 0);
     auto* second = new GxTaskBase(m_Root, nullptr, nullptr, 0);
     EXPECT_FALSE(second->SetTaskName(u"Same"));
-    EXPECT_EQ(m_Log.Take(), std::vector<GxWString>{u"GxTaskManage::RegisterTaskName/TaskName重複を検出 (Same)\n"});
+    EXPECT_EQ(m_Log.Take(),
+              std::vector<GxWString>{u"GxTaskManage::RegisterTaskName/TaskName重複を検出 (Same)\n"});
     EXPECT_EQ(second->GetTaskName(), u"Same");
     EXPECT_EQ(m_Manager.FindTaskByName(u"Same"), first);
 

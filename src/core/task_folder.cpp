@@ -10,7 +10,9 @@ GxTaskFolder::GxTaskFolder(GxTaskBase* parent, const GxWChar* taskName, const Gx
 
 GxTaskFolder::~GxTaskFolder() = default;
 
-void GxTaskFolder::OnSequenceLeave(int32_t /*workIndex*/) { ClearUIEvents(); }
+void GxTaskFolder::OnSequenceLeave(int32_t /*workIndex*/) {
+    ClearUIEvents();
+}
 
 int32_t GxTaskFolder::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     ProcessUIEvents(nullptr);

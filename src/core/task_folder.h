@@ -31,7 +31,8 @@ public:
     // True when the pair was found and removed. With an owner, an entry that
     // belongs to another task stays: a task whose own registration was refused
     // must not remove the task that holds the pair.
-    virtual bool UnregisterTaskLocalName(const GxWString& name, int32_t index, const GxTaskBase* owner = nullptr);
+    virtual bool UnregisterTaskLocalName(const GxWString& name, int32_t index,
+                                         const GxTaskBase* owner = nullptr);
     // The task, or null with a report.
     virtual GxTaskBase* GetTaskLocal(const GxWChar* name, int32_t index);
     virtual GxTaskBase* GetTaskLocalByString(const GxWString& name, int32_t index);

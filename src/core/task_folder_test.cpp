@@ -58,8 +58,9 @@ TEST_F(GxTaskFolderTest, LocalNameIndexKeepsTheFirstOfADuplicateAndDropsEmptyNam
     auto* first = new GxTaskBase(plain, nullptr, u"row", 0);
     auto* second = new GxTaskBase(m_Folder, nullptr, u"row", 1);
     auto* dup = new GxTaskBase(m_Folder, nullptr, u"row", 0);
-    EXPECT_EQ(m_Log.Take(), std::vector<GxWString>{
-                                u"GxTaskFolder::RegisterTaskLocalName/TaskLocalNameまたはIndex重複を検出 Panel (row,0)\n"});
+    EXPECT_EQ(m_Log.Take(),
+              std::vector<GxWString>{
+                  u"GxTaskFolder::RegisterTaskLocalName/TaskLocalNameまたはIndex重複を検出 Panel (row,0)\n"});
     EXPECT_EQ(m_Folder->FindTaskLocal(u"row", 0), first);
     EXPECT_EQ(m_Folder->GetTaskLocalByString(u"row", 1), second);
 
@@ -81,8 +82,9 @@ TEST_F(GxTaskFolderTest, GetTaskLocalReportsAMissingPairAndFindDoesNot) {
     EXPECT_EQ(m_Folder->FindTaskLocal(u"btn_ok", 0), nullptr);
     EXPECT_TRUE(m_Log.Take().empty());
     EXPECT_EQ(m_Folder->GetTaskLocal(u"btn_ok", 3), nullptr);
-    EXPECT_EQ(m_Log.Take(),
-              std::vector<GxWString>{u"GxTaskFolder::GetTaskLocal/ローカルタスクが存在しません Panel:btn_ok[3]\n"});
+    EXPECT_EQ(
+        m_Log.Take(),
+        std::vector<GxWString>{u"GxTaskFolder::GetTaskLocal/ローカルタスクが存在しません Panel:btn_ok[3]\n"});
 }
 
 TEST_F(GxTaskFolderTest, NestedFolderRegistersWithTheFolderAboveItNotItself) {

@@ -8,7 +8,9 @@
 
 GxTaskManage::GxTaskManage(GxCore* core) : m_Core(core) {}
 
-GxTaskManage::~GxTaskManage() { DeleteTree(m_RootTask); }
+GxTaskManage::~GxTaskManage() {
+    DeleteTree(m_RootTask);
+}
 
 void GxTaskManage::DeleteTree(GxTaskBase* chain) {
     GxTaskBase* task = chain;
@@ -126,8 +128,8 @@ bool GxTaskManage::ChangeSequence(int32_t workIndex, GxTaskBase* sequence, int32
         return false;
     }
     if (seq->GetSeqWorkIndex() != -1) {
-        GxPrintError(u"既に実行中のシーケンスに遷移することはできません(%s:seqworkindex=%d)\n", seq->GetTaskName(),
-                     seq->GetSeqWorkIndex());
+        GxPrintError(u"既に実行中のシーケンスに遷移することはできません(%s:seqworkindex=%d)\n",
+                     seq->GetTaskName(), seq->GetSeqWorkIndex());
         return false;
     }
     GxSeqWorker& worker = m_Workers[workIndex];
@@ -148,7 +150,8 @@ bool GxTaskManage::ChangeSequence(int32_t workIndex, GxTaskBase* sequence, int32
     return true;
 }
 
-bool GxTaskManage::ChangeSequenceByName(int32_t workIndex, const GxWChar* name, int32_t param0, int32_t param1) {
+bool GxTaskManage::ChangeSequenceByName(int32_t workIndex, const GxWChar* name, int32_t param0,
+                                        int32_t param1) {
     GxTaskBase* task = FindTaskByName(name);
     if (!task) {
         GxPrintError(u"遷移先のシーケンスが見つかりません(%s)\n", name ? name : u"");
@@ -226,9 +229,13 @@ void GxTaskManage::SetInputLock(int32_t n, bool lock) {
     if (n >= 0 && n < kInputLockCount) m_InputLocks[n] = lock;
 }
 
-bool GxTaskManage::GetInputLock(int32_t n) const { return n >= 0 && n < kInputLockCount && m_InputLocks[n]; }
+bool GxTaskManage::GetInputLock(int32_t n) const {
+    return n >= 0 && n < kInputLockCount && m_InputLocks[n];
+}
 
-bool GxTaskManage::AnyInputLock() const { return m_InputLocks[0] || m_InputLocks[1] || m_InputLocks[2]; }
+bool GxTaskManage::AnyInputLock() const {
+    return m_InputLocks[0] || m_InputLocks[1] || m_InputLocks[2];
+}
 
 void GxTaskManage::ClearStepFlags() {
     m_InputLocks[2] = false;

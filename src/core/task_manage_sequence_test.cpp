@@ -47,22 +47,28 @@ struct RefusalRow {
 
 const RefusalRow kRefusals[] = {
     {"null sequence", [](SceneSet& s) { return s.manager.ChangeSequence(0, nullptr, 0, 0); }, false, {}},
-    {"worker index 2", [](SceneSet& s) { return s.manager.ChangeSequence(2, s.X, 0, 0); }, false,
+    {"worker index 2",
+     [](SceneSet& s) { return s.manager.ChangeSequence(2, s.X, 0, 0); },
+     false,
      {u"指定されたワーカーインデックスでは実行できませんありません(SeqX:seqworkindex=2)\n"}},
-    {"worker index -1", [](SceneSet& s) { return s.manager.ChangeSequence(-1, s.X, 0, 0); }, false,
+    {"worker index -1",
+     [](SceneSet& s) { return s.manager.ChangeSequence(-1, s.X, 0, 0); },
+     false,
      {u"指定されたワーカーインデックスでは実行できませんありません(SeqX:seqworkindex=-1)\n"}},
     {"not a scene",
      [](SceneSet& s) {
          auto* folder = new GxTaskFolder(s.root, u"Plain", nullptr, 0);
          return s.manager.ChangeSequence(0, folder, 0, 0);
      },
-     false, {u"指定されたタスクはシーケンスタスクではありません(Plain)\n"}},
+     false,
+     {u"指定されたタスクはシーケンスタスクではありません(Plain)\n"}},
     {"current in the other worker",
      [](SceneSet& s) {
          s.MakeCurrent(1, s.X);
          return s.manager.ChangeSequence(0, s.X, 0, 0);
      },
-     false, {u"既に実行中のシーケンスに遷移することはできません(SeqX:seqworkindex=1)\n"}},
+     false,
+     {u"既に実行中のシーケンスに遷移することはできません(SeqX:seqworkindex=1)\n"}},
     {"the worker's current name",
      [](SceneSet& s) {
          s.MakeCurrent(0, s.X);
@@ -70,13 +76,19 @@ const RefusalRow kRefusals[] = {
          return s.manager.ChangeSequence(0, twin, 0, 0);
      },
      false,
-     {u"GxTaskManage::RegisterTaskName/TaskName重複を検出 (SeqX)\n", u"Can not change the same sequence(SeqX)\n"}},
-    {"by a name nobody carries", [](SceneSet& s) { return s.manager.ChangeSequenceByName(0, u"SeqNone", 0, 0); },
-     false, {u"遷移先のシーケンスが見つかりません(SeqNone)\n"}},
-    {"by an empty name string", [](SceneSet& s) { return s.manager.ChangeSequenceByNameString(0, u"", 0); }, false,
+     {u"GxTaskManage::RegisterTaskName/TaskName重複を検出 (SeqX)\n",
+      u"Can not change the same sequence(SeqX)\n"}},
+    {"by a name nobody carries",
+     [](SceneSet& s) { return s.manager.ChangeSequenceByName(0, u"SeqNone", 0, 0); },
+     false,
+     {u"遷移先のシーケンスが見つかりません(SeqNone)\n"}},
+    {"by an empty name string",
+     [](SceneSet& s) { return s.manager.ChangeSequenceByNameString(0, u"", 0); },
+     false,
      {u"名前のないタスクは遷移先のシーケンスに指定できません\n"}},
     {"by a name string nobody carries",
-     [](SceneSet& s) { return s.manager.ChangeSequenceByNameString(0, u"SeqNone", 0); }, false,
+     [](SceneSet& s) { return s.manager.ChangeSequenceByNameString(0, u"SeqNone", 0); },
+     false,
      {u"遷移先のシーケンスが見つかりません(SeqNone)\n"}},
     {"by name", [](SceneSet& s) { return s.manager.ChangeSequenceByName(1, u"SeqY", 3, 4); }, true, {}},
     {"a scene already asked for in the same worker",
@@ -84,7 +96,8 @@ const RefusalRow kRefusals[] = {
          s.manager.ChangeSequence(0, s.Y, 0, 0);
          return s.manager.ChangeSequence(0, s.Y, 0, 0);
      },
-     true, {}},
+     true,
+     {}},
 };
 
 TEST(GxChangeSequenceTest, RefusalsLeaveTheWorkersAsTheyWere) {
@@ -122,8 +135,9 @@ TEST(GxApplySequencesTest, WorkerOneThenZeroLeaveEnterAndStart) {
     EXPECT_TRUE(s.journal.calls.empty());  // nothing happens before the apply
 
     s.manager.ApplyPendingSequences();
-    EXPECT_EQ(s.journal.Take(), (Calls{"X.Leave1", "x.Leave1", "W.Enter1", "W.Start1",  //
-                                       "Y.Leave0", "y.Leave0", "Z.Enter0", "z.Enter0", "Z.Start0", "z.Start0"}));
+    EXPECT_EQ(s.journal.Take(),
+              (Calls{"X.Leave1", "x.Leave1", "W.Enter1", "W.Start1",  //
+                     "Y.Leave0", "y.Leave0", "Z.Enter0", "z.Enter0", "Z.Start0", "z.Start0"}));
     EXPECT_EQ(s.X->GetSeqWorkIndex(), -1);
     EXPECT_EQ(s.Y->GetSeqWorkIndex(), -1);
     EXPECT_EQ(w->GetSeqWorkIndex(), 1);
@@ -159,7 +173,8 @@ TEST(GxApplySequencesTest, TheLastRequestOfAPassWins) {
     ASSERT_TRUE(s.manager.ChangeSequence(0, s.Y, 1, 0));
     ASSERT_TRUE(s.manager.ChangeSequence(0, s.Z, 2, 0));
     s.manager.ApplyPendingSequences();
-    EXPECT_EQ(s.journal.Take(), (Calls{"X.Leave0", "x.Leave0", "Z.Enter0", "z.Enter0", "Z.Start0", "z.Start0"}));
+    EXPECT_EQ(s.journal.Take(),
+              (Calls{"X.Leave0", "x.Leave0", "Z.Enter0", "z.Enter0", "Z.Start0", "z.Start0"}));
     EXPECT_EQ(s.Worker(0).m_CurrentParam0, 2);
 }
 
@@ -173,7 +188,8 @@ TEST(GxApplySequencesTest, ARequestDuringTheLeaveWalkReplacesTheTarget) {
     EXPECT_EQ(s.Worker(0).m_Current, s.Z);
     EXPECT_EQ(s.Y->GetSeqWorkIndex(), -1);
     EXPECT_FALSE(s.manager.IsSequenceChangePending());
-    EXPECT_EQ(s.journal.Take(), (Calls{"X.Leave0", "x.Leave0", "Z.Enter0", "z.Enter0", "Z.Start0", "z.Start0"}));
+    EXPECT_EQ(s.journal.Take(),
+              (Calls{"X.Leave0", "x.Leave0", "Z.Enter0", "z.Enter0", "Z.Start0", "z.Start0"}));
     EXPECT_TRUE(log.Take().empty());
 }
 
@@ -188,7 +204,8 @@ TEST(GxApplySequencesTest, ARequestDuringTheEnterWalkWaitsForTheNextPass) {
     s.journal.Take();
     s.manager.ApplyPendingSequences();
     EXPECT_EQ(s.Worker(0).m_Current, s.Z);
-    EXPECT_EQ(s.journal.Take(), (Calls{"Y.Leave0", "y.Leave0", "Z.Enter0", "z.Enter0", "Z.Start0", "z.Start0"}));
+    EXPECT_EQ(s.journal.Take(),
+              (Calls{"Y.Leave0", "y.Leave0", "Z.Enter0", "z.Enter0", "Z.Start0", "z.Start0"}));
 }
 
 TEST(GxApplySequencesTest, NotificationsSkipDeadTasksButNotPausedOnes) {

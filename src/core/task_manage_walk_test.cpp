@@ -68,57 +68,104 @@ struct InputRow {
     Calls calls;
 };
 
-int32_t SendClick(GxTaskManage& m) { return m.DispatchMouseLeftDown(GxVector2(1, 2), 0); }
-int32_t SendKey(GxTaskManage& m) { return m.OnKeyDown(0x41, 0); }
-int32_t SendAction(GxTaskManage& m) { return m.DispatchKeyAction(nullptr, 0, 16000); }
-int32_t SendStick(GxTaskManage& m) { return m.DispatchDeviceStick(nullptr, 2, 0, 0, 16000); }
-int32_t SendActivate(GxTaskManage& m) { return m.OnWindowActivate(); }
+int32_t SendClick(GxTaskManage& m) {
+    return m.DispatchMouseLeftDown(GxVector2(1, 2), 0);
+}
+int32_t SendKey(GxTaskManage& m) {
+    return m.OnKeyDown(0x41, 0);
+}
+int32_t SendAction(GxTaskManage& m) {
+    return m.DispatchKeyAction(nullptr, 0, 16000);
+}
+int32_t SendStick(GxTaskManage& m) {
+    return m.DispatchDeviceStick(nullptr, 2, 0, 0, 16000);
+}
+int32_t SendActivate(GxTaskManage& m) {
+    return m.OnWindowActivate();
+}
 
 const Calls kFullClick = {"sys.Click", "A1.Click", "A2.Click", "A.Click", "B.Click", "S0.Click"};
 
 const InputRow kInputRows[] = {
     {"children first, siblings in order", nullptr, SendClick, 0, kFullClick},
-    {"a consuming handler ends the walk", [](WalkTree& t) { t.A2->Consume("Click", 5); }, SendClick, 5,
+    {"a consuming handler ends the walk",
+     [](WalkTree& t) { t.A2->Consume("Click", 5); },
+     SendClick,
+     5,
      {"sys.Click", "A1.Click", "A2.Click"}},
-    {"paused subtree hidden", [](WalkTree& t) { t.A->Pause(); }, SendClick, 0,
+    {"paused subtree hidden",
+     [](WalkTree& t) { t.A->Pause(); },
+     SendClick,
+     0,
      {"sys.Click", "B.Click", "S0.Click"}},
-    {"dead subtree hidden", [](WalkTree& t) { t.A->Kill(); }, SendClick, 0,
+    {"dead subtree hidden",
+     [](WalkTree& t) { t.A->Kill(); },
+     SendClick,
+     0,
      {"sys.Click", "B.Click", "S0.Click"}},
-    {"mouse mask hides task and subtree", [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventMouse); },
-     SendClick, 0, {"sys.Click", "B.Click", "S0.Click"}},
+    {"mouse mask hides task and subtree",
+     [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventMouse); },
+     SendClick,
+     0,
+     {"sys.Click", "B.Click", "S0.Click"}},
     {"mouse children mask hides only the children",
-     [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventMouseChildren); }, SendClick, 0,
+     [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventMouseChildren); },
+     SendClick,
+     0,
      {"sys.Click", "A.Click", "B.Click", "S0.Click"}},
     {"another channel's bits leave the mouse alone",
-     [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventKeyInputChildren | kGxTaskEventKeyAction); },
-     SendClick, 0, kFullClick},
+     [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventKeyInputChildren | kGxTaskEventKeyAction); }, SendClick,
+     0, kFullClick},
     {"walk-end flag ends the level after the task",
-     [](WalkTree& t) { t.A->SetControlFlags(kGxTaskCtrlWalkEnd); }, SendClick, 0,
+     [](WalkTree& t) { t.A->SetControlFlags(kGxTaskCtrlWalkEnd); },
+     SendClick,
+     0,
      {"sys.Click", "A1.Click", "A2.Click", "A.Click", "S0.Click"}},
     {"walk-end flag on a hidden task still ends the level",
      [](WalkTree& t) {
          t.A->SetControlFlags(kGxTaskCtrlWalkEnd);
          t.A->Pause();
      },
-     SendClick, 0, {"sys.Click", "S0.Click"}},
-    {"an input lock stops the mouse", [](WalkTree& t) { t.manager.SetInputLock(1, true); }, SendClick, 0,
+     SendClick,
+     0,
+     {"sys.Click", "S0.Click"}},
+    {"an input lock stops the mouse", [](WalkTree& t) { t.manager.SetInputLock(1, true); }, SendClick, 0, {}},
+    {"key input children mask",
+     [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventKeyInputChildren); },
+     SendKey,
+     0,
+     {"sys.Key", "A.Key", "B.Key", "S0.Key"}},
+    {"an input lock stops key input", [](WalkTree& t) { t.manager.SetInputLock(2, true); }, SendKey, 0, {}},
+    {"key-action mask hides the subtree",
+     [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventKeyAction); },
+     SendAction,
+     0,
+     {"sys.Action", "B.Action", "S0.Action"}},
+    {"key actions have no children bit",
+     [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventMouseChildren); },
+     SendAction,
+     0,
+     {"sys.Action", "A1.Action", "A2.Action", "A.Action", "B.Action", "S0.Action"}},
+    {"sticks share the key-action mask and locks",
+     [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventKeyAction); },
+     SendStick,
+     0,
+     {"sys.Stick", "B.Stick", "S0.Stick"}},
+    {"an input lock stops key actions",
+     [](WalkTree& t) { t.manager.SetInputLock(0, true); },
+     SendAction,
+     0,
      {}},
-    {"key input children mask", [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventKeyInputChildren); },
-     SendKey, 0, {"sys.Key", "A.Key", "B.Key", "S0.Key"}},
-    {"an input lock stops key input", [](WalkTree& t) { t.manager.SetInputLock(2, true); }, SendKey, 0,
-     {}},
-    {"key-action mask hides the subtree", [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventKeyAction); },
-     SendAction, 0, {"sys.Action", "B.Action", "S0.Action"}},
-    {"key actions have no children bit", [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventMouseChildren); },
-     SendAction, 0, {"sys.Action", "A1.Action", "A2.Action", "A.Action", "B.Action", "S0.Action"}},
-    {"sticks share the key-action mask and locks", [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventKeyAction); },
-     SendStick, 0, {"sys.Stick", "B.Stick", "S0.Stick"}},
-    {"an input lock stops key actions", [](WalkTree& t) { t.manager.SetInputLock(0, true); }, SendAction, 0,
-     {}},
-    {"window events ignore the locks", [](WalkTree& t) { t.manager.SetInputLock(0, true); }, SendActivate, 0,
+    {"window events ignore the locks",
+     [](WalkTree& t) { t.manager.SetInputLock(0, true); },
+     SendActivate,
+     0,
      {"sys.Activate", "A1.Activate", "A2.Activate", "A.Activate", "B.Activate", "S0.Activate"}},
-    {"window children mask", [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventWindowChildren); },
-     SendActivate, 0, {"sys.Activate", "A.Activate", "B.Activate", "S0.Activate"}},
+    {"window children mask",
+     [](WalkTree& t) { t.A->SetEventMask(kGxTaskEventWindowChildren); },
+     SendActivate,
+     0,
+     {"sys.Activate", "A.Activate", "B.Activate", "S0.Activate"}},
 };
 
 TEST(GxTaskInputWalkTest, OrderMasksAndLocks) {
@@ -173,31 +220,62 @@ struct UpdateRow {
     Calls calls;
 };
 
-void Update(GxTaskManage& m, GxTaskBase* s) { m.UpdateWalk(s, 0, 0); }
-void Prepare(GxTaskManage& m, GxTaskBase* s) { m.UpdatePrepareWalk(s, 0, 0); }
-void Submit(GxTaskManage& m, GxTaskBase* s) { m.SubmitDrawSubtreeWalk(s, 0, 0); }
+void Update(GxTaskManage& m, GxTaskBase* s) {
+    m.UpdateWalk(s, 0, 0);
+}
+void Prepare(GxTaskManage& m, GxTaskBase* s) {
+    m.UpdatePrepareWalk(s, 0, 0);
+}
+void Submit(GxTaskManage& m, GxTaskBase* s) {
+    m.SubmitDrawSubtreeWalk(s, 0, 0);
+}
 
 TEST_F(GxTaskWalkTest, UpdateWalksVisitParentsFirstAndObeyTheirFlags) {
     const UpdateRow rows[] = {
         {"parents first", 0, false, Update, {"S0.Update", "A.Update", "A1.Update", "A2.Update", "B.Update"}},
         {"skip subtree", kGxTaskCtrlNoUpdate, false, Update, {"S0.Update", "B.Update"}},
-        {"task without children", kGxTaskCtrlNoUpdateChildren, false, Update, {"S0.Update", "A.Update", "B.Update"}},
-        {"sibling stop", kGxTaskCtrlUpdateSiblingsStop, false, Update,
+        {"task without children",
+         kGxTaskCtrlNoUpdateChildren,
+         false,
+         Update,
+         {"S0.Update", "A.Update", "B.Update"}},
+        {"sibling stop",
+         kGxTaskCtrlUpdateSiblingsStop,
+         false,
+         Update,
          {"S0.Update", "A.Update", "A1.Update", "A2.Update"}},
-        {"sibling stop of a skipped task does nothing", kGxTaskCtrlUpdateSiblingsStop, true, Update,
+        {"sibling stop of a skipped task does nothing",
+         kGxTaskCtrlUpdateSiblingsStop,
+         true,
+         Update,
          {"S0.Update", "B.Update"}},
         {"walk end of a skipped task ends the level", kGxTaskCtrlWalkEnd, true, Update, {"S0.Update"}},
-        {"prepare flags leave the update alone", kGxTaskCtrlNoUpdatePrepare, false, Update,
+        {"prepare flags leave the update alone",
+         kGxTaskCtrlNoUpdatePrepare,
+         false,
+         Update,
          {"S0.Update", "A.Update", "A1.Update", "A2.Update", "B.Update"}},
         {"prepare walk skip", kGxTaskCtrlNoUpdatePrepare, false, Prepare, {"S0.Prepare", "B.Prepare"}},
-        {"prepare walk without children", kGxTaskCtrlNoUpdatePrepareChildren, false, Prepare,
+        {"prepare walk without children",
+         kGxTaskCtrlNoUpdatePrepareChildren,
+         false,
+         Prepare,
          {"S0.Prepare", "A.Prepare", "B.Prepare"}},
-        {"prepare walk sibling stop", kGxTaskCtrlUpdateSiblingsStop, false, Prepare,
+        {"prepare walk sibling stop",
+         kGxTaskCtrlUpdateSiblingsStop,
+         false,
+         Prepare,
          {"S0.Prepare", "A.Prepare", "A1.Prepare", "A2.Prepare"}},
         {"submit skip", kGxTaskCtrlNoSubmitDraw, false, Submit, {"S0.Submit", "B.Submit"}},
-        {"submit without children", kGxTaskCtrlNoSubmitDrawChildren, false, Submit,
+        {"submit without children",
+         kGxTaskCtrlNoSubmitDrawChildren,
+         false,
+         Submit,
          {"S0.Submit", "A.Submit", "B.Submit"}},
-        {"submit ignores the sibling stop", kGxTaskCtrlUpdateSiblingsStop, false, Submit,
+        {"submit ignores the sibling stop",
+         kGxTaskCtrlUpdateSiblingsStop,
+         false,
+         Submit,
          {"S0.Submit", "A.Submit", "A1.Submit", "A2.Submit", "B.Submit"}},
         {"submit skips paused", 0, true, Submit, {"S0.Submit", "B.Submit"}},
     };
@@ -250,7 +328,9 @@ TEST_F(GxTaskWalkTest, AChangeAskedDuringAnUpdateTurnsTheOutgoingSceneToPrepareA
                                        "A2.Prepare", "B.Prepare", "sys.Update"}));
     // The outgoing scene's prepare update cannot start it again: the worker is not active.
     EXPECT_FALSE(t.manager.GetSeqWorker(0)->m_MainStarted);
-    EXPECT_EQ(m_Log.Take(), std::vector<GxWString>{u"GxTaskManage::StartMain/シーケンスの準備ができていません seqworkindex=0\n"});
+    EXPECT_EQ(
+        m_Log.Take(),
+        std::vector<GxWString>{u"GxTaskManage::StartMain/シーケンスの準備ができていません seqworkindex=0\n"});
     EXPECT_TRUE(t.manager.IsSequenceChangePending());
 }
 
@@ -288,8 +368,8 @@ TEST_F(GxTaskWalkTest, ReapingDeletesDeadLeavesAfterTheirDelay) {
     EXPECT_EQ(t.S0->GetLastChild(), t.A);
 
     // A killed subtree with no delay goes leaf first in one walk.
-    for (GxTaskBase* t : {static_cast<GxTaskBase*>(t.A), static_cast<GxTaskBase*>(t.A1),
-                          static_cast<GxTaskBase*>(t.A2)}) {
+    for (GxTaskBase* t :
+         {static_cast<GxTaskBase*>(t.A), static_cast<GxTaskBase*>(t.A1), static_cast<GxTaskBase*>(t.A2)}) {
         t->SetDeleteDelay(0);
     }
     t.A->Kill();
@@ -321,8 +401,8 @@ TEST_F(GxTaskWalkTest, AReapedSceneOrSystemTaskLeavesNothingDangling) {
     auto* next = new GxRecSeq(t.journal, "N", t.root, u"SeqNext");
     ASSERT_TRUE(t.manager.ChangeSequence(0, next, 0, 0));
     t.C->SetDeleteDelay(0);
-    for (GxSeqBase* scene : {static_cast<GxSeqBase*>(t.S1), static_cast<GxSeqBase*>(next),
-                             static_cast<GxSeqBase*>(t.sys)}) {
+    for (GxSeqBase* scene :
+         {static_cast<GxSeqBase*>(t.S1), static_cast<GxSeqBase*>(next), static_cast<GxSeqBase*>(t.sys)}) {
         scene->SetDeleteDelay(0);
         scene->Kill();
     }

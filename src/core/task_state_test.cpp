@@ -6,7 +6,7 @@
 #include "core/task_test_fixture.h"
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
-#include "support/content_fixture.h"
+#include "support/foundation/content_fixture.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ TEST_F(GxTaskStateTest, LoadRestoresStateIdAndFlagsSilentlyAndEmptiesTheQueue) {
         EXPECT_TRUE(m_Manager.RegisterTaskID(7, m_Root));
         EXPECT_TRUE(m_Manager.UnregisterTaskID(7));
         EXPECT_FALSE(m_Manager.RegisterTaskID(40, m_Root));
-        EXPECT_EQ(m_Log.Take(), std::vector<GxWString>{u"GxTaskManage::RegisterTaskID/TaskID重複を検出 (40,)\n"});
+        EXPECT_EQ(m_Log.Take(),
+                  std::vector<GxWString>{u"GxTaskManage::RegisterTaskID/TaskID重複を検出 (40,)\n"});
         // Start the next pair from a folder without an ID.
         delete m_Folder;
         m_Folder = new GxRecFolder(m_Journal, "f", m_Root, u"Panel", nullptr, 0);
@@ -102,7 +103,8 @@ TEST_F(GxTaskStateTest, ALoadedIdHeldByAnotherTaskIsReportedAndStaysWithTheHolde
     const std::string bytes = GxTestBinaryRecords([&](GxContentWriterBase& w) { holder->SaveState(w); });
     GxTestContentSource reader(GxTestContentReader::Binary, bytes);
     EXPECT_TRUE(static_cast<GxTaskBase*>(m_Folder)->GxTaskBase::LoadState(*reader));
-    EXPECT_EQ(m_Log.Take(), std::vector<GxWString>{u"GxTaskManage::RegisterTaskID/TaskID重複を検出 (3,Panel)\n"});
+    EXPECT_EQ(m_Log.Take(),
+              std::vector<GxWString>{u"GxTaskManage::RegisterTaskID/TaskID重複を検出 (3,Panel)\n"});
     // The folder's end must not free the holder's ID.
     delete m_Folder;
     m_Folder = nullptr;

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,7 +15,7 @@
 #include "core/task_base.h"
 #include "core/task_folder.h"
 #include "core/task_manage.h"
-#include "support/log_capture.h"
+#include "support/foundation/log_capture.h"
 
 // The error lines logged while it lives, taken in portions.
 class GxTaskErrorLog {
@@ -49,7 +49,9 @@ public:
     // The result a hook returns (0 unless set here).
     void Consume(const std::string& hook, int32_t result = 1) { m_Results[hook] = result; }
     // Runs after the hook is written to the journal.
-    void OnCall(const std::string& hook, std::function<void()> action) { m_Actions[hook] = std::move(action); }
+    void OnCall(const std::string& hook, std::function<void()> action) {
+        m_Actions[hook] = std::move(action);
+    }
 
     void OnResume() override { Note("Resume"); }
     void OnPause() override { Note("Pause"); }

@@ -29,8 +29,8 @@ constexpr int32_t kUIEventLast = 26;
 struct GxUIEvent {
     GxTaskUIBase* m_Sender = nullptr;
     int32_t m_Code = 0;
-    int32_t m_Value = 0;  // code-dependent: the wheel step, a virtual key, a list value
-    int32_t m_Extra = 0;  // code-dependent second value
+    int32_t m_Value = 0;    // code-dependent: the wheel step, a virtual key, a list value
+    int32_t m_Extra = 0;    // code-dependent second value
     GxVector2 m_CursorPos;  // logical cursor position of mouse events
     GxVector2 m_Unused0;
     GxVector3 m_SenderPos;  // the sender's world position at a mouse event

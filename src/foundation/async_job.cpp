@@ -33,7 +33,9 @@ bool GxAsyncJobBase::IsDone() {
     return m_Finished || m_Cancelled;
 }
 
-uint32_t GxAsyncJobBase::GetFinishTime() { return m_FinishTime; }
+uint32_t GxAsyncJobBase::GetFinishTime() {
+    return m_FinishTime;
+}
 
 void GxAsyncJobBase::Reset() {
     GxMutexScopedLock lock(m_JobMutex);
@@ -79,7 +81,9 @@ uint32_t GxAsyncWorker::GxAsyncWorkerMain(GxThread* thread, uintptr_t managerVal
 
 // ---- GxAsyncJobManage ----
 
-GxAsyncJobManage::~GxAsyncJobManage() { DestroyThreads(); }
+GxAsyncJobManage::~GxAsyncJobManage() {
+    DestroyThreads();
+}
 
 void GxAsyncJobManage::CreateThread(int32_t count, bool stopped) {
     if (count <= 0) {
@@ -95,7 +99,8 @@ void GxAsyncJobManage::CreateThread(int32_t count, bool stopped) {
         m_Workers.push_back(std::make_unique<GxAsyncWorker>());
     }
     for (int32_t i = 0; i < count; ++i) {
-        auto* delegate = new GxThreadDelegate<GxAsyncWorker>(m_Workers[i].get(), &GxAsyncWorker::GxAsyncWorkerMain);
+        auto* delegate =
+            new GxThreadDelegate<GxAsyncWorker>(m_Workers[i].get(), &GxAsyncWorker::GxAsyncWorkerMain);
         m_Threads[i]->Start(GxFormatString(u"AsyncWorker%d", i), delegate);
         m_Threads[i]->Resume(reinterpret_cast<uintptr_t>(this));
     }

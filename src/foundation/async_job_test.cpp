@@ -70,7 +70,8 @@ TEST(GxAsyncJobManageTest, TwoWorkersRunJobsInOrderAndTheThirdWaits) {
     journal.WaitStarted(2);
     auto first = journal.StartedOrder();
     ASSERT_EQ(first.size(), 2u);
-    EXPECT_EQ((std::vector<int>{std::min(first[0], first[1]), std::max(first[0], first[1])}), (std::vector<int>{1, 2}));
+    EXPECT_EQ((std::vector<int>{std::min(first[0], first[1]), std::max(first[0], first[1])}),
+              (std::vector<int>{1, 2}));
     EXPECT_FALSE(c.IsRunning() || c.IsDone());  // both workers are busy
     EXPECT_EQ(manager.GetAddedJobCount(), 3);
 

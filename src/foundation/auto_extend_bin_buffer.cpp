@@ -30,9 +30,13 @@ uint32_t GxAutoExtendBinBuffer::SetUsedSize(uint32_t used) {
 }
 
 // Allocate and Free of the base may have shrunk the block under the used size.
-uint32_t GxAutoExtendBinBuffer::GetUsedSize() const { return std::min(m_UsedSize, m_Size); }
+uint32_t GxAutoExtendBinBuffer::GetUsedSize() const {
+    return std::min(m_UsedSize, m_Size);
+}
 
-void GxAutoExtendBinBuffer::Clear() { GxZeroBytes(m_Data.get(), m_Size); }
+void GxAutoExtendBinBuffer::Clear() {
+    GxZeroBytes(m_Data.get(), m_Size);
+}
 
 void GxAutoExtendBinBuffer::Reset() {
     Clear();

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "support/content_fixture.h"
-#include "support/log_capture.h"
+#include "support/foundation/content_fixture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 
@@ -85,27 +85,35 @@ TEST(ContentBinaryReader, AcceptsTheVectorWidenings) {
     GxVector3 v3 = {};
     v3.x = 5, v3.y = 6, v3.z = 7;
     GxTestContentSource in(kBinary, GxTestBinaryRecords([&](auto& w) {
-        w.WriteVector3("", v3), w.WriteS32("", 11);
-        w.WriteVector4("", v4), w.WriteS32("", 12);
-        w.WriteVector4("", v4), w.WriteVector4("", v4);
-    }));
+                               w.WriteVector3("", v3), w.WriteS32("", 11);
+                               w.WriteVector4("", v4), w.WriteS32("", 12);
+                               w.WriteVector4("", v4), w.WriteVector4("", v4);
+                           }));
 
     GxVector4 wide = {};
     wide.w = 42;
     EXPECT_TRUE(in->ReadVector4("", &wide));
-    EXPECT_EQ(wide.x, 5); EXPECT_EQ(wide.y, 6); EXPECT_EQ(wide.z, 7); EXPECT_EQ(wide.w, 42);
+    EXPECT_EQ(wide.x, 5);
+    EXPECT_EQ(wide.y, 6);
+    EXPECT_EQ(wide.z, 7);
+    EXPECT_EQ(wide.w, 42);
     EXPECT_EQ(in->GetS32(""), 11);
 
     GxVector3 narrow = {};
     narrow.w = 42;
     EXPECT_TRUE(in->ReadVector3("", &narrow));
-    EXPECT_EQ(narrow.x, 1); EXPECT_EQ(narrow.y, 2); EXPECT_EQ(narrow.z, 3); EXPECT_EQ(narrow.w, 0);
+    EXPECT_EQ(narrow.x, 1);
+    EXPECT_EQ(narrow.y, 2);
+    EXPECT_EQ(narrow.z, 3);
+    EXPECT_EQ(narrow.w, 0);
     EXPECT_EQ(in->GetS32(""), 12);
 
     GxQuat q = in->GetQuat("");
-    EXPECT_EQ(q.x, 1); EXPECT_EQ(q.w, 4);
+    EXPECT_EQ(q.x, 1);
+    EXPECT_EQ(q.w, 4);
     GxFColor c = in->GetFColor("");
-    EXPECT_EQ(c.r, 1); EXPECT_EQ(c.a, 4);
+    EXPECT_EQ(c.r, 1);
+    EXPECT_EQ(c.a, 4);
     EXPECT_EQ(in->GetErrorCount(), 0);
     EXPECT_TRUE(in->IsEnd());
     EXPECT_EQ(in->PeekType(), 255);
@@ -174,13 +182,19 @@ TEST(ContentBinaryReader, FailedValueReadsReturnTheirDefaults) {
     {
         GxTestContentSource in(kBinary, s32, false);
         GxQuat q = in->GetQuat("");
-        EXPECT_EQ(q.x, 0); EXPECT_EQ(q.y, 0); EXPECT_EQ(q.z, 0); EXPECT_EQ(q.w, 1);
+        EXPECT_EQ(q.x, 0);
+        EXPECT_EQ(q.y, 0);
+        EXPECT_EQ(q.z, 0);
+        EXPECT_EQ(q.w, 1);
         EXPECT_EQ(in->GetErrorCount(), 1);
     }
     {
         GxTestContentSource in(kBinary, s32, false);
         GxFColor c = in->GetFColor("");
-        EXPECT_EQ(c.r, 1); EXPECT_EQ(c.g, 1); EXPECT_EQ(c.b, 1); EXPECT_EQ(c.a, 1);
+        EXPECT_EQ(c.r, 1);
+        EXPECT_EQ(c.g, 1);
+        EXPECT_EQ(c.b, 1);
+        EXPECT_EQ(c.a, 1);
     }
     {
         GxTestContentSource in(kBinary, s32, false);
@@ -217,7 +231,9 @@ TEST(ContentBinaryReader, AValueCutShortCountsEachMissingWord) {
     GxVector3 v = {};
     v.y = 8, v.z = 9;
     EXPECT_FALSE(in->ReadVector3("", &v));
-    EXPECT_EQ(v.x, 1); EXPECT_EQ(v.y, 8); EXPECT_EQ(v.z, 9);
+    EXPECT_EQ(v.x, 1);
+    EXPECT_EQ(v.y, 8);
+    EXPECT_EQ(v.z, 9);
     EXPECT_EQ(in->GetErrorCount(), 2);
 }
 
@@ -291,9 +307,10 @@ TEST(ContentBinaryReader, ChecksTheHeader) {
 
 TEST(ContentBinaryReader, ReadsBracketsAndLists) {
     GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) {
-        w.ListBegin("m_Empty", "", 0), w.ListEnd();
-        w.TreeBegin("m_Tree", ""), w.TreeStratumBegin(), w.WriteS8("", -3), w.TreeStratumEnd(), w.TreeEnd();
-    }));
+                               w.ListBegin("m_Empty", "", 0), w.ListEnd();
+                               w.TreeBegin("m_Tree", ""), w.TreeStratumBegin(), w.WriteS8("", -3),
+                                   w.TreeStratumEnd(), w.TreeEnd();
+                           }));
     uint32_t count = 99;
     EXPECT_TRUE(in->ListBegin("", &count));
     EXPECT_EQ(count, 0u);

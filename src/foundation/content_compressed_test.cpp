@@ -5,9 +5,9 @@
 #include <string>
 
 #include "foundation/byte_order.h"
-#include "support/content_fixture.h"
-#include "support/log_capture.h"
-#include "support/temp_folder.h"
+#include "support/foundation/content_fixture.h"
+#include "support/foundation/log_capture.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

@@ -16,9 +16,13 @@ T Zeroed() {
 
 }  // namespace
 
-void GxContentReaderBase::ReadString(const char* key, GxWString& value) { value = GetString(key); }
+void GxContentReaderBase::ReadString(const char* key, GxWString& value) {
+    value = GetString(key);
+}
 
-void GxContentReaderBase::ReadStringA(const char* key, std::string& value) { value = GetStringA(key); }
+void GxContentReaderBase::ReadStringA(const char* key, std::string& value) {
+    value = GetStringA(key);
+}
 
 // Each value-returning form reads into a local that holds its default, so a failed
 // read (or the unread part of a value cut short) gives the default.

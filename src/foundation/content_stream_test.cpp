@@ -8,7 +8,7 @@
 
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
-#include "support/content_fixture.h"
+#include "support/foundation/content_fixture.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ struct Sample {
 };
 
 const GxWString kWideText = u"\u65E5\u672C \"q\" \\ \t\n'x'\r";  // code page 932 holds all of it
-const std::string kAnsiText = "\x93\xfa\x96\x7b\\n";              // the same kanji in code page 932
+const std::string kAnsiText = "\x93\xfa\x96\x7b\\n";             // the same kanji in code page 932
 
 void WriteSample(GxContentWriterBase& w, const Sample& s) {
     w.WriteS8("m_S8", -128);
@@ -156,10 +156,13 @@ std::vector<std::string> ReadSample(GxContentReaderBase& r, const Sample& s) {
 const char* MagicFor(Writer form) {
     switch (form) {
         case Writer::Binary:
-        case Writer::Memory: return "BTEST";
-        case Writer::Compressed: return "ZTEST";
+        case Writer::Memory:
+            return "BTEST";
+        case Writer::Compressed:
+            return "ZTEST";
         case Writer::Text:
-        case Writer::String: return "TTEST";
+        case Writer::String:
+            return "TTEST";
     }
     return "";
 }
@@ -280,7 +283,9 @@ struct Damage {
     std::string bytes;
 };
 
-size_t Find(const std::string& text, const std::string& what) { return text.find(what); }
+size_t Find(const std::string& text, const std::string& what) {
+    return text.find(what);
+}
 
 TEST(ContentStream, DamagedLengthsAndTagsFailToLoad) {
     std::string binary = WriteSampleFile(Writer::Binary);
@@ -304,8 +309,8 @@ TEST(ContentStream, DamagedLengthsAndTagsFailToLoad) {
         std::string bytes = d.writer == Writer::Binary ? binary : text;
         ASSERT_LE(d.offset + d.bytes.size(), bytes.size()) << d.name;
         bytes.replace(d.offset, d.bytes.size(), d.bytes);
-        EXPECT_FALSE(LoadSample(d.writer == Writer::Binary ? Reader::Binary : Reader::Text, bytes,
-                                MagicFor(d.writer)))
+        EXPECT_FALSE(
+            LoadSample(d.writer == Writer::Binary ? Reader::Binary : Reader::Text, bytes, MagicFor(d.writer)))
             << d.name;
     }
 }

@@ -30,8 +30,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ranges>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
@@ -93,10 +95,17 @@ public:
         Value(key, static_cast<Stored>(value));
     }
 
+    // A member record that saves and loads itself (its own Save and Load).
+    // Extra arguments go to Save (a save kind, say).
+    template <typename R, typename... Args>
+    void Record(const R& record, Args&&... args) {
+        Note(record.Save(m_Writer, std::forward<Args>(args)...));
+    }
+
     // A list of every element of `elements`; `element(const Element&)` syncs one.
     template <typename Container, typename SyncElement>
     void List(const char* key, const char* typeName, const Container& elements, SyncElement&& element) {
-        Note(m_Writer.ListBegin(key, typeName, static_cast<uint32_t>(std::size(elements))));
+        Note(m_Writer.ListBegin(key, typeName, static_cast<uint32_t>(std::ranges::size(elements))));
         for (const auto& e : elements) {
             Note(m_Writer.ListItemBegin());
             element(e);
@@ -180,6 +189,11 @@ public:
         if (ReadStored(key, stored)) value = static_cast<T>(stored);
     }
 
+    template <typename R, typename... Args>
+    void Record(R& record, Args&&... args) {
+        Note(record.Load(m_Reader, std::forward<Args>(args)...));
+    }
+
     // Replaces the elements of `elements` (a container with clear and
     // emplace_back) with the stored ones; `element(Element&)` syncs one.
     template <typename Container, typename SyncElement>
@@ -190,6 +204,20 @@ public:
         const bool complete = GxContentReadRecords(m_Reader, count, [&] {
             m_Reader.ListItemBegin();
             element(elements.emplace_back());
+            m_Reader.ListItemEnd();
+        });
+        Note(m_Reader.ListEnd() && complete);
+    }
+
+    // Reads a list whose elements do not go into a sequence (a map, a
+    // filter): `readOne()` reads one element, as often as the data allows.
+    template <typename ReadOne>
+    void ListEach(const char* key, ReadOne&& readOne) {
+        uint32_t count = 0;
+        m_Reader.ListBegin(key, &count);
+        const bool complete = GxContentReadRecords(m_Reader, count, [&] {
+            m_Reader.ListItemBegin();
+            readOne();
             m_Reader.ListItemEnd();
         });
         Note(m_Reader.ListEnd() && complete);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/content_fixture.h"
+#include "support/foundation/content_fixture.h"
 
 namespace {
 

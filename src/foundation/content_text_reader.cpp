@@ -64,7 +64,9 @@ U UnsignedOf(const Decimal& d) {
     return d.negative ? static_cast<U>(0 - d.magnitude) : static_cast<U>(d.magnitude);
 }
 
-int32_t ParseInt(const std::string& field) { return SignedOf<int32_t>(ParseDecimal(field)); }
+int32_t ParseInt(const std::string& field) {
+    return SignedOf<int32_t>(ParseDecimal(field));
+}
 
 double ParseFloat(const std::string& field) {
     const char* end = field.data() + field.size();
@@ -138,7 +140,9 @@ int32_t GxContentTextRecordReader::PeekType() {
     return static_cast<int32_t>(tag);
 }
 
-bool GxContentTextRecordReader::IsEnd() { return m_ReadPos >= m_End || *m_ReadPos == '\0'; }
+bool GxContentTextRecordReader::IsEnd() {
+    return m_ReadPos >= m_End || *m_ReadPos == '\0';
+}
 
 bool GxContentTextRecordReader::KeyMatches(const char* key) const {
     if (m_CheckNames != 1) return true;
@@ -209,28 +213,72 @@ bool GxContentTextRecordReader::ReadWords(uint8_t tag, const char* key, void* wo
     return true;
 }
 
-bool TextReader::ReadBit32(const char* k, GxBit32* v) { return ReadScalar(VALTYPE_GxBit32, k, v); }
-bool TextReader::ReadPoint4(const char* k, GxPoint4* v) { return ReadWords(VALTYPE_GxPoint4, k, v); }
-bool TextReader::ReadPoint3(const char* k, GxPoint3* v) { return ReadWords(VALTYPE_GxPoint3, k, v); }
-bool TextReader::ReadPoint2(const char* k, GxPoint2* v) { return ReadWords(VALTYPE_GxPoint2, k, v); }
-bool TextReader::ReadFRect(const char* k, GxFRect* v) { return ReadWords(VALTYPE_GxFRect, k, v); }
-bool TextReader::ReadRect(const char* k, GxRect* v) { return ReadWords(VALTYPE_GxRect, k, v); }
-bool TextReader::ReadMatrix(const char* k, GxMatrix* v) { return ReadWords(VALTYPE_GxMatrix, k, v); }
-bool TextReader::ReadFColor(const char* k, GxFColor* v) { return ReadWords(VALTYPE_GxFColor, k, v); }
-bool TextReader::ReadQuat(const char* k, GxQuat* v) { return ReadWords(VALTYPE_GxQuat, k, v); }
-bool TextReader::ReadVector4(const char* k, GxVector4* v) { return ReadWords(VALTYPE_GxVector4, k, v); }
-bool TextReader::ReadVector2(const char* k, GxVector2* v) { return ReadWords(VALTYPE_GxVector2, k, v); }
-bool TextReader::ReadBool(const char* k, bool* v) { return ReadScalar(VALTYPE_GxBool, k, v); }
-bool TextReader::ReadF64(const char* k, GxF64* v) { return ReadScalar(VALTYPE_GxF64, k, v); }
-bool TextReader::ReadF32(const char* k, GxF32* v) { return ReadScalar(VALTYPE_GxF32, k, v); }
-bool TextReader::ReadU64(const char* k, GxU64* v) { return ReadScalar(VALTYPE_GxU64, k, v); }
-bool TextReader::ReadS64(const char* k, GxS64* v) { return ReadScalar(VALTYPE_GxS64, k, v); }
-bool TextReader::ReadU32(const char* k, GxU32* v) { return ReadScalar(VALTYPE_GxU32, k, v); }
-bool TextReader::ReadS32(const char* k, GxS32* v) { return ReadScalar(VALTYPE_GxS32, k, v); }
-bool TextReader::ReadU16(const char* k, GxU16* v) { return ReadScalar(VALTYPE_GxU16, k, v); }
-bool TextReader::ReadS16(const char* k, GxS16* v) { return ReadScalar(VALTYPE_GxS16, k, v); }
-bool TextReader::ReadU8(const char* k, GxU8* v) { return ReadScalar(VALTYPE_GxU8, k, v); }
-bool TextReader::ReadS8(const char* k, GxS8* v) { return ReadScalar(VALTYPE_GxS8, k, v); }
+bool TextReader::ReadBit32(const char* k, GxBit32* v) {
+    return ReadScalar(VALTYPE_GxBit32, k, v);
+}
+bool TextReader::ReadPoint4(const char* k, GxPoint4* v) {
+    return ReadWords(VALTYPE_GxPoint4, k, v);
+}
+bool TextReader::ReadPoint3(const char* k, GxPoint3* v) {
+    return ReadWords(VALTYPE_GxPoint3, k, v);
+}
+bool TextReader::ReadPoint2(const char* k, GxPoint2* v) {
+    return ReadWords(VALTYPE_GxPoint2, k, v);
+}
+bool TextReader::ReadFRect(const char* k, GxFRect* v) {
+    return ReadWords(VALTYPE_GxFRect, k, v);
+}
+bool TextReader::ReadRect(const char* k, GxRect* v) {
+    return ReadWords(VALTYPE_GxRect, k, v);
+}
+bool TextReader::ReadMatrix(const char* k, GxMatrix* v) {
+    return ReadWords(VALTYPE_GxMatrix, k, v);
+}
+bool TextReader::ReadFColor(const char* k, GxFColor* v) {
+    return ReadWords(VALTYPE_GxFColor, k, v);
+}
+bool TextReader::ReadQuat(const char* k, GxQuat* v) {
+    return ReadWords(VALTYPE_GxQuat, k, v);
+}
+bool TextReader::ReadVector4(const char* k, GxVector4* v) {
+    return ReadWords(VALTYPE_GxVector4, k, v);
+}
+bool TextReader::ReadVector2(const char* k, GxVector2* v) {
+    return ReadWords(VALTYPE_GxVector2, k, v);
+}
+bool TextReader::ReadBool(const char* k, bool* v) {
+    return ReadScalar(VALTYPE_GxBool, k, v);
+}
+bool TextReader::ReadF64(const char* k, GxF64* v) {
+    return ReadScalar(VALTYPE_GxF64, k, v);
+}
+bool TextReader::ReadF32(const char* k, GxF32* v) {
+    return ReadScalar(VALTYPE_GxF32, k, v);
+}
+bool TextReader::ReadU64(const char* k, GxU64* v) {
+    return ReadScalar(VALTYPE_GxU64, k, v);
+}
+bool TextReader::ReadS64(const char* k, GxS64* v) {
+    return ReadScalar(VALTYPE_GxS64, k, v);
+}
+bool TextReader::ReadU32(const char* k, GxU32* v) {
+    return ReadScalar(VALTYPE_GxU32, k, v);
+}
+bool TextReader::ReadS32(const char* k, GxS32* v) {
+    return ReadScalar(VALTYPE_GxS32, k, v);
+}
+bool TextReader::ReadU16(const char* k, GxU16* v) {
+    return ReadScalar(VALTYPE_GxU16, k, v);
+}
+bool TextReader::ReadS16(const char* k, GxS16* v) {
+    return ReadScalar(VALTYPE_GxS16, k, v);
+}
+bool TextReader::ReadU8(const char* k, GxU8* v) {
+    return ReadScalar(VALTYPE_GxU8, k, v);
+}
+bool TextReader::ReadS8(const char* k, GxS8* v) {
+    return ReadScalar(VALTYPE_GxS8, k, v);
+}
 
 bool TextReader::ReadVector3(const char* k, GxVector3* v) {
     if (!ReadWords(VALTYPE_GxVector3, k, v)) return false;
@@ -304,13 +352,23 @@ bool GxContentTextRecordReader::ListBegin(const char* key, uint32_t* count) {
     return true;
 }
 
-bool TextReader::TreeBegin(const char* key) { return TakeValueLine(VALTYPE_TreeBegin, key, 2); }
+bool TextReader::TreeBegin(const char* key) {
+    return TakeValueLine(VALTYPE_TreeBegin, key, 2);
+}
 
 // The closing brackets and the stratum opening carry no key: no field is checked.
-bool GxContentTextRecordReader::ListEnd() { return TakeValueLine(VALTYPE_ListEnd, "", 0); }
-bool GxContentTextRecordReader::TreeEnd() { return TakeValueLine(VALTYPE_TreeEnd, "", 0); }
-bool GxContentTextRecordReader::TreeStratumBegin() { return TakeValueLine(VALTYPE_TreeStratumBegin, "", 0); }
-bool GxContentTextRecordReader::TreeStratumEnd() { return TakeValueLine(VALTYPE_TreeStratumEnd, "", 0); }
+bool GxContentTextRecordReader::ListEnd() {
+    return TakeValueLine(VALTYPE_ListEnd, "", 0);
+}
+bool GxContentTextRecordReader::TreeEnd() {
+    return TakeValueLine(VALTYPE_TreeEnd, "", 0);
+}
+bool GxContentTextRecordReader::TreeStratumBegin() {
+    return TakeValueLine(VALTYPE_TreeStratumBegin, "", 0);
+}
+bool GxContentTextRecordReader::TreeStratumEnd() {
+    return TakeValueLine(VALTYPE_TreeStratumEnd, "", 0);
+}
 
 // ---------------------------------------------------------------- sources
 
@@ -324,4 +382,6 @@ GxContentStringReader::GxContentStringReader(const std::string& source, bool rep
     SetSource(source);
 }
 
-void GxContentStringReader::SetSource(const std::string& source) { SetRange(source.data(), source.size()); }
+void GxContentStringReader::SetSource(const std::string& source) {
+    SetRange(source.data(), source.size());
+}

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "support/content_fixture.h"
-#include "support/log_capture.h"
+#include "support/foundation/content_fixture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 
@@ -190,7 +190,7 @@ TEST(ContentTextReader, PeeksAndSkipsWithoutLosingItsPlace) {
 
 TEST(ContentTextReader, ParsesNumbersLikeTheCRuntime) {
     const std::string text =
-        "05\tk\t  +12abc\n"      // atoi stops at the first non-digit
+        "05\tk\t  +12abc\n"     // atoi stops at the first non-digit
         "05\tk\t99999999999\n"  // out of range saturates
         "06\tk\t-1\n"           // strtoul wraps a negative number
         "01\tk\t300\n"          // stored in the destination's width

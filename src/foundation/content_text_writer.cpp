@@ -19,7 +19,7 @@ struct Escape {
     const char* raw;
     const char* escaped;
 };
-constexpr Escape kEscapes[] = {{"\\", "\\\\"}, {"\n", "\\n"}, {"\r", "\\r"}, {"\f", "\\f"},
+constexpr Escape kEscapes[] = {{"\\", "\\\\"}, {"\n", "\\n"},  {"\r", "\\r"}, {"\f", "\\f"},
                                {"\t", "\\t"},  {"\"", "\\\""}, {"'", "\\'"}};
 
 GxWString EscapeWide(GxWString text) {
@@ -33,7 +33,9 @@ std::string EscapeAnsi(std::string text) {
     return text;
 }
 
-const char* KeyOf(const char* key) { return key ? key : ""; }
+const char* KeyOf(const char* key) {
+    return key ? key : "";
+}
 
 // Numbers in the "C" notation: std::to_chars ignores the process locale.
 // Floats as "%f" does it: six decimals, a GxF32 widened to double first.
@@ -126,15 +128,33 @@ bool GxContentTextRecordWriter::PutStringLine(uint8_t tag, const char* key, cons
     return PutText(m_Line);
 }
 
-bool TextWriter::WriteBit32(const char* k, const GxBit32& v) { return PutScalar(VALTYPE_GxBit32, k, v); }
-bool TextWriter::WritePoint4(const char* k, const GxPoint4& v) { return PutWords(VALTYPE_GxPoint4, k, &v); }
-bool TextWriter::WritePoint3(const char* k, const GxPoint3& v) { return PutWords(VALTYPE_GxPoint3, k, &v); }
-bool TextWriter::WritePoint2(const char* k, const GxPoint2& v) { return PutWords(VALTYPE_GxPoint2, k, &v); }
-bool TextWriter::WriteFRect(const char* k, const GxFRect& v) { return PutWords(VALTYPE_GxFRect, k, &v); }
-bool TextWriter::WriteRect(const char* k, const GxRect& v) { return PutWords(VALTYPE_GxRect, k, &v); }
-bool TextWriter::WriteMatrix(const char* k, const GxMatrix& v) { return PutWords(VALTYPE_GxMatrix, k, &v); }
-bool TextWriter::WriteFColor(const char* k, const GxFColor& v) { return PutWords(VALTYPE_GxFColor, k, &v); }
-bool TextWriter::WriteQuat(const char* k, const GxQuat& v) { return PutWords(VALTYPE_GxQuat, k, &v); }
+bool TextWriter::WriteBit32(const char* k, const GxBit32& v) {
+    return PutScalar(VALTYPE_GxBit32, k, v);
+}
+bool TextWriter::WritePoint4(const char* k, const GxPoint4& v) {
+    return PutWords(VALTYPE_GxPoint4, k, &v);
+}
+bool TextWriter::WritePoint3(const char* k, const GxPoint3& v) {
+    return PutWords(VALTYPE_GxPoint3, k, &v);
+}
+bool TextWriter::WritePoint2(const char* k, const GxPoint2& v) {
+    return PutWords(VALTYPE_GxPoint2, k, &v);
+}
+bool TextWriter::WriteFRect(const char* k, const GxFRect& v) {
+    return PutWords(VALTYPE_GxFRect, k, &v);
+}
+bool TextWriter::WriteRect(const char* k, const GxRect& v) {
+    return PutWords(VALTYPE_GxRect, k, &v);
+}
+bool TextWriter::WriteMatrix(const char* k, const GxMatrix& v) {
+    return PutWords(VALTYPE_GxMatrix, k, &v);
+}
+bool TextWriter::WriteFColor(const char* k, const GxFColor& v) {
+    return PutWords(VALTYPE_GxFColor, k, &v);
+}
+bool TextWriter::WriteQuat(const char* k, const GxQuat& v) {
+    return PutWords(VALTYPE_GxQuat, k, &v);
+}
 bool TextWriter::WriteVector4(const char* k, const GxVector4& v) {
     return PutWords(VALTYPE_GxVector4, k, &v);
 }
@@ -144,17 +164,39 @@ bool TextWriter::WriteVector3(const char* k, const GxVector3& v) {
 bool TextWriter::WriteVector2(const char* k, const GxVector2& v) {
     return PutWords(VALTYPE_GxVector2, k, &v);
 }
-bool TextWriter::WriteBool(const char* k, bool v) { return PutScalar(VALTYPE_GxBool, k, v); }
-bool TextWriter::WriteF64(const char* k, GxF64 v) { return PutScalar(VALTYPE_GxF64, k, v); }
-bool TextWriter::WriteF32(const char* k, GxF32 v) { return PutScalar(VALTYPE_GxF32, k, v); }
-bool TextWriter::WriteU64(const char* k, GxU64 v) { return PutScalar(VALTYPE_GxU64, k, v); }
-bool TextWriter::WriteS64(const char* k, GxS64 v) { return PutScalar(VALTYPE_GxS64, k, v); }
-bool TextWriter::WriteU32(const char* k, GxU32 v) { return PutScalar(VALTYPE_GxU32, k, v); }
-bool TextWriter::WriteS32(const char* k, GxS32 v) { return PutScalar(VALTYPE_GxS32, k, v); }
-bool TextWriter::WriteU16(const char* k, GxU16 v) { return PutScalar(VALTYPE_GxU16, k, v); }
-bool TextWriter::WriteS16(const char* k, GxS16 v) { return PutScalar(VALTYPE_GxS16, k, v); }
-bool TextWriter::WriteU8(const char* k, GxU8 v) { return PutScalar(VALTYPE_GxU8, k, v); }
-bool TextWriter::WriteS8(const char* k, GxS8 v) { return PutScalar(VALTYPE_GxS8, k, v); }
+bool TextWriter::WriteBool(const char* k, bool v) {
+    return PutScalar(VALTYPE_GxBool, k, v);
+}
+bool TextWriter::WriteF64(const char* k, GxF64 v) {
+    return PutScalar(VALTYPE_GxF64, k, v);
+}
+bool TextWriter::WriteF32(const char* k, GxF32 v) {
+    return PutScalar(VALTYPE_GxF32, k, v);
+}
+bool TextWriter::WriteU64(const char* k, GxU64 v) {
+    return PutScalar(VALTYPE_GxU64, k, v);
+}
+bool TextWriter::WriteS64(const char* k, GxS64 v) {
+    return PutScalar(VALTYPE_GxS64, k, v);
+}
+bool TextWriter::WriteU32(const char* k, GxU32 v) {
+    return PutScalar(VALTYPE_GxU32, k, v);
+}
+bool TextWriter::WriteS32(const char* k, GxS32 v) {
+    return PutScalar(VALTYPE_GxS32, k, v);
+}
+bool TextWriter::WriteU16(const char* k, GxU16 v) {
+    return PutScalar(VALTYPE_GxU16, k, v);
+}
+bool TextWriter::WriteS16(const char* k, GxS16 v) {
+    return PutScalar(VALTYPE_GxS16, k, v);
+}
+bool TextWriter::WriteU8(const char* k, GxU8 v) {
+    return PutScalar(VALTYPE_GxU8, k, v);
+}
+bool TextWriter::WriteS8(const char* k, GxS8 v) {
+    return PutScalar(VALTYPE_GxS8, k, v);
+}
 
 bool TextWriter::WriteBinary(const char* key, const void* data, uint32_t size) {
     if (!PutScalar(VALTYPE_GxBinary, key, size)) return false;
@@ -187,14 +229,24 @@ bool GxContentTextRecordWriter::TreeBegin(const char* key, const char* typeName)
     return PutText(m_Line);
 }
 
-bool GxContentTextRecordWriter::ListEnd() { return PutBracket(VALTYPE_ListEnd); }
-bool GxContentTextRecordWriter::TreeEnd() { return PutBracket(VALTYPE_TreeEnd); }
-bool GxContentTextRecordWriter::TreeStratumBegin() { return PutBracket(VALTYPE_TreeStratumBegin); }
-bool GxContentTextRecordWriter::TreeStratumEnd() { return PutBracket(VALTYPE_TreeStratumEnd); }
+bool GxContentTextRecordWriter::ListEnd() {
+    return PutBracket(VALTYPE_ListEnd);
+}
+bool GxContentTextRecordWriter::TreeEnd() {
+    return PutBracket(VALTYPE_TreeEnd);
+}
+bool GxContentTextRecordWriter::TreeStratumBegin() {
+    return PutBracket(VALTYPE_TreeStratumBegin);
+}
+bool GxContentTextRecordWriter::TreeStratumEnd() {
+    return PutBracket(VALTYPE_TreeStratumEnd);
+}
 
 // ---------------------------------------------------------------- the two targets
 
-bool GxContentTextWriter::Flush() { return m_File && m_File->Flush(); }
+bool GxContentTextWriter::Flush() {
+    return m_File && m_File->Flush();
+}
 
 bool GxContentTextWriter::PutText(std::string_view text) {
     return m_File && m_File->Write(text.data(), text.size());

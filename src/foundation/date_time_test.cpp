@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "support/scoped_env.h"
+#include "support/platform/scoped_env.h"
 
 TEST(DateTime, FieldsAndTextInAFixedTimeZone) {
     GxScopedEnv tz("TZ", "JST-9");  // nine hours ahead of UTC

@@ -108,9 +108,15 @@ GxFileCache& GxGetFileCache() {
     return cache;
 }
 
-void GxSetFileCacheCapacity(uint32_t bytes) { GxGetFileCache().SetCapacity(bytes); }
-void GxSetFileCacheMaxFileSize(uint32_t bytes) { GxGetFileCache().SetMaxFileSize(bytes); }
-void GxSetFileCacheEnabled(bool enabled) { GxGetFileCache().SetEnabled(enabled); }
+void GxSetFileCacheCapacity(uint32_t bytes) {
+    GxGetFileCache().SetCapacity(bytes);
+}
+void GxSetFileCacheMaxFileSize(uint32_t bytes) {
+    GxGetFileCache().SetMaxFileSize(bytes);
+}
+void GxSetFileCacheEnabled(bool enabled) {
+    GxGetFileCache().SetEnabled(enabled);
+}
 
 void GxClearFileCache() {
     GxMutexScopedLock layer(GxGetFileLayerMutex());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_clock.h"
+#include "support/platform/fake_clock.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(GxFileCacheTest, FileLimitCapacityAndSwitch) {
     cache.SetMaxFileSize(5000);
     cache.SetCapacity(4000);
     EXPECT_FALSE(cache.Add(u"limit", Bytes(4001), 1));  // larger than the whole cache
-    EXPECT_EQ(cache.Find(u"limit", 1), nullptr);         // and the older copy went anyway
+    EXPECT_EQ(cache.Find(u"limit", 1), nullptr);        // and the older copy went anyway
     EXPECT_EQ(cache.GetTotalSize(), 0u);
 
     ASSERT_TRUE(cache.Add(u"kept", Bytes(10), 1));

@@ -46,7 +46,9 @@ void GxFileHandle::Close() {
     m_PackEntry = nullptr;
 }
 
-GxMutex& GxGetFileLayerMutex() { return Layer().mutex; }
+GxMutex& GxGetFileLayerMutex() {
+    return Layer().mutex;
+}
 
 bool GxMountPackFile(const GxWString& path) {
     GxMutexScopedLock lock(Layer().mutex);
@@ -74,7 +76,9 @@ const GxPackEntry* GxFindPackEntry(const GxPackFileHeaderCache** pack, const GxP
     return nullptr;
 }
 
-int32_t GxFileExists(const GxWString& path) { return Locate(path, nullptr); }
+int32_t GxFileExists(const GxWString& path) {
+    return Locate(path, nullptr);
+}
 
 uint32_t GxGetFileSize(const GxWString& path) {
     GxMutexScopedLock lock(Layer().mutex);
@@ -147,8 +151,8 @@ uint32_t GxFileRead(void* buffer, uint32_t count, GxFileHandle& handle) {
         while (read < count) {
             uint32_t piece = count - read < kStagingSize ? count - read : kStagingSize;
             auto got = static_cast<uint32_t>(handle.m_File.Read(staging.data(), piece));
-            GxPackDescrambleCopy(out + read, staging.data(), got, static_cast<uint32_t>(handle.m_Position + read),
-                                 large);
+            GxPackDescrambleCopy(out + read, staging.data(), got,
+                                 static_cast<uint32_t>(handle.m_Position + read), large);
             read += got;
             if (got < piece) break;
         }
@@ -163,10 +167,17 @@ uint32_t GxFileRead(void* buffer, uint32_t count, GxFileHandle& handle) {
 bool GxFileSeek(GxFileHandle& handle, int64_t offset, int32_t origin) {
     int64_t base;
     switch (origin) {
-        case 0: base = 0; break;
-        case 1: base = handle.m_Position; break;
-        case 2: base = handle.m_Size; break;
-        default: return false;
+        case 0:
+            base = 0;
+            break;
+        case 1:
+            base = handle.m_Position;
+            break;
+        case 2:
+            base = handle.m_Size;
+            break;
+        default:
+            return false;
     }
     int64_t target;
     if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : INT64_MAX;

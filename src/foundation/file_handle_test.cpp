@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
+#include "support/foundation/pack_writer.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 
 namespace {
 
@@ -39,8 +39,10 @@ protected:
 
 TEST_F(GxFileLayerTest, LooseFilesComeFirstThenPacksInMountOrder) {
     ASSERT_TRUE(Mount("one.gxp", GxTestPackWriter().Add(u"data/a.txt", "a one").Add(u"data/b.txt", "b one")));
-    ASSERT_TRUE(Mount("two.gxp", GxTestPackWriter().Add(u"DATA/B.TXT", "b two").Add(u"data/c.txt", "c two").Add(
-                                     u"data/d.txt", "d two")));
+    ASSERT_TRUE(Mount("two.gxp", GxTestPackWriter()
+                                     .Add(u"DATA/B.TXT", "b two")
+                                     .Add(u"data/c.txt", "c two")
+                                     .Add(u"data/d.txt", "d two")));
     dir.WriteFile("Data/D.txt", "d loose");
 
     EXPECT_EQ(Load(u"data/a.txt"), "a one");
@@ -129,7 +131,7 @@ TEST_F(GxFileLayerTest, SeeksAreClampedToTheFile) {
             int64_t position;
             bool end;
         } cases[] = {
-            {-10, 2, 0, false}, {100, 0, 4, true},      {-1, 0, 0, false},         {2, 0, 2, false},
+            {-10, 2, 0, false}, {100, 0, 4, true},       {-1, 0, 0, false},        {2, 0, 2, false},
             {1, 1, 3, false},   {INT64_MAX, 1, 4, true}, {INT64_MIN, 1, 0, false}, {-1, 2, 3, false},
         };
         for (const Case& c : cases) {

@@ -26,7 +26,8 @@ bool GxLoadFile(GxBinBuffer& buffer, const GxWString& path, bool useCache, bool 
             GxMutexScopedLock lock(cache.GetMutex());
             if (GxFileCacheBuffer* cached = cache.Find(key, handle.GetTimeStamp())) {
                 buffer.Allocate(cached->GetSize());
-                if (cached->GetSize() > 0) std::memcpy(buffer.GetData(), cached->GetData(), cached->GetSize());
+                if (cached->GetSize() > 0)
+                    std::memcpy(buffer.GetData(), cached->GetData(), cached->GetSize());
                 hit = true;
             }
         }

@@ -8,15 +8,17 @@
 
 #include "foundation/file_cache.h"
 #include "foundation/file_handle.h"
-#include "support/fake_clock.h"
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
+#include "support/platform/fake_clock.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 
 namespace {
 
-std::string Text(const GxBinBuffer& b) { return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetSize()); }
+std::string Text(const GxBinBuffer& b) {
+    return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetSize());
+}
 
 class GxLoadFileTest : public ::testing::Test {
 protected:
@@ -49,7 +51,7 @@ TEST_F(GxLoadFileTest, LoadsWholeFilesAndReportsFailures) {
     EXPECT_FALSE(GxLoadFile(b, u"img/quiet.png", false, true));
     EXPECT_FALSE(GxLoadTextFile(b, u"none.ini"));
     EXPECT_EQ(log.Errors(), (std::vector<GxWString>{u"File open error or not exist:img/none.png\n",
-                                                   u"File open error:none.ini\n"}));
+                                                    u"File open error:none.ini\n"}));
 }
 
 TEST_F(GxLoadFileTest, APackEntryWhoseDataIsShortReportsAReadError) {
@@ -70,7 +72,8 @@ TEST_F(GxLoadFileTest, LargeScrambledFilesLoadWhole) {
     // around the cache; the bytes must not care.
     std::string data(5 * 1024 * 1024 + 77, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 2654435761u >> 11);
-    dir.WriteFile("big.gxp", GxTestPackWriter().SetScrambled(true).Add(u"odd.bin", "123").Add(u"big.bin", data).Build());
+    dir.WriteFile("big.gxp",
+                  GxTestPackWriter().SetScrambled(true).Add(u"odd.bin", "123").Add(u"big.bin", data).Build());
     ASSERT_TRUE(GxMountPackFile(u"big.gxp"));
     GxBinBuffer b;
     ASSERT_TRUE(GxLoadFile(b, u"big.bin"));

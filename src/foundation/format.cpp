@@ -95,28 +95,38 @@ std::string CFormat(const std::string& directive, V value) {
 int64_t SignedOf(const GxFormatArg& a, Length len) {
     int64_t v = a.kind == Kind::Signed ? a.i : static_cast<int64_t>(a.u);
     switch (len) {
-        case Length::Hh: return static_cast<int8_t>(v);
-        case Length::H: return static_cast<int16_t>(v);
+        case Length::Hh:
+            return static_cast<int8_t>(v);
+        case Length::H:
+            return static_cast<int16_t>(v);
         case Length::Ll:
         case Length::I64:
-        case Length::Size: return v;
-        default: return static_cast<int32_t>(v);  // int and Windows' 32-bit long
+        case Length::Size:
+            return v;
+        default:
+            return static_cast<int32_t>(v);  // int and Windows' 32-bit long
     }
 }
 
 uint64_t UnsignedOf(const GxFormatArg& a, Length len) {
     uint64_t v = a.kind == Kind::Signed ? static_cast<uint64_t>(a.i) : a.u;
     switch (len) {
-        case Length::Hh: return static_cast<uint8_t>(v);
-        case Length::H: return static_cast<uint16_t>(v);
+        case Length::Hh:
+            return static_cast<uint8_t>(v);
+        case Length::H:
+            return static_cast<uint16_t>(v);
         case Length::Ll:
         case Length::I64:
-        case Length::Size: return v;
-        default: return static_cast<uint32_t>(v);
+        case Length::Size:
+            return v;
+        default:
+            return static_cast<uint32_t>(v);
     }
 }
 
-bool IsInteger(const GxFormatArg& a) { return a.kind == Kind::Signed || a.kind == Kind::Unsigned; }
+bool IsInteger(const GxFormatArg& a) {
+    return a.kind == Kind::Signed || a.kind == Kind::Unsigned;
+}
 
 template <typename Ch>
 void PadText(Out<Ch>& out, const Directive& d, const std::basic_string<Ch>& body) {
@@ -150,8 +160,8 @@ bool FormatOne(Out<Ch>& out, const Directive& d, const GxFormatArg& a) {
         case 'X':
         case 'o': {
             if (!IsInteger(a)) return false;
-            out.Ascii(
-                CFormat(CDirective(d, "ll", d.conv), static_cast<unsigned long long>(UnsignedOf(a, d.length))));
+            out.Ascii(CFormat(CDirective(d, "ll", d.conv),
+                              static_cast<unsigned long long>(UnsignedOf(a, d.length))));
             return true;
         }
         case 'f':
@@ -167,7 +177,8 @@ bool FormatOne(Out<Ch>& out, const Directive& d, const GxFormatArg& a) {
             return true;
         }
         case 'p': {
-            if (a.kind != Kind::Pointer && a.kind != Kind::WideText && a.kind != Kind::NarrowText) return false;
+            if (a.kind != Kind::Pointer && a.kind != Kind::WideText && a.kind != Kind::NarrowText)
+                return false;
             // Windows prints a pointer as upper-case hex, zero-padded to its full width.
             Directive p = d;
             p.precision = static_cast<int>(sizeof(void*) * 2);
@@ -212,7 +223,8 @@ bool FormatOne(Out<Ch>& out, const Directive& d, const GxFormatArg& a) {
             PadText(out, d, body);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -242,12 +254,18 @@ std::basic_string<Ch> FormatImpl(std::basic_string_view<Ch> format, std::span<co
         bool bad = false;
         for (; i < n; ++i) {
             char f = static_cast<char>(format[i]);
-            if (f == '-') d.left = true;
-            else if (f == '+') d.plus = true;
-            else if (f == ' ') d.space = true;
-            else if (f == '#') d.alt = true;
-            else if (f == '0') d.zero = true;
-            else break;
+            if (f == '-')
+                d.left = true;
+            else if (f == '+')
+                d.plus = true;
+            else if (f == ' ')
+                d.space = true;
+            else if (f == '#')
+                d.alt = true;
+            else if (f == '0')
+                d.zero = true;
+            else
+                break;
         }
         if (i < n && format[i] == static_cast<Ch>('*')) {
             ++i;
@@ -364,4 +382,6 @@ std::string GxFormatNarrowArgs(std::string_view format, std::span<const GxFormat
     return FormatImpl<char>(format, args);
 }
 
-GxWString GxFormatAnsiResult(const std::string& narrow) { return GxAnsiToWide(narrow); }
+GxWString GxFormatAnsiResult(const std::string& narrow) {
+    return GxAnsiToWide(narrow);
+}

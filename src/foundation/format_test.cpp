@@ -24,7 +24,8 @@ TEST(GxFormatStringTest, WindowsConventionsInWideFormat) {
     EXPECT_EQ(GxFormatString(u"%02x|%08X|%#x", 10, 0xBEEFu, 255), u"0a|0000BEEF|0xff");
     EXPECT_EQ(GxFormatString(u"%x", -1), u"ffffffff");  // 32-bit unless told otherwise
     EXPECT_EQ(GxFormatString(u"%5d|%-5d|%+d|% d", 42, 42, 42, 42), u"   42|42   |+42| 42");
-    EXPECT_EQ(GxFormatString(u"%.2f|%f|%8.3f|%e", 1.005f, 0.5, -3.14159, 1234.5), u"1.00|0.500000|  -3.142|1.234500e+03");
+    EXPECT_EQ(GxFormatString(u"%.2f|%f|%8.3f|%e", 1.005f, 0.5, -3.14159, 1234.5),
+              u"1.00|0.500000|  -3.142|1.234500e+03");
     EXPECT_EQ(GxFormatString(u"%c%c", u'あ', 'b'), u"あb");
     EXPECT_EQ(GxFormatString(u"100%%"), u"100%");
     EXPECT_EQ(GxFormatString(u"%*d|%.*s", 4, 7, 2, u"abcdef"), u"   7|ab");

@@ -6,7 +6,9 @@
 
 // The system timer already runs at 1 ms resolution here, so there is no timer
 // period to raise at construction or to restore at destruction.
-GxFrameTimer::GxFrameTimer() { Init(); }
+GxFrameTimer::GxFrameTimer() {
+    Init();
+}
 
 void GxFrameTimer::Init() {
     m_FirstFrame = true;

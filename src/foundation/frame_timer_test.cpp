@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/fake_clock.h"
+#include "support/platform/fake_clock.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ TEST(FrameTimer, LateFrameRunsCatchUpStepsAndCarriesAtMost4ms) {
     p.clock.ClearSleeps();
     EXPECT_EQ(p.Frame(1), 13000);
     EXPECT_EQ(p.clock.Sleeps(), Sleeps{2});
-    EXPECT_EQ(p.timer.GetSteps(), 1);                          // (13,000 + 6,668) / 16,666
+    EXPECT_EQ(p.timer.GetSteps(), 1);                                      // (13,000 + 6,668) / 16,666
     EXPECT_EQ(p.timer.GetAccumulator(), 6668 * 90 / 100 + 13000 - 16666);  // decays by 10 %
     EXPECT_EQ(p.timer.GetCarry(), 334);
 }

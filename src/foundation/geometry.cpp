@@ -54,7 +54,9 @@ GxRay::GxRay(const GxVector3& origin_, const GxVector3& direction_) {
     GxCopyVector3(direction, direction_);
 }
 
-void GxRay::SetDirectionLength(float length) { direction.Normalize(length); }
+void GxRay::SetDirectionLength(float length) {
+    direction.Normalize(length);
+}
 
 bool GxRay::IntersectTriangle(const GxVector3& a, const GxVector3& b, const GxVector3& c, float maxDist,
                               float minDist, float& t, GxVector2* barycentric) const {

@@ -32,8 +32,8 @@ struct GxRay {
     // Whether the ray meets the triangle A, B, C at a parameter minDist <= t <= maxDist.
     // t and the barycentric weights of B and C (u, v; may be null) are stored
     // whenever the ray meets the triangle's plane inside it, even when t is out of range.
-    bool IntersectTriangle(const GxVector3& a, const GxVector3& b, const GxVector3& c, float maxDist, float minDist,
-                           float& t, GxVector2* barycentric) const;
+    bool IntersectTriangle(const GxVector3& a, const GxVector3& b, const GxVector3& c, float maxDist,
+                           float minDist, float& t, GxVector2* barycentric) const;
     // Only triangles whose corners run so that (B − A) · (direction × (C − A)) > 0.
     bool IntersectTriangleFront(const GxVector3& a, const GxVector3& b, const GxVector3& c, float maxDist,
                                 float minDist, float& t, GxVector2* barycentric) const;

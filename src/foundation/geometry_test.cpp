@@ -206,7 +206,7 @@ TEST(GeometryFrustum, PlanesOfAViewProjection) {
         {{3, 0, 0}, 1.0f, false, GxFrustum::kRight},
         {{0, 0, -3}, 1.0f, false, GxFrustum::kNear},
         {{0, 0, 3}, 1.0f, false, GxFrustum::kFar},
-        {{0, 0, 2}, 1.0f, true, -1},  // behind the far plane by exactly its radius
+        {{0, 0, 2}, 1.0f, true, -1},                // behind the far plane by exactly its radius
         {{3, 3, 0}, 1.0f, false, GxFrustum::kTop},  // the first plane in order wins
     };
     for (const Case& c : cases) {
@@ -214,7 +214,8 @@ TEST(GeometryFrustum, PlanesOfAViewProjection) {
         s.centre = c.centre;
         s.radius = c.radius;
         int plane = -1;
-        EXPECT_EQ(f.IsSphereInside(s, &plane), c.inside) << c.centre.x << "," << c.centre.y << "," << c.centre.z;
+        EXPECT_EQ(f.IsSphereInside(s, &plane), c.inside)
+            << c.centre.x << "," << c.centre.y << "," << c.centre.z;
         EXPECT_EQ(plane, c.plane);
     }
 

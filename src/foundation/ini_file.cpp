@@ -29,7 +29,8 @@ bool GxINIFile::Load(const GxWString& path, bool quiet) {
     m_Values.clear();
     GxBinBuffer buffer;
     if (!GxLoadTextFile(buffer, path, false, quiet)) return false;
-    GxWString text = GxAnsiToWide(std::string_view(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize()));
+    GxWString text =
+        GxAnsiToWide(std::string_view(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize()));
     std::vector<GxWString> lines;
     GxSplitString(lines, text, u"\n");
     GxTrimStrings(lines, 4);

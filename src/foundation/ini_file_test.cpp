@@ -4,10 +4,10 @@
 
 #include "foundation/file_handle.h"
 #include "foundation/text_convert.h"
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 
 namespace {
 
@@ -24,13 +24,14 @@ protected:
 TEST_F(GxINIFileTest, KeysValuesAndTypedReads) {
     for (const char* eol : {"\n", "\r\n", "\n\r"}) {
         std::string text;
-        for (const char* line : {"; comment without equals", "[Section]", "  TITLE  =  My  Game  ", "Formula=a=b",
-                                 "TITLE=second", "Hex=0x10", "Oct=010", "Bin=0b11", "Neg=-3", "Big=12345678901234",
-                                 "Yes=2", "No=0", "Word=true", "Empty=", "=nokey", "名前=値", "Last=end"}) {
+        for (const char* line :
+             {"; comment without equals", "[Section]", "  TITLE  =  My  Game  ", "Formula=a=b",
+              "TITLE=second", "Hex=0x10", "Oct=010", "Bin=0b11", "Neg=-3", "Big=12345678901234", "Yes=2",
+              "No=0", "Word=true", "Empty=", "=nokey", "名前=値", "Last=end"}) {
             text += line;
             text += eol;
         }
-        text.resize(text.size() - std::string(eol).size());  // the last line has no line end
+        text.resize(text.size() - std::string(eol).size());   // the last line has no line end
         ASSERT_TRUE(Load(GxWideToAnsi(GxUtf8ToWide(text))));  // code page 932 on disk
 
         EXPECT_EQ(ini.GetString(u"TITLE", u"-"), u"My  Game");
@@ -57,7 +58,9 @@ TEST_F(GxINIFileTest, KeysValuesAndTypedReads) {
 }
 
 TEST_F(GxINIFileTest, AByteOrderMarkIsPartOfTheFirstKey) {
-    ASSERT_TRUE(Load("\xEF\xBB\xBF" "A=1\nB=2"));
+    ASSERT_TRUE(
+        Load("\xEF\xBB\xBF"
+             "A=1\nB=2"));
     EXPECT_EQ(ini.GetInt(u"A", -1), -1);
     EXPECT_EQ(ini.GetInt(u"B", -1), 2);
 }
@@ -73,7 +76,9 @@ TEST_F(GxINIFileTest, AMissingFileLeavesTheDefaults) {
 }
 
 TEST_F(GxINIFileTest, ReadsFromAPackToo) {
-    dir.WriteFile("sys.gxp", GxTestPackWriter().SetScrambled(true).Add(u"system/sysconf.ini", "PACK_FILE_00=a.gxp\r\n").Build());
+    dir.WriteFile(
+        "sys.gxp",
+        GxTestPackWriter().SetScrambled(true).Add(u"system/sysconf.ini", "PACK_FILE_00=a.gxp\r\n").Build());
     ASSERT_TRUE(GxMountPackFile(dir.Join(u"sys.gxp")));
     {
         GxTestWorkingFolder cwd(dir.Native().string());

@@ -1,14 +1,15 @@
 #include "foundation/log.h"
 
 #include "foundation/text_convert.h"
+#include "foundation/text_lines.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/text_file.h"
 
 namespace {
 
-constexpr size_t kConsoleUnits = 1024;      // console copy, terminator included
-constexpr size_t kAnsiBytes = 1024;         // 8-bit error text, terminator included
-constexpr size_t kMessageBoxUnits = 522;    // message box text, terminator included
+constexpr size_t kConsoleUnits = 1024;    // console copy, terminator included
+constexpr size_t kAnsiBytes = 1024;       // 8-bit error text, terminator included
+constexpr size_t kMessageBoxUnits = 522;  // message box text, terminator included
 
 struct LogState {
     GxMutex mutex;
@@ -35,7 +36,9 @@ void ToConsole(LogState& s, const GxWString& text, int32_t level) {
 
 }  // namespace
 
-GxMutex& GxGetLogMutex() { return State().mutex; }
+GxMutex& GxGetLogMutex() {
+    return State().mutex;
+}
 
 void GxLogWriteWide(GxLogWriter writer, const GxWString& text) {
     LogState& s = State();
@@ -54,8 +57,11 @@ void GxLogWriteWide(GxLogWriter writer, const GxWString& text) {
             path = &s.errorPath;
             level = 0;
             break;
-        case GxLogWriter::Debug: break;
-        case GxLogWriter::Device: path = &s.devicePath; break;
+        case GxLogWriter::Debug:
+            break;
+        case GxLogWriter::Device:
+            path = &s.devicePath;
+            break;
     }
     if (!path->empty()) GxSysAppendUtf16Text(*path, text);
     if (writer != GxLogWriter::Device) ToConsole(s, text, level);
@@ -65,7 +71,17 @@ void GxLogWriteErrorAnsi(const std::string& text) {
     LogState& s = State();
     GxMutexScopedLock lock(s.mutex);
     ++s.errorCount;
-    std::string cut = text.size() >= kAnsiBytes ? text.substr(0, kAnsiBytes - 1) : text;
+    // Cut at a character boundary: half a two-byte character would turn into
+    // a stray symbol and could swallow the line end after it.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* keep = begin;
+    while (keep < end) {
+        const size_t length = GxAnsiCharLength(keep, end);
+        if (static_cast<size_t>(keep - begin) + length > kAnsiBytes - 1) break;
+        keep += length;
+    }
+    const std::string cut(begin, keep);
     GxWString wide = GxAnsiToWide(cut);
     if (!s.errorPath.empty()) GxSysAppendUtf16Text(s.errorPath, wide);
     ToConsole(s, wide, 1);

@@ -46,7 +46,9 @@ template <typename... A>
 void GxPrintDevice(GxWStringView format, const A&... args) {
     GxLogWriteWide(GxLogWriter::Device, GxFormatString(format, args...));
 }
-inline void GxPrintDebugString(GxWStringView text) { GxPrintDebug(u"%s\n", text); }
+inline void GxPrintDebugString(GxWStringView text) {
+    GxPrintDebug(u"%s\n", text);
+}
 
 void GxSetDebugLogPath(const GxWString& path);
 void GxSetErrorLogPath(const GxWString& path);

@@ -90,7 +90,7 @@ TEST_F(GxLogTest, WritersCountAndCopyToTheConsoleByLevel) {
     GxPrintDebug(u"d %d\n", 3);
     GxPrintDebugString(u"plain");
     GxPrintDevice(u"dev\n");
-    EXPECT_EQ(GxGetErrorCount(), 2);  // device and debug lines never count
+    EXPECT_EQ(GxGetErrorCount(), 2);        // device and debug lines never count
     ASSERT_EQ(m_Console.lines.size(), 4u);  // the device log never reaches the console
     EXPECT_EQ(m_Console.lines[0].level, 1);
     EXPECT_EQ(m_Console.lines[1].level, 0);
@@ -130,6 +130,30 @@ TEST_F(GxLogTest, EightBitErrorsArriveAsUtf16) {
     ASSERT_EQ(m_Console.lines.size(), 1u);
     EXPECT_EQ(m_Console.lines[0].level, 1);
     EXPECT_EQ(GxGetErrorCount(), 1);
+}
+
+TEST_F(GxLogTest, EightBitErrorsAreCutBetweenCharacters) {
+    // The 8-bit buffer holds 1023 bytes; "\x83\x65" is one character.
+    const struct {
+        size_t singles;    // one-byte characters before the two-byte one
+        size_t keptUnits;  // UTF-16 units that arrive
+        bool twoByteArrives;
+    } cases[] = {
+        {1021, 1022, true},   // ends exactly at the limit
+        {1022, 1022, false},  // would end one byte past it: cut before it
+        {1023, 1023, false},  // the limit falls on a one-byte character
+        {10, 12, true},       // short text is whole
+    };
+    for (const auto& c : cases) {
+        m_Console.lines.clear();
+        GxLogWriteErrorAnsi(std::string(c.singles, 'a') + "\x83\x65" + "b");
+        ASSERT_EQ(m_Console.lines.size(), 1u);
+        const GxWString& text = m_Console.lines[0].text;
+        EXPECT_EQ(text.size(), c.keptUnits) << c.singles;
+        EXPECT_EQ(text.find(u'\u30C6') != GxWString::npos, c.twoByteArrives) << c.singles;
+        EXPECT_EQ(text.find(u'\uFFFD'), GxWString::npos) << c.singles;
+        EXPECT_EQ(text.find(u'\u30FB'), GxWString::npos) << c.singles;
+    }
 }
 
 TEST_F(GxLogTest, LongLinesAreWholeInTheFileAndCutForTheConsole) {

@@ -5,8 +5,12 @@
 
 namespace {
 
-float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
-float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
+float Sin(float a) {
+    return static_cast<float>(std::sin(static_cast<double>(a)));
+}
+float Cos(float a) {
+    return static_cast<float>(std::cos(static_cast<double>(a)));
+}
 
 // The loops below work on a plain array; copying through memcpy keeps that well
 // defined for a record of sixteen named floats.
@@ -17,7 +21,9 @@ struct Rows {
     float operator()(int r, int c) const { return a[r * 4 + c]; }
 };
 
-bool NearZero(float det) { return det > -kGxEpsilon && det < kGxEpsilon; }
+bool NearZero(float det) {
+    return det > -kGxEpsilon && det < kGxEpsilon;
+}
 
 }  // namespace
 
@@ -26,11 +32,13 @@ GxMatrix& GxMatrix::Assign(const GxMatrix& src) {
     return *this;
 }
 
-GxMatrix& GxCopyMatrix(GxMatrix& dst, const GxMatrix& src) { return dst.Assign(src); }
+GxMatrix& GxCopyMatrix(GxMatrix& dst, const GxMatrix& src) {
+    return dst.Assign(src);
+}
 
-GxMatrix& GxMatrix::Set(float m11_, float m12_, float m13_, float m14_, float m21_, float m22_, float m23_, float m24_,
-                        float m31_, float m32_, float m33_, float m34_, float m41_, float m42_, float m43_,
-                        float m44_) {
+GxMatrix& GxMatrix::Set(float m11_, float m12_, float m13_, float m14_, float m21_, float m22_, float m23_,
+                        float m24_, float m31_, float m32_, float m33_, float m34_, float m41_, float m42_,
+                        float m43_, float m44_) {
     const float v[16] = {m11_, m12_, m13_, m14_, m21_, m22_, m23_, m24_,
                          m31_, m32_, m33_, m34_, m41_, m42_, m43_, m44_};
     return FromArray(v);
@@ -46,14 +54,18 @@ GxMatrix& GxMatrix::SetIdentity() {
     return *this;
 }
 
-void GxMatrix::ToArray(float out[16]) const { std::memcpy(out, this, sizeof(GxMatrix)); }
+void GxMatrix::ToArray(float out[16]) const {
+    std::memcpy(out, this, sizeof(GxMatrix));
+}
 
 GxMatrix& GxMatrix::FromArray(const float in[16]) {
     std::memcpy(static_cast<void*>(this), in, sizeof(GxMatrix));
     return *this;
 }
 
-GxMatrix& GxMatrix::SetTranslation(const GxVector3& v) { return SetTranslationXYZ(v.x, v.y, v.z); }
+GxMatrix& GxMatrix::SetTranslation(const GxVector3& v) {
+    return SetTranslationXYZ(v.x, v.y, v.z);
+}
 
 GxMatrix& GxMatrix::SetTranslationXYZ(float x, float y, float z) {
     SetIdentity();
@@ -63,7 +75,9 @@ GxMatrix& GxMatrix::SetTranslationXYZ(float x, float y, float z) {
     return *this;
 }
 
-GxMatrix& GxMatrix::SetScaling(const GxVector3& v) { return SetScalingXYZ(v.x, v.y, v.z); }
+GxMatrix& GxMatrix::SetScaling(const GxVector3& v) {
+    return SetScalingXYZ(v.x, v.y, v.z);
+}
 
 GxMatrix& GxMatrix::SetScalingXYZ(float x, float y, float z) {
     SetIdentity();
@@ -114,7 +128,9 @@ GxMatrix& GxMatrix::Multiply(GxMatrix& out, const GxMatrix& other) const {
     return out.FromArray(r);
 }
 
-GxMatrix& GxMatrix::MultiplySelf(const GxMatrix& other) { return Multiply(*this, other); }
+GxMatrix& GxMatrix::MultiplySelf(const GxMatrix& other) {
+    return Multiply(*this, other);
+}
 
 GxMatrix& GxMatrix::RotateX(float a) {
     if (a == 0.0f) return *this;
@@ -134,7 +150,9 @@ GxMatrix& GxMatrix::RotateZ(float a) {
     return MultiplySelf(r.SetRotationZ(a));
 }
 
-GxMatrix& GxMatrix::ScaleSelf(const GxVector3& v) { return ScaleSelfXYZ(v.x, v.y, v.z); }
+GxMatrix& GxMatrix::ScaleSelf(const GxVector3& v) {
+    return ScaleSelfXYZ(v.x, v.y, v.z);
+}
 
 GxMatrix& GxMatrix::ScaleSelfXYZ(float x, float y, float z) {
     m11 *= x, m21 *= x, m31 *= x, m41 *= x;
@@ -143,7 +161,9 @@ GxMatrix& GxMatrix::ScaleSelfXYZ(float x, float y, float z) {
     return *this;
 }
 
-GxMatrix& GxMatrix::Translate(const GxVector3& v) { return TranslateXYZ(v.x, v.y, v.z); }
+GxMatrix& GxMatrix::Translate(const GxVector3& v) {
+    return TranslateXYZ(v.x, v.y, v.z);
+}
 
 GxMatrix& GxMatrix::TranslateXYZ(float x, float y, float z) {
     m41 += x;
@@ -163,8 +183,8 @@ GxMatrix& GxMatrix::SetTransform(const GxVector3& position, const GxVector3& rot
     return Translate(position);
 }
 
-GxMatrix& GxMatrix::SetTransformZXY(const GxVector3& position, const GxVector3& rotation, const GxVector3& scale,
-                                    const GxVector3& pivot) {
+GxMatrix& GxMatrix::SetTransformZXY(const GxVector3& position, const GxVector3& rotation,
+                                    const GxVector3& scale, const GxVector3& pivot) {
     SetTranslationXYZ(-pivot.x, -pivot.y, -pivot.z);
     ScaleSelf(scale);
     RotateZ(rotation.z);
@@ -226,8 +246,9 @@ GxVector3& GxMatrix::GetTranslation(GxVector3& out) const {
 }
 
 GxVector3& GxMatrix::GetScale(GxVector3& out) const {
-    out = GxVector3(std::sqrt(m11 * m11 + m21 * m21 + m31 * m31), std::sqrt(m12 * m12 + m22 * m22 + m32 * m32),
-                    std::sqrt(m13 * m13 + m23 * m23 + m33 * m33));
+    out =
+        GxVector3(std::sqrt(m11 * m11 + m21 * m21 + m31 * m31), std::sqrt(m12 * m12 + m22 * m22 + m32 * m32),
+                  std::sqrt(m13 * m13 + m23 * m23 + m33 * m33));
     return out;
 }
 
@@ -282,7 +303,8 @@ float GxMatrix::Invert() {
 
 float GxMatrix::Invert3x3() {
     const Rows m(*this);
-    float det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+    float det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
                 m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
     if (NearZero(det)) {
         SetIdentity();

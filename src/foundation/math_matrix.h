@@ -19,8 +19,9 @@ struct GxMatrix {
 
     GxMatrix& Assign(const GxMatrix& src);
     // Row by row.
-    GxMatrix& Set(float m11_, float m12_, float m13_, float m14_, float m21_, float m22_, float m23_, float m24_,
-                  float m31_, float m32_, float m33_, float m34_, float m41_, float m42_, float m43_, float m44_);
+    GxMatrix& Set(float m11_, float m12_, float m13_, float m14_, float m21_, float m22_, float m23_,
+                  float m24_, float m31_, float m32_, float m33_, float m34_, float m41_, float m42_,
+                  float m43_, float m44_);
     GxMatrix& SetZero();
     GxMatrix& SetIdentity();
     // The sixteen floats in storage order, and back.

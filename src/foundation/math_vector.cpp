@@ -8,10 +8,16 @@ namespace {
 
 // Sines and cosines are taken in double precision and stored as floats, so that
 // results match on every compiler whatever its float maths.
-float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
-float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
+float Sin(float a) {
+    return static_cast<float>(std::sin(static_cast<double>(a)));
+}
+float Cos(float a) {
+    return static_cast<float>(std::cos(static_cast<double>(a)));
+}
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t Wrap(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 
 GxVector3& Set3(GxVector3& out, float x, float y, float z) {
     out.x = x;
@@ -45,7 +51,9 @@ GxVector2& GxVector2::Transform(GxVector2& out, const GxMatrix& m) const {
     return out;
 }
 
-GxVector2& GxVector2::TransformCoord(const GxMatrix& m) { return Transform(*this, m); }
+GxVector2& GxVector2::TransformCoord(const GxMatrix& m) {
+    return Transform(*this, m);
+}
 
 GxVector2& GxCopyVector2(GxVector2& dst, const GxVector2& src) {
     dst = src;
@@ -67,20 +75,38 @@ GxVector3& GxVector3::Assign(GxVector3& dst, const GxVector3& src) {
     return dst;
 }
 
-GxVector3& GxVector3::Add(GxVector3& out, const GxVector3& o) const { return Set3(out, x + o.x, y + o.y, z + o.z); }
-GxVector3& GxVector3::Sub(GxVector3& out, const GxVector3& o) const { return Set3(out, x - o.x, y - o.y, z - o.z); }
-GxVector3& GxVector3::Scale(GxVector3& out, float s) const { return Set3(out, x * s, y * s, z * s); }
-GxVector3& GxVector3::Negate(GxVector3& out) const { return Set3(out, -x, -y, -z); }
-GxVector3& GxVector3::AddSelf(const GxVector3& o) { return Add(*this, o); }
-GxVector3& GxVector3::SubSelf(const GxVector3& o) { return Sub(*this, o); }
-GxVector3& GxVector3::ScaleSelf(float s) { return Scale(*this, s); }
-GxVector3& GxVector3::DivSelf(float s) { return Set3(*this, x / s, y / s, z / s); }
+GxVector3& GxVector3::Add(GxVector3& out, const GxVector3& o) const {
+    return Set3(out, x + o.x, y + o.y, z + o.z);
+}
+GxVector3& GxVector3::Sub(GxVector3& out, const GxVector3& o) const {
+    return Set3(out, x - o.x, y - o.y, z - o.z);
+}
+GxVector3& GxVector3::Scale(GxVector3& out, float s) const {
+    return Set3(out, x * s, y * s, z * s);
+}
+GxVector3& GxVector3::Negate(GxVector3& out) const {
+    return Set3(out, -x, -y, -z);
+}
+GxVector3& GxVector3::AddSelf(const GxVector3& o) {
+    return Add(*this, o);
+}
+GxVector3& GxVector3::SubSelf(const GxVector3& o) {
+    return Sub(*this, o);
+}
+GxVector3& GxVector3::ScaleSelf(float s) {
+    return Scale(*this, s);
+}
+GxVector3& GxVector3::DivSelf(float s) {
+    return Set3(*this, x / s, y / s, z / s);
+}
 
 GxVector3 GxVector3::Cross(const GxVector3& o) const {
     return GxVector3(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);
 }
 
-float GxVector3::Length() const { return std::sqrt(LengthSq()); }
+float GxVector3::Length() const {
+    return std::sqrt(LengthSq());
+}
 
 GxVector3& GxVector3::Normalize(float length) {
     float current = Length();
@@ -99,7 +125,9 @@ GxVector3 GxVector3::operator*(const GxMatrix& m) const {
     return TransformPoint(out, m);
 }
 
-GxVector3& GxVector3::TransformPointSelf(const GxMatrix& m) { return TransformPoint(*this, m); }
+GxVector3& GxVector3::TransformPointSelf(const GxMatrix& m) {
+    return TransformPoint(*this, m);
+}
 
 GxVector3& GxVector3::TransformCoord(GxVector3& out, const GxMatrix& m) const {
     float w4 = x * m.m14 + y * m.m24 + z * m.m34 + m.m44;
@@ -113,7 +141,9 @@ GxVector3& GxVector3::TransformNormal(GxVector3& out, const GxMatrix& m) const {
                 x * m.m13 + y * m.m23 + z * m.m33);
 }
 
-GxVector3& GxCopyVector3(GxVector3& dst, const GxVector3& src) { return Set3(dst, src.x, src.y, src.z); }
+GxVector3& GxCopyVector3(GxVector3& dst, const GxVector3& src) {
+    return Set3(dst, src.x, src.y, src.z);
+}
 
 // ---- GxVector4 ----
 
@@ -132,14 +162,18 @@ GxVector4& GxVector4::Scale(GxVector4& out, float s) const {
     return out;
 }
 
-GxVector4& GxVector4::ScaleSelf(float s) { return Scale(*this, s); }
+GxVector4& GxVector4::ScaleSelf(float s) {
+    return Scale(*this, s);
+}
 
 GxVector4& GxVector4::Modulate(GxVector4& out, const GxVector4& o) const {
     out = GxVector4(x * o.x, y * o.y, z * o.z, w * o.w);
     return out;
 }
 
-GxVector4& GxVector4::ModulateSelf(const GxVector4& o) { return Modulate(*this, o); }
+GxVector4& GxVector4::ModulateSelf(const GxVector4& o) {
+    return Modulate(*this, o);
+}
 
 GxVector4& GxCopyVector4(GxVector4& dst, const GxVector4& src) {
     dst = src;
@@ -153,7 +187,9 @@ GxQuat& GxQuat::SetIdentity() {
     return *this;
 }
 
-GxQuat& GxQuat::SetRotation(const GxVector3& angles) { return SetRotationXYZ(angles.x, angles.y, angles.z); }
+GxQuat& GxQuat::SetRotation(const GxVector3& angles) {
+    return SetRotationXYZ(angles.x, angles.y, angles.z);
+}
 
 GxQuat& GxQuat::SetRotationXYZ(float ax, float ay, float az) {
     float sx = Sin(ax * 0.5f), cx = Cos(ax * 0.5f);
@@ -166,9 +202,13 @@ GxQuat& GxQuat::SetRotationXYZ(float ax, float ay, float az) {
     return *this;
 }
 
-GxMatrix& GxQuat::GetMatrix(GxMatrix& out) const { return out.SetRotationQuaternion(*this); }
+GxMatrix& GxQuat::GetMatrix(GxMatrix& out) const {
+    return out.SetRotationQuaternion(*this);
+}
 
-float GxQuat::Length() const { return std::sqrt(x * x + y * y + z * z + w * w); }
+float GxQuat::Length() const {
+    return std::sqrt(x * x + y * y + z * z + w * w);
+}
 
 GxQuat& GxQuat::Normalize(float length) {
     float current = Length();
@@ -214,7 +254,8 @@ GxFColor& GxFColor::SetARGB(uint32_t argb) {
 }
 
 uint32_t GxFColor::ToARGB() const {
-    return (static_cast<uint32_t>(GxColorChannelByte(a)) << 24) | (static_cast<uint32_t>(GxColorChannelByte(r)) << 16) |
+    return (static_cast<uint32_t>(GxColorChannelByte(a)) << 24) |
+           (static_cast<uint32_t>(GxColorChannelByte(r)) << 16) |
            (static_cast<uint32_t>(GxColorChannelByte(g)) << 8) | GxColorChannelByte(b);
 }
 
@@ -249,7 +290,9 @@ GxPoint2& GxPoint2::Mul(GxPoint2& out, int32_t n) const {
     return out;
 }
 
-GxPoint2& GxPoint2::AddSelf(const GxPoint2& o) { return Add(*this, o); }
+GxPoint2& GxPoint2::AddSelf(const GxPoint2& o) {
+    return Add(*this, o);
+}
 
 uint32_t GxNextPowerOfTwo(uint32_t n) {
     if (n <= 1) return 1;

@@ -104,7 +104,8 @@ TEST(MathQuat, NormalizeOfZeroGivesIdentityScaled) {
 }
 
 TEST(MathQuat, RotationMatchesMatrixRotationXYZ) {
-    const float angles[][3] = {{0.3f, 0, 0}, {0, -1.1f, 0}, {0, 0, 2.5f}, {0.4f, 0.9f, -1.7f}, {3.0f, -2.0f, 1.0f}};
+    const float angles[][3] = {
+        {0.3f, 0, 0}, {0, -1.1f, 0}, {0, 0, 2.5f}, {0.4f, 0.9f, -1.7f}, {3.0f, -2.0f, 1.0f}};
     for (const auto& a : angles) {
         GxQuat q;
         q.SetRotationXYZ(a[0], a[1], a[2]);
@@ -114,8 +115,9 @@ TEST(MathQuat, RotationMatchesMatrixRotationXYZ) {
         float fq[16], fd[16];
         fromQuat.ToArray(fq);
         direct.ToArray(fd);
-        for (int i = 0; i < 16; ++i) EXPECT_NEAR(fq[i], fd[i], 1e-5f) << "element " << i << " for " << a[0] << ","
-                                                                      << a[1] << "," << a[2];
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(fq[i], fd[i], 1e-5f)
+                << "element " << i << " for " << a[0] << "," << a[1] << "," << a[2];
     }
 }
 
@@ -152,11 +154,11 @@ TEST(MathColor, ToARGBTruncatesAndWraps) {
     };
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {0.0f, 0},       {1.0f, 255},     {0.5f, 127},  // truncated, not rounded
-        {1.2f, 50},      {-0.5f, 129},    {2.0f, 254},  // low eight bits of 306, -127, 510
+        {0.0f, 0},         {1.0f, 255},  {0.5f, 127},  // truncated, not rounded
+        {1.2f, 50},        {-0.5f, 129}, {2.0f, 254},  // low eight bits of 306, -127, 510
         {8421504.0f, 128},                             // 0x7FFFFF80, just inside the 32-bit range
-        {8421506.0f, 0}, {1e30f, 0},      {-1e30f, 0},  // beyond it
-        {inf, 0},        {-inf, 0},       {std::numeric_limits<float>::quiet_NaN(), 0},
+        {8421506.0f, 0},   {1e30f, 0},   {-1e30f, 0},  // beyond it
+        {inf, 0},          {-inf, 0},    {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(GxColorChannelByte(c.channel), c.byte) << c.channel;
 
@@ -195,7 +197,14 @@ TEST(MathPoint, ArithmeticWrapsOnOverflow) {
 
 TEST(MathVector, NextPowerOfTwo) {
     const std::pair<uint32_t, uint32_t> cases[] = {
-        {0, 1}, {1, 1}, {2, 2}, {3, 4}, {256, 256}, {257, 512}, {0x80000000u, 0x80000000u}, {0x80000001u, 0},
+        {0, 1},
+        {1, 1},
+        {2, 2},
+        {3, 4},
+        {256, 256},
+        {257, 512},
+        {0x80000000u, 0x80000000u},
+        {0x80000001u, 0},
         {0xFFFFFFFFu, 0},
     };
     for (const auto& [n, expected] : cases) EXPECT_EQ(GxNextPowerOfTwo(n), expected) << n;

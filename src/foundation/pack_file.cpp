@@ -70,22 +70,22 @@ bool GxPackFileHeaderCache::Open(const GxWString& path) {
 
     uint8_t header[kGxPackHeaderSize];
     if (info.size < kGxPackHeaderSize || file.Read(header, sizeof header) != sizeof header) {
-        GxPrintError(u"GxPackFileHeaderCache::Open/pack header is cut short (%s)\n", path);
+        GxPrintDebug(u"GxPackFileHeaderCache::Open/pack header is cut short (%s)\n", path);
         return false;
     }
     uint32_t indexSize = GxLoadLE<uint32_t>(header + kIndexSizeAt);
     if (indexSize == 0) {
-        GxPrintError(u"GxPackFileHeaderCache::Open/pack index is empty (%s)\n", path);
+        GxPrintDebug(u"GxPackFileHeaderCache::Open/pack index is empty (%s)\n", path);
         return false;
     }
     if (indexSize > info.size - kGxPackHeaderSize) {
-        GxPrintError(u"GxPackFileHeaderCache::Open/pack index (%u bytes) is larger than the file (%s)\n",
+        GxPrintDebug(u"GxPackFileHeaderCache::Open/pack index (%u bytes) is larger than the file (%s)\n",
                      indexSize, path);
         return false;
     }
     std::vector<uint8_t> index(indexSize);
     if (file.Read(index.data(), indexSize) != indexSize) {
-        GxPrintError(u"GxPackFileHeaderCache::Open/pack index cannot be read (%s)\n", path);
+        GxPrintDebug(u"GxPackFileHeaderCache::Open/pack index cannot be read (%s)\n", path);
         return false;
     }
     file.Close();
@@ -172,7 +172,7 @@ bool GxPackFileHeaderCache::ReadIndex(const uint8_t* header, std::vector<uint8_t
     }
 
     if (problem) {
-        GxPrintError(
+        GxPrintDebug(
             u"GxPackFileHeaderCache::Open/damaged pack index: %s (entry %u); %u of %u entries kept (%s)\n",
             GxWString(problem), problemEntry, static_cast<uint32_t>(m_Entries.size()), count, m_Path);
         if (m_Entries.empty()) return false;

@@ -20,16 +20,15 @@
 #include "foundation/pack_scramble.h"
 #include "platform/sys/wide_string.h"
 
-
 constexpr uint32_t kGxPackHeaderSize = 48;
 constexpr uint32_t kGxPackEntryMinSize = 32;
 // Longest path a lookup copies; longer names cannot be found.
 constexpr size_t kGxPackMaxNameLength = 521;
 
 struct GxPackEntry {
-    uint32_t size = 0;        // bytes of the file
-    uint64_t timeStamp = 0;   // becomes the file handle's (and file cache's) stamp
-    uint64_t dataStart = 0;   // absolute offset in the pack, checked against its size
+    uint32_t size = 0;       // bytes of the file
+    uint64_t timeStamp = 0;  // becomes the file handle's (and file cache's) stamp
+    uint64_t dataStart = 0;  // absolute offset in the pack, checked against its size
 };
 
 class GxPackFileHeaderCache {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/byte_order.h"
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
-#include "support/temp_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ Writer ThreeFiles(bool scrambled = false) {
     return w;
 }
 
-TEST_F(GxPackFileTest, BrokenHeadersAreRefusedWithAMessage) {
+TEST_F(GxPackFileTest, BrokenHeadersAreRefusedWithADebugLine) {
     const Writer w = ThreeFiles();
     const std::string good = w.Build();
     struct Case {
@@ -127,10 +127,13 @@ TEST_F(GxPackFileTest, BrokenHeadersAreRefusedWithAMessage) {
     }
     for (const Case& c : cases) {
         GxTestLogCapture log;
+        GxResetErrorCount();
         EXPECT_FALSE(Open(c.bytes)) << c.what;
         EXPECT_FALSE(pack.IsLoaded()) << c.what;
-        EXPECT_EQ(log.Errors().size(), 1u) << c.what;
-        EXPECT_TRUE(log.HasError(u"GxPackFileHeaderCache::Open/")) << c.what;
+        // A pack that does not mount is skipped silently: a debug line only,
+        // nothing that counts as an error.
+        EXPECT_EQ(GxGetErrorCount(), 0) << c.what;
+        EXPECT_TRUE(log.HasDebug(u"GxPackFileHeaderCache::Open/")) << c.what;
     }
 }
 
@@ -170,8 +173,8 @@ TEST_F(GxPackFileTest, DamagedEntriesAreDroppedAndWholeOnesKept) {
             if (pack.Find(name)) kept += n;
         }
         EXPECT_EQ(kept, c.kept) << c.what;
-        EXPECT_EQ(log.Errors().size(), 1u) << c.what;
-        EXPECT_TRUE(log.HasError(u"damaged pack index")) << c.what;
+        EXPECT_TRUE(log.Errors().empty()) << c.what;
+        EXPECT_TRUE(log.HasDebug(u"damaged pack index")) << c.what;
     }
 }
 
@@ -188,7 +191,7 @@ TEST_F(GxPackFileTest, ScrambledIndexIsCheckedAfterDescrambling) {
     EXPECT_NE(pack.Find(u"a.txt"), nullptr);
     EXPECT_EQ(pack.Find(u"b.txt"), nullptr);
     EXPECT_EQ(pack.Find(u"c.txt"), nullptr);
-    EXPECT_TRUE(log.HasError(u"entry length below 32"));
+    EXPECT_TRUE(log.HasDebug(u"entry length below 32"));
 }
 
 TEST_F(GxPackFileTest, GarbageNeverReadsOutsideTheIndex) {

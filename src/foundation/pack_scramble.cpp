@@ -80,7 +80,7 @@ bool HasAvx2() {
 // which is a third of the memory traffic of a large copy. `out` is 32-byte
 // aligned and n a multiple of 32.
 __attribute__((target("avx2"))) void XorCopyStreamAvx2(uint8_t* out, const uint8_t* data, const uint8_t* key,
-                                                          size_t n) {
+                                                       size_t n) {
     for (size_t i = 0; i < n; i += 32) {
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
         __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(key + i));

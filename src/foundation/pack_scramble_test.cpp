@@ -50,7 +50,8 @@ TEST(GxPackScrambleTest, BlockFormsMatchTheBytewiseDefinition) {
                     std::vector<uint8_t> target(n + 64, 0xEE);
                     const std::vector<uint8_t> source = Pattern(n);
                     GxPackDescrambleCopy(target.data() + shift, source.data(), n, s, large);
-                    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), target.begin() + static_cast<long>(shift)))
+                    EXPECT_TRUE(std::equal(expected.begin(), expected.end(),
+                                           target.begin() + static_cast<long>(shift)))
                         << "copy: length " << n << " start " << s << " shift " << shift << " large " << large;
                     EXPECT_EQ(target[shift + n], 0xEE) << "wrote past the end";
                 }

@@ -5,10 +5,14 @@
 
 namespace {
 
-bool IsEndSeparator(GxWChar c) { return c == u'\\' || c == u'/'; }
+bool IsEndSeparator(GxWChar c) {
+    return c == u'\\' || c == u'/';
+}
 
 // Index of the last '\', '/' or ':', or npos.
-size_t LastPartSeparator(const GxWString& path) { return path.find_last_of(u"\\/:"); }
+size_t LastPartSeparator(const GxWString& path) {
+    return path.find_last_of(u"\\/:");
+}
 
 }  // namespace
 

@@ -103,4 +103,6 @@ int32_t GxRandomRange(int32_t n, GxMTState& state) {
     }
 }
 
-uint32_t GxRandomClockSeed() { return GxSysTimeMs() + static_cast<uint32_t>(GxTimeNow()); }
+uint32_t GxRandomClockSeed() {
+    return GxSysTimeMs() + static_cast<uint32_t>(GxTimeNow());
+}

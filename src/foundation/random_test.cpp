@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "support/fake_clock.h"
+#include "support/platform/fake_clock.h"
 
 TEST(Random, MatchesTheReferenceMT19937) {
     // Published outputs of MT19937 seeded with 5489: the first and the 10000th.
@@ -20,7 +20,8 @@ TEST(Random, MatchesTheReferenceMT19937) {
     for (uint32_t seed : {0u, 1u, 42u, 0xFFFFFFFFu}) {
         GxMTSeed(seed, *state);
         std::mt19937 reference(seed);
-        for (int i = 0; i < 2000; ++i) ASSERT_EQ(GxMTGenerate(*state), reference()) << "seed " << seed << " #" << i;
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(GxMTGenerate(*state), reference()) << "seed " << seed << " #" << i;
     }
 }
 

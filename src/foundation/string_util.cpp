@@ -6,14 +6,22 @@ namespace {
 
 // The C runtime's case-free wide compare folds with towlower in the "C"
 // locale, which changes A-Z only.
-GxWChar FoldAscii(GxWChar c) { return (c >= u'A' && c <= u'Z') ? static_cast<GxWChar>(c + 32) : c; }
-GxWChar UpperAscii(GxWChar c) { return (c >= u'a' && c <= u'z') ? static_cast<GxWChar>(c - 32) : c; }
+GxWChar FoldAscii(GxWChar c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<GxWChar>(c + 32) : c;
+}
+GxWChar UpperAscii(GxWChar c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<GxWChar>(c - 32) : c;
+}
 
 }  // namespace
 
-bool GxIsLeadByte932(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool GxIsLeadByte932(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
-int GxStringCompareNoCase(const GxWString& a, const GxWString& b) { return GxStrCmpNoCaseW(a.c_str(), b.c_str()); }
+int GxStringCompareNoCase(const GxWString& a, const GxWString& b) {
+    return GxStrCmpNoCaseW(a.c_str(), b.c_str());
+}
 
 int32_t GxStringFind(const GxWString& text, const GxWString& pattern, int32_t start) {
     if (start < 0) start = 0;
@@ -91,7 +99,8 @@ GxWString GxReplaceAll(const GxWString& text, const GxWString& pattern, const Gx
     return out;
 }
 
-std::string GxReplaceAllA(const std::string& text, const std::string& pattern, const std::string& replacement) {
+std::string GxReplaceAllA(const std::string& text, const std::string& pattern,
+                          const std::string& replacement) {
     if (pattern.empty()) return text;
     // Mark the bytes that are the second half of a double-byte character, so a
     // match starting there (a trail byte equal to '\\', say) is not replaced.
@@ -156,4 +165,6 @@ GxWChar* GxStrCopyW(GxWChar* destination, size_t capacity, const GxWChar* source
     return destination;
 }
 
-bool GxWStringVectorEquals(const std::vector<GxWString>& a, const std::vector<GxWString>& b) { return a == b; }
+bool GxWStringVectorEquals(const std::vector<GxWString>& a, const std::vector<GxWString>& b) {
+    return a == b;
+}

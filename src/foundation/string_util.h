@@ -23,7 +23,8 @@ GxWString GxUnquoteString(const GxWString& text, int32_t start = 0);
 GxWString GxTrimString(const GxWString& text, int32_t mode);
 
 GxWString GxReplaceAll(const GxWString& text, const GxWString& pattern, const GxWString& replacement);
-std::string GxReplaceAllA(const std::string& text, const std::string& pattern, const std::string& replacement);
+std::string GxReplaceAllA(const std::string& text, const std::string& pattern,
+                          const std::string& replacement);
 GxWString GxReplaceChar(const GxWString& text, GxWChar from, GxWChar to);
 
 // A-Z only: full-width and accented letters stay as they are.

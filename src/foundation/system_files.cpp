@@ -17,23 +17,43 @@ GxWString CutNumberText(GxWString text) {
 
 }  // namespace
 
-GxWString GxIntToString(int value) { return CutNumberText(GxFormatString(u"%d", value)); }
+GxWString GxIntToString(int value) {
+    return CutNumberText(GxFormatString(u"%d", value));
+}
 
-GxWString GxFloatToString(double value) { return CutNumberText(GxFormatString(u"%f", value)); }
+GxWString GxFloatToString(double value) {
+    return CutNumberText(GxFormatString(u"%f", value));
+}
 
-bool GxCreateDirectory(GxWStringView path) { return GxSysCreateDirectories(path); }
+bool GxCreateDirectory(GxWStringView path) {
+    return GxSysCreateDirectories(path);
+}
 
-bool GxDeleteFile(GxWStringView path) { return GxSysDeleteFile(GxReplaceChar(GxWString(path), u'\\', u'/')); }
+bool GxDeleteFile(GxWStringView path) {
+    return GxSysDeleteFile(GxReplaceChar(GxWString(path), u'\\', u'/'));
+}
 
-bool GxMoveFile(GxWStringView from, GxWStringView to) { return GxSysMoveFileNoReplace(from, to); }
+bool GxMoveFile(GxWStringView from, GxWStringView to) {
+    return GxSysMoveFileNoReplace(from, to);
+}
 
-bool GxIsDirectory(GxWStringView path) { return GxSysIsDirectory(path); }
+bool GxIsDirectory(GxWStringView path) {
+    return GxSysIsDirectory(path);
+}
 
-bool GxFileExistsOnDisk(GxWStringView path) { return GxSysIsReadableFile(path); }
+bool GxFileExistsOnDisk(GxWStringView path) {
+    return GxSysIsReadableFile(path);
+}
 
 // The system already writes '/' between folders here.
-GxWString GxGetCurrentDirectory() { return GxSysGetCurrentDirectory() + u"/"; }
+GxWString GxGetCurrentDirectory() {
+    return GxSysGetCurrentDirectory() + u"/";
+}
 
-bool GxSetCurrentDirectory(GxWStringView path) { return GxSysSetCurrentDirectory(path); }
+bool GxSetCurrentDirectory(GxWStringView path) {
+    return GxSysSetCurrentDirectory(path);
+}
 
-GxWString GxGetMyDocumentsPath() { return GxSysGetDocumentsFolder(); }
+GxWString GxGetMyDocumentsPath() {
+    return GxSysGetDocumentsFolder();
+}

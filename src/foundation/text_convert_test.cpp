@@ -22,7 +22,9 @@ TEST(GxTextConvertTest, StopsAtNulAndReplacesWhatCannotConvert) {
     EXPECT_EQ(GxAnsiToWide(std::string("ab\0cd", 5)), u"ab");
     EXPECT_EQ(GxWideToWide(GxWString(u"ab\0cd", 5)), u"ab");
     EXPECT_EQ(GxWideToAnsi(u"a\u00e9b"), "a?b");  // no 932 form for e-acute
-    EXPECT_EQ(GxUtf8ToWide("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(GxUtf8ToWide("a\xFF"
+                           "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(GxAnsiToWide("a\x83"), u"a\u30FB");  // a lead byte cut off at the end
     EXPECT_EQ(GxAnsiToWide(""), u"");
 }

@@ -11,12 +11,16 @@ namespace {
 
 enum TextEncoding : int32_t { kAnsi = 0, kUtf8 = 1, kUtf16Le = 2, kUtf16Be = 3 };
 
-bool IsTrailByte932(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+bool IsTrailByte932(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
 
 // Steps a character of 8-bit text: whole double-byte characters of code page
 // 932 when `ansi`, single bytes otherwise (UTF-8 is never read with the
 // double-byte rules).
-size_t CharLength(const char* p, const char* end, bool ansi) { return ansi ? GxAnsiCharLength(p, end) : 1; }
+size_t CharLength(const char* p, const char* end, bool ansi) {
+    return ansi ? GxAnsiCharLength(p, end) : 1;
+}
 
 // The line reader shared by both widths. `out` may be null (skip only).
 template <typename Char, typename Str>
@@ -62,13 +66,31 @@ Str ReadQuoted(const Char*& pos, const Char* end, int32_t& lines) {
             }
             ++pos;
             switch (*pos) {
-                case 'f': out.push_back('\f'); ++pos; continue;
-                case 'n': out.push_back('\n'); ++pos; continue;
-                case 'r': out.push_back('\r'); ++pos; continue;
-                case 't': out.push_back('\t'); ++pos; continue;
-                case 'v': out.push_back('\v'); ++pos; continue;
-                case '\n': ++lines; break;  // an escaped line feed is kept, and still counted
-                default: break;              // the next character, literally
+                case 'f':
+                    out.push_back('\f');
+                    ++pos;
+                    continue;
+                case 'n':
+                    out.push_back('\n');
+                    ++pos;
+                    continue;
+                case 'r':
+                    out.push_back('\r');
+                    ++pos;
+                    continue;
+                case 't':
+                    out.push_back('\t');
+                    ++pos;
+                    continue;
+                case 'v':
+                    out.push_back('\v');
+                    ++pos;
+                    continue;
+                case '\n':
+                    ++lines;
+                    break;  // an escaped line feed is kept, and still counted
+                default:
+                    break;  // the next character, literally
             }
         } else if (c == '\n') {
             ++lines;
@@ -153,7 +175,8 @@ bool GxLoadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool 
     const char* bytes = reinterpret_cast<const char*>(data);
     switch (GxDetectTextEncoding(data, size)) {
         case kUtf8:
-            ForEachLine(bytes + 3, bytes + size, false, [&](const std::string& l) { append(GxUtf8ToWide(l)); });
+            ForEachLine(bytes + 3, bytes + size, false,
+                        [&](const std::string& l) { append(GxUtf8ToWide(l)); });
             return true;
         case kUtf16Le: {
             // Copied into 16-bit units (the buffer carries no alignment
@@ -167,8 +190,9 @@ bool GxLoadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool 
             return true;
         }
         case kUtf16Be:
-            GxPrintError(u"GxLoadTextLines/UTF-16BE text is not supported, save it as UTF-16LE, UTF-8 or ANSI:%s\n",
-                         path);
+            GxPrintDebug(
+                u"GxLoadTextLines/UTF-16BE text is not supported, save it as UTF-16LE, UTF-8 or ANSI:%s\n",
+                path);
             return false;
         default:
             ForEachLine(bytes, bytes + size, true, [&](const std::string& l) { append(GxAnsiToWide(l)); });

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
-#include "support/log_capture.h"
-#include "support/temp_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ using Lines = std::vector<GxWString>;
 // The same text in the three encodings a table may be saved in.
 std::string Encode(const GxWString& text, int32_t encoding) {
     switch (encoding) {
-        case 1: return "\xEF\xBB\xBF" + GxWideToUtf8(text);
+        case 1:
+            return "\xEF\xBB\xBF" + GxWideToUtf8(text);
         case 2: {
             std::string out = "\xFF\xFE";
             for (GxWChar c : text) {
@@ -25,7 +26,8 @@ std::string Encode(const GxWString& text, int32_t encoding) {
             }
             return out;
         }
-        default: return GxWideToAnsi(text);
+        default:
+            return GxWideToAnsi(text);
     }
 }
 
@@ -69,16 +71,22 @@ TEST_F(GxTextLinesTest, MarksNulsAndFailures) {
     EXPECT_EQ(Read("x", false, &ok), Lines{u"x"});  // one byte: no mark can be there
     EXPECT_TRUE(ok);
     EXPECT_EQ(Read(std::string("ab\ncd\0ef\ngh", 11), false), (Lines{u"ab", u"cd"}));  // a NUL ends the text
-    EXPECT_EQ(Read(std::string("\xFF\xFE" "a\0\n\0b\0\0\0c\0", 12), false), (Lines{u"a", u"b"}));
+    EXPECT_EQ(Read(std::string("\xFF\xFE"
+                               "a\0\n\0b\0\0\0c\0",
+                               12),
+                   false),
+              (Lines{u"a", u"b"}));
     EXPECT_EQ(Read("\xEF\xBB\xBF", false), Lines{});
 
     GxTestLogCapture log;
     EXPECT_EQ(Read("", false, &ok), Lines{});  // an empty file fails, silently
     EXPECT_FALSE(ok);
     EXPECT_TRUE(log.Errors().empty());
-    EXPECT_EQ(Read("\xFE\xFF\0a\0\n", false, &ok), Lines{});  // UTF-16BE: refused, and said so
+    GxResetErrorCount();
+    EXPECT_EQ(Read("\xFE\xFF\0a\0\n", false, &ok), Lines{});  // UTF-16BE: refused without an error
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(log.HasError(u"UTF-16BE"));
+    EXPECT_EQ(GxGetErrorCount(), 0);
+    EXPECT_TRUE(log.HasDebug(u"UTF-16BE"));
 
     Lines lines{u"kept"};
     EXPECT_FALSE(GxLoadTextLines(lines, dir.Join(u"missing.txt"), false));
@@ -89,10 +97,14 @@ TEST_F(GxTextLinesTest, MarksNulsAndFailures) {
 }
 
 TEST_F(GxTextLinesTest, EightBitLinesStayUnconverted) {
-    dir.WriteFile("a.txt", "\xEF\xBB\xBF" "one\r\n\n\x95\x5C\n");
+    dir.WriteFile("a.txt",
+                  "\xEF\xBB\xBF"
+                  "one\r\n\n\x95\x5C\n");
     std::vector<std::string> lines{"old"};
     ASSERT_TRUE(GxReadTextLinesA(lines, dir.Join(u"a.txt"), true));
-    EXPECT_EQ(lines, (std::vector<std::string>{"\xEF\xBB\xBF" "one", "\x95\x5C"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"\xEF\xBB\xBF"
+                                               "one",
+                                               "\x95\x5C"}));
     dir.WriteFile("e.txt", "");
     EXPECT_TRUE(GxReadTextLinesA(lines, dir.Join(u"e.txt"), false));
     EXPECT_TRUE(lines.empty());

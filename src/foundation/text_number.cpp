@@ -9,7 +9,9 @@ int32_t DigitValue(GxWChar c) {
     return 99;
 }
 
-bool IsHex(GxWChar c) { return DigitValue(c) < 16; }
+bool IsHex(GxWChar c) {
+    return DigitValue(c) < 16;
+}
 
 // The shared body of the 32- and 64-bit conversions; `wide` picks the digit limits.
 uint64_t ToInteger(const GxWChar* text, const GxWChar** end, int32_t radix, bool noOctal, bool wide) {
@@ -50,10 +52,18 @@ uint64_t ToInteger(const GxWChar* text, const GxWChar** end, int32_t radix, bool
         return 0;
     }
     switch (base) {
-        case 16: maxDigits = wide ? 16 : 8; break;
-        case 8: maxDigits = wide ? 21 : 11; break;
-        case 10: maxDigits = wide ? 19 : 10; break;
-        default: maxDigits = wide ? 64 : 32; break;  // 2 and the other radixes
+        case 16:
+            maxDigits = wide ? 16 : 8;
+            break;
+        case 8:
+            maxDigits = wide ? 21 : 11;
+            break;
+        case 10:
+            maxDigits = wide ? 19 : 10;
+            break;
+        default:
+            maxDigits = wide ? 64 : 32;
+            break;  // 2 and the other radixes
     }
     uint64_t value = GxParseDigits(p, end, base, maxDigits);
     return negative ? 0 - value : value;

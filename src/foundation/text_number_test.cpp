@@ -45,7 +45,8 @@ TEST(GxStringToIntTest, SignsPrefixesRadixesAndDigitLimits) {
         const GxWChar* end = nullptr;
         EXPECT_EQ(GxStringToInt(c.text.c_str(), &end, c.radix, c.noOctal), c.value32) << "radix " << c.radix;
         EXPECT_EQ(static_cast<size_t>(end - c.text.c_str()), c.end) << "radix " << c.radix;
-        EXPECT_EQ(GxStringToInt64(c.text.c_str(), nullptr, c.radix, c.noOctal), c.value64) << "radix " << c.radix;
+        EXPECT_EQ(GxStringToInt64(c.text.c_str(), nullptr, c.radix, c.noOctal), c.value64)
+            << "radix " << c.radix;
     }
     const GxWString digits = u"123456789012345678901234";
     const GxWChar* end = nullptr;
@@ -73,7 +74,8 @@ TEST(GxScanNumberTest, KindsAndLengths) {
     EXPECT_EQ(GxScanNumber(text.c_str(), &length, text.c_str() + 2), 1);
     EXPECT_EQ(length, 2);
     const GxWString hex = u"0x5";
-    EXPECT_EQ(GxScanNumber(hex.c_str(), &length, hex.c_str() + 2), 1);  // the digit after "0x" is past the end
+    EXPECT_EQ(GxScanNumber(hex.c_str(), &length, hex.c_str() + 2),
+              1);  // the digit after "0x" is past the end
     EXPECT_EQ(length, 1);
 }
 

@@ -20,7 +20,8 @@ int32_t GxSplitString(std::vector<GxWString>& fields, const GxWString& text, con
     return static_cast<int32_t>(fields.size());
 }
 
-int32_t GxSplitStringA(std::vector<std::string>& fields, const std::string& text, const std::string& delimiter) {
+int32_t GxSplitStringA(std::vector<std::string>& fields, const std::string& text,
+                       const std::string& delimiter) {
     fields.clear();
     if (delimiter.empty()) {
         fields.push_back(text);

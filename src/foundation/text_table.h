@@ -16,7 +16,8 @@
 // whole text as one field. Returns the field count.
 int32_t GxSplitString(std::vector<GxWString>& fields, const GxWString& text, const GxWString& delimiter);
 // The same for 8-bit text, matching only at whole characters of code page 932.
-int32_t GxSplitStringA(std::vector<std::string>& fields, const std::string& text, const std::string& delimiter);
+int32_t GxSplitStringA(std::vector<std::string>& fields, const std::string& text,
+                       const std::string& delimiter);
 // Exactly `count` fields: missing ones are empty, the text after the last
 // wanted field is dropped. Returns count (0 when count is 0 or below).
 int32_t GxSplitStringFixed(std::vector<GxWString>& fields, const GxWString& text, const GxWString& delimiter,

@@ -8,7 +8,7 @@
 #include "foundation/text_convert.h"
 #include "foundation/text_lines.h"
 #include "foundation/text_number.h"
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 
@@ -48,8 +48,15 @@ TEST(GxSplitStringTest, FieldCountsAndEmptyFields) {
 TEST(GxSplitStringTest, EightBitSplitsOnlyAtWholeCharacters) {
     // ソ is 83 5C in code page 932: its second byte must not split at '\'.
     std::vector<std::string> f;
-    EXPECT_EQ(GxSplitStringA(f, "a\\\x83\x5C" "b\\c", "\\"), 3);
-    EXPECT_EQ(f, (std::vector<std::string>{"a", "\x83\x5C" "b", "c"}));
+    EXPECT_EQ(GxSplitStringA(f,
+                             "a\\\x83\x5C"
+                             "b\\c",
+                             "\\"),
+              3);
+    EXPECT_EQ(f, (std::vector<std::string>{"a",
+                                           "\x83\x5C"
+                                           "b",
+                                           "c"}));
     EXPECT_EQ(GxSplitStringA(f, "1\t\t2", "\t"), 3);
     EXPECT_EQ(f, (std::vector<std::string>{"1", "", "2"}));
 }

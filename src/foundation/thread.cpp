@@ -1,6 +1,8 @@
 #include "foundation/thread.h"
 
-GxThread::~GxThread() { Close(); }
+GxThread::~GxThread() {
+    Close();
+}
 
 void GxThread::Close() {
     // The owner joins; a finished thread never releases itself, so a waiter
@@ -18,10 +20,8 @@ void GxThread::Close() {
 bool GxThread::Start(const GxWString& name, GxThreadDelegateBase* delegate) {
     GxMutexScopedLock lock(m_Mutex);
     if (m_System.Exists()) {
-        if (m_Alive) {
-            delete delegate;
-            return false;
-        }
+        // Refused: the delegate stays its caller's.
+        if (m_Alive) return false;
         // The previous thread has ended but was never joined: reap it first.
         m_System.Join();
     }
@@ -76,7 +76,12 @@ bool GxThread::Wait() {
         }
     }
     // Joined without the mutex: the ending thread needs it to finish.
-    return m_System.Join();
+    if (!m_System.Join()) return false;
+    // A thread that was never resumed ends without running its delegate, so
+    // nothing else marks it as gone.
+    GxMutexScopedLock lock(m_Mutex);
+    m_Alive = false;
+    return true;
 }
 
 void GxThread::RequestStop() {

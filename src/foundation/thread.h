@@ -48,11 +48,13 @@ public:
     // Joins a thread that still exists (the owner is expected to have stopped
     // it), then forgets the delegate, the parameter, the flags and the counters.
     virtual void Close();
-    // Creates the thread suspended; takes ownership of the delegate. False when
-    // a thread already exists.
+    // Creates the thread suspended and takes ownership of the delegate. False
+    // when a thread already exists: nothing changes and the delegate stays
+    // with the caller, who frees it.
     virtual bool Start(const GxWString& name, GxThreadDelegateBase* delegate);
     virtual bool Resume(uintptr_t parameter);
-    // Blocks until the thread has ended. False at once when no thread is running.
+    // Blocks until the thread has ended; a thread that was never resumed ends
+    // without running. False at once when no thread is running.
     virtual bool Wait();
     virtual void RequestStop();
 

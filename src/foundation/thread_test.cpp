@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -44,7 +45,9 @@ private:
     uintptr_t m_Parameter = 0;
 };
 
-GxThreadDelegateBase* DelegateFor(Body& body) { return new GxThreadDelegate<Body>(&body, &Body::Run); }
+GxThreadDelegateBase* DelegateFor(Body& body) {
+    return new GxThreadDelegate<Body>(&body, &Body::Run);
+}
 
 TEST(GxThreadTest, StartsSuspendedAndRunsOnResume) {
     Body body(false);
@@ -52,7 +55,10 @@ TEST(GxThreadTest, StartsSuspendedAndRunsOnResume) {
     ASSERT_TRUE(thread.Start(u"T", DelegateFor(body)));
     EXPECT_TRUE(thread.IsRunning());  // created, not yet resumed, counts as running
     EXPECT_FALSE(body.Ran());
-    EXPECT_FALSE(thread.Start(u"T2", DelegateFor(body)));  // one thread at a time
+    // One thread at a time: the refused delegate stays the caller's (freed here).
+    std::unique_ptr<GxThreadDelegateBase> refused(DelegateFor(body));
+    EXPECT_FALSE(thread.Start(u"T2", refused.get()));
+    EXPECT_EQ(thread.GetName(), u"T");
     EXPECT_TRUE(thread.Resume(42));
     EXPECT_FALSE(thread.Resume(43));
     body.WaitRan();
@@ -93,6 +99,22 @@ TEST(GxThreadTest, ClosingANeverResumedThreadDoesNotRunIt) {
     GxThread idle;
     EXPECT_FALSE(idle.Resume(1));
     EXPECT_FALSE(idle.Wait());
+}
+
+TEST(GxThreadTest, WaitingOnANeverResumedThreadEndsItWithoutRunningIt) {
+    Body body(false);
+    GxThread thread;
+    ASSERT_TRUE(thread.Start(u"T", DelegateFor(body)));
+    EXPECT_TRUE(thread.Wait());
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_FALSE(body.Ran());
+    EXPECT_FALSE(thread.Wait());  // nothing left to wait for
+    // The object takes a new thread afterwards.
+    ASSERT_TRUE(thread.Start(u"T2", DelegateFor(body)));
+    ASSERT_TRUE(thread.Resume(5));
+    body.WaitRan();
+    thread.Wait();
+    EXPECT_EQ(body.Parameter(), 5u);
 }
 
 TEST(GxObjectBaseTest, MutexIsReentrantAndRefCountNeverDeletes) {

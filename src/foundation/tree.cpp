@@ -120,7 +120,8 @@ GxBasicTreeNode::~GxBasicTreeNode() {
     if (m_NextSibling) m_NextSibling->m_PrevSibling = m_PrevSibling;
     // Children outlive this node only when it is deleted alone; they must not
     // keep pointing at it.
-    for (GxBasicTreeNode* child = m_FirstChild; child; child = child->m_NextSibling) child->m_Parent = nullptr;
+    for (GxBasicTreeNode* child = m_FirstChild; child; child = child->m_NextSibling)
+        child->m_Parent = nullptr;
     if (m_Tree) {
         --m_Tree->m_NodeCount;
         if (m_Tree->m_Root == this) m_Tree->SetRoot(nullptr);
@@ -137,14 +138,17 @@ GxBasicTreeNode* GxBasicTreeNode::GetChild(int32_t index) const {
 void GxBasicTreeNode::Dump(int32_t depth) const {
     auto id = [](const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); };
     GxWString line(depth > 0 ? static_cast<size_t>(depth) * 4 : 0, u' ');
-    line += GxFormatString(u"%8x CC:%d P:%8x C:%8x LC:%8x Prev:%8x Next:%8x\n", id(this), m_ChildCount, id(m_Parent),
-                           id(m_FirstChild), id(m_LastChild), id(m_PrevSibling), id(m_NextSibling));
+    line +=
+        GxFormatString(u"%8x CC:%d P:%8x C:%8x LC:%8x Prev:%8x Next:%8x\n", id(this), m_ChildCount,
+                       id(m_Parent), id(m_FirstChild), id(m_LastChild), id(m_PrevSibling), id(m_NextSibling));
     GxPrintDebug(u"%s", line);
 }
 
 // ---- GxBasicTree ----
 
-GxBasicTree::~GxBasicTree() { DeleteAll(); }
+GxBasicTree::~GxBasicTree() {
+    DeleteAll();
+}
 
 bool GxBasicTree::SetRoot(GxBasicTreeNode* node) {
     if (m_Root && node) return false;

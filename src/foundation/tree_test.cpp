@@ -1,11 +1,11 @@
 #include "foundation/tree.h"
 
-#include "foundation/log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "foundation/log.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ TEST(SimpleTree, DestructorDeletesChildrenFirstAndChainsFromTheEnd) {
         auto* b = new NamedNode("b", &log);
         tree.AddChild(r1, b);
         tree.AddNext(b, nullptr);  // a null node is ignored
-        tree.AddNext(b, a);  // r1: b, a
+        tree.AddNext(b, a);        // r1: b, a
         tree.AddChild(a, new NamedNode("a1", &log));
         tree.AddChild(r2, new NamedNode("c", &log));
     }

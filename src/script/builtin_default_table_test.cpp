@@ -11,8 +11,8 @@
 #include "script/kiv.h"
 #include "script/value_test_util.h"
 #include "script/worker.h"
-#include "support/log_capture.h"
-#include "support/scoped_env.h"
+#include "support/foundation/log_capture.h"
+#include "support/platform/scoped_env.h"
 #include "support/script/recording_kiv.h"
 
 namespace {

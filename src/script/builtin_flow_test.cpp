@@ -4,7 +4,7 @@
 #include "script/builtin_default.h"
 #include "script/kiv.h"
 #include "script/worker.h"
-#include "support/log_capture.h"
+#include "support/foundation/log_capture.h"
 #include "support/script/kiv_program_builder.h"
 #include "support/script/kiv_test_tokenizer.h"
 #include "support/script/recording_kiv.h"

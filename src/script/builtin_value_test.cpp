@@ -11,9 +11,9 @@
 #include "foundation/random.h"
 #include "foundation/system_files.h"
 #include "script/value_test_util.h"
-#include "support/game_folder.h"
-#include "support/log_capture.h"
-#include "support/scoped_env.h"
+#include "support/foundation/game_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/platform/scoped_env.h"
 
 namespace {
 

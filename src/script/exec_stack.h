@@ -53,6 +53,10 @@ public:
     bool Save(GxContentWriterBase& writer) const;
     // Binds the position's entity by script name through the worker.
     bool Load(GxContentReaderBase& reader, GxKivWorker& worker);
+    // The stored members, for both directions (worker_state_save.cpp); the
+    // worker binds a loaded position's entity.
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self, GxKivWorker* worker);
 
     int32_t m_BlockType = static_cast<int32_t>(GxKivBlockType::None);
     GxKivScriptPos m_Position;  // the next token to execute

@@ -8,7 +8,7 @@
 #include "foundation/text_convert.h"
 #include "script/builtin_default.h"
 #include "script/value_test_util.h"
-#include "support/log_capture.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 

@@ -92,6 +92,9 @@ public:
     // clears the program first and keeps whatever it read when it fails.
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);
+    // The stored members, for both directions (kiv_image.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     // EXTERN variables (scopes 8-10), filled from the definitions.
     void InitExternVariables();

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
-#include "support/fake_program.h"
-#include "support/log_capture.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/platform/fake_program.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 
 namespace {
 

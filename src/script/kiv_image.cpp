@@ -1,15 +1,17 @@
 #include "script/kiv_image.h"
 
 #include <memory>
+#include <ranges>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/content_binary.h"
 #include "foundation/content_compressed.h"
+#include "foundation/content_sync.h"
 #include "foundation/content_text.h"
 #include "foundation/file_load.h"
 #include "foundation/log.h"
 #include "script/kiv.h"
-#include "script/kiv_stream_internal.h"
 #include "script/program_definitions.h"
 #include "script/script_lines.h"
 #include "script/script_pos.h"
@@ -20,168 +22,173 @@ namespace {
 
 constexpr const char16_t* kEndMarker = u"END_MARKER";
 
-bool WriteOk(const GxContentWriterBase& writer, bool ok) {
-    return ok && writer.GetErrorCount() == 0;
+// Save and Load of a record whose members SyncFields lists.
+template <typename Record>
+bool SaveBySync(const Record& record, GxContentWriterBase& writer) {
+    GxContentSyncWriter sync(writer);
+    return Record::SyncFields(sync, record);
+}
+
+template <typename Record>
+bool LoadBySync(Record& record, GxContentReaderBase& reader) {
+    GxContentSyncReader sync(reader);
+    return Record::SyncFields(sync, record);
+}
+
+// Labels are kept by name: they are written in name order whatever order the
+// compiler wrote, and the first label of a name wins when read.
+template <typename Sync, typename Labels>
+void SyncLabels(Sync& sync, Labels& labels) {
+    if constexpr (Sync::kWriting) {
+        sync.List("m_pLabelDefine", "", std::views::values(labels),
+                  [&](const GxKivLabelDefinition& label) { GxKivLabelDefinition::SyncFields(sync, label); });
+    } else {
+        sync.ListEach("m_pLabelDefine", [&] {
+            GxKivLabelDefinition label;
+            GxKivLabelDefinition::SyncFields(sync, label);
+            GxKivInsertLabel(labels, label);
+        });
+    }
+}
+
+template <typename Sync, typename Records>
+void SyncRecords(Sync& sync, const char* key, Records& records) {
+    using Record = typename std::remove_const_t<Records>::value_type;
+    sync.List(key, "", records, [&](auto& record) { Record::SyncFields(sync, record); });
 }
 
 }  // namespace
 
 // ---- Positions and definitions
 
+template <typename Sync, typename Self>
+bool GxKivScriptPos::SyncFields(Sync& sync, Self& self) {
+    sync.Record(static_cast<std::conditional_t<Sync::kWriting, const GxKivRunPos&, GxKivRunPos&>>(self));
+    sync.Value("m_ScriptName", self.m_ScriptName);
+    return sync.Ok();
+}
+
 bool GxKivScriptPos::Save(GxContentWriterBase& writer) const {
-    bool ok = GxKivRunPos::Save(writer);
-    ok = writer.WriteString("m_ScriptName", m_ScriptName) && ok;
-    return WriteOk(writer, ok);
+    return SaveBySync(*this, writer);
 }
 
 bool GxKivScriptPos::Load(GxContentReaderBase& reader) {
     Reset();
-    const int32_t errorsBefore = reader.GetErrorCount();
-    GxKivRunPos::Load(reader);
-    reader.ReadString("m_ScriptName", m_ScriptName);
-    return reader.GetErrorCount() == errorsBefore;
+    return LoadBySync(*this, reader);
+}
+
+template <typename Sync, typename Self>
+bool GxKivLabelDefinition::SyncFields(Sync& sync, Self& self) {
+    sync.Value("m_Name", self.m_Name);
+    GxKivScriptPos::SyncFields(sync, self.m_Position);
+    sync.Value("m_Scope", self.m_Scope);
+    return sync.Ok();
 }
 
 bool GxKivLabelDefinition::Save(GxContentWriterBase& writer) const {
-    bool ok = writer.WriteString("m_Name", m_Name);
-    ok = m_Position.Save(writer) && ok;
-    ok = writer.WriteS32("m_Scope", m_Scope) && ok;
-    return WriteOk(writer, ok);
+    return SaveBySync(*this, writer);
+}
+bool GxKivLabelDefinition::Load(GxContentReaderBase& reader) {
+    return LoadBySync(*this, reader);
 }
 
-bool GxKivLabelDefinition::Load(GxContentReaderBase& reader) {
-    const int32_t errorsBefore = reader.GetErrorCount();
-    reader.ReadString("m_Name", m_Name);
-    m_Position.Load(reader);
-    reader.ReadS32("m_Scope", &m_Scope);
-    return reader.GetErrorCount() == errorsBefore;
+template <typename Sync, typename Self>
+bool GxKivVariableDefinition::SyncFields(Sync& sync, Self& self) {
+    sync.Value("m_Name", self.m_Name);
+    sync.Value("m_ArraySize", self.m_ArraySize);
+    sync.Value("m_Scope", self.m_Scope);
+    sync.Record(self.m_Value);
+    sync.Value("m_ScriptName", self.m_ScriptName);
+    sync.Value("m_Line", self.m_Line);
+    return sync.Ok();
 }
 
 bool GxKivVariableDefinition::Save(GxContentWriterBase& writer) const {
-    bool ok = writer.WriteString("m_Name", m_Name);
-    ok = writer.WriteS32("m_ArraySize", m_ArraySize) && ok;
-    ok = writer.WriteS32("m_Scope", m_Scope) && ok;
-    ok = m_Value.Save(writer) && ok;
-    ok = writer.WriteString("m_ScriptName", m_ScriptName) && ok;
-    ok = writer.WriteS32("m_Line", m_Line) && ok;
-    return WriteOk(writer, ok);
+    return SaveBySync(*this, writer);
+}
+bool GxKivVariableDefinition::Load(GxContentReaderBase& reader) {
+    return LoadBySync(*this, reader);
 }
 
-bool GxKivVariableDefinition::Load(GxContentReaderBase& reader) {
-    const int32_t errorsBefore = reader.GetErrorCount();
-    reader.ReadString("m_Name", m_Name);
-    reader.ReadS32("m_ArraySize", &m_ArraySize);
-    reader.ReadS32("m_Scope", &m_Scope);
-    m_Value.Load(reader);
-    reader.ReadString("m_ScriptName", m_ScriptName);
-    reader.ReadS32("m_Line", &m_Line);
-    return reader.GetErrorCount() == errorsBefore;
+template <typename Sync, typename Self>
+bool GxKivBuiltinDefinition::SyncFields(Sync& sync, Self& self) {
+    sync.Value("m_Name", self.m_Name);
+    sync.Value("m_BuiltinIndex", self.m_BuiltinIndex);
+    sync.Value("m_RelatedIndex", self.m_RelatedIndex);
+    sync.Value("m_BuiltinType", self.m_BuiltinType);
+    return sync.Ok();
 }
 
 bool GxKivBuiltinDefinition::Save(GxContentWriterBase& writer) const {
-    bool ok = writer.WriteString("m_Name", m_Name);
-    ok = writer.WriteS32("m_BuiltinIndex", m_BuiltinIndex) && ok;
-    ok = writer.WriteS32("m_RelatedIndex", m_RelatedIndex) && ok;
-    ok = writer.WriteS32("m_BuiltinType", m_BuiltinType) && ok;
-    return WriteOk(writer, ok);
+    return SaveBySync(*this, writer);
 }
-
 bool GxKivBuiltinDefinition::Load(GxContentReaderBase& reader) {
-    const int32_t errorsBefore = reader.GetErrorCount();
-    reader.ReadString("m_Name", m_Name);
-    reader.ReadS32("m_BuiltinIndex", &m_BuiltinIndex);
-    reader.ReadS32("m_RelatedIndex", &m_RelatedIndex);
-    reader.ReadS32("m_BuiltinType", &m_BuiltinType);
-    return reader.GetErrorCount() == errorsBefore;
+    return LoadBySync(*this, reader);
 }
 
 // ---- Scripts
 
+template <typename Sync, typename Self>
+bool GxKivScriptStep::SyncFields(Sync& sync, Self& self) {
+    sync.List("m_Tokens", "", self.m_Tokens, [&](auto& token) { sync.Record(token); });
+    return sync.Ok();
+}
+
 bool GxKivScriptStep::Save(GxContentWriterBase& writer) const {
-    return WriteOk(writer, GxKivWriteList(writer, "m_Tokens", m_Tokens,
-                                          [&](const GxKivToken& token) { return token.Save(writer); }));
+    return SaveBySync(*this, writer);
 }
-
 bool GxKivScriptStep::Load(GxContentReaderBase& reader) {
-    const int32_t errorsBefore = reader.GetErrorCount();
-    m_Tokens.clear();
-    GxKivReadList(reader, "m_Tokens", [&] { m_Tokens.emplace_back().Load(reader); });
-    return reader.GetErrorCount() == errorsBefore;
+    return LoadBySync(*this, reader);
 }
 
-namespace {
-
-template <typename Map>
-bool WriteLabels(GxContentWriterBase& writer, const Map& labels) {
-    // Maps iterate in name order, so the saved list is sorted whatever order
-    // the compiler wrote.
-    return GxKivWriteList(writer, "m_pLabelDefine", labels,
-                          [&](const auto& entry) { return entry.second.Save(writer); });
+template <typename Sync, typename Self>
+bool GxKivScript::SyncFields(Sync& sync, Self& self) {
+    sync.Value("m_ScriptName", self.m_ScriptName);
+    SyncLabels(sync, self.m_LabelDefine);
+    SyncRecords(sync, "m_VariableDefine", self.m_VariableDefine);
+    SyncRecords(sync, "m_Lines", self.m_Lines);
+    return sync.Ok();
 }
-
-void ReadLabels(GxContentReaderBase& reader, GxKivLabelMap& labels) {
-    GxKivReadList(reader, "m_pLabelDefine", [&] {
-        GxKivLabelDefinition label;
-        label.Load(reader);
-        GxKivInsertLabel(labels, label);
-    });
-}
-
-template <typename Record>
-bool WriteRecords(GxContentWriterBase& writer, const char* key, const std::vector<Record>& records) {
-    return GxKivWriteList(writer, key, records, [&](const Record& record) { return record.Save(writer); });
-}
-
-template <typename Record>
-void ReadRecords(GxContentReaderBase& reader, const char* key, std::vector<Record>& records) {
-    GxKivReadList(reader, key, [&] { records.emplace_back().Load(reader); });
-}
-
-}  // namespace
 
 bool GxKivScript::Save(GxContentWriterBase& writer) const {
-    bool ok = writer.WriteString("m_ScriptName", m_ScriptName);
-    ok = WriteLabels(writer, m_LabelDefine) && ok;
-    ok = WriteRecords(writer, "m_VariableDefine", m_VariableDefine) && ok;
-    ok = WriteRecords(writer, "m_Lines", m_Lines) && ok;
-    return WriteOk(writer, ok);
+    return SaveBySync(*this, writer);
 }
 
 bool GxKivScript::Load(GxContentReaderBase& reader) {
     *this = GxKivScript();
-    const int32_t errorsBefore = reader.GetErrorCount();
-    reader.ReadString("m_ScriptName", m_ScriptName);
-    ReadLabels(reader, m_LabelDefine);
-    ReadRecords(reader, "m_VariableDefine", m_VariableDefine);
-    ReadRecords(reader, "m_Lines", m_Lines);
-    return reader.GetErrorCount() == errorsBefore;
+    return LoadBySync(*this, reader);
 }
 
 // ---- The program
 
+template <typename Sync, typename Self>
+bool GxKiv::SyncFields(Sync& sync, Self& self) {
+    SyncLabels(sync, self.m_LabelDefine);
+    SyncRecords(sync, "m_VariableDefine", self.m_VariableDefine);
+    SyncRecords(sync, "m_BuiltinDefine", self.m_BuiltinDefine);
+    if constexpr (Sync::kWriting) {
+        sync.List("m_pScriptDefine", "", std::views::values(self.m_ScriptDefine),
+                  [&](const GxKivScript& script) { GxKivScript::SyncFields(sync, script); });
+    } else {
+        sync.ListEach("m_pScriptDefine", [&] {
+            GxKivScript script;
+            GxKivScript::SyncFields(sync, script);
+            self.AddScript(std::move(script));  // the first script of a name wins
+        });
+    }
+    GxWString marker = kEndMarker;
+    sync.Value("END_MARKER", marker);
+    sync.Note(marker == kEndMarker);
+    return sync.Ok();
+}
+
 bool GxKiv::Save(GxContentWriterBase& writer) const {
-    bool ok = WriteLabels(writer, m_LabelDefine);
-    ok = WriteRecords(writer, "m_VariableDefine", m_VariableDefine) && ok;
-    ok = WriteRecords(writer, "m_BuiltinDefine", m_BuiltinDefine) && ok;
-    ok = GxKivWriteList(writer, "m_pScriptDefine", m_ScriptDefine,
-                        [&](const auto& entry) { return entry.second.Save(writer); }) &&
-         ok;
-    ok = writer.WriteString("END_MARKER", kEndMarker) && ok;
-    return WriteOk(writer, ok);
+    return SaveBySync(*this, writer);
 }
 
 bool GxKiv::Load(GxContentReaderBase& reader) {
     Clear();
-    ReadLabels(reader, m_LabelDefine);
-    ReadRecords(reader, "m_VariableDefine", m_VariableDefine);
-    ReadRecords(reader, "m_BuiltinDefine", m_BuiltinDefine);
-    GxKivReadList(reader, "m_pScriptDefine", [&] {
-        GxKivScript script;
-        script.Load(reader);
-        AddScript(std::move(script));  // the first script of a name wins
-    });
-    const GxWString marker = reader.GetString("END_MARKER");
-    return marker == kEndMarker && reader.GetErrorCount() == 0;
+    return LoadBySync(*this, reader);
 }
 
 // ---- Loading the image file

@@ -10,12 +10,12 @@
 
 #include "script/value_test_util.h"
 #include "script/worker.h"
-#include "support/content_fixture.h"
-#include "support/log_capture.h"
+#include "support/foundation/content_fixture.h"
+#include "support/foundation/log_capture.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
 #include "support/script/kiv_image_fixture.h"
 #include "support/script/kiv_program_builder.h"
-#include "support/temp_folder.h"
-#include "support/working_folder.h"
 
 namespace {
 

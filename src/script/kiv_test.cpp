@@ -8,7 +8,7 @@
 #include "script/script_entity.h"
 #include "script/value_test_util.h"
 #include "script/worker.h"
-#include "support/log_capture.h"
+#include "support/foundation/log_capture.h"
 #include "support/script/kiv_program_builder.h"
 
 namespace {

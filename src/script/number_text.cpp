@@ -11,8 +11,12 @@ namespace {
 
 constexpr size_t kFloatTextLimit = 69;
 
-bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 size_t SkipBlanks(GxWStringView text, size_t i) {
     while (i < text.size() && IsBlank(text[i])) ++i;
@@ -30,7 +34,8 @@ Int ParseDecimal(GxWStringView text) {
         negative = text[i] == u'-';
         ++i;
     }
-    const uint64_t limit = negative ? static_cast<uint64_t>(Limits::max()) + 1 : static_cast<uint64_t>(Limits::max());
+    const uint64_t limit =
+        negative ? static_cast<uint64_t>(Limits::max()) + 1 : static_cast<uint64_t>(Limits::max());
     uint64_t magnitude = 0;
     bool overflow = false;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
@@ -48,9 +53,13 @@ Int ParseDecimal(GxWStringView text) {
 
 }  // namespace
 
-int64_t GxKivTextToInt64(GxWStringView text) { return ParseDecimal<int64_t>(text); }
+int64_t GxKivTextToInt64(GxWStringView text) {
+    return ParseDecimal<int64_t>(text);
+}
 
-int32_t GxKivTextToInt32(GxWStringView text) { return ParseDecimal<int32_t>(text); }
+int32_t GxKivTextToInt32(GxWStringView text) {
+    return ParseDecimal<int32_t>(text);
+}
 
 double GxKivTextToDouble(GxWStringView text) {
     size_t i = SkipBlanks(text, 0);
@@ -62,8 +71,8 @@ double GxKivTextToDouble(GxWStringView text) {
     // The number is copied as ASCII so that the locale-free parser can read it.
     std::string ascii;
     int mantissaDigits = 0;
-    int integerOrder = 0;      // digits before the point, from the first non-zero one
-    int fractionZeros = 0;     // zeros after the point before the first non-zero digit
+    int integerOrder = 0;   // digits before the point, from the first non-zero one
+    int fractionZeros = 0;  // zeros after the point before the first non-zero digit
     bool seenNonZero = false;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
         ascii.push_back(static_cast<char>(text[i]));
@@ -117,4 +126,6 @@ GxWString GxKivDoubleToText(double value) {
     return text;
 }
 
-GxWString GxKivInt64ToText(int64_t value) { return GxFormatString(u"%I64d", value); }
+GxWString GxKivInt64ToText(int64_t value) {
+    return GxFormatString(u"%I64d", value);
+}

@@ -17,6 +17,9 @@ class GxContentWriterBase;
 struct GxKivLabelDefinition {
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);
+    // The stored members, for both directions (kiv_image.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     // A name that begins with '@' is local to its script.
     GxWString m_Name;
@@ -28,6 +31,9 @@ struct GxKivLabelDefinition {
 struct GxKivBuiltinDefinition {
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);
+    // The stored members, for both directions (kiv_image.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     GxWString m_Name;  // lower case
     int32_t m_BuiltinIndex = -1;

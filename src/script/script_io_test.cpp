@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "foundation/content_text.h"
-#include "support/content_fixture.h"
 #include "script/token.h"
 #include "script/value_test_util.h"
 #include "script/variable_table.h"
+#include "support/foundation/content_fixture.h"
 
 namespace {
 
@@ -39,10 +39,12 @@ const Form kForms[] = {
 class Stored {
 public:
     Stored(const Form& form, const GxTestContentWrite& write)
-        : m_Source(form.reader, GxTestWriteContent(form.writer, [&](GxContentWriterBase& writer) {
-                       writer.WriteHeader(form.magic, 100);
-                       write(writer);
-                   }),
+        : m_Source(form.reader,
+                   GxTestWriteContent(form.writer,
+                                      [&](GxContentWriterBase& writer) {
+                                          writer.WriteHeader(form.magic, 100);
+                                          write(writer);
+                                      }),
                    false) {
         uint32_t version = 0;
         EXPECT_TRUE(m_Source->ReadHeader(form.magic, &version));
@@ -60,7 +62,9 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, GxKivContentTest, testing::ValuesIn(kForms),
-                         [](const testing::TestParamInfo<Form>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Form>& info) {
+                             return std::string(info.param.name);
+                         });
 
 GxKivVariable MixedArray() {
     GxKivVariable inner = Arr(2);
@@ -255,8 +259,9 @@ GxWString NamesOf(const GxKivVariableTable& table) {
 
 TEST_P(GxKivContentTest, TableSavesSelectBySaveKind) {
     const std::pair<int32_t, const char16_t*> kinds[] = {
-        {0, u"NONE LOCAL STATIC_PERMAN STATIC_INGAME STATIC_NOSAVE GLOBAL_PERMAN GLOBAL_INGAME GLOBAL_NOSAVE "
-            u"EXTERN_PERMAN EXTERN_INGAME EXTERN_NOSAVE"},
+        {0,
+         u"NONE LOCAL STATIC_PERMAN STATIC_INGAME STATIC_NOSAVE GLOBAL_PERMAN GLOBAL_INGAME GLOBAL_NOSAVE "
+         u"EXTERN_PERMAN EXTERN_INGAME EXTERN_NOSAVE"},
         {1, u""},
         {2, u"STATIC_PERMAN GLOBAL_PERMAN EXTERN_PERMAN"},
         {3, u"LOCAL STATIC_INGAME GLOBAL_INGAME EXTERN_INGAME"},
@@ -310,9 +315,9 @@ TEST_P(GxKivContentTest, TableLoadsMergeSelectedRecords) {
 
     EXPECT_EQ(NamesOf(table), u"first ingame perman fresh");
     const GxKivVariableSet* ingame = table.Find(u"ingame");
-    ExpectSameValue(ingame->m_Value, Int(6));  // the value is replaced...
+    ExpectSameValue(ingame->m_Value, Int(6));                             // the value is replaced...
     EXPECT_EQ(ingame->m_Scope, static_cast<int32_t>(GxKivScope::Local));  // ...the scope stays
-    ExpectSameValue(table.Find(u"perman")->m_Value, Int(6));  // scope 5 is not in save kind 3
+    ExpectSameValue(table.Find(u"perman")->m_Value, Int(6));              // scope 5 is not in save kind 3
     const GxKivVariableSet* fresh = table.Find(u"fresh");
     EXPECT_EQ(fresh->m_Scope, static_cast<int32_t>(GxKivScope::GlobalInGame));
     ExpectSameValue(fresh->m_Value, array);

@@ -22,6 +22,9 @@ class GxKiv;
 struct GxKivScriptStep {
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);
+    // The stored members, for both directions (kiv_image.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     std::vector<GxKivToken> m_Tokens;
 };
@@ -60,6 +63,9 @@ public:
     // first; a second label of one name is dropped.
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);
+    // The stored members, for both directions (kiv_image.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     // ---- Expression compiler
     // Expressions are compiled from the tokens each time they run, into an

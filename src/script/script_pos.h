@@ -17,6 +17,9 @@ public:
     bool Save(GxContentWriterBase& writer) const;
     // Resets first, so a failed read leaves a new position with its defaults.
     bool Load(GxContentReaderBase& reader);
+    // The stored members, for both directions (kiv_image.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     // Looked up by script name through a worker; null until then, or when the
     // worker has no entity of that name.

@@ -37,6 +37,12 @@ GxKivVariable SteppedInt(const GxKivVariable& old, bool increment) {
     return next;
 }
 
+// An element index a store may use: a negative one names no element, and
+// arrays do not grow to the element limit or past it.
+bool IsStorableIndex(int32_t index) {
+    return index >= 0 && index < GxKivVariable::kMaxArrayElements;
+}
+
 bool IsTarget(const GxKivVariable& item, O target) {
     return item.IsType(GxKivValueType::Opcode) && item.GetOpcode() == static_cast<int32_t>(target);
 }
@@ -383,7 +389,7 @@ bool StackMachineRun::Postfix(int32_t pc, bool increment) {
     } else if (IsTarget(target, O::AlterVarArray)) {
         int32_t index = 0;
         if (!PopIndex(index, pc)) return false;
-        if (index < 0) return Fail(GxFormatString(kPostfixNames.badIndex, name, index), pc);
+        if (!IsStorableIndex(index)) return Fail(GxFormatString(kPostfixNames.badIndex, name, index), pc);
         GxKivVariableSet* variable = Find(name);
         if (!variable) variable = Create(name, index, nullptr, pc);
         if (variable) {
@@ -413,7 +419,7 @@ bool StackMachineRun::Assign(int32_t pc) {
         int32_t index = 0;
         if (!PopIndex(index, pc)) return false;
         const GxWString& name = Name(pc, 2);
-        if (index < 0) return Fail(GxFormatString(kAssignNames.badIndex, name, index), pc);
+        if (!IsStorableIndex(index)) return Fail(GxFormatString(kAssignNames.badIndex, name, index), pc);
         if (GxKivVariableSet* variable = Find(name)) {
             variable->m_Value.SetElement(value, index);
         } else {
@@ -439,7 +445,7 @@ bool StackMachineRun::CompoundAssign(int32_t pc, O opcode) {
     } else if (IsTarget(target, O::AlterVarArray)) {
         if (!PopIndex(index, pc)) return false;
         const GxWString& name = Name(pc, 2);
-        if (index < 0) return Fail(GxFormatString(kCompoundNames.badIndex, name, index), pc);
+        if (!IsStorableIndex(index)) return Fail(GxFormatString(kCompoundNames.badIndex, name, index), pc);
         variable = Find(name);
         if (!variable) variable = Create(name, index, nullptr, pc);
         if (variable) {

@@ -8,8 +8,8 @@
 #include "script/kiv_image.h"
 #include "script/value_test_util.h"
 #include "script/worker.h"
-#include "support/content_fixture.h"
-#include "support/log_capture.h"
+#include "support/foundation/content_fixture.h"
+#include "support/foundation/log_capture.h"
 #include "support/script/kiv_image_fixture.h"
 #include "support/script/kiv_program_builder.h"
 #include "support/script/kiv_test_tokenizer.h"
@@ -246,6 +246,11 @@ TEST_F(GxKivEvalTest, RunFailuresAreReportedOnceAndStopTheScripts) {
         {u"$a[-1] = 5", "err main 0 OPC_ASSIGN 変数の要素 $a[-1] に代入できません[pc=5]"},
         {u"$a[-2] += 5", "err main 0 OPC_ASSIGN_* 変数の要素 $a[-2] に代入できません[pc=5]"},
         {u"$a[-3]++", "err main 0 OPC_AFTER_* 変数の要素 $a[-3] に代入できません[pc=3]"},
+        // Arrays stop below 16777216 elements: a store at the limit or past it
+        // is refused the same way.
+        {u"$a[16777216] = 7", "err main 0 OPC_ASSIGN 変数の要素 $a[16777216] に代入できません[pc=4]"},
+        {u"$a[20000000] += 7", "err main 0 OPC_ASSIGN_* 変数の要素 $a[20000000] に代入できません[pc=4]"},
+        {u"$a[2147483647]--", "err main 0 OPC_AFTER_* 変数の要素 $a[2147483647] に代入できません[pc=2]"},
         {u"fail(1)", "err main 0 関数実行時にエラーが発生したので停止します[builtin:fail]"},
         // A name nothing is bound to fails like a failing built-in.
         {u"nobody()", "err main 0 関数実行時にエラーが発生したので停止します[builtin:nobody]"},
@@ -258,6 +263,7 @@ TEST_F(GxKivEvalTest, RunFailuresAreReportedOnceAndStopTheScripts) {
         EXPECT_FALSE(Eval(c.source, &result));
         EXPECT_TRUE(kiv.GetErrorFlag());
         EXPECT_EQ(Reports(), std::string(c.report) + "\n");
+        EXPECT_EQ(Local(u"a"), nullptr);  // a refused store creates nothing
     }
 }
 

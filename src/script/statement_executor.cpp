@@ -27,6 +27,13 @@ bool ClosesIfChain(const GxKivToken& token) {
     return token.m_Int == 3 || token.m_Int == 4;
 }
 
+// Whether a stored jump leads forward from the token at `from`. The jumps of
+// IF / ELSE chains always do; any other is a damaged block, which would
+// otherwise run the same tokens again and again.
+bool LeadsForward(const GxKivRunPos& target, const GxKivRunPos& from) {
+    return target.m_Line > from.m_Line || (target.m_Line == from.m_Line && target.m_Pos > from.m_Pos);
+}
+
 // Puts only the place of a frame's position; its script and entity stay.
 void MoveTo(GxKivScriptPos& position, const GxKivRunPos& place) {
     position.m_Line = place.m_Line;
@@ -71,7 +78,9 @@ private:
     bool SkipBlock(GxKivRunPos& r) const {
         const GxKivToken& open = m_Script.GetToken(r);
         if (!open.IsKind(K::BlockOpen) || !open.HasJumps()) return false;
-        r = open.GetJumpPos(0);
+        const GxKivRunPos close = open.GetJumpPos(0);
+        if (!LeadsForward(close, r)) return false;
+        r = close;
         r.NextToken(m_Script);
         return true;
     }
@@ -208,6 +217,7 @@ bool StatementRunner::EvaluateCondition(GxKivRunPos& r, bool& isTrue) {
 bool StatementRunner::RunIfChain(const GxKivToken& ifToken) {
     const GxKivToken* head = &ifToken;
     GxKivRunPos r = ifToken.GetJumpPos(1);
+    if (!LeadsForward(r, P())) return FailBrokenBlock(ifToken);
     for (;;) {
         bool isTrue = false;
         if (!EvaluateCondition(r, isTrue)) return false;
@@ -234,6 +244,7 @@ bool StatementRunner::RunIfChain(const GxKivToken& ifToken) {
             return m_Worker.IsRunning();
         }
         r = next.GetJumpPos(1);
+        if (!LeadsForward(r, P())) return FailBrokenBlock(next);
     }
 }
 

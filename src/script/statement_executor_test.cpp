@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/text_convert.h"
 #include "script/builtin_default.h"
 #include "script/function_binder.h"
 #include "script/kiv.h"
@@ -268,4 +269,71 @@ TEST_F(KivStatementExecutorTest, ACallMadeByAStatementRunsNextAndReturns) {
     EXPECT_EQ(RunToEnd(u"start"), 5);
     EXPECT_EQ(m_Marks.values, (std::vector<int64_t>{1, 2}));
     EXPECT_FALSE(m_Worker.IsRunning());
+}
+
+// Jump positions of IF / ELSE chains lead forward; one that leads back to
+// its own token or before it comes only from a damaged image, and would
+// otherwise run the same tokens for ever within one step.
+TEST_F(KivStatementExecutorTest, ABlockJumpThatLeadsBackStopsTheScript) {
+    enum class Bend { IfCondition, IfBlockEnd, ElseCondition, ElseBlockEnd };
+    struct Case {
+        const char* what;
+        Bend bend;
+        bool toItself;  // else to the line before
+        int64_t x;      // 1 runs the IF block and passes over the ELSE IF; 3 tests both conditions
+        std::vector<int64_t> marks;
+    };
+    const Case cases[] = {
+        {"IF condition on the IF", Bend::IfCondition, true, 3, {}},
+        {"IF condition before the IF", Bend::IfCondition, false, 3, {}},
+        {"IF block end on its {", Bend::IfBlockEnd, true, 3, {}},
+        {"IF block end before its {", Bend::IfBlockEnd, false, 3, {}},
+        {"ELSE IF condition on the ELSE", Bend::ElseCondition, true, 3, {}},
+        {"ELSE IF condition before the ELSE", Bend::ElseCondition, false, 3, {}},
+        {"ELSE IF block end on its {", Bend::ElseBlockEnd, true, 3, {}},
+        {"ELSE IF block end before its {, tested", Bend::ElseBlockEnd, false, 3, {}},
+        {"ELSE IF block end before its {, passed over", Bend::ElseBlockEnd, false, 1, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GxTestRecordingKiv kiv;
+        GxKivWorker worker(kiv, u"MAIN_WORKER");
+        GxTestKivScriptBuilder main(kiv, u"main");
+        main.Variable(u"x", GxKivScope::GlobalInGame, Int(c.x));
+        GxTestKivSource(main, {u"*start", u"IF ($x == 1) {", u"mark(1)", u"} ELSE IF ($x == 2) {", u"mark(2)",
+                               u"}", u"mark(9)"});
+        kiv.InitExternVariables();
+        worker.InitVariables();
+
+        GxKivScript& script = const_cast<GxKivScript&>(*kiv.FindScript(u"main"));
+        auto find = [&](int32_t line, K kind) {
+            const std::vector<GxKivToken>& tokens = script.m_Lines[static_cast<size_t>(line)].m_Tokens;
+            for (size_t i = 0; i < tokens.size(); ++i) {
+                if (tokens[i].IsKind(kind)) return GxKivRunPos(line, static_cast<int32_t>(i));
+            }
+            ADD_FAILURE() << "no such token";
+            return GxKivRunPos(line, 0);
+        };
+        auto token = [&](const GxKivRunPos& at) -> GxKivToken& {
+            return script.m_Lines[static_cast<size_t>(at.m_Line)].m_Tokens[static_cast<size_t>(at.m_Pos)];
+        };
+        const bool condition = c.bend == Bend::IfCondition || c.bend == Bend::ElseCondition;
+        const bool ifBlock = c.bend == Bend::IfCondition || c.bend == Bend::IfBlockEnd;
+        const int32_t line = ifBlock ? 1 : 3;
+        const GxKivRunPos at = find(line, condition ? (ifBlock ? K::If : K::Else) : K::BlockOpen);
+        token(at).SetJumpPos(condition ? 1 : 0, c.toItself ? at : GxKivRunPos(line - 1, 0));
+
+        ASSERT_TRUE(worker.Start(u"start"));
+        int32_t steps = 0;
+        while (worker.Step(&m_Binder) && ++steps < 20) {
+        }
+        EXPECT_LT(steps, 20);
+        EXPECT_EQ(m_Marks.values, c.marks);
+        m_Marks.values.clear();
+        EXPECT_TRUE(kiv.GetErrorFlag());
+        ASSERT_FALSE(kiv.reports.empty());
+        EXPECT_TRUE(kiv.reports.back().starts_with(u"err main ")) << GxWideToUtf8(kiv.reports.back());
+        EXPECT_NE(kiv.reports.back().find(u"処理できないトークンです["), GxWString::npos)
+            << GxWideToUtf8(kiv.reports.back());
+    }
 }

@@ -39,6 +39,9 @@ public:
 
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);
+    // The stored members, for both directions (token_io.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     bool operator==(const GxKivRunPos&) const = default;
 
@@ -84,6 +87,9 @@ public:
 
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);
+    // The stored members, for both directions (token_io.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     uint32_t m_TokenTypeAndScope = 0;
     int64_t m_Int = 0;  // an integer literal, a float literal's bit pattern, a built-in's index

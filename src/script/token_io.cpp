@@ -1,6 +1,5 @@
 // The stored form of tokens and run positions in the compiled image and saves.
-#include "foundation/content_reader.h"
-#include "foundation/content_writer.h"
+#include "foundation/content_sync.h"
 #include "script/token.h"
 
 namespace {
@@ -12,42 +11,53 @@ constexpr GxBit32 kHasStr = 4;
 
 }  // namespace
 
+template <typename Sync, typename Self>
+bool GxKivRunPos::SyncFields(Sync& sync, Self& self) {
+    sync.Value("m_Line", self.m_Line);
+    sync.Value("m_Pos", self.m_Pos);
+    return sync.Ok();
+}
+
 bool GxKivRunPos::Save(GxContentWriterBase& writer) const {
-    bool ok = writer.WriteS32("m_Line", m_Line);
-    ok &= writer.WriteS32("m_Pos", m_Pos);
-    return ok && writer.GetErrorCount() == 0;
+    GxContentSyncWriter sync(writer);
+    return SyncFields(sync, *this);
 }
 
 bool GxKivRunPos::Load(GxContentReaderBase& reader) {
-    reader.ReadS32("m_Line", &m_Line);
-    reader.ReadS32("m_Pos", &m_Pos);
-    return reader.GetErrorCount() == 0;
+    GxContentSyncReader sync(reader);
+    return SyncFields(sync, *this);
+}
+
+// Only the parts a token has are stored, announced by the flags word.
+template <typename Sync, typename Self>
+bool GxKivToken::SyncFields(Sync& sync, Self& self) {
+    GxBit32 flags = 0;
+    if constexpr (Sync::kWriting) {
+        if (self.m_Int != 0) flags |= kHasInt;
+        if (self.m_Jumps) flags |= kHasJumps;
+        if (self.m_Str) flags |= kHasStr;
+    }
+    sync.Bit32("m_Flags", flags);
+    sync.Value("m_TokenTypeAndScope", self.m_TokenTypeAndScope);
+    if (flags & kHasInt) sync.Value("m_Int", self.m_Int);
+    if (flags & kHasJumps) {
+        if constexpr (!Sync::kWriting) self.m_Jumps = std::make_unique<std::array<GxKivRunPos, kJumpCount>>();
+        for (auto& jump : *self.m_Jumps) GxKivRunPos::SyncFields(sync, jump);
+    }
+    if (flags & kHasStr) {
+        if constexpr (!Sync::kWriting) self.m_Str.emplace();
+        sync.Value("m_Str", *self.m_Str);
+    }
+    return sync.Ok();
 }
 
 bool GxKivToken::Save(GxContentWriterBase& writer) const {
-    GxBit32 flags = 0;
-    if (m_Int != 0) flags |= kHasInt;
-    if (m_Jumps) flags |= kHasJumps;
-    if (m_Str) flags |= kHasStr;
-    bool ok = writer.WriteBit32("m_Flags", flags);
-    ok &= writer.WriteU32("m_TokenTypeAndScope", m_TokenTypeAndScope);
-    if (flags & kHasInt) ok &= writer.WriteS64("m_Int", m_Int);
-    if (flags & kHasJumps) {
-        for (const GxKivRunPos& jump : *m_Jumps) ok &= jump.Save(writer);
-    }
-    if (flags & kHasStr) ok &= writer.WriteString("m_Str", *m_Str);
-    return ok && writer.GetErrorCount() == 0;
+    GxContentSyncWriter sync(writer);
+    return SyncFields(sync, *this);
 }
 
 bool GxKivToken::Load(GxContentReaderBase& reader) {
     *this = GxKivToken();
-    const GxBit32 flags = reader.GetBit32("m_Flags");
-    m_TokenTypeAndScope = reader.GetU32("m_TokenTypeAndScope");
-    if (flags & kHasInt) m_Int = reader.GetS64("m_Int");
-    if (flags & kHasJumps) {
-        m_Jumps = std::make_unique<std::array<GxKivRunPos, kJumpCount>>();
-        for (GxKivRunPos& jump : *m_Jumps) jump.Load(reader);
-    }
-    if (flags & kHasStr) m_Str = reader.GetString("m_Str");
-    return reader.GetErrorCount() == 0;
+    GxContentSyncReader sync(reader);
+    return SyncFields(sync, *this);
 }

@@ -1,3 +1,5 @@
+#include "script/token.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -6,7 +8,6 @@
 
 #include "script/kiv_codes.h"
 #include "script/script_lines.h"
-#include "script/token.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ TEST(GxKivNamesTest, TokenKindNames) {
               u"未定義 組み込み関数名 不明文字列 整数値 小数値 文字列 NULL ラベル宣言 テキスト 変数名 "
               u"配列変数名 &変数名 &配列変数名 ARRAY コマンド開始 ブレークポイント ヒアドキュメント終端 "
               u"スクリプト終端 DEFINE BUILTIN");
-    EXPECT_EQ(JoinNames(GxKivGetTokenKindName, 21, 41),
-              u"STATIC GLOBAL EXTERN NOSAVE INGAME PERMAN IF ELSE WHILE FOR DO CONTINUE BREAK ; , { } [ ] ( )");
+    EXPECT_EQ(
+        JoinNames(GxKivGetTokenKindName, 21, 41),
+        u"STATIC GLOBAL EXTERN NOSAVE INGAME PERMAN IF ELSE WHILE FOR DO CONTINUE BREAK ; , { } [ ] ( )");
     EXPECT_EQ(JoinNames(GxKivGetTokenKindName, 42, 79),
               u"== != > >= < <= + : - * / % 単項+ 単項- & | ^ ~ << >> ! && || ++単項 --単項 単項++ 単項-- "
               u"= += := -= *= /= %= &= |= ^= ?");
@@ -48,15 +50,16 @@ TEST(GxKivNamesTest, OpcodeNames) {
 }
 
 TEST(GxKivNamesTest, ScopeAndValueTypeNames) {
-    EXPECT_EQ(JoinNames(GxKivGetScopeName, 0, 10),
-              u"NONE LOCAL STATIC_PERMAN STATIC_INGAME STATIC_NOSAVE GLOBAL_PERMAN GLOBAL_INGAME GLOBAL_NOSAVE "
-              u"EXTERN_PERMAN EXTERN_INGAME EXTERN_NOSAVE");
+    EXPECT_EQ(
+        JoinNames(GxKivGetScopeName, 0, 10),
+        u"NONE LOCAL STATIC_PERMAN STATIC_INGAME STATIC_NOSAVE GLOBAL_PERMAN GLOBAL_INGAME GLOBAL_NOSAVE "
+        u"EXTERN_PERMAN EXTERN_INGAME EXTERN_NOSAVE");
     EXPECT_EQ(GxKivGetScopeName(11), u"ERROR");
     EXPECT_EQ(GxKivGetScopeName(-1), u"ERROR");
 
     const std::vector<std::pair<uint32_t, GxWString>> types = {
-        {7, u"Int"},     {10, u"Float"},   {25, u"Str"},   {39, u"Array"},
-        {250, u"RefVar"}, {253, u"Opcode"}, {254, u"Null"}, {0, u"Unknown"}, {26, u"Unknown"},
+        {7, u"Int"},      {10, u"Float"}, {25, u"Str"},    {39, u"Array"},   {250, u"RefVar"},
+        {253, u"Opcode"}, {254, u"Null"}, {0, u"Unknown"}, {26, u"Unknown"},
     };
     for (const auto& [code, name] : types) EXPECT_EQ(GxKivGetValueTypeName(code), name) << code;
 }
@@ -74,8 +77,10 @@ TEST(GxKivTokenTest, DescriptionsForErrorMessages) {
     EXPECT_EQ(MakeToken(GxKivTokenKind::IntLiteral, -5).GetDescription(), u"整数値[-5]");
     EXPECT_EQ(MakeToken(GxKivTokenKind::FloatLiteral, std::bit_cast<int64_t>(1.5)).GetDescription(),
               u"小数値[1.500000]");
-    EXPECT_EQ(MakeToken(GxKivTokenKind::BuiltinName, 3, u"print").GetDescription(), u"組み込み関数名 String:print");
-    EXPECT_EQ(MakeToken(GxKivTokenKind::VarName, 0, u"").GetDescription(), u"変数名");  // empty text: no suffix
+    EXPECT_EQ(MakeToken(GxKivTokenKind::BuiltinName, 3, u"print").GetDescription(),
+              u"組み込み関数名 String:print");
+    EXPECT_EQ(MakeToken(GxKivTokenKind::VarName, 0, u"").GetDescription(),
+              u"変数名");  // empty text: no suffix
     EXPECT_EQ(MakeToken(GxKivTokenKind::ArrayVarName).GetDescription(), u"配列変数名");
     EXPECT_EQ(MakeToken(GxKivTokenKind::ScriptEnd).GetDescription(), u"スクリプト終端");
     EXPECT_EQ(MakeToken(GxKivTokenKind::BlockOpen).GetDescription(), u"{");
@@ -122,9 +127,11 @@ GxKivScript MakeScript() {
     GxKivScript script;
     script.m_ScriptName = u"test";
     script.m_Lines.resize(6);
-    script.m_Lines[0].m_Tokens = {MakeToken(GxKivTokenKind::VarName, 0, u"a"), MakeToken(GxKivTokenKind::BlockOpen)};
+    script.m_Lines[0].m_Tokens = {MakeToken(GxKivTokenKind::VarName, 0, u"a"),
+                                  MakeToken(GxKivTokenKind::BlockOpen)};
     script.m_Lines[3].m_Tokens = {MakeToken(GxKivTokenKind::VarName, 0, u"b")};
-    script.m_Lines[4].m_Tokens = {MakeToken(GxKivTokenKind::BlockOpen, 1), MakeToken(GxKivTokenKind::BlockClose)};
+    script.m_Lines[4].m_Tokens = {MakeToken(GxKivTokenKind::BlockOpen, 1),
+                                  MakeToken(GxKivTokenKind::BlockClose)};
     return script;
 }
 

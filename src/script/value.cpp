@@ -55,7 +55,9 @@ void GxKivVariable::ReleasePayload() {
     if (array) delete old.elements;
 }
 
-const GxWString& GxKivVariable::NoText() { return kNoText; }
+const GxWString& GxKivVariable::NoText() {
+    return kNoText;
+}
 
 const std::vector<GxKivVariable>& GxKivVariable::GetElements() const {
     return IsType(GxKivValueType::Array) ? *m_Value.elements : kNoElements;
@@ -88,7 +90,8 @@ void GxKivVariable::SetRefVar(GxWStringView name) {
 void GxKivVariable::SetOtherType(uint32_t type) {
     Clear();
     // A known code would promise a payload that is not there.
-    if (type == static_cast<uint32_t>(GxKivValueType::Str) || type == static_cast<uint32_t>(GxKivValueType::RefVar) ||
+    if (type == static_cast<uint32_t>(GxKivValueType::Str) ||
+        type == static_cast<uint32_t>(GxKivValueType::RefVar) ||
         type == static_cast<uint32_t>(GxKivValueType::Array)) {
         return;
     }
@@ -111,7 +114,9 @@ bool GxKivVariable::SetArraySize(int64_t count) {
     return true;
 }
 
-double GxKivVariable::FloatPayload() const { return std::bit_cast<double>(m_Value.bits); }
+double GxKivVariable::FloatPayload() const {
+    return std::bit_cast<double>(m_Value.bits);
+}
 
 namespace {
 
@@ -128,42 +133,62 @@ Int TruncateFloat(double value) {
 
 int64_t GxKivVariable::ToInt64() const {
     switch (static_cast<GxKivValueType>(m_ValueType)) {
-        case GxKivValueType::Int: return m_Value.bits;
-        case GxKivValueType::Float: return TruncateFloat<int64_t>(FloatPayload());
-        case GxKivValueType::Str: return GxKivTextToInt64(*m_Value.text);
-        case GxKivValueType::Array: return static_cast<int64_t>(m_Value.elements->size());
-        default: return 0;
+        case GxKivValueType::Int:
+            return m_Value.bits;
+        case GxKivValueType::Float:
+            return TruncateFloat<int64_t>(FloatPayload());
+        case GxKivValueType::Str:
+            return GxKivTextToInt64(*m_Value.text);
+        case GxKivValueType::Array:
+            return static_cast<int64_t>(m_Value.elements->size());
+        default:
+            return 0;
     }
 }
 
 int32_t GxKivVariable::ToInt() const {
     switch (static_cast<GxKivValueType>(m_ValueType)) {
-        case GxKivValueType::Int: return static_cast<int32_t>(static_cast<uint32_t>(m_Value.bits));
-        case GxKivValueType::Float: return TruncateFloat<int32_t>(FloatPayload());
-        case GxKivValueType::Str: return GxKivTextToInt32(*m_Value.text);
-        case GxKivValueType::Array: return static_cast<int32_t>(m_Value.elements->size());
-        default: return 0;
+        case GxKivValueType::Int:
+            return static_cast<int32_t>(static_cast<uint32_t>(m_Value.bits));
+        case GxKivValueType::Float:
+            return TruncateFloat<int32_t>(FloatPayload());
+        case GxKivValueType::Str:
+            return GxKivTextToInt32(*m_Value.text);
+        case GxKivValueType::Array:
+            return static_cast<int32_t>(m_Value.elements->size());
+        default:
+            return 0;
     }
 }
 
 double GxKivVariable::ToFloat() const {
     switch (static_cast<GxKivValueType>(m_ValueType)) {
-        case GxKivValueType::Int: return static_cast<double>(m_Value.bits);
-        case GxKivValueType::Float: return FloatPayload();
-        case GxKivValueType::Str: return GxKivTextToDouble(*m_Value.text);
-        case GxKivValueType::Array: return static_cast<double>(m_Value.elements->size());
-        default: return 0.0;
+        case GxKivValueType::Int:
+            return static_cast<double>(m_Value.bits);
+        case GxKivValueType::Float:
+            return FloatPayload();
+        case GxKivValueType::Str:
+            return GxKivTextToDouble(*m_Value.text);
+        case GxKivValueType::Array:
+            return static_cast<double>(m_Value.elements->size());
+        default:
+            return 0.0;
     }
 }
 
 GxWString GxKivVariable::ToStr() const {
     switch (static_cast<GxKivValueType>(m_ValueType)) {
-        case GxKivValueType::Int: return GxKivInt64ToText(m_Value.bits);
-        case GxKivValueType::Float: return GxKivDoubleToText(FloatPayload());
+        case GxKivValueType::Int:
+            return GxKivInt64ToText(m_Value.bits);
+        case GxKivValueType::Float:
+            return GxKivDoubleToText(FloatPayload());
         case GxKivValueType::Str:
-        case GxKivValueType::RefVar: return *m_Value.text;
-        case GxKivValueType::Array: return GxKivInt64ToText(static_cast<int64_t>(m_Value.elements->size()));
-        default: return GxWString();
+        case GxKivValueType::RefVar:
+            return *m_Value.text;
+        case GxKivValueType::Array:
+            return GxKivInt64ToText(static_cast<int64_t>(m_Value.elements->size()));
+        default:
+            return GxWString();
     }
 }
 

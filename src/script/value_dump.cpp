@@ -11,12 +11,18 @@ void GxKivDumpVariable(GxWString& out, const GxKivVariable& value, const GxWStri
     const GxWString typeName = GxKivGetValueTypeName(value.GetValueType());
     switch (static_cast<GxKivValueType>(value.GetValueType())) {
         case GxKivValueType::Int:
-        case GxKivValueType::Float: out += GxFormatString(u"=%s(%s)\n", value.ToStr(), typeName); break;
-        case GxKivValueType::Str: out += GxFormatString(u"=\"%s\"(%s)\n", value.GetText(), typeName); break;
+        case GxKivValueType::Float:
+            out += GxFormatString(u"=%s(%s)\n", value.ToStr(), typeName);
+            break;
+        case GxKivValueType::Str:
+            out += GxFormatString(u"=\"%s\"(%s)\n", value.GetText(), typeName);
+            break;
         case GxKivValueType::Opcode:
             out += GxFormatString(u"=%s(%s)\n", GxKivGetOpcodeName(value.GetOpcode()), typeName);
             break;
-        case GxKivValueType::Null: out += u"=Null\n"; break;
+        case GxKivValueType::Null:
+            out += u"=Null\n";
+            break;
         case GxKivValueType::Array: {
             const int32_t count = value.GetArraySize();
             out += GxFormatString(u"[%d]=(Array)\n", count);
@@ -26,6 +32,8 @@ void GxKivDumpVariable(GxWString& out, const GxKivVariable& value, const GxWStri
             }
             break;
         }
-        default: out += u"=Unknown\n"; break;
+        default:
+            out += u"=Unknown\n";
+            break;
     }
 }

@@ -11,14 +11,22 @@ namespace {
 
 enum class BinaryOp { Add, Sub, Mul, Div, Mod, Concat, BitAnd, BitOr, BitXor, ShiftLeft, ShiftRight };
 
-bool IsFloat(const GxKivVariable& v) { return v.IsType(GxKivValueType::Float); }
+bool IsFloat(const GxKivVariable& v) {
+    return v.IsType(GxKivValueType::Float);
+}
 
 // Integer arithmetic wraps in two's complement, done on unsigned values so
 // that overflow is defined.
-int64_t Wrap(uint64_t bits) { return static_cast<int64_t>(bits); }
-uint64_t Bits(int64_t value) { return static_cast<uint64_t>(value); }
+int64_t Wrap(uint64_t bits) {
+    return static_cast<int64_t>(bits);
+}
+uint64_t Bits(int64_t value) {
+    return static_cast<uint64_t>(value);
+}
 
-bool IsFloatZero(double divisor) { return divisor >= -DBL_EPSILON && divisor <= DBL_EPSILON; }
+bool IsFloatZero(double divisor) {
+    return divisor >= -DBL_EPSILON && divisor <= DBL_EPSILON;
+}
 
 GxKivVariable Compute(const GxKivVariable& a, const GxKivVariable& b, BinaryOp op) {
     GxKivVariable result;
@@ -55,10 +63,18 @@ GxKivVariable Compute(const GxKivVariable& a, const GxKivVariable& b, BinaryOp o
                 }
             }
             break;
-        case BinaryOp::Concat: result.SetStr(a.ToStr() + b.ToStr()); break;
-        case BinaryOp::BitAnd: result.SetInt(a.ToInt64() & b.ToInt64()); break;
-        case BinaryOp::BitOr: result.SetInt(a.ToInt64() | b.ToInt64()); break;
-        case BinaryOp::BitXor: result.SetInt(a.ToInt64() ^ b.ToInt64()); break;
+        case BinaryOp::Concat:
+            result.SetStr(a.ToStr() + b.ToStr());
+            break;
+        case BinaryOp::BitAnd:
+            result.SetInt(a.ToInt64() & b.ToInt64());
+            break;
+        case BinaryOp::BitOr:
+            result.SetInt(a.ToInt64() | b.ToInt64());
+            break;
+        case BinaryOp::BitXor:
+            result.SetInt(a.ToInt64() ^ b.ToInt64());
+            break;
         case BinaryOp::ShiftLeft:
         case BinaryOp::ShiftRight: {
             uint64_t count = Bits(b.ToInt64()) & 0xFF;
@@ -76,15 +92,33 @@ GxKivVariable Compute(const GxKivVariable& a, const GxKivVariable& b, BinaryOp o
 
 }  // namespace
 
-GxKivVariable GxKivVariable::Add(const GxKivVariable& b) const { return Compute(*this, b, BinaryOp::Add); }
-GxKivVariable GxKivVariable::Sub(const GxKivVariable& b) const { return Compute(*this, b, BinaryOp::Sub); }
-GxKivVariable GxKivVariable::Mul(const GxKivVariable& b) const { return Compute(*this, b, BinaryOp::Mul); }
-GxKivVariable GxKivVariable::Div(const GxKivVariable& b) const { return Compute(*this, b, BinaryOp::Div); }
-GxKivVariable GxKivVariable::Mod(const GxKivVariable& b) const { return Compute(*this, b, BinaryOp::Mod); }
-GxKivVariable GxKivVariable::Concat(const GxKivVariable& b) const { return Compute(*this, b, BinaryOp::Concat); }
-GxKivVariable GxKivVariable::BitAnd(const GxKivVariable& b) const { return Compute(*this, b, BinaryOp::BitAnd); }
-GxKivVariable GxKivVariable::BitOr(const GxKivVariable& b) const { return Compute(*this, b, BinaryOp::BitOr); }
-GxKivVariable GxKivVariable::BitXor(const GxKivVariable& b) const { return Compute(*this, b, BinaryOp::BitXor); }
+GxKivVariable GxKivVariable::Add(const GxKivVariable& b) const {
+    return Compute(*this, b, BinaryOp::Add);
+}
+GxKivVariable GxKivVariable::Sub(const GxKivVariable& b) const {
+    return Compute(*this, b, BinaryOp::Sub);
+}
+GxKivVariable GxKivVariable::Mul(const GxKivVariable& b) const {
+    return Compute(*this, b, BinaryOp::Mul);
+}
+GxKivVariable GxKivVariable::Div(const GxKivVariable& b) const {
+    return Compute(*this, b, BinaryOp::Div);
+}
+GxKivVariable GxKivVariable::Mod(const GxKivVariable& b) const {
+    return Compute(*this, b, BinaryOp::Mod);
+}
+GxKivVariable GxKivVariable::Concat(const GxKivVariable& b) const {
+    return Compute(*this, b, BinaryOp::Concat);
+}
+GxKivVariable GxKivVariable::BitAnd(const GxKivVariable& b) const {
+    return Compute(*this, b, BinaryOp::BitAnd);
+}
+GxKivVariable GxKivVariable::BitOr(const GxKivVariable& b) const {
+    return Compute(*this, b, BinaryOp::BitOr);
+}
+GxKivVariable GxKivVariable::BitXor(const GxKivVariable& b) const {
+    return Compute(*this, b, BinaryOp::BitXor);
+}
 GxKivVariable GxKivVariable::ShiftLeft(const GxKivVariable& b) const {
     return Compute(*this, b, BinaryOp::ShiftLeft);
 }
@@ -92,15 +126,33 @@ GxKivVariable GxKivVariable::ShiftRight(const GxKivVariable& b) const {
     return Compute(*this, b, BinaryOp::ShiftRight);
 }
 
-void GxKivVariable::AddAssign(const GxKivVariable& b) { *this = Compute(*this, b, BinaryOp::Add); }
-void GxKivVariable::SubAssign(const GxKivVariable& b) { *this = Compute(*this, b, BinaryOp::Sub); }
-void GxKivVariable::MulAssign(const GxKivVariable& b) { *this = Compute(*this, b, BinaryOp::Mul); }
-void GxKivVariable::DivAssign(const GxKivVariable& b) { *this = Compute(*this, b, BinaryOp::Div); }
-void GxKivVariable::ModAssign(const GxKivVariable& b) { *this = Compute(*this, b, BinaryOp::Mod); }
-void GxKivVariable::ConcatAssign(const GxKivVariable& b) { *this = Compute(*this, b, BinaryOp::Concat); }
-void GxKivVariable::BitAndAssign(const GxKivVariable& b) { *this = Compute(*this, b, BinaryOp::BitAnd); }
-void GxKivVariable::BitOrAssign(const GxKivVariable& b) { *this = Compute(*this, b, BinaryOp::BitOr); }
-void GxKivVariable::BitXorAssign(const GxKivVariable& b) { *this = Compute(*this, b, BinaryOp::BitXor); }
+void GxKivVariable::AddAssign(const GxKivVariable& b) {
+    *this = Compute(*this, b, BinaryOp::Add);
+}
+void GxKivVariable::SubAssign(const GxKivVariable& b) {
+    *this = Compute(*this, b, BinaryOp::Sub);
+}
+void GxKivVariable::MulAssign(const GxKivVariable& b) {
+    *this = Compute(*this, b, BinaryOp::Mul);
+}
+void GxKivVariable::DivAssign(const GxKivVariable& b) {
+    *this = Compute(*this, b, BinaryOp::Div);
+}
+void GxKivVariable::ModAssign(const GxKivVariable& b) {
+    *this = Compute(*this, b, BinaryOp::Mod);
+}
+void GxKivVariable::ConcatAssign(const GxKivVariable& b) {
+    *this = Compute(*this, b, BinaryOp::Concat);
+}
+void GxKivVariable::BitAndAssign(const GxKivVariable& b) {
+    *this = Compute(*this, b, BinaryOp::BitAnd);
+}
+void GxKivVariable::BitOrAssign(const GxKivVariable& b) {
+    *this = Compute(*this, b, BinaryOp::BitOr);
+}
+void GxKivVariable::BitXorAssign(const GxKivVariable& b) {
+    *this = Compute(*this, b, BinaryOp::BitXor);
+}
 
 void GxKivVariable::Negate() {
     if (IsType(GxKivValueType::Int)) {
@@ -150,9 +202,13 @@ Order OrderOf(const T& a, const T& b) {
     return Order::Unordered;  // a NaN
 }
 
-Comparison Same(Order order) { return {order == Order::Equal, order}; }
+Comparison Same(Order order) {
+    return {order == Order::Equal, order};
+}
 
-bool IsNumber(const GxKivVariable& v) { return v.IsType(GxKivValueType::Int) || IsFloat(v); }
+bool IsNumber(const GxKivVariable& v) {
+    return v.IsType(GxKivValueType::Int) || IsFloat(v);
+}
 
 // A Null against a number counts as 0, compared in the number's own type.
 Order NullAgainstNumber(const GxKivVariable& number, bool nullFirst) {
@@ -187,10 +243,18 @@ Comparison Compare(const GxKivVariable& a, const GxKivVariable& b) {
 
 }  // namespace
 
-bool GxKivVariable::IsEqual(const GxKivVariable& b) const { return Compare(*this, b).equal; }
-bool GxKivVariable::IsNotEqual(const GxKivVariable& b) const { return !Compare(*this, b).equal; }
-bool GxKivVariable::IsLess(const GxKivVariable& b) const { return Compare(*this, b).order == Order::Less; }
-bool GxKivVariable::IsGreater(const GxKivVariable& b) const { return Compare(*this, b).order == Order::Greater; }
+bool GxKivVariable::IsEqual(const GxKivVariable& b) const {
+    return Compare(*this, b).equal;
+}
+bool GxKivVariable::IsNotEqual(const GxKivVariable& b) const {
+    return !Compare(*this, b).equal;
+}
+bool GxKivVariable::IsLess(const GxKivVariable& b) const {
+    return Compare(*this, b).order == Order::Less;
+}
+bool GxKivVariable::IsGreater(const GxKivVariable& b) const {
+    return Compare(*this, b).order == Order::Greater;
+}
 bool GxKivVariable::IsLessEqual(const GxKivVariable& b) const {
     Order order = Compare(*this, b).order;
     return order == Order::Less || order == Order::Equal;

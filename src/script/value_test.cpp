@@ -42,14 +42,16 @@ struct ConversionCase {
     GxKivVariable value;
     int64_t toInt64;
     int32_t toInt;
-    double toFloat;  // NaN: expect NaN
+    double toFloat;         // NaN: expect NaN
     const char16_t* toStr;  // null: not checked
 };
 
 TEST(GxKivVariableTest, ConversionsFollowTheTypeTable) {
     const std::string hugeText(
-        "100000000000000005250476025520442024870446858110815915491585411551180245798890819578637137508044786404370"
-        "444383288387817694252323536043057564479218478670698284838720092657580373783023379478809005936895323497079"
+        "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864"
+        "04370"
+        "4443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234"
+        "97079"
         "994508111903896764088007465274278014249457925878882005684283811566947219638686545940054016.000000");
     const GxWString huge(hugeText.begin(), hugeText.begin() + 69);
     const std::vector<ConversionCase> cases = {
@@ -65,8 +67,8 @@ TEST(GxKivVariableTest, ConversionsFollowTheTypeTable) {
         {Flt(9.3e18), kMin64, kMin32, 9.3e18, nullptr},
         {Flt(-9223372036854775808.0), kMin64, kMin32, -9223372036854775808.0, nullptr},
         {Flt(kNaN), kMin64, kMin32, kNaN, nullptr},
-        {Flt(std::numeric_limits<double>::infinity()), kMin64, kMin32, std::numeric_limits<double>::infinity(),
-         u"inf"},
+        {Flt(std::numeric_limits<double>::infinity()), kMin64, kMin32,
+         std::numeric_limits<double>::infinity(), u"inf"},
         {Flt(1e300), kMin64, kMin32, 1e300, huge.c_str()},
         {Str(u" 42abc"), 42, 42, 42.0, u" 42abc"},
         {Str(u"\t\n-17x"), -17, -17, -17.0, nullptr},
@@ -91,10 +93,12 @@ TEST(GxKivVariableTest, ConversionsFollowTheTypeTable) {
         {Str(u"1e-400"), 1, 1, 0.0, nullptr},
         {Str(u"1e-310"), 1, 1, 1e-310, nullptr},  // a subnormal still reads
         {Str(u"0.00000000000000000000000000000000000000000001e-300"), 0, 0, 0.0, nullptr},
-        {Str(u"0x10"), 0, 0, 0.0, nullptr},    // decimal only
-        {Str(u"inf"), 0, 0, 0.0, nullptr},     // decimal only
-        {Str(u"１２"), 0, 0, 0.0, nullptr},    // full-width digits are not digits here
-        {Str(u"\u3000" u"5"), 0, 0, 0.0, nullptr},  // nor is the ideographic space a blank
+        {Str(u"0x10"), 0, 0, 0.0, nullptr},  // decimal only
+        {Str(u"inf"), 0, 0, 0.0, nullptr},   // decimal only
+        {Str(u"１２"), 0, 0, 0.0, nullptr},  // full-width digits are not digits here
+        {Str(u"\u3000"
+             u"5"),
+         0, 0, 0.0, nullptr},  // nor is the ideographic space a blank
         {Arr(3), 3, 3, 3.0, u"3"},
         {Arr(0), 0, 0, 0.0, u"0"},
         {Null(), 0, 0, 0.0, u""},
@@ -215,17 +219,28 @@ struct OperatorCase {
 
 GxKivVariable Apply(const GxKivVariable& a, Op op, const GxKivVariable& b) {
     switch (op) {
-        case Op::Add: return a.Add(b);
-        case Op::Sub: return a.Sub(b);
-        case Op::Mul: return a.Mul(b);
-        case Op::Div: return a.Div(b);
-        case Op::Mod: return a.Mod(b);
-        case Op::Concat: return a.Concat(b);
-        case Op::And: return a.BitAnd(b);
-        case Op::Or: return a.BitOr(b);
-        case Op::Xor: return a.BitXor(b);
-        case Op::Shl: return a.ShiftLeft(b);
-        case Op::Shr: return a.ShiftRight(b);
+        case Op::Add:
+            return a.Add(b);
+        case Op::Sub:
+            return a.Sub(b);
+        case Op::Mul:
+            return a.Mul(b);
+        case Op::Div:
+            return a.Div(b);
+        case Op::Mod:
+            return a.Mod(b);
+        case Op::Concat:
+            return a.Concat(b);
+        case Op::And:
+            return a.BitAnd(b);
+        case Op::Or:
+            return a.BitOr(b);
+        case Op::Xor:
+            return a.BitXor(b);
+        case Op::Shl:
+            return a.ShiftLeft(b);
+        case Op::Shr:
+            return a.ShiftRight(b);
     }
     return GxKivVariable();
 }
@@ -233,16 +248,35 @@ GxKivVariable Apply(const GxKivVariable& a, Op op, const GxKivVariable& b) {
 // The in-place form of every operator that has one; false for the shifts.
 bool ApplyInPlace(GxKivVariable& a, Op op, const GxKivVariable& b) {
     switch (op) {
-        case Op::Add: a.AddAssign(b); return true;
-        case Op::Sub: a.SubAssign(b); return true;
-        case Op::Mul: a.MulAssign(b); return true;
-        case Op::Div: a.DivAssign(b); return true;
-        case Op::Mod: a.ModAssign(b); return true;
-        case Op::Concat: a.ConcatAssign(b); return true;
-        case Op::And: a.BitAndAssign(b); return true;
-        case Op::Or: a.BitOrAssign(b); return true;
-        case Op::Xor: a.BitXorAssign(b); return true;
-        default: return false;
+        case Op::Add:
+            a.AddAssign(b);
+            return true;
+        case Op::Sub:
+            a.SubAssign(b);
+            return true;
+        case Op::Mul:
+            a.MulAssign(b);
+            return true;
+        case Op::Div:
+            a.DivAssign(b);
+            return true;
+        case Op::Mod:
+            a.ModAssign(b);
+            return true;
+        case Op::Concat:
+            a.ConcatAssign(b);
+            return true;
+        case Op::And:
+            a.BitAndAssign(b);
+            return true;
+        case Op::Or:
+            a.BitOrAssign(b);
+            return true;
+        case Op::Xor:
+            a.BitXorAssign(b);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -362,9 +396,15 @@ TEST(GxKivVariableTest, OneOperandOperators) {
         SCOPED_TRACE(Describe(c.value) + " unary" + std::to_string(static_cast<int>(c.op)));
         GxKivVariable v = c.value;
         switch (c.op) {
-            case Unary::Negate: v.Negate(); break;
-            case Unary::BitNot: v.BitNot(); break;
-            case Unary::LogicalNot: v.LogicalNot(); break;
+            case Unary::Negate:
+                v.Negate();
+                break;
+            case Unary::BitNot:
+                v.BitNot();
+                break;
+            case Unary::LogicalNot:
+                v.LogicalNot();
+                break;
         }
         ExpectSameValue(v, c.expected);
     }
@@ -409,7 +449,7 @@ TEST(GxKivVariableTest, ComparisonsFollowTheFirstMatchingRule) {
         {Str(u"10"), Str(u"9"), "011010"},
         {Str(u"ab"), Str(u"abc"), "011010"},
         {Str(u"abc"), Str(u"abc"), "100011"},
-        {Str(u"Abc"), Str(u"abc"), "011010"},  // case counts
+        {Str(u"Abc"), Str(u"abc"), "011010"},            // case counts
         {Str(u"\U0002000B"), Str(u"\uFF00"), "011010"},  // 16-bit units, not code points
         // Int against Float: == has a tolerance, the orderings have none.
         {Int(1), Flt(1.0000000000000002), "101010"},
@@ -430,9 +470,9 @@ TEST(GxKivVariableTest, ComparisonsFollowTheFirstMatchingRule) {
     for (const ComparisonCase& c : cases) {
         SCOPED_TRACE(Describe(c.a) + " vs " + Describe(c.b));
         const std::string actual = {
-            c.a.IsEqual(c.b) ? '1' : '0',      c.a.IsNotEqual(c.b) ? '1' : '0', c.a.IsLess(c.b) ? '1' : '0',
-            c.a.IsGreater(c.b) ? '1' : '0',    c.a.IsLessEqual(c.b) ? '1' : '0',
-            c.a.IsGreaterEqual(c.b) ? '1' : '0',
+            c.a.IsEqual(c.b) ? '1' : '0',     c.a.IsNotEqual(c.b) ? '1' : '0',
+            c.a.IsLess(c.b) ? '1' : '0',      c.a.IsGreater(c.b) ? '1' : '0',
+            c.a.IsLessEqual(c.b) ? '1' : '0', c.a.IsGreaterEqual(c.b) ? '1' : '0',
         };
         EXPECT_EQ(actual, c.results) << "order: == != < > <= >=";
     }

@@ -27,7 +27,9 @@ inline GxKivVariable Str(GxWStringView v) {
     x.SetStr(v);
     return x;
 }
-inline GxKivVariable Null() { return GxKivVariable(); }
+inline GxKivVariable Null() {
+    return GxKivVariable();
+}
 inline GxKivVariable Arr(int64_t count) {
     GxKivVariable x;
     x.MakeArray(count);
@@ -55,7 +57,8 @@ inline std::string Describe(const GxKivVariable& v) {
 
 // Same type and same payload: Floats bit for bit, Arrays element by element.
 inline void ExpectSameValue(const GxKivVariable& actual, const GxKivVariable& expected) {
-    ASSERT_EQ(actual.GetValueType(), expected.GetValueType()) << Describe(actual) << " vs " << Describe(expected);
+    ASSERT_EQ(actual.GetValueType(), expected.GetValueType())
+        << Describe(actual) << " vs " << Describe(expected);
     if (expected.IsType(GxKivValueType::Float)) {
         EXPECT_EQ(std::bit_cast<uint64_t>(actual.ToFloat()), std::bit_cast<uint64_t>(expected.ToFloat()))
             << Describe(actual) << " vs " << Describe(expected);

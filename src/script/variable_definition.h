@@ -14,6 +14,9 @@ struct GxKivVariableDefinition {
     // The keys in stored order, the initial value as a script value record.
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);
+    // The stored members, for both directions (kiv_image.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     GxWString m_Name;
     int32_t m_ArraySize = -1;  // element count of an array variable; -1 for a plain one

@@ -2,8 +2,8 @@
 // (GLOBAL) and the script entities (STATIC), filtered by save kind. Game saves
 // and the permanent data call these in the order: interpreter, then worker.
 #include "foundation/content_reader.h"
+#include "foundation/content_sync.h"
 #include "foundation/content_writer.h"
-#include "script/io_internal.h"
 #include "script/kiv.h"
 #include "script/script_entity.h"
 #include "script/worker.h"
@@ -56,7 +56,7 @@ bool GxKivWorker::SaveVariables(GxContentWriterBase& writer, int32_t saveKind) c
 bool GxKivWorker::LoadScriptVariables(GxContentReaderBase& reader, int32_t saveKind, bool reset) {
     const int32_t count = reader.GetS32("m_pScriptEntitySize");
     bool ok = true;
-    const bool complete = GxKivReadRecords(reader, count, [&] {
+    const bool complete = GxContentReadRecords(reader, count, [&] {
         const GxWString name = reader.GetString("m_ScriptName");
         if (GxKivScriptEntity* entity = FindScriptEntity(name)) {
             ok = (reset ? entity->ResetAndLoadVariables(reader, saveKind)

@@ -6,21 +6,28 @@ bool GxKivIsScopeInSaveKind(int32_t scope, int32_t saveKind) {
     using S = GxKivScope;
     auto is = [scope](S s) { return scope == static_cast<int32_t>(s); };
     switch (static_cast<GxKivSaveKind>(saveKind)) {
-        case GxKivSaveKind::All: return true;
-        case GxKivSaveKind::Perman: return is(S::StaticPerman) || is(S::GlobalPerman) || is(S::ExternPerman);
+        case GxKivSaveKind::All:
+            return true;
+        case GxKivSaveKind::Perman:
+            return is(S::StaticPerman) || is(S::GlobalPerman) || is(S::ExternPerman);
         case GxKivSaveKind::InGame:
             return is(S::Local) || is(S::StaticInGame) || is(S::GlobalInGame) || is(S::ExternInGame);
-        case GxKivSaveKind::NoSave: return is(S::StaticNoSave) || is(S::GlobalNoSave) || is(S::ExternNoSave);
+        case GxKivSaveKind::NoSave:
+            return is(S::StaticNoSave) || is(S::GlobalNoSave) || is(S::ExternNoSave);
     }
     return false;
 }
 
 int32_t GxKivVariableTable::GetDefaultScope() const {
     switch (static_cast<GxKivTableKind>(m_TableKind)) {
-        case GxKivTableKind::Static: return static_cast<int32_t>(GxKivScope::StaticInGame);
-        case GxKivTableKind::Global: return static_cast<int32_t>(GxKivScope::GlobalInGame);
-        case GxKivTableKind::Extern: return static_cast<int32_t>(GxKivScope::ExternInGame);
-        default: return static_cast<int32_t>(GxKivScope::Local);
+        case GxKivTableKind::Static:
+            return static_cast<int32_t>(GxKivScope::StaticInGame);
+        case GxKivTableKind::Global:
+            return static_cast<int32_t>(GxKivScope::GlobalInGame);
+        case GxKivTableKind::Extern:
+            return static_cast<int32_t>(GxKivScope::ExternInGame);
+        default:
+            return static_cast<int32_t>(GxKivScope::Local);
     }
 }
 
@@ -50,7 +57,8 @@ void GxKivVariableTable::AddDefinition(const GxKivVariableDefinition& definition
     ResetFromDefinition(added, &definition);
 }
 
-void GxKivVariableTable::ResetFromDefinition(GxKivVariableSet& variable, const GxKivVariableDefinition* definition) {
+void GxKivVariableTable::ResetFromDefinition(GxKivVariableSet& variable,
+                                             const GxKivVariableDefinition* definition) {
     if (!definition) {
         variable.m_Value.Clear();
         return;
@@ -63,7 +71,8 @@ void GxKivVariableTable::ResetFromDefinition(GxKivVariableSet& variable, const G
     }
 }
 
-GxKivVariableSet* GxKivVariableTable::SetValue(GxWStringView name, int64_t index, const GxKivVariable* value) {
+GxKivVariableSet* GxKivVariableTable::SetValue(GxWStringView name, int64_t index,
+                                               const GxKivVariable* value) {
     if (index >= GxKivVariable::kMaxArrayElements) return nullptr;
     const GxKivVariable null;
     const GxKivVariable& stored = value ? *value : null;
@@ -85,8 +94,9 @@ void GxKivVariableTable::Dump(GxWString& out, int32_t indent) const {
     }
 }
 
-GxKivVariableSet* GxKivLookupVariable(GxWStringView name, GxKivVariableTable* local, GxKivVariableTable* statics,
-                                      GxKivVariableTable* global, GxKivVariableTable* externs) {
+GxKivVariableSet* GxKivLookupVariable(GxWStringView name, GxKivVariableTable* local,
+                                      GxKivVariableTable* statics, GxKivVariableTable* global,
+                                      GxKivVariableTable* externs) {
     for (GxKivVariableTable* table : {local, statics, global, externs}) {
         if (!table) continue;
         if (GxKivVariableSet* found = table->Find(name)) return found;

@@ -23,6 +23,9 @@ public:
 
     bool Save(GxContentWriterBase& writer) const;
     bool Load(GxContentReaderBase& reader);
+    // The stored members, for both directions (variable_table_io.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     GxKivVariable m_Value;
     int32_t m_Scope = static_cast<int32_t>(GxKivScope::Local);
@@ -34,10 +37,10 @@ enum class GxKivTableKind : int32_t { Local = 1, Static = 2, Global = 3, Extern 
 
 // Save kinds: which scopes a save or a load of the tables takes.
 enum class GxKivSaveKind : int32_t {
-    All = 0,      // the LOCAL tables saved with the worker's stacks
-    Perman = 2,   // permanent data
-    InGame = 3,   // game saves (with LOCAL)
-    NoSave = 4,   // resets
+    All = 0,     // the LOCAL tables saved with the worker's stacks
+    Perman = 2,  // permanent data
+    InGame = 3,  // game saves (with LOCAL)
+    NoSave = 4,  // resets
 };
 
 bool GxKivIsScopeInSaveKind(int32_t scope, int32_t saveKind);
@@ -88,5 +91,6 @@ private:
 // then the script's STATIC table, the worker's GLOBAL table and the
 // interpreter's EXTERN table. A null table is skipped (no running script
 // entity means no STATIC table).
-GxKivVariableSet* GxKivLookupVariable(GxWStringView name, GxKivVariableTable* local, GxKivVariableTable* statics,
-                                      GxKivVariableTable* global, GxKivVariableTable* externs);
+GxKivVariableSet* GxKivLookupVariable(GxWStringView name, GxKivVariableTable* local,
+                                      GxKivVariableTable* statics, GxKivVariableTable* global,
+                                      GxKivVariableTable* externs);

@@ -1,23 +1,25 @@
 // The stored form of named variables and of the variable tables, filtered by
 // save kind.
-#include "foundation/content_reader.h"
-#include "foundation/content_writer.h"
+#include "foundation/content_sync.h"
 #include "foundation/log.h"
-#include "script/io_internal.h"
 #include "script/variable_table.h"
 
+template <typename Sync, typename Self>
+bool GxKivVariableSet::SyncFields(Sync& sync, Self& self) {
+    sync.Record(self.m_Value);
+    sync.Value("m_Scope", self.m_Scope);
+    sync.Value("m_Name", self.m_Name);
+    return sync.Ok();
+}
+
 bool GxKivVariableSet::Save(GxContentWriterBase& writer) const {
-    bool ok = m_Value.Save(writer);
-    ok &= writer.WriteS32("m_Scope", m_Scope);
-    ok &= writer.WriteString("m_Name", m_Name);
-    return ok && writer.GetErrorCount() == 0;
+    GxContentSyncWriter sync(writer);
+    return SyncFields(sync, *this);
 }
 
 bool GxKivVariableSet::Load(GxContentReaderBase& reader) {
-    bool ok = m_Value.Load(reader);
-    reader.ReadS32("m_Scope", &m_Scope);
-    reader.ReadString("m_Name", m_Name);
-    return ok && reader.GetErrorCount() == 0;
+    GxContentSyncReader sync(reader);
+    return SyncFields(sync, *this);
 }
 
 bool GxKivVariableTable::Save(GxContentWriterBase& writer, int32_t saveKind) const {
@@ -39,7 +41,7 @@ bool GxKivVariableTable::Load(GxContentReaderBase& reader, int32_t saveKind) {
         return false;
     }
     bool recordsOk = true;
-    const bool complete = GxKivReadRecords(reader, count, [&] {
+    const bool complete = GxContentReadRecords(reader, count, [&] {
         GxKivVariableSet record;
         recordsOk &= record.Load(reader);
         if (!GxKivIsScopeInSaveKind(record.m_Scope, saveKind)) return;

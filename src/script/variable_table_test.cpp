@@ -19,7 +19,8 @@ TEST(GxKivVariableTableTest, SaveKindsSelectScopes) {
     };
     for (const auto& [kind, expected] : kinds) {
         std::string actual;
-        for (int32_t scope = 0; scope <= 10; ++scope) actual += GxKivIsScopeInSaveKind(scope, kind) ? '1' : '0';
+        for (int32_t scope = 0; scope <= 10; ++scope)
+            actual += GxKivIsScopeInSaveKind(scope, kind) ? '1' : '0';
         EXPECT_EQ(actual, expected) << "save kind " << kind;
     }
     EXPECT_TRUE(GxKivIsScopeInSaveKind(99, 0));

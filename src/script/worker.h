@@ -61,6 +61,9 @@ public:
     bool ResetAndLoadVariables(GxContentReaderBase& reader, int32_t saveKind);
     bool SaveState(GxContentWriterBase& writer) const;
     bool LoadState(GxContentReaderBase& reader);
+    // The stored running state, for both directions (worker_state_save.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncState(Sync& sync, Self& self);
 
     // ---- Control
     // Jump and Call find '@' labels in the script of the innermost call frame;

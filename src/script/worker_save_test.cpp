@@ -5,7 +5,7 @@
 #include "script/kiv.h"
 #include "script/value_test_util.h"
 #include "script/worker.h"
-#include "support/content_fixture.h"
+#include "support/foundation/content_fixture.h"
 #include "support/script/kiv_image_fixture.h"
 #include "support/script/kiv_program_builder.h"
 

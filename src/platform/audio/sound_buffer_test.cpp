@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/audio_pull.h"
+#include "support/platform/audio_pull.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/audio_pull.h"
+#include "support/platform/audio_pull.h"
+#include "support/platform/sound_signal.h"
 
 namespace {
 
@@ -157,12 +158,7 @@ TEST_F(VoiceFixture, A22050HzSineIsResampledToItsPitchAndLength) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz at ratio " << c.ratio);
-        std::vector<int16_t> sine;
-        for (uint32_t i = 0; i < c.rate; ++i) {
-            sine.push_back(static_cast<int16_t>(std::lround(
-                20000.0 * std::sin(2.0 * std::numbers::pi * c.toneHz * i / static_cast<double>(c.rate)))));
-        }
-        std::vector<uint8_t> bytes = S16Bytes(sine);
+        std::vector<uint8_t> bytes = S16Bytes(GxTestSine(c.rate, 1, c.rate, c.toneHz, 20000.0));
         auto voice = Voice(GxSysMakePcmFormat(1, c.rate, 16));
         voice->SetFrequencyRatio(c.ratio);
         voice->SubmitSourceBuffer(Piece(bytes));

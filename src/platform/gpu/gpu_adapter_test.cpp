@@ -9,8 +9,8 @@
 #include "platform/gpu/gpu_message.h"
 #include "platform/gpu/gpu_system.h"
 #include "platform/gpu/headless_window.h"
-#include "support/gpu_fake_adapter.h"
-#include "support/gpu_test_device.h"
+#include "support/platform/gpu_fake_adapter.h"
+#include "support/platform/gpu_test_device.h"
 
 namespace {
 

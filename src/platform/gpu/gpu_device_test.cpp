@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu_format.h"
-#include "support/gpu_test_device.h"
+#include "support/platform/gpu_test_device.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/gpu/gpu_program.h"
 #include "platform/gpu/gpu_render_states.h"
 #include "platform/gpu/gpu_shader_source.h"
-#include "support/gpu_draw_fixture.h"
+#include "support/platform/gpu_draw_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_render_states.h"
-#include "support/gpu_draw_fixture.h"
+#include "support/platform/gpu_draw_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_message.h"
-#include "support/gpu_test_device.h"
+#include "support/platform/gpu_test_device.h"
 
 namespace {
 

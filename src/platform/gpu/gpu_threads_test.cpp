@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu_device.h"
-#include "support/gpu_test_device.h"
+#include "support/platform/gpu_test_device.h"
 
 namespace {
 

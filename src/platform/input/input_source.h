@@ -47,6 +47,31 @@ struct GxSysPadState {
     uint8_t m_Buttons[32] = {};
 };
 
+// Where a pad puts its second stick and its triggers. Pads differ: many
+// present the right stick on Z and Z rotation with the triggers on X and Y
+// rotation, while XInput pads present the right stick on X and Y rotation
+// with both triggers on Z. The input layer asks for the layout its stick mode
+// reads, so the right stick works in either mode.
+enum class GxSysPadLayout : int32_t {
+    ZAxisStick = 0,     // second stick (Z, RZ); left trigger RX, right trigger RY, 0..1000
+    RotationStick = 1,  // second stick (RX, RY); Z +1000 left trigger .. -1000 right trigger
+};
+
+// The analog controls of a pad with the usual controller layout: sticks
+// -1000..1000 (y grows downwards), triggers 0..1000.
+struct GxSysPadAnalog {
+    int32_t m_LeftX = 0;
+    int32_t m_LeftY = 0;
+    int32_t m_RightX = 0;
+    int32_t m_RightY = 0;
+    int32_t m_LeftTrigger = 0;
+    int32_t m_RightTrigger = 0;
+};
+
+// Puts the analog controls on the axes the layout names; the buttons and the
+// hats of the state stay as they are.
+void GxSysPlacePadAxes(const GxSysPadAnalog& analog, GxSysPadLayout layout, GxSysPadState& state);
+
 // What the device log reports about a pad.
 struct GxSysPadCaps {
     uint32_t m_DevType = 0;
@@ -79,7 +104,7 @@ public:
     virtual GxSysInputResult ReadMouse(GxSysMouseState& state) = 0;
     // A pad is polled before it is read; a failed poll means no read this step.
     virtual GxSysInputResult PollPad(int32_t pad) = 0;
-    virtual GxSysInputResult ReadPad(int32_t pad, GxSysPadState& state) = 0;
+    virtual GxSysInputResult ReadPad(int32_t pad, GxSysPadLayout layout, GxSysPadState& state) = 0;
 };
 
 // The source backed by the window system (SDL2); it lives for the whole run.

@@ -1,8 +1,7 @@
-#include "platform/input/sdl_input_source_internal.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/sdl_input_source_internal.h"
 #include "platform/input/sdl_scan_code_internal.h"
 
 namespace {
@@ -34,12 +33,18 @@ int32_t ScaleAxis(int16_t v) {
 // SDL button number to the index of GxSysMouseState's buttons; -1 for none.
 int32_t MouseButtonIndex(uint8_t sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        case SDL_BUTTON_X1: return 3;
-        case SDL_BUTTON_X2: return 4;
-        default: return (sdlButton >= 6 && sdlButton <= 8) ? sdlButton - 1 : -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        case SDL_BUTTON_X1:
+            return 3;
+        case SDL_BUTTON_X2:
+            return 4;
+        default:
+            return (sdlButton >= 6 && sdlButton <= 8) ? sdlButton - 1 : -1;
     }
 }
 
@@ -49,16 +54,18 @@ uint32_t PovFromDpad(bool up, bool down, bool left, bool right) {
     int32_t dx = (right ? 1 : 0) - (left ? 1 : 0);
     if (dx == 0 && dy == 0) return kPovCentred;
     static const uint32_t kAngles[3][3] = {
-        {31500, 0, 4500},       // dy -1: up-left, up, up-right
+        {31500, 0, 4500},            // dy -1: up-left, up, up-right
         {27000, kPovCentred, 9000},  // dy 0
-        {22500, 18000, 13500},  // dy +1: down-left, down, down-right
+        {22500, 18000, 13500},       // dy +1: down-left, down, down-right
     };
     return kAngles[dy + 1][dx + 1];
 }
 
 }  // namespace
 
-GxSysSdlInputSource::~GxSysSdlInputSource() { Close(); }
+GxSysSdlInputSource::~GxSysSdlInputSource() {
+    Close();
+}
 
 bool GxSysSdlInputSource::Open() {
     if (m_Open) return true;
@@ -174,34 +181,42 @@ GxSysInputResult GxSysSdlInputSource::PollPad(int32_t pad) {
     return GxSysInputResult::Ok;
 }
 
-GxSysInputResult GxSysSdlInputSource::ReadPad(int32_t pad, GxSysPadState& state) {
+GxSysInputResult GxSysSdlInputSource::ReadPad(int32_t pad, GxSysPadLayout layout, GxSysPadState& state) {
     if (pad < 0 || pad >= kGxSysInputPadMax) return GxSysInputResult::Failed;
     const Device& d = m_Devices[static_cast<int32_t>(GxSysInputDeviceKind::Pad0) + pad];
     if (!d.m_Held) return GxSysInputResult::Failed;
     if (!PadAttached(pad)) return GxSysInputResult::InputLost;
     if (!d.m_Acquired) return GxSysInputResult::NotAcquired;
-    PadStateFromController(m_Pads[pad], state);
+    PadStateFromController(m_Pads[pad], layout, state);
     return GxSysInputResult::Ok;
 }
 
-void GxSysSdlInputSource::PadStateFromController(SDL_GameController* c, GxSysPadState& state) {
+void GxSysSdlInputSource::PadStateFromController(SDL_GameController* c, GxSysPadLayout layout,
+                                                 GxSysPadState& state) {
     state = GxSysPadState{};
-    // The layout of an XInput pad seen as a plain game pad: left stick X/Y,
-    // right stick RX/RY, both triggers on one Z axis (left pushes it up to
-    // 1000, right down to -1000), the d-pad as hat 0, ten buttons.
-    state.m_X = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
-    state.m_Y = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
-    state.m_RX = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX));
-    state.m_RY = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY));
-    int32_t lt = std::max(0, ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
-    int32_t rt = std::max(0, ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
-    state.m_Z = lt - rt;
+    // The sticks and triggers go where the layout asks; the d-pad is hat 0
+    // and there are ten buttons.
+    GxSysPadAnalog analog;
+    analog.m_LeftX = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
+    analog.m_LeftY = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
+    analog.m_RightX = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX));
+    analog.m_RightY = ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY));
+    analog.m_LeftTrigger =
+        std::max(0, ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
+    analog.m_RightTrigger =
+        std::max(0, ScaleAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
+    GxSysPlacePadAxes(analog, layout, state);
     static const SDL_GameControllerButton kButtons[] = {
-        SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
-        SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_Y,
-        SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-        SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
-        SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+        SDL_CONTROLLER_BUTTON_A,
+        SDL_CONTROLLER_BUTTON_B,
+        SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y,
+        SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+        SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+        SDL_CONTROLLER_BUTTON_BACK,
+        SDL_CONTROLLER_BUTTON_START,
+        SDL_CONTROLLER_BUTTON_LEFTSTICK,
+        SDL_CONTROLLER_BUTTON_RIGHTSTICK,
     };
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         state.m_Buttons[i] = SDL_GameControllerGetButton(c, kButtons[i]) ? 0x80 : 0;
@@ -283,4 +298,6 @@ GxSysSdlInputSource& GxSysGetSdlInputSource() {
     return *source;
 }
 
-GxSysInputSource& GxSysGetInputSource() { return GxSysGetSdlInputSource(); }
+GxSysInputSource& GxSysGetInputSource() {
+    return GxSysGetSdlInputSource();
+}

@@ -30,13 +30,14 @@ public:
     GxSysInputResult ReadKeyboard(GxSysKeyboardState& state) override;
     GxSysInputResult ReadMouse(GxSysMouseState& state) override;
     GxSysInputResult PollPad(int32_t pad) override;
-    GxSysInputResult ReadPad(int32_t pad, GxSysPadState& state) override;
+    GxSysInputResult ReadPad(int32_t pad, GxSysPadLayout layout, GxSysPadState& state) override;
 
     // Every event the message pump takes from SDL passes through here.
     void OnEvent(const SDL_Event& event);
 
     // Fills a pad state from a controller's axes and buttons; apart for tests.
-    static void PadStateFromController(SDL_GameController* controller, GxSysPadState& state);
+    static void PadStateFromController(SDL_GameController* controller, GxSysPadLayout layout,
+                                       GxSysPadState& state);
 
 private:
     struct Device {

@@ -1,20 +1,25 @@
-#include "platform/input/sdl_input_source_internal.h"
-
 #include <gtest/gtest.h>
 
-#include "support/sdl_test_events.h"
+#include "platform/input/sdl_input_source_internal.h"
+#include "support/platform/sdl_test_events.h"
 
 namespace {
 
 SDL_Event FocusEvent(bool gained) {
     return GxTestWindowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
 }
-SDL_Event KeyEvent(SDL_Scancode s, bool down) { return GxTestKeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, s); }
+SDL_Event KeyEvent(SDL_Scancode s, bool down) {
+    return GxTestKeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, s);
+}
 SDL_Event ButtonEvent(Uint8 button, bool down) {
     return GxTestButtonEvent(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button);
 }
-SDL_Event MotionEvent(int32_t dx, int32_t dy) { return GxTestMotionEvent(0, 0, dx, dy); }
-SDL_Event WheelEvent(float y, bool flipped = false) { return GxTestWheelEvent(y, 0, 0, flipped); }
+SDL_Event MotionEvent(int32_t dx, int32_t dy) {
+    return GxTestMotionEvent(0, 0, dx, dy);
+}
+SDL_Event WheelEvent(float y, bool flipped = false) {
+    return GxTestWheelEvent(y, 0, 0, flipped);
+}
 
 // Headless video (the offscreen driver) gives the keyboard and the mouse; a
 // virtual controller stands in for a pad.
@@ -114,7 +119,9 @@ protected:
         d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         return SDL_JoystickAttachVirtualEx(&d);
     }
-    SDL_Joystick* Joystick(int index) { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index)); }
+    SDL_Joystick* Joystick(int index) {
+        return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    }
 };
 
 TEST_F(GxSysSdlPadTest, PadReadsAxesTriggersButtonsAndTheDpadAsAHat) {
@@ -139,24 +146,37 @@ TEST_F(GxSysSdlPadTest, PadReadsAxesTriggersButtonsAndTheDpadAsAHat) {
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_START, 1);
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_RIGHTY, 16384);
     ASSERT_EQ(m_Source.PollPad(0), GxSysInputResult::Ok);
     GxSysPadState s;
-    ASSERT_EQ(m_Source.ReadPad(0, s), GxSysInputResult::Ok);
+    ASSERT_EQ(m_Source.ReadPad(0, GxSysPadLayout::RotationStick, s), GxSysInputResult::Ok);
     EXPECT_EQ(s.m_X, 1000);
     EXPECT_EQ(s.m_Y, -1000);
     EXPECT_EQ(s.m_RX, -500);
-    EXPECT_EQ(s.m_RY, 0);
+    EXPECT_EQ(s.m_RY, 500);
     EXPECT_EQ(s.m_Z, 1000);
+    EXPECT_EQ(s.m_RZ, 0);
     EXPECT_EQ(s.m_POV[0], 22500u);  // down-left
     EXPECT_EQ(s.m_POV[1], 0xFFFFFFFFu);
     for (int b = 0; b < 32; ++b) EXPECT_EQ(s.m_Buttons[b], (b == 1 || b == 7) ? 0x80 : 0) << b;
+    // The other layout moves the right stick to Z and Z rotation, the triggers
+    // to X and Y rotation; everything else reads the same.
+    GxSysPadState z;
+    ASSERT_EQ(m_Source.ReadPad(0, GxSysPadLayout::ZAxisStick, z), GxSysInputResult::Ok);
+    EXPECT_EQ(z.m_X, 1000);
+    EXPECT_EQ(z.m_Z, -500);
+    EXPECT_EQ(z.m_RZ, 500);
+    EXPECT_EQ(z.m_RX, 1000);
+    EXPECT_EQ(z.m_RY, 0);
+    EXPECT_EQ(z.m_POV[0], 22500u);
+    EXPECT_EQ(z.m_Buttons[7], 0x80);
 
     SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);  // released
     SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
     SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
     ASSERT_EQ(m_Source.PollPad(0), GxSysInputResult::Ok);
-    ASSERT_EQ(m_Source.ReadPad(0, s), GxSysInputResult::Ok);
+    ASSERT_EQ(m_Source.ReadPad(0, GxSysPadLayout::RotationStick, s), GxSysInputResult::Ok);
     EXPECT_EQ(s.m_Z, -1000);
     EXPECT_EQ(s.m_POV[0], 0xFFFFFFFFu);
     SDL_JoystickDetachVirtual(index);
@@ -172,7 +192,7 @@ TEST_F(GxSysSdlPadTest, UnpluggedPadIsLostUntilAPadIsPluggedInAgain) {
     SDL_JoystickDetachVirtual(index);
     GxSysPadState s;
     EXPECT_EQ(m_Source.PollPad(0), GxSysInputResult::InputLost);
-    EXPECT_EQ(m_Source.ReadPad(0, s), GxSysInputResult::InputLost);
+    EXPECT_EQ(m_Source.ReadPad(0, GxSysPadLayout::RotationStick, s), GxSysInputResult::InputLost);
     EXPECT_EQ(m_Source.Acquire(GxSysInputDeviceKind::Pad0), GxSysInputResult::InputLost);
 
     int again = Plug();
@@ -184,7 +204,7 @@ TEST_F(GxSysSdlPadTest, UnpluggedPadIsLostUntilAPadIsPluggedInAgain) {
     EXPECT_EQ(m_Source.PollPad(0), GxSysInputResult::NotAcquired);
     ASSERT_EQ(m_Source.Acquire(GxSysInputDeviceKind::Pad0), GxSysInputResult::Ok);
     EXPECT_EQ(m_Source.PollPad(0), GxSysInputResult::Ok);
-    EXPECT_EQ(m_Source.ReadPad(0, s), GxSysInputResult::Ok);
+    EXPECT_EQ(m_Source.ReadPad(0, GxSysPadLayout::ZAxisStick, s), GxSysInputResult::Ok);
     m_Source.CloseDevice(GxSysInputDeviceKind::Pad0);
     SDL_JoystickDetachVirtual(again);
 }

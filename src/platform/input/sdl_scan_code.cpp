@@ -1,8 +1,7 @@
-#include "platform/input/sdl_scan_code_internal.h"
-
 #include <array>
 
 #include "platform/input/scan_code.h"
+#include "platform/input/sdl_scan_code_internal.h"
 
 namespace {
 
@@ -179,6 +178,10 @@ uint8_t GxSysScanCodeFromSdl(SDL_Scancode sdl) {
     return GetMaps().fromSdl[sdl];
 }
 
-SDL_Scancode GxSysSdlFromScanCode(uint8_t scanCode) { return GetMaps().toSdl[scanCode]; }
+SDL_Scancode GxSysSdlFromScanCode(uint8_t scanCode) {
+    return GetMaps().toSdl[scanCode];
+}
 
-std::span<const GxSysSdlScanCodePair> GxSysSdlScanCodeTable() { return kTable; }
+std::span<const GxSysSdlScanCodePair> GxSysSdlScanCodeTable() {
+    return kTable;
+}

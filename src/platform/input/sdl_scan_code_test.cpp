@@ -1,5 +1,3 @@
-#include "platform/input/sdl_scan_code_internal.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "platform/input/scan_code.h"
+#include "platform/input/sdl_scan_code_internal.h"
 
 namespace {
 
@@ -25,15 +24,18 @@ TEST(GxSysSdlScanCodeTest, WellKnownKeys) {
         uint8_t code;
     };
     const Case kCases[] = {
-        {SDL_SCANCODE_ESCAPE, 0x01},   {SDL_SCANCODE_1, 0x02},        {SDL_SCANCODE_0, 0x0B},
-        {SDL_SCANCODE_RETURN, 0x1C},   {SDL_SCANCODE_A, 0x1E},        {SDL_SCANCODE_Z, 0x2C},
-        {SDL_SCANCODE_SPACE, 0x39},    {SDL_SCANCODE_F1, 0x3B},       {SDL_SCANCODE_F10, 0x44},
-        {SDL_SCANCODE_F11, 0x57},      {SDL_SCANCODE_KP_7, 0x47},     {SDL_SCANCODE_KP_0, 0x52},
-        {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D},    {SDL_SCANCODE_KP_DIVIDE, 0xB5},
-        {SDL_SCANCODE_RALT, 0xB8},     {SDL_SCANCODE_UP, 0xC8},       {SDL_SCANCODE_LEFT, 0xCB},
-        {SDL_SCANCODE_RIGHT, 0xCD},    {SDL_SCANCODE_DOWN, 0xD0},     {SDL_SCANCODE_DELETE, 0xD3},
-        {SDL_SCANCODE_LGUI, 0xDB},     {SDL_SCANCODE_MEDIASELECT, 0xED},
-        {SDL_SCANCODE_INTERNATIONAL3, 0x7D},  // the yen key
+        {SDL_SCANCODE_ESCAPE, 0x01},      {SDL_SCANCODE_1, 0x02},
+        {SDL_SCANCODE_0, 0x0B},           {SDL_SCANCODE_RETURN, 0x1C},
+        {SDL_SCANCODE_A, 0x1E},           {SDL_SCANCODE_Z, 0x2C},
+        {SDL_SCANCODE_SPACE, 0x39},       {SDL_SCANCODE_F1, 0x3B},
+        {SDL_SCANCODE_F10, 0x44},         {SDL_SCANCODE_F11, 0x57},
+        {SDL_SCANCODE_KP_7, 0x47},        {SDL_SCANCODE_KP_0, 0x52},
+        {SDL_SCANCODE_KP_ENTER, 0x9C},    {SDL_SCANCODE_RCTRL, 0x9D},
+        {SDL_SCANCODE_KP_DIVIDE, 0xB5},   {SDL_SCANCODE_RALT, 0xB8},
+        {SDL_SCANCODE_UP, 0xC8},          {SDL_SCANCODE_LEFT, 0xCB},
+        {SDL_SCANCODE_RIGHT, 0xCD},       {SDL_SCANCODE_DOWN, 0xD0},
+        {SDL_SCANCODE_DELETE, 0xD3},      {SDL_SCANCODE_LGUI, 0xDB},
+        {SDL_SCANCODE_MEDIASELECT, 0xED}, {SDL_SCANCODE_INTERNATIONAL3, 0x7D},  // the yen key
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(GxSysScanCodeFromSdl(c.sdl), c.code) << SDL_GetScancodeName(c.sdl);

@@ -3,7 +3,9 @@
 #include <ctime>
 #include <limits>
 
-int64_t GxSysCalendarNow() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t GxSysCalendarNow() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 bool GxSysLocalTime(int64_t time, GxSysDateFields& out) {
     if (time < std::numeric_limits<time_t>::min() || time > std::numeric_limits<time_t>::max()) return false;

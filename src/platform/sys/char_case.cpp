@@ -25,7 +25,8 @@ public:
         for (unsigned c = 0; c < 0x10000; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF) continue;  // halves of surrogate pairs stay
             wint_t lower = towlower_l(static_cast<wint_t>(c), loc);
-            if (lower < 0x10000 && !(lower >= 0xD800 && lower <= 0xDFFF)) m_Map[c] = static_cast<GxWChar>(lower);
+            if (lower < 0x10000 && !(lower >= 0xD800 && lower <= 0xDFFF))
+                m_Map[c] = static_cast<GxWChar>(lower);
         }
         freelocale(loc);
     }
@@ -43,7 +44,9 @@ const LowerTable& Table() {
 
 }  // namespace
 
-GxWChar GxSysToLowerFullChar(GxWChar c) { return Table()[c]; }
+GxWChar GxSysToLowerFullChar(GxWChar c) {
+    return Table()[c];
+}
 
 GxWString GxSysToLowerFull(GxWStringView text) {
     const LowerTable& table = Table();

@@ -28,7 +28,8 @@ public:
 
 private:
     // Starting at a non-zero value keeps "0 = not taken yet" conventions of the timers valid.
-    std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    std::chrono::steady_clock::time_point m_Start =
+        std::chrono::steady_clock::now() - std::chrono::seconds(1);
 };
 
 std::atomic<GxSysClockSource*> g_Override{nullptr};
@@ -46,9 +47,19 @@ GxSysClockSource& GxSysRealClock() {
     return *clock;
 }
 
-void GxSysSetClock(GxSysClockSource* source) { g_Override.store(source, std::memory_order_release); }
+void GxSysSetClock(GxSysClockSource* source) {
+    g_Override.store(source, std::memory_order_release);
+}
 
-uint32_t GxSysTimeMs() { return Current().NowMs(); }
-int64_t GxSysTimeUs() { return Current().NowUs(); }
-void GxSysSleepMs(uint32_t ms) { Current().SleepMs(ms); }
-void GxSysSpinPause() { Current().SpinPause(); }
+uint32_t GxSysTimeMs() {
+    return Current().NowMs();
+}
+int64_t GxSysTimeUs() {
+    return Current().NowUs();
+}
+void GxSysSleepMs(uint32_t ms) {
+    Current().SleepMs(ms);
+}
+void GxSysSpinPause() {
+    Current().SpinPause();
+}

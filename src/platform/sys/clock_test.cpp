@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_clock.h"
+#include "support/platform/fake_clock.h"
 
 TEST(SysClock, SpinPauseReachesTheInstalledSource) {
     GxFakeClock clock(5'000);

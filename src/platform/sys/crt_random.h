@@ -33,5 +33,9 @@ private:
 
 // The process-wide generator that stands in for rand() and srand().
 GxSysCrtRandom& GxSysGlobalCrtRandom();
-inline int32_t GxSysRand() { return GxSysGlobalCrtRandom().Next(); }
-inline void GxSysSrand(uint32_t seed) { GxSysGlobalCrtRandom().Seed(seed); }
+inline int32_t GxSysRand() {
+    return GxSysGlobalCrtRandom().Next();
+}
+inline void GxSysSrand(uint32_t seed) {
+    GxSysGlobalCrtRandom().Seed(seed);
+}

@@ -31,7 +31,9 @@ bool GxSysGetFileInfo(const std::string& native, GxSysFileInfo* info) {
     return true;
 }
 
-GxSysFile::GxSysFile(GxSysFile&& other) noexcept : m_Fd(other.m_Fd) { other.m_Fd = -1; }
+GxSysFile::GxSysFile(GxSysFile&& other) noexcept : m_Fd(other.m_Fd) {
+    other.m_Fd = -1;
+}
 
 GxSysFile& GxSysFile::operator=(GxSysFile&& other) noexcept {
     if (this != &other) {

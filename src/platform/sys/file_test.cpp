@@ -6,7 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "support/scoped_env.h"
-#include "support/temp_folder.h"
+#include "support/platform/scoped_env.h"
+#include "support/platform/temp_folder.h"
 
 namespace fs = std::filesystem;
 

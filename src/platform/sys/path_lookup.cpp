@@ -19,7 +19,9 @@ namespace {
 // its next use, until it is older than this margin.
 constexpr int64_t kSettleMarginNs = 50'000'000;
 
-int64_t ToNs(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+int64_t ToNs(const struct timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 std::string FoldName(const std::string& name) {
     bool ascii = true;
@@ -175,6 +177,10 @@ GxSysPathKind GxSysFindPath(GxWStringView path, std::string* native) {
     return kind;
 }
 
-void GxSysForgetFolderListings() { Cache().Clear(); }
+void GxSysForgetFolderListings() {
+    Cache().Clear();
+}
 
-uint64_t GxSysFolderScanCount() { return Cache().ScanCount(); }
+uint64_t GxSysFolderScanCount() {
+    return Cache().ScanCount();
+}

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/sys/text_codec.h"
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST(GxSysPathLookupTest, IgnoresCaseAndAcceptsBackslashes) {
     };
     for (const Case& c : cases) {
         std::string native;
-        EXPECT_EQ(GxSysFindPath(dir.Join(GxSysToWide(c.query, GxSysCodePage::Utf8)), &native), c.kind) << c.query;
+        EXPECT_EQ(GxSysFindPath(dir.Join(GxSysToWide(c.query, GxSysCodePage::Utf8)), &native), c.kind)
+            << c.query;
         if (c.kind == GxSysPathKind::None) continue;
         // The exact spelling comes back; normalise the "." and doubled slash away.
         EXPECT_EQ(std::filesystem::path(native).lexically_normal(),

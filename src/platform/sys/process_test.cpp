@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "platform/sys/text_codec.h"
-#include "support/fake_program.h"
-#include "support/temp_folder.h"
+#include "support/platform/fake_program.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

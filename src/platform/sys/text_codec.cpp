@@ -11,7 +11,9 @@ namespace {
 constexpr char16_t kWideReplacementAnsi = 0x30FB;  // what the data's code page maps unknown bytes to
 constexpr char16_t kWideReplacementUtf8 = 0xFFFD;
 
-const char* CharsetName(GxSysCodePage cp) { return cp == GxSysCodePage::Ansi ? "CP932" : "UTF-8"; }
+const char* CharsetName(GxSysCodePage cp) {
+    return cp == GxSysCodePage::Ansi ? "CP932" : "UTF-8";
+}
 
 // One converter per direction, code page and thread: iconv descriptors keep
 // state and must not be shared between threads.

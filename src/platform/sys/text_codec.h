@@ -15,4 +15,6 @@ GxWString GxSysToWide(std::string_view text, GxSysCodePage from);
 std::string GxSysFromWide(GxWStringView text, GxSysCodePage to);
 
 // UTF-8 for native file names and the command line.
-inline std::string GxSysNativePath(GxWStringView path) { return GxSysFromWide(path, GxSysCodePage::Utf8); }
+inline std::string GxSysNativePath(GxWStringView path) {
+    return GxSysFromWide(path, GxSysCodePage::Utf8);
+}

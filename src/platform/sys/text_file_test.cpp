@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 TEST(SysTextFile, WritesUtf16WithMarkAndCrLfReplacingTheOldFile) {
     GxTestTempFolder dir;

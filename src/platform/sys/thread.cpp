@@ -2,7 +2,9 @@
 
 #include <system_error>
 
-GxSysThread::~GxSysThread() { Join(); }
+GxSysThread::~GxSysThread() {
+    Join();
+}
 
 bool GxSysThread::Create(std::function<void()> body) {
     if (m_Thread.joinable()) return false;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/temp_folder.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 

@@ -24,7 +24,8 @@ void GxSysMessagePump::PumpEvents() {
         if (event.type == SDL_MOUSEWHEEL) {
             int32_t x = 0;
             int32_t y = 0;
-            if (SDL_Window* window = SDL_GetWindowFromID(event.wheel.windowID)) SDL_GetWindowPosition(window, &x, &y);
+            if (SDL_Window* window = SDL_GetWindowFromID(event.wheel.windowID))
+                SDL_GetWindowPosition(window, &x, &y);
             m_Converter->SetWindowOrigin(x, y);
         }
         converted.clear();
@@ -41,13 +42,17 @@ bool GxSysMessagePump::PeekMessage(GxSysWindowMessage& message) {
     return true;
 }
 
-void GxSysMessagePump::PostMessage(const GxSysWindowMessage& message) { m_Queue.push_back(message); }
+void GxSysMessagePump::PostMessage(const GxSysWindowMessage& message) {
+    m_Queue.push_back(message);
+}
 
 void GxSysMessagePump::PostQuitMessage(int32_t exitCode) {
     m_Queue.push_back({GX_WM_QUIT, static_cast<uint64_t>(static_cast<uint32_t>(exitCode)), 0});
 }
 
-void GxSysMessagePump::SetDoubleClicks(bool on) { m_Converter->SetDoubleClicks(on); }
+void GxSysMessagePump::SetDoubleClicks(bool on) {
+    m_Converter->SetDoubleClicks(on);
+}
 
 GxSysMessagePump& GxSysGetMessagePump() {
     static GxSysMessagePump* pump = new GxSysMessagePump;

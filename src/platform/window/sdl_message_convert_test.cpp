@@ -1,11 +1,10 @@
-#include "platform/window/sdl_message_convert_internal.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
 
-#include "support/sdl_test_events.h"
+#include "platform/window/sdl_message_convert_internal.h"
+#include "support/platform/sdl_test_events.h"
 
 // Failed comparisons print the message in hexadecimal.
 static std::ostream& operator<<(std::ostream& os, const GxSysWindowMessage& m) {
@@ -31,11 +30,15 @@ SDL_Event Key(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, b
 SDL_Event Button(Uint32 type, Uint8 button, int32_t x, int32_t y, Uint8 clicks = 1) {
     return GxTestButtonEvent(type, button, x, y, clicks);
 }
-SDL_Event Motion(int32_t x, int32_t y) { return GxTestMotionEvent(x, y); }
+SDL_Event Motion(int32_t x, int32_t y) {
+    return GxTestMotionEvent(x, y);
+}
 SDL_Event Wheel(float y, int32_t mouseX, int32_t mouseY, bool flipped = false) {
     return GxTestWheelEvent(y, mouseX, mouseY, flipped);
 }
-SDL_Event Window(Uint8 which) { return GxTestWindowEvent(which); }
+SDL_Event Window(Uint8 which) {
+    return GxTestWindowEvent(which);
+}
 
 std::vector<GxSysWindowMessage> Convert(GxSysSdlMessageConverter& c, const SDL_Event& e) {
     std::vector<GxSysWindowMessage> out;
@@ -124,8 +127,8 @@ TEST(GxSysSdlMessageConvertTest, DoubleClicksOnlyWhenAskedFor) {
         uint32_t message;
     };
     const Case kCases[] = {
-        {SDL_BUTTON_LEFT, 1, 0x201},   {SDL_BUTTON_LEFT, 2, 0x203}, {SDL_BUTTON_LEFT, 3, 0x201},
-        {SDL_BUTTON_LEFT, 4, 0x203},   {SDL_BUTTON_RIGHT, 2, 0x206}, {SDL_BUTTON_MIDDLE, 2, 0x209},
+        {SDL_BUTTON_LEFT, 1, 0x201}, {SDL_BUTTON_LEFT, 2, 0x203},  {SDL_BUTTON_LEFT, 3, 0x201},
+        {SDL_BUTTON_LEFT, 4, 0x203}, {SDL_BUTTON_RIGHT, 2, 0x206}, {SDL_BUTTON_MIDDLE, 2, 0x209},
         {SDL_BUTTON_X1, 2, 0x20D},
     };
     for (const Case& k : kCases) {

@@ -80,8 +80,16 @@ constexpr int64_t GxSysMakeLParam(int32_t low, int32_t high) {
 constexpr uint64_t GxSysMakeWParam(int32_t low, int32_t high) {
     return static_cast<uint64_t>(GxSysMakeLParam(low, high));
 }
-constexpr uint32_t GxSysLoWord(uint64_t v) { return static_cast<uint32_t>(v & 0xFFFFu); }
-constexpr uint32_t GxSysHiWord(uint64_t v) { return static_cast<uint32_t>((v >> 16) & 0xFFFFu); }
+constexpr uint32_t GxSysLoWord(uint64_t v) {
+    return static_cast<uint32_t>(v & 0xFFFFu);
+}
+constexpr uint32_t GxSysHiWord(uint64_t v) {
+    return static_cast<uint32_t>((v >> 16) & 0xFFFFu);
+}
 // Positions and the wheel delta are the signed halves.
-constexpr int32_t GxSysSignedLoWord(uint64_t v) { return static_cast<int16_t>(GxSysLoWord(v)); }
-constexpr int32_t GxSysSignedHiWord(uint64_t v) { return static_cast<int16_t>(GxSysHiWord(v)); }
+constexpr int32_t GxSysSignedLoWord(uint64_t v) {
+    return static_cast<int16_t>(GxSysLoWord(v));
+}
+constexpr int32_t GxSysSignedHiWord(uint64_t v) {
+    return static_cast<int16_t>(GxSysHiWord(v));
+}

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "foundation/log.h"
-#include "support/fake_clock.h"
-#include "support/game_folder.h"
-#include "support/sound_fixture.h"
+#include "support/foundation/game_folder.h"
+#include "support/foundation/wav_writer.h"
+#include "support/platform/fake_clock.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 #include "sound/decode/sound_loader_ogg.h"
 #include "sound/decode/sound_loader_wav.h"
 #include "sound/decode/wav_data.h"
-#include "support/audio_pull.h"
-#include "support/game_folder.h"
-#include "support/log_capture.h"
-#include "support/pack_writer.h"
-#include "support/sound_fixture.h"
+#include "support/foundation/game_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/pack_writer.h"
+#include "support/foundation/wav_writer.h"
+#include "support/platform/audio_pull.h"
+#include "support/platform/sound_signal.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include "sound/decode/sound_loader_memory.h"
 #include "sound/decode/sound_loader_wav.h"
 #include "sound/dsound/sound_device.h"
-#include "support/audio_pull.h"
-#include "support/game_folder.h"
-#include "support/log_capture.h"
-#include "support/sound_fixture.h"
+#include "support/foundation/game_folder.h"
+#include "support/foundation/log_capture.h"
+#include "support/foundation/wav_writer.h"
+#include "support/platform/audio_pull.h"
+#include "support/platform/sound_signal.h"
 
 namespace {
 

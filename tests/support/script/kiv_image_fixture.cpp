@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "script/kiv_image.h"
+#include "support/platform/test_data.h"
 #include "support/script/kiv_program_builder.h"
 
 namespace {
@@ -92,8 +93,7 @@ std::string GxTestSaveKivImage(const GxKiv& kiv, GxTestContentWriter form, uint3
 }
 
 std::string GxTestReadScriptData(const std::string& name) {
-    std::ifstream in(std::string(GX_SCRIPT_TEST_DATA "/") + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return GxTestReadData("script/" + name);
 }
 
 std::string GxTestReadSmallKivImage() {

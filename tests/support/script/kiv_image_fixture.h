@@ -7,7 +7,7 @@
 #include <string>
 
 #include "script/kiv.h"
-#include "support/content_fixture.h"
+#include "support/foundation/content_fixture.h"
 
 // Scripts "main" and "sub" with global and '@' labels, variables of every
 // place and saving class with every value type, built-in definitions, empty

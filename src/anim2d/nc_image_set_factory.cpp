@@ -1,0 +1,173 @@
+#include "anim2d/nc_image_set_factory.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "foundation/bin_buffer.h"
+#include "foundation/content_binary.h"
+#include "foundation/content_text.h"
+#include "foundation/file_load.h"
+#include "foundation/log.h"
+#include "foundation/path_util.h"
+#include "foundation/string_util.h"
+
+namespace {
+
+// The reader of a loaded ".gis" file by its first byte: 'T' text, 'B' binary,
+// anything else none.
+std::unique_ptr<GxContentReaderBase> MakeSetReader(const GxBinBuffer& buffer, const char** magic) {
+    switch (buffer.GetFirstByte()) {
+        case 'T':
+            *magic = "TGIMGSET";
+            return std::make_unique<GxContentTextReader>(buffer, true);
+        case 'B':
+            *magic = "BGIMGSET";
+            return std::make_unique<GxContentBinaryReader>(buffer, true);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+GxNcCrammedImageSetFactory::~GxNcCrammedImageSetFactory() {
+    ReleaseAll();
+}
+
+GxNcCrammedImageSet* GxNcCrammedImageSetFactory::GetCrammedImageSet(const GxWString& name,
+                                                                    bool loadTextures) {
+    GxMutexScopedLock lock(m_Mutex);
+    GxWString key = GxStringToLower(name);
+    GxWString path = GxPathReplaceExtension(name, u".gis");
+    if (GxNcCrammedImageSet* found = Find(key)) {
+        found->AddRef();
+        return found;
+    }
+
+    GxBinBuffer buffer;
+    if (!GxLoadFile(buffer, path, false, false) || buffer.GetSize() == 0) {
+        GxPrintError(u"GetCrammedImageSet:Load Failed:%s\n", path);
+        return nullptr;
+    }
+    const char* magic = nullptr;
+    std::unique_ptr<GxContentReaderBase> reader = MakeSetReader(buffer, &magic);
+    if (!reader) return nullptr;
+    uint32_t version = 0;
+    if (!reader->ReadHeader(magic, &version)) {
+        GxPrintError(u"GetCrammedImageSet:Load Failed:%s\n", path);
+        return nullptr;
+    }
+
+    auto set = std::make_unique<GxNcCrammedImageSet>();
+    set->m_Name = path;
+    set->m_Folder = GxPathGetDirectory(key);
+    GxNcReadCrammedImageSet(*reader, *set);
+    GxNcCrammedImageSet* result = set.get();
+    m_Sets[key] = std::move(set);
+    result->BindPatterns();
+
+    if (!loadTextures) {
+        m_Pending.push_back(result);
+        return result;
+    }
+    if (!result->LoadAttachedTexture(result->m_Folder)) {
+        GxPrintError(u"GetCrammedImageSet:Load Failed:%s\n", path);
+        m_Sets.erase(key);  // the set's destructor gives back the textures that did load
+        return nullptr;
+    }
+    return result;
+}
+
+GxNcCrammedImageSet* GxNcCrammedImageSetFactory::Find(const GxWString& name) {
+    GxMutexScopedLock lock(m_Mutex);
+    auto entry = m_Sets.find(GxStringToLower(name));
+    return entry == m_Sets.end() ? nullptr : entry->second.get();
+}
+
+void GxNcCrammedImageSetFactory::ReleaseEntry(
+    std::map<GxWString, std::unique_ptr<GxNcCrammedImageSet>>::iterator entry) {
+    GxNcCrammedImageSet* set = entry->second.get();
+    set->Release();
+    if (set->GetRefCount() > 0) return;
+    RemovePending(set);
+    m_Sets.erase(entry);
+}
+
+void GxNcCrammedImageSetFactory::Release(GxNcCrammedImageSet* set) {
+    if (!set) return;
+    GxMutexScopedLock lock(m_Mutex);
+    auto entry =
+        std::find_if(m_Sets.begin(), m_Sets.end(), [set](const auto& e) { return e.second.get() == set; });
+    if (entry == m_Sets.end()) {
+        GxPrintSlightError(
+            u"Warning/GxNcCrammedImageSetFactory You tried to release the object does not exist(%s)\n",
+            set->m_Name);
+        return;
+    }
+    ReleaseEntry(entry);
+}
+
+void GxNcCrammedImageSetFactory::ReleaseByName(const GxWString& name) {
+    GxMutexScopedLock lock(m_Mutex);
+    auto entry = m_Sets.find(GxStringToLower(name));
+    if (entry == m_Sets.end()) {
+        GxPrintSlightError(
+            u"Warning/GxNcCrammedImageSetFactory You tried to release the object does not exist(%s)\n", name);
+        return;
+    }
+    ReleaseEntry(entry);
+}
+
+void GxNcCrammedImageSetFactory::ReleaseAll() {
+    GxMutexScopedLock lock(m_Mutex);
+    for (auto& entry : m_Sets) entry.second->ReleaseAll();
+    m_Sets.clear();
+    m_Pending.clear();
+}
+
+int32_t GxNcCrammedImageSetFactory::GetPendingTextureCount() {
+    GxMutexScopedLock lock(m_Mutex);
+    return static_cast<int32_t>(m_Pending.size());
+}
+
+int32_t GxNcCrammedImageSetFactory::LoadNextPendingTextures() {
+    GxMutexScopedLock lock(m_Mutex);
+    if (!m_Pending.empty()) {
+        GxNcCrammedImageSet* set = m_Pending.front();
+        m_Pending.pop_front();
+        set->LoadAttachedTexture(set->m_Folder);
+    }
+    return static_cast<int32_t>(m_Pending.size());
+}
+
+int32_t GxNcCrammedImageSetFactory::LoadAllPendingTextures() {
+    GxMutexScopedLock lock(m_Mutex);
+    while (LoadNextPendingTextures() > 0) {
+    }
+    return 0;
+}
+
+GxNcOriginImage* GxNcCrammedImageSetFactory::FindOriginImage(const GxWString& setName,
+                                                             const GxWString& fileName) {
+    GxMutexScopedLock lock(m_Mutex);
+    GxNcCrammedImageSet* set = Find(setName);
+    return set ? set->FindOriginImage(fileName) : nullptr;
+}
+
+void GxNcCrammedImageSetFactory::ReportNotReleased() {
+    GxMutexScopedLock lock(m_Mutex);
+    for (const auto& entry : m_Sets) {
+        GxPrintError(u"Warning/GxNcCrammedImageSetFactory Object Not Released(%s)\n", entry.first);
+    }
+}
+
+void GxNcCrammedImageSetFactory::RemovePending(const GxNcCrammedImageSet* set) {
+    m_Pending.erase(std::remove(m_Pending.begin(), m_Pending.end(), set), m_Pending.end());
+}
+
+GxNcCrammedImageSetFactory& GxNcGetCrammedImageSetFactory() {
+    // Never destroyed: job workers and static destructors may still reach it at exit;
+    // the core's shut-down empties it.
+    static auto* factory = new GxNcCrammedImageSetFactory();
+    return *factory;
+}

@@ -1,0 +1,36 @@
+// What the animation library needs of the graphics layer's shared textures:
+//   GxNcTextureLink                      - create a texture from an image file, release it,
+//                                          turn texels into texture coordinates
+//   GxNcGetTextureLink, GxNcSetTextureLink - the link in use
+// The crammed images of an image set hold their textures through this link, so the
+// sets load and share by name whether or not a device is up. The engine's set-up
+// installs the link backed by the texture factory; while none is installed, no
+// texture can be made (a set that asks for its textures then fails to load, and a
+// set loaded without them stays pending).
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/math_vector.h"
+#include "platform/gpu/gpu_types.h"
+#include "platform/sys/wide_string.h"
+
+class GxTexture;
+
+class GxNcTextureLink {
+public:
+    virtual ~GxNcTextureLink() = default;
+    // The shared texture of an image file at its own size, with one reference for
+    // the caller; null when it cannot be made (the texture side reports why).
+    virtual GxTexture* CreateFromFile(const GxWString& path, GxGpuFormat format) = 0;
+    // Gives one reference back.
+    virtual void Release(GxTexture* texture) = 0;
+    // The texel point (x, y) as texture coordinates (x / width, y / height).
+    virtual GxVector2 TexelToUV(GxTexture* texture, float x, float y) = 0;
+};
+
+// Null while no link is installed.
+GxNcTextureLink* GxNcGetTextureLink();
+// Installs the link (null removes it); returns the previous one. Set-up and tests
+// call it while no image set holds a texture.
+GxNcTextureLink* GxNcSetTextureLink(GxNcTextureLink* link);

@@ -1,0 +1,377 @@
+// Test helpers of the animation library (header only):
+//   GxTestTextureLink  - a texture link that hands out distinct fake textures,
+//                        refuses chosen files and counts live references
+//   GxTestGis...       - a ".gis" description and its writer
+//   GxTestGnc...       - a ".gnc" description (layers are the model's own records)
+//                        and its writer
+//   GxTestAnimFolder   - a temporary game folder as working folder, the fake
+//                        texture link installed and both factories emptied afterwards
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "anim2d/nc_image_set_factory.h"
+#include "anim2d/nc_project.h"
+#include "anim2d/nc_project_factory.h"
+#include "anim2d/nc_texture_link.h"
+#include "foundation/text_convert.h"
+#include "support/foundation/content_fixture.h"
+#include "support/platform/temp_folder.h"
+#include "support/platform/working_folder.h"
+
+// ---- textures ----
+
+class GxTestTextureLink : public GxNcTextureLink {
+public:
+    GxTexture* CreateFromFile(const GxWString& path, GxGpuFormat format) override {
+        created.push_back(path);
+        formats.push_back(format);
+        if (refused.count(path)) return nullptr;
+        m_Slots.push_back(std::make_unique<Slot>());
+        m_Slots.back()->path = path;
+        ++live;
+        return reinterpret_cast<GxTexture*>(m_Slots.back().get());
+    }
+    void Release(GxTexture* texture) override {
+        released.push_back(reinterpret_cast<Slot*>(texture)->path);
+        --live;
+    }
+    GxVector2 TexelToUV(GxTexture*, float x, float y) override { return {x / 256.0f, y / 128.0f}; }
+
+    std::set<GxWString> refused;     // paths that fail
+    std::vector<GxWString> created;  // every path asked for, in order
+    std::vector<GxGpuFormat> formats;
+    std::vector<GxWString> released;
+    int32_t live = 0;
+
+private:
+    struct Slot {
+        GxWString path;
+    };
+    std::vector<std::unique_ptr<Slot>> m_Slots;
+};
+
+// ---- ".gis" ----
+
+struct GxTestGisImage {
+    GxWString fileName;
+    std::vector<GxNcImagePattern> patterns;
+};
+
+struct GxTestGis {
+    bool economy = false;
+    std::vector<GxWString> crammedFiles;
+    std::vector<GxTestGisImage> images;
+    bool withRawUV = true;  // older files lack m_CrammedRawUV
+};
+
+// A pattern of w by h packed at (left, top) of crammed image `index`, with a
+// trim offset and a centre.
+inline GxNcImagePattern GxTestPattern(int32_t index, int32_t left, int32_t top, int32_t w, int32_t h,
+                                      int32_t offsetX = 0, int32_t offsetY = 0, float centreX = 0,
+                                      float centreY = 0) {
+    GxNcImagePattern p;
+    p.m_Width = w;
+    p.m_Height = h;
+    p.m_CrammedImageIndex = index;
+    p.m_CrammedOffsetLeft = offsetX;
+    p.m_CrammedOffsetTop = offsetY;
+    p.m_CrammedLeft = left;
+    p.m_CrammedTop = top;
+    p.m_CrammedWidth = w;
+    p.m_CrammedHeight = h;
+    p.m_CenterPosX = centreX;
+    p.m_CenterPosY = centreY;
+    p.m_CrammedRawUV = {left / 256.0f, top / 256.0f, (left + w) / 256.0f, (top + h) / 256.0f};
+    return p;
+}
+
+inline void GxTestWriteGis(GxContentWriterBase& w, const GxTestGis& gis, const char* magic) {
+    w.WriteHeader(magic, 1);
+    w.WriteBool("m_EconomyMode", gis.economy);
+    w.ListBegin("m_CrammedImageArray", "GxNcCrammedImage", static_cast<uint32_t>(gis.crammedFiles.size()));
+    for (const GxWString& file : gis.crammedFiles) {
+        w.WriteString("m_FileName", file);
+        w.WriteS32("m_ImageWidth", 256);
+        w.WriteS32("m_ImageHeight", 256);
+        w.WriteS32("m_Count", 1);
+        w.WriteU32("m_PreserveFlag", 0);
+    }
+    w.ListEnd();
+    w.ListBegin("m_OriginImageArray", "GxNcOriginImage", static_cast<uint32_t>(gis.images.size()));
+    for (const GxTestGisImage& image : gis.images) {
+        w.WriteString("m_FileName", image.fileName);
+        w.WriteS32("m_PatternCount", static_cast<int32_t>(image.patterns.size()));
+        w.WriteS32("m_ImageWidth", 640);
+        w.WriteS32("m_ImageHeight", 480);
+        w.WriteU32("m_PreserveFlag", 0);
+        w.ListBegin("m_PatternArray", "GxNcImagePattern", static_cast<uint32_t>(image.patterns.size()));
+        for (const GxNcImagePattern& p : image.patterns) {
+            w.WriteS32("m_Left", p.m_Left);
+            w.WriteS32("m_Top", p.m_Top);
+            w.WriteS32("m_Width", p.m_Width);
+            w.WriteS32("m_Height", p.m_Height);
+            w.WriteS32("m_CrammedImageIndex", p.m_CrammedImageIndex);
+            w.WriteS32("m_CrammedOffsetLeft", p.m_CrammedOffsetLeft);
+            w.WriteS32("m_CrammedOffsetTop", p.m_CrammedOffsetTop);
+            w.WriteS32("m_CrammedLeft", p.m_CrammedLeft);
+            w.WriteS32("m_CrammedTop", p.m_CrammedTop);
+            w.WriteS32("m_CrammedWidth", p.m_CrammedWidth);
+            w.WriteS32("m_CrammedHeight", p.m_CrammedHeight);
+            w.WriteF32("m_CenterPosX", p.m_CenterPosX);
+            w.WriteF32("m_CenterPosY", p.m_CenterPosY);
+            if (gis.withRawUV) w.WriteFRect("m_CrammedRawUV", p.m_CrammedRawUV);
+            w.WriteU32("m_NoCutoffFlag", p.m_NoCutoffFlag);
+            w.WriteU32("m_Selected", 0);
+        }
+        w.ListEnd();
+    }
+    w.ListEnd();
+}
+
+// The bytes of the set in the text form ('T', the default) or the binary form.
+inline std::string GxTestGisBytes(const GxTestGis& gis, bool text = true) {
+    return GxTestWriteContent(
+        text ? GxTestContentWriter::Text : GxTestContentWriter::Memory,
+        [&](GxContentWriterBase& w) { GxTestWriteGis(w, gis, text ? "TGIMGSET" : "BGIMGSET"); });
+}
+
+// ---- ".gnc" ----
+
+struct GxTestTreeNode {
+    GxWString layerName;
+    std::vector<GxTestTreeNode> children;
+};
+
+struct GxTestMotion {
+    GxWString name;
+    int32_t endTime = 60;
+    std::vector<GxNcLayer> layers;
+    std::vector<GxNcSoundKey> soundKeys;
+    std::array<std::vector<GxNcEventKey>, 4> eventKeys;
+    std::vector<GxTestTreeNode> tree;  // top level; empty: no strata
+};
+
+struct GxTestGroup {
+    GxWString name;
+    std::vector<GxTestMotion> motions;
+};
+
+struct GxTestGnc {
+    GxWString name = u"project";
+    std::vector<GxTestGroup> groups;
+    uint32_t stageCount = 0;
+    std::vector<GxWString> imageSets;
+};
+
+// A layer of the name showing one pattern of an image from time 0, placed by
+// the tree.
+inline GxNcLayer GxTestImageLayer(const GxWString& name, const GxWString& set, const GxWString& image,
+                                  int32_t pattern = 0) {
+    GxNcLayer layer;
+    layer.m_LayerName = name;
+    GxNcImageKey key;
+    key.m_ImageSetName = set;
+    key.m_ImageFileName = image;
+    key.m_PatternIndex = pattern;
+    layer.ImageKeys.push_back(key);
+    return layer;
+}
+
+// A flat tree naming every layer of the motion, in order.
+inline std::vector<GxTestTreeNode> GxTestFlatTree(const std::vector<GxNcLayer>& layers) {
+    std::vector<GxTestTreeNode> nodes;
+    for (const GxNcLayer& layer : layers) nodes.push_back({layer.m_LayerName, {}});
+    return nodes;
+}
+
+namespace gx_test_gnc {
+
+inline void WriteInterpolation(GxContentWriterBase& w, const GxNcKeyBase& k) {
+    w.WriteU32("m_InterMode", k.m_InterMode);
+    w.WriteF32("m_InterParam0", k.m_InterParam0);
+    w.WriteF32("m_InterParam1", k.m_InterParam1);
+    w.WriteU32("m_Selected", k.m_Selected);
+}
+
+template <typename Key, typename WriteValue>
+void WriteKeys(GxContentWriterBase& w, const std::vector<Key>& keys, WriteValue writeValue) {
+    w.ListBegin("", "Key", static_cast<uint32_t>(keys.size()));
+    for (const Key& k : keys) {
+        w.WriteS32("m_Time", k.m_Time);
+        writeValue(k);
+    }
+    w.ListEnd();
+}
+
+inline void WriteStrata(GxContentWriterBase& w, const std::vector<GxTestTreeNode>& nodes) {
+    for (const GxTestTreeNode& node : nodes) {
+        w.TreeStratumBegin();
+        w.WriteString("m_LayerName", node.layerName);
+        w.WriteS32("m_LayerIndex", 99);  // resolved by name
+        WriteStrata(w, node.children);
+        w.TreeStratumEnd();
+    }
+}
+
+inline void WriteLayer(GxContentWriterBase& w, const GxNcLayer& l) {
+    w.WriteString("m_LayerName", l.m_LayerName);
+    w.WriteString("m_EnumName", l.m_EnumName);
+    w.WriteU32("m_LayerID", l.m_LayerID);
+    w.WriteS32("m_LastTime", l.m_LastTime);
+    w.WriteU32("m_LoopMode", l.m_LoopMode);
+    w.WriteU32("m_LayerType", l.m_LayerType);
+    w.WriteS32("m_AttachIndex", l.m_AttachIndex);
+    w.WriteU32("m_VertexCount", l.m_VertexCount);
+    w.WriteU32("m_EditLock", l.m_EditLock);
+    w.WriteU32("m_EditVisible", l.m_EditVisible);
+    w.WriteU32("m_LightEnable", l.m_LightEnable);
+    w.WriteU32("m_AlphaTestEnable", l.m_AlphaTestEnable);
+    w.WriteU32("m_ZWriteEnable", l.m_ZWriteEnable);
+    w.WriteU32("m_ZTestEnable", l.m_ZTestEnable);
+    w.WriteU32("m_StencilMode", l.m_StencilMode);
+    w.WriteU32("m_StencilTestEnable", l.m_StencilTestEnable);
+    w.WriteU32("m_ViewMode", l.m_ViewMode);
+    w.WriteU32("m_BlendMode", l.m_BlendMode);
+    w.WriteU32("m_FilterMode", l.m_FilterMode);
+    w.WriteU32("m_Selected", l.m_Selected);
+    w.WriteU32("m_Expanded", l.m_Expanded);
+    WriteKeys(w, l.ImageKeys, [&](const GxNcImageKey& k) {
+        w.WriteString("m_ImageSetName", k.m_ImageSetName);
+        w.WriteString("m_ImageFileName", k.m_ImageFileName);
+        w.WriteString("m_MotionGroupName", k.m_MotionGroupName);
+        w.WriteString("m_MotionName", k.m_MotionName);
+        w.WriteS32("m_PatternIndex", k.m_PatternIndex);
+        w.WriteS32("m_Width", k.m_Width);
+        w.WriteS32("m_Height", k.m_Height);
+        w.WriteS32("m_OffsetFrame", k.m_OffsetFrame);
+        w.WriteU32("m_LoopMode", k.m_LoopMode);
+        WriteInterpolation(w, k);
+    });
+    auto vec4 = [&](const GxNcVector4Key& k) {
+        w.WriteVector4("m_Value", k.m_Value);
+        WriteInterpolation(w, k);
+    };
+    auto vec2 = [&](const GxNcVector2Key& k) {
+        w.WriteVector2("m_Value", k.m_Value);
+        WriteInterpolation(w, k);
+    };
+    auto vertex = [&](const GxNcVertexKey& k) {
+        for (const GxVector4& v : k.m_Value) w.WriteVector4("m_Value", v);
+        WriteInterpolation(w, k);
+        w.WriteU32("m_SelectedLocalFlags", k.m_SelectedLocalFlags);
+    };
+    WriteKeys(w, l.PositionKeys, vec4);
+    WriteKeys(w, l.ScaleKeys, vec4);
+    WriteKeys(w, l.RotationKeys, vec4);
+    WriteKeys(w, l.PivotKeys, vec4);
+    WriteKeys(w, l.StepScaleKeys, vec2);
+    WriteKeys(w, l.AlphaKeys, [&](const GxNcFloatKey& k) {
+        w.WriteF32("m_Value", k.m_Value);
+        WriteInterpolation(w, k);
+    });
+    WriteKeys(w, l.VisibleKeys, [&](const GxNcUIntKey& k) {
+        w.WriteU32("m_Value", k.m_Value);
+        WriteInterpolation(w, k);
+    });
+    WriteKeys(w, l.VertexOffsetKeys, vertex);
+    WriteKeys(w, l.VertexColorKeys, vertex);
+    WriteKeys(w, l.UVOffsetKeys, vec2);
+}
+
+inline void WriteMotion(GxContentWriterBase& w, const GxTestMotion& m) {
+    w.WriteString("m_MotionName", m.name);
+    w.WriteString("m_EnumName", u"");
+    w.WriteU32("m_MotionID", 1);
+    w.WriteS32("m_TotalDuration", m.endTime);
+    w.WriteS32("m_StartTime", 0);
+    w.WriteS32("m_PlayTime", m.endTime);
+    w.WriteS32("m_EndTime", m.endTime);
+    w.ListBegin("m_LayerList", "GxNcLayer", static_cast<uint32_t>(m.layers.size()));
+    for (const GxNcLayer& layer : m.layers) WriteLayer(w, layer);
+    w.ListEnd();
+    WriteKeys(w, m.soundKeys, [&](const GxNcSoundKey& k) {
+        w.WriteString("m_SoundName", k.m_SoundName);
+        w.WriteU32("m_InterMode", k.m_InterMode);
+        w.WriteU32("m_Selected", k.m_Selected);
+    });
+    for (const auto& track : m.eventKeys) {
+        WriteKeys(w, track, [&](const GxNcEventKey& k) {
+            w.WriteS32("m_EventID", k.m_EventID);
+            w.WriteU32("m_AfterCallFlag", k.m_AfterCallFlag);
+            w.WriteString("m_Param", k.m_Param);
+            w.WriteU32("m_InterMode", k.m_InterMode);
+            w.WriteF32("m_InterParam0", k.m_InterParam0);
+            w.WriteF32("m_InterParam1", k.m_InterParam1);
+            w.WriteU32("m_Selected", k.m_Selected);
+        });
+    }
+    w.TreeBegin("m_LayerTree", "GxNcLayerNode");
+    WriteStrata(w, m.tree);
+    w.TreeEnd();
+}
+
+}  // namespace gx_test_gnc
+
+inline void GxTestWriteGnc(GxContentWriterBase& w, const GxTestGnc& gnc, const char* magic) {
+    w.WriteHeader(magic, 1);
+    w.WriteString("m_ProjectName", gnc.name);
+    const char* ids[] = {"m_IssuableMotionID",   "m_IssuableLayerID",    "m_IssuableMotionGroupID",
+                         "m_IssuableActorID",    "m_IssuableStageID",    "m_IssuableReserveID0",
+                         "m_IssuableReserveID1", "m_IssuableReserveID2", "m_IssuableReserveID3"};
+    for (const char* id : ids) w.WriteU32(id, 7);
+    w.ListBegin("m_MotionGroupList", "GxNcMotionGroup", static_cast<uint32_t>(gnc.groups.size()));
+    for (const GxTestGroup& group : gnc.groups) {
+        w.WriteString("m_MotionGroupName", group.name);
+        w.WriteString("m_EnumName", u"");
+        w.WriteU32("m_MotionGroupID", 1);
+        w.ListBegin("m_MotionList", "GxNcMotion", static_cast<uint32_t>(group.motions.size()));
+        for (const GxTestMotion& motion : group.motions) gx_test_gnc::WriteMotion(w, motion);
+        w.ListEnd();
+    }
+    w.ListEnd();
+    w.ListBegin("m_StageList", "GxNcStage", gnc.stageCount);
+    w.ListEnd();
+    w.ListBegin("m_ImageSetFileNameList", "FileName", static_cast<uint32_t>(gnc.imageSets.size()));
+    for (const GxWString& name : gnc.imageSets) w.WriteString("m_FileName", name);
+    w.ListEnd();
+}
+
+inline std::string GxTestGncBytes(const GxTestGnc& gnc, bool text = true) {
+    return GxTestWriteContent(
+        text ? GxTestContentWriter::Text : GxTestContentWriter::Memory,
+        [&](GxContentWriterBase& w) { GxTestWriteGnc(w, gnc, text ? "TNCPROJ" : "BNCPROJ"); });
+}
+
+// ---- the game folder ----
+
+class GxTestAnimFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Working = std::make_unique<GxTestWorkingFolder>(m_Folder.Native());
+        m_PreviousLink = GxNcSetTextureLink(&textures);
+    }
+    void TearDown() override {
+        GxNcGetProjectFactory().ReleaseAll();
+        GxNcGetCrammedImageSetFactory().ReleaseAll();
+        EXPECT_EQ(textures.live, 0) << "every texture is given back";
+        GxNcSetTextureLink(m_PreviousLink);
+        m_Working.reset();
+    }
+    // Writes a file of the game folder.
+    void Write(const std::string& path, const std::string& bytes) { m_Folder.WriteFile(path, bytes); }
+
+    GxTestTextureLink textures;
+
+private:
+    GxTestTempFolder m_Folder;
+    std::unique_ptr<GxTestWorkingFolder> m_Working;
+    GxNcTextureLink* m_PreviousLink = nullptr;
+};
