@@ -27,7 +27,7 @@ struct PositionCase {
     float x;
 };
 
-TEST(KeyEvaluation, InterpolatedTable) {
+TEST(KeyEvaluationTest, InterpolatedTable) {
     const PositionCase cases[] = {
         {"halfway", 0, 0, 1, 0, 5, 20, 50},
         {"on the last key", 0, 0, 1, 0, 10, 20, 100},
@@ -59,7 +59,7 @@ TEST(KeyEvaluation, InterpolatedTable) {
     }
 }
 
-TEST(KeyEvaluation, SingleKeyAndDefaults) {
+TEST(KeyEvaluationTest, SingleKeyAndDefaults) {
     GxNcLayer layer;
     layer.AlphaKeys.push_back({});
     layer.AlphaKeys[0].m_Time = 5;
@@ -90,7 +90,7 @@ TEST(KeyEvaluation, SingleKeyAndDefaults) {
     EXPECT_FLOAT_EQ(colours.m_Value[4].w, 1.0f);
 }
 
-TEST(KeyEvaluation, HeldListsGiveTheKeyInForce) {
+TEST(KeyEvaluationTest, HeldListsGiveTheKeyInForce) {
     GxNcLayer layer;
     layer.VisibleKeys.resize(2);
     layer.VisibleKeys[0].m_Value = 1;
@@ -112,7 +112,7 @@ TEST(KeyEvaluation, HeldListsGiveTheKeyInForce) {
     }
 }
 
-TEST(KeyEvaluation, VertexKeysInterpolateEveryValue) {
+TEST(KeyEvaluationTest, VertexKeysInterpolateEveryValue) {
     GxNcLayer layer;
     layer.VertexOffsetKeys.resize(2);
     layer.VertexOffsetKeys[0].m_InterMode = 1;
@@ -126,7 +126,7 @@ TEST(KeyEvaluation, VertexKeysInterpolateEveryValue) {
     }
 }
 
-TEST(KeyEvaluation, KeySearchAndWrappedAccess) {
+TEST(KeyEvaluationTest, KeySearchAndWrappedAccess) {
     std::vector<GxNcVector4Key> keys = {PositionKey(0, 0), PositionKey(10, 1), PositionKey(20, 2),
                                         PositionKey(30, 3)};
     const std::pair<int32_t, int32_t> found[] = {{5, 0}, {10, 1}, {29, 2}, {30, 3}, {100, 3}};
@@ -146,7 +146,7 @@ TEST(KeyEvaluation, KeySearchAndWrappedAccess) {
     EXPECT_EQ(out.m_Time, 10);
 }
 
-TEST(KeyEvaluation, ExtremeTimesDoNotOverflow) {
+TEST(KeyEvaluationTest, ExtremeTimesDoNotOverflow) {
     GxNcLayer layer;
     layer.PositionKeys = {PositionKey(INT32_MIN + 1, 0), PositionKey(INT32_MAX, 100)};
     GxNcVector4Key out;

@@ -307,7 +307,7 @@ public:
     std::vector<GxWString> played;
 };
 
-TEST(SystemSoundCallback, PlaysTheKeyUnderSounds) {
+TEST(SystemSoundCallbackTest, PlaysTheKeyUnderSounds) {
     RecordingSoundPlayer player;
     GxNcSystemSoundPlayer* previous = GxNcSetSystemSoundPlayer(&player);
     GxNcCallbackSystemSound callback;

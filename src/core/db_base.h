@@ -5,6 +5,9 @@
 //   GxDBTableLayout - the columns, capacity and messages of one table
 // The engine's nine tables are in db_engine_tables.h; the game module's tables
 // use the same base.
+//
+// GxDBBase by file: db_base.cpp (records, columns, names and lookups),
+// db_load.cpp (Load: reading a table file row by row).
 #pragma once
 
 #include <array>

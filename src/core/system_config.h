@@ -6,6 +6,9 @@
 // The members are public for reading; only start-up (save folder, sound and
 // movie switches), the system overlay (outline switch) and SetValueByKey
 // change them after loading.
+//
+// By file: system_config.cpp (defaults, paths, captions), system_config_keys.cpp
+// (the script keys), system_config_load.cpp (reading the INI files).
 #pragma once
 
 #include <cstdint>

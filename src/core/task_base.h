@@ -1,6 +1,7 @@
 // GxTaskBase: a node of the task tree. Scenes, layers, widgets and effects are
 // all tasks; the task manager walks the tree each frame and reads the flags
 // below to decide what each walk visits.
+// By file: task_base.cpp; task_state.cpp saves and loads the state.
 #pragma once
 
 #include <cstdint>
@@ -128,6 +129,9 @@ public:
     // Reads them back (the state without OnPause or OnResume) and registers the
     // read TaskID in place of the old one.
     virtual bool LoadState(GxContentReaderBase& reader);
+    // This level's stored members, for both directions (task_state.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     // The n-th direct child (0-based) or null.
     GxTaskBase* GetChildAt(int32_t n) const;

@@ -1,6 +1,7 @@
 // GxTaskFolder: a task that the tasks below it are found under, by local name
 // and local index, and that receives the UI events of the widgets below it.
 // Every actor, layer, widget and scene is a folder.
+// By file: task_folder.cpp; task_state.cpp saves and loads the state.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ public:
     // saved; a load empties the queue.
     bool SaveState(GxContentWriterBase& writer) override;
     bool LoadState(GxContentReaderBase& reader) override;
+    // This level's stored members, for both directions (task_state.cpp).
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
 
     // True when the (name, index) pair was new; a duplicate keeps the first task.
     virtual bool RegisterTaskLocalName(const GxWString& name, int32_t index, GxTaskBase* task);

@@ -4,6 +4,8 @@
 // frame's per-step calls arrive here and are walked through the tree.
 //   GxSeqWorker  - one sequence worker slot
 //   GxTaskManage - the manager
+//     by file: task_manage.cpp (registries, sequences, messages),
+//     task_manage_walk.cpp (the per-frame walks)
 // Main thread only. Tasks are deleted only by ReapDeadTasks and by the
 // destructor, so a handler may create, kill and change scenes during any walk.
 #pragma once

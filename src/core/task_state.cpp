@@ -1,44 +1,58 @@
 // Saving and loading the state of tasks and folders through the typed content
-// stream. Each record's writer and reader stand side by side, in key order.
+// stream, one sync function per level of the class tree.
 #include "core/task_base.h"
 #include "core/task_folder.h"
 #include "core/task_manage.h"
-#include "foundation/content_reader.h"
-#include "foundation/content_writer.h"
+#include "foundation/content_sync.h"
+
+template <typename Sync, typename Self>
+bool GxTaskBase::SyncFields(Sync& sync, Self& self) {
+    // A failed read keeps the value the task had.
+    GxU32 state = static_cast<GxU32>(self.m_GlobalState);
+    GxS64 id = static_cast<GxS64>(self.m_TaskID);
+    sync.Value("m_GlobalState", state);
+    sync.Value("m_TaskID", id);
+    if constexpr (!Sync::kWriting) {
+        // Only the three states exist: any other number would leave the task
+        // neither walked nor ever reaped.
+        const bool stateKnown = state >= kGxTaskRunning && state <= kGxTaskDead;
+        if (stateKnown) self.m_GlobalState = static_cast<int32_t>(state);
+        self.m_TaskID = static_cast<uint64_t>(id);
+        sync.Note(stateKnown);
+    }
+    return sync.Ok();
+}
 
 bool GxTaskBase::SaveState(GxContentWriterBase& writer) {
-    writer.WriteU32("m_GlobalState", static_cast<GxU32>(m_GlobalState));
-    writer.WriteS64("m_TaskID", static_cast<GxS64>(m_TaskID));
-    return writer.GetErrorCount() == 0;
+    GxContentSyncWriter sync(writer);
+    return SyncFields(sync, *this);
 }
 
 bool GxTaskBase::LoadState(GxContentReaderBase& reader) {
     if (m_Manager && m_TaskID != 0) m_Manager->UnregisterTaskID(m_TaskID, this);
-    // A failed read keeps the value the task had.
-    GxU32 state = static_cast<GxU32>(m_GlobalState);
-    reader.ReadU32("m_GlobalState", &state);
-    GxS64 id = static_cast<GxS64>(m_TaskID);
-    reader.ReadS64("m_TaskID", &id);
-    // Only the three states exist: any other number would leave the task
-    // neither walked nor ever reaped.
-    const bool stateKnown = state >= kGxTaskRunning && state <= kGxTaskDead;
-    if (stateKnown) m_GlobalState = static_cast<int32_t>(state);
-    m_TaskID = static_cast<uint64_t>(id);
+    GxContentSyncReader sync(reader);
+    const bool loaded = SyncFields(sync, *this);
     if (m_Manager && m_TaskID != 0) m_Manager->RegisterTaskID(m_TaskID, this);
-    return stateKnown && reader.GetErrorCount() == 0;
+    return loaded;
+}
+
+template <typename Sync, typename Self>
+bool GxTaskFolder::SyncFields(Sync& sync, Self& self) {
+    sync.Value("m_AcceptUIEventFlag", self.m_AcceptUIEventFlag);
+    sync.Value("m_InstantUIEventFlag", self.m_InstantUIEventFlag);
+    return sync.Ok();
 }
 
 bool GxTaskFolder::SaveState(GxContentWriterBase& writer) {
-    GxTaskBase::SaveState(writer);
-    writer.WriteBool("m_AcceptUIEventFlag", m_AcceptUIEventFlag);
-    writer.WriteBool("m_InstantUIEventFlag", m_InstantUIEventFlag);
-    return writer.GetErrorCount() == 0;
+    const bool baseSaved = GxTaskBase::SaveState(writer);
+    GxContentSyncWriter sync(writer);
+    return SyncFields(sync, *this) && baseSaved;
 }
 
 bool GxTaskFolder::LoadState(GxContentReaderBase& reader) {
     const bool baseLoaded = GxTaskBase::LoadState(reader);
-    reader.ReadBool("m_AcceptUIEventFlag", &m_AcceptUIEventFlag);
-    reader.ReadBool("m_InstantUIEventFlag", &m_InstantUIEventFlag);
+    GxContentSyncReader sync(reader);
+    const bool loaded = SyncFields(sync, *this);
     ClearUIEvents();
-    return baseLoaded && reader.GetErrorCount() == 0;
+    return loaded && baseLoaded;
 }

@@ -10,7 +10,7 @@ std::string Used(const GxAutoExtendBinBuffer& buffer) {
     return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetUsedSize());
 }
 
-TEST(AutoExtendBinBuffer, GrowsByHalfAgainOfWhatIsNeeded) {
+TEST(AutoExtendBinBufferTest, GrowsByHalfAgainOfWhatIsNeeded) {
     GxAutoExtendBinBuffer buffer;
     std::string hundred(100, 'a');
     ASSERT_TRUE(buffer.Append(hundred.data(), 100));
@@ -24,7 +24,7 @@ TEST(AutoExtendBinBuffer, GrowsByHalfAgainOfWhatIsNeeded) {
     EXPECT_EQ(buffer.GetData()[239], 0);
 }
 
-TEST(AutoExtendBinBuffer, KeepsUsedWithinCapacity) {
+TEST(AutoExtendBinBufferTest, KeepsUsedWithinCapacity) {
     GxAutoExtendBinBuffer buffer;
     EXPECT_EQ(buffer.SetUsedSize(10), 0u);  // no block yet
     ASSERT_TRUE(buffer.Append("abcdef", 6));
@@ -48,7 +48,7 @@ TEST(AutoExtendBinBuffer, KeepsUsedWithinCapacity) {
     EXPECT_EQ(buffer.GetUsedSize(), 2u);
 }
 
-TEST(AutoExtendBinBuffer, RefusesToGrowPastThirtyTwoBits) {
+TEST(AutoExtendBinBufferTest, RefusesToGrowPastThirtyTwoBits) {
     GxAutoExtendBinBuffer buffer;
     ASSERT_TRUE(buffer.Append("ab", 2));
     EXPECT_FALSE(buffer.Append("x", 0xFFFFFFFFu));

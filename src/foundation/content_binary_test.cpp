@@ -20,7 +20,7 @@ struct ByteCase {
     std::string bytes;
 };
 
-TEST(ContentBinaryWriter, WritesRecordsByteForByte) {
+TEST(ContentBinaryWriterTest, WritesRecordsByteForByte) {
     GxVector3 v3 = {};
     v3.x = 1.0f;
     v3.y = -2.0f;
@@ -66,7 +66,7 @@ TEST(ContentBinaryWriter, WritesRecordsByteForByte) {
     }
 }
 
-TEST(ContentBinaryWriter, RefusesHeaderNamesLongerThanFifteen) {
+TEST(ContentBinaryWriterTest, RefusesHeaderNamesLongerThanFifteen) {
     GxTestLogCapture log;
     std::string fifteen(15, 'B');
     EXPECT_EQ(GxTestBinaryRecords([&](auto& w) { EXPECT_TRUE(w.WriteHeader(fifteen.c_str(), 1)); }).size(),
@@ -79,7 +79,7 @@ TEST(ContentBinaryWriter, RefusesHeaderNamesLongerThanFifteen) {
     EXPECT_TRUE(log.HasError(u"GxContentAutoExtendBinaryWriter/Header String Too Long(Limit=15 Chars)\n"));
 }
 
-TEST(ContentBinaryReader, AcceptsTheVectorWidenings) {
+TEST(ContentBinaryReaderTest, AcceptsTheVectorWidenings) {
     GxVector4 v4 = {};
     v4.x = 1, v4.y = 2, v4.z = 3, v4.w = 4;
     GxVector3 v3 = {};
@@ -119,13 +119,13 @@ TEST(ContentBinaryReader, AcceptsTheVectorWidenings) {
     EXPECT_EQ(in->PeekType(), 255);
 }
 
-TEST(ContentBinaryReader, IgnoresKeys) {
+TEST(ContentBinaryReaderTest, IgnoresKeys) {
     GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) { w.WriteS32("m_Alpha", 9); }));
     EXPECT_EQ(in->GetS32("m_Other"), 9);
     EXPECT_EQ(in->GetErrorCount(), 0);
 }
 
-TEST(ContentBinaryReader, SkipValueLeavesTheReaderAtTheNextRecord) {
+TEST(ContentBinaryReaderTest, SkipValueLeavesTheReaderAtTheNextRecord) {
     const uint8_t blob[40] = {1, 2, 3};
     GxMatrix m;
     struct SkipCase {
@@ -164,7 +164,7 @@ TEST(ContentBinaryReader, SkipValueLeavesTheReaderAtTheNextRecord) {
     EXPECT_EQ(old->GetU8(""), 9);
 }
 
-TEST(ContentBinaryReader, WrongTypeCountsAnErrorAndConsumesTheTag) {
+TEST(ContentBinaryReaderTest, WrongTypeCountsAnErrorAndConsumesTheTag) {
     GxTestLogCapture log;
     GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) { w.WriteS32("", 7); }));
     float f = 3.0f;
@@ -177,7 +177,7 @@ TEST(ContentBinaryReader, WrongTypeCountsAnErrorAndConsumesTheTag) {
     EXPECT_EQ(in->PeekType(), 0);
 }
 
-TEST(ContentBinaryReader, FailedValueReadsReturnTheirDefaults) {
+TEST(ContentBinaryReaderTest, FailedValueReadsReturnTheirDefaults) {
     std::string s32 = GxTestBinaryRecords([](auto& w) { w.WriteS32("", 1); });
     {
         GxTestContentSource in(kBinary, s32, false);
@@ -209,7 +209,7 @@ TEST(ContentBinaryReader, FailedValueReadsReturnTheirDefaults) {
     }
 }
 
-TEST(ContentBinaryReader, ReadingAtTheEndCountsOverrunAndType) {
+TEST(ContentBinaryReaderTest, ReadingAtTheEndCountsOverrunAndType) {
     GxTestLogCapture log;
     GxTestContentSource in(kBinary, "");
     EXPECT_EQ(in->GetS32(""), 0);
@@ -221,7 +221,7 @@ TEST(ContentBinaryReader, ReadingAtTheEndCountsOverrunAndType) {
     EXPECT_EQ(in->GetErrorCount(), 3);
 }
 
-TEST(ContentBinaryReader, AValueCutShortCountsEachMissingWord) {
+TEST(ContentBinaryReaderTest, AValueCutShortCountsEachMissingWord) {
     std::string bytes = GxTestBinaryRecords([](auto& w) {
         GxVector3 v = {};
         v.x = 1, v.y = 2, v.z = 3;
@@ -237,7 +237,7 @@ TEST(ContentBinaryReader, AValueCutShortCountsEachMissingWord) {
     EXPECT_EQ(in->GetErrorCount(), 2);
 }
 
-TEST(ContentBinaryReader, LengthsAreCheckedAgainstTheRemainingBytes) {
+TEST(ContentBinaryReaderTest, LengthsAreCheckedAgainstTheRemainingBytes) {
     // A string claiming 0x7FFFFFFF bytes: nothing is allocated, the position
     // stays after the count.
     GxTestContentSource huge(kBinary, GxTestBytes({0x1A, 0x7F, 0xFF, 0xFF, 0xFF, 'a', 0}), false);
@@ -266,7 +266,7 @@ TEST(ContentBinaryReader, LengthsAreCheckedAgainstTheRemainingBytes) {
     EXPECT_EQ(cut->PeekType(), 255);
 }
 
-TEST(ContentBinaryReader, ReadsStringsOfBothTags) {
+TEST(ContentBinaryReaderTest, ReadsStringsOfBothTags) {
     // Tag 24 holds code page 932, tag 26 UTF-8.
     GxTestContentSource in(
         kBinary, GxTestBytes({0x18, 0, 0, 0, 2, 0x83, 0x41, 0, 0x1A, 0, 0, 0, 3, 0xE3, 0x82, 0xA2, 0,
@@ -280,7 +280,7 @@ TEST(ContentBinaryReader, ReadsStringsOfBothTags) {
     EXPECT_EQ(in->GetErrorCount(), 0);
 }
 
-TEST(ContentBinaryReader, ChecksTheHeader) {
+TEST(ContentBinaryReaderTest, ChecksTheHeader) {
     GxTestLogCapture log;
     std::string bytes = GxTestBinaryRecords([](auto& w) { w.WriteHeader("BGD", 100), w.WriteU8("", 3); });
     GxTestContentSource in(kBinary, bytes);
@@ -305,7 +305,7 @@ TEST(ContentBinaryReader, ChecksTheHeader) {
     EXPECT_TRUE(full->ReadHeader(std::string(15, 'B').c_str(), &version));
 }
 
-TEST(ContentBinaryReader, ReadsBracketsAndLists) {
+TEST(ContentBinaryReaderTest, ReadsBracketsAndLists) {
     GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) {
                                w.ListBegin("m_Empty", "", 0), w.ListEnd();
                                w.TreeBegin("m_Tree", ""), w.TreeStratumBegin(), w.WriteS8("", -3),
@@ -322,7 +322,7 @@ TEST(ContentBinaryReader, ReadsBracketsAndLists) {
     EXPECT_EQ(in->GetErrorCount(), 1);
 }
 
-TEST(ContentBinaryReader, ReadsAnAutoExtendBufferUpToItsCapacity) {
+TEST(ContentBinaryReaderTest, ReadsAnAutoExtendBufferUpToItsCapacity) {
     GxAutoExtendBinBuffer buffer;
     GxContentAutoExtendBinaryWriter writer(&buffer);
     writer.WriteS32("", 5);

@@ -25,7 +25,7 @@ std::string CompressedFile() {
     });
 }
 
-TEST(ContentCompressedWriter, WritesItsHeaderLittleEndianBeforeTheStream) {
+TEST(ContentCompressedWriterTest, WritesItsHeaderLittleEndianBeforeTheStream) {
     std::string file = CompressedFile();
     std::string records = GxTestBinaryRecords([](auto& w) { WriteRecords(w); });
     ASSERT_GE(file.size(), 28u);
@@ -45,7 +45,7 @@ TEST(ContentCompressedWriter, WritesItsHeaderLittleEndianBeforeTheStream) {
     EXPECT_EQ(in->GetErrorCount(), 0);
 }
 
-TEST(ContentCompressedWriter, AHeaderAloneIsAnEmptyStream) {
+TEST(ContentCompressedWriterTest, AHeaderAloneIsAnEmptyStream) {
     std::string file =
         GxTestWriteContent(GxTestContentWriter::Compressed, [](auto& w) { w.WriteHeader("ZCLS", 7); });
     // zlib's stream of no input at the default level.
@@ -63,7 +63,7 @@ TEST(ContentCompressedWriter, AHeaderAloneIsAnEmptyStream) {
     EXPECT_EQ(in->GetErrorCount(), 0);
 }
 
-TEST(ContentCompressedWriter, FlushesOnceAndCountsFailures) {
+TEST(ContentCompressedWriterTest, FlushesOnceAndCountsFailures) {
     GxTestLogCapture log;
     GxTestTempFolder folder;
     GxSysWriteFile file;
@@ -89,7 +89,7 @@ TEST(ContentCompressedWriter, FlushesOnceAndCountsFailures) {
     EXPECT_FALSE(noFile.Flush());
 }
 
-TEST(ContentCompressedReader, RefusesAShortHeader) {
+TEST(ContentCompressedReaderTest, RefusesAShortHeader) {
     GxTestLogCapture log;
     GxTestContentSource in(kCompressed, CompressedFile().substr(0, 27));
     uint32_t version = 0;
@@ -98,7 +98,7 @@ TEST(ContentCompressedReader, RefusesAShortHeader) {
     EXPECT_EQ(log.Errors(), std::vector<GxWString>{u"GxContentCompressedBinaryReader/Header Size Error\n"});
 }
 
-TEST(ContentCompressedReader, RefusesAnotherMagic) {
+TEST(ContentCompressedReaderTest, RefusesAnotherMagic) {
     GxTestLogCapture log;
     GxTestContentSource in(kCompressed, CompressedFile());
     uint32_t version = 0;
@@ -109,7 +109,7 @@ TEST(ContentCompressedReader, RefusesAnotherMagic) {
     EXPECT_TRUE(log.HasError(u"GxContentCompressedBinaryReader/ReadPos Overrun\n"));
 }
 
-TEST(ContentCompressedReader, ReportsADamagedStreamAndReadsOn) {
+TEST(ContentCompressedReaderTest, ReportsADamagedStreamAndReadsOn) {
     GxTestLogCapture log;
     std::string file = CompressedFile();
     file.back() = static_cast<char>(file.back() ^ 0x55);  // the stream's check sum
@@ -120,7 +120,7 @@ TEST(ContentCompressedReader, ReportsADamagedStreamAndReadsOn) {
     EXPECT_TRUE(log.HasError(u"GxContentCompressedBinaryReader/Uncompress Failed Code(-3)\n"));
 }
 
-TEST(ContentCompressedReader, DoesNotTrustTheUncompressedSize) {
+TEST(ContentCompressedReaderTest, DoesNotTrustTheUncompressedSize) {
     struct SizeCase {
         const char* name;
         uint32_t claimed;
@@ -150,7 +150,7 @@ TEST(ContentCompressedReader, DoesNotTrustTheUncompressedSize) {
     }
 }
 
-TEST(ContentCompressedReader, InflatesANewSourceAfterSetRange) {
+TEST(ContentCompressedReaderTest, InflatesANewSourceAfterSetRange) {
     std::string first = CompressedFile();
     std::string second = GxTestWriteContent(GxTestContentWriter::Compressed, [](auto& w) {
         w.WriteHeader("ZGEO", 101);

@@ -196,7 +196,7 @@ const FormPair kPairs[] = {
     {Writer::String, Reader::Text},
 };
 
-TEST(ContentStream, EveryValueRoundTripsThroughEveryForm) {
+TEST(ContentStreamTest, EveryValueRoundTripsThroughEveryForm) {
     for (const FormPair& pair : kPairs) {
         SCOPED_TRACE(std::string(GxTestContentWriterName(pair.writer)) + " -> " +
                      GxTestContentReaderName(pair.reader));
@@ -213,7 +213,7 @@ TEST(ContentStream, EveryValueRoundTripsThroughEveryForm) {
     }
 }
 
-TEST(ContentStream, SkipValueWalksEveryForm) {
+TEST(ContentStreamTest, SkipValueWalksEveryForm) {
     // After the header: 26 values, 4 list records and 8 tree records.
     for (const FormPair& pair : kPairs) {
         SCOPED_TRACE(GxTestContentWriterName(pair.writer));
@@ -241,7 +241,7 @@ const FileForm kFileForms[] = {
     {Writer::Text, Reader::Text, false},
 };
 
-TEST(ContentStream, TruncatedFilesFailToLoad) {
+TEST(ContentStreamTest, TruncatedFilesFailToLoad) {
     for (const FileForm& form : kFileForms) {
         SCOPED_TRACE(GxTestContentWriterName(form.writer));
         std::string full = WriteSampleFile(form.writer);
@@ -257,7 +257,7 @@ TEST(ContentStream, TruncatedFilesFailToLoad) {
     }
 }
 
-TEST(ContentStream, DamagedBytesNeverCrashAReader) {
+TEST(ContentStreamTest, DamagedBytesNeverCrashAReader) {
     for (const FileForm& form : kFileForms) {
         SCOPED_TRACE(GxTestContentWriterName(form.writer));
         std::string full = WriteSampleFile(form.writer);
@@ -287,7 +287,7 @@ size_t Find(const std::string& text, const std::string& what) {
     return text.find(what);
 }
 
-TEST(ContentStream, DamagedLengthsAndTagsFailToLoad) {
+TEST(ContentStreamTest, DamagedLengthsAndTagsFailToLoad) {
     std::string binary = WriteSampleFile(Writer::Binary);
     std::string text = WriteSampleFile(Writer::Text);
     // The blob's record: tag 0x1B then its length 70 (0x46).

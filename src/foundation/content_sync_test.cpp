@@ -110,9 +110,9 @@ struct FormPair {
     GxTestContentReader reader;
 };
 
-class ContentSyncForms : public testing::TestWithParam<FormPair> {};
+class ContentSyncFormsTest : public testing::TestWithParam<FormPair> {};
 
-TEST_P(ContentSyncForms, RecordRoundTripsThroughOneFunction) {
+TEST_P(ContentSyncFormsTest, RecordRoundTripsThroughOneFunction) {
     const Record saved = Sample();
     bool wrote = false;
     std::string bytes = GxTestWriteContent(GetParam().writer, [&](GxContentWriterBase& w) {
@@ -129,7 +129,7 @@ TEST_P(ContentSyncForms, RecordRoundTripsThroughOneFunction) {
     ExpectSame(saved, loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ContentSyncForms,
+INSTANTIATE_TEST_SUITE_P(Forms, ContentSyncFormsTest,
                          testing::Values(FormPair{GxTestContentWriter::Binary, GxTestContentReader::Binary},
                                          FormPair{GxTestContentWriter::Compressed,
                                                   GxTestContentReader::Compressed},
@@ -154,7 +154,7 @@ public:
     }
 };
 
-TEST(ContentSync, ComputedFieldAbsentOnTheWayOutIsNotRead) {
+TEST(ContentSyncTest, ComputedFieldAbsentOnTheWayOutIsNotRead) {
     Record saved = Sample();
     saved.m_HasExtra = false;
     SourceAfterHeader source(BinaryFile([&](GxContentWriterBase& w) { saved.Save(w); }));
@@ -167,7 +167,7 @@ TEST(ContentSync, ComputedFieldAbsentOnTheWayOutIsNotRead) {
     EXPECT_TRUE(source->IsEnd());
 }
 
-TEST(ContentSync, FailedReadsKeepMembersAndFailTheRecord) {
+TEST(ContentSyncTest, FailedReadsKeepMembersAndFailTheRecord) {
     // Only the first two members are stored: the rest fail to read.
     SourceAfterHeader source(BinaryFile([](GxContentWriterBase& w) {
         w.WriteU8("m_Small", 9);
@@ -185,7 +185,7 @@ TEST(ContentSync, FailedReadsKeepMembersAndFailTheRecord) {
     EXPECT_EQ(loaded.m_Pos.x, 3.0f);
 }
 
-TEST(ContentSync, ListWithADamagedCountStopsAtTheEndOfTheData) {
+TEST(ContentSyncTest, ListWithADamagedCountStopsAtTheEndOfTheData) {
     // A list that claims four billion elements but holds two.
     SourceAfterHeader source(BinaryFile([](GxContentWriterBase& w) {
         w.ListBegin("m_Items", "Item", 0xFFFFFFF0u);
@@ -205,7 +205,7 @@ TEST(ContentSync, ListWithADamagedCountStopsAtTheEndOfTheData) {
     EXPECT_EQ(items[1].m_Count, 2);
 }
 
-TEST(ContentSync, WriterReportsAFailedWrite) {
+TEST(ContentSyncTest, WriterReportsAFailedWrite) {
     std::string bytes = GxTestBinaryRecords([](GxContentWriterBase& w) {
         GxContentSyncWriter sync(w);
         sync.Note(false);  // a record's own check

@@ -21,7 +21,7 @@ std::string Text(const Write& write) {
     return text;
 }
 
-TEST(ContentTextWriter, WritesOneLinePerValue) {
+TEST(ContentTextWriterTest, WritesOneLinePerValue) {
     GxVector3 pos = {};
     pos.x = 1, pos.y = 2, pos.z = 3;
     GxRect rect = {};
@@ -62,7 +62,7 @@ TEST(ContentTextWriter, WritesOneLinePerValue) {
     for (const LineCase& c : cases) EXPECT_EQ(Text(c.write), c.text) << c.name;
 }
 
-TEST(ContentTextWriter, WritesBlobsThirtyTwoBytesALine) {
+TEST(ContentTextWriterTest, WritesBlobsThirtyTwoBytesALine) {
     uint8_t blob[33];
     for (int i = 0; i < 33; ++i) blob[i] = static_cast<uint8_t>(i * 8);
     std::string text = Text([&](auto& w) { w.WriteBinary("m_Data", blob, 33); });
@@ -71,7 +71,7 @@ TEST(ContentTextWriter, WritesBlobsThirtyTwoBytesALine) {
     EXPECT_EQ(text, "1b\tm_Data\t33\n" + first + "\n00\n");
 }
 
-TEST(ContentTextWriter, RefusesHeaderNamesLongerThanFifteen) {
+TEST(ContentTextWriterTest, RefusesHeaderNamesLongerThanFifteen) {
     GxTestLogCapture log;
     std::string text;
     GxContentStringWriter writer(&text);
@@ -80,7 +80,7 @@ TEST(ContentTextWriter, RefusesHeaderNamesLongerThanFifteen) {
     EXPECT_TRUE(log.HasError(u"GxContentStringWriter/Header String Too Long(Limit=15 Chars)\n"));
 }
 
-TEST(ContentTextReader, ReadsWhatTheStringWriterWrote) {
+TEST(ContentTextReaderTest, ReadsWhatTheStringWriterWrote) {
     uint8_t blob[70];
     for (int i = 0; i < 70; ++i) blob[i] = static_cast<uint8_t>(255 - i);
     std::string text = Text([&](auto& w) {
@@ -107,7 +107,7 @@ TEST(ContentTextReader, ReadsWhatTheStringWriterWrote) {
     EXPECT_EQ(in.PeekType(), 0);
 }
 
-TEST(ContentTextReader, KeepsDoubleByteCharactersWhole) {
+TEST(ContentTextReaderTest, KeepsDoubleByteCharactersWhole) {
     // 0x95 0x5C is one Shift-JIS character whose second byte is a backslash.
     const std::string sjis = "\x95\x5C\x83\x41";
     std::string text = Text([&](auto& w) { w.WriteStringA("s", sjis.c_str()), w.WriteStringA("s", sjis); });
@@ -117,7 +117,7 @@ TEST(ContentTextReader, KeepsDoubleByteCharactersWhole) {
     EXPECT_EQ(in.GetString("s"), u"\u8868\u30A2");
 }
 
-TEST(ContentTextReader, ChecksKeysWhileAskedTo) {
+TEST(ContentTextReaderTest, ChecksKeysWhileAskedTo) {
     GxTestLogCapture log;
     std::string text = Text([](auto& w) { w.WriteS32("m_Alpha", 1), w.WriteS32("m_Alpha", 2); });
     GxContentStringReader checked(text, true);
@@ -136,7 +136,7 @@ TEST(ContentTextReader, ChecksKeysWhileAskedTo) {
     }
 }
 
-TEST(ContentTextReader, ReportsErrorsWithTheirLineNumbers) {
+TEST(ContentTextReaderTest, ReportsErrorsWithTheirLineNumbers) {
     GxTestLogCapture log;
     GxBinBuffer file;
     GxTestFillBuffer(file, "TGD\t100\n05\tm_A\t1\n0d\tm_P\t1.0\t2.0\n1a\tm_S\t2\t\"ok\"\n");
@@ -160,7 +160,7 @@ TEST(ContentTextReader, ReportsErrorsWithTheirLineNumbers) {
     EXPECT_EQ(log.Errors(), expected);
 }
 
-TEST(ContentTextReader, TakesCarriageReturnLineFeedsAsLineFeeds) {
+TEST(ContentTextReaderTest, TakesCarriageReturnLineFeedsAsLineFeeds) {
     const std::string text = "TGD\t100\r\n05\tm_A\t-7\r\n1a\tm_S\t2\t\"ok\"\r\n";
     GxContentStringReader in(text, true);
     uint32_t version = 0;
@@ -170,7 +170,7 @@ TEST(ContentTextReader, TakesCarriageReturnLineFeedsAsLineFeeds) {
     EXPECT_EQ(in.GetErrorCount(), 0);
 }
 
-TEST(ContentTextReader, PeeksAndSkipsWithoutLosingItsPlace) {
+TEST(ContentTextReaderTest, PeeksAndSkipsWithoutLosingItsPlace) {
     uint8_t blob[40] = {};
     std::string text = Text([&](auto& w) {
         w.WriteBinary("b", blob, sizeof blob);
@@ -188,7 +188,7 @@ TEST(ContentTextReader, PeeksAndSkipsWithoutLosingItsPlace) {
     EXPECT_EQ(in.GetErrorCount(), 0);
 }
 
-TEST(ContentTextReader, ParsesNumbersLikeTheCRuntime) {
+TEST(ContentTextReaderTest, ParsesNumbersLikeTheCRuntime) {
     const std::string text =
         "05\tk\t  +12abc\n"     // atoi stops at the first non-digit
         "05\tk\t99999999999\n"  // out of range saturates
@@ -208,7 +208,7 @@ TEST(ContentTextReader, ParsesNumbersLikeTheCRuntime) {
     EXPECT_EQ(in.GetErrorCount(), 0);
 }
 
-TEST(ContentTextReader, RefusesABlobLargerThanTheText) {
+TEST(ContentTextReaderTest, RefusesABlobLargerThanTheText) {
     const std::string text = "1b\tb\t4000000000\n0001\n";
     GxContentStringReader in(text, false);
     GxBinBuffer out;
@@ -218,7 +218,7 @@ TEST(ContentTextReader, RefusesABlobLargerThanTheText) {
 }
 
 // The text form is the same whatever numeric locale the process runs in.
-TEST(ContentTextForm, IgnoresTheProcessLocale) {
+TEST(ContentTextFormTest, IgnoresTheProcessLocale) {
     std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no comma-decimal locale installed";
     std::string text = Text([](auto& w) { w.WriteF64("f", 2.5), w.WriteF32("f", -0.25f); });

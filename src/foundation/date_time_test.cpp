@@ -6,7 +6,7 @@
 
 #include "support/platform/scoped_env.h"
 
-TEST(DateTime, FieldsAndTextInAFixedTimeZone) {
+TEST(DateTimeTest, FieldsAndTextInAFixedTimeZone) {
     GxScopedEnv tz("TZ", "JST-9");  // nine hours ahead of UTC
     EXPECT_EQ(GxTimeToString(0), u"1970/01/01 09:00:00");
 
@@ -23,14 +23,14 @@ TEST(DateTime, FieldsAndTextInAFixedTimeZone) {
     EXPECT_EQ(GxTimeGetYearDay(t), 66);
 }
 
-TEST(DateTime, UnconvertibleTimeFallsBackToTheEpoch) {
+TEST(DateTimeTest, UnconvertibleTimeFallsBackToTheEpoch) {
     GxScopedEnv tz("TZ", "JST-9");
     EXPECT_EQ(GxTimeToString(INT64_MAX), u"1970/01/01 00:00:00");
     EXPECT_EQ(GxTimeGetWeekDay(INT64_MIN), 4);
     EXPECT_EQ(GxTimeGetYear(INT64_MIN), 1970);
 }
 
-TEST(DateTime, NowStringHasTheFixedShape) {
+TEST(DateTimeTest, NowStringHasTheFixedShape) {
     GxWString now = GxGetNowString();
     ASSERT_EQ(now.size(), 19u);
     EXPECT_EQ(now[4], u'/');

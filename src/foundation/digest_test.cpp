@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-TEST(Digest, Crc32CheckValues) {
+TEST(DigestTest, Crc32CheckValues) {
     const std::pair<const char*, uint32_t> cases[] = {
         {"123456789", 0xCBF43926u},  // the standard's check value
         {"a", 0xE8B7BE43u},
@@ -16,7 +16,7 @@ TEST(Digest, Crc32CheckValues) {
     EXPECT_EQ(GxCrc32(nullptr, 0), 0u);
 }
 
-TEST(Digest, Md5OfRfc1321) {
+TEST(DigestTest, Md5OfRfc1321) {
     uint8_t digest[16];
     const std::string text = "message digest";
     EXPECT_EQ(GxComputeMD5(digest, text.data(), text.size()), digest);

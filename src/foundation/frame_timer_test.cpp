@@ -27,7 +27,7 @@ struct Paced {
 
 }  // namespace
 
-TEST(FrameTimer, FirstWaitNeitherSleepsNorCatchesUp) {
+TEST(FrameTimerTest, FirstWaitNeitherSleepsNorCatchesUp) {
     GxFakeClock clock;
     clock.AdvanceMs(500);  // start-up work before the first frame
     GxFrameTimer timer;
@@ -50,7 +50,7 @@ TEST(FrameTimer, FirstWaitNeitherSleepsNorCatchesUp) {
     EXPECT_EQ(clock.Sleeps(), Sleeps{0});
 }
 
-TEST(FrameTimer, ShortFrameSleepsThenSpinsToThePeriod) {
+TEST(FrameTimerTest, ShortFrameSleepsThenSpinsToThePeriod) {
     Paced p;
     // 1 ms of work leaves 15 whole ms: sleep 15 × 70 / 100 − 5 = 5 ms, spin the rest.
     EXPECT_EQ(p.Frame(1), 17000) << "16,666 µs rounded up to the clock's 1 ms";
@@ -70,7 +70,7 @@ TEST(FrameTimer, ShortFrameSleepsThenSpinsToThePeriod) {
     EXPECT_EQ(p.clock.Sleeps(), Sleeps{0});
 }
 
-TEST(FrameTimer, LateFrameRunsCatchUpStepsAndCarriesAtMost4ms) {
+TEST(FrameTimerTest, LateFrameRunsCatchUpStepsAndCarriesAtMost4ms) {
     Paced p;
     EXPECT_EQ(p.Frame(40), 40000);
     EXPECT_EQ(p.clock.Sleeps(), Sleeps{0}) << "already late: no waiting";
@@ -89,7 +89,7 @@ TEST(FrameTimer, LateFrameRunsCatchUpStepsAndCarriesAtMost4ms) {
     EXPECT_EQ(p.timer.GetCarry(), 334);
 }
 
-TEST(FrameTimer, StepsAreCappedAt15AndSoIsTheOwedTime) {
+TEST(FrameTimerTest, StepsAreCappedAt15AndSoIsTheOwedTime) {
     Paced p;
     EXPECT_EQ(p.Frame(1000), 1000000);
     EXPECT_EQ(p.timer.GetSteps(), 15) << "not 60";
@@ -108,7 +108,7 @@ TEST(FrameTimer, StepsAreCappedAt15AndSoIsTheOwedTime) {
     EXPECT_EQ(p.timer.GetAccumulator(), 0);
 }
 
-TEST(FrameTimer, ResetForgetsTheTimeOfALongLoad) {
+TEST(FrameTimerTest, ResetForgetsTheTimeOfALongLoad) {
     Paced p;
     p.Frame(40);
     p.clock.AdvanceMs(3000);  // a synchronous load
@@ -121,7 +121,7 @@ TEST(FrameTimer, ResetForgetsTheTimeOfALongLoad) {
     EXPECT_EQ(p.timer.GetAccumulator(), 334);
 }
 
-TEST(FrameTimer, RateZeroRunsUnpacedWithoutDividingByZero) {
+TEST(FrameTimerTest, RateZeroRunsUnpacedWithoutDividingByZero) {
     Paced p;
     p.timer.SetTargetRate(0);
     p.timer.SetCatchUp(false);
@@ -147,7 +147,7 @@ TEST(FrameTimer, RateZeroRunsUnpacedWithoutDividingByZero) {
     EXPECT_EQ(p.timer.GetCarry(), 0);
 }
 
-TEST(FrameTimer, MeasuresTheRateOverTwoSecondWindows) {
+TEST(FrameTimerTest, MeasuresTheRateOverTwoSecondWindows) {
     Paced p;
     int frames = 1;
     while (p.timer.GetMeasuredFrames() != 0) {
@@ -162,7 +162,7 @@ TEST(FrameTimer, MeasuresTheRateOverTwoSecondWindows) {
     EXPECT_NEAR(frames, 121, 1);
 }
 
-TEST(FrameTimer, PacingHoldsAcrossTheMillisecondCounterWrap) {
+TEST(FrameTimerTest, PacingHoldsAcrossTheMillisecondCounterWrap) {
     GxFakeClock clock((int64_t{0xFFFFFFFF} - 20) * 1000);  // 21 ms before the wrap
     GxFrameTimer timer;
     timer.WaitFrame();

@@ -13,7 +13,7 @@ const GxVector3 kA(-1, -1, 0), kB(1, -1, 0), kC(0, 1, 0);
 
 }  // namespace
 
-TEST(GeometryRay, TriangleTestsByWinding) {
+TEST(GeometryRayTest, TriangleTestsByWinding) {
     const GxRay ray(GxVector3(0, 0, -5), GxVector3(0, 0, 1));
     // (B − A) · (direction × (C − A)) is negative for this ray and winding.
     float t = 0;
@@ -36,7 +36,7 @@ TEST(GeometryRay, TriangleTestsByWinding) {
     EXPECT_NEAR(t, 2.5f, kTol);
 }
 
-TEST(GeometryRay, TriangleDistanceEdgeAndParallelCases) {
+TEST(GeometryRayTest, TriangleDistanceEdgeAndParallelCases) {
     const GxRay ray(GxVector3(0, 0, -5), GxVector3(0, 0, 1));
     float t = -1;
     // Out of the distance range: false, but t is still delivered.
@@ -63,7 +63,7 @@ TEST(GeometryRay, TriangleDistanceEdgeAndParallelCases) {
     }
 }
 
-TEST(GeometryRay, DirectionLength) {
+TEST(GeometryRayTest, DirectionLength) {
     GxRay ray(GxVector3(1, 2, 3), GxVector3(0, 3, 4));
     ray.SetDirectionLength(10);
     EXPECT_NEAR(ray.direction.y, 6, kTol);
@@ -73,7 +73,7 @@ TEST(GeometryRay, DirectionLength) {
     EXPECT_EQ(still.direction, GxVector3());
 }
 
-TEST(GeometryPlane, DistanceNormalizeAndRay) {
+TEST(GeometryPlaneTest, DistanceNormalizeAndRay) {
     GxPlane p(GxVector3(0, 0, 2), GxVector3(0, 0, 2));
     EXPECT_EQ(p.d, -4.0f);
     p.Normalize(1);
@@ -103,7 +103,7 @@ TEST(GeometryPlane, DistanceNormalizeAndRay) {
     EXPECT_EQ(flat.d, 3.0f) << "a zero normal is left alone";
 }
 
-TEST(GeometrySphere, IntersectsMergeAndTransform) {
+TEST(GeometrySphereTest, IntersectsMergeAndTransform) {
     GxSphere a, b;
     a.radius = b.radius = 1;
     b.centre = GxVector3(2, 0, 0);
@@ -156,7 +156,7 @@ TEST(GeometrySphere, IntersectsMergeAndTransform) {
     EXPECT_NEAR(s.centre.z, 8, kTol);
 }
 
-TEST(GeometryBox, CornersTransformAndMerge) {
+TEST(GeometryBoxTest, CornersTransformAndMerge) {
     GxSphere s;
     s.centre = GxVector3(1, 2, 3);
     s.radius = 1;
@@ -187,7 +187,7 @@ TEST(GeometryBox, CornersTransformAndMerge) {
     EXPECT_EQ(box.max, GxVector3(2, 10, 4));
 }
 
-TEST(GeometryFrustum, PlanesOfAViewProjection) {
+TEST(GeometryFrustumTest, PlanesOfAViewProjection) {
     // An orthographic-like clip space: the identity keeps -1..1 in x and y and
     // -1..1 in z (far = c4 - c3, near = c4 + c3), all planes at distance 1.
     GxFrustum f;

@@ -34,7 +34,7 @@ GxMatrix General() {
 
 }  // namespace
 
-TEST(MathMatrix, RotateByZeroLeavesEveryBitEvenNaN) {
+TEST(MathMatrixTest, RotateByZeroLeavesEveryBitEvenNaN) {
     GxMatrix m = General();
     m.m23 = std::numeric_limits<float>::quiet_NaN();
     GxMatrix before = m;
@@ -42,7 +42,7 @@ TEST(MathMatrix, RotateByZeroLeavesEveryBitEvenNaN) {
     EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
 }
 
-TEST(MathMatrix, RowVectorConventionAndComposition) {
+TEST(MathMatrixTest, RowVectorConventionAndComposition) {
     GxMatrix rz;
     rz.SetRotationZ(kPi / 2);
     ExpectPoint(GxVector3(1, 0, 0), rz, 0, 1, 0);
@@ -75,7 +75,7 @@ TEST(MathMatrix, RowVectorConventionAndComposition) {
     ExpectPoint(GxVector3(1, 0, 0), ry, std::cos(-1.2f), 0, -std::sin(-1.2f));
 }
 
-TEST(MathMatrix, ScaleAndTranslateActOnColumnsAndLastRow) {
+TEST(MathMatrixTest, ScaleAndTranslateActOnColumnsAndLastRow) {
     GxMatrix m = General();
     GxMatrix s, expected;
     s.SetScalingXYZ(2, 3, 4);
@@ -89,7 +89,7 @@ TEST(MathMatrix, ScaleAndTranslateActOnColumnsAndLastRow) {
     ExpectPoint(GxVector3(1, 1, 1), placed, 3, 4, 5);
 }
 
-TEST(MathMatrix, TransformScalesAndRotatesAboutThePivot) {
+TEST(MathMatrixTest, TransformScalesAndRotatesAboutThePivot) {
     const GxVector3 position(100, 200, 0), pivot(10, 0, 0), scale(2, 2, 2);
     GxMatrix m;
     m.SetTransform(position, GxVector3(), scale, pivot);
@@ -117,7 +117,7 @@ TEST(MathMatrix, TransformScalesAndRotatesAboutThePivot) {
     ExpectMatrixNear(srt, expected);
 }
 
-TEST(MathMatrix, CameraBuilders) {
+TEST(MathMatrixTest, CameraBuilders) {
     GxMatrix p;
     p.SetPerspectiveFov(kPi / 2, 1, 1, 100);
     GxMatrix expected;
@@ -157,7 +157,7 @@ TEST(MathMatrix, CameraBuilders) {
     EXPECT_NEAR(out.z, -std::sqrt(16.0f + 4.0f + 25.0f), 1e-4f);
 }
 
-TEST(MathMatrix, TranslationAndScaleQueriesReadColumns) {
+TEST(MathMatrixTest, TranslationAndScaleQueriesReadColumns) {
     GxMatrix m, r;
     m.SetScalingXYZ(2, 3, 4).MultiplySelf(r.SetRotationZ(kPi / 2));
     m.TranslateXYZ(7, 8, 9);
@@ -172,7 +172,7 @@ TEST(MathMatrix, TranslationAndScaleQueriesReadColumns) {
     EXPECT_EQ(t.w, 0.0f);
 }
 
-TEST(MathMatrix, InvertGivesInverseOrIdentityWhenSingular) {
+TEST(MathMatrixTest, InvertGivesInverseOrIdentityWhenSingular) {
     GxMatrix m = General();
     GxMatrix inv = m;
     float det = inv.Invert();
@@ -205,7 +205,7 @@ TEST(MathMatrix, InvertGivesInverseOrIdentityWhenSingular) {
     ExpectMatrixNear(back, GxMatrix(), 1e-5f);
 }
 
-TEST(MathMatrix, Invert3x3ForRigidAndScaledPlacements) {
+TEST(MathMatrixTest, Invert3x3ForRigidAndScaledPlacements) {
     GxMatrix rigid;
     rigid.SetRotationY(0.8f).TranslateXYZ(3, -4, 5);
     GxMatrix full = rigid, fast = rigid;

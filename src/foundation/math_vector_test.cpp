@@ -27,7 +27,7 @@ void ExpectQuat(const GxQuat& q, float x, float y, float z, float w) {
 
 }  // namespace
 
-TEST(MathVector, NormalizeRescalesAndLeavesTinyVectors) {
+TEST(MathVectorTest, NormalizeRescalesAndLeavesTinyVectors) {
     GxVector3 zero;
     zero.Normalize(1);
     ExpectVec(zero, 0, 0, 0);
@@ -41,7 +41,7 @@ TEST(MathVector, NormalizeRescalesAndLeavesTinyVectors) {
     ExpectVec(GxVector3(v).Normalize(2), 1.2f, 0, 1.6f);
 }
 
-TEST(MathVector, EveryVector3ResultClearsW) {
+TEST(MathVectorTest, EveryVector3ResultClearsW) {
     GxVector3 a(1, 2, 3), b(4, 5, 6), out;
     a.w = 7;
     b.w = 9;
@@ -71,7 +71,7 @@ TEST(MathVector, EveryVector3ResultClearsW) {
     EXPECT_EQ(target.z, 3.0f);
 }
 
-TEST(MathVector, EqualityIgnoresWAndNaNIsUnequal) {
+TEST(MathVectorTest, EqualityIgnoresWAndNaNIsUnequal) {
     GxVector3 a(1, 2, 3), b(1, 2, 3);
     a.w = 1;
     EXPECT_TRUE(a == b);
@@ -80,7 +80,7 @@ TEST(MathVector, EqualityIgnoresWAndNaNIsUnequal) {
     EXPECT_FALSE(b == b);
 }
 
-TEST(MathVector, TransformsThroughMatrix) {
+TEST(MathVectorTest, TransformsThroughMatrix) {
     GxMatrix m;
     m.SetRotationZ(static_cast<float>(M_PI / 2)).TranslateXYZ(10, 20, 30);
     GxVector3 out;
@@ -97,13 +97,13 @@ TEST(MathVector, TransformsThroughMatrix) {
     ExpectVec(GxVector3(2, 4, 3).TransformCoord(out, proj), 0.5f, 1.0f, 0.75f);
 }
 
-TEST(MathQuat, NormalizeOfZeroGivesIdentityScaled) {
+TEST(MathQuatTest, NormalizeOfZeroGivesIdentityScaled) {
     ExpectQuat(GxQuat(0, 0, 0, 0).Normalize(1), 0, 0, 0, 1);
     ExpectQuat(GxQuat(0, 0, 0, 0).Normalize(3), 0, 0, 0, 3);
     ExpectQuat(GxQuat(0, 0, 3, 4).Normalize(1), 0, 0, 0.6f, 0.8f);
 }
 
-TEST(MathQuat, RotationMatchesMatrixRotationXYZ) {
+TEST(MathQuatTest, RotationMatchesMatrixRotationXYZ) {
     const float angles[][3] = {
         {0.3f, 0, 0}, {0, -1.1f, 0}, {0, 0, 2.5f}, {0.4f, 0.9f, -1.7f}, {3.0f, -2.0f, 1.0f}};
     for (const auto& a : angles) {
@@ -121,7 +121,7 @@ TEST(MathQuat, RotationMatchesMatrixRotationXYZ) {
     }
 }
 
-TEST(MathQuat, SlerpEdgeCases) {
+TEST(MathQuatTest, SlerpEdgeCases) {
     const GxQuat identity;
     const GxQuat halfTurnZ(0, 0, 1, 0);
     GxQuat out;
@@ -147,7 +147,7 @@ TEST(MathQuat, SlerpEdgeCases) {
     ExpectQuat(GxQuatSlerp(out, identity, q1, 1.0f), 0, 0, h, h);
 }
 
-TEST(MathColor, ToARGBTruncatesAndWraps) {
+TEST(MathColorTest, ToARGBTruncatesAndWraps) {
     struct Case {
         float channel;
         uint8_t byte;
@@ -180,7 +180,7 @@ TEST(MathColor, ToARGBTruncatesAndWraps) {
     EXPECT_EQ(other.ToARGB(), 0xFFFFFFFFu);
 }
 
-TEST(MathPoint, ArithmeticWrapsOnOverflow) {
+TEST(MathPointTest, ArithmeticWrapsOnOverflow) {
     GxPoint2 out;
     GxPoint2 big(INT32_MAX, INT32_MIN);
     big.Add(out, GxPoint2(1, -1));
@@ -195,7 +195,7 @@ TEST(MathPoint, ArithmeticWrapsOnOverflow) {
     EXPECT_NE(p, GxPoint2(4, 7));
 }
 
-TEST(MathVector, NextPowerOfTwo) {
+TEST(MathVectorTest, NextPowerOfTwo) {
     const std::pair<uint32_t, uint32_t> cases[] = {
         {0, 1},
         {1, 1},
@@ -210,7 +210,7 @@ TEST(MathVector, NextPowerOfTwo) {
     for (const auto& [n, expected] : cases) EXPECT_EQ(GxNextPowerOfTwo(n), expected) << n;
 }
 
-TEST(MathNarrowToFloat, BeyondTheFloatRangeGivesTheInfinity) {
+TEST(MathNarrowToFloatTest, BeyondTheFloatRangeGivesTheInfinity) {
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_EQ(GxNarrowToFloat(0.25), 0.25f);
     EXPECT_EQ(GxNarrowToFloat(1e300), inf);

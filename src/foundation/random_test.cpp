@@ -8,7 +8,7 @@
 
 #include "support/platform/fake_clock.h"
 
-TEST(Random, MatchesTheReferenceMT19937) {
+TEST(RandomTest, MatchesTheReferenceMT19937) {
     // Published outputs of MT19937 seeded with 5489: the first and the 10000th.
     auto state = std::make_unique<GxMTState>();
     GxMTSeed(5489, *state);
@@ -25,7 +25,7 @@ TEST(Random, MatchesTheReferenceMT19937) {
     }
 }
 
-TEST(Random, UnseededGeneratorsSeedThemselves) {
+TEST(RandomTest, UnseededGeneratorsSeedThemselves) {
     // The global generator starts as if seeded with 5489.
     EXPECT_EQ(GxMTGenerate(GxGetGlobalMTState()), 3499211612u);
 
@@ -42,7 +42,7 @@ TEST(Random, UnseededGeneratorsSeedThemselves) {
     EXPECT_EQ(out2, std::mt19937(seed + 1)());
 }
 
-TEST(Random, RangeConsumesOneDrawOrNone) {
+TEST(RandomTest, RangeConsumesOneDrawOrNone) {
     auto state = std::make_unique<GxMTState>();
     auto twin = std::make_unique<GxMTState>();
     GxMTSeed(7, *state);
@@ -54,7 +54,7 @@ TEST(Random, RangeConsumesOneDrawOrNone) {
     EXPECT_EQ(GxMTGenerate(*state), GxMTGenerate(*twin)) << "n = 1 still draws once each time";
 }
 
-TEST(Random, RangeMapsDrawsAsDerivedByHand) {
+TEST(RandomTest, RangeMapsDrawsAsDerivedByHand) {
     // Seed 5489 draws 3499211612 then 581869302; their top 31 bits are
     // 1749605806 and 290934651.
     auto state = std::make_unique<GxMTState>();
@@ -71,7 +71,7 @@ TEST(Random, RangeMapsDrawsAsDerivedByHand) {
     EXPECT_EQ(GxRandomRange(1 << 30, *state), 874802903);
 }
 
-TEST(Random, RangeStaysInBoundsAndIsUniform) {
+TEST(RandomTest, RangeStaysInBoundsAndIsUniform) {
     auto state = std::make_unique<GxMTState>();
     GxMTSeed(20240601, *state);
     // Alternating ranges also checks that the cache follows n.
@@ -93,7 +93,7 @@ TEST(Random, RangeStaysInBoundsAndIsUniform) {
     EXPECT_LT(chi2, 13.8) << counts[0] << " " << counts[1] << " " << counts[2];
 }
 
-TEST(Random, ACorruptRangeCacheIsRebuilt) {
+TEST(RandomTest, ACorruptRangeCacheIsRebuilt) {
     auto state = std::make_unique<GxMTState>();
     auto twin = std::make_unique<GxMTState>();
     GxMTSeed(99, *state);
@@ -104,7 +104,7 @@ TEST(Random, ACorruptRangeCacheIsRebuilt) {
     for (int i = 0; i < 50; ++i) EXPECT_EQ(GxRandomRange(10, *state), GxRandomRange(10, *twin));
 }
 
-TEST(Random, ClockSeedAddsMillisecondsAndCalendarSeconds) {
+TEST(RandomTest, ClockSeedAddsMillisecondsAndCalendarSeconds) {
     GxFakeClock clock(5'000'000);
     uint32_t a = GxRandomClockSeed();
     clock.AdvanceMs(3);

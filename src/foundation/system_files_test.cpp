@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(SystemFiles, NumbersAsText) {
+TEST(SystemFilesTest, NumbersAsText) {
     EXPECT_EQ(GxIntToString(0), u"0");
     EXPECT_EQ(GxIntToString(-42), u"-42");
     EXPECT_EQ(GxIntToString(INT_MIN), u"-2147483648");
@@ -22,7 +22,7 @@ TEST(SystemFiles, NumbersAsText) {
     EXPECT_EQ(huge.substr(0, 2), u"10");
 }
 
-TEST(SystemFiles, FolderAndFileOperations) {
+TEST(SystemFilesTest, FolderAndFileOperations) {
     GxTestTempFolder tmp;
     GxWString nested = tmp.Join(u"save/slot/1");
     EXPECT_FALSE(GxIsDirectory(nested));
@@ -44,7 +44,7 @@ TEST(SystemFiles, FolderAndFileOperations) {
     EXPECT_FALSE(GxDeleteFile(tmp.Join(u"save/c.dat")));
 }
 
-TEST(SystemFiles, CurrentDirectoryEndsInOneSlash) {
+TEST(SystemFilesTest, CurrentDirectoryEndsInOneSlash) {
     GxTestTempFolder tmp;
     GxWString before = GxGetCurrentDirectory();
     ASSERT_TRUE(GxSetCurrentDirectory(tmp.Path()));
@@ -56,7 +56,7 @@ TEST(SystemFiles, CurrentDirectoryEndsInOneSlash) {
     EXPECT_TRUE(GxSetCurrentDirectory(before));
 }
 
-TEST(SystemFiles, MyDocumentsPath) {
+TEST(SystemFilesTest, MyDocumentsPath) {
     GxScopedEnv xdg("XDG_DOCUMENTS_DIR", nullptr);
     GxScopedEnv home("HOME", "/home/player");
     EXPECT_EQ(GxGetMyDocumentsPath(), u"/home/player/Documents");

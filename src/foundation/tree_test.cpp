@@ -51,7 +51,7 @@ using Names = std::vector<std::string>;
 
 }  // namespace
 
-TEST(SimpleTree, AddChildPrependsAndAddNextKeepsOrder) {
+TEST(SimpleTreeTest, AddChildPrependsAndAddNextKeepsOrder) {
     Deletions log;
     GxSimpleTree tree;
     auto* root = new NamedNode("root", &log);
@@ -89,7 +89,7 @@ TEST(SimpleTree, AddChildPrependsAndAddNextKeepsOrder) {
     EXPECT_EQ(root->GetParent(), nullptr);
 }
 
-TEST(SimpleTree, UnlinkClosesTheChainAndKeepsChildren) {
+TEST(SimpleTreeTest, UnlinkClosesTheChainAndKeepsChildren) {
     Deletions log;
     GxSimpleTree tree;
     auto* r1 = new NamedNode("r1", &log);
@@ -133,7 +133,7 @@ TEST(SimpleTree, UnlinkClosesTheChainAndKeepsChildren) {
     EXPECT_EQ(tree.Unlink(nullptr), nullptr) << "an empty tree has nothing to unlink";
 }
 
-TEST(SimpleTree, DestructorDeletesChildrenFirstAndChainsFromTheEnd) {
+TEST(SimpleTreeTest, DestructorDeletesChildrenFirstAndChainsFromTheEnd) {
     Deletions log;
     {
         GxSimpleTree tree;
@@ -162,7 +162,7 @@ TEST(SimpleTree, DestructorDeletesChildrenFirstAndChainsFromTheEnd) {
     EXPECT_TRUE(none.order.empty());
 }
 
-TEST(SimpleTree, LongChainsAndDeepTreesDeleteWithoutRecursion) {
+TEST(SimpleTreeTest, LongChainsAndDeepTreesDeleteWithoutRecursion) {
     Deletions log;
     GxSimpleTree tree;
     GxSimpleNode* last = nullptr;
@@ -181,7 +181,7 @@ TEST(SimpleTree, LongChainsAndDeepTreesDeleteWithoutRecursion) {
     EXPECT_EQ(tree.GetRoot(), nullptr);
 }
 
-TEST(BasicTree, NodesAppendAsLastChildAndCount) {
+TEST(BasicTreeTest, NodesAppendAsLastChildAndCount) {
     GxBasicTree tree;
     auto* root = new GxBasicTreeNode(nullptr);
     ASSERT_TRUE(tree.SetRoot(root));
@@ -217,7 +217,7 @@ TEST(BasicTree, NodesAppendAsLastChildAndCount) {
     EXPECT_EQ(root->GetChildCount(), 0);
 }
 
-TEST(BasicTree, SetRootRefusesASecondRootAndNullClears) {
+TEST(BasicTreeTest, SetRootRefusesASecondRootAndNullClears) {
     GxBasicTree tree;
     GxBasicTreeNode* root = new GxBasicTreeNode(nullptr);
     EXPECT_TRUE(tree.SetRoot(root));
@@ -235,7 +235,7 @@ TEST(BasicTree, SetRootRefusesASecondRootAndNullClears) {
     EXPECT_EQ(tree.GetRoot(), nullptr);
 }
 
-TEST(BasicTree, DeleteAllGoesChildrenFirst) {
+TEST(BasicTreeTest, DeleteAllGoesChildrenFirst) {
     Deletions log;
     {
         GxBasicTree tree;
@@ -251,7 +251,7 @@ TEST(BasicTree, DeleteAllGoesChildrenFirst) {
     EXPECT_EQ(log.order, (Names{"a1", "a2", "a", "b1", "b", "root"}));
 }
 
-TEST(BasicTree, ChildrenOfADeletedNodeNoLongerPointAtIt) {
+TEST(BasicTreeTest, ChildrenOfADeletedNodeNoLongerPointAtIt) {
     GxBasicTree tree;
     auto* root = new GxBasicTreeNode(nullptr);
     tree.SetRoot(root);
@@ -273,7 +273,7 @@ public:
 
 }  // namespace
 
-TEST(BasicTree, DumpWritesOneIndentedLineToTheDebugLog) {
+TEST(BasicTreeTest, DumpWritesOneIndentedLineToTheDebugLog) {
     GxBasicTree tree;
     auto* root = new GxBasicTreeNode(nullptr);
     tree.SetRoot(root);

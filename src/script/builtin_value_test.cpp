@@ -62,7 +62,7 @@ constexpr int64_t kMinInt64 = std::numeric_limits<int64_t>::min();
 
 }  // namespace
 
-TEST(KivValueBuiltins, ConversionsAndArrays) {
+TEST(KivValueBuiltinsTest, ConversionsAndArrays) {
     RunCases({
         {"ToInt of leading digits", GxKivBuiltinToInt, {Str(u"12abc")}, Int(12)},
         {"ToInt truncates", GxKivBuiltinToInt, {Flt(3.9)}, Int(3)},
@@ -78,7 +78,7 @@ TEST(KivValueBuiltins, ConversionsAndArrays) {
     });
 }
 
-TEST(KivValueBuiltins, Text) {
+TEST(KivValueBuiltinsTest, Text) {
     RunCases({
         {"StrLen counts UTF-16 units", GxKivBuiltinStrLen, {Str(u"a\U0001F600")}, Int(3)},
         {"StrLen of a number's text", GxKivBuiltinStrLen, {Int(1234)}, Int(4)},
@@ -103,7 +103,7 @@ TEST(KivValueBuiltins, Text) {
     });
 }
 
-TEST(KivValueBuiltins, ReadingAMissingArgumentGrowsTheArray) {
+TEST(KivValueBuiltinsTest, ReadingAMissingArgumentGrowsTheArray) {
     GxKivVariable args = Args({Str(u"abcdef")});
     GxKivVariable result;
     GxKivBuiltinStrFind(args, result);
@@ -111,7 +111,7 @@ TEST(KivValueBuiltins, ReadingAMissingArgumentGrowsTheArray) {
     EXPECT_TRUE(args.GetElement(2)->IsNull());
 }
 
-TEST(KivValueBuiltins, IntegerArithmetic) {
+TEST(KivValueBuiltinsTest, IntegerArithmetic) {
     RunCases({
         {"Sgn negative", GxKivBuiltinSgn, {Int(-5)}, Int(-1)},
         {"Sgn zero", GxKivBuiltinSgn, {Int(0)}, Int(0)},
@@ -124,7 +124,7 @@ TEST(KivValueBuiltins, IntegerArithmetic) {
     });
 }
 
-TEST(KivValueBuiltins, FloatArithmetic) {
+TEST(KivValueBuiltinsTest, FloatArithmetic) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     RunCases({
@@ -153,7 +153,7 @@ TEST(KivValueBuiltins, FloatArithmetic) {
     EXPECT_TRUE(std::isnan(Call(GxKivBuiltinLinear, {Int(1), Int(1), Flt(1e300)}).ToFloat()));
 }
 
-TEST(KivValueBuiltins, Colours) {
+TEST(KivValueBuiltinsTest, Colours) {
     RunCases({
         {"ColorRGBA", GxKivBuiltinColorRGBA, {Int(255), Int(128), Int(0), Int(255)}, Int(0xFFFF8000)},
         {"ColorRGBA keeps low bytes",
@@ -171,7 +171,7 @@ TEST(KivValueBuiltins, Colours) {
     });
 }
 
-TEST(KivValueBuiltins, RandStaysInsideEitherOrderOfBounds) {
+TEST(KivValueBuiltinsTest, RandStaysInsideEitherOrderOfBounds) {
     GxMTSeed(1234, GxGetGlobalMTState());
     std::set<int64_t> seen;
     for (int i = 0; i < 200; ++i) {
@@ -189,14 +189,14 @@ TEST(KivValueBuiltins, RandStaysInsideEitherOrderOfBounds) {
     EXPECT_EQ(GxMTGenerate(GxGetGlobalMTState()), GxMTGenerate(copy));
 }
 
-TEST(KivValueBuiltins, RandWithEqualBoundsDrawsNothing) {
+TEST(KivValueBuiltinsTest, RandWithEqualBoundsDrawsNothing) {
     GxMTSeed(7, GxGetGlobalMTState());
     GxMTState before = GxGetGlobalMTState();
     EXPECT_EQ(Call(GxKivBuiltinRand, {Int(7), Int(7)}).ToInt64(), 7);
     EXPECT_EQ(GxMTGenerate(GxGetGlobalMTState()), GxMTGenerate(before));
 }
 
-TEST(KivValueBuiltins, DateFieldsOfLocalTime) {
+TEST(KivValueBuiltinsTest, DateFieldsOfLocalTime) {
     GxScopedEnv tz("TZ", "UTC");
     const GxKivVariable t = Int(1431697530);  // 2015-05-15 13:45:30 UTC, a Friday
     RunCases({
@@ -215,7 +215,7 @@ TEST(KivValueBuiltins, DateFieldsOfLocalTime) {
     ExpectSame(Call(GxKivBuiltinGetHourFromUtime, {t}), Int(22), "local hour in Tokyo");
 }
 
-TEST(KivValueBuiltins, TimesOutsideTheAcceptedRangeGiveZero) {
+TEST(KivValueBuiltinsTest, TimesOutsideTheAcceptedRangeGiveZero) {
     GxScopedEnv tz("TZ", "UTC");
     const GxKivValueBuiltin fields[] = {GxKivBuiltinGetYearFromUtime, GxKivBuiltinGetMonthFromUtime,
                                         GxKivBuiltinGetDayFromUtime,  GxKivBuiltinGetHourFromUtime,
@@ -228,7 +228,7 @@ TEST(KivValueBuiltins, TimesOutsideTheAcceptedRangeGiveZero) {
     }
 }
 
-TEST(KivValueBuiltins, LocaleAndTimeZoneOfTheMachine) {
+TEST(KivValueBuiltinsTest, LocaleAndTimeZoneOfTheMachine) {
     GxScopedEnv all("LC_ALL", "ja_JP.UTF-8");
     GxScopedEnv tz("TZ", "JST-9");
     ExpectSame(Call(GxKivBuiltinGetLocaleID, {}), Int(0x0411), "locale");
@@ -237,7 +237,7 @@ TEST(KivValueBuiltins, LocaleAndTimeZoneOfTheMachine) {
     EXPECT_GT(Call(GxKivBuiltinGetUTime, {}).ToInt64(), 1431697530);
 }
 
-TEST(KivValueBuiltins, FilesOfTheGameFolder) {
+TEST(KivValueBuiltinsTest, FilesOfTheGameFolder) {
     GxTestGameFolder game;
     game.Write("data/a.txt", "12345");
     ExpectSame(Call(GxKivBuiltinIsFileExist, {Str(u"data/a.txt")}), Int(1), "exists");
@@ -247,7 +247,7 @@ TEST(KivValueBuiltins, FilesOfTheGameFolder) {
     ExpectSame(Call(GxKivBuiltinGetCurrentDir, {}), Str(GxGetCurrentDirectory()), "current folder");
 }
 
-TEST(KivValueBuiltins, LogTextsAreNeverFormats) {
+TEST(KivValueBuiltinsTest, LogTextsAreNeverFormats) {
     GxTestLogCapture log;
     Call(GxKivBuiltinError, {Str(u"100% done %s %d")});
     Call(GxKivBuiltinDebug, {Str(u"%s%%")});

@@ -4,6 +4,7 @@
 //                           list of the statement it is executing
 //   GxKivExecStack        - the elements, innermost last
 //   GxKivGetExecStackTop, GxKivFindCallFrame, GxKivPopControlBlocks
+//   (by file: exec_stack.cpp; worker_state_save.cpp saves and loads an element)
 //
 // The stack is a deque: pushing or popping at the top never moves the other
 // elements, so a reference to a frame stays valid while built-ins call and

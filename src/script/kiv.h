@@ -4,6 +4,10 @@
 //             stops every script, and the report sinks of the language
 //   GxKivEx - the interpreter the engine runs: its sinks write to the logs
 //   GxKivFormatReport - the text of one report, cut to the sinks' buffer
+//
+// GxKiv by file: kiv.cpp (program, scripts, labels, variables, reports),
+// stack_machine.cpp (Eval_Token and Exec_Opcode), kiv_image.cpp (the program
+// saved and loaded), variable_save.cpp (EXTERN variables saved and loaded).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // GxKivScriptEntity: one compiled script as one worker runs it, with the
 // script's STATIC variables.
+// By file: script_entity.cpp; variable_save.cpp saves and loads the variables.
 #pragma once
 
 #include <cstdint>

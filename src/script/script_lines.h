@@ -4,6 +4,8 @@
 //                     variable definitions and its lines, with token access
 //                     by position and the expression compiler over its lines
 //                     (expression_compiler.cpp)
+// GxKivScript by file: script_lines.cpp (tokens and lines),
+// expression_compiler.cpp (the Phase_ compiler), kiv_image.cpp (saved and loaded).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The compiled form of a script line:
 //   GxKivRunPos - a position in a script's token lines (line, token index)
 //   GxKivToken  - one token, with its kind, integer, text and jump positions
+// By file: token.cpp (tokens), script_lines.cpp (GxKivRunPos moves),
+// token_io.cpp (both saved and loaded).
 #pragma once
 
 #include <array>

@@ -4,6 +4,10 @@
 // Its conversions and operators are the arithmetic, comparison and text rules
 // of every script: the stack machine computes with them and every built-in
 // reads its arguments and writes its result through them.
+//
+// GxKivVariable by file: value.cpp (construction, access, conversions),
+// value_ops.cpp (operators), value_io.cpp (saved and loaded); value_dump.cpp
+// holds GxKivDumpVariable.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@
 
 using namespace gx_kiv_test;
 
-TEST(KivVariableDumpFile, OnlyRelativePathsInsideTheGameOrSaveFolder) {
+TEST(KivVariableDumpPathTest, OnlyRelativePathsInsideTheGameOrSaveFolder) {
     GxTestTempFolder root;
     root.MakeFolder("game/sub");
     root.MakeFolder("save");

@@ -4,6 +4,9 @@
 //                        filter by which game saves and permanent data pick
 //                        their variables
 //   GxKivLookupVariable - the order in which a name is searched across tables
+// GxKivVariableTable by file: variable_table.cpp (the table),
+// variable_place.cpp (finding a variable's place), variable_table_io.cpp
+// (saved and loaded).
 #pragma once
 
 #include <cstdint>

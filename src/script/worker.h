@@ -3,6 +3,10 @@
 // last RETURN or EXIT, the GLOBAL variables and, per compiled script, a script
 // entity with that script's STATIC variables; it starts, jumps, calls, returns
 // and exits, and saves and restores its variables and running state.
+//
+// By file: worker.cpp (stacks, jumps, calls, returns), statement_executor.cpp
+// (one statement per step), variable_save.cpp (GLOBAL and STATIC variables
+// saved and loaded), worker_state_save.cpp (the running state saved and loaded).
 #pragma once
 
 #include <cstdint>

@@ -82,7 +82,9 @@ GxGpuCaps ReadCaps() {
     GxGpuCaps c;
     c.deviceType = GxGpuDevType::Hal;
     c.caps2 = kGxGpuCaps2CanManageResource | kGxGpuCaps2DynamicTextures;
-    c.presentationIntervals = kGxGpuPresentIntervalOne | kGxGpuPresentIntervalImmediate;
+    c.presentationIntervals = kGxGpuPresentIntervalOne | kGxGpuPresentIntervalTwo |
+                              kGxGpuPresentIntervalThree | kGxGpuPresentIntervalFour |
+                              kGxGpuPresentIntervalImmediate;
     c.devCaps = kGxGpuDevCapsTextureVideoMemory | kGxGpuDevCapsDrawPrimTlVertex |
                 kGxGpuDevCapsCanRenderAfterFlip | kGxGpuDevCapsDrawPrimitives2 |
                 kGxGpuDevCapsDrawPrimitives2Ex | kGxGpuDevCapsHwTransformAndLight |
@@ -91,16 +93,16 @@ GxGpuCaps ReadCaps() {
                           kGxGpuMiscCapsCullCCW | kGxGpuMiscCapsColorWriteEnable | kGxGpuMiscCapsClipTlVerts |
                           kGxGpuMiscCapsBlendOp | kGxGpuMiscCapsSeparateAlphaBlend |
                           kGxGpuMiscCapsMrtIndependentBitDepths | kGxGpuMiscCapsMrtPostPixelShaderBlending;
-    c.rasterCaps = kGxGpuRasterCapsDither | kGxGpuRasterCapsZTest | kGxGpuRasterCapsFogVertex |
-                   kGxGpuRasterCapsFogTable | kGxGpuRasterCapsMipMapLodBias | kGxGpuRasterCapsFogRange |
-                   kGxGpuRasterCapsAnisotropy | kGxGpuRasterCapsScissorTest |
-                   kGxGpuRasterCapsSlopeScaleDepthBias | kGxGpuRasterCapsDepthBias;
+    // Only what the fixed-function emulation does: no fog and no scissor test.
+    c.rasterCaps = kGxGpuRasterCapsDither | kGxGpuRasterCapsZTest | kGxGpuRasterCapsMipMapLodBias |
+                   kGxGpuRasterCapsAnisotropy | kGxGpuRasterCapsSlopeScaleDepthBias |
+                   kGxGpuRasterCapsDepthBias;
     c.zCmpCaps = kGxGpuCmpCapsAll;
     c.alphaCmpCaps = kGxGpuCmpCapsAll;
     c.srcBlendCaps = kGxGpuBlendCapsAll;
     c.destBlendCaps = kGxGpuBlendCapsAll;
-    c.shadeCaps = kGxGpuShadeCapsColorGouraudRgb | kGxGpuShadeCapsSpecularGouraudRgb |
-                  kGxGpuShadeCapsAlphaGouraudBlend | kGxGpuShadeCapsFogGouraud;
+    c.shadeCaps =
+        kGxGpuShadeCapsColorGouraudRgb | kGxGpuShadeCapsSpecularGouraudRgb | kGxGpuShadeCapsAlphaGouraudBlend;
     // Any size, not only powers of two or squares.
     c.textureCaps = kGxGpuTextureCapsPerspective | kGxGpuTextureCapsAlpha | kGxGpuTextureCapsMipMap;
     c.textureFilterCaps = kGxGpuFilterCapsMinPoint | kGxGpuFilterCapsMinLinear | kGxGpuFilterCapsMipPoint |
@@ -135,10 +137,10 @@ GxGpuCaps ReadCaps() {
                                      kGxGpuTexOpCapsBumpEnvMapLuminance);
     c.maxTextureBlendStages = 8;
     c.maxSimultaneousTextures = 8;
-    c.vertexProcessingCaps = kGxGpuVtxCapsTexGen | kGxGpuVtxCapsMaterialSource7 |
-                             kGxGpuVtxCapsDirectionalLights | kGxGpuVtxCapsPositionalLights |
-                             kGxGpuVtxCapsLocalViewer;
-    c.maxActiveLights = 8;
+    // Transforms only: lighting, materials and generated texture coordinates
+    // are not emulated, so no light is offered.
+    c.vertexProcessingCaps = 0;
+    c.maxActiveLights = 0;
     c.maxUserClipPlanes = 6;
     c.maxVertexBlendMatrices = 4;
     GLfloat pointSizes[2] = {1.0f, 64.0f};
@@ -267,6 +269,14 @@ public:
         if (type != GxGpuDevType::Hal) return kGxGpuErrNotAvailable;
         *out = m_Caps;
         return kGxGpuOk;
+    }
+
+    // Neither OpenGL nor SDL tells how much memory the display device has (the
+    // vendor extensions that do are missing on most drivers and count
+    // differently), so the answer is always "unknown".
+    GxGpuResult GetVideoMemory(uint32_t adapter, uint32_t* megabytes) override {
+        if (megabytes) *megabytes = 0;
+        return adapter == 0 && megabytes ? kGxGpuErrNotAvailable : kGxGpuErrInvalidCall;
     }
 
 private:

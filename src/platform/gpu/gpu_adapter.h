@@ -35,4 +35,7 @@ public:
                                                    GxGpuFormat surfaceFormat, bool windowed,
                                                    uint32_t multiSampleType, uint32_t* qualityLevels) = 0;
     virtual GxGpuResult GetDeviceCaps(uint32_t adapter, GxGpuDevType type, GxGpuCaps* out) = 0;
+    // Video memory of the adapter's display device in megabytes.
+    // kGxGpuErrNotAvailable when the system does not say.
+    virtual GxGpuResult GetVideoMemory(uint32_t adapter, uint32_t* megabytes) = 0;
 };

@@ -78,6 +78,18 @@ TEST(GpuAdapterTest, RealAdapterDescribesTheOpenGLBackEnd) {
     EXPECT_NE(caps.caps2 & kGxGpuCaps2DynamicTextures, 0u);
     EXPECT_NE(caps.devCaps & kGxGpuDevCapsHwTransformAndLight, 0u);
     EXPECT_NE(caps.rasterCaps & kGxGpuRasterCapsDepthBias, 0u);
+    // Only what the fixed-function emulation does: no fog, no scissor, no lights.
+    EXPECT_EQ(caps.rasterCaps & (kGxGpuRasterCapsFogVertex | kGxGpuRasterCapsFogTable |
+                                 kGxGpuRasterCapsFogRange | kGxGpuRasterCapsScissorTest),
+              0u);
+    EXPECT_EQ(caps.shadeCaps & kGxGpuShadeCapsFogGouraud, 0u);
+    EXPECT_EQ(caps.maxActiveLights, 0u);
+    EXPECT_EQ(caps.vertexProcessingCaps, 0u);
+    EXPECT_EQ(caps.presentationIntervals & kGxGpuPresentIntervalFour, kGxGpuPresentIntervalFour);
+
+    uint32_t megabytes = 7;
+    EXPECT_EQ(kGxGpuErrNotAvailable, adapter.GetVideoMemory(0, &megabytes));
+    EXPECT_EQ(megabytes, 0u);
 }
 
 TEST(GpuAdapterTest, FakeProviderDecidesWhatTheDeviceReports) {

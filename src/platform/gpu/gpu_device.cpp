@@ -32,6 +32,21 @@ GxGpuFormat DisplayFormatFor(GxGpuFormat backBuffer) {
     }
 }
 
+// OpenGL waits for at most one vertical blank per swap; an interval of two to
+// four blanks shows the frame through as many swaps.
+uint32_t BlanksPerPresent(uint32_t interval) {
+    switch (interval) {
+        case kGxGpuPresentIntervalTwo:
+            return 2;
+        case kGxGpuPresentIntervalThree:
+            return 3;
+        case kGxGpuPresentIntervalFour:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
 bool IntersectRect(const GxGpuRect& a, const GxGpuRect& b, GxGpuRect* out) {
     out->left = std::max(a.left, b.left);
     out->top = std::max(a.top, b.top);
@@ -193,6 +208,7 @@ GxGpuResult GxGpuDevice::ApplyParams(const GxGpuPresentParams& p) {
         SDL_SetWindowFullscreen(window, 0);
     }
     SDL_GL_SetSwapInterval(p.presentationInterval == kGxGpuPresentIntervalImmediate ? 0 : 1);
+    m_BlanksPerPresent = BlanksPerPresent(p.presentationInterval);
 
     ReleaseBindings();
     GxGpuSurfaceDesc desc;
@@ -328,9 +344,14 @@ GxGpuResult GxGpuDevice::BlitToWindow(const GxGpuRect* source, const GxGpuRect* 
     // The window's row 0 is its bottom row: the copy turns the image over.
     const bool sameSize =
         src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
-    glBlitFramebuffer(src.left, src.top, src.right, src.bottom, dst.left, drawableHeight - dst.top, dst.right,
-                      drawableHeight - dst.bottom, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(SdlWindow(m_Window));
+    // The window's contents are undefined after a swap, so each further blank
+    // of a longer interval shows the frame again.
+    for (uint32_t blank = 0; blank < m_BlanksPerPresent; ++blank) {
+        glBlitFramebuffer(src.left, src.top, src.right, src.bottom, dst.left, drawableHeight - dst.top,
+                          dst.right, drawableHeight - dst.bottom, GL_COLOR_BUFFER_BIT,
+                          sameSize ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(SdlWindow(m_Window));
+    }
     return kGxGpuOk;
 }
 

@@ -17,6 +17,11 @@
 // creation, GetDeviceCaps and TestCooperativeLevel work on any thread; every
 // other operation belongs to the render thread and fails with
 // kGxGpuErrInvalidCall elsewhere.
+//
+// GxGpuDevice by file: gpu_device.cpp (creation, scenes, clears, present,
+// reset, render targets and viewports), gpu_device_copy.cpp (stretch-rect,
+// readback, texture and surface updates), gpu_device_draw.cpp (states,
+// vertex formats and drawing).
 #pragma once
 
 #include <atomic>
@@ -77,6 +82,10 @@ public:
     uint32_t GetNumberOfSwapChains() const { return 1; }
     // Additional swap chains for other windows are not offered: kGxGpuErrNotAvailable.
     GxGpuResult CreateAdditionalSwapChain(GxGpuPresentParams* params, GxGpuSwapChain** chain);
+
+    // Vertical blanks each Present waits for: 1, or 2 to 4 for the intervals
+    // of those numbers (an immediate interval also counts 1, without waiting).
+    uint32_t GetBlanksPerPresent() const { return m_BlanksPerPresent; }
 
     // Test hook: makes the device report a loss from now on, until Reset (or None).
     void SetSimulatedLoss(GxGpuSimulatedLoss loss);
@@ -201,6 +210,7 @@ private:
 
     bool m_InScene = false;
     bool m_NeedsReset = false;
+    uint32_t m_BlanksPerPresent = 1;
     std::atomic<GxGpuSimulatedLoss> m_SimulatedLoss{GxGpuSimulatedLoss::None};
 
     // OpenGL objects of the render thread.

@@ -2,6 +2,10 @@
 // and device share, the data behind surfaces and textures, and the OpenGL
 // helpers that only the render thread calls. Nothing outside src/platform/gpu
 // includes this file.
+//
+// GxGpuCore and GxGpuBackend by file: gl_backend.cpp (context, objects and
+// uploads), gl_renderer.cpp (drawing); the device and resource files call
+// the backend for their own operations.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -190,6 +190,23 @@ TEST_F(GpuResetTest, ResetTakesANewBackBufferSize) {
     EXPECT_EQ(kGxGpuErrDeviceLost, Dev().Present(nullptr, nullptr, nullptr, nullptr));
 }
 
+TEST_F(GpuResetTest, PresentIntervalsOfTwoToFourBlanksAreKept) {
+    EXPECT_EQ(Dev().GetBlanksPerPresent(), 1u);
+    const struct {
+        uint32_t interval;
+        uint32_t blanks;
+    } cases[] = {{kGxGpuPresentIntervalTwo, 2},     {kGxGpuPresentIntervalThree, 3},
+                 {kGxGpuPresentIntervalFour, 4},    {kGxGpuPresentIntervalImmediate, 1},
+                 {kGxGpuPresentIntervalDefault, 1}, {kGxGpuPresentIntervalOne, 1}};
+    for (const auto& c : cases) {
+        GxGpuPresentParams params = m_Params;
+        params.presentationInterval = c.interval;
+        ASSERT_EQ(kGxGpuOk, Dev().Reset(&params));
+        EXPECT_EQ(Dev().GetBlanksPerPresent(), c.blanks) << c.interval;
+        EXPECT_EQ(kGxGpuOk, Dev().Present(nullptr, nullptr, nullptr, nullptr));
+    }
+}
+
 TEST_F(GpuResetTest, DriverErrorIsReportedUntilReset) {
     Dev().SetSimulatedLoss(GxGpuSimulatedLoss::DriverError);
     EXPECT_EQ(kGxGpuErrDriverInternalError, Dev().Present(nullptr, nullptr, nullptr, nullptr));

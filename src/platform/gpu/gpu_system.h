@@ -1,6 +1,8 @@
 // The graphics connection on a window: it stands where Direct3D's top object
 // stands. It opens an OpenGL 3.3 core context on the window, answers the
 // adapter queries through its provider and creates the one device.
+// GxGpuSystem by file: gpu_system.cpp; headless_window.cpp makes one on the
+// hidden test window.
 #pragma once
 
 #include <memory>

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(GpuVertexFormat, LayoutsFollowDirect3DsOrderOfParts) {
+TEST(GpuVertexFormatTest, LayoutsFollowDirect3DsOrderOfParts) {
     GxGpuVertexLayout l;
     // The engine's 2D vertex: position and 1/w, diffuse, specular, one pair.
     ASSERT_TRUE(GxGpuParseFvf(0x1C4, &l));
@@ -43,7 +43,7 @@ TEST(GpuVertexFormat, LayoutsFollowDirect3DsOrderOfParts) {
     EXPECT_EQ(l.stride, 48u);
 }
 
-TEST(GpuVertexFormat, FormatsThatCannotBeDrawnAreRefused) {
+TEST(GpuVertexFormatTest, FormatsThatCannotBeDrawnAreRefused) {
     GxGpuVertexLayout l;
     for (uint32_t fvf : {0u, 0x040u, 0x006u, 0x00Eu, 0x0900u | 0x002u, 0x1002u | 0x1000u, 0x001u}) {
         EXPECT_FALSE(GxGpuParseFvf(fvf, &l)) << std::hex << fvf;
@@ -51,7 +51,7 @@ TEST(GpuVertexFormat, FormatsThatCannotBeDrawnAreRefused) {
     EXPECT_FALSE(GxGpuParseFvf(0x1C4, nullptr));
 }
 
-TEST(GpuVertexFormat, PrimitiveCountsGiveVertexCounts) {
+TEST(GpuVertexFormatTest, PrimitiveCountsGiveVertexCounts) {
     EXPECT_EQ(GxGpuPrimitiveVertexCount(GxGpuPrimitiveType::PointList, 5), 5u);
     EXPECT_EQ(GxGpuPrimitiveVertexCount(GxGpuPrimitiveType::LineList, 5), 10u);
     EXPECT_EQ(GxGpuPrimitiveVertexCount(GxGpuPrimitiveType::LineStrip, 5), 6u);

@@ -15,7 +15,7 @@ GxSysDateFields Local(int64_t time) {
 
 }  // namespace
 
-TEST(SysCalendar, LocalTimeFollowsTheTimeZone) {
+TEST(SysCalendarTest, LocalTimeFollowsTheTimeZone) {
     {
         GxScopedEnv tz("TZ", "UTC");
         GxSysDateFields f = Local(0);
@@ -51,7 +51,7 @@ TEST(SysCalendar, LocalTimeFollowsTheTimeZone) {
     }
 }
 
-TEST(SysCalendar, UnrepresentableTimeFailsAndLeavesOutput) {
+TEST(SysCalendarTest, UnrepresentableTimeFailsAndLeavesOutput) {
     GxSysDateFields f;
     f.year = 1234;
     EXPECT_FALSE(GxSysLocalTime(INT64_MAX, f));
@@ -59,6 +59,6 @@ TEST(SysCalendar, UnrepresentableTimeFailsAndLeavesOutput) {
     EXPECT_EQ(f.year, 1234);
 }
 
-TEST(SysCalendar, NowIsAfterThisCodeWasWritten) {
+TEST(SysCalendarTest, NowIsAfterThisCodeWasWritten) {
     EXPECT_GT(GxSysCalendarNow(), 1700000000);
 }

@@ -4,7 +4,7 @@
 
 #include "support/platform/fake_clock.h"
 
-TEST(SysClock, SpinPauseReachesTheInstalledSource) {
+TEST(SysClockTest, SpinPauseReachesTheInstalledSource) {
     GxFakeClock clock(5'000);
     clock.SetSpinStepUs(250);
     GxSysSpinPause();

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <random>
 
-TEST(SysCrtRandom, SequenceOfTheStandardExampleGenerator) {
+TEST(SysCrtRandomTest, SequenceOfTheStandardExampleGenerator) {
     // rand() of the C standard's example implementation after srand(1).
     GxSysCrtRandom r;
     const int32_t expected[] = {16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419, 16212, 4086};
@@ -16,7 +16,7 @@ TEST(SysCrtRandom, SequenceOfTheStandardExampleGenerator) {
     EXPECT_EQ(r.Next(), 16838) << "reseeding restarts the sequence";
 }
 
-TEST(SysCrtRandom, StaysInFifteenBitsAndCoversThem) {
+TEST(SysCrtRandomTest, StaysInFifteenBitsAndCoversThem) {
     GxSysCrtRandom r(12345);
     int32_t lo = 32767, hi = 0;
     for (int i = 0; i < 200000; ++i) {
@@ -30,7 +30,7 @@ TEST(SysCrtRandom, StaysInFifteenBitsAndCoversThem) {
     EXPECT_EQ(hi, 32767);
 }
 
-TEST(SysCrtRandom, GlobalGeneratorIsSeedableAndDrivesStandardShuffle) {
+TEST(SysCrtRandomTest, GlobalGeneratorIsSeedableAndDrivesStandardShuffle) {
     GxSysSrand(77);
     int32_t a = GxSysRand();
     GxSysSrand(77);

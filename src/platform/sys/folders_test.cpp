@@ -9,7 +9,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(SysFolders, CreateDirectoriesMakesMissingParentsAndRefusesExisting) {
+TEST(SysFoldersTest, CreateDirectoriesMakesMissingParentsAndRefusesExisting) {
     GxTestTempFolder tmp;
     // Mixed separators, as engine paths may arrive.
     GxWString nested = tmp.Join(u"a/b\\c");
@@ -26,7 +26,7 @@ TEST(SysFolders, CreateDirectoriesMakesMissingParentsAndRefusesExisting) {
     EXPECT_FALSE(GxSysCreateDirectories(tmp.Join(u"file/sub")));
 }
 
-TEST(SysFolders, DirectoryAndReadableFileTellFoldersFromFiles) {
+TEST(SysFoldersTest, DirectoryAndReadableFileTellFoldersFromFiles) {
     GxTestTempFolder tmp;
     tmp.WriteFile("f.txt", "data");
     EXPECT_TRUE(GxSysIsReadableFile(tmp.Join(u"f.txt")));
@@ -37,7 +37,7 @@ TEST(SysFolders, DirectoryAndReadableFileTellFoldersFromFiles) {
     EXPECT_FALSE(GxSysIsDirectory(tmp.Join(u"missing")));
 }
 
-TEST(SysFolders, MoveRefusesToOverwrite) {
+TEST(SysFoldersTest, MoveRefusesToOverwrite) {
     GxTestTempFolder tmp;
     tmp.WriteFile("from", "new");
     tmp.WriteFile("to", "old");
@@ -51,7 +51,7 @@ TEST(SysFolders, MoveRefusesToOverwrite) {
     EXPECT_FALSE(GxSysMoveFileNoReplace(tmp.Join(u"from"), tmp.Join(u"again")));
 }
 
-TEST(SysFolders, CurrentDirectoryRoundTrip) {
+TEST(SysFoldersTest, CurrentDirectoryRoundTrip) {
     GxTestTempFolder tmp;
     GxWString before = GxSysGetCurrentDirectory();
     ASSERT_FALSE(before.empty());
@@ -61,7 +61,7 @@ TEST(SysFolders, CurrentDirectoryRoundTrip) {
     EXPECT_TRUE(GxSysSetCurrentDirectory(before));
 }
 
-TEST(SysFolders, DocumentsFolderFromXdgElseHome) {
+TEST(SysFoldersTest, DocumentsFolderFromXdgElseHome) {
     struct Case {
         const char* xdg;
         const char* home;

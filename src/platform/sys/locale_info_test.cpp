@@ -4,7 +4,7 @@
 
 #include "support/platform/scoped_env.h"
 
-TEST(SysLocaleInfo, LocaleNamesMapToWindowsIdentifiers) {
+TEST(SysLocaleInfoTest, LocaleNamesMapToWindowsIdentifiers) {
     struct Case {
         const char* name;
         int32_t id;
@@ -26,7 +26,7 @@ TEST(SysLocaleInfo, LocaleNamesMapToWindowsIdentifiers) {
     for (const Case& c : cases) EXPECT_EQ(GxSysLocaleIdFromName(c.name), c.id) << c.name;
 }
 
-TEST(SysLocaleInfo, LocaleFollowsThePosixOrderOfVariables) {
+TEST(SysLocaleInfoTest, LocaleFollowsThePosixOrderOfVariables) {
     GxScopedEnv all("LC_ALL", nullptr);
     GxScopedEnv messages("LC_MESSAGES", nullptr);
     GxScopedEnv lang("LANG", "ja_JP.UTF-8");
@@ -41,7 +41,7 @@ TEST(SysLocaleInfo, LocaleFollowsThePosixOrderOfVariables) {
     EXPECT_EQ(GxSysGetLocaleId(), 0x0409);
 }
 
-TEST(SysLocaleInfo, TimeZoneNameAndBiasOfStandardTime) {
+TEST(SysLocaleInfoTest, TimeZoneNameAndBiasOfStandardTime) {
     {
         GxScopedEnv tz("TZ", "JST-9");
         EXPECT_EQ(GxSysGetTimeZoneName(), u"JST");

@@ -21,7 +21,7 @@ std::string Hex(const std::string& text) {
 
 }  // namespace
 
-TEST(SysMd5, TestSuiteOfRfc1321) {
+TEST(SysMd5Test, TestSuiteOfRfc1321) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "platform/sys/text_codec.h"
@@ -69,4 +71,36 @@ bool GxSysRunProcess(const std::vector<GxWString>& argv, int32_t* exitCode) {
     }
     if (exitCode) *exitCode = code;
     return true;
+}
+
+namespace {
+
+std::mutex& ExitHookMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+GxSysExitHook& ExitHook() {
+    static GxSysExitHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void GxSysSetExitHook(GxSysExitHook hook) {
+    std::lock_guard<std::mutex> lock(ExitHookMutex());
+    ExitHook() = std::move(hook);
+}
+
+void GxSysExitProcess(int32_t exitCode) {
+    GxSysExitHook hook;
+    {
+        std::lock_guard<std::mutex> lock(ExitHookMutex());
+        hook = ExitHook();
+    }
+    if (hook) {
+        hook(exitCode);
+        return;
+    }
+    std::_Exit(exitCode);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/sys/wide_string.h"
@@ -20,3 +21,12 @@
 // a program ended by a signal gives 128 plus the signal number, as shells do,
 // and -1 stands for an end that the system did not report.
 bool GxSysRunProcess(const std::vector<GxWString>& argv, int32_t* exitCode);
+
+// Ends the process at once with the exit code: no destructors, no exit
+// handlers (logs are written line by line and are already on disk). Tests
+// install a hook that receives the code instead; the function then returns.
+void GxSysExitProcess(int32_t exitCode);
+
+using GxSysExitHook = std::function<void(int32_t exitCode)>;
+// An empty function removes the hook.
+void GxSysSetExitHook(GxSysExitHook hook);

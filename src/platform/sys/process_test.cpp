@@ -16,7 +16,7 @@ GxWString Wide(const std::string& utf8) {
 
 }  // namespace
 
-TEST(SysProcess, ArgumentsArriveWholeAndNoShellReadsThem) {
+TEST(SysProcessTest, ArgumentsArriveWholeAndNoShellReadsThem) {
     GxTestTempFolder dir;
     const std::filesystem::path program = dir.Native() / "my tools" / "fake compiler";
     GxTestWriteFakeProgram(program, 0);
@@ -34,7 +34,7 @@ TEST(SysProcess, ArgumentsArriveWholeAndNoShellReadsThem) {
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
-TEST(SysProcess, ReportsTheExitCode) {
+TEST(SysProcessTest, ReportsTheExitCode) {
     GxTestTempFolder dir;
     const std::filesystem::path program = dir.Native() / "failing";
     GxTestWriteFakeProgram(program, 2);
@@ -43,7 +43,7 @@ TEST(SysProcess, ReportsTheExitCode) {
     EXPECT_EQ(code, 2);
 }
 
-TEST(SysProcess, AProgramThatCannotStartGivesFalse) {
+TEST(SysProcessTest, AProgramThatCannotStartGivesFalse) {
     GxTestTempFolder dir;
     const std::string notExecutable = dir.WriteFile("plain.txt", "#!/bin/sh\nexit 0\n");
     int32_t code = 42;
@@ -52,4 +52,14 @@ TEST(SysProcess, AProgramThatCannotStartGivesFalse) {
     EXPECT_FALSE(GxSysRunProcess({}, &code));
     EXPECT_FALSE(GxSysRunProcess({u""}, &code));
     EXPECT_EQ(code, 42) << "no exit code without a start";
+}
+
+TEST(SysProcess, ExitEndsAtOnceWithTheCodeUnlessAHookTakesIt) {
+    EXPECT_EXIT(GxSysExitProcess(3), ::testing::ExitedWithCode(3), "");
+
+    int32_t seen = -1;
+    GxSysSetExitHook([&](int32_t code) { seen = code; });
+    GxSysExitProcess(5);
+    GxSysSetExitHook(nullptr);
+    EXPECT_EQ(seen, 5);
 }

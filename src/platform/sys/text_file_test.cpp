@@ -6,7 +6,7 @@
 
 #include "support/platform/temp_folder.h"
 
-TEST(SysTextFile, WritesUtf16WithMarkAndCrLfReplacingTheOldFile) {
+TEST(SysTextFileTest, WritesUtf16WithMarkAndCrLfReplacingTheOldFile) {
     GxTestTempFolder dir;
     dir.WriteFile("out.txt", "an older and longer content");
     ASSERT_TRUE(GxSysWriteUtf16Text(dir.Join(u"out.txt"), u"a\n\u3042"));
@@ -20,13 +20,13 @@ TEST(SysTextFile, WritesUtf16WithMarkAndCrLfReplacingTheOldFile) {
     EXPECT_EQ(dir.ReadFile("empty.txt"), std::string("\xFF\xFE"));
 }
 
-TEST(SysTextFile, AFolderThatDoesNotExistFailsTheWrite) {
+TEST(SysTextFileTest, AFolderThatDoesNotExistFailsTheWrite) {
     GxTestTempFolder dir;
     EXPECT_FALSE(GxSysWriteUtf16Text(dir.Join(u"no such folder/out.txt"), u"x"));
     EXPECT_FALSE(GxSysWriteUtf16Text(u"", u"x"));
 }
 
-TEST(SysTextFile, AppendWritesTheMarkOnlyIntoANewFile) {
+TEST(SysTextFileTest, AppendWritesTheMarkOnlyIntoANewFile) {
     GxTestTempFolder dir;
     ASSERT_TRUE(GxSysAppendUtf16Text(dir.Join(u"log.txt"), u"a\n"));
     ASSERT_TRUE(GxSysAppendUtf16Text(dir.Join(u"log.txt"), u"b"));

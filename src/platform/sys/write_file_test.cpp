@@ -19,7 +19,7 @@ size_t FileCount(const GxTestTempFolder& folder) {
     return count;
 }
 
-TEST(SysWriteFile, CommitPutsTheWholeFileInPlace) {
+TEST(SysWriteFileTest, CommitPutsTheWholeFileInPlace) {
     GxTestTempFolder folder;
     folder.WriteFile("save.dat", "old contents");
     std::string target = (folder.Native() / "save.dat").string();
@@ -40,7 +40,7 @@ TEST(SysWriteFile, CommitPutsTheWholeFileInPlace) {
     EXPECT_EQ(FileCount(folder), 1u);
 }
 
-TEST(SysWriteFile, AFileNotCommittedLeavesTheOldOneAlone) {
+TEST(SysWriteFileTest, AFileNotCommittedLeavesTheOldOneAlone) {
     GxTestTempFolder folder;
     folder.WriteFile("save.dat", "old");
     {
@@ -53,7 +53,7 @@ TEST(SysWriteFile, AFileNotCommittedLeavesTheOldOneAlone) {
     EXPECT_EQ(FileCount(folder), 1u);
 }
 
-TEST(SysWriteFile, FailuresAreReportedAndLeaveNothing) {
+TEST(SysWriteFileTest, FailuresAreReportedAndLeaveNothing) {
     GxTestTempFolder folder;
     GxSysWriteFile missing;
     EXPECT_FALSE(missing.Open((folder.Native() / "no/such/folder.dat").string()));

@@ -102,3 +102,9 @@ GxGpuResult GxGpuFakeAdapter::GetDeviceCaps(uint32_t adapter, GxGpuDevType type,
     *out = caps;
     return kGxGpuOk;
 }
+
+GxGpuResult GxGpuFakeAdapter::GetVideoMemory(uint32_t adapter, uint32_t* megabytes) {
+    if (adapter != 0 || !megabytes) return kGxGpuErrInvalidCall;
+    *megabytes = videoMemoryMB;
+    return videoMemoryMB != 0 ? kGxGpuOk : kGxGpuErrNotAvailable;
+}

@@ -26,6 +26,7 @@ public:
     bool windowedPossible = true;
     std::vector<GxGpuFormat> refusedFormats;         // refused for every usage
     std::map<uint32_t, uint32_t> multiSampleLevels;  // sample type -> quality levels (absent: none)
+    uint32_t videoMemoryMB = 0;                      // 0: the adapter does not say
 
     uint32_t GetAdapterCount() override { return 1; }
     GxGpuResult GetAdapterIdentifier(uint32_t adapter, uint32_t flags, GxGpuAdapterIdentifier* out) override;
@@ -42,6 +43,7 @@ public:
                                            bool windowed, uint32_t multiSampleType,
                                            uint32_t* qualityLevels) override;
     GxGpuResult GetDeviceCaps(uint32_t adapter, GxGpuDevType type, GxGpuCaps* out) override;
+    GxGpuResult GetVideoMemory(uint32_t adapter, uint32_t* megabytes) override;
 
 private:
     bool Refused(GxGpuFormat format) const;

@@ -1,0 +1,59 @@
+#include "platform/gpu/gpu_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace {
+
+SDL_Window* SdlWindow(GxWindowHandle window) {
+    return reinterpret_cast<SDL_Window*>(window);
+}
+
+}  // namespace
+
+GxGpuWindowPlacement GxGpuGetDisplayBounds(GxWindowHandle window) {
+    GxGpuWindowPlacement out;
+    SDL_Rect bounds{0, 0, 0, 0};
+    const int display = window ? std::max(SDL_GetWindowDisplayIndex(SdlWindow(window)), 0) : 0;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) out = {bounds.x, bounds.y, bounds.w, bounds.h};
+    return out;
+}
+
+GxGpuWindowPlacement GxGpuGetWindowPlacement(GxWindowHandle window) {
+    GxGpuWindowPlacement out;
+    if (!window) return out;
+    SDL_GetWindowPosition(SdlWindow(window), &out.x, &out.y);
+    SDL_GetWindowSize(SdlWindow(window), &out.width, &out.height);
+    return out;
+}
+
+void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32_t height,
+                      bool keepPosition) {
+    if (!window || width <= 0 || height <= 0) return;
+    SDL_Window* w = SdlWindow(window);
+    const GxGpuWindowPlacement screen = GxGpuGetDisplayBounds(window);
+    if (!windowed) {
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowSize(w, width, height);
+        SDL_SetWindowPosition(w, screen.x, screen.y);
+        return;
+    }
+    if ((SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(w, 0);
+    SDL_SetWindowBordered(w, SDL_TRUE);
+    // The frame the window manager adds (none where it does not say).
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    int outerWidth = width + left + right;
+    int outerHeight = height + top + bottom;
+    if (screen.width > 0) outerWidth = std::min(outerWidth, screen.width);
+    if (screen.height > 0) outerHeight = std::min(outerHeight, screen.height);
+    SDL_SetWindowSize(w, std::max(outerWidth - left - right, 1), std::max(outerHeight - top - bottom, 1));
+    if (keepPosition) return;
+    const int x = std::max(screen.width / 2 - outerWidth / 2, 0);
+    const int y = std::max(screen.height / 2 - outerHeight / 2, 0);
+    SDL_SetWindowPosition(w, screen.x + x + left, screen.y + y + top);
+}

@@ -1,0 +1,24 @@
+// Placing the device window for a screen mode: a framed window of a client
+// size, centred on its display (or left where it is), or a borderless window
+// covering the display from its top-left corner.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gpu/gpu_types.h"
+
+struct GxGpuWindowPlacement {
+    int32_t x = 0;  // client area, in screen pixels
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Windowed: framed, with the client size given (the whole window at most the
+// size of the display), centred unless keepPosition. Full screen: no frame, at
+// (0, 0) with the size given. A null window does nothing.
+void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32_t height, bool keepPosition);
+// Where the window's client area is now.
+GxGpuWindowPlacement GxGpuGetWindowPlacement(GxWindowHandle window);
+// The size of the display the window is on.
+GxGpuWindowPlacement GxGpuGetDisplayBounds(GxWindowHandle window);

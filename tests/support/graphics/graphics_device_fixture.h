@@ -1,0 +1,79 @@
+// A fixture that starts the graphics device on a
+// hidden window with a fake adapter, captures message boxes and the device log,
+// and shuts everything down afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/log.h"
+#include "foundation/text_convert.h"
+#include "graphics/graphics_device.h"
+#include "platform/gpu/headless_window.h"
+#include "platform/sys/message_box.h"
+#include "support/platform/gpu_fake_adapter.h"
+#include "support/platform/temp_folder.h"
+
+// A fake adapter with a 1920x1080 desktop and modes of the fixture's back
+// buffer (320x180) at 59, 60 and 75 Hz.
+inline std::unique_ptr<GxGpuFakeAdapter> GxGraphicsTestAdapter() {
+    auto adapter = std::make_unique<GxGpuFakeAdapter>();
+    adapter->modes = {
+        {320, 180, 59, GxGpuFormat::X8R8G8B8}, {320, 180, 60, GxGpuFormat::X8R8G8B8},
+        {320, 180, 75, GxGpuFormat::X8R8G8B8}, {1920, 1080, 60, GxGpuFormat::X8R8G8B8},
+        {320, 180, 60, GxGpuFormat::R5G6B5},
+    };
+    adapter->caps.numSimultaneousRTs = 2;
+    adapter->caps.rasterCaps = kGxGpuRasterCapsDepthBias;
+    return adapter;
+}
+
+class GxGraphicsDeviceFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GxGraphics::Settings() = GxGraphicsSettings{};
+        // A small back buffer keeps the software renderer quick.
+        GxGraphics::Settings().backBufferWidth = 320;
+        GxGraphics::Settings().backBufferHeight = 180;
+        m_Window = GxGpuHeadlessWindow::Create(320, 180);
+        ASSERT_NE(m_Window, nullptr);
+        m_DeviceLog = m_Folder.Join(u"device.log");
+        GxSetDeviceLogPath(m_DeviceLog);
+        GxSysSetMessageBoxHook([this](const GxWString& caption, const GxWString& text) {
+            m_Boxes.push_back(caption + u"|" + text);
+            return kGxSysMessageBoxOk;
+        });
+    }
+    void TearDown() override {
+        GxGraphics::Term();
+        GxSysSetMessageBoxHook(nullptr);
+        GxSetDeviceLogPath(u"");
+        GxGraphics::Settings() = GxGraphicsSettings{};
+    }
+
+    // Starts the device with the adapter (the test adapter when none is given).
+    bool Start(std::unique_ptr<GxGpuAdapterProvider> adapter = nullptr) {
+        GxGraphics::SetAdapterProviderForInit(adapter ? std::move(adapter) : GxGraphicsTestAdapter());
+        return GxGraphics::Init(m_Window->Handle(), nullptr, nullptr, nullptr);
+    }
+
+    // The device log as UTF-8 with "\n" line ends.
+    std::string DeviceLog() const {
+        const std::string bytes = m_Folder.ReadFile("device.log");
+        GxWString wide;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                    (static_cast<uint8_t>(bytes[i + 1]) << 8));
+            if (unit != u'\r') wide.push_back(unit);
+        }
+        return GxWideToUtf8(wide);
+    }
+
+    GxTestTempFolder m_Folder;
+    GxWString m_DeviceLog;
+    std::unique_ptr<GxGpuHeadlessWindow> m_Window;
+    std::vector<GxWString> m_Boxes;
+};
