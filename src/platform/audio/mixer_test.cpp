@@ -11,7 +11,7 @@
 // The device path with SDL's dummy driver: the output opens with the first
 // user, the driver's thread pulls mixed frames, the tap sees them, and the
 // device closes with the last user.
-TEST(AudioMixer, DeviceModeMixesOnTheDriversThreadAndTheTapSeesIt) {
+TEST(AudioMixerTest, DeviceModeMixesOnTheDriversThreadAndTheTapSeesIt) {
     GxSysAudioMixer mixer(GxSysAudioMixer::Mode::Device);
     std::mutex m;
     std::condition_variable cv;

@@ -10,7 +10,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kHalf = 0.70710678f;
 }  // namespace
 
-TEST(AudioPanner, StereoPanKeepsThePowerAndMirrorsTheBack) {
+TEST(AudioPannerTest, StereoPanKeepsThePowerAndMirrorsTheBack) {
     struct Case {
         float azimuth, left, right;
     };
@@ -33,7 +33,7 @@ TEST(AudioPanner, StereoPanKeepsThePowerAndMirrorsTheBack) {
 
 // The set-up the game's positional voices use: a linear volume curve over 550
 // units, a listener cone of 150 and 330 degrees with 0.75 outside.
-TEST(AudioPanner, VoiceCalculationAppliesTheCurveTheListenerConeAndTheDirection) {
+TEST(AudioPannerTest, VoiceCalculationAppliesTheCurveTheListenerConeAndTheDirection) {
     GxSysAudio3DInstance instance;
     ASSERT_TRUE(GxSysAudio3DInitialize(0x3, 343.5f, instance));
     EXPECT_FALSE(GxSysAudio3DInitialize(0x3, 0.0f, instance));
@@ -93,7 +93,7 @@ TEST(AudioPanner, VoiceCalculationAppliesTheCurveTheListenerConeAndTheDirection)
     EXPECT_NEAR(dsp.emitterToListenerDistance, 100.0f, 1e-4f);
 }
 
-TEST(AudioPanner, BufferRulesFollowDistanceConeAndMode) {
+TEST(AudioPannerTest, BufferRulesFollowDistanceConeAndMode) {
     GxSysSoundListenerParams listener;
     GxSysSound3DParams source;
     source.minDistance = 100.0f;

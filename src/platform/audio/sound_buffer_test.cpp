@@ -15,7 +15,7 @@ namespace E = GxSysAudioError;
 constexpr uint32_t kPlain = kGxSysSoundCtrlVolume | kGxSysSoundCtrlPan | kGxSysSoundCtrlFrequency |
                             kGxSysSoundCtrlPositionNotify | kGxSysSoundGetCurrentPosition2;
 
-struct BufferFixture : ::testing::Test {
+struct SoundBufferTest : ::testing::Test {
     GxTestPullMixer pull;
     std::unique_ptr<GxSysSoundDevice> device = GxSysSoundDevice::Create(nullptr, pull.Mixer());
 
@@ -43,7 +43,7 @@ struct BufferFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(BufferFixture, PlaysOnceFromTheCursorOrLoopsUntilStopped) {
+TEST_F(SoundBufferTest, PlaysOnceFromTheCursorOrLoopsUntilStopped) {
     std::vector<int16_t> samples;
     for (int16_t i = 1; i <= 200; ++i) samples.push_back(static_cast<int16_t>(i * 10));
     auto b = Make(GxSysMakePcmFormat(2, 44100, 16), 400);
@@ -73,7 +73,7 @@ TEST_F(BufferFixture, PlaysOnceFromTheCursorOrLoopsUntilStopped) {
     EXPECT_EQ(status, 0u);
 }
 
-TEST_F(BufferFixture, VolumeIsInHundredthsOfADecibelAndPanLowersTheOtherSide) {
+TEST_F(SoundBufferTest, VolumeIsInHundredthsOfADecibelAndPanLowersTheOtherSide) {
     struct Case {
         int32_t volume, pan;
         double left, right;
@@ -100,7 +100,7 @@ TEST_F(BufferFixture, VolumeIsInHundredthsOfADecibelAndPanLowersTheOtherSide) {
     EXPECT_EQ(b->SetNotificationPositions(nullptr, 0), E::kControlUnavailable);
 }
 
-TEST_F(BufferFixture, ALoopingBufferSignalsItsSixteenNotificationsInOrder) {
+TEST_F(SoundBufferTest, ALoopingBufferSignalsItsSixteenNotificationsInOrder) {
     // 16 segments of 1,000 frames; an event in the middle of each, as a
     // streaming buffer sets them up.
     const uint32_t segment = 4000;
@@ -134,7 +134,7 @@ TEST_F(BufferFixture, ALoopingBufferSignalsItsSixteenNotificationsInOrder) {
     EXPECT_TRUE(stopped.IsSet());
 }
 
-TEST_F(BufferFixture, ALostBufferRefusesUntilRestored) {
+TEST_F(SoundBufferTest, ALostBufferRefusesUntilRestored) {
     auto b = Make(GxSysMakePcmFormat(2, 44100, 16), 400);
     b->Play(0, 0, kGxSysSoundPlayLooping);
     GxSysSoundLoseBuffers(pull.Mixer(), 2);
@@ -154,7 +154,7 @@ TEST_F(BufferFixture, ALostBufferRefusesUntilRestored) {
     EXPECT_EQ(b->Lock(398, 4, &p, &got), E::kBufferInvalidParam) << "one region only";
 }
 
-TEST_F(BufferFixture, FrequencyChangesThePitch) {
+TEST_F(SoundBufferTest, FrequencyChangesThePitch) {
     auto b = Make(GxSysMakePcmFormat(1, 22050, 16), 2000);
     Write(*b, std::vector<int16_t>(1000, 1000));
     ASSERT_EQ(b->SetFrequency(44100), E::kOk);
@@ -167,7 +167,7 @@ TEST_F(BufferFixture, FrequencyChangesThePitch) {
     EXPECT_EQ(b->SetFrequency(50), E::kBufferInvalidParam);
 }
 
-TEST_F(BufferFixture, PositionalBuffersFollowTheListenerAndDeferredChanges) {
+TEST_F(SoundBufferTest, PositionalBuffersFollowTheListenerAndDeferredChanges) {
     const uint32_t flags = kGxSysSoundCtrl3D | kGxSysSoundCtrlVolume | kGxSysSoundMute3DAtMaxDistance;
     GxSysSoundBufferDesc stereo;
     stereo.flags = flags;
@@ -213,7 +213,7 @@ TEST_F(BufferFixture, PositionalBuffersFollowTheListenerAndDeferredChanges) {
     EXPECT_EQ(plain->Get3DParameters(p), E::kControlUnavailable);
 }
 
-TEST_F(BufferFixture, CooperativeLevelsCanBeRefused) {
+TEST_F(SoundBufferTest, CooperativeLevelsCanBeRefused) {
     pull.Mixer().Faults().refusedCooperativeLevels = 1u << kGxSysSoundLevelPriority;
     EXPECT_NE(device->SetCooperativeLevel(kGxSysSoundLevelPriority), E::kOk);
     EXPECT_EQ(device->SetCooperativeLevel(kGxSysSoundLevelNormal), E::kOk);

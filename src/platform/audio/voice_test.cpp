@@ -53,7 +53,7 @@ struct Recorder : GxSysAudioVoiceCallback {
     static std::string Name(void* c) { return c ? static_cast<const char*>(c) : "-"; }
 };
 
-struct VoiceFixture : ::testing::Test {
+struct AudioVoiceTest : ::testing::Test {
     GxTestPullMixer pull;
     GxSysAudioEngine engine{pull.Mixer()};
     std::unique_ptr<GxSysAudioMasteringVoice> master = engine.CreateMasteringVoice();
@@ -69,7 +69,7 @@ struct VoiceFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(VoiceFixture, SixteenBitStereoAtTheOutputRatePassesBitExact) {
+TEST_F(AudioVoiceTest, SixteenBitStereoAtTheOutputRatePassesBitExact) {
     std::vector<int16_t> in = StereoPattern(3000, 12345);
     std::vector<uint8_t> bytes = S16Bytes(in);
     auto voice = Voice(GxSysMakePcmFormat(2, 44100, 16));
@@ -80,7 +80,7 @@ TEST_F(VoiceFixture, SixteenBitStereoAtTheOutputRatePassesBitExact) {
     EXPECT_EQ(GxTestSoundLength(out), 3000u) << "silence after the piece";
 }
 
-TEST_F(VoiceFixture, EightBitAndMonoSourcesAreWidened) {
+TEST_F(AudioVoiceTest, EightBitAndMonoSourcesAreWidened) {
     struct Case {
         const char* name;
         GxSysWaveFormat format;
@@ -114,7 +114,7 @@ TEST_F(VoiceFixture, EightBitAndMonoSourcesAreWidened) {
     }
 }
 
-TEST_F(VoiceFixture, VolumeAndOutputMatrixScaleAndRouteTheChannels) {
+TEST_F(AudioVoiceTest, VolumeAndOutputMatrixScaleAndRouteTheChannels) {
     std::vector<int16_t> in = {1000, -2000, 3000, 400};
     std::vector<uint8_t> bytes = S16Bytes(in);
     auto voice = Voice(GxSysMakePcmFormat(2, 44100, 16));
@@ -132,7 +132,7 @@ TEST_F(VoiceFixture, VolumeAndOutputMatrixScaleAndRouteTheChannels) {
         << "source channels must match";
 }
 
-TEST_F(VoiceFixture, LoudVoicesAreClippedNotWrapped) {
+TEST_F(AudioVoiceTest, LoudVoicesAreClippedNotWrapped) {
     std::vector<uint8_t> bytes = S16Bytes({30000, -30000});
     auto a = Voice(GxSysMakePcmFormat(2, 44100, 16));
     auto b = Voice(GxSysMakePcmFormat(2, 44100, 16));
@@ -143,7 +143,7 @@ TEST_F(VoiceFixture, LoudVoicesAreClippedNotWrapped) {
     EXPECT_EQ(pull.Pull(1), (std::vector<int16_t>{32767, -32768}));
 }
 
-TEST_F(VoiceFixture, A22050HzSineIsResampledToItsPitchAndLength) {
+TEST_F(AudioVoiceTest, A22050HzSineIsResampledToItsPitchAndLength) {
     struct Case {
         uint32_t rate;
         float ratio;
@@ -175,7 +175,7 @@ TEST_F(VoiceFixture, A22050HzSineIsResampledToItsPitchAndLength) {
     }
 }
 
-TEST_F(VoiceFixture, ThreePiecesPlayWithoutAGapAndEachRaisesItsEnd) {
+TEST_F(AudioVoiceTest, ThreePiecesPlayWithoutAGapAndEachRaisesItsEnd) {
     Recorder rec;
     std::vector<int16_t> a = StereoPattern(1000, 1), b = StereoPattern(333, 2), c = StereoPattern(2000, 3);
     std::vector<uint8_t> ba = S16Bytes(a), bb = S16Bytes(b), bc = S16Bytes(c);
@@ -207,7 +207,7 @@ TEST_F(VoiceFixture, ThreePiecesPlayWithoutAGapAndEachRaisesItsEnd) {
     EXPECT_EQ(state.samplesPlayed, 3333u);
 }
 
-TEST_F(VoiceFixture, PlayRegionAndLoopCountChooseTheFrames) {
+TEST_F(AudioVoiceTest, PlayRegionAndLoopCountChooseTheFrames) {
     std::vector<int16_t> mono;
     for (int16_t i = 0; i < 10; ++i) mono.push_back(static_cast<int16_t>(100 * i));
     std::vector<uint8_t> bytes = S16Bytes(mono);
@@ -235,7 +235,7 @@ TEST_F(VoiceFixture, PlayRegionAndLoopCountChooseTheFrames) {
     EXPECT_EQ(voice->SubmitSourceBuffer(bad), GxSysAudioError::kInvalidArg) << "not whole frames";
 }
 
-TEST_F(VoiceFixture, StopKeepsTheQueueAndFlushDropsWhatIsNotPlaying) {
+TEST_F(AudioVoiceTest, StopKeepsTheQueueAndFlushDropsWhatIsNotPlaying) {
     Recorder rec;
     std::vector<int16_t> a = StereoPattern(500, 7), b = StereoPattern(500, 8);
     std::vector<uint8_t> ba = S16Bytes(a), bb = S16Bytes(b);
@@ -275,7 +275,7 @@ TEST_F(VoiceFixture, StopKeepsTheQueueAndFlushDropsWhatIsNotPlaying) {
     EXPECT_EQ(GxTestSoundLength(pull.Pull(600)), 0u) << "nothing of the flushed pieces plays";
 }
 
-TEST_F(VoiceFixture, RefusedStartsAndMissingOutputFail) {
+TEST_F(AudioVoiceTest, RefusedStartsAndMissingOutputFail) {
     auto voice = Voice(GxSysMakePcmFormat(2, 44100, 16));
     pull.Mixer().Faults().refuseVoiceStart = true;
     EXPECT_NE(voice->Start(), GxSysAudioError::kOk);
@@ -302,7 +302,7 @@ TEST_F(VoiceFixture, RefusedStartsAndMissingOutputFail) {
 
 // A callback may destroy its own voice; destroying a voice from another thread
 // waits until a callback in flight has returned.
-TEST_F(VoiceFixture, DestroyingAVoiceWaitsForItsCallback) {
+TEST_F(AudioVoiceTest, DestroyingAVoiceWaitsForItsCallback) {
     struct Blocking : GxSysAudioVoiceCallback {
         GxSysEvent entered, release;
         std::atomic<bool> returned{false};

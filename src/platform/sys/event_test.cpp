@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-TEST(SysEvent, AutoResetGivesEachSignalToOneWait) {
+TEST(SysEventTest, AutoResetGivesEachSignalToOneWait) {
     GxSysEvent event;
     EXPECT_FALSE(GxSysWaitEvent(event, 0));
     event.Set();
@@ -16,7 +16,7 @@ TEST(SysEvent, AutoResetGivesEachSignalToOneWait) {
     EXPECT_FALSE(GxSysWaitEvent(event, 1));
 }
 
-TEST(SysEvent, ManualResetStaysSignalledUntilCleared) {
+TEST(SysEventTest, ManualResetStaysSignalledUntilCleared) {
     GxSysEvent event(GxSysEvent::Reset::Manual, true);
     EXPECT_TRUE(GxSysWaitEvent(event, 0));
     EXPECT_TRUE(GxSysWaitEvent(event, 0));
@@ -24,7 +24,7 @@ TEST(SysEvent, ManualResetStaysSignalledUntilCleared) {
     EXPECT_FALSE(GxSysWaitEvent(event, 0));
 }
 
-TEST(SysEvent, WaitAnyReturnsTheSignalledIndexAndResetsOnlyThatOne) {
+TEST(SysEventTest, WaitAnyReturnsTheSignalledIndexAndResetsOnlyThatOne) {
     GxSysEvent a, b;
     EXPECT_EQ(GxSysWaitAnyEvent({&a, &b}, 0), kGxSysWaitTimeout);
     b.Set();
@@ -36,7 +36,7 @@ TEST(SysEvent, WaitAnyReturnsTheSignalledIndexAndResetsOnlyThatOne) {
     EXPECT_EQ(GxSysWaitAnyEvent({&a, &b}, 0), 1);
 }
 
-TEST(SysEvent, SetFromAnotherThreadWakesTheWaiterOnce) {
+TEST(SysEventTest, SetFromAnotherThreadWakesTheWaiterOnce) {
     GxSysEvent quit, work;
     std::atomic<int> served{0};
     std::thread consumer([&] {
@@ -56,7 +56,7 @@ TEST(SysEvent, SetFromAnotherThreadWakesTheWaiterOnce) {
     EXPECT_FALSE(quit.IsSet()) << "the quit signal was taken by the consumer";
 }
 
-TEST(SysEvent, DrainedNeedsAWaiter) {
+TEST(SysEventTest, DrainedNeedsAWaiter) {
     GxSysEvent event;
     EXPECT_FALSE(event.WaitUntilDrained(1)) << "nobody waits";
 }

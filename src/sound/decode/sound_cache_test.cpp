@@ -11,7 +11,7 @@
 
 namespace {
 
-struct CacheTest : ::testing::Test {
+struct SoundCacheTest : ::testing::Test {
     GxTestGameFolder game;
     GxFakeClock clock;
     GxSoundCache cache;
@@ -25,7 +25,7 @@ constexpr uint32_t kMiB = 1024 * 1024;
 
 }  // namespace
 
-TEST_F(CacheTest, HitsIgnoreLetterCaseAndTakeAReference) {
+TEST_F(SoundCacheTest, HitsIgnoreLetterCaseAndTakeAReference) {
     WriteSound("se/Click.wav", 100);
     GxWavData* first = cache.Get(u"se/Click.wav");
     ASSERT_NE(first, nullptr);
@@ -42,7 +42,7 @@ TEST_F(CacheTest, HitsIgnoreLetterCaseAndTakeAReference) {
     EXPECT_EQ(cache.GetCount(), 1u) << "a failed load adds nothing";
 }
 
-TEST_F(CacheTest, PurgeDropsOnlyUnusedUnkeptSounds) {
+TEST_F(SoundCacheTest, PurgeDropsOnlyUnusedUnkeptSounds) {
     WriteSound("a.wav", 10);
     WriteSound("b.wav", 20);
     WriteSound("c.wav", 30);
@@ -64,7 +64,7 @@ TEST_F(CacheTest, PurgeDropsOnlyUnusedUnkeptSounds) {
     EXPECT_EQ(cache.GetTotalBytes(), 0u);
 }
 
-TEST_F(CacheTest, TheByteLimitPurgesUnusedSoundsAndKeepsThoseInUse) {
+TEST_F(SoundCacheTest, TheByteLimitPurgesUnusedSoundsAndKeepsThoseInUse) {
     WriteSound("a.wav", 8 * kMiB);
     WriteSound("b.wav", 8 * kMiB);
     WriteSound("c.wav", 8 * kMiB);
@@ -81,7 +81,7 @@ TEST_F(CacheTest, TheByteLimitPurgesUnusedSoundsAndKeepsThoseInUse) {
     EXPECT_EQ(cache.GetTotalBytes(), 16u * kMiB + 1024);
 }
 
-TEST_F(CacheTest, TheEntryLimitPurgesUnusedSoundsButNotKeptOnes) {
+TEST_F(SoundCacheTest, TheEntryLimitPurgesUnusedSoundsButNotKeptOnes) {
     for (uint32_t i = 0; i <= GxSoundCache::kMaxEntries; ++i)
         WriteSound("s/" + std::to_string(i) + ".wav", 4);
     auto name = [](uint32_t i) {
@@ -95,7 +95,7 @@ TEST_F(CacheTest, TheEntryLimitPurgesUnusedSoundsButNotKeptOnes) {
     EXPECT_TRUE(cache.Contains(name(7)));
 }
 
-TEST_F(CacheTest, LastUseTimesFollowTheClock) {
+TEST_F(SoundCacheTest, LastUseTimesFollowTheClock) {
     WriteSound("a.wav", 10);
     clock.SetUs(5'000'000);
     cache.Get(u"a.wav");

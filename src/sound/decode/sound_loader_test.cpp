@@ -19,11 +19,11 @@
 
 namespace {
 
-struct SoundFiles : ::testing::Test {
+struct SoundLoaderTest : ::testing::Test {
     GxTestGameFolder game;
     GxTestLogCapture log;
-    SoundFiles() { GxSetSkipSlightError(false); }
-    ~SoundFiles() override { GxSetSkipSlightError(true); }
+    SoundLoaderTest() { GxSetSkipSlightError(false); }
+    ~SoundLoaderTest() override { GxSetSkipSlightError(true); }
 
     static std::string Bytes(uint32_t n, uint8_t seed) {
         std::string s;
@@ -34,7 +34,7 @@ struct SoundFiles : ::testing::Test {
 
 }  // namespace
 
-TEST_F(SoundFiles, WaveFilesOpenOrSayWhyNot) {
+TEST_F(SoundLoaderTest, WaveFilesOpenOrSayWhyNot) {
     const std::string pcm16 = Bytes(4410 * 4, 1);  // 0.1 s of 44.1 kHz 16-bit stereo
     const std::string pcm8 = Bytes(2205, 2);       // 0.1 s of 22.05 kHz 8-bit mono
     struct Case {
@@ -133,7 +133,7 @@ TEST_F(SoundFiles, WaveFilesOpenOrSayWhyNot) {
     EXPECT_TRUE(log.SlightErrors().empty()) << "a missing file is not reported by the decoder";
 }
 
-TEST_F(SoundFiles, WaveSeekTellAndEndOfData) {
+TEST_F(SoundLoaderTest, WaveSeekTellAndEndOfData) {
     std::string pcm = Bytes(400, 5);  // 100 frames of 16-bit stereo
     game.Write("a.wav", GxTestWavWriter(2, 44100, 16).Data(pcm).Build());
     GxSoundLoaderWav wav;
@@ -155,7 +155,7 @@ TEST_F(SoundFiles, WaveSeekTellAndEndOfData) {
     EXPECT_FALSE(wav.SeekSample(0));
 }
 
-TEST_F(SoundFiles, OggDecodesWithItsLengthSeekAndEndOfData) {
+TEST_F(SoundLoaderTest, OggDecodesWithItsLengthSeekAndEndOfData) {
     struct Case {
         const char* name;
         uint16_t channels;
@@ -217,7 +217,7 @@ TEST_F(SoundFiles, OggDecodesWithItsLengthSeekAndEndOfData) {
     }
 }
 
-TEST_F(SoundFiles, OggFailuresAreReported) {
+TEST_F(SoundLoaderTest, OggFailuresAreReported) {
     GxSoundLoaderOgg ogg;
     EXPECT_FALSE(ogg.Open(u"sound/none.ogg"));
     game.Write("sound/text.ogg", "OggS but not really a stream of pages");
@@ -233,7 +233,7 @@ TEST_F(SoundFiles, OggFailuresAreReported) {
     EXPECT_FALSE(ogg.SeekSample(0));
 }
 
-TEST_F(SoundFiles, LoopPositionsBeyondTheSoundReadAsZero) {
+TEST_F(SoundLoaderTest, LoopPositionsBeyondTheSoundReadAsZero) {
     game.Write("a.wav", GxTestWavWriter(1, 22050, 8).Data(Bytes(100, 1)).Build());
     game.Write("a.ogg", GxTestEncodeOgg(GxTestSine(1000, 1, 22050, 441.0, 8000.0), 1, 22050));
     GxWavData data;
@@ -259,7 +259,7 @@ TEST_F(SoundFiles, LoopPositionsBeyondTheSoundReadAsZero) {
     }
 }
 
-TEST_F(SoundFiles, DecodedSoundsLoadByExtensionInAnyCase) {
+TEST_F(SoundLoaderTest, DecodedSoundsLoadByExtensionInAnyCase) {
     std::vector<int16_t> stereo = {100, -100, 32767, -32768, 0, 5};
     game.Write("Sound/Click.WAV", GxTestWavWriter(2, 44100, 16).Data(GxTestPcm16(stereo)).Build());
     game.Write("sound/bgm.OGG", GxTestEncodeOgg(GxTestSine(4410, 2, 44100, 441.0, 8000.0), 2, 44100));
@@ -301,7 +301,7 @@ TEST_F(SoundFiles, DecodedSoundsLoadByExtensionInAnyCase) {
 
 // An Ogg whose last page claims a huge length: the decode is refused before
 // anything is allocated; the stream decoder still reads what is there.
-TEST_F(SoundFiles, AnOggLengthBeyondItsFileSizeIsRefused) {
+TEST_F(SoundLoaderTest, AnOggLengthBeyondItsFileSizeIsRefused) {
     std::vector<int16_t> tone = GxTestSine(110250, 1, 22050, 441.0, 8000.0);  // several pages
     std::string file = GxTestEncodeOgg(tone, 1, 22050, 2'000'000'000);
     ASSERT_LT(file.size() * GxSoundLoaderOgg::kMaxFramesPerFileByte, 2'000'000'000u);
@@ -322,7 +322,7 @@ TEST_F(SoundFiles, AnOggLengthBeyondItsFileSizeIsRefused) {
     EXPECT_EQ(got, 2000u);
 }
 
-TEST_F(SoundFiles, AMemorySourceHoldsItsSoundWhileOpen) {
+TEST_F(SoundLoaderTest, AMemorySourceHoldsItsSoundWhileOpen) {
     GxWavData data;
     EXPECT_FALSE(GxSoundLoaderMemory().Open(&data)) << "no data";
     EXPECT_FALSE(GxSoundLoaderMemory().Open(nullptr));
@@ -351,7 +351,7 @@ TEST_F(SoundFiles, AMemorySourceHoldsItsSoundWhileOpen) {
 
 // Every truncation and byte flips of a WAV and an Ogg file: the decoders open
 // or refuse, and whatever they read stays inside what they announced.
-TEST_F(SoundFiles, DamagedFilesDecodeSafely) {
+TEST_F(SoundLoaderTest, DamagedFilesDecodeSafely) {
     const std::string wav = GxTestWavWriter(2, 22050, 16)
                                 .ChunkBeforeData("LIST", "xyz")
                                 .Data(GxTestPcm16(GxTestSine(64, 2, 22050, 441.0, 9000.0)))

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "foundation/byte_order.h"
 #include "foundation/log.h"
 #include "foundation/path_util.h"
 #include "foundation/string_util.h"
@@ -115,7 +116,7 @@ void GxWavData::GetSamplePair(int32_t* left, int32_t* right, uint32_t frame) con
         auto sample = [&](uint32_t channel) -> int32_t {
             const uint8_t* s = p + channel * bytesPerSample;
             if (bytesPerSample == 1) return (static_cast<int32_t>(s[0]) - 128) * 257;
-            return static_cast<int16_t>(static_cast<uint16_t>(s[0] | (s[1] << 8)));
+            return GxLoadLE<int16_t>(s);
         };
         l = sample(0);
         r = m_Format.channels >= 2 ? sample(1) : l;

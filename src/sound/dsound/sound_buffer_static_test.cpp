@@ -18,20 +18,20 @@
 
 namespace {
 
-struct StaticBufferTest : ::testing::Test {
+struct SoundBufferStaticTest : ::testing::Test {
     GxTestGameFolder game;
     GxTestPullMixer pull;
     GxTestLogCapture log;
     std::vector<int16_t> samples;
 
-    StaticBufferTest() {
+    SoundBufferStaticTest() {
         GxSetSkipSlightError(false);
         GxSoundSetDevice(GxSysSoundDevice::Create(nullptr, pull.Mixer()));
         for (int i = 0; i < 300; ++i) samples.push_back(static_cast<int16_t>(i * 50 - 7000));
         game.Write("se/beep.wav", GxTestWavWriter(2, 44100, 16).Data(GxTestPcm16(samples)).Build());
         game.Write("se/mono.wav", GxTestWavWriter(1, 44100, 16).Data(GxTestPcm16(samples)).Build());
     }
-    ~StaticBufferTest() override {
+    ~SoundBufferStaticTest() override {
         GxSetSkipSlightError(true);
         GxSoundSetDevice(nullptr);
     }
@@ -39,7 +39,7 @@ struct StaticBufferTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(StaticBufferTest, PlaysOnceUnlessTheLoopCountIsMinusOne) {
+TEST_F(SoundBufferStaticTest, PlaysOnceUnlessTheLoopCountIsMinusOne) {
     GxSoundLoaderWav wav;
     ASSERT_TRUE(wav.Open(u"se/beep.wav"));
     GxSoundBufferStatic buffer;
@@ -67,7 +67,7 @@ TEST_F(StaticBufferTest, PlaysOnceUnlessTheLoopCountIsMinusOne) {
     }
 }
 
-TEST_F(StaticBufferTest, ARangeIsCutAtTheEndOfTheSound) {
+TEST_F(SoundBufferStaticTest, ARangeIsCutAtTheEndOfTheSound) {
     GxWavData data;
     ASSERT_TRUE(data.Load(GxWString(u"se/mono.wav")));
     GxSoundLoaderMemory memory;
@@ -84,7 +84,7 @@ TEST_F(StaticBufferTest, ARangeIsCutAtTheEndOfTheSound) {
     EXPECT_EQ(left, expected);
 }
 
-TEST_F(StaticBufferTest, VolumePanAndPositionalValues) {
+TEST_F(SoundBufferStaticTest, VolumePanAndPositionalValues) {
     GxSoundLoaderWav mono, stereo;
     ASSERT_TRUE(mono.Open(u"se/mono.wav"));
     ASSERT_TRUE(stereo.Open(u"se/beep.wav"));
@@ -119,7 +119,7 @@ TEST_F(StaticBufferTest, VolumePanAndPositionalValues) {
     EXPECT_NEAR(out[2 * 30 + 1], samples[30] / 2.0, 1.0);
 }
 
-TEST_F(StaticBufferTest, FailuresWithoutADeviceOrWithABadSound) {
+TEST_F(SoundBufferStaticTest, FailuresWithoutADeviceOrWithABadSound) {
     GxSoundLoaderWav wav;
     ASSERT_TRUE(wav.Open(u"se/beep.wav"));
     GxSoundBufferStatic buffer;
@@ -148,7 +148,7 @@ TEST_F(StaticBufferTest, FailuresWithoutADeviceOrWithABadSound) {
 
 // A sound in the cache is taken by a memory source: a purge while the source
 // is open leaves it, and the static buffer copies the samples for itself.
-TEST_F(StaticBufferTest, ACachedSoundSurvivesAPurgeWhileASourceReadsIt) {
+TEST_F(SoundBufferStaticTest, ACachedSoundSurvivesAPurgeWhileASourceReadsIt) {
     GxSoundCache cache;
     GxWavData* data = cache.Get(u"se/beep.wav");
     ASSERT_NE(data, nullptr);
