@@ -136,28 +136,19 @@ INSTANTIATE_TEST_SUITE_P(Forms, ContentSyncFormsTest,
                                          FormPair{GxTestContentWriter::Text, GxTestContentReader::Text},
                                          FormPair{GxTestContentWriter::String, GxTestContentReader::String}));
 
-// The binary file of a header and what `write` adds after it.
-std::string BinaryFile(const GxTestContentWrite& write) {
-    return GxTestWriteContent(GxTestContentWriter::Binary, [&](GxContentWriterBase& w) {
-        w.WriteHeader("SYN", 1);
-        write(w);
-    });
-}
-
-// A quiet binary reader over `bytes`, placed after the header.
-class SourceAfterHeader : public GxTestContentSource {
+// A quiet binary reader placed after the header, over what `write` stored.
+class SourceAfterHeader : public GxTestStoredContent {
 public:
-    explicit SourceAfterHeader(std::string bytes)
-        : GxTestContentSource(GxTestContentReader::Binary, std::move(bytes), false) {
-        uint32_t version = 0;
-        EXPECT_TRUE((**this).ReadHeader("SYN", &version));
-    }
+    explicit SourceAfterHeader(const GxTestContentWrite& write)
+        : GxTestStoredContent(GxTestContentWriter::Binary, GxTestContentReader::Binary, "SYN", write) {}
+    GxContentReaderBase& operator*() { return Reader(); }
+    GxContentReaderBase* operator->() { return &Reader(); }
 };
 
 TEST(ContentSyncTest, ComputedFieldAbsentOnTheWayOutIsNotRead) {
     Record saved = Sample();
     saved.m_HasExtra = false;
-    SourceAfterHeader source(BinaryFile([&](GxContentWriterBase& w) { saved.Save(w); }));
+    SourceAfterHeader source([&](GxContentWriterBase& w) { saved.Save(w); });
     Record loaded;
     loaded.m_HasExtra = true;
     loaded.m_Extra = 5;
@@ -169,10 +160,10 @@ TEST(ContentSyncTest, ComputedFieldAbsentOnTheWayOutIsNotRead) {
 
 TEST(ContentSyncTest, FailedReadsKeepMembersAndFailTheRecord) {
     // Only the first two members are stored: the rest fail to read.
-    SourceAfterHeader source(BinaryFile([](GxContentWriterBase& w) {
+    SourceAfterHeader source([](GxContentWriterBase& w) {
         w.WriteU8("m_Small", 9);
         w.WriteS64("m_Big", 10);
-    }));
+    });
     Record loaded;
     loaded.m_Ratio = 0.5f;
     loaded.m_Mood = Mood::Angry;
@@ -187,14 +178,14 @@ TEST(ContentSyncTest, FailedReadsKeepMembersAndFailTheRecord) {
 
 TEST(ContentSyncTest, ListWithADamagedCountStopsAtTheEndOfTheData) {
     // A list that claims four billion elements but holds two.
-    SourceAfterHeader source(BinaryFile([](GxContentWriterBase& w) {
+    SourceAfterHeader source([](GxContentWriterBase& w) {
         w.ListBegin("m_Items", "Item", 0xFFFFFFF0u);
         for (int i = 0; i < 2; ++i) {
             w.WriteS16("m_Count", static_cast<GxS16>(i + 1));
             w.WriteString("m_Label", u"x");
         }
         w.ListEnd();
-    }));
+    });
     std::vector<Item> items;
     GxContentSyncReader sync(*source);
     sync.List("m_Items", "Item", items, [&](Item& item) { Item::SyncFields(sync, item); });

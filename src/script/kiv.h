@@ -59,6 +59,9 @@ public:
     // game clears it.
     bool GetErrorFlag() const { return m_ErrorFlag; }
     void SetErrorFlag() { m_ErrorFlag = true; }
+    // Reports that a variable's value was stored cut at the nesting limit, as a
+    // run error at the given place, and stops the scripts.
+    void ReportValueTooDeep(const GxWString& variableName, const GxWString& scriptName, int32_t line);
     // Set when an expression passes a breakpoint token; for debug tools.
     bool GetBreakpointFlag() const { return m_BreakpointFlag; }
     void SetBreakpointFlag() { m_BreakpointFlag = true; }
@@ -105,7 +108,8 @@ public:
     void AddMissingExternVariables();
     void ResetExternVariables(int32_t saveKind);
     bool ResetGameExternVariables();
-    bool SaveExternVariables(GxContentWriterBase& writer, int32_t saveKind) const;
+    // Not const: a value too deep to store whole is a run error (ReportValueTooDeep).
+    bool SaveExternVariables(GxContentWriterBase& writer, int32_t saveKind);
     bool LoadExternVariables(GxContentReaderBase& reader, int32_t saveKind);
     bool ResetAndLoadExternVariables(GxContentReaderBase& reader, int32_t saveKind);
 

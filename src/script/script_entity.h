@@ -38,7 +38,8 @@ public:
     // entity's script; nothing without a script.
     void ResetStaticVariables(int32_t saveKind);
 
-    bool SaveVariables(GxContentWriterBase& writer, int32_t saveKind) const;
+    bool SaveVariables(GxContentWriterBase& writer, int32_t saveKind,
+                       std::vector<GxWString>* tooDeep = nullptr) const;
     bool LoadVariables(GxContentReaderBase& reader, int32_t saveKind);
     bool ResetAndLoadVariables(GxContentReaderBase& reader, int32_t saveKind);
 

@@ -36,24 +36,10 @@ const Form kForms[] = {
 };
 
 // What `write` stored in one form, ready to be read back after its header.
-class Stored {
+class Stored : public GxTestStoredContent {
 public:
     Stored(const Form& form, const GxTestContentWrite& write)
-        : m_Source(form.reader,
-                   GxTestWriteContent(form.writer,
-                                      [&](GxContentWriterBase& writer) {
-                                          writer.WriteHeader(form.magic, 100);
-                                          write(writer);
-                                      }),
-                   false) {
-        uint32_t version = 0;
-        EXPECT_TRUE(m_Source->ReadHeader(form.magic, &version));
-    }
-
-    GxContentReaderBase& Reader() { return *m_Source; }
-
-private:
-    GxTestContentSource m_Source;
+        : GxTestStoredContent(form.writer, form.reader, form.magic, write) {}
 };
 
 class GxKivContentTest : public testing::TestWithParam<Form> {

@@ -24,6 +24,10 @@ public:
     // Arrays that a script grows by index stop at this many elements; a larger
     // index is refused instead of allocating gigabytes for one typo.
     static constexpr int64_t kMaxArrayElements = 16 * 1024 * 1024;
+    // Arrays nest; saving and loading follow them this many levels down (the
+    // outermost value is level 0) and no further, so a stored value never
+    // recurses without bound and whatever one side writes the other reads.
+    static constexpr int32_t kMaxNestingDepth = 1024;
 
     GxKivVariable() = default;
     GxKivVariable(const GxKivVariable& other) {
@@ -149,10 +153,21 @@ public:
     bool IsLessEqual(const GxKivVariable& b) const;
     bool IsGreaterEqual(const GxKivVariable& b) const;
 
+    // An array nested kMaxNestingDepth levels down is stored as Null: the
+    // stream stays whole, the rest of the value is kept, and Save reports the
+    // cut with false (the callers report it to the script; see
+    // GxKivVariableTable::Save).
     bool Save(GxContentWriterBase& writer) const;
+    // Whether arrays inside this value nest more than `levels` deep (an array at
+    // level `levels`, the outermost value being level 0); it looks no deeper.
+    bool NestsDeeperThan(int32_t levels) const;
+    // A stored array nested kMaxNestingDepth levels down (a hostile or damaged
+    // stream) is passed over to its end and read as an empty array, so the
+    // records after it still read in step; the load then reports false.
     bool Load(GxContentReaderBase& reader);
 
 private:
+    bool SaveAt(GxContentWriterBase& writer, int32_t depth) const;
     bool LoadAt(GxContentReaderBase& reader, int32_t depth);
     bool HasText() const { return IsType(GxKivValueType::Str) || IsType(GxKivValueType::RefVar); }
     double FloatPayload() const;

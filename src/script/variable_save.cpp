@@ -10,8 +10,18 @@
 
 // ---- Interpreter
 
-bool GxKiv::SaveExternVariables(GxContentWriterBase& writer, int32_t saveKind) const {
-    return m_ExternTable.Save(writer, saveKind);
+void GxKiv::ReportValueTooDeep(const GxWString& variableName, const GxWString& scriptName, int32_t line) {
+    // A refused operation like any other: the scripts stop and the report says where.
+    Error(scriptName, line, u"%s:SaveVariables/配列の入れ子が深すぎます。%d段目より深い要素は保存されません",
+          variableName, GxKivVariable::kMaxNestingDepth);
+    SetErrorFlag();
+}
+
+bool GxKiv::SaveExternVariables(GxContentWriterBase& writer, int32_t saveKind) {
+    std::vector<GxWString> tooDeep;
+    const bool saved = m_ExternTable.Save(writer, saveKind, &tooDeep);
+    for (const GxWString& name : tooDeep) ReportValueTooDeep(name, u"*", -1);
+    return saved;
 }
 
 bool GxKiv::LoadExternVariables(GxContentReaderBase& reader, int32_t saveKind) {
@@ -28,8 +38,9 @@ bool GxKiv::ResetAndLoadExternVariables(GxContentReaderBase& reader, int32_t sav
 
 // ---- Script entity
 
-bool GxKivScriptEntity::SaveVariables(GxContentWriterBase& writer, int32_t saveKind) const {
-    return m_StaticTable.Save(writer, saveKind);
+bool GxKivScriptEntity::SaveVariables(GxContentWriterBase& writer, int32_t saveKind,
+                                      std::vector<GxWString>* tooDeep) const {
+    return m_StaticTable.Save(writer, saveKind, tooDeep);
 }
 
 bool GxKivScriptEntity::LoadVariables(GxContentReaderBase& reader, int32_t saveKind) {
@@ -43,12 +54,21 @@ bool GxKivScriptEntity::ResetAndLoadVariables(GxContentReaderBase& reader, int32
 
 // ---- Worker
 
-bool GxKivWorker::SaveVariables(GxContentWriterBase& writer, int32_t saveKind) const {
-    bool ok = m_GlobalTable.Save(writer, saveKind);
+bool GxKivWorker::SaveVariables(GxContentWriterBase& writer, int32_t saveKind) {
+    std::vector<GxWString> tooDeep;
+    bool ok = m_GlobalTable.Save(writer, saveKind, &tooDeep);
     ok = writer.WriteS32("m_pScriptEntitySize", static_cast<int32_t>(m_ScriptEntities.size())) && ok;
     for (const auto& [name, entity] : m_ScriptEntities) {
         ok = writer.WriteString("m_ScriptName", name) && ok;
-        ok = entity->SaveVariables(writer, saveKind) && ok;
+        ok = entity->SaveVariables(writer, saveKind, &tooDeep) && ok;
+    }
+    if (!tooDeep.empty()) {
+        const GxKivScriptEntity* entity = GetCurrentEntity();
+        const GxWString scriptName =
+            entity && entity->GetScript() ? entity->GetScriptName() : GxWString(u"*");
+        const GxKivExecStackElement* top = GxKivGetExecStackTop(&m_ExecStack);
+        for (const GxWString& name : tooDeep)
+            m_Kiv->ReportValueTooDeep(name, scriptName, top ? top->m_Position.m_Line : -1);
     }
     return ok && writer.GetErrorCount() == 0;
 }

@@ -79,7 +79,9 @@ public:
     std::deque<GxKivVariableSet>& GetVariables() { return m_Variables; }
     void Clear() { m_Variables.clear(); }
 
-    bool Save(GxContentWriterBase& writer, int32_t saveKind) const;
+    // A value nested too deep to store whole is cut (GxKivVariable::Save); its
+    // variable's name goes into `tooDeep` when given, for the caller to report.
+    bool Save(GxContentWriterBase& writer, int32_t saveKind, std::vector<GxWString>* tooDeep = nullptr) const;
     bool Load(GxContentReaderBase& reader, int32_t saveKind);
 
     // Appends "Scope:<name>" and the value's dump text for every variable.

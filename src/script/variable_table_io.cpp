@@ -22,14 +22,19 @@ bool GxKivVariableSet::Load(GxContentReaderBase& reader) {
     return SyncFields(sync, *this);
 }
 
-bool GxKivVariableTable::Save(GxContentWriterBase& writer, int32_t saveKind) const {
+bool GxKivVariableTable::Save(GxContentWriterBase& writer, int32_t saveKind,
+                              std::vector<GxWString>* tooDeep) const {
     int32_t count = 0;
     for (const GxKivVariableSet& variable : m_Variables) {
         if (GxKivIsScopeInSaveKind(variable.m_Scope, saveKind)) ++count;
     }
     bool ok = writer.WriteS32("m_VariablesSize", count);
     for (const GxKivVariableSet& variable : m_Variables) {
-        if (GxKivIsScopeInSaveKind(variable.m_Scope, saveKind)) ok &= variable.Save(writer);
+        if (!GxKivIsScopeInSaveKind(variable.m_Scope, saveKind) || variable.Save(writer)) continue;
+        ok = false;
+        if (tooDeep && variable.m_Value.NestsDeeperThan(GxKivVariable::kMaxNestingDepth)) {
+            tooDeep->push_back(variable.m_Name);
+        }
     }
     return ok && writer.GetErrorCount() == 0;
 }

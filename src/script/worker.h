@@ -59,7 +59,9 @@ public:
     void DumpVariables(GxWString& out, int32_t indent) const;
 
     // ---- Saving; each true when the stream reports no error
-    bool SaveVariables(GxContentWriterBase& writer, int32_t saveKind) const;
+    // Not const: a value too deep to store whole is reported as a run error at
+    // the running line (GxKiv::ReportValueTooDeep).
+    bool SaveVariables(GxContentWriterBase& writer, int32_t saveKind);
     // Scripts the program no longer has are read and dropped.
     bool LoadVariables(GxContentReaderBase& reader, int32_t saveKind);
     bool ResetAndLoadVariables(GxContentReaderBase& reader, int32_t saveKind);

@@ -1,5 +1,7 @@
 #include "support/foundation/content_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "foundation/content_binary.h"
@@ -111,4 +113,17 @@ GxTestContentSource::GxTestContentSource(GxTestContentReader form, std::string b
             m_Reader = std::make_unique<GxContentStringReader>(m_Bytes, reportErrors);
             break;
     }
+}
+
+GxTestStoredContent::GxTestStoredContent(GxTestContentWriter writer, GxTestContentReader reader,
+                                         const char* magic, const GxTestContentWrite& write)
+    : m_Source(reader,
+               GxTestWriteContent(writer,
+                                  [&](GxContentWriterBase& w) {
+                                      w.WriteHeader(magic, 100);
+                                      write(w);
+                                  }),
+               false) {
+    uint32_t version = 0;
+    EXPECT_TRUE(m_Source->ReadHeader(magic, &version));
 }

@@ -5,6 +5,8 @@
 //   GxTestWriteContent    - the bytes a record writes through any writer (the file
 //                           writers go through a file in a temporary folder)
 //   GxTestContentSource   - any reader over bytes that it keeps alive
+//   GxTestStoredContent   - what a record wrote after a header in one form, read back
+//                           by that form's reader placed after the header
 #pragma once
 
 #include <cstdint>
@@ -44,4 +46,17 @@ private:
     std::string m_Bytes;
     GxBinBuffer m_Buffer;
     std::unique_ptr<GxContentReaderBase> m_Reader;
+};
+
+// Writes a header and then what `write` adds through the writer of one form,
+// and opens the matching reader on it, placed after the header (a quiet one:
+// tests read its errors from the log capture and the error count).
+class GxTestStoredContent {
+public:
+    GxTestStoredContent(GxTestContentWriter writer, GxTestContentReader reader, const char* magic,
+                        const GxTestContentWrite& write);
+    GxContentReaderBase& Reader() { return *m_Source; }
+
+private:
+    GxTestContentSource m_Source;
 };
