@@ -1,6 +1,9 @@
 #include "core/core.h"
 
+#include "core/scene_render.h"
+#include "core/system_config.h"
 #include "core/task_manage.h"
+#include "core/ui_manage.h"
 
 namespace {
 
@@ -30,6 +33,33 @@ GxTaskManage* GxCore::CreateTaskManage() {
 
 void GxCore::DeleteTaskManage() {
     m_TaskManage.reset();
+}
+
+GxUIManage* GxCore::CreateUIManage() {
+    m_UIManage = std::make_unique<GxUIManage>();
+    return m_UIManage.get();
+}
+
+void GxCore::DeleteUIManage() {
+    m_UIManage.reset();
+}
+
+GxSystemConfig* GxCore::CreateSystemConfig() {
+    m_SystemConfig = std::make_unique<GxSystemConfig>();
+    return m_SystemConfig.get();
+}
+
+void GxCore::DeleteSystemConfig() {
+    m_SystemConfig.reset();
+}
+
+const GxSystemConfig& GxCore::GetSystemConfigOrDefaults() const {
+    static const GxSystemConfig defaults;
+    return m_SystemConfig ? *m_SystemConfig : defaults;
+}
+
+void GxCore::CaptureSceneForTransit() {
+    if (m_SceneRender) m_SceneRender->CaptureSceneForTransit();
 }
 
 GxTaskRenderManage* GxCore::GetRenderList(int32_t n) {
