@@ -4,12 +4,10 @@
 
 #include "foundation/byte_order.h"
 #include "foundation/log.h"
-#include "foundation/path_util.h"
 #include "foundation/string_util.h"
 #include "foundation/text_convert.h"
 #include "platform/sys/clock.h"
-#include "sound/decode/sound_loader_ogg.h"
-#include "sound/decode/sound_loader_wav.h"
+#include "sound/decode/sound_loader_file.h"
 
 namespace {
 
@@ -81,16 +79,13 @@ bool GxWavData::Create(const std::string& ansiName, const GxSysWaveFormat& forma
 }
 
 bool GxWavData::Load(const GxWString& name) {
-    if (GxPathHasExtension(name, u".wav")) {
-        GxSoundLoaderWav wav;
-        return wav.Open(name) && DecodeAll(*this, wav, name);
+    bool known = false;
+    std::unique_ptr<GxSoundLoaderBase> decoder = GxSoundOpenFileLoader(name, &known);
+    if (!known) {
+        GxPrintSlightError(u"Error/GxWavData::Create 未対応の形式です(%s)\n", name);
+        return false;
     }
-    if (GxPathHasExtension(name, u".ogg")) {
-        GxSoundLoaderOgg ogg;
-        return ogg.Open(name) && DecodeAll(*this, ogg, name);
-    }
-    GxPrintSlightError(u"Error/GxWavData::Create 未対応の形式です(%s)\n", name);
-    return false;
+    return decoder && DecodeAll(*this, *decoder, name);
 }
 
 bool GxWavData::Load(const std::string& ansiName) {
