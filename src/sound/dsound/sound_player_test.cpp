@@ -163,7 +163,9 @@ TEST_F(SoundPlayerTest, PlaysThatCannotStartAreRefusedWithTheirMessages) {
             EXPECT_FALSE(kind.play(*player, c.name, c.startMs, 0, 0));
             EXPECT_FALSE(player->IsPlaying());
             const char16_t* message = kind.name == std::string("static") ? c.staticMessage : c.streamMessage;
-            if (message) EXPECT_TRUE(log.HasSlightError(message));
+            if (message) {
+                EXPECT_TRUE(log.HasSlightError(message));
+            }
         }
     }
     EXPECT_EQ(pull.Pull(100), std::vector<int16_t>(200, 0)) << "nothing plays";
