@@ -203,13 +203,18 @@ bool GxSoundBufferStream::IsPlaying() {
     return (status & kGxSysSoundStatusPlaying) != 0;
 }
 
-bool GxSoundBufferStream::SetVolume(int32_t volume) {
+bool GxSoundBufferStream::SetCached(int32_t value, int32_t* cache,
+                                    GxSysAudioResult (GxSysSoundBuffer::*set)(int32_t)) {
     GxMutexScopedLock lock(m_Mutex);
     if (!HasBuffer()) return false;
-    if (volume == m_VolumeCache) return true;
-    if (m_Buffer->SetVolume(volume) != E::kOk) return false;
-    m_VolumeCache = volume;
+    if (value == *cache) return true;
+    if (((*m_Buffer).*set)(value) != E::kOk) return false;
+    *cache = value;
     return true;
+}
+
+bool GxSoundBufferStream::SetVolume(int32_t volume) {
+    return SetCached(volume, &m_VolumeCache, &GxSysSoundBuffer::SetVolume);
 }
 
 bool GxSoundBufferStream::GetVolume(int32_t* volume) {
@@ -218,12 +223,7 @@ bool GxSoundBufferStream::GetVolume(int32_t* volume) {
 }
 
 bool GxSoundBufferStream::SetPan(int32_t pan) {
-    GxMutexScopedLock lock(m_Mutex);
-    if (!HasBuffer()) return false;
-    if (pan == m_PanCache) return true;
-    if (m_Buffer->SetPan(pan) != E::kOk) return false;
-    m_PanCache = pan;
-    return true;
+    return SetCached(pan, &m_PanCache, &GxSysSoundBuffer::SetPan);
 }
 
 bool GxSoundBufferStream::GetPan(int32_t* pan) {
@@ -263,6 +263,19 @@ GxSysAudioResult GxSoundBufferStream::RestoreIfLost(bool* restored) {
     return E::kOk;
 }
 
+bool GxSoundBufferStream::LockRegion(uint32_t offset, uint32_t bytes, void** memory, uint32_t* locked) {
+    bool restored = false;
+    if (!GxSysAudioSucceeded(RestoreIfLost(&restored))) {
+        GxPrintSlightError(u"Error/GxSoundBufferStream::FillBuffer RestoreBufferに失敗\n");
+        return false;
+    }
+    if (m_Buffer->Lock(offset, bytes, memory, locked) != E::kOk) {
+        GxPrintSlightError(u"Error/GxSoundBufferStream::FillBuffer Lockに失敗\n");
+        return false;
+    }
+    return true;
+}
+
 bool GxSoundBufferStream::FillBuffer(uint32_t offset, uint32_t bytes, uint32_t loopFrame, int32_t loops,
                                      uint32_t* bytesRead, int32_t* loopsLeft, bool* endReached) {
     GxMutexScopedLock lock(m_Mutex);
@@ -270,17 +283,9 @@ bool GxSoundBufferStream::FillBuffer(uint32_t offset, uint32_t bytes, uint32_t l
     *loopsLeft = loops;
     *endReached = false;
     if (!HasBuffer() || !m_Decoder) return false;
-    bool restored = false;
-    if (!GxSysAudioSucceeded(RestoreIfLost(&restored))) {
-        GxPrintSlightError(u"Error/GxSoundBufferStream::FillBuffer RestoreBufferに失敗\n");
-        return false;
-    }
     void* memory = nullptr;
     uint32_t locked = 0;
-    if (m_Buffer->Lock(offset, bytes, &memory, &locked) != E::kOk) {
-        GxPrintSlightError(u"Error/GxSoundBufferStream::FillBuffer Lockに失敗\n");
-        return false;
-    }
+    if (!LockRegion(offset, bytes, &memory, &locked)) return false;
     auto* region = static_cast<uint8_t*>(memory);
     std::memset(region, SilenceByte(), locked);
     uint32_t filled = 0;
@@ -331,17 +336,9 @@ bool GxSoundBufferStream::FillBuffer(uint32_t offset, uint32_t bytes, uint32_t l
 bool GxSoundBufferStream::FillSilence(uint32_t offset, uint32_t bytes) {
     GxMutexScopedLock lock(m_Mutex);
     if (!HasBuffer()) return false;
-    bool restored = false;
-    if (!GxSysAudioSucceeded(RestoreIfLost(&restored))) {
-        GxPrintSlightError(u"Error/GxSoundBufferStream::FillBuffer RestoreBufferに失敗\n");
-        return false;
-    }
     void* memory = nullptr;
     uint32_t locked = 0;
-    if (m_Buffer->Lock(offset, bytes, &memory, &locked) != E::kOk) {
-        GxPrintSlightError(u"Error/GxSoundBufferStream::FillBuffer Lockに失敗\n");
-        return false;
-    }
+    if (!LockRegion(offset, bytes, &memory, &locked)) return false;
     std::memset(memory, SilenceByte(), locked);
     m_Buffer->Unlock(memory, locked);
     return true;

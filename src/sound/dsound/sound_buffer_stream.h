@@ -66,10 +66,14 @@ private:
     void ReleaseBuffer();
     void ResetFields();
     bool HasBuffer() const;
+    // Sets a volume or pan unless it equals the last one set.
+    bool SetCached(int32_t value, int32_t* cache, GxSysAudioResult (GxSysSoundBuffer::*set)(int32_t));
     uint8_t SilenceByte() const { return m_Format.bitsPerSample == 8 ? 0x80 : 0x00; }
     // Play's work under the lock; `closeAfter` asks the caller to close.
     bool PlayLocked(int32_t loops, uint32_t priority, uint32_t startFrame, uint32_t loopFrame,
                     bool* closeAfter);
+    // Restores a lost buffer and locks the range (under the lock).
+    bool LockRegion(uint32_t offset, uint32_t bytes, void** memory, uint32_t* locked);
     // Decodes into [offset, offset + bytes), looping as the counts say; the
     // rest of the range stays silent.
     bool FillBuffer(uint32_t offset, uint32_t bytes, uint32_t loopFrame, int32_t loops, uint32_t* bytesRead,

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cmath>
 
+#include "foundation/log.h"
 #include "platform/sys/clock.h"
+#include "sound/decode/sound_loader_file.h"
 
 namespace {
 
@@ -21,6 +23,21 @@ uint32_t GxSoundPlayerBase::MsToFrames(uint32_t rate, int32_t ms) {
     const float frames = static_cast<float>(rate) / 1000.0f * static_cast<float>(ms);
     if (!(frames < 4294967296.0f)) return UINT32_MAX;
     return static_cast<uint32_t>(frames);
+}
+
+std::unique_ptr<GxSoundLoaderBase> GxSoundPlayerBase::OpenFile(const GxWString& name) {
+    bool known = false;
+    std::unique_ptr<GxSoundLoaderBase> decoder = GxSoundOpenFileLoader(name, &known);
+    if (!known) {
+        GxPrintSlightError(u"GxSoundPlayerStatic::PlayFromFile ローダー作成に失敗(%s)\n", name);
+        return nullptr;
+    }
+    if (decoder && decoder->GetTotalBytes() == 0) {
+        GxPrintSlightError(u"GxSoundPlayerStatic::PlayFromFile 長さ0のファイルを再生しようとしました(%s)\n",
+                           name);
+        return nullptr;
+    }
+    return decoder;
 }
 
 int32_t GxSoundPlayerBase::BeginPlay(int32_t startMs, uint32_t fadeInMs, int32_t volume) {

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/math_vector.h"
+#include "platform/sys/wide_string.h"
+#include "sound/decode/sound_loader.h"
 #include "sound/dsound/sound_buffer_3d.h"
 #include "sound/sound_fade.h"
 
@@ -77,6 +80,10 @@ protected:
     virtual bool ApplyVolume(int32_t volume) = 0;
     // An update found the sound no longer playing.
     virtual void OnIdle() {}
+
+    // The open decoder of a ".wav" or ".ogg" file that holds sound; null (with
+    // a message for another kind or an empty sound) when there is none.
+    static std::unique_ptr<GxSoundLoaderBase> OpenFile(const GxWString& name);
 
     // The fade and play fields of a play that starts now at `volume`;
     // returns the volume the buffer starts at.

@@ -4,7 +4,6 @@
 
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
-#include "sound/decode/sound_loader_file.h"
 #include "sound/decode/sound_loader_memory.h"
 
 GxSoundPlayerStatic::~GxSoundPlayerStatic() {
@@ -16,16 +15,10 @@ bool GxSoundPlayerStatic::PlayFromFile(const GxWString& name, int32_t loops, uin
                                        bool want3D, const GxVector3* positionSource,
                                        const GxVector3* orientationSource) {
     Stop();
-    bool known = false;
-    std::unique_ptr<GxSoundLoaderBase> decoder = GxSoundOpenFileLoader(name, &known);
-    if (!known) {
-        GxPrintSlightError(u"GxSoundPlayerStatic::PlayFromFile ローダー作成に失敗(%s)\n", name);
-        return false;
-    }
+    std::unique_ptr<GxSoundLoaderBase> decoder = OpenFile(name);
     if (!decoder) return false;
-    const Texts texts{u"GxSoundPlayerStatic::PlayFromFile 長さ0のファイルを再生しようとしました(%s)\n",
-                      u"GxSoundPlayerStatic::PlayFromFile シーク不可能な位置が指定されました(%s)\n"};
-    return PlayDecoder(*decoder, texts, name, loops, priority, startMs, fadeInMs, volume, pan, want3D,
+    const GxWStringView seek = u"GxSoundPlayerStatic::PlayFromFile シーク不可能な位置が指定されました(%s)\n";
+    return PlayDecoder(*decoder, seek, name, loops, priority, startMs, fadeInMs, volume, pan, want3D,
                        positionSource, orientationSource);
 }
 
@@ -51,13 +44,9 @@ bool GxSoundPlayerStatic::PlayFromMemory(GxWavData* data, int32_t loops, uint32_
                                          const GxVector3* orientationSource) {
     Stop();
     GxSoundLoaderMemory decoder;
-    if (!decoder.Open(data)) {
-        GxPrintSlightError(u"GxSoundPlayerStatic::PlayFromMemory ローダー作成に失敗\n");
-        return false;
-    }
-    const Texts texts{u"GxSoundPlayerStatic::PlayFromFile 長さ0のファイルを再生しようとしました(%s)\n",
-                      u"GxSoundPlayerStatic::PlayFromMemory シーク不可能な位置が指定されました\n"};
-    return PlayDecoder(decoder, texts, data->GetName(), loops, priority, startMs, fadeInMs, volume, pan,
+    if (!OpenMemory(decoder, data)) return false;
+    const GxWStringView seek = u"GxSoundPlayerStatic::PlayFromMemory シーク不可能な位置が指定されました\n";
+    return PlayDecoder(decoder, seek, data->GetName(), loops, priority, startMs, fadeInMs, volume, pan,
                        want3D, positionSource, orientationSource);
 }
 
@@ -69,15 +58,17 @@ bool GxSoundPlayerStatic::PlayFromMemory(GxWavData* data, int32_t loops, uint32_
                           &GetStoredOrientation());
 }
 
-bool GxSoundPlayerStatic::PlayDecoder(GxSoundLoaderBase& decoder, const Texts& texts, const GxWString& name,
-                                      int32_t loops, uint32_t priority, int32_t startMs, uint32_t fadeInMs,
-                                      int32_t volume, int32_t pan, bool want3D,
-                                      const GxVector3* positionSource, const GxVector3* orientationSource) {
-    if (decoder.GetTotalBytes() == 0) {
-        decoder.Close();
-        GxPrintSlightError(texts.zeroLength, name);
-        return false;
-    }
+bool GxSoundPlayerStatic::OpenMemory(GxSoundLoaderMemory& decoder, GxWavData* data) {
+    if (decoder.Open(data)) return true;
+    GxPrintSlightError(u"GxSoundPlayerStatic::PlayFromMemory ローダー作成に失敗\n");
+    return false;
+}
+
+bool GxSoundPlayerStatic::PlayDecoder(GxSoundLoaderBase& decoder, GxWStringView seekError,
+                                      const GxWString& name, int32_t loops, uint32_t priority,
+                                      int32_t startMs, uint32_t fadeInMs, int32_t volume, int32_t pan,
+                                      bool want3D, const GxVector3* positionSource,
+                                      const GxVector3* orientationSource) {
     if (!m_Buffer.Create(&decoder, want3D)) {
         decoder.Close();
         return false;
@@ -89,7 +80,7 @@ bool GxSoundPlayerStatic::PlayDecoder(GxSoundLoaderBase& decoder, const Texts& t
     decoder.Close();
     const uint32_t startFrame = MsToFrames(format.samplesPerSec, startMs);
     if (startFrame >= m_TotalFrames) {
-        GxPrintSlightError(texts.seek, name);
+        GxPrintSlightError(seekError, name);
         Stop();
         return false;
     }
@@ -105,10 +96,7 @@ bool GxSoundPlayerStatic::PlayFromMemoryRange(GxWavData* data, int32_t loops, ui
                                               const GxVector3* orientationSource) {
     Stop();
     GxSoundLoaderMemory decoder;
-    if (!decoder.Open(data)) {
-        GxPrintSlightError(u"GxSoundPlayerStatic::PlayFromMemory ローダー作成に失敗\n");
-        return false;
-    }
+    if (!OpenMemory(decoder, data)) return false;
     GxSysWaveFormat format;
     decoder.GetFormat(&format);
     const uint32_t total = decoder.GetTotalSamples();

@@ -8,6 +8,7 @@
 
 #include "platform/sys/wide_string.h"
 #include "sound/decode/sound_loader.h"
+#include "sound/decode/sound_loader_memory.h"
 #include "sound/decode/wav_data.h"
 #include "sound/dsound/sound_buffer_static.h"
 #include "sound/dsound/sound_player.h"
@@ -57,14 +58,12 @@ protected:
     void OnIdle() override;
 
 private:
-    // What a play needs to say in its messages.
-    struct Texts {
-        GxWStringView zeroLength;
-        GxWStringView seek;
-    };
-    bool PlayDecoder(GxSoundLoaderBase& decoder, const Texts& texts, const GxWString& name, int32_t loops,
-                     uint32_t priority, int32_t startMs, uint32_t fadeInMs, int32_t volume, int32_t pan,
-                     bool want3D, const GxVector3* positionSource, const GxVector3* orientationSource);
+    // Opens the decoder on the sound, with the message of a refusal.
+    static bool OpenMemory(GxSoundLoaderMemory& decoder, GxWavData* data);
+    bool PlayDecoder(GxSoundLoaderBase& decoder, GxWStringView seekError, const GxWString& name,
+                     int32_t loops, uint32_t priority, int32_t startMs, uint32_t fadeInMs, int32_t volume,
+                     int32_t pan, bool want3D, const GxVector3* positionSource,
+                     const GxVector3* orientationSource);
 
     GxSoundBufferStatic m_Buffer;
 };

@@ -2,7 +2,6 @@
 
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
-#include "sound/decode/sound_loader_file.h"
 #include "sound/decode/sound_loader_memory.h"
 
 GxSoundPlayerStream::~GxSoundPlayerStream() {
@@ -14,20 +13,10 @@ bool GxSoundPlayerStream::PlayFromFile(const GxWString& name, int32_t loops, uin
                                        int32_t loopMs, bool want3D, const GxVector3* positionSource,
                                        const GxVector3* orientationSource) {
     Stop();
-    bool known = false;
-    std::unique_ptr<GxSoundLoaderBase> decoder = GxSoundOpenFileLoader(name, &known);
-    if (!known) {
-        GxPrintSlightError(u"GxSoundPlayerStatic::PlayFromFile ローダー作成に失敗(%s)\n", name);
-        return false;
-    }
+    std::unique_ptr<GxSoundLoaderBase> decoder = OpenFile(name);
     if (!decoder) return false;
-    if (decoder->GetTotalBytes() == 0) {
-        GxPrintSlightError(u"GxSoundPlayerStatic::PlayFromFile 長さ0のファイルを再生しようとしました(%s)\n",
-                           name);
-        return false;
-    }
-    const Texts texts{u"GxSoundPlayerStream::PlayFromFile シーク不可能な位置が指定されました(%s)\n"};
-    return PlayDecoder(std::move(decoder), texts, name, loops, priority, startMs, fadeInMs, volume, pan,
+    const GxWStringView seek = u"GxSoundPlayerStream::PlayFromFile シーク不可能な位置が指定されました(%s)\n";
+    return PlayDecoder(std::move(decoder), seek, name, loops, priority, startMs, fadeInMs, volume, pan,
                        loopMs, want3D, positionSource, orientationSource);
 }
 
@@ -58,8 +47,8 @@ bool GxSoundPlayerStream::PlayFromMemory(GxWavData* data, int32_t loops, uint32_
         GxPrintSlightError(u"GxSoundPlayerStream::PlayFromMemory ローダー作成に失敗\n");
         return false;
     }
-    const Texts texts{u"GxSoundPlayerStream::PlayFromMemory シーク不可能な位置が指定されました\n"};
-    return PlayDecoder(std::move(decoder), texts, data->GetName(), loops, priority, startMs, fadeInMs, volume,
+    const GxWStringView seek = u"GxSoundPlayerStream::PlayFromMemory シーク不可能な位置が指定されました\n";
+    return PlayDecoder(std::move(decoder), seek, data->GetName(), loops, priority, startMs, fadeInMs, volume,
                        pan, loopMs, want3D, positionSource, orientationSource);
 }
 
@@ -72,7 +61,7 @@ bool GxSoundPlayerStream::PlayFromMemory(GxWavData* data, int32_t loops, uint32_
                           &GetStoredOrientation());
 }
 
-bool GxSoundPlayerStream::PlayDecoder(std::unique_ptr<GxSoundLoaderBase> decoder, const Texts& texts,
+bool GxSoundPlayerStream::PlayDecoder(std::unique_ptr<GxSoundLoaderBase> decoder, GxWStringView seekError,
                                       const GxWString& name, int32_t loops, uint32_t priority,
                                       int32_t startMs, uint32_t fadeInMs, int32_t volume, int32_t pan,
                                       int32_t loopMs, bool want3D, const GxVector3* positionSource,
@@ -88,7 +77,7 @@ bool GxSoundPlayerStream::PlayDecoder(std::unique_ptr<GxSoundLoaderBase> decoder
     if (loopFrame >= m_TotalFrames) loopFrame = 0;
     KeepSources(positionSource, orientationSource);
     if (startFrame >= m_TotalFrames) {
-        GxPrintSlightError(texts.seek, name);
+        GxPrintSlightError(seekError, name);
         Stop();
         return false;
     }

@@ -55,13 +55,10 @@ protected:
     bool ApplyVolume(int32_t volume) override { return m_Buffer.SetVolume(volume); }
 
 private:
-    struct Texts {
-        GxWStringView seek;
-    };
-    bool PlayDecoder(std::unique_ptr<GxSoundLoaderBase> decoder, const Texts& texts, const GxWString& name,
-                     int32_t loops, uint32_t priority, int32_t startMs, uint32_t fadeInMs, int32_t volume,
-                     int32_t pan, int32_t loopMs, bool want3D, const GxVector3* positionSource,
-                     const GxVector3* orientationSource);
+    bool PlayDecoder(std::unique_ptr<GxSoundLoaderBase> decoder, GxWStringView seekError,
+                     const GxWString& name, int32_t loops, uint32_t priority, int32_t startMs,
+                     uint32_t fadeInMs, int32_t volume, int32_t pan, int32_t loopMs, bool want3D,
+                     const GxVector3* positionSource, const GxVector3* orientationSource);
 
     // Declared before the buffer, so the buffer (and its thread) goes first.
     std::unique_ptr<GxSoundLoaderBase> m_Decoder;
