@@ -1,6 +1,9 @@
 #include "core/core.h"
 
+#include "core/system_config.h"
 #include "core/task_manage.h"
+#include "platform/sys/instance_lock.h"
+#include "platform/window/main_window.h"
 
 namespace {
 
@@ -10,7 +13,16 @@ GxCore* g_InstalledCore = nullptr;
 
 GxCore::GxCore() = default;
 
-GxCore::~GxCore() = default;
+GxCore::~GxCore() {
+    // After a normal end these are gone already; after a refused start they go here.
+    m_SystemConfig.reset();
+    m_UserConfig.reset();
+    m_UserData.reset();
+    m_UserDataPerman.reset();
+    m_JobManage.StopWorkers();
+    m_JobManage.DestroyThreads();
+    m_TaskManage.reset();
+}
 
 GxCore* GxCore::GetInstance() {
     if (g_InstalledCore) return g_InstalledCore;
@@ -30,6 +42,33 @@ GxTaskManage* GxCore::CreateTaskManage() {
 
 void GxCore::DeleteTaskManage() {
     m_TaskManage.reset();
+}
+
+GxSystemConfig* GxCore::CreateSystemConfig() {
+    m_SystemConfig = std::make_unique<GxSystemConfig>();
+    return m_SystemConfig.get();
+}
+
+void GxCore::DeleteSystemConfig() {
+    m_SystemConfig.reset();
+}
+
+const GxSystemConfig& GxCore::GetSystemConfigOrDefaults() const {
+    static const GxSystemConfig defaults;
+    return m_SystemConfig ? *m_SystemConfig : defaults;
+}
+
+GxModuleCoreBase* GxCore::GetModule(int32_t n) const {
+    if (n < 0 || n >= kModuleSlotCount) return nullptr;
+    return m_Modules[n];
+}
+
+void GxCore::SetModule(int32_t n, GxModuleCoreBase* module) {
+    if (n >= 0 && n < kModuleSlotCount) m_Modules[n] = module;
+}
+
+GxWindowHandle GxCore::GetMainWindowHandle() const {
+    return m_MainWindow ? m_MainWindow->Handle() : nullptr;
 }
 
 GxTaskRenderManage* GxCore::GetRenderList(int32_t n) {
