@@ -1,6 +1,7 @@
 // What the animation library needs of the graphics layer's shared textures:
 //   GxNcTextureLink                      - create a texture from an image file, release it,
-//                                          turn texels into texture coordinates
+//                                          turn texels into texture coordinates, reach its
+//                                          device texture
 //   GxNcGetTextureLink, GxNcSetTextureLink - the link in use
 // The crammed images of an image set hold their textures through this link, so the
 // sets load and share by name whether or not a device is up. The engine's set-up
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 #include "foundation/math_vector.h"
+#include "platform/gpu/gpu_resource.h"
 #include "platform/gpu/gpu_types.h"
 #include "platform/sys/wide_string.h"
 
@@ -27,6 +29,9 @@ public:
     virtual void Release(GxTexture* texture) = 0;
     // The texel point (x, y) as texture coordinates (x / width, y / height).
     virtual GxVector2 TexelToUV(GxTexture* texture, float x, float y) = 0;
+    // The device texture, for drawing through the device directly; null while the
+    // texture has none.
+    virtual GxGpuTexture* GetGpuTexture(GxTexture* texture) = 0;
 };
 
 // Null while no link is installed.

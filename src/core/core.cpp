@@ -1,7 +1,9 @@
 #include "core/core.h"
 
+#include "core/scene_render.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
+#include "core/ui_manage.h"
 #include "platform/sys/instance_lock.h"
 #include "platform/window/main_window.h"
 
@@ -21,6 +23,7 @@ GxCore::~GxCore() {
     m_UserDataPerman.reset();
     m_JobManage.StopWorkers();
     m_JobManage.DestroyThreads();
+    m_UIManage.reset();
     m_TaskManage.reset();
 }
 
@@ -44,6 +47,15 @@ void GxCore::DeleteTaskManage() {
     m_TaskManage.reset();
 }
 
+GxUIManage* GxCore::CreateUIManage() {
+    m_UIManage = std::make_unique<GxUIManage>();
+    return m_UIManage.get();
+}
+
+void GxCore::DeleteUIManage() {
+    m_UIManage.reset();
+}
+
 GxSystemConfig* GxCore::CreateSystemConfig() {
     m_SystemConfig = std::make_unique<GxSystemConfig>();
     return m_SystemConfig.get();
@@ -56,6 +68,10 @@ void GxCore::DeleteSystemConfig() {
 const GxSystemConfig& GxCore::GetSystemConfigOrDefaults() const {
     static const GxSystemConfig defaults;
     return m_SystemConfig ? *m_SystemConfig : defaults;
+}
+
+void GxCore::CaptureSceneForTransit() {
+    if (m_SceneRender) m_SceneRender->CaptureSceneForTransit();
 }
 
 GxModuleCoreBase* GxCore::GetModule(int32_t n) const {

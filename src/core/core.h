@@ -1,10 +1,11 @@
 // GxCore: the engine's one core object. It starts the program, runs its main
-// loop and ends it; it owns the task manager, the system configuration, the
-// player's data, the job workers and the render lists (two sets of ten; set 0
-// serves the frame, set 1 the scene capture), holds the main window, the frame
-// timer and the 11 module slots, and carries the services that the libraries
-// above the core lend it (core_services.h). It is reached through GetInstance.
-// Tests build their own core and install it with SetInstance.
+// loop and ends it; it owns the task manager, the UI manager, the system
+// configuration, the player's data, the job workers and the render lists (two
+// sets of ten; set 0 serves the frame, set 1 the scene capture), holds the
+// main window, the frame timer, the widget factory and the 11 module slots,
+// and carries the services that the libraries above the core lend it
+// (core_services.h, scene drawing, UI sounds). It is reached through
+// GetInstance. Tests build their own core and install it with SetInstance.
 //   by file: core.cpp (construction, owned objects, render lists),
 //   core_init.cpp (Init, Term, the command line, the program's entry),
 //   core_setup.cpp (the defaults, the game set-up, saving and releasing),
@@ -19,6 +20,7 @@
 
 #include "core/core_services.h"
 #include "core/render_list.h"
+#include "core/ui_widget_factory.h"
 #include "foundation/async_job.h"
 #include "foundation/frame_timer.h"
 #include "foundation/math_vector.h"
@@ -26,10 +28,13 @@
 #include "platform/sys/wide_string.h"
 #include "platform/window/window_message.h"
 
+class GxSceneRenderBase;
 class GxSysInstanceLock;
 class GxSysWindow;
 class GxSystemConfig;
+class GxSystemSoundPlayerBase;
 class GxTaskManage;
+class GxUIManage;
 struct GxScreenModeRequest;
 
 class GxCore {
@@ -114,12 +119,30 @@ public:
     void DeleteTaskManage();
     GxTaskManage* GetTaskManage() const { return m_TaskManage.get(); }
 
+    // Creates the UI manager (deleting one that exists) and returns it.
+    GxUIManage* CreateUIManage();
+    void DeleteUIManage();
+    GxUIManage* GetUIManage() const { return m_UIManage.get(); }
+
     // Creates the system configuration with its defaults (replacing one that exists).
     GxSystemConfig* CreateSystemConfig();
     void DeleteSystemConfig();
     GxSystemConfig* GetSystemConfig() const { return m_SystemConfig.get(); }
     // The configuration, or the built-in defaults while there is none.
     const GxSystemConfig& GetSystemConfigOrDefaults() const;
+
+    // The widget classes by UI type; the widget library registers them at set-up.
+    GxUIWidgetFactory& GetUIWidgetFactory() { return m_UIWidgetFactory; }
+    const GxUIWidgetFactory& GetUIWidgetFactory() const { return m_UIWidgetFactory; }
+
+    // Services of the libraries above the core (not owned; null: none).
+    void SetSceneRender(GxSceneRenderBase* render) { m_SceneRender = render; }
+    GxSceneRenderBase* GetSceneRender() const { return m_SceneRender; }
+    void SetSystemSoundPlayer(GxSystemSoundPlayerBase* player) { m_SystemSoundPlayer = player; }
+    GxSystemSoundPlayerBase* GetSystemSoundPlayer() const { return m_SystemSoundPlayer; }
+
+    // Renders the current scene into the scene-transition render target.
+    void CaptureSceneForTransit();
 
     GxUserConfigBase* GetUserConfig() const { return m_UserConfig.get(); }
     GxUserDataBase* GetUserData() const { return m_UserData.get(); }
@@ -179,7 +202,11 @@ private:
     bool m_SoundStarted = false;
     GxFrameTimer m_FrameTimer;
     std::unique_ptr<GxTaskManage> m_TaskManage;
+    std::unique_ptr<GxUIManage> m_UIManage;
     std::unique_ptr<GxSystemConfig> m_SystemConfig;
+    GxUIWidgetFactory m_UIWidgetFactory;
+    GxSceneRenderBase* m_SceneRender = nullptr;
+    GxSystemSoundPlayerBase* m_SystemSoundPlayer = nullptr;
     std::unique_ptr<GxUserConfigBase> m_UserConfig;
     std::unique_ptr<GxUserDataBase> m_UserData;
     std::unique_ptr<GxUserDataPermanBase> m_UserDataPerman;

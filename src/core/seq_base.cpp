@@ -2,6 +2,9 @@
 
 #include "core/core.h"
 #include "core/render_list.h"
+#include "core/scene_render.h"
+#include "core/system_config.h"
+#include "core/system_overlay.h"
 #include "core/task_manage.h"
 #include "foundation/log.h"
 
@@ -16,6 +19,19 @@ GxSeqBase::~GxSeqBase() = default;
 
 void GxSeqBase::UpdateOwnerSequence() {
     SetOwnerSequence(this);
+}
+
+void GxSeqBase::OnSequenceLeave(int32_t workIndex) {
+    GxTaskFolder::OnSequenceLeave(workIndex);
+    GxSystemOverlayBase* overlay = GxFindSystemOverlay(GetTaskManage());
+    if (!overlay) return;
+    overlay->HideHelpTip();
+    if (overlay->IsShutdownDialogActive()) overlay->CloseShutdownDialog(false);
+    if (overlay->IsUserDialogActive() && overlay->GetUserDialogOwner() == this)
+        overlay->CloseUserDialog(false);
+    if (overlay->GetTutorialMiniWindow() && overlay->GetTutorialState() == kGxTutorialStateOpen) {
+        overlay->CloseTutorial(false);
+    }
 }
 
 int32_t GxSeqBase::UpdatePrepare(int32_t /*step*/, int64_t /*elapsed*/) {
@@ -39,5 +55,13 @@ int32_t GxSeqBase::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
     GxTaskManage* manager = GetTaskManage();
     GxCore* core = manager ? manager->GetCore() : nullptr;
     if (core) core->GetRenderList(0)->AddTask(0.0f, this, 0, 0);
+    return 0;
+}
+
+int32_t GxSeqBase::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
+    GxTaskManage* manager = GetTaskManage();
+    GxCore* core = manager ? manager->GetCore() : nullptr;
+    GxSceneRenderBase* render = core ? core->GetSceneRender() : nullptr;
+    if (render) render->ClearScreen(core->GetSystemConfigOrDefaults().m_BackBufferColor, 1.0f, 0);
     return 0;
 }

@@ -1,5 +1,5 @@
 // Test helpers of the animation library (header only):
-//   GxTestTextureLink  - a texture link that hands out distinct fake textures,
+//   GxFakeTextureLink  - a texture link that hands out distinct fake textures,
 //                        refuses chosen files and counts live references
 //   GxTestGis...       - a ".gis" description and its writer
 //   GxTestGnc...       - a ".gnc" description (layers are the model's own records)
@@ -28,7 +28,7 @@
 
 // ---- textures ----
 
-class GxTestTextureLink : public GxNcTextureLink {
+class GxFakeTextureLink : public GxNcTextureLink {
 public:
     GxTexture* CreateFromFile(const GxWString& path, GxGpuFormat format) override {
         created.push_back(path);
@@ -44,12 +44,17 @@ public:
         --live;
     }
     GxVector2 TexelToUV(GxTexture*, float x, float y) override { return {x / 256.0f, y / 128.0f}; }
+    GxGpuTexture* GetGpuTexture(GxTexture* texture) override {
+        auto found = gpuTextures.find(reinterpret_cast<Slot*>(texture)->path);
+        return found == gpuTextures.end() ? nullptr : found->second;
+    }
 
     std::set<GxWString> refused;     // paths that fail
     std::vector<GxWString> created;  // every path asked for, in order
     std::vector<GxGpuFormat> formats;
     std::vector<GxWString> released;
     int32_t live = 0;
+    std::map<GxWString, GxGpuTexture*> gpuTextures;  // the device texture of a path, when a test has one
 
 private:
     struct Slot {
@@ -352,26 +357,40 @@ inline std::string GxTestGncBytes(const GxTestGnc& gnc, bool text = true) {
 
 // ---- the game folder ----
 
-class GxTestAnimFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_Working = std::make_unique<GxTestWorkingFolder>(m_Folder.Native());
-        m_PreviousLink = GxNcSetTextureLink(&textures);
+// While it lives: a temporary game folder as the working folder and the fake
+// texture link installed. Finish empties both factories.
+class GxTestAnimGame {
+public:
+    GxTestAnimGame() : m_Working(m_Folder.Native()), m_PreviousLink(GxNcSetTextureLink(&textures)) {}
+    ~GxTestAnimGame() {
+        Finish();
+        GxNcSetTextureLink(m_PreviousLink);
     }
-    void TearDown() override {
+    GxTestAnimGame(const GxTestAnimGame&) = delete;
+    GxTestAnimGame& operator=(const GxTestAnimGame&) = delete;
+
+    // Releases every project and image set; returns the textures still held.
+    int32_t Finish() {
         GxNcGetProjectFactory().ReleaseAll();
         GxNcGetCrammedImageSetFactory().ReleaseAll();
-        EXPECT_EQ(textures.live, 0) << "every texture is given back";
-        GxNcSetTextureLink(m_PreviousLink);
-        m_Working.reset();
+        return textures.live;
     }
     // Writes a file of the game folder.
     void Write(const std::string& path, const std::string& bytes) { m_Folder.WriteFile(path, bytes); }
 
-    GxTestTextureLink textures;
+    GxFakeTextureLink textures;
 
 private:
     GxTestTempFolder m_Folder;
-    std::unique_ptr<GxTestWorkingFolder> m_Working;
-    GxNcTextureLink* m_PreviousLink = nullptr;
+    GxTestWorkingFolder m_Working;
+    GxNcTextureLink* m_PreviousLink;
+};
+
+class GxTestAnimFolder : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(m_Game.Finish(), 0) << "every texture is given back"; }
+    void Write(const std::string& path, const std::string& bytes) { m_Game.Write(path, bytes); }
+
+    GxTestAnimGame m_Game;
+    GxFakeTextureLink& textures = m_Game.textures;
 };

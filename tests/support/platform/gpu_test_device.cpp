@@ -55,6 +55,10 @@ std::vector<uint16_t> GxGpuTestDevice::ReadPixels16(GxGpuSurface* renderTarget) 
     return ReadThroughSystemMemory<uint16_t>(Device(), renderTarget);
 }
 
+std::vector<uint32_t> GxGpuReadPixels32(GxGpuDevice& device, GxGpuSurface* renderTarget) {
+    return ReadThroughSystemMemory<uint32_t>(device, renderTarget);
+}
+
 bool GxGpuFillSurface32(GxGpuSurface* surface, const std::vector<uint32_t>& pixels) {
     GxGpuSurfaceDesc desc;
     GxGpuLockedRect locked;

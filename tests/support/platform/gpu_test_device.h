@@ -29,6 +29,10 @@ struct GxGpuTestDevice {
     std::unique_ptr<GxGpuHeadlessDevice> headless;
 };
 
+// A 32-bit render target of any device read through a system-memory surface;
+// empty on failure.
+std::vector<uint32_t> GxGpuReadPixels32(GxGpuDevice& device, GxGpuSurface* renderTarget);
+
 // Writes and reads whole 32-bit or 16-bit images through a lock.
 bool GxGpuFillSurface32(GxGpuSurface* surface, const std::vector<uint32_t>& pixels);
 std::vector<uint32_t> GxGpuLockRead32(GxGpuSurface* surface);

@@ -1,0 +1,59 @@
+// GxSystemOverlayBase: what the scenes ask of the always-present system overlay
+// scene (its help tip, shutdown dialog, shared user dialog and tutorial window)
+// and of the game data those dialogs fill. The overlay scene lives above the
+// core; it is the task manager's system task and implements this interface
+// beside its scene base, so the core finds it with GxFindSystemOverlay.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/sys/wide_string.h"
+
+class GxSeqBase;
+class GxTaskBase;
+class GxTaskManage;
+
+// The user dialog of the novel's main scene, whose buttons every scene handles.
+inline constexpr GxWChar kGxNovelUserDialogID[] = u"SeqVynMain_USERDIALOG";
+// The system overlay's tasks that scenes meet in their UI events.
+inline constexpr GxWChar kGxUserDialogName[] = u"dlg_user";
+inline constexpr GxWChar kGxTutorialScreenName[] = u"$TUTOSCR:SeqSystem";
+inline constexpr GxWChar kGxTutorialMiniWindowName[] = u"$MINIWIN:SeqSystem";
+// The game data's tutorial state while the tutorial is open.
+constexpr int32_t kGxTutorialStateOpen = 1;
+
+class GxSystemOverlayBase {
+public:
+    virtual ~GxSystemOverlayBase() = default;
+
+    // Hides the help tip "tip_help".
+    virtual void HideHelpTip() = 0;
+
+    virtual bool IsShutdownDialogActive() const = 0;
+    virtual void CloseShutdownDialog(bool playSound) = 0;
+
+    // The user dialog is open (its task is running).
+    virtual bool IsUserDialogActive() const = 0;
+    // The identifier naming the user dialog shown; empty when none.
+    virtual GxWString GetUserDialogID() const = 0;
+    // The scene that opened the user dialog, or null.
+    virtual GxSeqBase* GetUserDialogOwner() const = 0;
+    virtual void CloseUserDialog(bool playSound) = 0;
+    // Stores the dialog's answer in the game data: 1 yes or OK, 0 no or cancel.
+    virtual void SetUserDialogResult(int32_t result) = 0;
+
+    // The tutorial mini window, or null when it does not exist.
+    virtual GxTaskBase* GetTutorialMiniWindow() const = 0;
+    // The game data's tutorial state number (kGxTutorialStateOpen while open).
+    virtual int32_t GetTutorialState() const = 0;
+    // True when the page list is empty or the current page is its last.
+    virtual bool IsTutorialLastPage() const = 0;
+    virtual void CloseTutorial(bool playSound) = 0;
+    // False when there is no next (previous) page.
+    virtual bool TutorialNextPage() = 0;
+    virtual bool TutorialPrevPage() = 0;
+};
+
+// The manager's system task as the overlay, or null when there is none or it
+// is not an overlay.
+GxSystemOverlayBase* GxFindSystemOverlay(const GxTaskManage* manager);

@@ -1,0 +1,51 @@
+// GxUIWidgetFactory: the widget class of each UI type (the UIType column of the
+// UI module table). The table of types and class names is fixed here; the
+// widget library registers one creator per type at set-up, so the core can
+// build widgets whose classes live above it. The core owns one factory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/sys/wide_string.h"
+
+class GxTaskFolder;
+class GxTaskUIBase;
+
+// Builds a widget of one class as the parent's last child with those names
+// (either name may be null).
+using GxUIWidgetCreateFunc = GxTaskUIBase* (*)(GxTaskFolder* parent, const GxWChar* taskName,
+                                               const GxWChar* localName, int32_t localIndex);
+
+struct GxUIWidgetClass {
+    int32_t m_UIType;
+    const GxWChar* m_ClassName;
+};
+
+class GxUIWidgetFactory {
+public:
+    static constexpr size_t kClassCount = 27;
+
+    // Every UI type the factory knows, in type order.
+    static std::span<const GxUIWidgetClass> GetClasses();
+
+    // False (nothing registered) for a type outside the table or a null creator.
+    bool Register(int32_t uiType, GxUIWidgetCreateFunc create);
+    // The creator registered for the type; null when the type is unknown or
+    // nothing registered it.
+    GxUIWidgetCreateFunc Find(int32_t uiType) const;
+    // The class name of the type, or null when the type is unknown.
+    static const GxWChar* GetClassName(int32_t uiType);
+
+    // A new widget of the type's class. Null, without a report, for a type
+    // outside the table; null with a report for a known type whose class no
+    // library registered, and for a null parent (the widget would belong to no tree).
+    GxTaskUIBase* Create(int32_t uiType, GxTaskFolder* parent, const GxWChar* taskName,
+                         const GxWChar* localName, int32_t localIndex) const;
+
+private:
+    static int32_t IndexOf(int32_t uiType);
+
+    std::array<GxUIWidgetCreateFunc, kClassCount> m_Creators{};
+};
