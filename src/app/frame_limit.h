@@ -4,13 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include "core/core_services.h"
+#include "platform/sys/wide_string.h"
 
 class GxPlayerFrameLimit final : public GxFrameObserverBase {
 public:
-    GxPlayerFrameLimit(int32_t frames, std::string screenshot);
+    GxPlayerFrameLimit(int32_t frames, GxWString screenshot);
     void OnFramePresented(GxCore& core) override;
 
     int32_t GetPresentedFrames() const { return m_Presented; }
@@ -19,11 +18,11 @@ public:
 
 private:
     int32_t m_Frames;
-    std::string m_Screenshot;
+    GxWString m_Screenshot;
     int32_t m_Presented = 0;
     bool m_QuitRequested = false;
     bool m_Written = false;
 };
 
 // Writes the back buffer as it was last presented; false (with a log line) on failure.
-bool GxSaveBackBufferPng(const std::string& path);
+bool GxSaveBackBufferPng(const GxWString& path);

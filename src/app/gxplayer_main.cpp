@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     GxCore::GetInstance()->SetServices(services.Services());
     const int code = GxRunProgram(options.m_CommandLine);
     if (!services.ScreenshotWritten()) {
-        std::fprintf(stderr, "gxplayer: the screenshot %s was not written\n", options.m_Screenshot.c_str());
+        std::fprintf(stderr, "gxplayer: the screenshot %s was not written\n",
+                     GxWideToUtf8(options.m_Screenshot).c_str());
         return 1;
     }
     return code;

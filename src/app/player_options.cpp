@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "foundation/path_util.h"
 #include "foundation/text_convert.h"
 
 namespace {
@@ -37,7 +38,13 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
             }
             options->m_Frames = frames;
         } else if (arg == "--screenshot") {
-            if (!TakeValue(args, i, &options->m_Screenshot, error)) return false;
+            if (!TakeValue(args, i, &value, error)) return false;
+            // Relative to where the program was started, not to the game folder.
+            options->m_Screenshot = GxGetFullPath(GxUtf8ToWide(value));
+            if (options->m_Screenshot.empty()) {
+                *error = "--screenshot: the path is too long";
+                return false;
+            }
         } else if (arg.rfind("--", 0) == 0) {
             *error = "unknown option " + arg;
             return false;

@@ -16,7 +16,7 @@
 struct GxPlayerOptions {
     std::string m_GameFolder;    // empty: stay in the working folder
     int32_t m_Frames = 0;        // 0: run until the player quits
-    std::string m_Screenshot;    // empty: none
+    GxWString m_Screenshot;      // empty: none; made absolute before the game folder is entered
     bool m_Help = false;
     GxWString m_CommandLine;     // the engine's switches
 };

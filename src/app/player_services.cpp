@@ -62,7 +62,7 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size) {
     return pixels;
 }
 
-GxPlayerServices::GxPlayerServices(int32_t frames, std::string screenshot) {
+GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot) {
     if (frames > 0) m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
 }
 

@@ -38,7 +38,7 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size);
 class GxPlayerServices {
 public:
     // frames 0: no limit.
-    GxPlayerServices(int32_t frames, std::string screenshot);
+    GxPlayerServices(int32_t frames, GxWString screenshot);
     // The set to hand to GxCore::SetServices; it points into this object.
     GxCoreServices Services();
     // False when a screenshot was asked for and could not be written.

@@ -3,7 +3,6 @@
 #include "core/core.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
-#include "graphics/graphics_device.h"
 
 GxPlayerSystemScene::GxPlayerSystemScene(GxTaskBase* root) : GxSeqBase(root, u"SeqSystem") {}
 
@@ -33,12 +32,6 @@ int32_t GxPlayerBootScene::Update(int32_t /*step*/, int64_t /*elapsed*/) {
         m_NextRequested = true;
         manager->ChangeSequence(0, title, 0, 0);
     }
-    return 0;
-}
-
-int32_t GxPlayerBootScene::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
-    const uint32_t color = GxCore::GetInstance()->GetSystemConfigOrDefaults().m_BackBufferColor;
-    GxGraphics::Clear(kGxGpuClearTarget, color, 1.0f, 0, nullptr);
     return 0;
 }
 

@@ -3,7 +3,8 @@
 // and other system scenes; until it exists these two stand in, so that the
 // program starts, keeps its system task and shows its boot scene:
 //   GxPlayerSystemScene - "SeqSystem", the task manager's system task; no dialogs yet
-//   GxPlayerBootScene   - "SeqBoot", current in worker 0 from the start; it tells
+//   GxPlayerBootScene   - "SeqBoot", current in worker 0 from the start, showing
+//                         the screen clear of every scene; it tells
 //                         the modules the title is near and goes on to the scene
 //                         "TestBootSequence" names (developer setting), else to
 //                         "SeqTitle" once such a scene exists
@@ -25,8 +26,6 @@ public:
     explicit GxPlayerBootScene(GxTaskBase* root);
     void OnSequenceEnter(int32_t workIndex) override;
     int32_t Update(int32_t step, int64_t elapsed) override;
-    // The scene's screen: the configuration's "BackBufferColor".
-    int32_t Draw(int32_t drawParam, int32_t listIndex) override;
 
 private:
     bool m_NextRequested = false;

@@ -2,11 +2,14 @@
 #include <cstdint>
 
 #include "core/core.h"
+#include "core/frame_render_targets.h"
 #include "core/input.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
 #include "foundation/format.h"
+#include "core/ui_manage.h"
 #include "graphics/graphics_device.h"
+#include "graphics/render_state.h"
 #include "graphics/render_target.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_pump.h"
@@ -53,8 +56,19 @@ bool GxCore::RunFrame() {
     RunLogicSteps();
     // Without a device (a start whose window or device failed) only the steps run.
     if (GxGraphics::Device()) {
-        DrawRenderLists();
+        GxFrameRenderTargets& targets = GxGetFrameRenderTargets();
+        const GxRect viewport{0, 0, kLogicalWidth, kLogicalHeight};
+        if (GxTexture* frame = targets.GetTarget(GxFrameRenderTargets::kFrameBuffer);
+            frame && GxGraphics::PushRenderTarget(0, frame, &targets.GetDepthStencil(), &viewport)) {
+            DrawRenderLists();
+            GxGraphics::PopRenderTarget(0);
+            ComposeToBackBuffer();
+        } else {
+            // No frame target: the lists go straight onto the back buffer.
+            DrawRenderLists();
+        }
         GxGraphics::SetViewport(nullptr);
+        if (m_UIManage) m_UIManage->m_HoverCount = 0;
         int32_t width = 0;
         int32_t height = 0;
         GetClientSize(&width, &height);
@@ -63,6 +77,37 @@ bool GxCore::RunFrame() {
     }
     if (m_Services.m_FrameObserver) m_Services.m_FrameObserver->OnFramePresented(*this);
     return true;
+}
+
+void GxCore::ComposeToBackBuffer() {
+    GxTexture* frame = GxGetFrameRenderTargets().GetTarget(GxFrameRenderTargets::kFrameBuffer);
+    if (!frame || !GxGraphics::BeginScene()) return;
+    GxClearScreen(0xFF000000, 1.0f, 0);
+    GxGraphics::ResetRenderState();
+    GxGraphics::SetBlendMode(0, 2);
+    static const GxUserConfigBase kDefaults;
+    const GxUserConfigBase& user = m_UserConfig ? *m_UserConfig : kDefaults;
+    const GxGraphicsState& s = GxGraphics::State();
+    if (user.m_ScreenMode == 0) {
+        int32_t width = 0;
+        int32_t height = 0;
+        GetClientSize(&width, &height);
+        const auto w = static_cast<float>(width);
+        const auto h = static_cast<float>(height);
+        // Point filtering when the client area has the configured size: texel for pixel.
+        const bool same = w == s.viewLogicalWidth && h == s.viewLogicalHeight;
+        GxGraphics::SetTextureFilter(same ? GxGpuTextureFilter::Point : GxGpuTextureFilter::Linear);
+        GxDrawTextureQuad(frame, 0.0f, 0.0f, w, h, 0xFFFFFFFF);
+    } else {
+        // Letterboxed: the picture scaled into the back buffer, centred between black borders.
+        const bool same = s.viewLogicalWidth == s.viewBackBufferWidth && s.viewLogicalHeight == s.viewBackBufferHeight;
+        GxGraphics::SetTextureFilter(same ? GxGpuTextureFilter::Point : GxGpuTextureFilter::Linear);
+        GxDrawTextureQuad(frame, s.viewOffsetX, s.viewOffsetY,
+                          s.viewOffsetX + s.viewScaleX * static_cast<float>(kLogicalWidth),
+                          s.viewOffsetY + s.viewScaleY * static_cast<float>(kLogicalHeight), 0xFFFFFFFF);
+    }
+    GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);
+    GxGraphics::EndScene();
 }
 
 void GxCore::RunLogicSteps() {

@@ -2,9 +2,11 @@
 #include <cstdint>
 
 #include "core/core.h"
+#include "core/frame_render_targets.h"
 #include "core/input.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
+#include "core/ui_manage.h"
 #include "foundation/file_cache.h"
 #include "foundation/file_handle.h"
 #include "foundation/log.h"
@@ -106,6 +108,7 @@ bool GxCore::Init(const GxWString& commandLine) {
     InitDefaults();
     // 11.
     CreateTaskManage();
+    CreateUIManage();
     SetCurrentRenderSet(0);
     if (m_Services.m_SaveData) {
         m_UserData = m_Services.m_SaveData->CreateUserData(this);
@@ -148,7 +151,7 @@ void GxCore::InitDevices() {
     if (!GxGraphics::Init(GetMainWindowHandle(), nullptr, NoResetWork, NoResetWork)) {
         RequestQuit();
     } else {
-        GxGraphics::Clear(kGxGpuClearTarget, 0xFFFF0000, 1.0f, 0, nullptr);
+        GxClearScreen(0xFFFF0000, 1.0f, 0);
     }
     GxInputInit();
     if (m_Services.m_Sound) {
@@ -165,7 +168,8 @@ void GxCore::Term() {
     m_JobManage.WaitAllJobs();
     if (m_TaskManage) m_TaskManage->Stop();
     SaveUserFiles();
-    if (GxGraphics::Device()) GxGraphics::Clear(kGxGpuClearTarget, 0, 1.0f, 0, nullptr);
+    DeleteUIManage();
+    GxClearScreen(0, 1.0f, 0);
     DeleteTaskManage();
     ReleaseGame();
     m_SystemConfig.reset();

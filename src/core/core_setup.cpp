@@ -6,6 +6,7 @@
 #include "core/core_lookups.h"
 #include "core/db_engine_tables.h"
 #include "core/debug_console.h"
+#include "core/frame_render_targets.h"
 #include "core/input.h"
 #include "core/seq_base.h"
 #include "core/system_config.h"
@@ -117,6 +118,11 @@ bool GxCore::SetupGame(bool resetSettings) {
     // 19-20.
     ChooseSoundEngine(m_AudioStarted, m_SoundStarted);
     ReportVersion();
+    // 22. The frame's targets; the scenes draw through them.
+    if (GxGraphics::Device()) {
+        GxCreateFrameRenderTargets();
+        SetSceneRender(&GxGetFrameRenderTargets());
+    }
     // 23.
     ApplyDisplayMode();
     // 24-25.
@@ -211,6 +217,8 @@ bool GxCore::ReleaseGame() {
     m_JobManage.CancelPendingJobs();
     m_JobManage.WaitAllJobs();
     if (m_Services.m_ScriptHost) m_Services.m_ScriptHost->Term();
+    if (m_SceneRender == &GxGetFrameRenderTargets()) SetSceneRender(nullptr);
+    GxReleaseFrameRenderTargets();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
     ForEachModule(*this, [](GxModuleCoreBase& m) { m.Term(); });
     return true;
