@@ -33,8 +33,8 @@ bool GxSaveBackBufferPng(const GxWString& path) {
     GxGpuResult result = device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, backBuffer.Out());
     if (GxGpuSucceeded(result)) result = backBuffer->GetDesc(&desc);
     if (GxGpuSucceeded(result)) {
-        result = device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, GxGpuPool::SystemMem,
-                                                     copy.Out());
+        result = device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format,
+                                                     GxGpuPool::SystemMem, copy.Out());
     }
     if (GxGpuSucceeded(result)) result = device->GetRenderTargetData(backBuffer.Get(), copy.Get());
     if (GxGpuSucceeded(result)) result = GxGpuSaveSurfaceToPngFile(path, copy.Get());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include "core/core_services.h"
 #include "platform/sys/wide_string.h"
 

@@ -18,7 +18,8 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string* val
 
 }  // namespace
 
-bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions* options, std::string* error) {
+bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions* options,
+                          std::string* error) {
     *options = GxPlayerOptions{};
     std::string engine;
     for (size_t i = 0; i < args.size(); ++i) {

@@ -14,11 +14,11 @@
 #include "platform/sys/wide_string.h"
 
 struct GxPlayerOptions {
-    std::string m_GameFolder;    // empty: stay in the working folder
-    int32_t m_Frames = 0;        // 0: run until the player quits
-    GxWString m_Screenshot;      // empty: none; made absolute before the game folder is entered
+    std::string m_GameFolder;  // empty: stay in the working folder
+    int32_t m_Frames = 0;      // 0: run until the player quits
+    GxWString m_Screenshot;    // empty: none; made absolute before the game folder is entered
     bool m_Help = false;
-    GxWString m_CommandLine;     // the engine's switches
+    GxWString m_CommandLine;  // the engine's switches
 };
 
 // False with the reason in *error on a malformed or unknown option.

@@ -74,6 +74,12 @@ void GxCore::CaptureSceneForTransit() {
     if (m_SceneRender) m_SceneRender->CaptureSceneForTransit();
 }
 
+GxUserConfigBase* GxCore::CreateUserConfig() {
+    m_UserConfig = m_Services.m_SaveData ? m_Services.m_SaveData->CreateUserConfig()
+                                         : std::make_unique<GxUserConfigBase>();
+    return m_UserConfig.get();
+}
+
 GxModuleCoreBase* GxCore::GetModule(int32_t n) const {
     if (n < 0 || n >= kModuleSlotCount) return nullptr;
     return m_Modules[n];

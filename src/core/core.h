@@ -144,6 +144,9 @@ public:
     // Renders the current scene into the scene-transition render target.
     void CaptureSceneForTransit();
 
+    // Creates the user settings with their defaults (the save-data library's
+    // record when that library is lent), replacing any.
+    GxUserConfigBase* CreateUserConfig();
     GxUserConfigBase* GetUserConfig() const { return m_UserConfig.get(); }
     GxUserDataBase* GetUserData() const { return m_UserData.get(); }
     GxUserDataPermanBase* GetUserDataPerman() const { return m_UserDataPerman.get(); }
@@ -174,6 +177,10 @@ public:
     // Draws the ten lists of the current set in number order.
     void DrawRenderLists();
 
+    // Set-up: the sound back end from the two start results and the user's
+    // setting, into the configuration's no-sound and use-XAudio2 flags.
+    void ChooseSoundEngine(bool audioStarted, bool soundStarted);
+
 private:
     // Init's steps after the configuration is loaded (core_init.cpp).
     void PrepareSaveFolder();
@@ -181,7 +188,6 @@ private:
     // Shows a start-up message box with the configured title as caption.
     void ShowStartMessage(const GxWString& text) const;
     // Set-up steps (core_setup.cpp).
-    void ChooseSoundEngine(bool audioStarted, bool soundStarted);
     void ReportVersion();
     void ApplyDisplayMode();
     void CreateScenes();

@@ -6,8 +6,8 @@
 #include "core/input.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
-#include "foundation/format.h"
 #include "core/ui_manage.h"
+#include "foundation/format.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
@@ -100,7 +100,8 @@ void GxCore::ComposeToBackBuffer() {
         GxDrawTextureQuad(frame, 0.0f, 0.0f, w, h, 0xFFFFFFFF);
     } else {
         // Letterboxed: the picture scaled into the back buffer, centred between black borders.
-        const bool same = s.viewLogicalWidth == s.viewBackBufferWidth && s.viewLogicalHeight == s.viewBackBufferHeight;
+        const bool same =
+            s.viewLogicalWidth == s.viewBackBufferWidth && s.viewLogicalHeight == s.viewBackBufferHeight;
         GxGraphics::SetTextureFilter(same ? GxGpuTextureFilter::Point : GxGpuTextureFilter::Linear);
         GxDrawTextureQuad(frame, s.viewOffsetX, s.viewOffsetY,
                           s.viewOffsetX + s.viewScaleX * static_cast<float>(kLogicalWidth),

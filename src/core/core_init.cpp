@@ -67,7 +67,8 @@ bool GxCore::Init(const GxWString& commandLine) {
     // 1. The install path, as the file layer gives it ('/' separators and a trailing '/').
     if (GxGetCurrentDirectory().size() >= static_cast<size_t>(kInstallPathLimit)) {
         GxMessageBox(kDefaultTitle,
-                     u"インストール先のパスが長すぎます。\nお手数ですがもっと階層の浅いフォルダにインストールしてみてくだ"
+                     u"インストール先のパスが長すぎます。\nお手数ですがもっと階層の浅いフォルダにインストール"
+                     u"してみてくだ"
                      u"さい。\n(インストール可能なパス最大長は%d文字です)",
                      kInstallPathLimit);
         return false;
@@ -76,8 +77,10 @@ bool GxCore::Init(const GxWString& commandLine) {
     GxSystemConfig* config = CreateSystemConfig();
     if (!config->LoadSystemFile()) {
         ShowStartMessage(
-            u"システム設定ファイルの読み込みに失敗しました。考えられる原因は以下の通りです。\n·ウイルス対策ソフトによっ"
-            u"て動作がブロックされている。\n·インストールが正しく行われていない。\n·実行ファイルの作業ディレクトリが正し"
+            u"システム設定ファイルの読み込みに失敗しました。考えられる原因は以下の通りです。\n·ウイルス対策ソ"
+            u"フトによっ"
+            u"て動作がブロックされている。\n·インストールが正しく行われていない。\n·実行ファイルの作業ディレ"
+            u"クトリが正し"
             u"く無い。");
         return false;
     }
@@ -90,8 +93,7 @@ bool GxCore::Init(const GxWString& commandLine) {
         return false;
     }
     // 5-6.
-    m_UserConfig = m_Services.m_SaveData ? m_Services.m_SaveData->CreateUserConfig()
-                                         : std::make_unique<GxUserConfigBase>();
+    CreateUserConfig();
     m_MainWindow.reset();
     m_WindowCreated = false;
     m_WindowActive = false;
@@ -134,9 +136,9 @@ void GxCore::PrepareSaveFolder() {
     GxWString folder = GxPathCombine(base, config.m_AppSaveDir, u'/');
     if (!GxIsDirectory(folder)) {
         if (GxCreateDirectory(folder)) {
-            ShowStartMessage(GxFormatString(documents ? u"存档文件夹 [%s] 已创建。"
-                                                      : u"游戏安装目录下的存档文件夹 [%s] 已创建。",
-                                            config.m_AppSaveDir));
+            ShowStartMessage(GxFormatString(
+                documents ? u"存档文件夹 [%s] 已创建。" : u"游戏安装目录下的存档文件夹 [%s] 已创建。",
+                config.m_AppSaveDir));
         } else {
             ShowStartMessage(u"存档文件夹创建失败。");
             folder.clear();

@@ -104,7 +104,8 @@ bool GxCore::SetupGame(bool resetSettings) {
     // 16. Without the save-data library the settings stay at their defaults for this run.
     if (m_Services.m_SaveData) {
         if (m_UserDataPerman)
-            m_Services.m_SaveData->ReadPermanentData(*m_UserDataPerman, config.m_SaveFolder + u"permanent.dat");
+            m_Services.m_SaveData->ReadPermanentData(*m_UserDataPerman,
+                                                     config.m_SaveFolder + u"permanent.dat");
         m_Services.m_SaveData->ReadUserConfig(*m_UserConfig, this);
     }
     // 17. The key bindings are refilled from the key map, so a reset never leaves the player without keys.

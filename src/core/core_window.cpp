@@ -216,7 +216,8 @@ int32_t GxBuildScreenModeRequest(bool fullScreen, GxScreenModeRequest* request) 
         request->backBufferFormat = static_cast<int32_t>(p.backBufferFormat);
     } else {
         const GxGpuPresentParams& p = params[SCRMODE_WINDOW];
-        const uint32_t percent = user.m_WindowModeSize == 0 ? 100u : static_cast<uint32_t>(user.m_WindowModeSize);
+        const uint32_t percent =
+            user.m_WindowModeSize == 0 ? 100u : static_cast<uint32_t>(user.m_WindowModeSize);
         request->windowWidth = static_cast<int32_t>(p.backBufferWidth * percent / 100u);
         request->windowHeight = static_cast<int32_t>(p.backBufferHeight * percent / 100u);
         request->backBufferWidth = static_cast<int32_t>(p.backBufferWidth);

@@ -30,13 +30,14 @@ public:
         GxGpuSurfaceDesc desc;
         const GxGpuResult got = texture ? texture->GetLevelDesc(0, &desc)
                                         : (surface ? surface->GetDesc(&desc) : kGxGpuErrInvalidCall);
-        if (GxGpuFailed(got) || !Is32Bit(desc.format) || desc.width < static_cast<uint32_t>(kLogicalViewport.right) ||
+        if (GxGpuFailed(got) || !Is32Bit(desc.format) ||
+            desc.width < static_cast<uint32_t>(kLogicalViewport.right) ||
             desc.height < static_cast<uint32_t>(kLogicalViewport.bottom))
             return;
         const GxGpuRect rect{0, 0, kLogicalViewport.right, kLogicalViewport.bottom};
         const uint32_t flags = readOnly ? kGxGpuLockReadOnly : 0;
-        const GxGpuResult locked =
-            texture ? texture->LockRect(0, &m_Locked, &rect, flags) : surface->LockRect(&m_Locked, &rect, flags);
+        const GxGpuResult locked = texture ? texture->LockRect(0, &m_Locked, &rect, flags)
+                                           : surface->LockRect(&m_Locked, &rect, flags);
         if (GxGpuFailed(locked)) return;
         m_Texture = texture;
         m_Surface = surface;
@@ -106,8 +107,8 @@ void GxClearScreen(uint32_t argb, float depth, uint32_t stencil) {
     if (!device) return;
     GxGpuRef<GxGpuSurface> depthStencil;
     device->GetDepthStencilSurface(depthStencil.Out());
-    const uint32_t flags = depthStencil ? kGxGpuClearTarget | kGxGpuClearZBuffer | kGxGpuClearStencil
-                                        : kGxGpuClearTarget;
+    const uint32_t flags =
+        depthStencil ? kGxGpuClearTarget | kGxGpuClearZBuffer | kGxGpuClearStencil : kGxGpuClearTarget;
     GxGraphics::Clear(flags, argb, depth, stencil, nullptr);
 }
 
@@ -127,7 +128,9 @@ void GxDrawTextureQuad(GxTextureBase* texture, float left, float top, float righ
     const float b = bottom - 0.5f;
     const float u = texture->ToU(static_cast<float>(GxFrameRenderTargets::kWidth));
     const float v = texture->ToV(static_cast<float>(GxFrameRenderTargets::kHeight));
-    const Vertex fan[4] = {{l, t, 0, 1, color, 0, 0}, {l, b, 0, 1, color, 0, v}, {r, b, 0, 1, color, u, v},
+    const Vertex fan[4] = {{l, t, 0, 1, color, 0, 0},
+                           {l, b, 0, 1, color, 0, v},
+                           {r, b, 0, 1, color, u, v},
                            {r, t, 0, 1, color, u, 0}};
     GxGraphics::SetTexture(0, texture->GetD3DTexture());
     device->SetFVF(kGxGpuFvfXyzRhw | kGxGpuFvfDiffuse | kGxGpuFvfTex1);
@@ -205,13 +208,14 @@ void GxFrameRenderTargets::ComposeRuleTransition(GxTexture* target, float progre
     if (!ruleBits.IsLocked()) return;
     const LockedPicture to(written.Get(), nullptr, false);
     if (!to.IsLocked()) return;
-    GxRuleWipePixels(from.Bits(), from.Pitch(), ruleBits.Bits(), ruleBits.Pitch(), to.Bits(), to.Pitch(), kWidth,
-                     kHeight, progress);
+    GxRuleWipePixels(from.Bits(), from.Pitch(), ruleBits.Bits(), ruleBits.Pitch(), to.Bits(), to.Pitch(),
+                     kWidth, kHeight, progress);
 }
 
 void GxFrameRenderTargets::CaptureThumbnail() {
     GxTexture* transit = GetTarget(kSceneTransit);
-    if (!transit || m_Thumbnail.GetSize() != static_cast<uint32_t>(kThumbnailWidth * kThumbnailHeight * 4)) return;
+    if (!transit || m_Thumbnail.GetSize() != static_cast<uint32_t>(kThumbnailWidth * kThumbnailHeight * 4))
+        return;
     GxGpuRef<GxGpuTexture> captured;
     transit->GetMemoryTexture(captured.Out());
     const LockedPicture from(captured.Get(), nullptr, true);
@@ -223,7 +227,8 @@ void GxFrameRenderTargets::CaptureThumbnail() {
 
 bool GxFrameRenderTargets::CaptureScene(GxCore& core) {
     GxTexture* transit = GetTarget(kSceneTransit);
-    if (!transit || !GxGraphics::PushRenderTarget(0, transit, &m_DepthStencil, &kLogicalViewport)) return false;
+    if (!transit || !GxGraphics::PushRenderTarget(0, transit, &m_DepthStencil, &kLogicalViewport))
+        return false;
     // The capture fills and draws the second render set; the frame's own lists keep their entries.
     core.SetCurrentRenderSet(1);
     core.ClearRenderLists();

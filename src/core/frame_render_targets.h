@@ -104,4 +104,5 @@ void GxThumbnailPixels(const uint8_t* captured, int32_t pitch, uint32_t* thumbna
 void GxClearScreen(uint32_t argb, float depth, uint32_t stencil);
 // Draws the texture's 1280x720 picture as one quad over the rectangle, in the
 // caller's scene and render states, with one diffuse colour at every corner.
-void GxDrawTextureQuad(GxTextureBase* texture, float left, float top, float right, float bottom, uint32_t color);
+void GxDrawTextureQuad(GxTextureBase* texture, float left, float top, float right, float bottom,
+                       uint32_t color);

@@ -19,11 +19,11 @@ public:
     static constexpr int32_t kVoiceSwitchCount = 32;
 
     // The settings the core reads, with their defaults.
-    int32_t m_GameDataPage = 0;     // page of the save and load lists shown last
-    int32_t m_ScreenMode = 0;       // 0 window, 1 full screen
-    int32_t m_WindowModeSize = 100; // window size in percent; 0 means 100
-    int32_t m_ScreenFix = 1;        // full screen keeps the 1280x720 picture and letterboxes it
-    int32_t m_ScreenFilter = 0;     // smooths the letterboxed picture (bicubic)
+    int32_t m_GameDataPage = 0;      // page of the save and load lists shown last
+    int32_t m_ScreenMode = 0;        // 0 window, 1 full screen
+    int32_t m_WindowModeSize = 100;  // window size in percent; 0 means 100
+    int32_t m_ScreenFix = 1;         // full screen keeps the 1280x720 picture and letterboxes it
+    int32_t m_ScreenFilter = 0;      // smooths the letterboxed picture (bicubic)
     bool m_WaitVSYNC = true;
     bool m_UseCompiledShader = true;
     int32_t m_SoundEngineMode = 0;  // 0 automatic, 1 DirectSound, 2 XAudio2

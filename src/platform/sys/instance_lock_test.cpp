@@ -16,7 +16,8 @@ TEST(SysInstanceLockTest, OneHolderPerKeyUntilReleased) {
     GxSysInstanceLock first;
     ASSERT_TRUE(first.Acquire(u"游戏 Title"));
     EXPECT_TRUE(first.IsHeld());
-    EXPECT_EQ(std::filesystem::path(GxSysInstanceLock::LockPath(u"游戏 Title")).parent_path(), runtime.Native());
+    EXPECT_EQ(std::filesystem::path(GxSysInstanceLock::LockPath(u"游戏 Title")).parent_path(),
+              runtime.Native());
 
     GxSysInstanceLock second;
     EXPECT_FALSE(second.Acquire(u"游戏 Title")) << "a second start of the same game";
@@ -40,7 +41,8 @@ TEST(SysInstanceLockTest, NoWritableFolderSkipsTheCheck) {
     GxTestTempFolder runtime;
     GxScopedEnv env("XDG_RUNTIME_DIR", (runtime.Native() / "missing").c_str());
     GxScopedEnv tmp("TMPDIR", (runtime.Native() / "missing").c_str());
-    // Both unusable: the lock falls back to /tmp, which exists; a start is never refused for want of a folder.
+    // Both unusable: the lock falls back to /tmp, which exists; a start is never refused for want of a
+    // folder.
     GxSysInstanceLock lock;
     EXPECT_TRUE(lock.Acquire(u"fallback key"));
 }

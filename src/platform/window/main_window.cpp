@@ -84,7 +84,8 @@ void GxSysWindow::GetClientSize(int32_t* width, int32_t* height) const {
     int w = 0;
     int h = 0;
     // A minimised window has no client area, as the system the game was made for reports it.
-    if ((SDL_GetWindowFlags(Sdl(m_Window)) & SDL_WINDOW_MINIMIZED) == 0) SDL_GetWindowSize(Sdl(m_Window), &w, &h);
+    if ((SDL_GetWindowFlags(Sdl(m_Window)) & SDL_WINDOW_MINIMIZED) == 0)
+        SDL_GetWindowSize(Sdl(m_Window), &w, &h);
     if (width) *width = w;
     if (height) *height = h;
 }

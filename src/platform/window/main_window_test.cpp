@@ -62,9 +62,9 @@ TEST(SysCursorTest, ShapeAndCaptureAreKeptUntilChanged) {
     auto window = GxSysWindow::Create(desc);
     ASSERT_NE(window, nullptr);
 
-    for (GxSysCursorShape shape : {GxSysCursorShape::Cross, GxSysCursorShape::Move, GxSysCursorShape::SizeNS,
-                                   GxSysCursorShape::SizeWE, GxSysCursorShape::No, GxSysCursorShape::Hidden,
-                                   GxSysCursorShape::Arrow}) {
+    for (GxSysCursorShape shape :
+         {GxSysCursorShape::Cross, GxSysCursorShape::Move, GxSysCursorShape::SizeNS, GxSysCursorShape::SizeWE,
+          GxSysCursorShape::No, GxSysCursorShape::Hidden, GxSysCursorShape::Arrow}) {
         GxSysSetCursorShape(shape);
         EXPECT_EQ(GxSysGetCursorShape(), shape);
     }
