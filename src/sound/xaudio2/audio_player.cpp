@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cmath>
 
+#include "foundation/log.h"
 #include "platform/sys/clock.h"
+#include "sound/decode/sound_loader_file.h"
 
 namespace {
 
@@ -52,6 +54,19 @@ uint32_t GxAudioPlayerBase::GetSerial() {
 
 uint32_t GxAudioPlayerBase::MsToSamples(uint32_t ms) const {
     return static_cast<uint32_t>(static_cast<float>(ms) / 1000.0f * static_cast<float>(m_SampleRate));
+}
+
+bool GxAudioPlayerBase::OpenFile(const GxWString& name, std::unique_ptr<GxSoundLoaderBase>& decoder) {
+    switch (GxSoundOpenFileLoader(name, decoder)) {
+        case GxSoundFileOpen::kOpened:
+            return true;
+        case GxSoundFileOpen::kUnknownKind:
+            GxPrintSlightError(u"GxAudioPlayerStatic::PlayFromFile ローダー作成に失敗(%s)\n", name);
+            return false;
+        case GxSoundFileOpen::kFailed:
+            break;
+    }
+    return false;
 }
 
 void GxAudioPlayerBase::TakeSoundShape(const GxSoundLoaderBase& decoder, bool use3D,

@@ -74,6 +74,9 @@ protected:
     float BeginFade(uint32_t startMs, uint32_t fadeInMs, float volume);
     void ClearPlayFields();
     uint32_t MsToSamples(uint32_t ms) const;
+    // Opens the file decoder of the name's kind; an unknown kind is reported
+    // (with the text both player kinds share), a failed open has been.
+    static bool OpenFile(const GxWString& name, std::unique_ptr<GxSoundLoaderBase>& decoder);
 
     // Play fields.
     uint32_t m_FadeStart = 0;

@@ -1,7 +1,6 @@
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
-#include "sound/decode/sound_loader_file.h"
 #include "sound/decode/sound_loader_memory.h"
 #include "sound/xaudio2/audio_player.h"
 
@@ -28,15 +27,7 @@ bool GxAudioPlayerStatic::PlayFromFile(const GxWString& name, int32_t loopCount,
                                        uint32_t startMs, uint32_t fadeInMs, float volume, int32_t pan,
                                        bool use3D, const GxVector4* position, const GxVector4* front) {
     std::unique_ptr<GxSoundLoaderBase> decoder;
-    switch (GxSoundOpenFileLoader(name, decoder)) {
-        case GxSoundFileOpen::kUnknownKind:
-            GxPrintSlightError(u"GxAudioPlayerStatic::PlayFromFile ローダー作成に失敗(%s)\n", name);
-            return false;
-        case GxSoundFileOpen::kFailed:
-            return false;
-        case GxSoundFileOpen::kOpened:
-            break;
-    }
+    if (!OpenFile(name, decoder)) return false;
     return Start(
         *decoder, loopCount, operationSet, startMs, fadeInMs, volume, pan, use3D, position, front,
         GxFormatString(u"GxAudioPlayerStatic::PlayFromFile シーク不可能な位置が指定されました(%s)\n", name));

@@ -1,7 +1,6 @@
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
-#include "sound/decode/sound_loader_file.h"
 #include "sound/decode/sound_loader_memory.h"
 #include "sound/xaudio2/audio_player.h"
 
@@ -31,15 +30,7 @@ bool GxAudioPlayerStream::PlayFromFile(const GxWString& name, int32_t loopCount,
                                        uint32_t loopMs, bool use3D, const GxVector4* position,
                                        const GxVector4* front) {
     Stop();
-    switch (GxSoundOpenFileLoader(name, m_Decoder)) {
-        case GxSoundFileOpen::kUnknownKind:
-            GxPrintSlightError(u"GxAudioPlayerStatic::PlayFromFile ローダー作成に失敗(%s)\n", name);
-            return false;
-        case GxSoundFileOpen::kFailed:
-            return false;
-        case GxSoundFileOpen::kOpened:
-            break;
-    }
+    if (!OpenFile(name, m_Decoder)) return false;
     return Start(
         loopCount, operationSet, startMs, fadeInMs, volume, pan, loopMs, use3D, position, front,
         GxFormatString(u"GxAudioPlayerStream::PlayFromFile シーク不可能な位置が指定されました(%s)\n", name));
