@@ -7,19 +7,18 @@
 namespace {
 
 template <typename Loader>
-std::unique_ptr<GxSoundLoaderBase> OpenAs(const GxWString& name) {
-    auto loader = std::make_unique<Loader>();
-    if (!loader->Open(name)) return nullptr;
-    return loader;
+GxSoundFileOpen Open(const GxWString& name, std::unique_ptr<GxSoundLoaderBase>& loader) {
+    auto opened = std::make_unique<Loader>();
+    if (!opened->Open(name)) return GxSoundFileOpen::kFailed;
+    loader = std::move(opened);
+    return GxSoundFileOpen::kOpened;
 }
 
 }  // namespace
 
-std::unique_ptr<GxSoundLoaderBase> GxSoundOpenFileLoader(const GxWString& name, bool* knownKind) {
-    const bool wav = GxPathHasExtension(name, u".wav");
-    const bool ogg = !wav && GxPathHasExtension(name, u".ogg");
-    if (knownKind) *knownKind = wav || ogg;
-    if (wav) return OpenAs<GxSoundLoaderWav>(name);
-    if (ogg) return OpenAs<GxSoundLoaderOgg>(name);
-    return nullptr;
+GxSoundFileOpen GxSoundOpenFileLoader(const GxWString& name, std::unique_ptr<GxSoundLoaderBase>& loader) {
+    loader.reset();
+    if (GxPathHasExtension(name, u".wav")) return Open<GxSoundLoaderWav>(name, loader);
+    if (GxPathHasExtension(name, u".ogg")) return Open<GxSoundLoaderOgg>(name, loader);
+    return GxSoundFileOpen::kUnknownKind;
 }

@@ -1,6 +1,5 @@
-// The decoder of a sound file chosen by its extension (".wav" or ".ogg",
-// letter case ignored), for the players of both back ends and for whole
-// decodes.
+// The file decoder for a sound's name: ".wav" and ".ogg" (any letter case);
+// every other extension has none.
 //   GxSoundOpenFileLoader
 #pragma once
 
@@ -9,7 +8,8 @@
 #include "platform/sys/wide_string.h"
 #include "sound/decode/sound_loader.h"
 
-// The open decoder of the file. Null when the extension is of neither kind
-// (`*knownKind` false, nothing reported: each caller has its own message) or
-// when the file does not open (`*knownKind` true, the decoder reported why).
-std::unique_ptr<GxSoundLoaderBase> GxSoundOpenFileLoader(const GxWString& name, bool* knownKind);
+enum class GxSoundFileOpen { kOpened, kUnknownKind, kFailed };
+
+// Makes and opens the decoder of the name's kind into `loader` (null unless
+// opened). A decoder that fails to open has reported why.
+GxSoundFileOpen GxSoundOpenFileLoader(const GxWString& name, std::unique_ptr<GxSoundLoaderBase>& loader);

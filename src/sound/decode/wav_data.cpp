@@ -79,13 +79,17 @@ bool GxWavData::Create(const std::string& ansiName, const GxSysWaveFormat& forma
 }
 
 bool GxWavData::Load(const GxWString& name) {
-    bool known = false;
-    std::unique_ptr<GxSoundLoaderBase> decoder = GxSoundOpenFileLoader(name, &known);
-    if (!known) {
-        GxPrintSlightError(u"Error/GxWavData::Create 未対応の形式です(%s)\n", name);
-        return false;
+    std::unique_ptr<GxSoundLoaderBase> decoder;
+    switch (GxSoundOpenFileLoader(name, decoder)) {
+        case GxSoundFileOpen::kOpened:
+            return DecodeAll(*this, *decoder, name);
+        case GxSoundFileOpen::kFailed:
+            return false;
+        case GxSoundFileOpen::kUnknownKind:
+            break;
     }
-    return decoder && DecodeAll(*this, *decoder, name);
+    GxPrintSlightError(u"Error/GxWavData::Create 未対応の形式です(%s)\n", name);
+    return false;
 }
 
 bool GxWavData::Load(const std::string& ansiName) {

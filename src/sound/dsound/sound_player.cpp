@@ -26,9 +26,8 @@ uint32_t GxSoundPlayerBase::MsToFrames(uint32_t rate, int32_t ms) {
 }
 
 std::unique_ptr<GxSoundLoaderBase> GxSoundPlayerBase::OpenFile(const GxWString& name) {
-    bool known = false;
-    std::unique_ptr<GxSoundLoaderBase> decoder = GxSoundOpenFileLoader(name, &known);
-    if (!known) {
+    std::unique_ptr<GxSoundLoaderBase> decoder;
+    if (GxSoundOpenFileLoader(name, decoder) == GxSoundFileOpen::kUnknownKind) {
         GxPrintSlightError(u"GxSoundPlayerStatic::PlayFromFile ローダー作成に失敗(%s)\n", name);
         return nullptr;
     }
