@@ -137,3 +137,49 @@ TEST_F(GxFrameRenderTargetsDeviceTest, MissingTargetsAreNeverTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t BackBufferPixel(int32_t x, int32_t y) {
+    GxGpuDevice* device = GxGraphics::Device();
+    GxGpuRef<GxGpuSurface> backBuffer;
+    if (GxGpuFailed(device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, backBuffer.Out()))) return 0;
+    GxGpuSurfaceDesc desc;
+    backBuffer->GetDesc(&desc);
+    GxGpuRef<GxGpuSurface> copy;
+    device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, GxGpuPool::SystemMem,
+                                        copy.Out());
+    if (!copy || GxGpuFailed(device->GetRenderTargetData(backBuffer.Get(), copy.Get()))) return 0;
+    const std::vector<uint32_t> pixels = GxGpuLockRead32(copy.Get());
+    return pixels[static_cast<size_t>(y) * desc.width + static_cast<size_t>(x)] & 0x00FFFFFF;
+}
+
+TEST_F(GxFrameRenderTargetsDeviceTest, FullScreenComposesTheFrameBetweenBlackBorders) {
+    ASSERT_TRUE(Start());
+    GxBareCore t;
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF208040;
+    t.core.CreateUserConfig()->m_ScreenMode = 1;
+    ASSERT_TRUE(GxCreateFrameRenderTargets());
+    t.core.SetSceneRender(&GxGetFrameRenderTargets());
+    // The 320x180 back buffer holds the picture at a fifth of its size, 32 and
+    // 18 pixels in from its top-left corner.
+    GxGraphicsState& s = GxGraphics::State();
+    s.viewScaleX = s.viewScaleY = 0.2f;
+    s.viewOffsetX = 32.0f;
+    s.viewOffsetY = 18.0f;
+    t.core.RunFrame();
+    EXPECT_EQ(BackBufferPixel(160, 90), 0x208040u);
+    EXPECT_EQ(BackBufferPixel(33, 19), 0x208040u);
+    EXPECT_EQ(BackBufferPixel(30, 90), 0u) << "the left border";
+    EXPECT_EQ(BackBufferPixel(160, 16), 0u) << "the top border";
+    EXPECT_EQ(BackBufferPixel(290, 164), 0u) << "the bottom-right border";
+
+    // Without its frame target the frame goes straight onto the back buffer.
+    GxReleaseFrameRenderTargets();
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF4060A0;
+    t.core.RunFrame();
+    EXPECT_EQ(BackBufferPixel(5, 5), 0x4060A0u);
+    t.core.SetSceneRender(nullptr);
+}
+
+}  // namespace
