@@ -1,49 +1,27 @@
-// Expression statements as the statement executor runs them: each evaluation
-// compiles the statement's tokens into the frame's opcode list and runs it on
-// the stack machine. Target: at least 5 million statements per second, with
-// no heap allocation per integer operation ("allocs/stmt" counts every
-// allocation of a whole statement, compile included).
+// Expression statements as the statement executor evaluates them: the first
+// run compiles the statement's tokens into an opcode list, later runs lend the
+// kept list to the frame and only run the stack machine. Targets: at least 15
+// million statements per second for "$a = $a + $b * 3 - 1" on a quiet core,
+// and no heap allocation per statement ("allocs/stmt" counts every allocation
+// of a whole statement). "/compile" is the same statement compiled on every
+// run (the statement cache off); BM_StatementVersusCompiling times both in
+// alternation on the same machine and reports compile time over cached time.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_count.h"
 #include "script/function_binder.h"
 #include "script/kiv.h"
 #include "script/worker.h"
+#include "support/paired_timing.h"
 #include "support/script/kiv_program_builder.h"
 #include "support/script/kiv_test_tokenizer.h"
 
 namespace {
 
-std::atomic<long long> g_Allocations{0};
-
-}  // namespace
-
-// The replaced allocation functions count every allocation of the program.
-// They are a matching pair; GCC's check sees only free() meeting a pointer
-// that came from operator new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-
-namespace {
-
 class StatementRunner {
 public:
-    explicit StatementRunner(GxWStringView statement) {
+    StatementRunner(GxWStringView statement, bool cached) {
+        m_Kiv.SetStatementCache(cached);
         GxTestKivScriptBuilder main(m_Kiv, u"main");
         main.Label(u"start");
         main.Script().m_Lines.emplace_back().m_Tokens = GxTestTokenizeLine(statement);
@@ -54,13 +32,13 @@ public:
         one.SetInt(1);
         frame.m_LocalTable.AddLocal(u"a", one);
         frame.m_LocalTable.AddLocal(u"b", one);
+        Run();  // the lists and stacks have their room from here on
     }
 
     bool Run() {
         GxKivRunPos out;
         return m_Kiv.Eval_Token(nullptr, &m_Binder, &m_Worker, GxKivRunPos(1, 0), out, true);
     }
-    GxKiv& Kiv() { return m_Kiv; }
 
 private:
     GxKiv m_Kiv;
@@ -68,32 +46,52 @@ private:
     GxKivFunctionBinder m_Binder;
 };
 
-void RunStatements(benchmark::State& state, GxWStringView statement) {
-    StatementRunner runner(statement);
-    runner.Run();  // the lists and stacks have their room from here on
-    const long long before = g_Allocations.load();
-    for (auto _ : state) {
-        if (!runner.Run()) {
-            state.SkipWithError("the statement failed");
-            break;
-        }
-    }
-    const long long allocations = g_Allocations.load() - before;
-    state.SetItemsProcessed(state.iterations());
-    state.counters["allocs/stmt"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+void RunStatements(benchmark::State& state, GxWStringView statement, bool cached) {
+    StatementRunner runner(statement, cached);
+    GxBenchCountingAllocations(
+        state, [&runner] { return runner.Run(); }, 1, "allocs/stmt");
 }
 
+constexpr GxWStringView kIntegerStatement = u"$a = $a + $b * 3 - 1";
+// The same arithmetic without variables: what remains is the machine, with
+// no names in the opcode list.
+constexpr GxWStringView kIntegerConstants = u"1 + 2 * 3 - 1";
+
 void BM_IntegerStatement(benchmark::State& state) {
-    RunStatements(state, u"$a = $a + $b * 3 - 1");
+    RunStatements(state, kIntegerStatement, true);
 }
 BENCHMARK(BM_IntegerStatement);
 
-// The same arithmetic without variables: what remains is compiling and the
-// machine, with no names in the opcode list.
+void BM_IntegerStatement_compile(benchmark::State& state) {
+    RunStatements(state, kIntegerStatement, false);
+}
+BENCHMARK(BM_IntegerStatement_compile);
+
 void BM_IntegerConstants(benchmark::State& state) {
-    RunStatements(state, u"1 + 2 * 3 - 1");
+    RunStatements(state, kIntegerConstants, true);
 }
 BENCHMARK(BM_IntegerConstants);
+
+void BM_IntegerConstants_compile(benchmark::State& state) {
+    RunStatements(state, kIntegerConstants, false);
+}
+BENCHMARK(BM_IntegerConstants_compile);
+
+// Batches of the integer statement, cached and compiled every time, timed in
+// alternation; "ratio" is the compiled batch's time over the cached one's.
+void BM_StatementVersusCompiling(benchmark::State& state) {
+    constexpr int kBatch = 20000;
+    StatementRunner cached(kIntegerStatement, true);
+    StatementRunner compiled(kIntegerStatement, false);
+    auto batch = [](StatementRunner& runner) {
+        return [&runner] {
+            for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(runner.Run());
+        };
+    };
+    GxBenchPaired(state, batch(cached), batch(compiled), "cached_ms", "compiled_ms");
+    state.counters["cached_Mstmt/s"] = kBatch / (state.counters["cached_ms"] * 1000.0);
+    state.counters["compiled_Mstmt/s"] = kBatch / (state.counters["compiled_ms"] * 1000.0);
+}
+BENCHMARK(BM_StatementVersusCompiling)->Iterations(200);
 
 }  // namespace

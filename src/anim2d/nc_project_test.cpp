@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "anim2d/nc_image_set_factory.h"
+#include "anim2d/nc_snapshot.h"
 #include "support/anim2d/anim2d_fixture.h"
 #include "support/foundation/log_capture.h"
 
@@ -207,6 +208,24 @@ TEST_F(ProjectTest, DamagedFilesLoadSafely) {
             Write("cut.gnc", bytes.substr(0, cut));
             GxNcProjectEx project;
             project.Load(u"cut.gnc", u"", true);
+        }
+    }
+    // Flipped bytes of the binary form: whatever loads also evaluates.
+    std::string bytes = GxTestGncBytes(EffectProject(), false);
+    for (size_t at = 8; at < bytes.size(); at += 5) {
+        std::string damaged = bytes;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
+        Write("flip.gnc", damaged);
+        GxNcProjectEx project;
+        project.Load(u"flip.gnc", u"", true);
+        for (const auto& group : project.m_MotionGroups) {
+            for (const auto& motion : group->m_Motions) {
+                GxNcMotionSnapShotEx snapshot;
+                for (int32_t frame : {-5, 0, 13, 40}) {
+                    snapshot.Update(&project, motion.get(), frame, {}, nullptr, 1, GxFColor(1, 1, 1, 1), 4,
+                                    nullptr);
+                }
+            }
         }
     }
 

@@ -52,7 +52,7 @@ protected:
     }
 
     // A motion "m" whose layers show the cell scaled to 0.4 by 0.4 of world space,
-    // each moved by its x.
+    // each at its x at frame 0 and moving right by 0.03 a frame to frame 20.
     GxNcMotion* LoadMotion(const std::vector<float>& xs) {
         GxTestMotion m;
         m.name = u"m";
@@ -61,8 +61,11 @@ protected:
                 GxTestImageLayer(u"l" + GxUtf8ToWide(std::to_string(i)), u"cells.gis", u"cell.png");
             layer.ScaleKeys.resize(1);
             layer.ScaleKeys[0].m_Value = GxVector4(0.05f, 0.05f, 1, 1);
-            layer.PositionKeys.resize(1);
+            layer.PositionKeys.resize(2);
             layer.PositionKeys[0].m_Value = GxVector4(xs[i], 0, 0, 0);
+            layer.PositionKeys[0].m_InterMode = 1;
+            layer.PositionKeys[1].m_Time = 20;
+            layer.PositionKeys[1].m_Value = GxVector4(xs[i] + 0.6f, 0, 0, 0);
             m.layers.push_back(layer);
         }
         m.tree = GxTestFlatTree(m.layers);
@@ -95,9 +98,9 @@ protected:
 };
 
 // World x from -1 to 1 over 320 pixels: x = (wx + 1) * 160.
-TEST_F(NcRenderPacketTest, ThreeDimensionalDrawMovesEveryLayerByThePosition) {
+TEST_F(NcRenderPacketTest, ThreeDimensionalDrawAtAFrameMovesEveryLayerByThePosition) {
     GxNcMotionSnapShotEx snapshot;
-    snapshot.Update(&m_Project, LoadMotion({-0.6f, 0.0f}), 0, {}, nullptr, 1, GxFColor(1, 1, 1, 1), 4,
+    snapshot.Update(&m_Project, LoadMotion({-0.9f, -0.3f}), 10, {}, nullptr, 1, GxFColor(1, 1, 1, 1), 4,
                     nullptr);
     GxNcRenderPacket packet;
     packet.Init3D(&snapshot, GxVector4(0.5f, 0, 0, 0), 7.0f, 2, 0);
@@ -105,11 +108,11 @@ TEST_F(NcRenderPacketTest, ThreeDimensionalDrawMovesEveryLayerByThePosition) {
     EXPECT_EQ(packet.m_DrawMode, 3);
     std::vector<uint32_t> pixels = DrawAndRead(packet);
     ASSERT_EQ(pixels.size(), 320u * 180u);
-    // Layer 0 at -0.6 + 0.5 = -0.1 (pixel 144), layer 1 at 0.5 (pixel 240); each
-    // 0.4 wide (64 pixels) and 0.4 high (36 pixels) about y 90.
+    // At frame 10 layer 0 is at -0.9 + 0.3 + 0.5 = -0.1 (pixel 144) and layer 1 at
+    // 0.5 (pixel 240); each 0.4 wide (64 pixels) and 0.4 high (36 pixels) about y 90.
     EXPECT_TRUE(GxGpuColorNear(At(pixels, 144, 90), kRed));
     EXPECT_TRUE(GxGpuColorNear(At(pixels, 240, 90), kRed));
-    EXPECT_TRUE(GxGpuColorNear(At(pixels, 80, 90), kBlack)) << "where the first layer was before the move";
+    EXPECT_TRUE(GxGpuColorNear(At(pixels, 96, 90), kBlack)) << "where the first layer is at frame 0";
     EXPECT_TRUE(GxGpuColorNear(At(pixels, 144 + 40, 90), kBlack)) << "between the layers";
     EXPECT_TRUE(GxGpuColorNear(At(pixels, 144, 90 + 24), kBlack)) << "below the layer";
 }

@@ -12,16 +12,24 @@ bool IsTrue(GxKivVariable& condition) {
     return condition.ToInt64() != 0;
 }
 
+// A label argument as text: a text argument is read in place (a jump back in
+// a loop allocates nothing), anything else is converted into `converted`.
+GxWStringView LabelText(GxKivVariable& argument, GxWString& converted) {
+    if (argument.IsType(GxKivValueType::Str)) return argument.GetText();
+    converted = argument.ToStr();
+    return converted;
+}
+
 // A failed jump or call stops the script: the report, the error flag, false.
 bool ReportMissingLabel(const GxWString& name, GxKivWorker& worker, GxKivScriptEntity* entity,
-                        GxKivExecStack* execStack, const GxWString& label) {
+                        GxKivExecStack* execStack, GxWStringView label) {
     worker.ReportError(name, entity, execStack, u"飛び先のラベルが見つかりません[%s]", label);
     worker.GetKiv().SetErrorFlag();
     return false;
 }
 
 bool JumpOrReport(const GxWString& name, GxKivWorker& worker, GxKivScriptEntity* entity,
-                  GxKivExecStack* execStack, const GxWString& label) {
+                  GxKivExecStack* execStack, GxWStringView label) {
     return worker.Jump(label) || ReportMissingLabel(name, worker, entity, execStack, label);
 }
 
@@ -44,15 +52,17 @@ bool GxKivBuiltinDefault::Builtin_GO(const GxWString& name, int32_t, GxKivVariab
                                      GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable*) {
     if (!worker) return false;
     // No label has an empty name, so GO without one fails.
-    return JumpOrReport(name, *worker, entity, execStack, GxKivArgument(args, 0).ToStr());
+    GxWString converted;
+    return JumpOrReport(name, *worker, entity, execStack, LabelText(GxKivArgument(args, 0), converted));
 }
 
 bool GxKivBuiltinDefault::Builtin_GOIF(const GxWString& name, int32_t, GxKivVariable& args,
                                        GxKivWorker* worker, GxKivScriptEntity* entity,
                                        GxKivExecStack* execStack, GxKivVariable*) {
     if (!worker) return false;
-    const GxWString label =
-        IsTrue(GxKivArgument(args, 0)) ? GxKivArgument(args, 1).ToStr() : GxKivArgument(args, 2).ToStr();
+    GxWString converted;
+    const GxWStringView label =
+        LabelText(GxKivArgument(args, IsTrue(GxKivArgument(args, 0)) ? 1 : 2), converted);
     if (label.empty()) return true;
     return JumpOrReport(name, *worker, entity, execStack, label);
 }

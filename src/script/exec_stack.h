@@ -17,6 +17,7 @@
 
 #include "platform/sys/wide_string.h"
 #include "script/script_pos.h"
+#include "script/statement_cache.h"
 #include "script/value.h"
 #include "script/variable_table.h"
 
@@ -38,12 +39,34 @@ class GxKivExecStackElement {
 public:
     GxKivExecStackElement() = default;
     explicit GxKivExecStackElement(GxKivBlockType type) : m_BlockType(static_cast<int32_t>(type)) {}
+    // A copy holds a copy of the opcode list, never a borrowed one; a moved
+    // element takes the borrowed list with it; a destroyed one gives it back.
+    GxKivExecStackElement(const GxKivExecStackElement& other);
+    GxKivExecStackElement(GxKivExecStackElement&& other) noexcept;
+    GxKivExecStackElement& operator=(const GxKivExecStackElement& other);
+    GxKivExecStackElement& operator=(GxKivExecStackElement&& other) noexcept;
+    ~GxKivExecStackElement() { ReturnOpcodes(); }
 
     bool IsCallFrame() const { return m_BlockType == static_cast<int32_t>(GxKivBlockType::CallFrame); }
     bool IsControlBlock() const;
 
     // Empties the opcode list and puts the machine at its start.
     void ResetOpcodes();
+    // Runs a compiled statement's list as this element's opcode list: the
+    // element and the statement swap lists. The statement must be able to
+    // lend (GxKivCompiledStatement::CanLend).
+    void BorrowOpcodes(GxKivCompiledStatement& statement);
+    // Keeps the list this element has just compiled as the statement's
+    // compiled list, lent to this element at once. The statement must hold
+    // no compiled list.
+    void LendCompiledOpcodes(GxKivCompiledStatement& statement, const GxKivRunPos& end, bool setsBreakpoint);
+    // Gives a borrowed list back; the element's own (empty) list returns.
+    // When the borrowed list was replaced meanwhile, the statement loses its
+    // compiled form and compiles again on its next run.
+    void ReturnOpcodes();
+    // For the cache that drops the statement: the borrowed list becomes the
+    // element's own.
+    void DetachOpcodes();
 
     // This element's LOCAL table; then the entity's tables when one is given;
     // otherwise the worker's GLOBAL and EXTERN tables when a worker is given.
@@ -62,10 +85,22 @@ public:
     int32_t m_BlockType = static_cast<int32_t>(GxKivBlockType::None);
     GxKivScriptPos m_Position;  // the next token to execute
     GxKivVariableTable m_LocalTable;
+    // The running statement's list. It may be borrowed from a compiled
+    // statement: whoever fills it anew calls ResetOpcodes first.
     std::vector<GxKivVariable> m_OpcodeList;
     // The next instruction. A loaded frame may hold any number here: the
     // stack machine checks it against the list before use.
     int32_t m_OpcodePos = 0;
+
+private:
+    void Lend(GxKivCompiledStatement& statement);
+    void TakeBorrowedFrom(GxKivExecStackElement& other);
+
+    // The statement whose compiled list m_OpcodeList is, and that list's
+    // buffer and length when it was borrowed (to tell it was not replaced).
+    GxKivCompiledStatement* m_Borrowed = nullptr;
+    const GxKivVariable* m_BorrowedData = nullptr;
+    size_t m_BorrowedSize = 0;
 };
 
 using GxKivExecStack = std::deque<GxKivExecStackElement>;

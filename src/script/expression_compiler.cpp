@@ -1,6 +1,7 @@
 // The expression compiler: one phase per precedence level, from the loosest
 // (Phase_LogicalOp) to the tightest (Phase_Term), emitting reverse Polish
-// opcode lists. Statements are compiled every time they run, so the
+// opcode lists. A statement is compiled on its first run (later runs reuse
+// the list, statement_cache.h) and on every run when the cache is off, so the
 // two-operand levels share one precedence-climbing loop and the checks that
 // run for every token stay inline.
 //
@@ -92,6 +93,27 @@ constexpr std::array<OperatorInfo, kTokenKindCount> kOperators = [] {
     set(K::Mod, Level::Mul, O::Mod);
     return table;
 }();
+
+// Terms nest through parentheses, unary operators, indexes, call arguments
+// and the right sides of assignments, and each level costs the compiler a
+// few frames of the call stack. No real script comes near this bound; a
+// damaged line that does is a compile error instead of a stack overflow.
+constexpr int32_t kMaxTermNesting = 256;
+
+// Counts the terms being compiled on this thread, one per level.
+class TermNesting {
+public:
+    TermNesting() { ++t_Depth; }
+    ~TermNesting() { --t_Depth; }
+    TermNesting(const TermNesting&) = delete;
+    TermNesting& operator=(const TermNesting&) = delete;
+    bool TooDeep() const { return t_Depth > kMaxTermNesting; }
+
+private:
+    static thread_local int32_t t_Depth;
+};
+
+thread_local int32_t TermNesting::t_Depth = 0;
 
 // Steps over the token at the position. The compiler steps only over tokens
 // it has read as real tokens of the line (never the script-end token that
@@ -371,6 +393,10 @@ namespace {
                                                GxKivRunPos start, GxKivRunPos& out, uint32_t flags) {
     out = start;
     const GxKivToken& token = script.GetToken(out);
+    const TermNesting nesting;
+    if (nesting.TooDeep()) {
+        return script.ReportCompileError(u"Phase_Term 式の入れ子が深すぎます", &token, out);
+    }
     const int32_t kind = token.GetKind();
     switch (static_cast<K>(kind)) {
         case K::BuiltinName:

@@ -157,6 +157,44 @@ TEST(GxKivExpressionCompilerTest, ReportsEachSyntaxErrorOnceWithTheOffendingToke
     }
 }
 
+// Parentheses, unary operators, indexes, call arguments and assignment right
+// sides nest one term inside another. 250 levels compile; deeper nesting is a
+// compile error on the statement's line, never a stack overflow.
+TEST(GxKivExpressionCompilerTest, NestingBeyondTheBoundIsACompileError) {
+    auto repeat = [](GxWStringView part, int32_t times) {
+        GxWString text;
+        for (int32_t i = 0; i < times; ++i) text += part;
+        return text;
+    };
+    const struct {
+        const char* what;
+        GxWStringView open;
+        GxWStringView middle;
+        GxWStringView close;
+    } shapes[] = {
+        {"parentheses", u"(", u"1", u")"},    {"unary minus", u"- ", u"1", u""},
+        {"indexes", u"$a[", u"0", u"]"},      {"call arguments", u"f(", u"", u")"},
+        {"assignments", u"$a = ", u"1", u""},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        for (const int32_t levels : {250, 300, 100000}) {
+            SCOPED_TRACE(levels);
+            const Compiled compiled =
+                Compile(repeat(shape.open, levels) + GxWString(shape.middle) + repeat(shape.close, levels));
+            if (levels == 250) {
+                EXPECT_TRUE(compiled.ok);
+                EXPECT_TRUE(compiled.reports.empty());
+                continue;
+            }
+            EXPECT_FALSE(compiled.ok);
+            ASSERT_EQ(compiled.reports.size(), 1u);
+            EXPECT_TRUE(compiled.reports[0].starts_with(u"err main 1 Phase_Term 式の入れ子が深すぎます["))
+                << GxWideToUtf8(compiled.reports[0]);
+        }
+    }
+}
+
 TEST(GxKivExpressionCompilerTest, RestrictedExpressionsStillCompileWhatTheyAllow) {
     const Compiled constant = Compile(u"1 + f(2)", kGxKivCompileNoVariables | kGxKivCompileNoAlteration);
     EXPECT_TRUE(constant.ok);

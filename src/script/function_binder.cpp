@@ -10,16 +10,21 @@ bool GxKivFunctionBinder::AddFunction(GxWStringView name, std::unique_ptr<GxKivD
         return false;
     }
     at->second = std::move(delegate);
+    m_ByName[at->first] = at->second.get();
     return true;
 }
 
 bool GxKivFunctionBinder::RemoveFunction(GxWStringView name) {
-    return m_Functions.erase(GxStringToLower(GxWString(name))) > 0;
+    const auto at = m_Functions.find(GxStringToLower(GxWString(name)));
+    if (at == m_Functions.end()) return false;
+    m_ByName.erase(at->first);
+    m_Functions.erase(at);
+    return true;
 }
 
 GxKivDelegateBase* GxKivFunctionBinder::FindFunction(GxWStringView name) const {
-    const auto at = m_Functions.find(name);
-    return at == m_Functions.end() ? nullptr : at->second.get();
+    const auto at = m_ByName.find(name);
+    return at == m_ByName.end() ? nullptr : at->second;
 }
 
 bool GxKivFunctionBinder::Invoke(const GxWString& name, int32_t index, GxKivVariable& args,

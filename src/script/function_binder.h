@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <unordered_map>
 
 #include "platform/sys/wide_string.h"
 #include "script/exec_stack.h"
@@ -88,7 +89,10 @@ public:
     // False when the exact name is not bound, else the built-in's result.
     bool Invoke(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
                 GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result) const;
-    void Clear() { m_Functions.clear(); }
+    void Clear() {
+        m_ByName.clear();
+        m_Functions.clear();
+    }
 
     const std::map<GxWString, std::unique_ptr<GxKivDelegateBase>, std::less<>>& GetFunctions() const {
         return m_Functions;
@@ -96,6 +100,9 @@ public:
 
 private:
     std::map<GxWString, std::unique_ptr<GxKivDelegateBase>, std::less<>> m_Functions;
+    // The same delegates by hashed name, for the call of every built-in; the
+    // names are the map's keys, which never move.
+    std::unordered_map<GxWStringView, GxKivDelegateBase*> m_ByName;
 };
 
 // Argument i of a call. The array grows to at least i + 1 elements first, so

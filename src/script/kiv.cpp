@@ -26,6 +26,12 @@ void GxKiv::Clear() {
     m_BuiltinDefine.clear();
     m_NamedValues.clear();
     m_ScriptDefine.clear();
+    m_StatementCache.Clear();
+}
+
+void GxKiv::SetStatementCache(bool enabled) {
+    m_CacheStatements = enabled;
+    if (!enabled) m_StatementCache.Clear();
 }
 
 bool GxKiv::AddLabel(const GxKivLabelDefinition& label) {

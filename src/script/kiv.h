@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "script/exec_stack.h"
 #include "script/program_definitions.h"
 #include "script/script_lines.h"
+#include "script/statement_cache.h"
 #include "script/value.h"
 #include "script/variable_definition.h"
 #include "script/variable_table.h"
@@ -50,10 +52,15 @@ public:
     GxKiv(const GxKiv&) = delete;
     GxKiv& operator=(const GxKiv&) = delete;
 
-    // Drops the program: labels, definitions, named values and scripts. The
-    // EXTERN table stays. A worker's script entities point at the scripts, so
-    // the worker must rebuild or drop them afterwards.
+    // Drops the program: labels, definitions, named values, scripts and
+    // their compiled statements. The EXTERN table stays. A worker's script
+    // entities point at the scripts, so the worker must rebuild or drop them
+    // afterwards.
     void Clear();
+    // Statements keep their compiled form after their first run (on unless
+    // turned off; turning it off drops what was kept). The results, the
+    // reports and their lines are the same either way.
+    void SetStatementCache(bool enabled);
     void ResetRunState() { m_ErrorFlag = false; }
     // Once set, no script step runs until ResetRunState; nothing in a running
     // game clears it.
@@ -117,7 +124,8 @@ public:
 
     // ---- Expression evaluation (stack_machine.cpp)
     // Compiles the expression at `start` into the opcode list of the worker's
-    // innermost exec-stack element and runs it on the worker's value stack.
+    // innermost exec-stack element (or lends that element the list compiled
+    // at an earlier run) and runs it on the worker's value stack.
     // `out` receives the expression's terminator (not consumed) as soon as the
     // expression is compiled, before anything runs: it may be the position of
     // a frame that a built-in of the expression removes, so it is never
@@ -140,6 +148,16 @@ public:
     void RecycleOpcodes(GxKivOpcodeList& list);
     // Appends a Str item with the text, reusing a kept one when there is one.
     void AppendOpcodeText(GxKivOpcodeList& list, GxWStringView text);
+    // For the stack machine: the argument array and the name of a built-in
+    // call, one per nesting level of calls, kept with their room between
+    // calls so that a warm call allocates nothing. Every Enter is followed by
+    // one Leave.
+    struct BuiltinCallRoom {
+        GxKivVariable m_Args;
+        GxWString m_Name;
+    };
+    BuiltinCallRoom& EnterBuiltinCall();
+    void LeaveBuiltinCall();
     // Pushes a copy; an Opcode value is refused and reported.
     bool Exec_PushStack(std::vector<GxKivVariable>& valueStack, const GxKivVariable& value,
                         const GxKivScript* script, int32_t pc);
@@ -185,6 +203,10 @@ private:
     // The last emptied opcode list, whose texts the next compile reuses.
     GxKivOpcodeList m_SpareOpcodes;
     size_t m_SpareOpcodeCursor = 0;
+    GxKivStatementCache m_StatementCache;
+    bool m_CacheStatements = true;
+    std::deque<BuiltinCallRoom> m_CallRooms;  // a deque: a deeper call never moves an outer room
+    size_t m_CallDepth = 0;
 };
 
 class GxKivEx : public GxKiv {

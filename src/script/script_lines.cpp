@@ -15,11 +15,6 @@ int32_t GxKivScript::CheckTokenPos(int32_t line, int32_t pos) const {
     return pos < GetTokenCount(line) ? 1 : -1;
 }
 
-int32_t GxKivScript::GetTokenCount(int32_t line) const {
-    if (line < 0 || line >= GetLineCount()) return 0;
-    return static_cast<int32_t>(m_Lines[static_cast<size_t>(line)].m_Tokens.size());
-}
-
 bool GxKivScript::FindBlockStart(int32_t line, int32_t pos, GxKivRunPos& out) const {
     out = GxKivRunPos(line, pos);
     // Every step moves forward or parks at the end, where the end token stops the walk.

@@ -59,7 +59,10 @@ public:
 
     int32_t GetLineCount() const { return static_cast<int32_t>(m_Lines.size()); }
     // The token count of a line; 0 for a line outside the script.
-    int32_t GetTokenCount(int32_t line) const;
+    int32_t GetTokenCount(int32_t line) const {
+        if (line < 0 || line >= GetLineCount()) return 0;
+        return static_cast<int32_t>(m_Lines[static_cast<size_t>(line)].m_Tokens.size());
+    }
 
     // Each true when the stream reports no error. Load empties the script
     // first; a second label of one name is dropped.
@@ -70,12 +73,11 @@ public:
     static bool SyncFields(Sync& sync, Self& self);
 
     // ---- Expression compiler
-    // Expressions are compiled from the tokens each time they run, into an
-    // opcode list in reverse Polish order. Every phase appends to the list,
-    // sets `out` to `start` and moves it over the tokens it takes (never past
-    // the end of the line), and reports its own error through the interpreter;
-    // on false the list is incomplete and must not run. The flags restrict
-    // what the expression may contain (kGxKivCompileNo...).
+    // Expressions are compiled from the tokens when they first run (the
+    // interpreter keeps the result), into an opcode list in reverse Polish order. Every phase appends to the
+    // list, sets `out` to `start` and moves it over the tokens it takes (never past the end of the line), and
+    // reports its own error through the interpreter; on false the list is incomplete and must not run. The
+    // flags restrict what the expression may contain (kGxKivCompileNo...).
     bool Phase_Expr(GxKivOpcodeList& list, GxKivRunPos start, GxKivRunPos& out, uint32_t flags) const;
     // Comma-separated expressions, ending with ELEMENTNUM and the count; stops
     // before the closing ")" or "]". An empty element pushes Null.

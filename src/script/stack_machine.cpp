@@ -93,7 +93,12 @@ private:
         m_Values.push_back(value);
         return true;
     }
-    bool Pop(GxKivVariable& out, int32_t pc);
+    bool Pop(GxKivVariable& out, int32_t pc) {
+        if (m_Values.empty()) return Fail(kNeedOneValue, pc, false);
+        out = std::move(m_Values.back());
+        m_Values.pop_back();
+        return true;
+    }
     // The two top values: a (left) below b (right). The operator writes its
     // result over a and then drops b.
     bool TopTwo(GxKivVariable*& a, GxKivVariable*& b, int32_t pc) {
@@ -108,7 +113,11 @@ private:
 
     const GxKivVariable& Operand(int32_t pc, int32_t offset) const { return m_Items[pc + offset]; }
     // A name operand: the text of a Str item (a damaged list may hold another type).
-    const GxWString& Name(int32_t pc, int32_t offset);
+    const GxWString& Name(int32_t pc, int32_t offset) {
+        const GxKivVariable& item = Operand(pc, offset);
+        return item.IsType(GxKivValueType::Str) ? item.GetText() : NameOfOther(item);
+    }
+    const GxWString& NameOfOther(const GxKivVariable& item);
 
     GxKivVariableSet* Find(const GxWString& name) { return m_Frame->FindVariable(name, m_Entity, &m_Worker); }
     // Creates a variable no table has in the frame's LOCAL table (null at an
@@ -288,24 +297,16 @@ StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode) {
     return ok ? Outcome::Next : Outcome::Failed;
 }
 
-const GxWString& StackMachineRun::Name(int32_t pc, int32_t offset) {
-    const GxKivVariable& item = Operand(pc, offset);
-    if (item.IsType(GxKivValueType::Str)) return item.GetText();
+const GxWString& StackMachineRun::NameOfOther(const GxKivVariable& item) {
     m_NameScratch = item.ToStr();
     return m_NameScratch;
-}
-
-bool StackMachineRun::Pop(GxKivVariable& out, int32_t pc) {
-    if (m_Values.empty()) return Fail(kNeedOneValue, pc, false);
-    out = std::move(m_Values.back());
-    m_Values.pop_back();
-    return true;
 }
 
 bool StackMachineRun::PopArray(GxKivVariable& array, int64_t count, int32_t pc) {
     // A count the stack cannot serve (or a negative one, which only a damaged
     // list holds) fails before anything is taken.
-    if (count < 0 || static_cast<uint64_t>(count) > m_Values.size() || !array.MakeArray(count)) {
+    // An array that is one already keeps its room.
+    if (count < 0 || static_cast<uint64_t>(count) > m_Values.size() || !array.SetArraySize(count)) {
         return Fail(kNeedOneValue, pc, false);
     }
     for (int64_t i = count - 1; i >= 0; --i) {
@@ -336,11 +337,21 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
         Fail(u"OPC_CALL_BUILTIN 組み込み関数ポインタが設定されていません", pc);
         return Outcome::Failed;
     }
+    // The arguments and the name's copy live in the interpreter's room for
+    // this nesting level; the call may destroy the list the name comes from.
+    struct Room {
+        explicit Room(GxKiv& kiv) : m_Kiv(kiv), m_Room(kiv.EnterBuiltinCall()) {}
+        ~Room() { m_Kiv.LeaveBuiltinCall(); }
+        GxKiv& m_Kiv;
+        GxKiv::BuiltinCallRoom& m_Room;
+    };
     GxKivVariable count;
-    GxKivVariable args;
-    if (!Pop(count, pc) || !PopArray(args, count.ToInt64(), pc)) return Outcome::Failed;
-    // Copies: the call may destroy the list they come from.
-    const GxWString name = Name(pc, 2);
+    if (!Pop(count, pc)) return Outcome::Failed;
+    const Room room(m_Kiv);
+    GxKivVariable& args = room.m_Room.m_Args;
+    if (!PopArray(args, count.ToInt64(), pc)) return Outcome::Failed;
+    GxWString& name = room.m_Room.m_Name;
+    name.assign(Name(pc, 2));
     const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
     const size_t depth = m_Stack.size();
     const GxKivVariable* listData = m_Items;
@@ -349,6 +360,8 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
 
     GxKivVariable result;
     const bool ok = m_Binder->Invoke(name, index, args, &m_Worker, m_Entity, &m_Stack, &result);
+    // The arguments go now; the array keeps its room for the next call.
+    args.SetArraySize(0);
     if (!ok) {
         m_Kiv.ReportBuiltinError(name, m_Script, &m_Stack);
         return Outcome::Failed;
@@ -365,7 +378,11 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     m_Items = m_Element->m_OpcodeList.data();
     m_Frame = GxKivFindCallFrame(m_Stack);
     if (!m_Frame) m_Frame = m_Element;
-    return Push(result, pc) ? Outcome::Next : Outcome::Failed;
+    if (result.IsType(GxKivValueType::Opcode)) {
+        return m_Kiv.Exec_PushStack(m_Values, result, m_Script, pc) ? Outcome::Next : Outcome::Failed;
+    }
+    m_Values.push_back(std::move(result));
+    return Outcome::Next;
 }
 
 bool StackMachineRun::PushVariableElement(int32_t pc) {
@@ -488,11 +505,76 @@ bool StackMachineRun::CompoundAssign(int32_t pc, O opcode) {
     return true;
 }
 
+// Two Ints, the common case, without the general rules of the value type:
+// false when the operator or the operands need them.
+bool IntArithmetic(GxKivVariable& a, const GxKivVariable& b, O opcode) {
+    if (!a.IsType(GxKivValueType::Int) || !b.IsType(GxKivValueType::Int)) return false;
+    const auto x = static_cast<uint64_t>(a.PeekInt());
+    const auto y = static_cast<uint64_t>(b.PeekInt());
+    uint64_t result = 0;
+    switch (opcode) {
+        case O::Add:
+            result = x + y;
+            break;
+        case O::Sub:
+            result = x - y;
+            break;
+        case O::Mul:
+            result = x * y;
+            break;
+        case O::BitAnd:
+            result = x & y;
+            break;
+        case O::BitOr:
+            result = x | y;
+            break;
+        case O::BitXor:
+            result = x ^ y;
+            break;
+        default:
+            return false;
+    }
+    a.SetInt(static_cast<int64_t>(result));
+    return true;
+}
+
+bool IntComparison(const GxKivVariable& a, const GxKivVariable& b, O opcode, bool& holds) {
+    if (!a.IsType(GxKivValueType::Int) || !b.IsType(GxKivValueType::Int)) return false;
+    const int64_t x = a.PeekInt();
+    const int64_t y = b.PeekInt();
+    switch (opcode) {
+        case O::Equal:
+            holds = x == y;
+            break;
+        case O::NotEqual:
+            holds = x != y;
+            break;
+        case O::Greater:
+            holds = x > y;
+            break;
+        case O::GreaterEqual:
+            holds = x >= y;
+            break;
+        case O::Less:
+            holds = x < y;
+            break;
+        default:
+            holds = x <= y;
+            break;
+    }
+    return true;
+}
+
 bool StackMachineRun::Compare(int32_t pc, O opcode) {
     GxKivVariable* a = nullptr;
     GxKivVariable* b = nullptr;
     if (!TopTwo(a, b, pc)) return false;
     bool holds = false;
+    if (IntComparison(*a, *b, opcode, holds)) {
+        a->SetInt(holds ? 1 : 0);
+        m_Values.pop_back();
+        return true;
+    }
     switch (opcode) {
         case O::Equal:
             holds = a->IsEqual(*b);
@@ -522,6 +604,10 @@ bool StackMachineRun::Arithmetic(int32_t pc, O opcode) {
     GxKivVariable* a = nullptr;
     GxKivVariable* b = nullptr;
     if (!TopTwo(a, b, pc)) return false;
+    if (IntArithmetic(*a, *b, opcode)) {
+        m_Values.pop_back();
+        return true;
+    }
     switch (opcode) {
         case O::Add:
             *a = a->Add(*b);
@@ -591,15 +677,34 @@ bool GxKiv::Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKiv
         SetErrorFlag();
         return false;
     }
-    // Emptied, not freed: the list is rebuilt for every statement.
-    RecycleOpcodes(element->m_OpcodeList);
-    element->m_OpcodeList.reserve(16);
+    // The list of the element's last statement goes back first: the same
+    // statement may run again.
+    element->ReturnOpcodes();
     element->m_OpcodePos = 0;
     worker->GetValueStack().clear();
 
-    if (!script->Phase_Expr(element->m_OpcodeList, start, out, 0)) {
-        SetErrorFlag();
-        return false;
+    GxKivCompiledStatement* cached = m_CacheStatements ? m_StatementCache.Find(*script, start) : nullptr;
+    if (cached && cached->CanLend()) {
+        out = cached->m_End;
+        if (cached->m_SetsBreakpoint) SetBreakpointFlag();
+        element->BorrowOpcodes(*cached);
+    } else {
+        // Emptied, not freed: the list is rebuilt for every statement.
+        RecycleOpcodes(element->m_OpcodeList);
+        element->m_OpcodeList.reserve(16);
+        // Whether this statement holds a breakpoint, for its later runs.
+        const bool breakpointBefore = m_BreakpointFlag;
+        m_BreakpointFlag = false;
+        const bool compiled = script->Phase_Expr(element->m_OpcodeList, start, out, 0);
+        const bool setsBreakpoint = m_BreakpointFlag;
+        m_BreakpointFlag = breakpointBefore || setsBreakpoint;
+        if (!compiled) {
+            SetErrorFlag();
+            return false;
+        }
+        // A statement another element is running (a call of itself) keeps
+        // its list; this run uses its own.
+        if (cached && !cached->m_Compiled) element->LendCompiledOpcodes(*cached, out, setsBreakpoint);
     }
     if (Exec_Opcode(binder, worker, entity, warn) != 1) {
         SetErrorFlag();
@@ -623,6 +728,15 @@ int32_t GxKiv::Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxK
         return 0;
     }
     return StackMachineRun(*this, binder, *worker, entity, warn).Run();
+}
+
+GxKiv::BuiltinCallRoom& GxKiv::EnterBuiltinCall() {
+    if (m_CallDepth == m_CallRooms.size()) m_CallRooms.emplace_back();
+    return m_CallRooms[m_CallDepth++];
+}
+
+void GxKiv::LeaveBuiltinCall() {
+    if (m_CallDepth > 0) --m_CallDepth;
 }
 
 void GxKiv::RecycleOpcodes(GxKivOpcodeList& list) {

@@ -50,7 +50,7 @@ public:
           m_Frame(frame),
           m_Depth(worker.GetExecStack().size()),
           m_Script(script),
-          m_ScriptName(frame.m_Position.m_ScriptName) {}
+          m_ScriptName(script.m_ScriptName) {}
 
     bool Run();
 
@@ -113,7 +113,9 @@ private:
     GxKivExecStackElement& m_Frame;
     size_t m_Depth;
     const GxKivScript& m_Script;
-    const GxWString m_ScriptName;  // a copy: the frame may go while reports still name it
+    // The script's own name, which is the frame's script name: the frame may
+    // go while reports still name it, the script stays.
+    const GxWString& m_ScriptName;
 };
 
 bool StatementRunner::Run() {

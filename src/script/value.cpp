@@ -13,12 +13,62 @@ namespace {
 const GxWString kNoText;
 const std::vector<GxKivVariable> kNoElements;
 
-}  // namespace
+// The texts of values are made and dropped all the time: every push of a text
+// literal, every text argument of a built-in. Each thread keeps a few dropped
+// texts with their buffers for the next ones, so that a running script does
+// not go to the heap for them.
+class TextPool {
+public:
+    constexpr TextPool() = default;
+    ~TextPool();
+    TextPool(const TextPool&) = delete;
+    TextPool& operator=(const TextPool&) = delete;
 
-GxKivVariable& GxKivVariable::operator=(const GxKivVariable& other) {
-    Assign(other);
-    return *this;
+    GxWString* Take(GxWStringView text) {
+        if (m_Count == 0) return new GxWString(text);
+        GxWString* kept = m_Free[--m_Count];
+        kept->assign(text);
+        return kept;
+    }
+    void Give(GxWString* text) {
+        if (m_Count == kKept || text->capacity() > kLongestKept) {
+            delete text;
+            return;
+        }
+        text->clear();
+        m_Free[m_Count++] = text;
+    }
+
+private:
+    static constexpr size_t kKept = 32;
+    static constexpr size_t kLongestKept = 256;  // longer buffers go back to the heap
+    GxWString* m_Free[kKept] = {};
+    size_t m_Count = 0;
+};
+
+// Values may outlive their thread's pool (statics dropped at exit): from then
+// on their texts go straight to the heap.
+thread_local bool t_TextPoolGone = false;
+thread_local TextPool t_TextPool;
+
+TextPool::~TextPool() {
+    t_TextPoolGone = true;
+    while (m_Count > 0) delete m_Free[--m_Count];
 }
+
+GxWString* NewText(GxWStringView text) {
+    return t_TextPoolGone ? new GxWString(text) : t_TextPool.Take(text);
+}
+
+void DeleteText(GxWString* text) {
+    if (t_TextPoolGone) {
+        delete text;
+    } else {
+        t_TextPool.Give(text);
+    }
+}
+
+}  // namespace
 
 void GxKivVariable::Assign(const GxKivVariable& source) {
     if (this == &source) return;
@@ -34,7 +84,7 @@ void GxKivVariable::Assign(const GxKivVariable& source) {
     // Copy before clearing: the source may be one of this value's elements.
     GxKivVariable copy;
     if (source.HasText()) {
-        copy.m_Value.text = new GxWString(*source.m_Value.text);
+        copy.m_Value.text = NewText(*source.m_Value.text);
     } else if (source.IsType(GxKivValueType::Array)) {
         copy.m_Value.elements = new std::vector<GxKivVariable>(*source.m_Value.elements);
     } else {
@@ -51,7 +101,7 @@ void GxKivVariable::ReleasePayload() {
     const bool array = IsType(GxKivValueType::Array);
     m_Value.bits = 0;
     m_ValueType = static_cast<uint32_t>(GxKivValueType::Null);
-    if (text) delete old.text;
+    if (text) DeleteText(old.text);
     if (array) delete old.elements;
 }
 
@@ -76,9 +126,9 @@ void GxKivVariable::SetStr(GxWStringView text) {
         m_Value.text->assign(kept);
         return;
     }
-    auto copy = std::make_unique<GxWString>(kept);
+    GxWString* copy = NewText(kept);
     Clear();
-    m_Value.text = copy.release();
+    m_Value.text = copy;
     SetType(GxKivValueType::Str);
 }
 
@@ -197,11 +247,7 @@ int32_t GxKivVariable::GetStrLength() const {
     return static_cast<int32_t>(ToStr().size());
 }
 
-int32_t GxKivVariable::GetArraySize() const {
-    return IsType(GxKivValueType::Array) ? static_cast<int32_t>(m_Value.elements->size()) : 0;
-}
-
-GxKivVariable* GxKivVariable::GetElement(int64_t index) {
+GxKivVariable* GxKivVariable::GetElementOther(int64_t index) {
     if (index == -1) return this;
     if (!IsType(GxKivValueType::Array) || index < 0 || index >= kMaxArrayElements) return nullptr;
     std::vector<GxKivVariable>& elements = *m_Value.elements;

@@ -39,7 +39,16 @@ public:
         }
     }
     GxKivVariable(GxKivVariable&& other) noexcept { TakeFrom(other); }
-    GxKivVariable& operator=(const GxKivVariable& other);
+    GxKivVariable& operator=(const GxKivVariable& other) {
+        // Numbers and other values without an owned payload copy inline.
+        if (!OwnsPayload() && !other.OwnsPayload()) {
+            m_Value = other.m_Value;
+            m_ValueType = other.m_ValueType;
+            return *this;
+        }
+        Assign(other);
+        return *this;
+    }
     GxKivVariable& operator=(GxKivVariable&& other) noexcept {
         if (this != &other) {
             // The source may be one of this value's elements: take it out
@@ -102,17 +111,29 @@ public:
     // The text of a Str or RefVar as stored (empty for other types).
     const GxWString& GetText() const { return HasText() ? *m_Value.text : NoText(); }
     int32_t GetStrLength() const;
+    // The integer of an Int as stored, without a conversion: for the stack
+    // machine, which has tested the type first.
+    int64_t PeekInt() const { return m_Value.bits; }
     int32_t GetOpcode() const {
         return IsType(GxKivValueType::Opcode) ? static_cast<int32_t>(m_Value.bits) : 0;
     }
-    int32_t GetArraySize() const;
+    int32_t GetArraySize() const {
+        return IsType(GxKivValueType::Array) ? static_cast<int32_t>(m_Value.elements->size()) : 0;
+    }
     // The elements of an Array (empty for other types), read without growing.
     const std::vector<GxKivVariable>& GetElements() const;
 
     // Index -1 is the value itself. A negative index, a value that is not an
     // Array or an index at or past the element limit give null. Reading past
     // the end grows the Array. The pointer is valid until the Array changes.
-    GxKivVariable* GetElement(int64_t index);
+    GxKivVariable* GetElement(int64_t index) {
+        // An element that is there is found inline; the rest grows or refuses.
+        if (IsType(GxKivValueType::Array) && index >= 0 &&
+            static_cast<uint64_t>(index) < m_Value.elements->size()) {
+            return &(*m_Value.elements)[static_cast<size_t>(index)];
+        }
+        return GetElementOther(index);
+    }
     // Index -1 assigns the whole value. Otherwise the value becomes (or grows
     // as) an Array holding index + 1 elements and the element is assigned.
     // Null for an index below -1 or at or past the element limit.
@@ -167,6 +188,7 @@ public:
     bool Load(GxContentReaderBase& reader);
 
 private:
+    GxKivVariable* GetElementOther(int64_t index);
     bool SaveAt(GxContentWriterBase& writer, int32_t depth) const;
     bool LoadAt(GxContentReaderBase& reader, int32_t depth);
     bool HasText() const { return IsType(GxKivValueType::Str) || IsType(GxKivValueType::RefVar); }

@@ -145,6 +145,9 @@ public:
     // --- fixed-function state (render thread; stored for drawing)
 
     GxGpuResult SetRenderState(uint32_t state, uint32_t value);
+    // Calls of SetRenderState and SetTextureStageState so far, changed or not
+    // (tests of the callers' caches).
+    uint64_t GetStateCallCount() const { return m_StateCallCount; }
     GxGpuResult GetRenderState(uint32_t state, uint32_t* value) const;
     GxGpuResult SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);
     GxGpuResult GetTextureStageState(uint32_t stage, uint32_t type, uint32_t* value) const;
@@ -211,6 +214,7 @@ private:
     bool m_InScene = false;
     bool m_NeedsReset = false;
     uint32_t m_BlanksPerPresent = 1;
+    uint64_t m_StateCallCount = 0;
     std::atomic<GxGpuSimulatedLoss> m_SimulatedLoss{GxGpuSimulatedLoss::None};
 
     // OpenGL objects of the render thread.

@@ -22,6 +22,7 @@ constexpr uint32_t kMaxPrimitives = 0x00FFFFFF;
 
 GxGpuResult GxGpuDevice::SetRenderState(uint32_t state, uint32_t value) {
     if (!CheckRenderThread("SetRenderState")) return kGxGpuErrInvalidCall;
+    ++m_StateCallCount;
     uint32_t old = 0;
     if (!m_States.GetRenderState(state, &old)) return kGxGpuErrInvalidCall;
     if (old != value) {
@@ -38,6 +39,7 @@ GxGpuResult GxGpuDevice::GetRenderState(uint32_t state, uint32_t* value) const {
 
 GxGpuResult GxGpuDevice::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
     if (!CheckRenderThread("SetTextureStageState")) return kGxGpuErrInvalidCall;
+    ++m_StateCallCount;
     uint32_t old = 0;
     if (!m_States.GetTextureStageState(stage, type, &old)) return kGxGpuErrInvalidCall;
     if (old != value) {

@@ -12,9 +12,11 @@
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
 #include "graphics/graphics_device.h"
+#include "graphics/swap_chain.h"
 #include "platform/gpu/headless_window.h"
 #include "platform/sys/message_box.h"
 #include "support/platform/gpu_fake_adapter.h"
+#include "support/platform/gpu_test_device.h"
 #include "support/platform/temp_folder.h"
 
 // A fake adapter with a 1920x1080 desktop and modes of the fixture's back
@@ -58,6 +60,13 @@ protected:
     bool Start(std::unique_ptr<GxGpuAdapterProvider> adapter = nullptr) {
         GxGraphics::SetAdapterProviderForInit(adapter ? std::move(adapter) : GxGraphicsTestAdapter());
         return GxGraphics::Init(m_Window->Handle(), nullptr, nullptr, nullptr);
+    }
+
+    // The pixels of the default swap chain's back buffer.
+    std::vector<uint32_t> ReadBackBuffer() {
+        GxGpuRef<GxGpuSurface> back;
+        GxGetDefaultSwapChain().GetD3DSwapChain()->GetBackBuffer(0, GxGpuBackBufferType::Mono, back.Out());
+        return GxGpuReadPixels32(*GxGraphics::Device(), back.Get());
     }
 
     // The device log as UTF-8 with "\n" line ends.

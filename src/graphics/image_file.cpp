@@ -1,0 +1,111 @@
+#include "graphics/image_file.h"
+
+#include "foundation/bin_buffer.h"
+#include "foundation/file_handle.h"
+#include "foundation/file_load.h"
+#include "foundation/log.h"
+#include "foundation/path_util.h"
+#include "graphics/device_report.h"
+#include "graphics/graphics_state.h"
+#include "platform/gpu/gpu_image.h"
+
+namespace {
+
+// The first `count` bytes of a file through the file layer.
+bool ReadHead(const GxWString& path, uint8_t* out, uint32_t count) {
+    GxFileHandle handle;
+    if (!GxFileOpen(handle, path)) {
+        GxPrintError(u"Error/GetInfoFromFile Open error(Name:%s)\n", path);
+        return false;
+    }
+    const bool read = GxFileRead(out, count, handle) == count;
+    GxFileClose(handle);
+    if (!read) GxPrintError(u"Error/GetInfoFromFile Read error(Name:%s)\n", path);
+    return read;
+}
+
+void Take(const GxGpuImageInfo& from, GxImageInfo* info, bool withDepth) {
+    info->width = from.width;
+    info->height = from.height;
+    info->depth = withDepth ? from.depth : 0;
+}
+
+}  // namespace
+
+bool GxGetImageInfoFromFile(const GxWString& path, GxImageInfo* info) {
+    *info = GxImageInfo{};
+    GxGpuImageInfo header;
+    if (GxPathHasExtension(path, u".png") || GxPathHasExtension(path, u".dds")) {
+        const bool png = GxPathHasExtension(path, u".png");
+        uint8_t head[128] = {};
+        if (!ReadHead(path, head, png ? 32 : 128)) return false;
+        if (GxGpuFailed(GxGpuGetImageInfoFromMemory(head, png ? 32 : 128, &header)) ||
+            header.fileFormat != (png ? GxGpuImageFileFormat::Png : GxGpuImageFileFormat::Dds)) {
+            GxPrintError(png ? u"Error/GetInfoFromFile This file is not PNG image(Name:%s)\n"
+                             : u"Error/GetInfoFromFile This file is not DDS image(Name:%s)\n",
+                         path);
+            return false;
+        }
+        Take(header, info, !png);
+        return true;
+    }
+    GxBinBuffer buffer;
+    if (!GxLoadFile(buffer, path, true, true) ||
+        GxGpuFailed(GxGpuGetImageInfoFromMemory(buffer.GetData(), buffer.GetSize(), &header))) {
+        GxPrintError(u"Error/GetInfoFromFile Failed(Name:%s)\n", path);
+        return false;
+    }
+    Take(header, info, true);
+    return true;
+}
+
+bool GxGetImageInfoFromMemory(const void* data, size_t size, GxImageInfo* info) {
+    *info = GxImageInfo{};
+    GxGpuImageInfo header;
+    const GxGpuResult result = GxGpuGetImageInfoFromMemory(data, size, &header);
+    if (GxGpuFailed(result)) {
+        GxPrintError(u"Error/GetInfoFromMemory Failed(Addr:%08x,size:%u,%s)\n",
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)), static_cast<uint32_t>(size),
+                     GxGraphics::GetErrorText(result));
+        return false;
+    }
+    Take(header, info, header.fileFormat == GxGpuImageFileFormat::Dds);
+    return true;
+}
+
+bool GxCreateScratchSurfaceFromFile(const GxWString& path, GxGpuSurface** surface, GxGpuFormat format,
+                                    GxImageInfo* info, uint32_t colorKey) {
+    *surface = nullptr;
+    if (!GxGetImageInfoFromFile(path, info)) return false;
+    GxGpuDevice* device = GxGraphics::Device();
+    const GxGpuResult result = device ? device->CreateOffscreenPlainSurface(info->width, info->height, format,
+                                                                            GxGpuPool::Scratch, surface)
+                                      : kGxGpuErrInvalidCall;
+    if (GxGpuFailed(result)) {
+        GxPrintError(u"Error/CreateScratchSurfaceFromFile Failed(Name:\"%s\" %s)\n", path,
+                     GxGraphics::GetErrorText(result));
+        return false;
+    }
+    GxBinBuffer buffer;
+    if (!GxLoadFile(buffer, path, true, true) ||
+        GxGpuFailed(GxGpuLoadSurfaceFromFileInMemory(*surface, nullptr, buffer.GetData(), buffer.GetSize(),
+                                                     nullptr, kGxGpuImageFilterNone, colorKey, nullptr))) {
+        GxPrintError(u"Error/ImageLoadFromFile Failed(Name:\"%s\")\n", path);
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint32_t> GxReadPngFromMemory(const void* data, size_t size, uint32_t* width, uint32_t* height) {
+    *width = 0;
+    *height = 0;
+    GxGpuImage image;
+    if (!GxGpuReadPng(data, size, &image)) return {};
+    *width = image.width;
+    *height = image.height;
+    return std::move(image.pixels);
+}
+
+int32_t GxSavePngFile(const GxWString& path, uint32_t width, uint32_t height, const void* pixels) {
+    return GxGpuWritePngFile(path, width, height, pixels) ? 1 : 0;
+}

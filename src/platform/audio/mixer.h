@@ -1,0 +1,100 @@
+// The one software mixer behind every sound the engine plays. Voices (the
+// queue-fed voices of voice.h and the ring buffers of sound_buffer.h) are mixed
+// into 44,100 Hz stereo 16-bit frames, either pulled by SDL's audio callback
+// (device mode) or by a caller that asks for frames itself (pull mode, for
+// tests: exact, with no device and no real time).
+//   GxSysAudioMixer, GxSysAudioFaults, GxSysAudioGetMixer, GxSysAudioSetMixer
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Failures a test can ask for, to reach the error paths of the sound code.
+struct GxSysAudioFaults {
+    // Opening the output device fails (as when no sound device exists).
+    std::atomic<bool> refuseDeviceOpen{false};
+    // Starting a voice fails.
+    std::atomic<bool> refuseVoiceStart{false};
+    // Cooperative levels refused by the sound device: bit (1 << level).
+    std::atomic<uint32_t> refusedCooperativeLevels{0};
+};
+
+class GxSysMixChannel;
+
+class GxSysAudioMixer {
+public:
+    enum class Mode { Device, Pull };
+    static constexpr uint32_t kRate = 44100;
+    static constexpr uint32_t kChannels = 2;
+
+    explicit GxSysAudioMixer(Mode mode);
+    ~GxSysAudioMixer();
+    GxSysAudioMixer(const GxSysAudioMixer&) = delete;
+    GxSysAudioMixer& operator=(const GxSysAudioMixer&) = delete;
+
+    Mode GetMode() const { return m_Mode; }
+
+    // Sound users (a voice engine's output, a sound device) attach while they
+    // live. In device mode the first one opens the SDL audio device and the
+    // last one closes it. False, and nothing attached, when the device does not
+    // open.
+    bool AttachOutput();
+    void DetachOutput();
+    bool IsDeviceOpen() const;
+
+    // Pull mode only: mixes `frames` stereo frames (interleaved, 16-bit) into
+    // `out`. Callbacks and events of the voices are raised before it returns,
+    // on the caller's thread. False in device mode.
+    bool Pull(int16_t* out, uint32_t frames);
+
+    // Every mixed block, in either mode, is also handed to the tap (on the
+    // mixing thread, outside the mixer's lock). Null removes it.
+    void SetCaptureTap(std::function<void(const int16_t* frames, uint32_t count)> tap);
+
+    GxSysAudioFaults& Faults() { return m_Faults; }
+
+    // Device mode: opens SDL audio with a callback that calls this.
+    void Render(int16_t* out, uint32_t frames);
+
+private:
+    friend struct GxSysMixerAccess;
+
+    bool OpenDevice();
+    void CloseDevice();
+    void MixSlice(int16_t* out, uint32_t frames);
+    void Deliver();
+    void RaiseUnlocked(GxSysMixChannel& channel, const struct GxSysMixDelivery& what,
+                       std::unique_lock<std::mutex>& lock);
+
+    const Mode m_Mode;
+    GxSysAudioFaults m_Faults;
+
+    // Guards the channel list and every channel's state.
+    std::mutex m_Mutex;
+    std::condition_variable m_Delivered;
+    std::vector<std::shared_ptr<GxSysMixChannel>> m_Channels;
+    std::vector<float> m_Accumulator;
+    struct Delivery;
+    std::vector<Delivery> m_Pending;
+    std::vector<Delivery> m_Delivering;
+
+    std::mutex m_RenderMutex;  // one render at a time
+    std::mutex m_TapMutex;
+    std::function<void(const int16_t*, uint32_t)> m_Tap;
+
+    std::mutex m_DeviceMutex;
+    int32_t m_Attached = 0;
+    uint32_t m_Device = 0;  // SDL audio device id, 0 when closed
+};
+
+// The mixer the sound back ends use: the one installed by a test, else a
+// process-wide device-mode mixer made on first use.
+GxSysAudioMixer& GxSysAudioGetMixer();
+// Installs a mixer (not owned); null goes back to the process-wide one.
+void GxSysAudioSetMixer(GxSysAudioMixer* mixer);

@@ -1,0 +1,299 @@
+// Image files: information, decoding of every supported kind, bad input, the
+// loads into textures and surfaces, and PNG saving.
+#include "platform/gpu/gpu_image.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/platform/gpu_test_device.h"
+#include "support/platform/temp_folder.h"
+
+namespace {
+
+using F = GxGpuFormat;
+
+struct PngSpec {
+    uint32_t width;
+    uint32_t height;
+    int colorType;
+    int bitDepth;
+    std::vector<uint8_t> rows;  // packed rows as libpng takes them
+    std::vector<png_color> palette;
+    std::vector<uint8_t> trns;
+};
+
+void Append(png_structp png, png_bytep data, png_size_t count) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), count);
+}
+
+std::string MakePng(const PngSpec& spec) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, Append, nullptr);
+    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.palette.empty())
+        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!spec.trns.empty())
+        png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    png_write_info(png, info);
+    const size_t stride = spec.rows.size() / spec.height;
+    for (uint32_t y = 0; y < spec.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(spec.rows.data() + y * stride));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+TEST(GpuImage, PngDecodesEveryColourTypeToBgraWithAlpha) {
+    const struct {
+        const char* what;
+        PngSpec spec;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {"RGBA",
+         {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 40, 250, 251, 252, 0}, {}, {}},
+         {0x280A141E, 0x00FAFBFC}},
+        {"RGB gets alpha 255", {1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}, {}, {}}, {0xFF010203}},
+        {"palette with transparency",
+         {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {{255, 0, 0}, {0, 0, 255}}, {128}},
+         {0x80FF0000, 0xFF0000FF}},
+        {"16-bit stripped to 8",
+         {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}, {}, {}},
+         {0xFF12569A}},
+        {"1-bit grey", {3, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0}, {}, {}}, {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}},
+        {"grey with alpha", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {77, 200}, {}, {}}, {0xC84D4D4D}},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = MakePng(c.spec);
+        ASSERT_FALSE(bytes.empty()) << c.what;
+        GxGpuImage image;
+        ASSERT_TRUE(GxGpuReadPng(bytes.data(), bytes.size(), &image)) << c.what;
+        EXPECT_EQ(image.width, c.spec.width) << c.what;
+        EXPECT_EQ(image.pixels, c.pixels) << c.what;
+        GxGpuImageInfo info;
+        ASSERT_EQ(kGxGpuOk, GxGpuGetImageInfoFromMemory(bytes.data(), bytes.size(), &info));
+        EXPECT_EQ(info.fileFormat, GxGpuImageFileFormat::Png);
+        EXPECT_EQ(info.width, c.spec.width);
+        EXPECT_EQ(info.height, c.spec.height);
+    }
+}
+
+TEST(GpuImage, BadFilesFailWithoutCrashing) {
+    const std::string good = MakePng({4, 4, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(48, 7), {}, {}});
+    GxGpuImage image;
+    // Every truncation fails (or, past the image data, still decodes whole).
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        const GxGpuResult r = GxGpuDecodeImage(good.data(), cut, &image);
+        if (GxGpuSucceeded(r)) {
+            EXPECT_EQ(image.pixels.size(), 16u);
+        }
+    }
+    EXPECT_EQ(GxGpuDecodeImage(good.data(), 30, &image), kGxGpuErrInvalidData);
+
+    std::string wrongSignature = good;
+    wrongSignature[1] = 'X';
+    EXPECT_FALSE(GxGpuReadPng(wrongSignature.data(), wrongSignature.size(), &image));
+
+    std::string corrupt = good;
+    for (size_t i = 40; i < corrupt.size() - 12; ++i) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
+    EXPECT_FALSE(GxGpuReadPng(corrupt.data(), corrupt.size(), &image));
+    EXPECT_TRUE(image.pixels.empty());
+
+    // A header claiming 100000 x 100000 is refused before anything is allocated.
+    std::string huge = good;
+    const uint8_t side[4] = {0x00, 0x01, 0x86, 0xA0};
+    std::memcpy(&huge[16], side, 4);
+    std::memcpy(&huge[20], side, 4);
+    EXPECT_EQ(GxGpuDecodeImage(huge.data(), huge.size(), &image), kGxGpuErrInvalidData);
+
+    // Information from a short block fails cleanly.
+    GxGpuImageInfo info;
+    EXPECT_EQ(GxGpuGetImageInfoFromMemory(good.data(), 20, &info), kGxGpuErrInvalidData);
+    EXPECT_EQ(GxGpuGetImageInfoFromMemory("DDS ", 4, &info), kGxGpuErrInvalidData);
+    EXPECT_EQ(GxGpuGetImageInfoFromMemory("junk", 4, &info), kGxGpuErrInvalidData);
+    EXPECT_EQ(GxGpuGetImageInfoFromMemory(nullptr, 0, &info), kGxGpuErrInvalidData);
+}
+
+void Put32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::string DdsHeader(uint32_t width, uint32_t height, uint32_t pfFlags, uint32_t fourCC, uint32_t bits,
+                      uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    std::string h(128, '\0');
+    std::memcpy(h.data(), "DDS ", 4);
+    Put32(h, 4, 124);
+    Put32(h, 12, height);
+    Put32(h, 16, width);
+    Put32(h, 76, 32);
+    Put32(h, 80, pfFlags);
+    Put32(h, 84, fourCC);
+    Put32(h, 88, bits);
+    Put32(h, 92, r);
+    Put32(h, 96, g);
+    Put32(h, 100, b);
+    Put32(h, 104, a);
+    return h;
+}
+
+TEST(GpuImage, DdsBmpAndTgaDecode) {
+    // Uncompressed A8R8G8B8 DDS, 2x1.
+    std::string dds = DdsHeader(2, 1, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+    dds += std::string("\x01\x02\x03\x80\xFF\x00\x00\xFF", 8);
+    GxGpuImage image;
+    GxGpuImageInfo info;
+    ASSERT_EQ(kGxGpuOk, GxGpuDecodeImage(dds.data(), dds.size(), &image, &info));
+    EXPECT_EQ(info.fileFormat, GxGpuImageFileFormat::Dds);
+    EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0x80030201, 0xFF0000FF}));
+    EXPECT_EQ(GxGpuDecodeImage(dds.data(), dds.size() - 1, &image), kGxGpuErrInvalidData);  // data short
+
+    // DXT1, one 4x4 block: colour 0 red, colour 1 blue, indices 0,1,2,3 in the first row.
+    std::string dxt = DdsHeader(4, 4, 0x4, static_cast<uint32_t>(F::DXT1), 0, 0, 0, 0, 0);
+    dxt += std::string("\x00\xF8\x1F\x00\xE4\x00\x00\x00", 8);
+    ASSERT_EQ(kGxGpuOk, GxGpuDecodeImage(dxt.data(), dxt.size(), &image));
+    ASSERT_EQ(image.pixels.size(), 16u);
+    EXPECT_EQ(image.pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(image.pixels[1], 0xFF0000FFu);
+    EXPECT_EQ(image.pixels[2], 0xFFAA0055u);  // two thirds red
+    EXPECT_EQ(image.pixels[4], 0xFFFF0000u);  // second row: index 0
+
+    // A 24-bit BMP, 1x1, blue-green-red on disk.
+    std::string bmp(58, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    Put32(bmp, 2, 58);
+    Put32(bmp, 10, 54);
+    Put32(bmp, 14, 40);
+    Put32(bmp, 18, 1);
+    Put32(bmp, 22, 1);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    bmp[54] = 0x30;
+    bmp[55] = 0x20;
+    bmp[56] = 0x10;
+    ASSERT_EQ(kGxGpuOk, GxGpuDecodeImage(bmp.data(), bmp.size(), &image, &info));
+    EXPECT_EQ(info.fileFormat, GxGpuImageFileFormat::Bmp);
+    EXPECT_EQ(image.pixels, std::vector<uint32_t>{0xFF102030});
+
+    // An uncompressed 32-bit TGA, 1x1, stored top-down.
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 1;
+    tga[14] = 1;
+    tga[16] = 32;
+    tga[17] = 0x28;
+    tga += std::string("\x03\x02\x01\x7F", 4);
+    ASSERT_EQ(kGxGpuOk, GxGpuDecodeImage(tga.data(), tga.size(), &image));
+    EXPECT_EQ(image.pixels, std::vector<uint32_t>{0x7F010203});
+}
+
+class GpuImageLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Test = GxGpuTestDevice::Create(64, 64);
+        ASSERT_NE(m_Test, nullptr);
+    }
+    GxGpuDevice& Dev() { return m_Test->Device(); }
+    std::unique_ptr<GxGpuTestDevice> m_Test;
+};
+
+std::vector<uint32_t> ReadLevel(GxGpuTexture* texture, uint32_t level) {
+    GxGpuRef<GxGpuSurface> surface;
+    EXPECT_EQ(kGxGpuOk, texture->GetSurfaceLevel(level, surface.Out()));
+    return GxGpuLockRead32(surface.Get());
+}
+
+TEST_F(GpuImageLoad, TexturesAreResizedOrPlacedWithColourKeyAndMips) {
+    // 2x2: red, the key colour, green, blue.
+    std::vector<uint8_t> rows = {255, 0, 0, 255, 255, 0, 255, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+    const std::string png = MakePng({2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows, {}, {}});
+
+    GxGpuRef<GxGpuTexture> placed;
+    GxGpuImageInfo info;
+    ASSERT_EQ(kGxGpuOk,
+              GxGpuCreateTextureFromFileInMemory(&Dev(), png.data(), png.size(), 4, 4, 1, 0, F::A8R8G8B8,
+                                                 GxGpuPool::Managed, kGxGpuImageFilterNone,
+                                                 kGxGpuImageFilterDefault, 0xFFFF00FF, &info, placed.Out()));
+    EXPECT_EQ(info.width, 2u);
+    const std::vector<uint32_t> unscaled = ReadLevel(placed.Get(), 0);
+    ASSERT_EQ(unscaled.size(), 16u);
+    EXPECT_EQ(unscaled[0], 0xFFFF0000u);
+    EXPECT_EQ(unscaled[1], 0u);  // the colour key became transparent black
+    EXPECT_EQ(unscaled[4], 0xFF00FF00u);
+    EXPECT_EQ(unscaled[5], 0xFF0000FFu);
+    EXPECT_EQ(unscaled[2], 0u);  // outside the picture
+    EXPECT_EQ(unscaled[15], 0u);
+
+    GxGpuRef<GxGpuTexture> stretched;
+    ASSERT_EQ(kGxGpuOk,
+              GxGpuCreateTextureFromFileInMemory(&Dev(), png.data(), png.size(), 4, 4, 0, 0, F::A4R4G4B4,
+                                                 GxGpuPool::Managed, kGxGpuImageFilterTriangle,
+                                                 kGxGpuImageFilterDefault, 0, nullptr, stretched.Out()));
+    EXPECT_EQ(stretched->GetLevelCount(), 3u);  // 4, 2, 1
+    GxGpuSurfaceDesc desc;
+    ASSERT_EQ(kGxGpuOk, stretched->GetLevelDesc(2, &desc));
+    EXPECT_EQ(desc.width, 1u);
+    EXPECT_EQ(desc.format, F::A4R4G4B4);
+    // The corners keep their colours when scaled up (16-bit: 0xF00 is red).
+    GxGpuLockedRect locked;
+    ASSERT_EQ(kGxGpuOk, stretched->LockRect(0, &locked, nullptr, kGxGpuLockReadOnly));
+    uint16_t corner = 0;
+    std::memcpy(&corner, locked.bits, 2);
+    stretched->UnlockRect(0);
+    EXPECT_EQ(corner, 0xFF00);
+
+    // A default-pool texture is filled through a staging copy.
+    GxGpuRef<GxGpuTexture> gpuOnly;
+    EXPECT_EQ(kGxGpuOk, GxGpuCreateTextureFromFileInMemory(
+                            &Dev(), png.data(), png.size(), 0, 0, 1, 0, F::Unknown, GxGpuPool::Default,
+                            kGxGpuImageFilterNone, 0, 0, nullptr, gpuOnly.Out()));
+    EXPECT_EQ(kGxGpuErrWrongTextureFormat,
+              GxGpuCreateTextureFromFileInMemory(&Dev(), png.data(), png.size(), 0, 0, 1, 0, F::DXT1,
+                                                 GxGpuPool::Managed, 1, 0, 0, nullptr, gpuOnly.Out()));
+}
+
+TEST_F(GpuImageLoad, SurfaceLoadsAndPngSaveRoundTrip) {
+    std::vector<uint8_t> rows = {1, 2, 3, 255, 4, 5, 6, 128};
+    const std::string png = MakePng({2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows, {}, {}});
+    GxGpuRef<GxGpuSurface> scratch;
+    ASSERT_EQ(kGxGpuOk,
+              Dev().CreateOffscreenPlainSurface(2, 1, F::A8R8G8B8, GxGpuPool::Scratch, scratch.Out()));
+    ASSERT_EQ(kGxGpuOk, GxGpuLoadSurfaceFromFileInMemory(scratch.Get(), nullptr, png.data(), png.size(),
+                                                         nullptr, kGxGpuImageFilterNone, 0, nullptr));
+    EXPECT_EQ(GxGpuLockRead32(scratch.Get()), (std::vector<uint32_t>{0xFF010203, 0x80040506}));
+
+    GxGpuRef<GxGpuSurface> wide;
+    ASSERT_EQ(kGxGpuOk,
+              Dev().CreateOffscreenPlainSurface(4, 1, F::A8R8G8B8, GxGpuPool::SystemMem, wide.Out()));
+    ASSERT_EQ(kGxGpuOk, GxGpuLoadSurfaceFromSurface(wide.Get(), nullptr, scratch.Get(), nullptr,
+                                                    kGxGpuImageFilterPoint, 0));
+    EXPECT_EQ(GxGpuLockRead32(wide.Get()),
+              (std::vector<uint32_t>{0xFF010203, 0xFF010203, 0x80040506, 0x80040506}));
+
+    GxTestTempFolder folder;
+    const GxWString path = folder.Join(u"shot.png");
+    ASSERT_EQ(kGxGpuOk, GxGpuSaveSurfaceToPngFile(path, wide.Get()));
+    const std::string saved = folder.ReadFile("shot.png");
+    GxGpuImage image;
+    ASSERT_TRUE(GxGpuReadPng(saved.data(), saved.size(), &image));
+    EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF010203, 0xFF010203, 0x80040506, 0x80040506}));
+    EXPECT_EQ(saved[25], 6);  // colour type RGBA
+    EXPECT_EQ(saved[24], 8);  // bit depth 8
+
+    // A save into a folder that does not exist fails and leaves nothing.
+    EXPECT_EQ(kGxGpuErrFail, GxGpuSaveSurfaceToPngFile(folder.Join(u"missing/shot.png"), wide.Get()));
+    EXPECT_FALSE(std::filesystem::exists(folder.Native() / "missing"));
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "script/statement_cache.h"
+
+#include "script/exec_stack.h"
+#include "script/script_lines.h"
+
+GxKivCompiledStatement* GxKivStatementCache::Find(const GxKivScript& script, const GxKivRunPos& start) {
+    const int32_t lineCount = script.GetLineCount();
+    if (start.m_Line < 0 || start.m_Line >= lineCount || start.m_Pos < 0) return nullptr;
+    // A statement may start at the end of its line (an empty expression).
+    const int32_t tokenCount = script.GetTokenCount(start.m_Line);
+    if (start.m_Pos > tokenCount) return nullptr;
+
+    if (m_LastScript != &script) {
+        m_LastEntries = &m_Scripts[&script];
+        m_LastScript = &script;
+    }
+    ScriptEntries& lines = *m_LastEntries;
+    if (lines.size() < static_cast<size_t>(lineCount)) lines.resize(static_cast<size_t>(lineCount));
+    LineEntries& positions = lines[static_cast<size_t>(start.m_Line)];
+    // A line whose token count changed is another line: its old entries go.
+    if (positions.size() != static_cast<size_t>(tokenCount) + 1) {
+        DropLine(positions);
+        positions.resize(static_cast<size_t>(tokenCount) + 1);
+    }
+    std::unique_ptr<GxKivCompiledStatement>& entry = positions[static_cast<size_t>(start.m_Pos)];
+    if (!entry) entry = std::make_unique<GxKivCompiledStatement>();
+    return entry.get();
+}
+
+void GxKivStatementCache::DropLine(LineEntries& line) {
+    for (std::unique_ptr<GxKivCompiledStatement>& entry : line) {
+        if (entry && entry->m_Borrower) entry->m_Borrower->DetachOpcodes();
+    }
+    line.clear();
+}
+
+void GxKivStatementCache::Clear() {
+    for (auto& [script, lines] : m_Scripts) {
+        for (LineEntries& line : lines) DropLine(line);
+    }
+    m_Scripts.clear();
+    m_LastScript = nullptr;
+    m_LastEntries = nullptr;
+}

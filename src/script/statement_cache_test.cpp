@@ -1,0 +1,278 @@
+// Statements keep their compiled form after their first run. What a script
+// does may not change by it: each test runs the same program with the cache on
+// and off, or shows where the kept lists go (frames running them, saves,
+// calls of a statement by itself, a program that is cleared or reloaded).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/text_convert.h"
+#include "script/builtin_default.h"
+#include "script/function_binder.h"
+#include "script/kiv.h"
+#include "script/value_test_util.h"
+#include "script/worker.h"
+#include "support/foundation/content_fixture.h"
+#include "support/script/kiv_program_builder.h"
+#include "support/script/kiv_test_source.h"
+#include "support/script/kiv_test_tokenizer.h"
+#include "support/script/recording_kiv.h"
+
+namespace {
+
+using namespace gx_kiv_test;
+
+std::string Show(const GxKivVariable& value) {
+    if (value.IsType(GxKivValueType::Array)) {
+        std::string text = "[";
+        for (const GxKivVariable& element : value.GetElements()) text += Show(element) + ",";
+        return text + "]";
+    }
+    return std::to_string(value.GetValueType()) + ":" + GxWideToUtf8(value.ToStr());
+}
+
+// mark(n) records n; state() saves the worker's running state, as a game save
+// made by a built-in in the middle of a statement does.
+class TestBuiltins {
+public:
+    bool Mark(const GxWString&, int32_t, GxKivVariable& args, GxKivWorker*, GxKivScriptEntity*,
+              GxKivExecStack*, GxKivVariable* result) {
+        marks.push_back(GxKivArgument(args, 0).ToInt64());
+        result->SetInt(marks.back());
+        return true;
+    }
+    bool State(const GxWString&, int32_t, GxKivVariable&, GxKivWorker* worker, GxKivScriptEntity*,
+               GxKivExecStack*, GxKivVariable*) {
+        saved = GxTestWriteContent(GxTestContentWriter::Binary,
+                                   [&](GxContentWriterBase& writer) { worker->SaveState(writer); });
+        return true;
+    }
+
+    std::vector<int64_t> marks;
+    std::string saved;
+};
+
+constexpr GxKivBuiltinEntry<TestBuiltins> kTestBuiltins[] = {
+    {u"mark", &TestBuiltins::Mark},
+    {u"state", &TestBuiltins::State},
+};
+
+// A program "main" with GLOBAL x, the flow built-ins and the test built-ins.
+struct Runtime {
+    explicit Runtime(bool cached, std::initializer_list<GxWStringView> lines) {
+        kiv.SetStatementCache(cached);
+        flow.Register(binder);
+        GxKivRegisterBuiltins<TestBuiltins>(binder, &builtins, kTestBuiltins);
+        GxTestKivScriptBuilder main(kiv, u"main");
+        main.Variable(u"x", GxKivScope::GlobalInGame, Int(0));
+        GxTestKivSource(main, lines);
+        kiv.InitExternVariables();
+        worker.InitVariables();
+    }
+    GxKivScript& Main() { return const_cast<GxKivScript&>(*kiv.FindScript(u"main")); }
+    GxKivExecStackElement& Top() { return worker.GetExecStack().back(); }
+
+    // Steps from the label until the script ends or stops (at most 200 steps).
+    void Run(const GxWString& label) {
+        ASSERT_TRUE(worker.Start(label));
+        for (int32_t steps = 0; worker.Step(&binder); ++steps)
+            ASSERT_LT(steps, 200) << "the script does not end";
+    }
+
+    GxTestRecordingKiv kiv;
+    GxKivWorker worker{kiv, u"MAIN_WORKER"};
+    GxKivFunctionBinder binder;
+    GxKivBuiltinDefault flow;
+    TestBuiltins builtins;
+};
+
+// Everything a run leaves that a script or a developer can see.
+struct Trace {
+    std::vector<std::string> steps;
+    std::vector<GxWString> reports;
+    std::vector<int64_t> marks;
+    bool operator==(const Trace&) const = default;
+};
+
+Trace EvaluateEachThreeTimes(bool cached, const std::vector<GxWStringView>& sources) {
+    Runtime runtime(cached, {u"*start"});
+    EXPECT_TRUE(runtime.worker.Start(u"start"));
+    Trace trace;
+    for (GxWStringView source : sources) {
+        runtime.Main().m_Lines.emplace_back().m_Tokens = GxTestTokenizeLine(source, {{u"mark", 3}});
+        const GxKivRunPos start(runtime.Main().GetLineCount() - 1, 0);
+        for (int run = 0; run < 3; ++run) {
+            GxKivVariable result;
+            GxKivRunPos out;
+            const bool ok =
+                runtime.kiv.Eval_Token(&result, &runtime.binder, &runtime.worker, start, out, true);
+            trace.steps.push_back(GxWideToUtf8(source) + (ok ? " ok " : " failed ") + Show(result) + " end " +
+                                  std::to_string(out.m_Pos) + (runtime.kiv.GetErrorFlag() ? " error" : "") +
+                                  (runtime.kiv.GetBreakpointFlag() ? " breakpoint" : ""));
+            runtime.kiv.ResetRunState();
+            runtime.kiv.ClearBreakpointFlag();
+        }
+    }
+    GxWString variables;
+    runtime.worker.DumpVariables(variables, 0);
+    trace.reports = runtime.kiv.reports;
+    trace.reports.push_back(variables);
+    trace.marks = runtime.builtins.marks;
+    return trace;
+}
+
+TEST(GxKivStatementCacheTest, KeptStatementsGiveTheSameResultsReportsAndLinesAsCompilingEachTime) {
+    // Values, side effects, warnings on first use, compile errors (never kept),
+    // run errors, built-ins and their failures, stores past the array limit.
+    const std::vector<GxWStringView> sources = {
+        u"1 + 2 * 3",
+        u"$x = $x + 1",
+        u"$y",
+        u"$a[$x] = $x * 2",
+        u"$a[$x]++",
+        u"$s = \"n\" : $x",
+        u"mark($x, ARRAY(1, , 3))",
+        u"$x = ",
+        u"(1 + 2",
+        u"nothing(1)",
+        u"$a[-1] = 1",
+        u"$a[16777216] = 1",
+        u"7 / 0",
+        u"",
+    };
+    const Trace cached = EvaluateEachThreeTimes(true, sources);
+    const Trace compiled = EvaluateEachThreeTimes(false, sources);
+    EXPECT_EQ(cached.steps, compiled.steps);
+    EXPECT_EQ(cached.reports, compiled.reports);
+    EXPECT_EQ(cached.marks, compiled.marks);
+    EXPECT_EQ(cached.marks.size(), 3u);
+}
+
+TEST(GxKivStatementCacheTest, AStatementWithABreakpointRaisesTheFlagOnEveryRun) {
+    Runtime runtime(true, {u"*start"});
+    ASSERT_TRUE(runtime.worker.Start(u"start"));
+    // A breakpoint compiles to nothing: the kept list is empty, and the flag
+    // must still go up whenever the statement runs.
+    runtime.Main().m_Lines.emplace_back().m_Tokens = {GxTestToken(GxKivTokenKind::Breakpoint)};
+    for (int run = 0; run < 3; ++run) {
+        GxKivVariable result;
+        GxKivRunPos out;
+        ASSERT_TRUE(
+            runtime.kiv.Eval_Token(&result, &runtime.binder, &runtime.worker, GxKivRunPos(1, 0), out, true));
+        EXPECT_TRUE(result.IsNull());
+        EXPECT_TRUE(runtime.kiv.GetBreakpointFlag()) << run;
+        runtime.kiv.ClearBreakpointFlag();
+    }
+}
+
+TEST(GxKivStatementCacheTest, ALaterRunRunsTheListTheFirstRunCompiled) {
+    Runtime runtime(true, {u"*start", u"$x = $x + 1", u"$x = $x * 10"});
+    ASSERT_TRUE(runtime.worker.Start(u"start"));
+    auto evaluate = [&](int32_t line) {
+        GxKivRunPos out;
+        EXPECT_TRUE(runtime.kiv.Eval_Token(nullptr, &runtime.binder, &runtime.worker, GxKivRunPos(line, 0),
+                                           out, true));
+        return runtime.Top().m_OpcodeList.data();
+    };
+    const GxKivVariable* first = evaluate(1);
+    const GxKivVariable* other = evaluate(2);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(evaluate(1), first);  // not compiled again: the same list
+    EXPECT_EQ(evaluate(2), other);
+    EXPECT_EQ(runtime.worker.GetGlobalTable().Find(u"x")->m_Value.ToInt64(), 110);
+}
+
+TEST(GxKivStatementCacheTest, ALoopRunsAlikeWithAndWithoutTheCache) {
+    const std::initializer_list<GxWStringView> program = {
+        u"*start",    u"$x = $x + 1", u"IF ($x % 2 == 0) {", u"mark($x)", u"}", u"GOIF($x < 6, \"start\")",
+        u"mark(100)",
+    };
+    Runtime cached(true, program);
+    Runtime compiled(false, program);
+    cached.Run(u"start");
+    compiled.Run(u"start");
+    EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{2, 4, 6, 100}));
+    EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
+    EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
+}
+
+// A statement that calls its own label runs again while the calling frame
+// still runs its list: the inner run compiles a list of its own.
+TEST(GxKivStatementCacheTest, AStatementCallingItselfRunsAgainWhileItsListIsInUse) {
+    Runtime runtime(true, {u"*start", u"$x = 3", u"GOSUB(\"@down\")", u"mark(100)", u"EXIT()", u"*@down",
+                           u"$x = $x - 1", u"GOSUBIF($x > 0, \"@down\")", u"mark($x)", u"RETURN()"});
+    runtime.Run(u"start");
+    EXPECT_EQ(runtime.builtins.marks, (std::vector<int64_t>{0, 0, 0, 100}));
+    EXPECT_TRUE(runtime.kiv.reports.empty());
+    runtime.builtins.marks.clear();
+    runtime.Run(u"start");  // and again, with every list kept
+    EXPECT_EQ(runtime.builtins.marks, (std::vector<int64_t>{0, 0, 0, 100}));
+}
+
+// A built-in that saves the game while its statement runs stores the list the
+// frame runs, kept or not, so the loaded frame holds the same list.
+TEST(GxKivStatementCacheTest, AGameSavedInTheMiddleOfAKeptStatementHoldsItsList) {
+    for (const bool cached : {false, true}) {
+        SCOPED_TRACE(cached);
+        Runtime runtime(cached, {u"*start", u"mark(state(7))", u"$x = $x + 1", u"GOIF($x < 2, \"start\")"});
+        runtime.Run(u"start");
+        ASSERT_EQ(runtime.builtins.marks.size(), 2u);
+
+        Runtime loaded(cached, {u"*start"});
+        GxTestContentSource source(GxTestContentReader::Binary, runtime.builtins.saved);
+        ASSERT_TRUE(loaded.worker.LoadState(*source));
+        const GxKivExecStackElement& frame = loaded.Top();
+        // PUSH_INT 7, ELEMENTNUM 1, CALL_BUILTIN state, ELEMENTNUM 1, CALL_BUILTIN mark
+        ASSERT_EQ(frame.m_OpcodeList.size(), 12u);
+        EXPECT_EQ(frame.m_OpcodeList[4].GetOpcode(), static_cast<int32_t>(GxKivOpcode::CallBuiltin));
+        EXPECT_EQ(frame.m_OpcodeList[6].GetText(), u"state");
+        EXPECT_EQ(frame.m_OpcodeList[11].GetText(), u"mark");
+        EXPECT_EQ(frame.m_OpcodePos, 4);
+    }
+}
+
+// Clearing or loading the program drops what was kept: a new program with
+// another statement at the same place runs its own statement.
+TEST(GxKivStatementCacheTest, ClearingTheProgramDropsTheKeptStatements) {
+    Runtime runtime(true, {u"*start", u"mark(1)"});
+    runtime.Run(u"start");
+    runtime.Run(u"start");
+    for (int64_t n = 2; n <= 4; ++n) {
+        runtime.kiv.Clear();
+        GxTestKivScriptBuilder main(runtime.kiv, u"main");
+        GxTestKivSource(main, {u"*start", n == 3 ? u"mark(3)" : n == 2 ? u"mark(2)" : u"mark(4)"});
+        runtime.worker.InitVariables();
+        runtime.Run(u"start");
+    }
+    EXPECT_EQ(runtime.builtins.marks, (std::vector<int64_t>{1, 1, 2, 3, 4}));
+}
+
+// A frame that still runs a kept list when the program is dropped keeps the
+// list as its own, even when the interpreter goes before the worker.
+TEST(GxKivStatementCacheTest, AFrameKeepsItsListWhenTheProgramGoesFirst) {
+    auto kiv = std::make_unique<GxKiv>();
+    GxKivWorker worker(*kiv, u"MAIN_WORKER");
+    GxTestKivScriptBuilder main(*kiv, u"main");
+    main.Label(u"start");
+    main.Script().m_Lines.emplace_back().m_Tokens = GxTestTokenizeLine(u"$x = 2 * 21");
+    worker.InitVariables();
+    ASSERT_TRUE(worker.Start(u"start"));
+    GxKivFunctionBinder binder;
+    GxKivRunPos out;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(kiv->Eval_Token(nullptr, &binder, &worker, GxKivRunPos(1, 0), out, false));
+    }
+    const std::vector<GxKivVariable> list = worker.GetExecStack().back().m_OpcodeList;
+    kiv->SetStatementCache(false);  // drops the kept statements
+    EXPECT_EQ(worker.GetExecStack().back().m_OpcodeList.size(), list.size());
+    kiv->Clear();
+    kiv.reset();
+    ASSERT_EQ(worker.GetExecStack().back().m_OpcodeList.size(), list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(Show(worker.GetExecStack().back().m_OpcodeList[i]), Show(list[i])) << i;
+    }
+}
+
+}  // namespace
