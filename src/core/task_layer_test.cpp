@@ -374,14 +374,7 @@ TEST_F(GxTaskLayerTest, WhatHasContentAndWhatClearResets) {
 }
 
 TEST_F(GxTaskLayerTest, ALayerSavedMidCrossFadeComesBackWithItsImagePattern) {
-    const struct {
-        GxTestContentWriter writer;
-        GxTestContentReader reader;
-    } forms[] = {
-        {GxTestContentWriter::Memory, GxTestContentReader::Binary},
-        {GxTestContentWriter::String, GxTestContentReader::String},
-    };
-    for (const auto& form : forms) {
+    for (const auto& form : kGxTestSaveForms) {
         auto* saved = new GxTaskLayer(world.root, nullptr, nullptr, 0);
         saved->SetLayerType(3);
         saved->SetPos(GxVector3(30, 40, 0));
