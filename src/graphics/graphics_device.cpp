@@ -7,6 +7,7 @@
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
 #include "graphics/swap_chain.h"
+#include "graphics/texture_factory.h"
 #include "platform/gpu/gpu_message.h"
 #include "platform/gpu/gpu_window.h"
 #include "platform/sys/clock.h"
@@ -269,7 +270,12 @@ bool Init(GxWindowHandle window, GxGraphicsDeviceListener* listener, GxGraphicsR
 
 void Term() {
     GxGetDefaultSwapChain().Release();
-    // The texture factories report and clear themselves here once they exist.
+    if (const int32_t count = GxGetTextureFactory().GetCount(); count != 0)
+        GxPrintSlightError(u"Warning/GxTextureFactory is not Released(count=%d)\n", count);
+    if (const int32_t count = GxGetTextureFlexFactory().GetCount(); count != 0)
+        GxPrintSlightError(u"Warning/GxTextureFlexFactory is not Released(count=%d)\n", count);
+    GxGetTextureFactory().Clear();
+    GxGetTextureFlexFactory().Clear();
     InitRenderTargetStacks(1);
     State().swapChain = nullptr;
     ReleaseSystem();

@@ -391,5 +391,10 @@ void GxTexture::SetAsyncParams(const GxWString& file, GxGpuFormat format, uint32
 
 void GxTexture::Execute(GxThread*, GxAsyncJobManage*) {
     GxMutexScopedLock lock(GetMutex());
-    CreateFromFile(GetName(), m_Format, m_MipLevels, m_ColorKey, m_Stretch);
+    // Holders that took references while the load was pending keep them: the
+    // creation starts from no reference and adds its own to theirs.
+    const int32_t pending = GetRefCount();
+    SetRefCountUnlocked(0);
+    const bool loaded = CreateFromFile(GetName(), m_Format, m_MipLevels, m_ColorKey, m_Stretch);
+    SetRefCountUnlocked(loaded ? pending + 1 : pending);
 }

@@ -148,6 +148,8 @@ public:
     // Calls of SetRenderState and SetTextureStageState so far, changed or not
     // (tests of the callers' caches).
     uint64_t GetStateCallCount() const { return m_StateCallCount; }
+    // Calls of DrawPrimitiveUP so far (tests of the callers' culling).
+    uint64_t GetDrawCallCount() const { return m_DrawCallCount; }
     GxGpuResult GetRenderState(uint32_t state, uint32_t* value) const;
     GxGpuResult SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);
     GxGpuResult GetTextureStageState(uint32_t stage, uint32_t type, uint32_t* value) const;
@@ -215,6 +217,7 @@ private:
     bool m_NeedsReset = false;
     uint32_t m_BlanksPerPresent = 1;
     uint64_t m_StateCallCount = 0;
+    uint64_t m_DrawCallCount = 0;
     std::atomic<GxGpuSimulatedLoss> m_SimulatedLoss{GxGpuSimulatedLoss::None};
 
     // OpenGL objects of the render thread.

@@ -145,6 +145,7 @@ GxGpuResult GxGpuDevice::GetFVF(uint32_t* fvf) const {
 
 GxGpuResult GxGpuDevice::DrawPrimitiveUP(GxGpuPrimitiveType type, uint32_t primitiveCount,
                                          const void* vertices, uint32_t stride) {
+    ++m_DrawCallCount;
     if (!CheckRenderThread("DrawPrimitiveUP")) return kGxGpuErrInvalidCall;
     const uint32_t vertexCount =
         primitiveCount <= kMaxPrimitives ? GxGpuPrimitiveVertexCount(type, primitiveCount) : 0;

@@ -4,12 +4,10 @@
 
 #include "foundation/byte_order.h"
 #include "foundation/log.h"
-#include "foundation/path_util.h"
 #include "foundation/string_util.h"
 #include "foundation/text_convert.h"
 #include "platform/sys/clock.h"
-#include "sound/decode/sound_loader_ogg.h"
-#include "sound/decode/sound_loader_wav.h"
+#include "sound/decode/sound_loader_file.h"
 
 namespace {
 
@@ -81,13 +79,14 @@ bool GxWavData::Create(const std::string& ansiName, const GxSysWaveFormat& forma
 }
 
 bool GxWavData::Load(const GxWString& name) {
-    if (GxPathHasExtension(name, u".wav")) {
-        GxSoundLoaderWav wav;
-        return wav.Open(name) && DecodeAll(*this, wav, name);
-    }
-    if (GxPathHasExtension(name, u".ogg")) {
-        GxSoundLoaderOgg ogg;
-        return ogg.Open(name) && DecodeAll(*this, ogg, name);
+    std::unique_ptr<GxSoundLoaderBase> decoder;
+    switch (GxSoundOpenFileLoader(name, decoder)) {
+        case GxSoundFileOpen::kOpened:
+            return DecodeAll(*this, *decoder, name);
+        case GxSoundFileOpen::kFailed:
+            return false;
+        case GxSoundFileOpen::kUnknownKind:
+            break;
     }
     GxPrintSlightError(u"Error/GxWavData::Create 未対応の形式です(%s)\n", name);
     return false;

@@ -2,11 +2,16 @@
 // error was (or was not) reported. Installs itself as the log console.
 #pragma once
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/byte_order.h"
 #include "foundation/log.h"
+#include "foundation/text_convert.h"
+#include "support/platform/temp_folder.h"
 
 class GxTestLogCapture final : public GxDebugListenerBase {
 public:
@@ -47,4 +52,31 @@ private:
     std::vector<GxWString> m_Errors;
     std::vector<GxWString> m_SlightErrors;
     std::vector<std::pair<int32_t, GxWString>> m_Lines;
+};
+
+// Sends the device log (which never reaches the console) to a file of its own
+// while it lives; Text() reads it back with "\n" line ends.
+class GxTestDeviceLog {
+public:
+    GxTestDeviceLog() : m_Path(m_Dir.Native() / "device.log") {
+        GxSetDeviceLogPath(GxUtf8ToWide(m_Path.string()));
+    }
+    ~GxTestDeviceLog() { GxSetDeviceLogPath(u""); }
+    GxTestDeviceLog(const GxTestDeviceLog&) = delete;
+    GxTestDeviceLog& operator=(const GxTestDeviceLog&) = delete;
+
+    GxWString Text() const {
+        std::ifstream in(m_Path, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        GxWString text;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {  // after the byte-order mark
+            auto c = static_cast<char16_t>(GxLoadLE<uint16_t>(bytes.data() + i));
+            if (c != u'\r') text.push_back(c);
+        }
+        return text;
+    }
+
+private:
+    GxTestTempFolder m_Dir;
+    std::filesystem::path m_Path;
 };

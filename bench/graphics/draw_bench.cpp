@@ -1,0 +1,56 @@
+// 2,000 alpha-blended 64x64 sprites a frame through the immediate drawing,
+// engine side only: the timed part is the drawing calls (placement, culling,
+// cached states, the gpu layer taking the vertices); ending the scene and the
+// software rasterizer run outside the timing. Target: under 1 ms a frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "graphics/draw.h"
+#include "graphics/graphics_device.h"
+#include "graphics/render_state.h"
+#include "graphics/texture.h"
+#include "platform/gpu/headless_window.h"
+
+namespace {
+
+constexpr int kSprites = 2000;
+
+void BM_DrawSpritesEngineSide(benchmark::State& state) {
+    GxGraphics::Settings().backBufferWidth = 1280;
+    GxGraphics::Settings().backBufferHeight = 720;
+    auto window = GxGpuHeadlessWindow::Create(1280, 720);
+    if (!window || !GxGraphics::Init(window->Handle(), nullptr, nullptr, nullptr)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    {
+        GxTexture texture;
+        texture.CreateTexture(u"sprite", 64, 64, GxGpuFormat::A8R8G8B8, 1);
+        texture.Fill(0x80FF8040);
+        std::vector<GxSpritePlacement> placements(kSprites);
+        for (int i = 0; i < kSprites; ++i) {
+            placements[static_cast<size_t>(i)].x = static_cast<float>((i * 37) % 1216);
+            placements[static_cast<size_t>(i)].y = static_cast<float>((i * 53) % 656);
+        }
+        const GxFRect source{0, 0, 64, 64};
+        for (auto _ : state) {
+            state.PauseTiming();
+            GxGraphics::BeginScene();
+            GxGraphics::ResetRenderState();
+            state.ResumeTiming();
+            for (const GxSpritePlacement& p : placements)
+                GxGraphics::DrawTexture(&texture, p, source, GxVector2(), 0xFFFFFFFF, 0, 2);
+            state.PauseTiming();
+            GxGraphics::EndScene();
+            GxGraphics::Device()->Finish();
+            state.ResumeTiming();
+        }
+        texture.Release();
+    }
+    GxGraphics::Term();
+}
+BENCHMARK(BM_DrawSpritesEngineSide)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,67 @@
+// GxTextureFlex: an image of any size held as a grid of 128x128 tile
+// textures (a 700x90 picture costs six tiles instead of a 1024x128 texture).
+// Tile (column c, row r) is entry c + columns x r; the tiles at the right and
+// bottom edges hold the remaining pixels in their top-left corner. Managed
+// tiles survive a device reset. Shared by name through the flex factory.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/d3d_resource.h"
+#include "platform/gpu/gpu_resource.h"
+
+constexpr uint32_t kGxFlexTileSize = 128;
+
+class GxTextureFlex : public GxD3DResourceBase {
+public:
+    GxTextureFlex() = default;
+    ~GxTextureFlex() override;
+
+    // Without references added; empty when nothing is created.
+    std::vector<GxGpuTexture*> GetTileTextures();
+    bool HasTexture();
+    GxGpuFormat GetFormat();
+    GxGpuPool GetPool();
+    uint32_t GetWidth();
+    uint32_t GetHeight();
+    uint32_t GetImageWidth();
+    uint32_t GetImageHeight();
+    uint32_t GetColumnCount();
+    uint32_t GetRowCount();
+    uint32_t GetTileWidth();
+    uint32_t GetTileHeight();
+    bool IsLocked() { return false; }
+    uint32_t GetMipLevels();
+    uint32_t GetColorKey();
+
+    // Format Unknown takes the device's texture format. A failure releases the
+    // tiles made so far.
+    bool CreateTexture(const GxWString& name, uint32_t width, uint32_t height, GxGpuFormat format);
+    bool CreateFromFile(const GxWString& file, GxGpuFormat format, uint32_t colorKey);
+    bool CopyFromSurface(GxGpuSurface* source);
+    void SetAsyncParams(const GxWString& file, GxGpuFormat format, uint32_t colorKey);
+    bool HasName();
+    // Runs CreateFromFile on a job worker. References taken while the load was
+    // pending are kept.
+    void Execute(GxThread* worker, GxAsyncJobManage* manager) override;
+
+    void Release() override;
+    uint64_t GetMemorySize() override;
+
+private:
+    void FreeTiles();
+
+    std::vector<GxGpuRef<GxGpuTexture>> m_Tiles;
+    bool m_HasTiles = false;
+    GxGpuFormat m_Format = GxGpuFormat::Unknown;
+    GxGpuPool m_Pool = GxGpuPool::Scratch;
+    uint32_t m_Width = 0;
+    uint32_t m_Height = 0;
+    uint32_t m_Columns = 0;
+    uint32_t m_Rows = 0;
+    uint32_t m_TileWidth = 0;
+    uint32_t m_TileHeight = 0;
+    uint32_t m_MipLevels = 0;
+    uint32_t m_ColorKey = 0;
+};
