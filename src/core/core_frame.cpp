@@ -97,15 +97,15 @@ void GxCore::ComposeToBackBuffer() {
         // Point filtering when the client area has the configured size: texel for pixel.
         const bool same = w == s.viewLogicalWidth && h == s.viewLogicalHeight;
         GxGraphics::SetTextureFilter(same ? GxGpuTextureFilter::Point : GxGpuTextureFilter::Linear);
-        GxDrawTextureQuad(frame, 0.0f, 0.0f, w, h, 0xFFFFFFFF);
+        GxDrawTargetQuad(frame, 0.0f, 0.0f, w, h);
     } else {
         // Letterboxed: the picture scaled into the back buffer, centred between black borders.
         const bool same =
             s.viewLogicalWidth == s.viewBackBufferWidth && s.viewLogicalHeight == s.viewBackBufferHeight;
         GxGraphics::SetTextureFilter(same ? GxGpuTextureFilter::Point : GxGpuTextureFilter::Linear);
-        GxDrawTextureQuad(frame, s.viewOffsetX, s.viewOffsetY,
-                          s.viewOffsetX + s.viewScaleX * static_cast<float>(kLogicalWidth),
-                          s.viewOffsetY + s.viewScaleY * static_cast<float>(kLogicalHeight), 0xFFFFFFFF);
+        GxDrawTargetQuad(frame, s.viewOffsetX, s.viewOffsetY,
+                         s.viewOffsetX + s.viewScaleX * static_cast<float>(kLogicalWidth),
+                         s.viewOffsetY + s.viewScaleY * static_cast<float>(kLogicalHeight));
     }
     GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);
     GxGraphics::EndScene();

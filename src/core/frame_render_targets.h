@@ -13,12 +13,10 @@
 //   GxRuleWipePixels, GxThumbnailPixels - the pixel arithmetic of the rule wipe
 //                          and of the thumbnail, on 32-bit ARGB pixels in memory
 //   GxClearScreen        - clears the bound target and, when one is bound, the depth-stencil
-//   GxDrawTextureQuad    - a target's picture drawn as one quad
 // Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "core/scene_render.h"
 #include "foundation/bin_buffer.h"
@@ -44,10 +42,10 @@ public:
     GxFrameRenderTargets(const GxFrameRenderTargets&) = delete;
     GxFrameRenderTargets& operator=(const GxFrameRenderTargets&) = delete;
 
-    // Releases what exists, then makes the three targets (named after the
-    // model-texture folder of the configuration), the depth-stencil surface
-    // and the thumbnail buffer. A target the device refuses is reported by
-    // the texture layer and stays empty; false then.
+    // Releases what exists, then takes the three targets from the texture
+    // factory (named after the model-texture folder of the configuration) and
+    // makes the depth-stencil surface and the thumbnail buffer. A target the
+    // device refuses is reported by the texture layer; false then.
     bool Create(const GxSystemConfig& config);
     void Release();
 
@@ -77,7 +75,7 @@ public:
     void DrawTransitImage(int32_t alpha) override;
 
 private:
-    std::unique_ptr<GxTexture> m_Targets[kTargetCount];
+    GxTexture* m_Targets[kTargetCount] = {};  // references of the texture factory
     GxSurface m_DepthStencil;
     GxSurface m_RuleSurface;
     GxBinBuffer m_Thumbnail;
@@ -102,7 +100,6 @@ void GxThumbnailPixels(const uint8_t* captured, int32_t pitch, uint32_t* thumbna
 // Clears the bound render target; the depth and stencil too when a
 // depth-stencil surface is bound (the back buffer alone has none).
 void GxClearScreen(uint32_t argb, float depth, uint32_t stencil);
-// Draws the texture's 1280x720 picture as one quad over the rectangle, in the
-// caller's scene and render states, with one diffuse colour at every corner.
-void GxDrawTextureQuad(GxTextureBase* texture, float left, float top, float right, float bottom,
-                       uint32_t color);
+// Draws the target's 1280x720 picture as one white quad over the rectangle
+// (blend mode 2), in the caller's scene.
+void GxDrawTargetQuad(GxTexture* target, float left, float top, float right, float bottom);

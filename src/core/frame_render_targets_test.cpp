@@ -69,6 +69,20 @@ TEST(GxFrameRenderTargetsTest, ThumbnailAveragesEachEightByEightBlock) {
     EXPECT_EQ(thumb[GxFrameRenderTargets::kThumbnailWidth + 2], 0xFF132333u);
 }
 
+uint32_t BackBufferPixel(int32_t x, int32_t y) {
+    GxGpuDevice* device = GxGraphics::Device();
+    GxGpuRef<GxGpuSurface> backBuffer;
+    if (GxGpuFailed(device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, backBuffer.Out()))) return 0;
+    GxGpuSurfaceDesc desc;
+    backBuffer->GetDesc(&desc);
+    GxGpuRef<GxGpuSurface> copy;
+    device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, GxGpuPool::SystemMem,
+                                        copy.Out());
+    if (!copy || GxGpuFailed(device->GetRenderTargetData(backBuffer.Get(), copy.Get()))) return 0;
+    const std::vector<uint32_t> pixels = GxGpuLockRead32(copy.Get());
+    return pixels[static_cast<size_t>(y) * desc.width + static_cast<size_t>(x)] & 0x00FFFFFF;
+}
+
 class GxFrameRenderTargetsDeviceTest : public GxGraphicsDeviceFixture {};
 
 TEST_F(GxFrameRenderTargetsDeviceTest, CaptureUsesTheSecondRenderSetAndLeavesTheFramesLists) {
@@ -97,7 +111,14 @@ TEST_F(GxFrameRenderTargetsDeviceTest, CaptureUsesTheSecondRenderSetAndLeavesThe
     targets.CaptureThumbnail();
     EXPECT_EQ(GxLoadLE<uint32_t>(targets.GetThumbnail().GetData()), 0xFF204060u);
 
-    // The rule wipe: an empty rule (black) at half-way leaves every pixel transparent.
+    // The fading picture of a transition: the capture drawn over the screen with the fade's alpha.
+    for (int32_t alpha : {0, 255}) {
+        GxClearScreen(0xFF000000, 1.0f, 0);
+        targets.DrawTransitImage(alpha);
+        EXPECT_EQ(BackBufferPixel(5, 5), alpha == 0 ? 0u : 0x204060u) << alpha;
+    }
+
+    // The rule wipe: an empty rule (black) at a quarter leaves every pixel half transparent.
     GxTexture wiped;
     ASSERT_TRUE(wiped.CreateTexture(u"wiped", 1280, 720, GxGpuFormat::A8R8G8B8, 1));
     ASSERT_NE(targets.LoadTransitionRule(nullptr), nullptr);
@@ -134,24 +155,6 @@ TEST_F(GxFrameRenderTargetsDeviceTest, MissingTargetsAreNeverTouched) {
     targets.Release();
     EXPECT_EQ(targets.GetTarget(GxFrameRenderTargets::kSceneTransit), nullptr);
     EXPECT_EQ(targets.GetThumbnail().GetSize(), 0u);
-}
-
-}  // namespace
-
-namespace {
-
-uint32_t BackBufferPixel(int32_t x, int32_t y) {
-    GxGpuDevice* device = GxGraphics::Device();
-    GxGpuRef<GxGpuSurface> backBuffer;
-    if (GxGpuFailed(device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, backBuffer.Out()))) return 0;
-    GxGpuSurfaceDesc desc;
-    backBuffer->GetDesc(&desc);
-    GxGpuRef<GxGpuSurface> copy;
-    device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, GxGpuPool::SystemMem,
-                                        copy.Out());
-    if (!copy || GxGpuFailed(device->GetRenderTargetData(backBuffer.Get(), copy.Get()))) return 0;
-    const std::vector<uint32_t> pixels = GxGpuLockRead32(copy.Get());
-    return pixels[static_cast<size_t>(y) * desc.width + static_cast<size_t>(x)] & 0x00FFFFFF;
 }
 
 TEST_F(GxFrameRenderTargetsDeviceTest, FullScreenComposesTheFrameBetweenBlackBorders) {
