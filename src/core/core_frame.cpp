@@ -98,6 +98,17 @@ void GxCore::ComposeToBackBuffer() {
         const bool same = w == s.viewLogicalWidth && h == s.viewLogicalHeight;
         GxGraphics::SetTextureFilter(same ? GxGpuTextureFilter::Point : GxGpuTextureFilter::Linear);
         GxDrawTargetQuad(frame, 0.0f, 0.0f, w, h);
+    } else if (GxPostEffect_Bicubic* bicubic = GxGetFrameRenderTargets().GetBicubic();
+               bicubic && user.m_ScreenFix != 0 && user.m_ScreenFilter != 0) {
+        // Fixed full screen, smoothed: the letterboxed picture resampled bicubically.
+        GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);
+        bicubic->SetTechnique(0);
+        bicubic->SetTexture(u"Texture0", frame);
+        bicubic->Draw(
+            frame->GetWidth(), frame->GetHeight(),
+            GxFRect{0.0f, 0.0f, static_cast<float>(kLogicalWidth), static_cast<float>(kLogicalHeight)},
+            static_cast<int32_t>(s.backBufferWidth), s.viewOffsetX, s.viewOffsetY, s.viewScaleX,
+            s.viewScaleY);
     } else {
         // Letterboxed: the picture scaled into the back buffer, centred between black borders.
         const bool same =

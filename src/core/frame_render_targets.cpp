@@ -130,6 +130,7 @@ GxFrameRenderTargets::GxFrameRenderTargets() = default;
 
 GxFrameRenderTargets::~GxFrameRenderTargets() {
     Release();
+    ReleasePostEffects();
 }
 
 bool GxFrameRenderTargets::Create(const GxSystemConfig& config) {
@@ -157,6 +158,23 @@ void GxFrameRenderTargets::Release() {
     m_DepthStencil.Release();
     m_RuleSurface.Release();
     m_Thumbnail.Free();
+}
+
+void GxFrameRenderTargets::CreatePostEffects(const GxSystemConfig& config) {
+    ReleasePostEffects();
+    m_MonoColor = std::make_unique<GxPostEffect>();
+    m_MonoColor->Load(config.m_DirModelShaders + u"pe_monocolor");
+    m_Bicubic = std::make_unique<GxPostEffect_Bicubic>();
+    m_Bicubic->Load(config.m_DirModelShaders + u"pe_bicubic");
+}
+
+void GxFrameRenderTargets::ReleasePostEffects() {
+    m_MonoColor.reset();
+    m_Bicubic.reset();
+}
+
+GxPostEffect_Bicubic* GxFrameRenderTargets::GetBicubic() {
+    return m_Bicubic && m_Bicubic->IsLoaded() ? m_Bicubic.get() : nullptr;
 }
 
 GxTexture* GxFrameRenderTargets::GetTarget(int32_t n) {
@@ -257,6 +275,14 @@ bool GxCreateFrameRenderTargets() {
 
 void GxReleaseFrameRenderTargets() {
     GxGetFrameRenderTargets().Release();
+}
+
+void GxCreatePostEffects() {
+    GxGetFrameRenderTargets().CreatePostEffects(GxCore::GetInstance()->GetSystemConfigOrDefaults());
+}
+
+void GxReleasePostEffects() {
+    GxGetFrameRenderTargets().ReleasePostEffects();
 }
 
 GxSurface* GxLoadTransitionRule(const GxWChar* file) {

@@ -4,7 +4,8 @@
 //   GxFrameRenderTargets - the three render-target textures (0 the frame, 1 the
 //                          scene transition, 2 a spare), the depth-stencil
 //                          surface they share, the rule surface of the rule
-//                          wipe and the save thumbnail; it also serves the
+//                          wipe, the save thumbnail and the two post effects
+//                          (mono colour, bicubic); it also serves the
 //                          drawing the scenes ask of the frame (GxSceneRenderBase:
 //                          clearing, the capture, the fading picture)
 //   GxGetFrameRenderTargets - the program's one instance
@@ -17,9 +18,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/scene_render.h"
 #include "foundation/bin_buffer.h"
+#include "graphics/post_effect.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 
@@ -56,6 +59,14 @@ public:
     // 160 x 90 words 0xFFRRGGBB, row by row; empty until the targets are made.
     GxBinBuffer& GetThumbnail() { return m_Thumbnail; }
 
+    // Releases what exists, then loads the mono-colour and the bicubic post
+    // effects from the shader folder of the configuration; a missing effect is
+    // reported by the shader layer and stays unloaded.
+    void CreatePostEffects(const GxSystemConfig& config);
+    void ReleasePostEffects();
+    // The bicubic effect when it is loaded; else null.
+    GxPostEffect_Bicubic* GetBicubic();
+
     // A rule image from the file (a null or empty name: an empty 1280x720 rule).
     GxSurface* LoadTransitionRule(const GxWChar* file);
     // The scene-transition picture into the target with the rule's alpha at
@@ -79,12 +90,16 @@ private:
     GxSurface m_DepthStencil;
     GxSurface m_RuleSurface;
     GxBinBuffer m_Thumbnail;
+    std::unique_ptr<GxPostEffect> m_MonoColor;  // nothing in the engine applies it
+    std::unique_ptr<GxPostEffect_Bicubic> m_Bicubic;
 };
 
 GxFrameRenderTargets& GxGetFrameRenderTargets();
 
 bool GxCreateFrameRenderTargets();
 void GxReleaseFrameRenderTargets();
+void GxCreatePostEffects();
+void GxReleasePostEffects();
 GxSurface* GxLoadTransitionRule(const GxWChar* file);
 void GxComposeRuleTransition(GxTexture* target, float progress);
 void GxCaptureThumbnail();

@@ -10,6 +10,8 @@
 #include "foundation/byte_order.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_target.h"
+#include "graphics/shader_factory.h"
+#include "support/foundation/game_folder.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {
@@ -176,6 +178,24 @@ TEST_F(GxFrameRenderTargetsDeviceTest, FullScreenComposesTheFrameBetweenBlackBor
     EXPECT_EQ(BackBufferPixel(30, 90), 0u) << "the left border";
     EXPECT_EQ(BackBufferPixel(160, 16), 0u) << "the top border";
     EXPECT_EQ(BackBufferPixel(290, 164), 0u) << "the bottom-right border";
+
+    // With the screen filter the picture is resampled bicubically: a uniform
+    // picture stays uniform, the borders stay black.
+    GxTestGameFolder game;
+    game.Write("models/shaders/pe_bicubic.fx", "// the engine's own bicubic resampler\n");
+    game.Write("models/shaders/pe_monocolor.fx", "// the engine's own mono-colour effect\n");
+    GxShaderInit();
+    GxCreatePostEffects();
+    ASSERT_NE(GxGetFrameRenderTargets().GetBicubic(), nullptr);
+    t.core.GetUserConfig()->m_ScreenFilter = 1;
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF6040A0;
+    t.core.RunFrame();
+    EXPECT_EQ(BackBufferPixel(160, 90), 0x6040A0u);
+    EXPECT_EQ(BackBufferPixel(40, 30), 0x6040A0u);
+    EXPECT_EQ(BackBufferPixel(30, 90), 0u) << "the left border";
+    EXPECT_EQ(BackBufferPixel(160, 16), 0u) << "the top border";
+    GxReleasePostEffects();
+    GxShaderTerm();
 
     // Without its frame target the frame goes straight onto the back buffer.
     GxReleaseFrameRenderTargets();

@@ -66,6 +66,10 @@ bool GxShaderPreferCompiled() {
     return Globals().preferCompiled;
 }
 
+void GxShaderSetPreferCompiled(bool prefer) {
+    Globals().preferCompiled = prefer;
+}
+
 const GxWString& GxGetDefaultShaderName() {
     return Globals().defaultName;
 }

@@ -31,6 +31,8 @@ GxGpuResult GxShaderInit();
 void GxShaderTerm();
 std::shared_ptr<GxGpuEffectPool> GxGetShaderEffectPool();
 bool GxShaderPreferCompiled();
+// The user's choice at set-up: compiled effect files (".fxbin") first, or the sources (".fx").
+void GxShaderSetPreferCompiled(bool prefer);
 const GxWString& GxGetDefaultShaderName();
 void GxSetDefaultShaderName(const GxWString& name);
 // 0 to 21 for the scene parameter names (ASCII case ignored), 22 for others.
