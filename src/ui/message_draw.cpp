@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/task_actor.h"
 #include "graphics/draw.h"
+#include "graphics/font_slots.h"
 #include "graphics/text_columns.h"
 
 void GxDrawGlyph(const GxGDIFontMapGlyph& glyph, float x, float y, const GxVector2& scale, uint32_t color,
@@ -153,4 +155,22 @@ void GxDrawMessageText(const GxMessageLayout& layout, const GxMessageTextStyle& 
     } else {
         DrawGlyphCells(layout, style, fonts.m_Text, paint);
     }
+}
+
+GxMessageTextStyle GxMessageTextStyleOf(const GxTaskActor& actor) {
+    const GxActorVisualParam& visual = actor.GetVisual();
+    GxMessageTextStyle style;
+    style.m_WorldPos = actor.GetWorldPos();
+    style.m_Scale = GxVector2(visual.m_Scale.x, visual.m_Scale.y);
+    style.m_Alpha = actor.GetAlpha();
+    style.m_BlendMode = static_cast<uint32_t>(actor.GetBlendMode());
+    return style;
+}
+
+GxMessageTextFonts GxMessageTextFontsOf(const GxMessageLayout& layout) {
+    GxMessageTextFonts fonts;
+    fonts.m_Text = GxGetGDIFontMap(layout.m_TextFontIndex);
+    fonts.m_Ruby = GxGetGDIFontMap(layout.m_RubyFontIndex);
+    fonts.m_Bitmap = GxGetUserFontData(layout.m_TextFontIndex);
+    return fonts;
 }

@@ -5,6 +5,7 @@
 //   GxMessageTextFonts   - the fonts of the text and of the rubies
 //   GxDrawMessageText    - all rubies, then all characters, each with its
 //                          shadow and outline
+//   GxMessageTextStyleOf, GxMessageTextFontsOf - a widget's placement and fonts
 // The caller brackets the drawing with the scene's begin and end. Main thread only.
 #pragma once
 
@@ -14,6 +15,8 @@
 #include "graphics/font_data.h"
 #include "graphics/gdi_font_map.h"
 #include "ui/message_layout.h"
+
+class GxTaskActor;
 
 // The glyph's cell at screen (x, y), scaled; nothing for a glyph without a texture.
 void GxDrawGlyph(const GxGDIFontMapGlyph& glyph, float x, float y, const GxVector2& scale, uint32_t color,
@@ -57,3 +60,8 @@ struct GxMessageTextFonts {
 
 void GxDrawMessageText(const GxMessageLayout& layout, const GxMessageTextStyle& style,
                        const GxMessageTextFonts& fonts);
+
+// A style placed as the actor is: its world position, scale, alpha and blend mode.
+GxMessageTextStyle GxMessageTextStyleOf(const GxTaskActor& actor);
+// The font maps of the layout's text and ruby slots, and the text slot's user font.
+GxMessageTextFonts GxMessageTextFontsOf(const GxMessageLayout& layout);

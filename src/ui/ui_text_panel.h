@@ -1,0 +1,129 @@
+// Widgets that draw the widget base's m_Text wrapped in their client box,
+// lines breaking at "|" and at the box's width; they read no escapes.
+//   GxUITextBoxStyle          - font slot, colours and alignment of such a text,
+//                               and its drawing (text panels, text buttons)
+//   GxUITextPanelBase<Panel>  - a text panel on either panel base
+//   GxTaskUITextPanelFx       - on a free texture (the novel's name plate)
+//   GxTaskUITextPanelIs       - on an image-set cell
+//   GxTaskUINoticePanelFx     - a text panel that slides in at the top right of
+//                               the screen, stays a while and slides out
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/math_vector.h"
+#include "ui/ui_panel.h"
+
+// How a text box places its lines.
+enum class GxUITextAlign : uint8_t {
+    LeftTop,
+    CenterH,  // each line centred across, from the top
+    Center,   // lines and block centred both ways
+};
+
+struct GxUITextBoxStyle {
+    static constexpr int32_t kDefaultFontIndex = 2;
+
+    // Font slot 2 with its configured size, white text, the system edge colour,
+    // lines centred across.
+    GxUITextBoxStyle();
+
+    // The font slot (0-5) and its configured size; a slot outside them keeps the size.
+    void SetTextFontIndex(int32_t index);
+    // The client rectangle at the widget's world position (whole pixels); the
+    // widget's scale does not apply to the text.
+    static GxRect BoxOf(const GxTaskUIBase& widget);
+    // The text in the box, each line outlined in the edge colour and then drawn
+    // in the text colour (both faded by the actor's alpha), with the slot's user
+    // bitmap font when it is created, else its font map. The caller has begun the scene.
+    void Draw(const GxTaskActor& actor, const GxWString& text, const GxRect& box, GxUITextAlign align) const;
+
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self) {
+        sync.Value("m_TextFontIndex", self.m_TextFontIndex);
+        sync.Value("m_TextFontSize", self.m_TextFontSize);
+        sync.Value("m_TextColor", self.m_TextColor);
+        sync.Value("m_EdgeColor", self.m_EdgeColor);
+        sync.Value("m_UseEdge", self.m_UseEdge);
+        sync.Value("m_AutoAlign", self.m_AutoAlign);
+        return sync.Ok();
+    }
+
+    int32_t m_TextFontIndex = kDefaultFontIndex;
+    int32_t m_TextFontSize = 24;
+    uint32_t m_TextColor = 0xFFFFFFFFu;
+    uint32_t m_EdgeColor = 0x80000000u;
+    bool m_UseEdge = true;  // kept and saved; the outline is always drawn
+    int32_t m_AutoAlign = 1;
+};
+
+template <typename Panel>
+class GxUITextPanelBase : public Panel {
+public:
+    GxUITextPanelBase(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                      int32_t localIndex);
+    ~GxUITextPanelBase() override;
+
+    // The panel's background, then m_Text in the box: align 1 centres each line
+    // across, 2 centres lines and block, any other value is left and top.
+    int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    bool SaveState(GxContentWriterBase& writer) override;
+    bool LoadState(GxContentReaderBase& reader) override;
+    // The panel's, then the module's font index.
+    void ApplyModuleData(const DBUIModuleRecord& record) override;
+
+    void SetTextFontIndex(int32_t index) { m_TextStyle.SetTextFontIndex(index); }
+    int32_t GetTextFontIndex() const { return m_TextStyle.m_TextFontIndex; }
+    int32_t GetTextFontSize() const { return m_TextStyle.m_TextFontSize; }
+    void SetTextColor(uint32_t argb) { m_TextStyle.m_TextColor = argb; }
+    uint32_t GetTextColor() const { return m_TextStyle.m_TextColor; }
+    void SetEdgeColor(uint32_t argb) { m_TextStyle.m_EdgeColor = argb; }
+    uint32_t GetEdgeColor() const { return m_TextStyle.m_EdgeColor; }
+    void SetAutoAlign(int32_t align) { m_TextStyle.m_AutoAlign = align; }
+    int32_t GetAutoAlign() const { return m_TextStyle.m_AutoAlign; }
+
+protected:
+    // The drawing: the background and the text with the alignment given.
+    int32_t DrawWithAlign(int32_t drawParam, int32_t listIndex, GxUITextAlign align);
+
+    GxUITextBoxStyle m_TextStyle;
+};
+
+class GxTaskUITextPanelFx : public GxUITextPanelBase<GxTaskUIPanelFx> {
+public:
+    static constexpr int32_t kUIType = 11;
+
+    GxTaskUITextPanelFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                        int32_t localIndex);
+    ~GxTaskUITextPanelFx() override;
+};
+
+class GxTaskUITextPanelIs : public GxUITextPanelBase<GxTaskUIPanelIs> {
+public:
+    static constexpr int32_t kUIType = 17;
+
+    GxTaskUITextPanelIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                        int32_t localIndex);
+    ~GxTaskUITextPanelIs() override;
+};
+
+class GxTaskUINoticePanelFx : public GxTaskUITextPanelFx {
+public:
+    static constexpr int32_t kUIType = 13;
+    // Its slides take this long, each way.
+    static constexpr int32_t kSlideMs = 250;
+    // Gap to the screen's right and top edges.
+    static constexpr int32_t kMargin = 8;
+
+    GxTaskUINoticePanelFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                          int32_t localIndex);
+    ~GxTaskUINoticePanelFx() override;
+
+    // As the text panel's, but align 1 and 2 both centre lines and block.
+    int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // Slides down from above the screen's right edge, stays `holdMs`, slides
+    // out to the right and hides; it fades in and out with the slides.
+    void Show(int32_t holdMs);
+    using GxTaskUITextPanelFx::Show;
+};
