@@ -2,6 +2,8 @@
 // system overlay scene that writes each call into a journal, and a scene
 // renderer and sound player that record what they are asked.
 //   GxFakeWidget, GxFakeOverlay, GxFakeSceneRender, GxFakeSoundPlayer
+//   GxRecordingScene - a scene that takes UI events and keeps those it handles
+//   GxTestCursor     - the cursor the widgets read in their update
 //   GxUITestWorld - a core with a task manager, UI manager, configuration and
 //                   the fakes installed, and a root task
 #pragma once
@@ -130,6 +132,54 @@ private:
     }
 
     GxTestCalls& m_Journal;
+};
+
+// A scene that takes UI events (queued for its update, or at once when instant)
+// and keeps a copy of each event it handles, in order.
+class GxRecordingScene : public GxSeqBase {
+public:
+    GxRecordingScene(GxTaskBase* parent, const GxWChar* taskName, bool instant = false)
+        : GxSeqBase(parent, taskName) {
+        SetAcceptUIEventFlag(true);
+        SetInstantUIEventFlag(instant);
+    }
+    int32_t DispatchUIEvent(const GxUIEvent* event, GxUIListenerBase* listener) override {
+        handled.push_back(*event);
+        return GxSeqBase::DispatchUIEvent(event, listener);
+    }
+    // The codes handled since the last call, in order.
+    std::vector<int32_t> TakeCodes() {
+        std::vector<int32_t> codes;
+        for (const GxUIEvent& event : handled) codes.push_back(event.m_Code);
+        handled.clear();
+        return codes;
+    }
+
+    std::vector<GxUIEvent> handled;
+};
+
+// Puts the cursor the widgets read in their update where a test wants it, for
+// the object's lifetime; it starts off the screen.
+class GxTestCursor {
+public:
+    GxTestCursor() : m_Previous(GxUISetCursorSource(&Read)) { Position() = GxVector2(-1.0f, -1.0f); }
+    ~GxTestCursor() { GxUISetCursorSource(m_Previous); }
+    GxTestCursor(const GxTestCursor&) = delete;
+    GxTestCursor& operator=(const GxTestCursor&) = delete;
+
+    void MoveTo(float x, float y) { Position() = GxVector2(x, y); }
+
+private:
+    static GxVector2& Position() {
+        static GxVector2 position;
+        return position;
+    }
+    static bool Read(GxVector2* out) {
+        *out = Position();
+        return true;
+    }
+
+    GxUICursorSource m_Previous;
 };
 
 class GxFakeSceneRender : public GxSceneRenderBase {

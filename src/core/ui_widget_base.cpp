@@ -187,7 +187,9 @@ int32_t GxTaskUIBase::GetValueInt() const {
 int32_t GxTaskUIBase::GetValueRounded() const {
     const double value = GetValue();
     if (m_Max > 0.0 && m_Min >= 0.0) return std::min(GxTruncateToS32(value + 0.5), GxTruncateToS32(m_Max));
-    if (m_Max < 0.0 && m_Min <= 0.0) return std::max(GxTruncateToS32(value - 0.5), GxTruncateToS32(m_Min));
+    // A range [-n, 0] rounds too (as [0, n] does), not only one whose top is below 0.
+    if (m_Max <= 0.0 && m_Min <= 0.0 && (m_Max < 0.0 || m_Min < 0.0))
+        return std::max(GxTruncateToS32(value - 0.5), GxTruncateToS32(m_Min));
     return GxTruncateToS32(value);
 }
 
@@ -330,6 +332,13 @@ void GxTaskUIBase::LeaveInUpdate(const GxVector2& cursor, const GxVector3& sende
     m_EventState = kUIEventMouseLeave;
     if (IsInputAllowed() && CanRaiseEvents(kUIEventMouseLeave))
         RaiseMouseEvent(kUIEventMouseLeave, cursor, senderPos);
+}
+
+void GxTaskUIBase::UpdatePanelHover(int64_t elapsed) {
+    const GxVector2 cursor = ReadCursor();
+    const GxVector3 world = GetWorldPos();
+    if (!m_DragState.m_Pressed) LeaveInUpdate(cursor, world, HitTestBounds(world, cursor.x, cursor.y));
+    UpdateAutoHelp(elapsed, cursor);
 }
 
 // ---- the step ----

@@ -230,16 +230,22 @@ protected:
     int32_t EnterOnMove(const GxVector2& cursor, const GxVector3& senderPos, bool hit);
     // In the update: the leave (event 8) once the cursor is off the widget.
     void LeaveInUpdate(const GxVector2& cursor, const GxVector3& senderPos, bool hit);
-    // Left press: when allowed and hit, the state 1, the class's press action,
-    // then event 1 (keys and double-click only when withKeys). 1 when consumed.
+    // The update of the panels and the bar after the base's: the leave by the
+    // bounds (not while the drag state is pressed), then the help tip.
+    void UpdatePanelHover(int64_t elapsed);
+    // A button press (event 1, 2 or 3): when allowed and hit, the event state
+    // is the code, the class's press action runs, then the event is raised
+    // (keys and double-click only when withKeys). 1 when the press is consumed:
+    // the event was reported and m_EventBlockFlag is set.
     template <typename PressAction>
-    int32_t PressOnDown(const GxVector2& cursor, const GxVector3& senderPos, bool hit, PressAction&& action,
-                        bool withKeys = false, uint32_t keys = 0, bool doubleClick = false) {
+    int32_t PressOnDown(int32_t code, const GxVector2& cursor, const GxVector3& senderPos, bool hit,
+                        PressAction&& action, bool withKeys = false, uint32_t keys = 0,
+                        bool doubleClick = false) {
         if (!hit || !IsInputAllowed()) return 0;
-        m_EventState = kUIEventLButtonDown;
+        m_EventState = code;
         action();
-        if (!CanRaiseEvents(kUIEventLButtonDown)) return 0;
-        RaiseMouseEvent(kUIEventLButtonDown, cursor, senderPos, withKeys ? keys : 0, withKeys && doubleClick);
+        if (!CanRaiseEvents(code)) return 0;
+        RaiseMouseEvent(code, cursor, senderPos, withKeys ? keys : 0, withKeys && doubleClick);
         return m_EventBlockFlag ? 1 : 0;
     }
     // Builds a mouse event (cursor and sender position, key state and

@@ -51,6 +51,23 @@ std::string GxTestBytes(std::initializer_list<int> bytes) {
     return out;
 }
 
+std::vector<std::string> GxTestTextKeys(std::string_view text) {
+    std::vector<std::string> keys;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        const size_t tab = line.find('\t');
+        if (tab != std::string_view::npos) {
+            const std::string_view rest = line.substr(tab + 1);
+            keys.emplace_back(rest.substr(0, rest.find('\t')));
+        }
+        start = end + 1;
+    }
+    return keys;
+}
+
 std::string GxTestBinaryRecords(const GxTestContentWrite& write) {
     GxAutoExtendBinBuffer buffer;
     GxContentAutoExtendBinaryWriter writer(&buffer);

@@ -7,6 +7,7 @@
 //   GxTestContentSource   - any reader over bytes that it keeps alive
 //   GxTestStoredContent   - what a record wrote after a header in one form, read back
 //                           by that form's reader placed after the header
+//   GxTestTextKeys        - the keys of a text-form stream, in order
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/bin_buffer.h"
 #include "foundation/content_reader.h"
@@ -33,6 +35,8 @@ std::string GxTestBytes(std::initializer_list<int> bytes);
 
 std::string GxTestBinaryRecords(const GxTestContentWrite& write);
 std::string GxTestWriteContent(GxTestContentWriter form, const GxTestContentWrite& write);
+// The key of every value line of a text-form stream ("tag<TAB>key<TAB>value"), in order.
+std::vector<std::string> GxTestTextKeys(std::string_view text);
 
 class GxTestContentSource {
 public:
