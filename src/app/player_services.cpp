@@ -70,6 +70,7 @@ GxCoreServices GxPlayerServices::Services() {
     GxCoreServices services;
     services.m_ScriptHost = &m_ScriptHost;
     services.m_Animation = &m_Animation;
+    services.m_Sound = &m_Sound;
     services.m_SystemScenes = &m_Scenes;
     services.m_FrameObserver = m_FrameLimit.get();
     services.m_Icon = GxPlayerIcon(&services.m_IconSize);

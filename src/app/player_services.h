@@ -3,9 +3,10 @@
 //   GxPlayerScriptHost         - the script library's host (script/script_host.h)
 //   GxPlayerAnimationFactories - the animation library's two factories
 //   GxPlayerServices           - every service the program has, with the
-//                                stand-in scenes, the frame limit and the icon
-// Sound and movies, the saved data and the game modules join as their
-// libraries are built.
+//                                sound (app/player_sound.h), the stand-in
+//                                scenes, the frame limit and the icon
+// Movies, the saved data and the game modules join as their libraries are
+// built.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/frame_limit.h"
+#include "app/player_sound.h"
 #include "app/start_scenes.h"
 #include "core/core_services.h"
 
@@ -47,6 +49,7 @@ public:
 private:
     GxPlayerScriptHost m_ScriptHost;
     GxPlayerAnimationFactories m_Animation;
+    GxPlayerSound m_Sound;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
 };
