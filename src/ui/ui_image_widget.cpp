@@ -1,7 +1,7 @@
 #include "ui/ui_image_widget.h"
 
 #include "anim2d/nc_draw.h"
-#include "anim2d/nc_image_set_factory.h"
+#include "core/image_set_pool.h"
 #include "core/task_actor.h"
 #include "core/ui_widget_base.h"
 #include "foundation/log.h"
@@ -15,15 +15,11 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 }  // namespace
 
-GxNcCrammedImageSet* GxUIFindImageSet(const GxWString& name) {
-    return GxNcGetCrammedImageSetFactory().Find(name);
-}
-
 bool GxUIFindImages(const GxTaskUIBase& widget, const GxWString& setName, const GxWString& imageName,
                     std::span<const GxWChar* const> suffixes, std::span<GxNcOriginImage*> slots,
                     const GxUIImageMessages& messages) {
     for (GxNcOriginImage*& slot : slots) slot = nullptr;
-    GxNcCrammedImageSet* set = GxUIFindImageSet(setName);
+    GxNcCrammedImageSet* set = GxNcImageSetPool::Find(setName);
     if (!set) {
         GxPrintError(messages.m_SetMissing, setName, widget.GetDebugName());
         return false;

@@ -1,5 +1,4 @@
 // What the image-set widgets (the classes ending in "Is") share:
-//   GxUIFindImageSet       - the screens' pooled image set of a name
 //   GxUIImageMessages      - a class's two messages of a failed image load
 //   GxUIFindImages         - a widget's images in its set, by suffix
 //   GxUIReportMissingImage - the message of a required image that is missing
@@ -20,17 +19,15 @@
 class GxTaskActor;
 class GxTaskUIBase;
 
-// The set the screens pooled under the name (exact), or null.
-GxNcCrammedImageSet* GxUIFindImageSet(const GxWString& name);
-
 // Formats taking the name and the widget's debug name.
 struct GxUIImageMessages {
     const GxWChar* m_SetMissing;
     const GxWChar* m_ImageMissing;
 };
 
-// Fills slot i with the image imageName + suffixes[i] of the set (null when the
-// set has none). False, with the class's message, when the set is not pooled.
+// Fills slot i with the image imageName + suffixes[i] of the set the screens
+// pooled under setName (null when the set has none). False, with the class's
+// message, when the set is not in the image-set pool.
 bool GxUIFindImages(const GxTaskUIBase& widget, const GxWString& setName, const GxWString& imageName,
                     std::span<const GxWChar* const> suffixes, std::span<GxNcOriginImage*> slots,
                     const GxUIImageMessages& messages);
