@@ -403,10 +403,7 @@ TEST(GxTaskUIBaseTest, SavedKeysFollowTheActorsInOrderAndComeBack) {
                                                  "m_MouseMoveBlockFlag",
                                                  "m_AutoReleaseImageFlag",
                                                  "m_LockCount"};
-    const std::vector<std::string> keys = GxTestTextKeys(text);
-    ASSERT_GE(keys.size(), widgetKeys.size());
-    EXPECT_EQ(std::vector<std::string>(keys.end() - static_cast<ptrdiff_t>(widgetKeys.size()), keys.end()),
-              widgetKeys);
+    EXPECT_EQ(GxTestLastTextKeys(text, widgetKeys.size()), widgetKeys);
 
     PlainWidget copy(t.scene, u"copy");
     GxTestContentSource reader(GxTestContentReader::String, text);

@@ -331,16 +331,8 @@ TEST_F(GxUIButtonTest, EachButtonSavesItsKeysAfterTheWidgetsAndLoadsWithoutImage
                      "m_AutoAlign"})},
     };
     for (const Row& row : rows) {
-        const std::string saved =
-            GxTestWriteContent(GxTestContentWriter::String,
-                               [&](GxContentWriterBase& w) { EXPECT_TRUE(row.button->SaveState(w)); });
-        const std::vector<std::string> keys = GxTestTextKeys(saved);
-        ASSERT_GE(keys.size(), row.ownKeys.size());
-        EXPECT_EQ(
-            std::vector<std::string>(keys.end() - static_cast<ptrdiff_t>(row.ownKeys.size()), keys.end()),
-            row.ownKeys);
-        GxTestContentSource reader(GxTestContentReader::String, saved);
-        ASSERT_TRUE(row.button->LoadState(*reader)) << GxWideToUtf8(row.button->GetTaskLocalName());
+        EXPECT_EQ(SaveAndLoad(row.button, row.ownKeys.size()), row.ownKeys)
+            << GxWideToUtf8(row.button->GetTaskLocalName());
         EXPECT_EQ(row.button->GetImage(GxTaskUIButtonIs::kOff), nullptr)
             << "looked up again at the next load";
         EXPECT_EQ(row.button->GetHoverCount(), 0);

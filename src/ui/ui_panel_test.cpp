@@ -163,16 +163,8 @@ TEST_F(GxUIPanelTest, EachPanelSavesItsKeysAfterTheWidgetsAndLoadsWithoutItsImag
     autoHide->SetAutoHideMode(2);
     anim->SetPatternIndex(3);
     for (const Row& row : rows) {
-        const std::string saved =
-            GxTestWriteContent(GxTestContentWriter::String,
-                               [&](GxContentWriterBase& w) { EXPECT_TRUE(row.panel->SaveState(w)); });
-        const std::vector<std::string> keys = GxTestTextKeys(saved);
-        ASSERT_GE(keys.size(), row.ownKeys.size());
-        EXPECT_EQ(
-            std::vector<std::string>(keys.end() - static_cast<ptrdiff_t>(row.ownKeys.size()), keys.end()),
-            row.ownKeys);
-        GxTestContentSource reader(GxTestContentReader::String, saved);
-        EXPECT_TRUE(row.panel->LoadState(*reader)) << GxWideToUtf8(row.panel->GetTaskLocalName());
+        EXPECT_EQ(SaveAndLoad(row.panel, row.ownKeys.size()), row.ownKeys)
+            << GxWideToUtf8(row.panel->GetTaskLocalName());
     }
     EXPECT_EQ(autoHide->GetAutoHideMode(), 2);
     EXPECT_EQ(anim->GetPatternIndex(), 3);

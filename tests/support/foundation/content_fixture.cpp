@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "foundation/content_binary.h"
@@ -51,7 +52,7 @@ std::string GxTestBytes(std::initializer_list<int> bytes) {
     return out;
 }
 
-std::vector<std::string> GxTestTextKeys(std::string_view text) {
+std::vector<std::string> GxTestLastTextKeys(std::string_view text, size_t count) {
     std::vector<std::string> keys;
     size_t start = 0;
     while (start < text.size()) {
@@ -65,6 +66,7 @@ std::vector<std::string> GxTestTextKeys(std::string_view text) {
         }
         start = end + 1;
     }
+    if (keys.size() > count) keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(count));
     return keys;
 }
 

@@ -8,7 +8,7 @@
 //   kGxTestSaveForms      - the writer and reader pairs saved records round-trip through
 //   GxTestStoredContent   - what a record wrote after a header in one form, read back
 //                           by that form's reader placed after the header
-//   GxTestTextKeys        - the keys of a text-form stream, in order
+//   GxTestLastTextKeys    - the last keys of a text-form stream, in order
 #pragma once
 
 #include <cstdint>
@@ -47,8 +47,9 @@ std::string GxTestBytes(std::initializer_list<int> bytes);
 
 std::string GxTestBinaryRecords(const GxTestContentWrite& write);
 std::string GxTestWriteContent(GxTestContentWriter form, const GxTestContentWrite& write);
-// The key of every value line of a text-form stream ("tag<TAB>key<TAB>value"), in order.
-std::vector<std::string> GxTestTextKeys(std::string_view text);
+// The keys of the last `count` value lines of a text-form stream
+// ("tag<TAB>key<TAB>value"), in order; all of them when there are fewer.
+std::vector<std::string> GxTestLastTextKeys(std::string_view text, size_t count);
 
 class GxTestContentSource {
 public:

@@ -24,6 +24,7 @@
 #include "foundation/text_convert.h"
 #include "support/anim2d/anim2d_fixture.h"
 #include "support/core/engine_tables_scope.h"
+#include "support/foundation/content_fixture.h"
 #include "ui/ui_widget_registry.h"
 
 inline constexpr char16_t kGxTestUISet[] = u"uigis/test.gis";
@@ -143,6 +144,16 @@ protected:
     int32_t Click(float x, float y, uint32_t keys = 0) {
         MoveTo(x, y);
         return m_World.manager->DispatchMouseLeftDown(GxVector2(x, y), keys);
+    }
+    // Saves the widget in the text form and loads it back into itself; the
+    // last `count` keys it wrote, or nothing when the save or the load failed.
+    std::vector<std::string> SaveAndLoad(GxTaskUIBase* widget, size_t count) {
+        bool saved = false;
+        const std::string text = GxTestWriteContent(
+            GxTestContentWriter::String, [&](GxContentWriterBase& w) { saved = widget->SaveState(w); });
+        GxTestContentSource reader(GxTestContentReader::String, text);
+        if (!saved || !widget->LoadState(*reader)) return {};
+        return GxTestLastTextKeys(text, count);
     }
     // The codes the scene handled since the last call.
     std::vector<int32_t> Events() { return m_Scene->TakeCodes(); }
