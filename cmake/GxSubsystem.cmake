@@ -32,7 +32,8 @@ function(gx_subsystem name)
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources ${all_sources})
-  list(FILTER lib_sources EXCLUDE REGEX "_test\\.cpp$")
+  # Tests go into the test executable; a program's main (*_main.cpp) into the program.
+  list(FILTER lib_sources EXCLUDE REGEX "_test\\.cpp$|_main\\.cpp$")
   set(test_sources ${all_sources})
   list(FILTER test_sources INCLUDE REGEX "_test\\.cpp$")
 

@@ -271,7 +271,9 @@ TEST_F(SnapshotTest, KeysFireOnceOnTheirExactFrame) {
     for (int32_t frame : {11, 13, 72 - 60}) {
         callback.calls.clear();
         Update(u"m", frame, 4, &callback);
-        if (frame != 12) EXPECT_TRUE(callback.calls.empty()) << frame;
+        if (frame != 12) {
+            EXPECT_TRUE(callback.calls.empty()) << frame;
+        }
     }
     ASSERT_EQ(callback.calls.size(), 3u);
     EXPECT_EQ(callback.calls[0].what + ":" + GxWideToUtf8(callback.calls[0].text), "sound:boom");

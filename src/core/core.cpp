@@ -4,6 +4,8 @@
 #include "core/system_config.h"
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
+#include "platform/sys/instance_lock.h"
+#include "platform/window/main_window.h"
 
 namespace {
 
@@ -13,7 +15,17 @@ GxCore* g_InstalledCore = nullptr;
 
 GxCore::GxCore() = default;
 
-GxCore::~GxCore() = default;
+GxCore::~GxCore() {
+    // After a normal end these are gone already; after a refused start they go here.
+    m_SystemConfig.reset();
+    m_UserConfig.reset();
+    m_UserData.reset();
+    m_UserDataPerman.reset();
+    m_JobManage.StopWorkers();
+    m_JobManage.DestroyThreads();
+    m_UIManage.reset();
+    m_TaskManage.reset();
+}
 
 GxCore* GxCore::GetInstance() {
     if (g_InstalledCore) return g_InstalledCore;
@@ -60,6 +72,25 @@ const GxSystemConfig& GxCore::GetSystemConfigOrDefaults() const {
 
 void GxCore::CaptureSceneForTransit() {
     if (m_SceneRender) m_SceneRender->CaptureSceneForTransit();
+}
+
+GxUserConfigBase* GxCore::CreateUserConfig() {
+    m_UserConfig = m_Services.m_SaveData ? m_Services.m_SaveData->CreateUserConfig()
+                                         : std::make_unique<GxUserConfigBase>();
+    return m_UserConfig.get();
+}
+
+GxModuleCoreBase* GxCore::GetModule(int32_t n) const {
+    if (n < 0 || n >= kModuleSlotCount) return nullptr;
+    return m_Modules[n];
+}
+
+void GxCore::SetModule(int32_t n, GxModuleCoreBase* module) {
+    if (n >= 0 && n < kModuleSlotCount) m_Modules[n] = module;
+}
+
+GxWindowHandle GxCore::GetMainWindowHandle() const {
+    return m_MainWindow ? m_MainWindow->Handle() : nullptr;
 }
 
 GxTaskRenderManage* GxCore::GetRenderList(int32_t n) {

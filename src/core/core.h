@@ -1,27 +1,55 @@
-// GxCore: the engine's one core object. It owns the task manager, the UI
-// manager, the system configuration and the render lists (two sets of ten;
-// set 0 serves the frame, set 1 the scene capture), holds the widget factory,
-// and carries the services that libraries above the core plug in (scene
-// drawing, UI sounds). It is reached through GetInstance. Tests build their
-// own core and install it with SetInstance.
+// GxCore: the engine's one core object. It starts the program, runs its main
+// loop and ends it; it owns the task manager, the UI manager, the system
+// configuration, the player's data, the job workers and the render lists (two
+// sets of ten; set 0 serves the frame, set 1 the scene capture), holds the
+// main window, the frame timer, the widget factory and the 11 module slots,
+// and carries the services that the libraries above the core lend it
+// (core_services.h, scene drawing, UI sounds). It is reached through
+// GetInstance. Tests build their own core and install it with SetInstance.
+//   by file: core.cpp (construction, owned objects, render lists),
+//   core_init.cpp (Init, Term, the command line, the program's entry),
+//   core_setup.cpp (the defaults, the game set-up, saving and releasing),
+//   core_frame.cpp (the main loop, the frame, the composition),
+//   core_window.cpp (the main window, its messages, the mouse mapping, the
+//   cursor, screen-mode requests, the version text)
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "core/core_services.h"
 #include "core/render_list.h"
 #include "core/ui_widget_factory.h"
+#include "foundation/async_job.h"
+#include "foundation/frame_timer.h"
+#include "foundation/math_vector.h"
+#include "platform/gpu/gpu_types.h"
+#include "platform/sys/wide_string.h"
+#include "platform/window/window_message.h"
 
 class GxSceneRenderBase;
+class GxSysInstanceLock;
+class GxSysWindow;
 class GxSystemConfig;
 class GxSystemSoundPlayerBase;
 class GxTaskManage;
 class GxUIManage;
+struct GxScreenModeRequest;
 
 class GxCore {
 public:
     static constexpr int32_t kRenderListCount = 10;
     static constexpr int32_t kRenderSetCount = 2;
+    static constexpr int32_t kModuleSlotCount = 11;
+    static constexpr int32_t kNovelModuleSlot = 1;
+    static constexpr int32_t kGameModuleSlot = 10;
+    static constexpr int32_t kLogicalWidth = 1280;
+    static constexpr int32_t kLogicalHeight = 720;
+    // The install path (the working folder with its trailing '/') must be shorter than this.
+    static constexpr int32_t kInstallPathLimit = 245;
+    // The job workers the set-up starts.
+    static constexpr int32_t kJobWorkerCount = 2;
 
     GxCore();
     virtual ~GxCore();
@@ -32,6 +60,58 @@ public:
     static GxCore* GetInstance();
     // Installs a core (not owned); null goes back to the process-wide one.
     static void SetInstance(GxCore* core);
+
+    // --- life of the program (core_init.cpp) ---
+
+    // The lent services; set before Init.
+    void SetServices(const GxCoreServices& services) { m_Services = services; }
+    const GxCoreServices& GetServices() const { return m_Services; }
+    // The start: configuration, save folder, logs, managers, the window, the
+    // devices, the command line and the game set-up. False (after a message
+    // box) when the program must not run: an install path too long, no
+    // system configuration, or the game already running.
+    bool Init(const GxWString& commandLine);
+    // Releases what Init built; only after a successful Init.
+    void Term();
+    // Whether the switch stands in a token, as written or all in lower case.
+    static bool HasCommandOption(const std::vector<GxWString>& tokens, GxWStringView option);
+
+    // --- set-up and shut-down of the game (core_setup.cpp) ---
+
+    // Deletes the old logs and writes the display start settings.
+    void InitDefaults();
+    bool SetupGame(bool resetSettings);
+    // "userconf.dat" and "permanent.dat".
+    bool SaveUserFiles();
+    bool ReleaseGame();
+    void OnBeforeQuickLoad();
+    // After a saved game was read: the first module's failure code, else 0.
+    int32_t OnAfterLoad();
+    void NotifySaveSlot(int32_t a, int32_t b, int32_t c, int32_t d);
+
+    // --- main loop and frame (core_frame.cpp) ---
+
+    // Runs passes until the quit message arrives; the pass it arrives in still runs its frame.
+    bool MainLoop();
+    bool RunFrame();
+    // Draws the frame render target onto the back buffer.
+    void ComposeToBackBuffer();
+
+    // --- main window (core_window.cpp) ---
+
+    bool CreateMainWindow();
+    // The window procedure: the message as listener events of the task tree.
+    int64_t WndProc(const GxSysWindowMessage& message);
+    // Asks the main loop to end after its pass.
+    void RequestQuit();
+    // A client position on the 1280x720 logical screen; false (and the point
+    // untouched) while the client area is empty (minimised).
+    bool ClientToLogicalPos(int32_t x, int32_t y, GxVector2* out) const;
+    bool GetCursorLogicalPos(GxVector2* out) const;
+    // The program's version, "major.minorpatch" ("0.10" for 0.1.0).
+    static GxWString GetVersionString();
+
+    // --- owned objects and state ---
 
     // Creates the task manager (deleting one that exists) and returns it.
     GxTaskManage* CreateTaskManage();
@@ -64,6 +144,29 @@ public:
     // Renders the current scene into the scene-transition render target.
     void CaptureSceneForTransit();
 
+    // Creates the user settings with their defaults (the save-data library's
+    // record when that library is lent), replacing any.
+    GxUserConfigBase* CreateUserConfig();
+    GxUserConfigBase* GetUserConfig() const { return m_UserConfig.get(); }
+    GxUserDataBase* GetUserData() const { return m_UserData.get(); }
+    GxUserDataPermanBase* GetUserDataPerman() const { return m_UserDataPerman.get(); }
+    // The workers that load resources in the background.
+    GxAsyncJobManage& GetJobManage() { return m_JobManage; }
+
+    // Module slot n (0-10); null when empty or out of range.
+    GxModuleCoreBase* GetModule(int32_t n) const;
+    void SetModule(int32_t n, GxModuleCoreBase* module);
+
+    GxFrameTimer& GetFrameTimer() { return m_FrameTimer; }
+    GxSysWindow* GetMainWindow() const { return m_MainWindow.get(); }
+    GxWindowHandle GetMainWindowHandle() const;
+    bool IsWindowCreated() const { return m_WindowCreated; }
+    bool IsWindowActive() const { return m_WindowActive; }
+    bool IsRunning() const { return m_Running; }
+    bool IsQuit() const { return m_Quit; }
+    const GxWString& GetAppTitle() const { return m_AppTitle; }
+    uint32_t GetPassCounter() const { return m_PassCounter; }
+
     // Render list n (0-9) of the current render set; null for another n.
     GxTaskRenderManage* GetRenderList(int32_t n);
     int32_t GetCurrentRenderSet() const { return m_CurrentRenderSet; }
@@ -74,13 +177,62 @@ public:
     // Draws the ten lists of the current set in number order.
     void DrawRenderLists();
 
+    // Set-up: the sound back end from the two start results and the user's
+    // setting, into the configuration's no-sound and use-XAudio2 flags.
+    void ChooseSoundEngine(bool audioStarted, bool soundStarted);
+
 private:
+    // Init's steps after the configuration is loaded (core_init.cpp).
+    void PrepareSaveFolder();
+    void InitDevices();
+    // Shows a start-up message box with the configured title as caption.
+    void ShowStartMessage(const GxWString& text) const;
+    // Set-up steps (core_setup.cpp).
+    void ReportVersion();
+    void ApplyDisplayMode();
+    void CreateScenes();
+    // The frame's logic steps (core_frame.cpp).
+    void RunLogicSteps();
+    void UpdateFrameRateCaption();
+    // The client size used by the composition and the present (core_window.cpp).
+    void GetClientSize(int32_t* width, int32_t* height) const;
+
+    GxCoreServices m_Services;
+    std::unique_ptr<GxSysWindow> m_MainWindow;
+    std::unique_ptr<GxSysInstanceLock> m_InstanceLock;
+    bool m_WindowCreated = false;
+    bool m_WindowActive = false;
+    bool m_Running = false;
+    bool m_Quit = false;
+    bool m_AudioStarted = false;
+    bool m_SoundStarted = false;
+    GxFrameTimer m_FrameTimer;
     std::unique_ptr<GxTaskManage> m_TaskManage;
     std::unique_ptr<GxUIManage> m_UIManage;
     std::unique_ptr<GxSystemConfig> m_SystemConfig;
     GxUIWidgetFactory m_UIWidgetFactory;
     GxSceneRenderBase* m_SceneRender = nullptr;
     GxSystemSoundPlayerBase* m_SystemSoundPlayer = nullptr;
+    std::unique_ptr<GxUserConfigBase> m_UserConfig;
+    std::unique_ptr<GxUserDataBase> m_UserData;
+    std::unique_ptr<GxUserDataPermanBase> m_UserDataPerman;
+    GxAsyncJobManage m_JobManage;
+    GxModuleCoreBase* m_Modules[kModuleSlotCount] = {};
+    GxWString m_AppTitle;
+    uint32_t m_PassCounter = 0;
     GxTaskRenderManage m_RenderLists[kRenderSetCount][kRenderListCount];
     int32_t m_CurrentRenderSet = 0;
 };
+
+// The program: the file layer prepared, the core's Init, main loop and Term,
+// the file layer cleared. Returns 0, as the program's entry does in every case.
+int GxRunProgram(const GxWString& commandLine);
+
+// The picture viewer's cursors: 1 arrow, 2 cross, 3 move, 4 north-south, 5
+// west-east, 6 not allowed; any other kind hides the cursor. The next
+// WM_SETCURSOR sets the arrow again.
+void GxSetMouseCursor(int32_t kind);
+
+// Fills the request from the user settings for a window or the full screen
+// and returns the screen mode to change to.
+int32_t GxBuildScreenModeRequest(bool fullScreen, GxScreenModeRequest* request);

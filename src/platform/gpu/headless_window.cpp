@@ -5,25 +5,14 @@
 #include <string>
 
 #include "platform/gpu/gpu_message.h"
-
-namespace {
-
-// SDL unloads the OpenGL driver with the last OpenGL window, and Mesa's
-// software renderer with it: each new window would load it again, and the
-// leak checker could no longer name the library behind the driver's own
-// allocations. A headless process keeps video and the driver until it exits.
-bool KeepVideoLoaded() {
-    static const bool loaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    return loaded;
-}
-
-}  // namespace
+#include "platform/window/video_internal.h"
 
 std::unique_ptr<GxGpuHeadlessWindow> GxGpuHeadlessWindow::Create(int width, int height) {
     // A default-priority hint yields to the SDL_VIDEODRIVER variable.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_DEFAULT);
-    if (!KeepVideoLoaded() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        GxGpuReport(GxGpuMessageLevel::Error, std::string("headless window: SDL video: ") + SDL_GetError());
+    std::string error;
+    if (!GxSysStartVideo(&error)) {
+        GxGpuReport(GxGpuMessageLevel::Error, "headless window: SDL video: " + error);
         return nullptr;
     }
     SDL_Window* window = SDL_CreateWindow("gx", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,

@@ -255,6 +255,10 @@ void GxSysSdlMessageConverter::Convert(const SDL_Event& event, std::vector<GxSys
             ConvertKey(event.key, out);
             break;
         case SDL_MOUSEMOTION:
+            // As on the system the game was made for, a move over the client
+            // area asks for the cursor first, unless a button holds the mouse.
+            if (m_Buttons == 0)
+                out.push_back({GX_WM_SETCURSOR, 0, GxSysMakeLParam(GX_HTCLIENT, GX_WM_MOUSEMOVE)});
             out.push_back({GX_WM_MOUSEMOVE, KeyFlags(), GxSysMakeLParam(event.motion.x, event.motion.y)});
             break;
         case SDL_MOUSEBUTTONDOWN:

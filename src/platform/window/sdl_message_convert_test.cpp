@@ -96,9 +96,17 @@ TEST(GxSysSdlMessageConvertTest, KeysCarryVirtualKeyScanCodeAndKeyDataBits) {
     EXPECT_TRUE(Convert(conv, Key(SDL_KEYDOWN, SDL_SCANCODE_KP_HEXADECIMAL, SDLK_KP_HEXADECIMAL, 0)).empty());
 }
 
+// A move with no button held asks for the cursor (WM_SETCURSOR, client area) before it arrives.
+void ExpectCursorThenMove(GxSysSdlMessageConverter& c, const SDL_Event& e, const Msg& move) {
+    auto out = Convert(c, e);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE((Msg{0x020, 0x0, 0x02000001}) == out[0]) << out[0];
+    EXPECT_TRUE(move == out[1]) << out[1];
+}
+
 TEST(GxSysSdlMessageConvertTest, MouseMessagesCarryPositionAndKeyFlags) {
     GxSysSdlMessageConverter c;
-    ExpectOne(c, Motion(100, -5), {0x200, 0x0, 0xFFFB0064});
+    ExpectCursorThenMove(c, Motion(100, -5), {0x200, 0x0, 0xFFFB0064});
     ExpectOne(c, Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), {0x201, 0x1, 0x0014000A});
     // Shift held through a key event shows in the following mouse messages.
     Convert(c, Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT));
@@ -115,7 +123,7 @@ TEST(GxSysSdlMessageConvertTest, MouseMessagesCarryPositionAndKeyFlags) {
     ExpectOne(c, Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X2, 2, 3), {0x20B, 0x00020048, 0x00030002});
     // Losing the focus forgets buttons and modifiers held meanwhile.
     ExpectOne(c, Window(SDL_WINDOWEVENT_FOCUS_LOST), {0x006, 0, 0});
-    ExpectOne(c, Motion(4, 4), {0x200, 0x0, 0x00040004});
+    ExpectCursorThenMove(c, Motion(4, 4), {0x200, 0x0, 0x00040004});
 }
 
 TEST(GxSysSdlMessageConvertTest, DoubleClicksOnlyWhenAskedFor) {

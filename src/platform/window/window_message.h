@@ -61,6 +61,9 @@ constexpr uint32_t GX_XBUTTON2 = 0x0002;
 // One wheel notch.
 constexpr int32_t GX_WHEEL_DELTA = 120;
 
+// WM_SETCURSOR's hit-test code (low word of lParam) for the client area.
+constexpr int32_t GX_HTCLIENT = 1;
+
 // WM_SYSCOMMAND requests the window procedure swallows.
 constexpr uint32_t GX_SC_SCREENSAVE = 0xF140;
 constexpr uint32_t GX_SC_MONITORPOWER = 0xF170;

@@ -357,11 +357,14 @@ inline std::string GxTestGncBytes(const GxTestGnc& gnc, bool text = true) {
 
 // ---- the game folder ----
 
-// While it lives: a temporary game folder as the working folder and the fake
-// texture link installed. Finish empties both factories.
+// While it lives: a temporary game folder as the working folder and, unless
+// real textures are asked for, the fake texture link installed. Finish empties
+// both factories.
 class GxTestAnimGame {
 public:
-    GxTestAnimGame() : m_Working(m_Folder.Native()), m_PreviousLink(GxNcSetTextureLink(&textures)) {}
+    explicit GxTestAnimGame(bool fakeTextures = true)
+        : m_Working(m_Folder.Native()),
+          m_PreviousLink(GxNcSetTextureLink(fakeTextures ? &textures : nullptr)) {}
     ~GxTestAnimGame() {
         Finish();
         GxNcSetTextureLink(m_PreviousLink);
@@ -377,6 +380,7 @@ public:
     }
     // Writes a file of the game folder.
     void Write(const std::string& path, const std::string& bytes) { m_Folder.WriteFile(path, bytes); }
+    GxWString Path(const char16_t* relative) const { return m_Folder.Join(relative); }
 
     GxFakeTextureLink textures;
 

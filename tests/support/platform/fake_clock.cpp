@@ -1,5 +1,7 @@
 #include "support/platform/fake_clock.h"
 
+#include <chrono>
+
 GxFakeClock::GxFakeClock(int64_t startUs) : m_NowUs(startUs) {
     GxSysSetClock(this);
 }
@@ -9,6 +11,10 @@ GxFakeClock::~GxFakeClock() {
 }
 
 void GxFakeClock::SleepMs(uint32_t ms) {
+    if (std::this_thread::get_id() != m_Owner) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
     m_Sleeps.push_back(ms);
     m_NowUs += static_cast<int64_t>(ms) * 1000;
 }

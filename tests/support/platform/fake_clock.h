@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/sys/clock.h"
@@ -17,7 +18,10 @@ public:
 
     uint32_t NowMs() override { return static_cast<uint32_t>(m_NowUs.load() / 1000); }
     int64_t NowUs() override { return m_NowUs.load(); }
-    // Sleeping advances the clock by the requested time and records the call.
+    // Sleeping on the thread that made the clock advances the clock by the
+    // requested time and records the call. Other threads (job workers polling
+    // their queue) really sleep and leave the time alone, so they neither spin
+    // nor move the clock under the test.
     void SleepMs(uint32_t ms) override;
     // A busy-wait step moves the clock by the spin step (1 us unless set) and is counted.
     void SpinPause() override;
@@ -36,4 +40,5 @@ private:
     std::vector<uint32_t> m_Sleeps;
     int64_t m_SpinStepUs = 1;
     int64_t m_Spins = 0;
+    std::thread::id m_Owner = std::this_thread::get_id();
 };

@@ -1,0 +1,38 @@
+// gxplayer: plays the game in the working folder (or the one --game names).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/player_options.h"
+#include "app/player_services.h"
+#include "core/core.h"
+#include "foundation/system_files.h"
+#include "foundation/text_convert.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    GxPlayerOptions options;
+    std::string error;
+    if (!GxParsePlayerOptions(args, &options, &error)) {
+        std::fprintf(stderr, "gxplayer: %s\n%s", error.c_str(), GxPlayerUsage());
+        return 2;
+    }
+    if (options.m_Help) {
+        std::fputs(GxPlayerUsage(), stdout);
+        return 0;
+    }
+    // The game runs in its own folder, as it was made to.
+    if (!options.m_GameFolder.empty() && !GxSetCurrentDirectory(GxUtf8ToWide(options.m_GameFolder))) {
+        std::fprintf(stderr, "gxplayer: cannot enter the game folder %s\n", options.m_GameFolder.c_str());
+        return 2;
+    }
+    static GxPlayerServices services(options.m_Frames, options.m_Screenshot);
+    GxCore::GetInstance()->SetServices(services.Services());
+    const int code = GxRunProgram(options.m_CommandLine);
+    if (!services.ScreenshotWritten()) {
+        std::fprintf(stderr, "gxplayer: the screenshot %s was not written\n",
+                     GxWideToUtf8(options.m_Screenshot).c_str());
+        return 1;
+    }
+    return code;
+}

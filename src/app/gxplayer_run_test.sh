@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The program run from a shell, headless: gxplayer --game DEMO --frames 60
+# --screenshot FILE exits with 0, writes a 1280x720 PNG of the last frame and
+# leaves its logs in the save folder: the debug and device logs, and no error
+# log, as the demo starts without an error. Usage: gxplayer_run_test.sh GXPLAYER DEMO
+set -euo pipefail
+player="$1"
+demo="$2"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+# The save folder and the instance lock go into the temporary home.
+export HOME="$home" XDG_RUNTIME_DIR="$home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+unset XDG_DOCUMENTS_DIR
+export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+cd "$home"
+"$player" --game "$demo" --frames 60 --screenshot shot.png
+[ -s "$home/shot.png" ] || { echo "no screenshot written" >&2; exit 1; }
+# The PNG signature, then the header's width and height (big-endian).
+header="$(od -An -tx1 -N24 "$home/shot.png" | tr -d ' \n')"
+[ "${header:0:16}" = "89504e470d0a1a0a" ] || { echo "not a PNG: $header" >&2; exit 1; }
+[ "${header:32:16}" = "00000500000002d0" ] || { echo "not 1280x720: $header" >&2; exit 1; }
+save="$home/Documents/gxplayer_demo_SAVE"
+for log in debug.log device.log; do
+  [ -f "$save/$log" ] || { echo "no $log" >&2; exit 1; }
+done
+[ ! -e "$save/error.log" ] || { echo "errors at the demo's start:" >&2; iconv -f UTF-16LE -t UTF-8 "$save/error.log" >&2; exit 1; }
+echo "gxplayer run: ok"

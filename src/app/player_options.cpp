@@ -1,0 +1,72 @@
+#include "app/player_options.h"
+
+#include <charconv>
+
+#include "foundation/path_util.h"
+#include "foundation/text_convert.h"
+
+namespace {
+
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string* value, std::string* error) {
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+        *error = args[i] + " needs a value";
+        return false;
+    }
+    *value = args[++i];
+    return true;
+}
+
+}  // namespace
+
+bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions* options,
+                          std::string* error) {
+    *options = GxPlayerOptions{};
+    std::string engine;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string value;
+        if (arg == "--help" || arg == "-h") {
+            options->m_Help = true;
+        } else if (arg == "--game") {
+            if (!TakeValue(args, i, &options->m_GameFolder, error)) return false;
+        } else if (arg == "--frames") {
+            if (!TakeValue(args, i, &value, error)) return false;
+            int32_t frames = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (ec != std::errc() || end != value.data() + value.size() || frames < 1) {
+                *error = "--frames takes a whole number of at least 1, not \"" + value + "\"";
+                return false;
+            }
+            options->m_Frames = frames;
+        } else if (arg == "--screenshot") {
+            if (!TakeValue(args, i, &value, error)) return false;
+            // Relative to where the program was started, not to the game folder.
+            options->m_Screenshot = GxGetFullPath(GxUtf8ToWide(value));
+            if (options->m_Screenshot.empty()) {
+                *error = "--screenshot: the path is too long";
+                return false;
+            }
+        } else if (arg.rfind("--", 0) == 0) {
+            *error = "unknown option " + arg;
+            return false;
+        } else {
+            if (!engine.empty()) engine += ' ';
+            engine += arg;
+        }
+    }
+    if (!options->m_Screenshot.empty() && options->m_Frames == 0) {
+        *error = "--screenshot needs --frames";
+        return false;
+    }
+    options->m_CommandLine = GxUtf8ToWide(engine);
+    return true;
+}
+
+const char* GxPlayerUsage() {
+    return "usage: gxplayer [--game DIR] [--frames N [--screenshot FILE.png]] [/RESETCONF] [/NOMOVIE]\n"
+           "  --game DIR             play the game in DIR (default: the working folder)\n"
+           "  --frames N             quit after N frames\n"
+           "  --screenshot FILE.png  write the last frame as a PNG file (with --frames)\n"
+           "  /RESETCONF             start with the default settings\n"
+           "  /NOMOVIE               play no movies\n";
+}

@@ -1,0 +1,28 @@
+// The command line of gxplayer. Developer options of our own come first:
+//   --game DIR            the game folder, made the working folder first
+//   --frames N            quit after N frames (N >= 1)
+//   --screenshot FILE.png with --frames: the last presented frame as a PNG file
+//   --help
+// Everything else ("/RESETCONF", "/NOMOVIE") is the game's own command line,
+// handed to the engine joined by spaces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sys/wide_string.h"
+
+struct GxPlayerOptions {
+    std::string m_GameFolder;  // empty: stay in the working folder
+    int32_t m_Frames = 0;      // 0: run until the player quits
+    GxWString m_Screenshot;    // empty: none; made absolute before the game folder is entered
+    bool m_Help = false;
+    GxWString m_CommandLine;  // the engine's switches
+};
+
+// False with the reason in *error on a malformed or unknown option.
+bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions* options, std::string* error);
+
+// The usage text printed by --help and after an error.
+const char* GxPlayerUsage();

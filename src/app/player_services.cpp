@@ -1,0 +1,82 @@
+#include "app/player_services.h"
+
+#include <cstdlib>
+
+#include "anim2d/nc_image_set_factory.h"
+#include "anim2d/nc_project_factory.h"
+#include "script/builtin_default.h"
+#include "script/kiv_compiler.h"
+#include "script/script_host.h"
+
+void GxPlayerScriptHost::RunCompiler() {
+    GxKivRunCompiler();
+}
+
+void GxPlayerScriptHost::Init(GxCore* core) {
+    GxKivSystemInit(core);
+}
+
+bool GxPlayerScriptHost::LoadBinCode() {
+    return GxKivLoadBinCode();
+}
+
+void GxPlayerScriptHost::SetSaveFolder(const GxWString& folder) {
+    if (GxKivBuiltinDefault* builtins = GxGetKivSystem().GetBuiltinDefault()) builtins->SetSaveFolder(folder);
+}
+
+GxKivFunctionBinder* GxPlayerScriptHost::GetBinder() {
+    return GxGetKivSystem().GetBinder();
+}
+
+void GxPlayerScriptHost::Term() {
+    GxKivSystemTerm();
+}
+
+void GxPlayerAnimationFactories::ReportHeld() {
+    GxNcGetProjectFactory().ReportNotReleased();
+    GxNcGetCrammedImageSetFactory().ReportNotReleased();
+}
+
+void GxPlayerAnimationFactories::ReleaseAll() {
+    GxNcGetProjectFactory().ReleaseAll();
+    GxNcGetCrammedImageSetFactory().ReleaseAll();
+}
+
+std::vector<uint32_t> GxPlayerIcon(int32_t* size) {
+    // A dark rounded square with a light ring: readable at the small sizes
+    // window managers show.
+    constexpr int32_t kSize = 32;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kSize * kSize), 0);
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) {
+            const int32_t dx = 2 * x - (kSize - 1);
+            const int32_t dy = 2 * y - (kSize - 1);
+            const int32_t corner = std::max(std::abs(dx), std::abs(dy));
+            if (corner > kSize - 2) continue;
+            const int32_t r2 = dx * dx + dy * dy;
+            const bool ring = r2 >= 14 * 14 && r2 <= 22 * 22;
+            pixels[static_cast<size_t>(y * kSize + x)] = ring ? 0xFFE8C070u : 0xFF202838u;
+        }
+    }
+    *size = kSize;
+    return pixels;
+}
+
+GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot) {
+    if (frames > 0) m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
+}
+
+GxCoreServices GxPlayerServices::Services() {
+    GxCoreServices services;
+    services.m_ScriptHost = &m_ScriptHost;
+    services.m_Animation = &m_Animation;
+    services.m_Sound = &m_Sound;
+    services.m_SystemScenes = &m_Scenes;
+    services.m_FrameObserver = m_FrameLimit.get();
+    services.m_Icon = GxPlayerIcon(&services.m_IconSize);
+    return services;
+}
+
+bool GxPlayerServices::ScreenshotWritten() const {
+    return !m_FrameLimit || m_FrameLimit->ScreenshotWritten();
+}

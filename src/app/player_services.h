@@ -1,0 +1,55 @@
+// How gxplayer lends the core the services of the libraries above it
+// (core/core_services.h):
+//   GxPlayerScriptHost         - the script library's host (script/script_host.h)
+//   GxPlayerAnimationFactories - the animation library's two factories
+//   GxPlayerServices           - every service the program has, with the
+//                                sound (app/player_sound.h), the stand-in
+//                                scenes, the frame limit and the icon
+// Movies, the saved data and the game modules join as their libraries are
+// built.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/frame_limit.h"
+#include "app/player_sound.h"
+#include "app/start_scenes.h"
+#include "core/core_services.h"
+
+class GxPlayerScriptHost final : public GxScriptHostBase {
+public:
+    void RunCompiler() override;
+    void Init(GxCore* core) override;
+    bool LoadBinCode() override;
+    void SetSaveFolder(const GxWString& folder) override;
+    GxKivFunctionBinder* GetBinder() override;
+    void Term() override;
+};
+
+class GxPlayerAnimationFactories final : public GxAnimationFactoriesBase {
+public:
+    void ReportHeld() override;
+    void ReleaseAll() override;
+};
+
+// The program's icon: a 32x32 picture drawn by code.
+std::vector<uint32_t> GxPlayerIcon(int32_t* size);
+
+class GxPlayerServices {
+public:
+    // frames 0: no limit.
+    GxPlayerServices(int32_t frames, GxWString screenshot);
+    // The set to hand to GxCore::SetServices; it points into this object.
+    GxCoreServices Services();
+    // False when a screenshot was asked for and could not be written.
+    bool ScreenshotWritten() const;
+
+private:
+    GxPlayerScriptHost m_ScriptHost;
+    GxPlayerAnimationFactories m_Animation;
+    GxPlayerSound m_Sound;
+    GxPlayerStartScenes m_Scenes;
+    std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
+};

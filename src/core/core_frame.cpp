@@ -1,0 +1,164 @@
+// GxCore: the main loop, the frame and its logic steps.
+#include <cstdint>
+
+#include "core/core.h"
+#include "core/frame_render_targets.h"
+#include "core/input.h"
+#include "core/system_config.h"
+#include "core/task_manage.h"
+#include "core/ui_manage.h"
+#include "foundation/format.h"
+#include "graphics/graphics_device.h"
+#include "graphics/render_state.h"
+#include "graphics/render_target.h"
+#include "platform/window/main_window.h"
+#include "platform/window/message_pump.h"
+
+namespace {
+
+// The caption "title FPS 59.94/60" is cut to this many characters.
+constexpr size_t kCaptionLimit = 255;
+
+}  // namespace
+
+bool GxCore::MainLoop() {
+    GxSysMessagePump& pump = GxSysGetMessagePump();
+    while (true) {
+        if (m_TaskManage) {
+            m_TaskManage->ApplyPendingSequences();
+            m_TaskManage->CancelPendingSequences();
+        }
+        // Every waiting message, up to and including the quit message.
+        GxSysWindowMessage message;
+        while (pump.PeekMessage(message)) {
+            if (message.m_Message == GX_WM_QUIT) m_Quit = true;
+            WndProc(message);
+            if (m_Quit) break;
+        }
+        GxSoundSystemBase* sound = m_Services.m_Sound;
+        if ((m_PassCounter & 3) == 0 && sound) {
+            sound->AudioUpdate();
+            sound->SoundUpdate();
+            sound->AudioUpdate3D();
+            sound->SoundUpdate3D();
+        }
+        ++m_PassCounter;
+        if (sound) sound->MovieUpdateAll();
+        // The pass the quit arrived in still runs its frame.
+        RunFrame();
+        if (m_Quit) return false;
+    }
+}
+
+bool GxCore::RunFrame() {
+    m_FrameTimer.WaitFrame();
+    UpdateFrameRateCaption();
+    RunLogicSteps();
+    // Without a device (a start whose window or device failed) only the steps run.
+    if (GxGraphics::Device()) {
+        GxFrameRenderTargets& targets = GxGetFrameRenderTargets();
+        const GxRect viewport{0, 0, kLogicalWidth, kLogicalHeight};
+        if (GxTexture* frame = targets.GetTarget(GxFrameRenderTargets::kFrameBuffer);
+            frame && GxGraphics::PushRenderTarget(0, frame, &targets.GetDepthStencil(), &viewport)) {
+            DrawRenderLists();
+            GxGraphics::PopRenderTarget(0);
+            ComposeToBackBuffer();
+        } else {
+            // No frame target: the lists go straight onto the back buffer.
+            DrawRenderLists();
+        }
+        GxGraphics::SetViewport(nullptr);
+        if (m_UIManage) m_UIManage->m_HoverCount = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        GetClientSize(&width, &height);
+        const GxGpuRect source{0, 0, width, height};
+        GxGraphics::Present(width > 0 && height > 0 ? &source : nullptr, nullptr, GetMainWindowHandle());
+    }
+    if (m_Services.m_FrameObserver) m_Services.m_FrameObserver->OnFramePresented(*this);
+    return true;
+}
+
+void GxCore::ComposeToBackBuffer() {
+    GxTexture* frame = GxGetFrameRenderTargets().GetTarget(GxFrameRenderTargets::kFrameBuffer);
+    if (!frame || !GxGraphics::BeginScene()) return;
+    GxClearScreen(0xFF000000, 1.0f, 0);
+    GxGraphics::ResetRenderState();
+    GxGraphics::SetBlendMode(0, 2);
+    static const GxUserConfigBase kDefaults;
+    const GxUserConfigBase& user = m_UserConfig ? *m_UserConfig : kDefaults;
+    const GxGraphicsState& s = GxGraphics::State();
+    if (user.m_ScreenMode == 0) {
+        int32_t width = 0;
+        int32_t height = 0;
+        GetClientSize(&width, &height);
+        const auto w = static_cast<float>(width);
+        const auto h = static_cast<float>(height);
+        // Point filtering when the client area has the configured size: texel for pixel.
+        const bool same = w == s.viewLogicalWidth && h == s.viewLogicalHeight;
+        GxGraphics::SetTextureFilter(same ? GxGpuTextureFilter::Point : GxGpuTextureFilter::Linear);
+        GxDrawTargetQuad(frame, 0.0f, 0.0f, w, h);
+    } else if (GxPostEffect_Bicubic* bicubic = GxGetFrameRenderTargets().GetBicubic();
+               bicubic && user.m_ScreenFix != 0 && user.m_ScreenFilter != 0) {
+        // Fixed full screen, smoothed: the letterboxed picture resampled bicubically.
+        GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);
+        bicubic->SetTechnique(0);
+        bicubic->SetTexture(u"Texture0", frame);
+        bicubic->Draw(
+            frame->GetWidth(), frame->GetHeight(),
+            GxFRect{0.0f, 0.0f, static_cast<float>(kLogicalWidth), static_cast<float>(kLogicalHeight)},
+            static_cast<int32_t>(s.backBufferWidth), s.viewOffsetX, s.viewOffsetY, s.viewScaleX,
+            s.viewScaleY);
+    } else {
+        // Letterboxed: the picture scaled into the back buffer, centred between black borders.
+        const bool same =
+            s.viewLogicalWidth == s.viewBackBufferWidth && s.viewLogicalHeight == s.viewBackBufferHeight;
+        GxGraphics::SetTextureFilter(same ? GxGpuTextureFilter::Point : GxGpuTextureFilter::Linear);
+        GxDrawTargetQuad(frame, s.viewOffsetX, s.viewOffsetY,
+                         s.viewOffsetX + s.viewScaleX * static_cast<float>(kLogicalWidth),
+                         s.viewOffsetY + s.viewScaleY * static_cast<float>(kLogicalHeight));
+    }
+    GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);
+    GxGraphics::EndScene();
+}
+
+void GxCore::RunLogicSteps() {
+    GxTaskManage* manager = m_TaskManage.get();
+    const int32_t steps = m_FrameTimer.GetSteps();
+    for (int32_t step = 0; step < steps; ++step) {
+        ClearRenderLists();
+        if (manager) {
+            manager->ReapDeadTasks(manager->GetRootTask());
+            manager->ClearStepFlags();
+        }
+        GxInputPoll();
+        // Only the frame's first step gets the time since the previous frame.
+        const int64_t elapsed = step == 0 ? m_FrameTimer.GetFrameTime() : 0;
+        if (!manager) continue;
+        if (GxInputAnyAction()) manager->DispatchKeyAction(&GxInputGetActionDevice(), step, elapsed);
+        for (int32_t d = 0; d < kGxInputDeviceCount; ++d) {
+            GxInputDevice* device = GxInputGetDevice(d);
+            for (int32_t s = 0; device && s < kGxInputStickCount; ++s) {
+                if (device->m_StickChanged[s])
+                    manager->DispatchDeviceStick(&device->m_Stick[s], d, s, step, elapsed);
+            }
+        }
+        manager->UpdateAll(step, elapsed);
+        manager->SubmitDrawAll(step, elapsed);
+        // A new scene never runs steps meant for the old one; the message
+        // window ends the steps when it finished a display step.
+        if (manager->IsSequenceChangePending() || manager->GetEndStepsRequest()) break;
+    }
+}
+
+void GxCore::UpdateFrameRateCaption() {
+    const int32_t mode = GxGraphics::Settings().screenMode;
+    const bool windowed = mode == SCRMODE_WINDOW || mode == SCRMODE_WINDOWSIZE;
+    if (!m_MainWindow || !windowed || m_FrameTimer.GetMeasuredFrames() != 0 ||
+        !GetSystemConfigOrDefaults().m_DebugModeFlag)
+        return;
+    GxWString caption = GxFormatString(u"%s FPS %2.2f/%d", m_AppTitle, m_FrameTimer.GetMeasuredRate(),
+                                       m_FrameTimer.GetTargetRate());
+    if (caption.size() > kCaptionLimit) caption.resize(kCaptionLimit);
+    m_MainWindow->SetCaption(caption);
+}

@@ -1,0 +1,259 @@
+// GxCore: the start defaults, the game set-up, saving the user files,
+// releasing the game, and the hooks the save and load scenes call.
+#include <cstdint>
+
+#include "core/core.h"
+#include "core/core_lookups.h"
+#include "core/db_engine_tables.h"
+#include "core/debug_console.h"
+#include "core/frame_render_targets.h"
+#include "core/input.h"
+#include "core/seq_base.h"
+#include "core/system_config.h"
+#include "core/task_base.h"
+#include "core/task_manage.h"
+#include "foundation/file_cache.h"
+#include "foundation/file_handle.h"
+#include "foundation/log.h"
+#include "foundation/random.h"
+#include "foundation/text_lines.h"
+#include "foundation/text_table.h"
+#include "graphics/graphics_device.h"
+#include "graphics/shader_factory.h"
+#include "platform/sys/calendar.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/crt_random.h"
+
+namespace {
+
+// The module slots in order, skipping the empty ones.
+template <typename Call>
+void ForEachModule(const GxCore& core, Call call) {
+    for (int32_t n = 0; n < GxCore::kModuleSlotCount; ++n) {
+        if (GxModuleCoreBase* module = core.GetModule(n)) call(*module);
+    }
+}
+
+}  // namespace
+
+void GxCore::InitDefaults() {
+    GxDeleteDeviceLog();
+    if (GetSystemConfigOrDefaults().m_CleanErrorLog) {
+        GxDeleteDebugLog();
+        GxDeleteErrorLog();
+    }
+    // The display start settings; every other setting of the device keeps its start value.
+    GxGraphicsSettings& s = GxGraphics::Settings();
+    s = GxGraphicsSettings{};
+    s.logicalWidth = kLogicalWidth;
+    s.logicalHeight = kLogicalHeight;
+    s.backBufferWidth = kLogicalWidth;
+    s.backBufferHeight = kLogicalHeight;
+    s.screenMode = SCRMODE_WINDOW;
+    s.requestedScreenMode = SCRMODE_WINDOW;
+    s.vsyncInterval = 1;
+    s.lockableBackBuffer = false;
+    s.textureBits = 32;
+    s.backBufferBits = 32;
+    s.depthStencilBits = 24;
+    s.floatTextureBits = 32;
+    s.float2TextureBits = 32;
+    s.refreshRate = 60;
+    s.multiSampleMode = 0;
+    s.swapEffect = static_cast<int32_t>(GxGpuSwapEffect::Copy);
+    m_FrameTimer.SetTargetRate(60);
+}
+
+bool GxCore::SetupGame(bool resetSettings) {
+    GxSystemConfig& config = *m_SystemConfig;
+    GxScriptHostBase* script = m_Services.m_ScriptHost;
+    // 1. Developer switches.
+    GxSetSkipSlightError(config.m_SkipSlightError);
+    GxGetDebugConsole().Reset();
+    GxSetLogConsole(&GxGetDebugConsole());
+    if (!config.m_KeepFrameRate) {
+        // Every frame runs one step without waiting.
+        m_FrameTimer.SetTargetRate(0);
+        m_FrameTimer.SetCatchUp(false);
+    }
+    if (config.m_AutoCompile && script) script->RunCompiler();
+    // 2-3.
+    GxSetMouseCursor(1);
+    if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
+    // 8. The script host and the compiled image; its dumps may go to the save folder.
+    if (script) {
+        script->Init(this);
+        script->LoadBinCode();
+        script->SetSaveFolder(config.m_SaveFolder);
+    }
+    // 9. The engine's tables.
+    GxGetEngineTables().LoadAll();
+    GxSplitCGFileNames();
+    // 10.
+    m_UserConfig->m_KeyBindings.ResetKeyBindings(GxGetEngineTables().m_KeyMap, GxInputGetSystem());
+    m_UserConfig->InitVoiceFlags();
+    // 11.
+    m_JobManage.CreateThread(kJobWorkerCount, false);
+    // 13. The modules take their slots.
+    SetModule(kNovelModuleSlot, m_Services.m_NovelModule);
+    SetModule(kGameModuleSlot, m_Services.m_GameModule);
+    ForEachModule(*this, [this](GxModuleCoreBase& m) { m.Init(this); });
+    // 15.
+    ForEachModule(*this, [](GxModuleCoreBase& m) { m.LoadResources(); });
+    GxKivFunctionBinder* binder = script ? script->GetBinder() : nullptr;
+    ForEachModule(*this, [binder](GxModuleCoreBase& m) { m.RegisterBuiltins(binder); });
+    // 16. Without the save-data library the settings stay at their defaults for this run.
+    if (m_Services.m_SaveData) {
+        if (m_UserDataPerman)
+            m_Services.m_SaveData->ReadPermanentData(*m_UserDataPerman,
+                                                     config.m_SaveFolder + u"permanent.dat");
+        m_Services.m_SaveData->ReadUserConfig(*m_UserConfig, this);
+    }
+    // 17. The key bindings are refilled from the key map, so a reset never leaves the player without keys.
+    if (resetSettings) {
+        m_UserConfig->SetDefaults();
+        m_UserConfig->m_GameDataPage = 0;
+        m_UserConfig->m_KeyBindings.ResetToDefaults(GxGetEngineTables().m_KeyMap);
+    }
+    // 18.
+    m_UserConfig->m_KeyBindings.ApplyKeyBindings(GxGetEngineTables().m_KeyMap, GxInputGetSystem());
+    // 19-20.
+    ChooseSoundEngine(m_AudioStarted, m_SoundStarted);
+    ReportVersion();
+    // 21. Compiled effect files or their sources.
+    GxShaderSetPreferCompiled(m_UserConfig->m_UseCompiledShader);
+    // 22. The frame's targets, through which the scenes draw, and the post effects.
+    if (GxGraphics::Device()) {
+        GxCreateFrameRenderTargets();
+        SetSceneRender(&GxGetFrameRenderTargets());
+        GxCreatePostEffects();
+    }
+    // 23.
+    ApplyDisplayMode();
+    // 24-25.
+    CreateScenes();
+    // 26. Seeds from the calendar time and the millisecond clock.
+    const auto calendar = static_cast<uint32_t>(GxSysCalendarNow());
+    GxSysSrand(GxSysTimeMs() + calendar);
+    GxMTSeed(GxSysTimeMs() + calendar, GxGetGlobalMTState());
+    // 27.
+    GxSetFileCacheEnabled(true);
+    return true;
+}
+
+void GxCore::ChooseSoundEngine(bool audioStarted, bool soundStarted) {
+    GxSystemConfig& config = *m_SystemConfig;
+    if (!audioStarted && !soundStarted) {
+        GxPrintDevice(u"サウンドエンジンを使用しないで起動します\n");
+        config.m_NoSound = true;
+        return;
+    }
+    if (audioStarted && soundStarted) {
+        // Automatic: XAudio2, as on every system version the game supports here.
+        switch (m_UserConfig->m_SoundEngineMode) {
+            case 0:
+            case 2:
+                config.m_UseXAudio2 = true;
+                break;
+            case 1:
+                config.m_UseXAudio2 = false;
+                break;
+            default:
+                break;
+        }
+    } else {
+        config.m_UseXAudio2 = audioStarted;
+    }
+    GxPrintDevice(config.m_UseXAudio2 ? u"サウンドエンジンにXAudio2が選択されました\n"
+                                      : u"サウンドエンジンにDirectSoundが選択されました\n");
+}
+
+void GxCore::ReportVersion() {
+    GxPrintDevice(u"\nバージョン情報\n");
+    const GxWString versionFile = GetSystemConfigOrDefaults().m_DirData + u"version.txt";
+    std::vector<GxWString> lines;
+    if (GxFileExists(versionFile) != 0 && GxLoadTextLines(lines, versionFile, false)) {
+        GxPrintDevice(u"\t%s\n", GxJoinStrings(lines, u"\n\t"));
+    }
+    GxPrintDevice(u"\tシ系统版本%s\n", GetVersionString());
+}
+
+void GxCore::ApplyDisplayMode() {
+    GxScreenModeRequest request;
+    const int32_t mode = GxBuildScreenModeRequest(m_UserConfig->m_ScreenMode == 1, &request);
+    if (GxGraphics::ChangeScreenMode(mode, &request, false)) return;
+    // The device keeps the mode it had; the settings fall back to a window once.
+    GxUserConfigBase& user = *m_UserConfig;
+    user.m_ScreenMode = 0;
+    user.m_ScreenFix = 1;
+    user.m_ScreenFilter = 0;
+    user.m_WaitVSYNC = GxGraphics::Settings().vsyncInterval != 0;
+}
+
+void GxCore::CreateScenes() {
+    GxTaskManage* manager = m_TaskManage.get();
+    auto* root = new GxTaskBase(manager);
+    if (m_Services.m_SystemScenes) m_Services.m_SystemScenes->CreateSystemScenes(root);
+    // The overlay scene serves the others; it must be a scene to be walked as one.
+    GxTaskBase* system = manager->FindTaskByName(u"SeqSystem");
+    if (system && (system->GetKindFlags() & kGxTaskKindSeq) != 0) manager->SetSystemTask(system);
+    ForEachModule(*this, [root](GxModuleCoreBase& m) { m.CreateSequences(root); });
+    GxTaskBase* boot = manager->FindTaskByName(u"SeqBoot");
+    if (!boot) {
+        GxPrintError(u"遷移先のシーケンスが見つかりません(%s)\n", u"SeqBoot");
+    } else {
+        manager->ChangeSequence(0, boot, 0, 0);
+    }
+}
+
+bool GxCore::SaveUserFiles() {
+    if (m_Services.m_SaveData) {
+        if (m_UserConfig) m_Services.m_SaveData->WriteUserConfig(*m_UserConfig, this);
+        if (m_UserDataPerman) {
+            m_Services.m_SaveData->WritePermanentData(
+                *m_UserDataPerman, GetSystemConfigOrDefaults().m_SaveFolder + u"permanent.dat");
+        }
+    }
+    return true;
+}
+
+bool GxCore::ReleaseGame() {
+    ForEachModule(*this, [](GxModuleCoreBase& m) { m.ReleaseResources(); });
+    m_JobManage.CancelPendingJobs();
+    m_JobManage.WaitAllJobs();
+    if (m_Services.m_ScriptHost) m_Services.m_ScriptHost->Term();
+    if (m_SceneRender == &GxGetFrameRenderTargets()) SetSceneRender(nullptr);
+    GxReleaseFrameRenderTargets();
+    if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
+    GxReleasePostEffects();
+    ForEachModule(*this, [](GxModuleCoreBase& m) { m.Term(); });
+    return true;
+}
+
+void GxCore::OnBeforeQuickLoad() {
+    ForEachModule(*this, [](GxModuleCoreBase& m) { m.OnBeforeLoad(); });
+}
+
+int32_t GxCore::OnAfterLoad() {
+    for (int32_t n = 0; n < kModuleSlotCount; ++n) {
+        if (GxModuleCoreBase* module = GetModule(n)) {
+            if (const int32_t code = module->OnAfterLoad(); code != 0) return code;
+        }
+    }
+    const GxWString name = m_UserData ? m_UserData->GetRestoreSequence() : GxWString();
+    if (name.empty()) {
+        GxPrintError(u"名前のないタスクは遷移先のシーケンスに指定できません\n");
+        return 0;
+    }
+    GxTaskBase* task = m_TaskManage ? m_TaskManage->FindTaskByNameString(name) : nullptr;
+    if (task) {
+        m_TaskManage->ChangeSequence(0, task, 0, 2);
+    } else {
+        GxPrintError(u"遷移先のシーケンスが見つかりません(%s)\n", name);
+    }
+    return 0;
+}
+
+void GxCore::NotifySaveSlot(int32_t a, int32_t b, int32_t c, int32_t d) {
+    ForEachModule(*this, [&](GxModuleCoreBase& m) { m.OnSaveSlotInfo(a, b, c, d); });
+}

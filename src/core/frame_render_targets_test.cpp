@@ -1,0 +1,208 @@
+#include "core/frame_render_targets.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/core.h"
+#include "core/core_test_fixture.h"
+#include "core/task_manage.h"
+#include "foundation/byte_order.h"
+#include "graphics/graphics_device.h"
+#include "graphics/render_target.h"
+#include "graphics/shader_factory.h"
+#include "support/foundation/game_folder.h"
+#include "support/graphics/graphics_device_fixture.h"
+
+namespace {
+
+// A 32-bit picture in memory, row by row.
+struct Picture {
+    int32_t width;
+    int32_t height;
+    std::vector<uint8_t> bytes;
+    Picture(int32_t w, int32_t h, uint32_t fill)
+        : width(w), height(h), bytes(static_cast<size_t>(w * h * 4)) {
+        for (int32_t i = 0; i < w * h; ++i) Set(i % w, i / w, fill);
+    }
+    int32_t Pitch() const { return width * 4; }
+    void Set(int32_t x, int32_t y, uint32_t argb) { GxStoreLE<uint32_t>(&bytes[(y * width + x) * 4u], argb); }
+    uint32_t Get(int32_t x, int32_t y) const { return GxLoadLE<uint32_t>(&bytes[(y * width + x) * 4u]); }
+};
+
+TEST(GxFrameRenderTargetsTest, RuleWipeAlphaFollowsTheRuleAndTheProgress) {
+    struct Case {
+        uint8_t ruleRed;
+        float progress;
+        uint32_t alpha;
+    };
+    const Case kCases[] = {
+        {128, 0.0f, 255}, {128, 0.5f, 128},  {128, 0.75f, 1}, {128, 0.8f, 0}, {255, 0.0f, 255},
+        {255, 0.5f, 255}, {255, 0.75f, 128}, {255, 1.0f, 0},  // white: opaque until half-way
+        {0, 0.25f, 128},  {0, 0.5f, 0},                       // black goes first
+        {64, -3.0f, 255}, {64, 7.0f, 0},                      // progress held to 0..1
+    };
+    const Picture captured(3, 2, 0x12345678);
+    for (const Case& c : kCases) {
+        Picture rule(3, 2, 0xFF000000u | uint32_t{c.ruleRed} << 16 | 0x00FF);  // only red counts
+        Picture target(3, 2, 0xDEADBEEF);
+        GxRuleWipePixels(captured.bytes.data(), captured.Pitch(), rule.bytes.data(), rule.Pitch(),
+                         target.bytes.data(), target.Pitch(), 3, 2, c.progress);
+        EXPECT_EQ(target.Get(2, 1), c.alpha << 24 | 0x345678u) << int{c.ruleRed} << " at " << c.progress;
+    }
+}
+
+TEST(GxFrameRenderTargetsTest, ThumbnailAveragesEachEightByEightBlock) {
+    constexpr int32_t kW = GxFrameRenderTargets::kWidth;
+    constexpr int32_t kH = GxFrameRenderTargets::kHeight;
+    Picture screen(kW, kH, 0x80102030);  // a uniform screen keeps its colour, with alpha 0xFF
+    // One block holding two colours in halves, one holding a single odd pixel.
+    for (int32_t y = 0; y < 8; ++y) {
+        for (int32_t x = 0; x < 8; ++x) screen.Set(8 + x, y, x < 4 ? 0xFF00FF00 : 0xFF0000FF);
+    }
+    screen.Set(16 + 3, 8 + 5, 0xFFFFFFFF);
+    std::vector<uint32_t> thumb(
+        static_cast<size_t>(GxFrameRenderTargets::kThumbnailWidth * GxFrameRenderTargets::kThumbnailHeight));
+    GxThumbnailPixels(screen.bytes.data(), screen.Pitch(), thumb.data());
+    EXPECT_EQ(thumb[0], 0xFF102030u);
+    EXPECT_EQ(thumb.back(), 0xFF102030u);
+    EXPECT_EQ(thumb[1], 0xFF007F7Fu);  // 255 * 32 / 64 = 127 (integer division)
+    // (63 * 0x10 + 0xFF) / 64 = 19, (63 * 0x20 + 0xFF) / 64 = 35, (63 * 0x30 + 0xFF) / 64 = 51.
+    EXPECT_EQ(thumb[GxFrameRenderTargets::kThumbnailWidth + 2], 0xFF132333u);
+}
+
+uint32_t BackBufferPixel(int32_t x, int32_t y) {
+    GxGpuDevice* device = GxGraphics::Device();
+    GxGpuRef<GxGpuSurface> backBuffer;
+    if (GxGpuFailed(device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, backBuffer.Out()))) return 0;
+    GxGpuSurfaceDesc desc;
+    backBuffer->GetDesc(&desc);
+    GxGpuRef<GxGpuSurface> copy;
+    device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, GxGpuPool::SystemMem,
+                                        copy.Out());
+    if (!copy || GxGpuFailed(device->GetRenderTargetData(backBuffer.Get(), copy.Get()))) return 0;
+    const std::vector<uint32_t> pixels = GxGpuLockRead32(copy.Get());
+    return pixels[static_cast<size_t>(y) * desc.width + static_cast<size_t>(x)] & 0x00FFFFFF;
+}
+
+class GxFrameRenderTargetsDeviceTest : public GxGraphicsDeviceFixture {};
+
+TEST_F(GxFrameRenderTargetsDeviceTest, CaptureUsesTheSecondRenderSetAndLeavesTheFramesLists) {
+    ASSERT_TRUE(Start());
+    GxBareCore t;
+    GxFrameRenderTargets targets;
+    ASSERT_TRUE(targets.Create(t.core.GetSystemConfigOrDefaults()));
+    ASSERT_NE(targets.GetTarget(GxFrameRenderTargets::kFrameBuffer), nullptr);
+    EXPECT_EQ(targets.GetThumbnail().GetSize(), 160u * 90u * 4u);
+    t.core.SetSceneRender(&targets);
+
+    // The frame's own lists hold this step's entries.
+    t.Manager().SubmitDrawAll(0, 0);
+    ASSERT_EQ(t.core.GetRenderList(0)->GetEntries().size(), 1u);
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF204060;
+    ASSERT_TRUE(targets.CaptureScene(t.core));
+    EXPECT_EQ(t.core.GetCurrentRenderSet(), 0);
+    EXPECT_EQ(t.core.GetRenderList(0)->GetEntries().size(), 1u) << "the frame's lists keep their entries";
+    t.core.SetCurrentRenderSet(1);
+    EXPECT_TRUE(t.core.GetRenderList(0)->GetEntries().empty()) << "the capture's set is emptied after it";
+    t.core.SetCurrentRenderSet(0);
+
+    // The scene cleared the captured picture to its colour; the thumbnail shows it.
+    GxTexture* transit = targets.GetTarget(GxFrameRenderTargets::kSceneTransit);
+    ASSERT_TRUE(transit->TransferRenderTargetToMemory());
+    targets.CaptureThumbnail();
+    EXPECT_EQ(GxLoadLE<uint32_t>(targets.GetThumbnail().GetData()), 0xFF204060u);
+
+    // The fading picture of a transition: the capture drawn over the screen with the fade's alpha.
+    for (int32_t alpha : {0, 255}) {
+        GxClearScreen(0xFF000000, 1.0f, 0);
+        targets.DrawTransitImage(alpha);
+        EXPECT_EQ(BackBufferPixel(5, 5), alpha == 0 ? 0u : 0x204060u) << alpha;
+    }
+
+    // The rule wipe: an empty rule (black) at a quarter leaves every pixel half transparent.
+    GxTexture wiped;
+    ASSERT_TRUE(wiped.CreateTexture(u"wiped", 1280, 720, GxGpuFormat::A8R8G8B8, 1));
+    ASSERT_NE(targets.LoadTransitionRule(nullptr), nullptr);
+    targets.ComposeRuleTransition(&wiped, 0.25f);
+    EXPECT_EQ(wiped.GetPixel(100, 100), 0x80204060u);
+    // A rule smaller than the screen writes nothing.
+    targets.GetRuleSurface().CreateScratch(u"small", 64, 64, GxGpuFormat::A8R8G8B8);
+    targets.ComposeRuleTransition(&wiped, 1.0f);
+    EXPECT_EQ(wiped.GetPixel(100, 100), 0x80204060u);
+    wiped.Release();
+    t.core.SetSceneRender(nullptr);
+}
+
+TEST_F(GxFrameRenderTargetsDeviceTest, MissingTargetsAreNeverTouched) {
+    ASSERT_TRUE(Start());
+    GxBareCore t;
+    GxFrameRenderTargets targets;  // never created
+    EXPECT_EQ(targets.GetTarget(GxFrameRenderTargets::kFrameBuffer), nullptr);
+    EXPECT_FALSE(targets.CaptureScene(t.core));
+    EXPECT_EQ(GxGraphics::GetRenderTargetStackDepth(0), 0u);
+    targets.CaptureThumbnail();
+    GxTexture target;
+    ASSERT_TRUE(target.CreateTexture(u"target", 1280, 720, GxGpuFormat::A8R8G8B8, 1));
+    target.Fill(0xFF010203);
+    targets.ComposeRuleTransition(&target, 0.5f);
+    EXPECT_EQ(target.GetPixel(5, 5), 0xFF010203u);
+    target.Release();
+
+    // Made twice: the first set is released before the second is made.
+    ASSERT_TRUE(targets.Create(t.core.GetSystemConfigOrDefaults()));
+    const size_t resources = GxGetD3DResourceManage().GetCount();
+    ASSERT_TRUE(targets.Create(t.core.GetSystemConfigOrDefaults()));
+    EXPECT_EQ(GxGetD3DResourceManage().GetCount(), resources);
+    targets.Release();
+    EXPECT_EQ(targets.GetTarget(GxFrameRenderTargets::kSceneTransit), nullptr);
+    EXPECT_EQ(targets.GetThumbnail().GetSize(), 0u);
+}
+
+TEST_F(GxFrameRenderTargetsDeviceTest, FullScreenComposesTheFrameBetweenBlackBorders) {
+    ASSERT_TRUE(Start());
+    GxBareCore t;
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF208040;
+    t.core.CreateUserConfig()->m_ScreenMode = 1;
+    ASSERT_TRUE(GxCreateFrameRenderTargets());
+    t.core.SetSceneRender(&GxGetFrameRenderTargets());
+    // The 320x180 back buffer holds the picture at a fifth of its size, 32 and
+    // 18 pixels in from its top-left corner.
+    GxGraphicsState& s = GxGraphics::State();
+    s.viewScaleX = s.viewScaleY = 0.2f;
+    s.viewOffsetX = 32.0f;
+    s.viewOffsetY = 18.0f;
+    t.core.RunFrame();
+    EXPECT_EQ(BackBufferPixel(160, 90), 0x208040u);
+    EXPECT_EQ(BackBufferPixel(33, 19), 0x208040u);
+    EXPECT_EQ(BackBufferPixel(30, 90), 0u) << "the left border";
+    EXPECT_EQ(BackBufferPixel(160, 16), 0u) << "the top border";
+    EXPECT_EQ(BackBufferPixel(290, 164), 0u) << "the bottom-right border";
+
+    // With the screen filter the picture is resampled bicubically: a uniform
+    // picture stays uniform, the borders stay black.
+    GxTestGameFolder game;
+    game.Write("models/shaders/pe_bicubic.fx", "// the engine's own bicubic resampler\n");
+    game.Write("models/shaders/pe_monocolor.fx", "// the engine's own mono-colour effect\n");
+    GxShaderInit();
+    GxCreatePostEffects();
+    ASSERT_NE(GxGetFrameRenderTargets().GetBicubic(), nullptr);
+    t.core.GetUserConfig()->m_ScreenFilter = 1;
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF6040A0;
+    t.core.RunFrame();
+    EXPECT_EQ(BackBufferPixel(160, 90), 0x6040A0u);
+    EXPECT_EQ(BackBufferPixel(40, 30), 0x6040A0u);
+    EXPECT_EQ(BackBufferPixel(30, 90), 0u) << "the left border";
+    EXPECT_EQ(BackBufferPixel(160, 16), 0u) << "the top border";
+    GxReleasePostEffects();
+    GxShaderTerm();
+
+    // Without its frame target the frame goes straight onto the back buffer.
+    GxReleaseFrameRenderTargets();
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF4060A0;
+    t.core.RunFrame();
+    EXPECT_EQ(BackBufferPixel(5, 5), 0x4060A0u);
+    t.core.SetSceneRender(nullptr);
+}
+
+}  // namespace

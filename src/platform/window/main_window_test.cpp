@@ -1,0 +1,79 @@
+#include "platform/window/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gpu/gpu_window.h"
+#include "platform/window/cursor.h"
+
+namespace {
+
+TEST(SysMainWindowTest, FramedWindowHasItsClientSizeCaptionAndCentre) {
+    GxSysWindowDesc desc;
+    desc.caption = u"ゲーム demo";
+    desc.clientWidth = 320;
+    desc.clientHeight = 200;
+    desc.hidden = true;
+    std::string error;
+    auto window = GxSysWindow::Create(desc, &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_NE(window->Handle(), nullptr);
+    EXPECT_FALSE(window->IsShown());
+
+    int32_t w = 0;
+    int32_t h = 0;
+    window->GetClientSize(&w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(window->GetCaption(), u"ゲーム demo");
+    window->SetCaption(u"demo FPS 60.00/60");
+    EXPECT_EQ(window->GetCaption(), u"demo FPS 60.00/60");
+
+    const GxGpuWindowPlacement screen = GxGpuGetDisplayBounds(window->Handle());
+    const GxGpuWindowPlacement placed = GxGpuGetWindowPlacement(window->Handle());
+    EXPECT_EQ(placed.x, screen.x + screen.width / 2 - 160);
+    EXPECT_EQ(placed.y, screen.y + screen.height / 2 - 100);
+
+    // Screen positions become client positions by the window's origin.
+    int32_t x = placed.x + 7;
+    int32_t y = placed.y + 9;
+    window->ScreenToClient(&x, &y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 9);
+
+    const uint32_t icon[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0x00000000};
+    window->SetIcon(icon, 2, 2);
+    window->SetIcon(nullptr, 2, 2);  // nothing to set: ignored
+    window->SetTopmost(true);
+    window->Show();
+    EXPECT_TRUE(window->IsShown());
+}
+
+TEST(SysMainWindowTest, EmptyClientSizeIsRefused) {
+    GxSysWindowDesc desc;
+    desc.clientWidth = 0;
+    std::string error;
+    EXPECT_EQ(GxSysWindow::Create(desc, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(SysCursorTest, ShapeAndCaptureAreKeptUntilChanged) {
+    GxSysWindowDesc desc;
+    desc.hidden = true;
+    auto window = GxSysWindow::Create(desc);
+    ASSERT_NE(window, nullptr);
+
+    for (GxSysCursorShape shape :
+         {GxSysCursorShape::Cross, GxSysCursorShape::Move, GxSysCursorShape::SizeNS, GxSysCursorShape::SizeWE,
+          GxSysCursorShape::No, GxSysCursorShape::Hidden, GxSysCursorShape::Arrow}) {
+        GxSysSetCursorShape(shape);
+        EXPECT_EQ(GxSysGetCursorShape(), shape);
+    }
+
+    EXPECT_EQ(GxSysGetCapture(), nullptr);
+    GxSysSetCapture(window->Handle());
+    EXPECT_EQ(GxSysGetCapture(), window->Handle());
+    GxSysReleaseCapture();
+    EXPECT_EQ(GxSysGetCapture(), nullptr);
+}
+
+}  // namespace
