@@ -21,22 +21,6 @@ namespace {
 
 constexpr int kFrames = 50;
 
-class MemorySource : public GxSysMediaByteSource {
-public:
-    explicit MemorySource(const std::string& bytes) : m_Bytes(bytes) {}
-    uint64_t GetSize() override { return m_Bytes.size(); }
-    GxSysMediaResult ReadAt(uint64_t position, uint32_t count, void* buffer, uint32_t* read) override {
-        *read = position < m_Bytes.size()
-                    ? static_cast<uint32_t>(std::min<uint64_t>(count, m_Bytes.size() - position))
-                    : 0;
-        std::memcpy(buffer, m_Bytes.data() + position, *read);
-        return GxSysMediaError::kOk;
-    }
-
-private:
-    const std::string& m_Bytes;
-};
-
 // Takes the pictures and does nothing with them: the baseline without the copy.
 class NullSink : public GxSysMediaVideoSink {
 public:
@@ -62,7 +46,7 @@ const std::string& Clip() {
 
 void Play(benchmark::State& state, GxSysMediaVideoSink& sink) {
     GxFakeClock clock;
-    MemorySource source(Clip());
+    GxTestMovieBytes source(Clip());
     GxSysMediaGraph graph;
     if (Clip().empty() || graph.Open(&source, GxSysMediaSubtype::Mpeg1System) != GxSysMediaError::kOk ||
         graph.Render(&sink) != GxSysMediaError::kOk) {

@@ -15,26 +15,6 @@
 
 namespace {
 
-// A movie in memory; reads can be made to fail from a point on.
-class MemorySource : public GxSysMediaByteSource {
-public:
-    explicit MemorySource(std::string bytes) : m_Bytes(std::move(bytes)) {}
-    uint64_t GetSize() override { return m_Bytes.size(); }
-    GxSysMediaResult ReadAt(uint64_t position, uint32_t count, void* buffer, uint32_t* read) override {
-        *read = 0;
-        if (m_Failing) return GxSysMediaError::kFail;
-        if (position >= m_Bytes.size()) return GxSysMediaError::kFalse;
-        *read = static_cast<uint32_t>(std::min<uint64_t>(count, m_Bytes.size() - position));
-        std::memcpy(buffer, m_Bytes.data() + position, *read);
-        return GxSysMediaError::kOk;
-    }
-    void FailFromNowOn() { m_Failing = true; }
-
-private:
-    std::string m_Bytes;
-    bool m_Failing = false;
-};
-
 // Takes 24-bit bottom-up frames and remembers what they showed.
 class RecordingSink : public GxSysMediaVideoSink {
 public:
@@ -104,7 +84,7 @@ class MediaGraphTest : public ::testing::Test {
 protected:
     // Opens and renders the movie; true when both succeeded.
     bool Build(const std::string& bytes) {
-        m_Source = std::make_unique<MemorySource>(bytes);
+        m_Source = std::make_unique<GxTestMovieBytes>(bytes);
         return GxSysMediaSucceeded(m_Graph.Open(m_Source.get(), GxSysMediaSubtype::Mpeg1System)) &&
                GxSysMediaSucceeded(m_Graph.Render(&m_Sink));
     }
@@ -133,7 +113,7 @@ protected:
     GxFakeClock m_Clock;
     GxTestPullMixer m_Mixer;
     RecordingSink m_Sink;
-    std::unique_ptr<MemorySource> m_Source;
+    std::unique_ptr<GxTestMovieBytes> m_Source;
     GxSysMediaGraph m_Graph;  // declared last: closed before the sink and the source go
 };
 
@@ -322,9 +302,9 @@ TEST_F(MediaGraphTest, ASourceThatFailsAbortsWithItsCodeAndThenEnds) {
 }
 
 TEST_F(MediaGraphTest, ContainersOutsideTheMovieFormatsAreRefused) {
-    MemorySource ogg(GxTestEncodeOgg(GxTestSine(4410, 2, 44100, 440.0, 8000.0), 2, 44100));
+    GxTestMovieBytes ogg(GxTestEncodeOgg(GxTestSine(4410, 2, 44100, 440.0, 8000.0), 2, 44100));
     EXPECT_EQ(m_Graph.Open(&ogg, GxSysMediaSubtype::Avi), GxSysMediaError::kInvalidFileFormat);
-    MemorySource empty("");
+    GxTestMovieBytes empty("");
     EXPECT_EQ(m_Graph.Open(&empty, GxSysMediaSubtype::Avi), GxSysMediaError::kInvalidFileFormat);
     EXPECT_EQ(m_Graph.Open(nullptr, GxSysMediaSubtype::Avi), GxSysMediaError::kPointer);
     EXPECT_EQ(m_Graph.Render(&m_Sink), GxSysMediaError::kWrongState);

@@ -8,7 +8,23 @@
 
 namespace {
 
-// Writes `columns` pixels of one bottom-up 24-bit source row into a texture row.
+// One 16-bit texel: `top` over red, green and blue of `bits` bits each.
+template <int bits>
+uint16_t Pack16(const uint8_t* bgr, uint16_t top) {
+    constexpr int drop = 8 - bits;
+    return static_cast<uint16_t>(top | (bgr[2] >> drop) << (2 * bits) | (bgr[1] >> drop) << bits |
+                                 bgr[0] >> drop);
+}
+
+template <int bits>
+void CopyRow16(const uint8_t* src, uint8_t* dst, uint32_t columns, uint16_t top) {
+    for (uint32_t x = 0; x < columns; ++x, src += 3, dst += 2) {
+        const uint16_t texel = Pack16<bits>(src, top);
+        std::memcpy(dst, &texel, 2);
+    }
+}
+
+// Writes `columns` pixels of one 24-bit source row into a texture row.
 void CopyRow(const uint8_t* src, uint8_t* dst, uint32_t columns, GxGpuFormat format) {
     switch (format) {
         case GxGpuFormat::A8R8G8B8:
@@ -22,19 +38,11 @@ void CopyRow(const uint8_t* src, uint8_t* dst, uint32_t columns, GxGpuFormat for
             break;
         case GxGpuFormat::A1R5G5B5:
         case GxGpuFormat::X1R5G5B5:
-            for (uint32_t x = 0; x < columns; ++x, src += 3, dst += 2) {
-                const auto word =
-                    static_cast<uint16_t>(0x8000 | (src[2] >> 3) << 10 | (src[1] >> 3) << 5 | src[0] >> 3);
-                std::memcpy(dst, &word, 2);
-            }
+            CopyRow16<5>(src, dst, columns, 0x8000);
             break;
         case GxGpuFormat::A4R4G4B4:
         case GxGpuFormat::X4R4G4B4:
-            for (uint32_t x = 0; x < columns; ++x, src += 3, dst += 2) {
-                const auto word =
-                    static_cast<uint16_t>(0xF000 | (src[2] >> 4) << 8 | (src[1] >> 4) << 4 | src[0] >> 4);
-                std::memcpy(dst, &word, 2);
-            }
+            CopyRow16<4>(src, dst, columns, 0xF000);
             break;
         default:
             break;

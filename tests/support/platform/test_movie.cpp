@@ -154,6 +154,15 @@ bool AddStream(AVFormatContext* out, Encoder& e, const char* name, const GxTestM
 
 }  // namespace
 
+GxSysMediaResult GxTestMovieBytes::ReadAt(uint64_t position, uint32_t count, void* buffer, uint32_t* read) {
+    *read = 0;
+    if (m_Failing) return GxSysMediaError::kFail;
+    if (position >= m_Bytes.size()) return GxSysMediaError::kOk;
+    *read = static_cast<uint32_t>(std::min<uint64_t>(count, m_Bytes.size() - position));
+    std::memcpy(buffer, m_Bytes.data() + position, *read);
+    return GxSysMediaError::kOk;
+}
+
 uint32_t GxTestMovieBarColour(int bar) {
     return kBars[std::clamp(bar, 0, 7)];
 }

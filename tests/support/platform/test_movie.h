@@ -1,12 +1,14 @@
 // Small movies made by the tests themselves with FFmpeg's encoders: colour bars
 // over a strip that carries the frame number, and a tone.
 //   GxTestMovieKind, GxTestMovieSpec, GxTestMakeMovie, GxTestMovieBarColour,
-//   GxTestMovieFrameNumber
+//   GxTestMovieFrameNumber, GxTestMovieBytes
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "platform/media/media_types.h"
 
 enum class GxTestMovieKind {
     Mpeg1,  // MPEG-1 video and MPEG audio layer 2 in an MPEG-1 system stream (".mpg")
@@ -37,3 +39,17 @@ uint32_t GxTestMovieBarColour(int bar);
 // left), black otherwise. Reads the number back from a picture given as a
 // function of the pixel (0xRRGGBB) at (x, y), y = 0 at the top.
 int GxTestMovieFrameNumber(const std::function<uint32_t(int x, int y)>& pixel, int width, int height);
+
+// A movie in memory as the media layer's byte source; reads can be made to
+// fail from a point on.
+class GxTestMovieBytes : public GxSysMediaByteSource {
+public:
+    explicit GxTestMovieBytes(std::string bytes) : m_Bytes(std::move(bytes)) {}
+    uint64_t GetSize() override { return m_Bytes.size(); }
+    GxSysMediaResult ReadAt(uint64_t position, uint32_t count, void* buffer, uint32_t* read) override;
+    void FailFromNowOn() { m_Failing = true; }
+
+private:
+    std::string m_Bytes;
+    bool m_Failing = false;
+};
