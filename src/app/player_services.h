@@ -16,6 +16,7 @@
 #include "app/frame_limit.h"
 #include "app/player_sound.h"
 #include "app/start_scenes.h"
+#include "core/anim2d_service.h"
 #include "core/core_services.h"
 
 class GxPlayerScriptHost final : public GxScriptHostBase {
@@ -39,8 +40,12 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size);
 
 class GxPlayerServices {
 public:
-    // frames 0: no limit.
+    // frames 0: no limit. While it lives, the animation library serves the
+    // core's layers, effects and image-set pools.
     GxPlayerServices(int32_t frames, GxWString screenshot);
+    ~GxPlayerServices();
+    GxPlayerServices(const GxPlayerServices&) = delete;
+    GxPlayerServices& operator=(const GxPlayerServices&) = delete;
     // The set to hand to GxCore::SetServices; it points into this object.
     GxCoreServices Services();
     // False when a screenshot was asked for and could not be written.
@@ -52,4 +57,5 @@ private:
     GxPlayerSound m_Sound;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
+    GxAnim2DServiceBase* m_PreviousAnim2D;
 };
