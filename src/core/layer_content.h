@@ -21,6 +21,9 @@
 class GxContentReaderBase;
 class GxContentWriterBase;
 class GxCore;
+class GxTexture;
+class GxTextureFlex;
+class GxTextureMovie;
 
 constexpr int32_t kGxLayerContentNone = 0;
 constexpr int32_t kGxLayerContentNcAnimation = 1;   // a motion of an animation project
@@ -38,8 +41,15 @@ public:
     GxSubLayerContent(const GxSubLayerContent&) = delete;
     GxSubLayerContent& operator=(const GxSubLayerContent&) = delete;
 
-    // Hidden, alpha 255, no file, size and offset 0.
+    // Frees the picture; hidden, alpha 255, no file, size and offset 0.
     void Clear();
+    // Clear, then the picture of the file (16-bit A4R4G4B4, no colour key) and
+    // its size; stays hidden. False for an empty name or a picture that cannot
+    // be made.
+    bool Load(const GxWString& fileName);
+    // Makes the picture of m_ContentFileName again (after a load of the record).
+    bool Reload();
+    GxTextureFlex* GetTexture() const { return m_Texture.get(); }
 
     virtual bool SaveState(GxContentWriterBase& writer) const;
     // Clears the record, then reads it; the picture is made again by
@@ -55,6 +65,9 @@ public:
 
     template <typename Sync, typename Self>
     static bool SyncFields(Sync& sync, Self& self);
+
+private:
+    std::unique_ptr<GxTextureFlex> m_Texture;
 };
 
 class GxLayerContent {
@@ -72,8 +85,10 @@ public:
     // The sub-layer, or null outside 0..count-1.
     GxSubLayerContent* GetSubLayer(int32_t index) const;
     int32_t GetSubLayerCount() const { return static_cast<int32_t>(m_pSubLayerList.size()); }
-    // Remakes the resources of a content whose fields a load read; true when
-    // the content has what its kind needs.
+    // Remakes the resources of a content whose fields a load read (a movie
+    // also resumes where it was); true when the content has what its kind
+    // needs (always for kinds without a resource, and for movies while they
+    // are switched off).
     bool LoadContent(GxCore* core);
 
     virtual bool SaveState(GxContentWriterBase& writer) const;
@@ -85,9 +100,15 @@ public:
     GxNcCrammedImageSet* GetImageSet() const { return m_ImageSet; }
     const GxNcOriginImage* GetOriginImage() const { return m_OriginImage; }
     GxAnim2DSnapShotHolder& GetSnapShot() { return m_SnapShot; }
-    // Takes over a reference of the project (kind 1) or image set (kind 2).
+    GxTextureFlex* GetTextureFlex() const { return m_TextureFlex.get(); }
+    // Kinds 6, 7 and 8 (a movie texture for kind 6).
+    GxTexture* GetTexture() const { return m_Texture.get(); }
+    // Takes over a reference of the project (kind 1) or image set (kind 2), or
+    // a picture (kinds 3, 6, 7, 8).
     void SetProject(GxNcProjectEx* project) { m_Project = project; }
     void SetImageSet(GxNcCrammedImageSet* set) { m_ImageSet = set; }
+    void SetTextureFlex(std::unique_ptr<GxTextureFlex> texture);
+    void SetTexture(std::unique_ptr<GxTexture> texture);
     // Finds the image m_ImageName in the image set and takes the size of
     // pattern m_PatternIndex (0 x 0 without one); true when the image exists.
     bool BindOriginImage();
@@ -118,9 +139,25 @@ public:
 private:
     // Every field but the sub-layers back to its default.
     void ResetFields();
+    // Kind 6 after a load: the texture, then the movie resumed in its channel.
+    bool LoadMovie(GxCore* core);
 
     GxNcProjectEx* m_Project = nullptr;
     GxNcCrammedImageSet* m_ImageSet = nullptr;
     const GxNcOriginImage* m_OriginImage = nullptr;  // lives as long as the image set
     GxAnim2DSnapShotHolder m_SnapShot;
+    std::unique_ptr<GxTextureFlex> m_TextureFlex;
+    std::unique_ptr<GxTexture> m_Texture;
 };
+
+// The movie channels of a movie content, or null (another kind, a channel
+// outside 0..3, no channels installed).
+class GxMovieChannelsBase;
+GxMovieChannelsBase* GxLayerMovieChannels(const GxLayerContent& content);
+// The image file, or the configuration's placeholder image when the file does
+// not exist, as a flex texture; *placeholder tells which.
+std::unique_ptr<GxTextureFlex> GxLayerLoadImage(GxCore* core, const GxWString& fileName, bool* placeholder);
+// A movie texture of the size, named after the file; *created tells whether
+// the device made it.
+std::unique_ptr<GxTextureMovie> GxLayerCreateMovieTexture(const GxWString& fileName, int32_t width,
+                                                          int32_t height, bool* created);

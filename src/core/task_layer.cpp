@@ -4,8 +4,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/core.h"
+#include "core/movie_channels.h"
+#include "core/system_config.h"
 #include "foundation/log.h"
 #include "foundation/string_util.h"
+#include "graphics/texture.h"
+#include "graphics/texture_flex.h"
+#include "graphics/texture_movie.h"
 #include "platform/sys/crt_random.h"
 
 namespace {
@@ -46,6 +52,12 @@ GxLayerContent& GxTaskLayer::BeginLoad() {
     FlushActions();
     m_IndexPos = 1 - m_IndexPos;
     return GetCurrentContent();
+}
+
+GxLayerContent& GxTaskLayer::BeginClearedLoad() {
+    GxLayerContent& content = BeginLoad();
+    content.Clear();
+    return content;
 }
 
 void GxTaskLayer::FinishLoad(int32_t fadeTime) {
@@ -115,9 +127,21 @@ bool GxTaskLayer::LoadImagePattern(const GxWString& imageSetName, const GxWStrin
     return found;
 }
 
+bool GxTaskLayer::LoadImage(const GxWString& fileName, int32_t fadeTime) {
+    const GxWString file = fileName;
+    GxLayerContent& content = BeginClearedLoad();
+    content.SetTextureFlex(GxLayerLoadImage(GxCore::GetInstance(), file, &m_Placeholder));
+    const bool made = content.GetTextureFlex()->HasTexture();
+    content.m_ContentType = kGxLayerContentImage;
+    content.m_ContentFileName = file;
+    content.m_Width = static_cast<int32_t>(content.GetTextureFlex()->GetImageWidth());
+    content.m_Height = static_cast<int32_t>(content.GetTextureFlex()->GetImageHeight());
+    FinishLoad(fadeTime);
+    return made;
+}
+
 bool GxTaskLayer::LoadSolidColor(uint32_t argb, int32_t fadeTime) {
-    GxLayerContent& content = BeginLoad();
-    content.Clear();
+    GxLayerContent& content = BeginClearedLoad();
     content.m_ContentType = kGxLayerContentSolidColor;
     content.m_SolidColor.SetARGB(argb);
     content.m_Width = kScreenWidth;
@@ -126,12 +150,101 @@ bool GxTaskLayer::LoadSolidColor(uint32_t argb, int32_t fadeTime) {
     return true;
 }
 
+bool GxTaskLayer::LoadMovie(const GxWString& fileName, int32_t width, int32_t height, int32_t loopCount,
+                            double loopStartPos, int32_t volume, bool playAndDisappear, int32_t fadeTime) {
+    const GxWString file = fileName;
+    GxLayerContent& content = BeginClearedLoad();
+    content.m_ContentType = kGxLayerContentMovie;
+    bool created = false;
+    std::unique_ptr<GxTextureMovie> texture = GxLayerCreateMovieTexture(file, width, height, &created);
+    GxTextureMovie* movie = texture.get();
+    content.SetTexture(std::move(texture));
+    content.m_MyChannel = static_cast<uint32_t>(m_IndexPos + 1);
+    content.m_ContentFileName = file;
+    content.m_Width = width;
+    content.m_Height = height;
+    // The channel counts the loops after the first play.
+    const int32_t furtherLoops = loopCount > INT32_MIN ? loopCount - 1 : loopCount;
+    content.m_LoopCount = furtherLoops;
+    content.m_LoopStartPos = loopStartPos;
+    content.m_MovieAutoDisappear = playAndDisappear;
+    bool result = created;
+    GxMovieChannelsBase* channels = GxLayerMovieChannels(content);
+    if (playAndDisappear && channels && !GxCore::GetInstance()->GetSystemConfigOrDefaults().m_NoMovie) {
+        result = channels->Open(content.m_MyChannel, file, movie);
+        channels->SetLoopStart(content.m_MyChannel, loopStartPos);
+        channels->Play(content.m_MyChannel, furtherLoops, volume);
+    }
+    FinishLoad(fadeTime);
+    return result;
+}
+
+bool GxTaskLayer::CreateBlankTexture(int32_t width, int32_t height, int32_t fadeTime) {
+    GxLayerContent& content = BeginClearedLoad();
+    content.m_ContentType = kGxLayerContentBlankTexture;
+    auto texture = std::make_unique<GxTexture>();
+    const bool made =
+        texture->CreateTexture(u"", width > 0 ? static_cast<uint32_t>(width) : 0,
+                               height > 0 ? static_cast<uint32_t>(height) : 0, GxGpuFormat::A8R8G8B8, 1);
+    content.SetTexture(std::move(texture));
+    content.m_Width = width;
+    content.m_Height = height;
+    FinishLoad(fadeTime);
+    return made;
+}
+
+bool GxTaskLayer::LoadTexture(const GxWString& fileName, int32_t fadeTime) {
+    const GxWString file = fileName;
+    GxLayerContent& content = BeginClearedLoad();
+    content.m_ContentType = kGxLayerContentTexture;
+    auto texture = std::make_unique<GxTexture>();
+    const bool made = texture->CreateFromFile(file, GxGpuFormat::Unknown, 1, 0, false);
+    content.m_ContentFileName = file;
+    content.m_Width = static_cast<int32_t>(texture->GetImageWidth());
+    content.m_Height = static_cast<int32_t>(texture->GetImageHeight());
+    content.SetTexture(std::move(texture));
+    FinishLoad(fadeTime);
+    return made;
+}
+
+bool GxTaskLayer::LoadTextureFiles(const std::vector<GxWString>& fileNames, int32_t fadeTime) {
+    const std::vector<GxWString> files = fileNames;
+    GxLayerContent& content = BeginClearedLoad();
+    content.m_ContentType = kGxLayerContentTexture;
+    content.SetTexture(std::make_unique<GxTexture>());
+    content.m_FrameCount = 0;
+    if (files.empty()) {
+        GxPrintError(u"GxTaskLayer:読み込むファイルが指定されていません\n");
+        return false;
+    }
+    content.m_MultiContentFileName = files;
+    content.m_ContentFileName.clear();
+    GxTexture* texture = content.GetTexture();
+    const bool made = texture->CreateFromFileMultiBlend(files.front(), files, GxGpuFormat::Unknown, 1);
+    content.m_Width = static_cast<int32_t>(texture->GetImageWidth());
+    content.m_Height = static_cast<int32_t>(texture->GetImageHeight());
+    FinishLoad(fadeTime);
+    return made;
+}
+
 void GxTaskLayer::Unload(int32_t fadeTime) {
-    BeginLoad().Clear();
+    BeginClearedLoad();
     FinishLoad(fadeTime);
 }
 
 // ---- sub-layers ----
+
+bool GxTaskLayer::LoadSubLayer(const GxWString& fileName, int32_t index) {
+    GxSubLayerContent* subLayer = GetCurrentContent().GetSubLayer(index);
+    if (!subLayer) {
+        GxPrintError(
+            u"GxTaskLayer:サブレイヤーに読み込めません。インデックスを超えている可能性があります:%s "
+            u"index:%d\n",
+            fileName, index);
+        return false;
+    }
+    return subLayer->Load(fileName);
+}
 
 bool GxTaskLayer::SetSubLayerVisible(int32_t index, bool visible) {
     GxSubLayerContent* subLayer = GetCurrentContent().GetSubLayer(index);
@@ -178,17 +291,90 @@ bool GxTaskLayer::HasContent() const {
             return content.GetProject() != nullptr;
         case kGxLayerContentImagePattern:
             return content.GetImageSet() != nullptr;
+        case kGxLayerContentImage:
+            return content.GetTextureFlex() != nullptr;
+        case kGxLayerContentMovie:
+        case kGxLayerContentBlankTexture:
+        case kGxLayerContentTexture:
+            return content.GetTexture() != nullptr;
         default:
             return false;
     }
 }
 
+// The picture's size, not that of the power-of-two texture holding it.
+void GxTaskLayer::GetContentSize(int32_t* width, int32_t* height) const {
+    const GxLayerContent& content = GetCurrentContent();
+    *width = 0;
+    *height = 0;
+    switch (content.m_ContentType) {
+        case kGxLayerContentImage:
+            if (GxTextureFlex* flex = content.GetTextureFlex()) {
+                *width = static_cast<int32_t>(flex->GetImageWidth());
+                *height = static_cast<int32_t>(flex->GetImageHeight());
+            }
+            break;
+        case kGxLayerContentMovie:
+        case kGxLayerContentTexture:
+            if (GxTexture* texture = content.GetTexture()) {
+                *width = static_cast<int32_t>(texture->GetImageWidth());
+                *height = static_cast<int32_t>(texture->GetImageHeight());
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 int32_t GxTaskLayer::GetContentWidth() const {
-    return 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    GetContentSize(&width, &height);
+    return width;
 }
 
 int32_t GxTaskLayer::GetContentHeight() const {
-    return 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    GetContentSize(&width, &height);
+    return height;
+}
+
+void GxTaskLayer::StopMovie() {
+    if (GxMovieChannelsBase* channels = GxLayerMovieChannels(GetCurrentContent())) {
+        channels->Stop(GetCurrentContent().m_MyChannel);
+    }
+}
+
+bool GxTaskLayer::PlayMovie(int32_t volume) {
+    GxLayerContent& content = GetCurrentContent();
+    if (content.m_ContentType != kGxLayerContentMovie || !content.GetTexture()) return false;
+    if (GxCore::GetInstance()->GetSystemConfigOrDefaults().m_NoMovie) return true;
+    GxMovieChannelsBase* channels = GxLayerMovieChannels(content);
+    if (!channels) return false;
+    const bool opened = channels->Open(content.m_MyChannel, content.m_ContentFileName,
+                                       static_cast<GxTextureMovie*>(content.GetTexture()));
+    channels->SetLoopStart(content.m_MyChannel, content.m_LoopStartPos);
+    channels->Play(content.m_MyChannel, content.m_LoopCount, volume);
+    return opened;
+}
+
+GxMoviePlayerBase* GxTaskLayer::GetMoviePlayer() {
+    const GxLayerContent& content = GetCurrentContent();
+    GxMovieChannelsBase* channels = GxLayerMovieChannels(content);
+    return channels ? channels->GetPlayer(content.m_MyChannel) : nullptr;
+}
+
+bool GxTaskLayer::IsMoviePlaying() {
+    const GxLayerContent& content = GetCurrentContent();
+    GxMovieChannelsBase* channels = GxLayerMovieChannels(content);
+    return channels && channels->IsPlaying(content.m_MyChannel);
+}
+
+double GxTaskLayer::GetMoviePosition() {
+    const GxLayerContent& content = GetCurrentContent();
+    GxMovieChannelsBase* channels = GxLayerMovieChannels(content);
+    return channels ? channels->GetPosition(content.m_MyChannel) : 0.0;
 }
 
 void GxTaskLayer::StartShake(const GxVector3& amplitude, int32_t milliseconds) {
@@ -259,6 +445,12 @@ void GxTaskLayer::UpdateShake(int64_t elapsed) {
 
 int32_t GxTaskLayer::Update(int32_t step, int64_t elapsed) {
     GxTaskActor::Update(step, elapsed);
+    // A movie that has ended takes itself away.
+    const GxLayerContent& current = GetCurrentContent();
+    if (current.m_ContentType == kGxLayerContentMovie && !m_Transit.m_Transit &&
+        current.m_MovieAutoDisappear && !IsMoviePlaying()) {
+        Unload(m_MovieAutoDisappearTime);
+    }
     if (m_Transit.m_Transit) UpdateWorldMatrix(GetOtherContent());
     UpdateWorldMatrix(GetCurrentContent());
     if (m_Shake) UpdateShake(elapsed);

@@ -20,6 +20,8 @@
 #include "core/layer_content.h"
 #include "core/task_actor.h"
 
+class GxMoviePlayerBase;
+
 // Task type of every layer.
 constexpr int32_t kGxTaskTypeLayer = 1;
 // The render list layers draw in.
@@ -62,11 +64,28 @@ public:
     // One pattern of an image of an image set; true when the image exists.
     virtual bool LoadImagePattern(const GxWString& imageSetName, const GxWString& imageName,
                                   int32_t patternIndex, int32_t fadeTime);
+    // An image file; a missing file shows the configuration's placeholder
+    // image and prints its name over it. The result of making the picture.
+    virtual bool LoadImage(const GxWString& fileName, int32_t fadeTime);
     // A colour (0xAARRGGBB) over the whole screen.
     virtual bool LoadSolidColor(uint32_t argb, int32_t fadeTime);
+    // A movie drawn into a width x height texture, played in channel 1 or 2
+    // (by content slot). With playAndDisappear it starts at once and the layer
+    // unloads itself (over the automatic-unload time) when it has ended.
+    // loopCount counts plays; the channel gets the further loops.
+    virtual bool LoadMovie(const GxWString& fileName, int32_t width, int32_t height, int32_t loopCount,
+                           double loopStartPos, int32_t volume, bool playAndDisappear, int32_t fadeTime);
+    // An empty 32-bit texture of the size.
+    virtual bool CreateBlankTexture(int32_t width, int32_t height, int32_t fadeTime);
+    // A texture of one file, or of several image files blended over the first.
+    virtual bool LoadTexture(const GxWString& fileName, int32_t fadeTime);
+    virtual bool LoadTextureFiles(const std::vector<GxWString>& fileNames, int32_t fadeTime);
     // Fades the current content out to nothing.
     virtual void Unload(int32_t fadeTime);
 
+    // Loads the image of a sub-layer of the current content (it stays hidden);
+    // false with a report for an index that has none.
+    virtual bool LoadSubLayer(const GxWString& fileName, int32_t index);
     // m_Visible of a sub-layer of the current content (and of the other
     // content's sub-layer of the same index); false with a report for an
     // index that has none.
@@ -84,6 +103,14 @@ public:
     const GxLayerContent& GetOtherContent() const { return m_Contents[1 - m_IndexPos]; }
     // The current content holds its resource (a solid colour holds none).
     virtual bool HasContent() const;
+
+    // The current content's movie channel: stop, (re)start from its loop
+    // settings, the player, whether it plays, its position in seconds.
+    virtual void StopMovie();
+    virtual bool PlayMovie(int32_t volume);
+    virtual GxMoviePlayerBase* GetMoviePlayer();
+    virtual bool IsMoviePlaying();
+    virtual double GetMoviePosition();
 
     // amplitude x and y in pixels; milliseconds below 0 shake until StopShake.
     virtual void StartShake(const GxVector3& amplitude, int32_t milliseconds);
@@ -116,9 +143,15 @@ private:
     void FinishLoad(int32_t fadeTime);
     // The sub-layer of the current content, or null with a report.
     bool SetSubLayerVisible(int32_t index, bool visible);
+    // Kinds 3, 6 and 8: the picture's size; others 0 x 0.
+    void GetContentSize(int32_t* width, int32_t* height) const;
+    // The start of a load that makes its picture after the clear.
+    GxLayerContent& BeginClearedLoad();
     void UpdateWorldMatrix(GxLayerContent& content);
     void UpdateShake(int64_t elapsed);
     void DrawContent(GxLayerContent& content, float weight);
+    void DrawAnimation(GxLayerContent& content, uint32_t diffuse, uint32_t additive, uint32_t blendMode);
+    void DrawSubLayers(GxLayerContent& content, float x, float y, uint32_t blendMode);
 
     GxLayerContent m_Contents[2];
     int32_t m_LayerType = 0;

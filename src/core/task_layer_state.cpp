@@ -1,6 +1,7 @@
 // Saving and loading a layer: the actor's keys, both contents, then the
 // layer's own keys; a load makes the contents' resources again.
 #include "core/core.h"
+#include "core/movie_channels.h"
 #include "core/state_sync_internal.h"
 #include "core/task_layer.h"
 #include "foundation/content_sync.h"
@@ -29,6 +30,13 @@ bool GxTaskLayer::SyncFields(Sync& sync, Self& self) {
 }
 
 bool GxTaskLayer::SaveState(GxContentWriterBase& writer) {
+    // A playing movie is saved with where it is and the loops it has left.
+    for (GxLayerContent& content : m_Contents) {
+        if (GxMovieChannelsBase* channels = GxLayerMovieChannels(content)) {
+            content.m_MovieCurrentTime = channels->GetPosition(content.m_MyChannel);
+            content.m_LoopCount = channels->GetLoopsLeft(content.m_MyChannel);
+        }
+    }
     const bool actorSaved = GxTaskActor::SaveState(writer);
     GxContentSyncWriter sync(writer);
     return SyncFields(sync, *this) && actorSaved;

@@ -128,5 +128,8 @@ bool GxTaskNcEffectInstantLoad2D::LoadAndStart(const GxWString& fileName, const 
     GxNcProjectEx* project = service.CreateProject(fileName, secondPath);
     GxNcMotion* motion = project ? service.FindMotion(project, motionGroupName, motionName) : nullptr;
     Start(project, motion, x, y, z, scale, 0);
-    return motion != nullptr;
+    if (!motion) return false;
+    // The time the load took is not made up by catch-up steps.
+    GxCore::GetInstance()->GetFrameTimer().Reset();
+    return true;
 }

@@ -118,9 +118,12 @@ TEST_F(GxTaskNcEffectTest, AnInstantLoadEffectHoldsItsProjectUntilItIsKilled) {
     auto* effect = new GxTaskNcEffectInstantLoad2D(scene, scene, u"fx", 3);
     EXPECT_EQ(scene->FindTaskLocal(u"fx", 3), effect);
     EXPECT_EQ(effect->GetTaskLocalIndex(), 3);
+    GxFrameTimer& timer = world.core.GetFrameTimer();
+    timer.SetFrameTime(250'000);
     EXPECT_TRUE(
         effect->LoadAndStart(u"gnc/own.gnc", u"gnc/gis/", u"g", u"m", 5, 6, 7, GxVector4(1, 1, 1, 0)));
     EXPECT_EQ(own.refs, 1);
+    EXPECT_EQ(timer.GetFrameTime(), 0) << "the load's time is not caught up";
     // Loading again gives the first reference back.
     EXPECT_TRUE(
         effect->LoadAndStart(u"gnc/own.gnc", u"gnc/gis/", u"g", u"m", 5, 6, 7, GxVector4(1, 1, 1, 0)));
@@ -130,8 +133,10 @@ TEST_F(GxTaskNcEffectTest, AnInstantLoadEffectHoldsItsProjectUntilItIsKilled) {
 
     // A motion that does not exist: false, the reference is held until the first update kills the task.
     auto* missing = new GxTaskNcEffectInstantLoad2D(world.root, nullptr, nullptr, 0);
+    timer.SetFrameTime(250'000);
     EXPECT_FALSE(missing->LoadAndStart(u"gnc/own.gnc", u"", u"g", u"gone", 0, 0, 0, GxVector4(1, 1, 1, 0)));
     EXPECT_EQ(own.refs, 1);
+    EXPECT_EQ(timer.GetFrameTime(), 250'000);
     EXPECT_EQ(Play(missing), (std::vector<std::string>{"dead"}));
     EXPECT_EQ(own.refs, 0);
 }
