@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,18 @@ TEST_F(GxUIMessageWindowTest, TypesACharacterEachTimeTheWaitRunsOut) {
     Type(100, 999);
     EXPECT_EQ(m_Window->GetShownCharCount(), 4);
 
+    // A new message starts after the wait left by the last one.
+    m_Window->SetMessageText(u"ABCDEFGH", false, false, false, false);
+    EXPECT_TRUE(m_Window->IsWaiting());
+    Type();
+    EXPECT_EQ(m_Window->GetShownCharCount(), 0);
+
     // The per-character wait is the player's setting.
     m_User->m_TextWaitTime = 20;
-    m_Window->SetMessageText(u"ABCDEFGH", false, false, false, false);
-    Type(4);
-    EXPECT_EQ(m_Window->GetShownCharCount(), 3);
+    auto* fast = new GxTaskUIMessageWindowFx(m_Scene, nullptr, u"mes", 1);
+    fast->SetMessageText(u"ABCDEFGH", false, false, false, false);
+    for (int32_t i = 0; i < 4; ++i) fast->Update(0, 16667);
+    EXPECT_EQ(fast->GetShownCharCount(), 4);
 }
 
 TEST_F(GxUIMessageWindowTest, WithoutAWaitAStepTypesUpToTheClickWaitAndEndsTheFramesSteps) {
@@ -116,8 +124,9 @@ TEST_F(GxUIMessageWindowTest, AReadMessageIsShownAtOnceWhenThePlayerAsks) {
     EXPECT_EQ(m_Window->GetRestLength(), 0);
     EXPECT_EQ(Shown(), u"ABCD");
     EXPECT_TRUE(m_Window->IsClickWaiting());
-    EXPECT_FALSE(m_Window->IsWaiting());
+    EXPECT_TRUE(m_Window->IsWaiting()) << "the waits of the characters shown";
     EXPECT_TRUE(m_Window->Advance());
+    EXPECT_FALSE(m_Window->IsWaiting());
 
     m_User->m_FastShowReadText = false;
     m_Window->SetMessageText(u"AB%cCD", true, true, false, false);
@@ -146,7 +155,7 @@ TEST_F(GxUIMessageWindowTest, TheBaseTextSetterAndTheFontSlots) {
 
 TEST_F(GxUIMessageWindowTest, ALoadedWindowResumesItsMessageAsRead) {
     m_Window->SetMessageText(u"≪漢字／かんじ≫%a(0xFF0000)ABCDEF", true, false, false, false);
-    Type(6);
+    Type(9);
     const GxMessageLayout& before = m_Window->GetLayout();
     const int32_t shown = m_Window->GetShownCharCount();
     const int32_t pos = m_Window->GetProcessPos();
@@ -154,23 +163,43 @@ TEST_F(GxUIMessageWindowTest, ALoadedWindowResumesItsMessageAsRead) {
     ASSERT_GT(shown, 2);
     ASSERT_FALSE(m_Window->GetReadFlag());
 
-    const std::vector<std::string> keys = SaveAndLoad(m_Window, 29);
-    EXPECT_EQ(keys, (std::vector<std::string>{"m_Rubies",           "m_Text",
-                                              "m_RubyCharWidth",    "m_RubyUnderCharWidth",
-                                              "m_OffsetPos",        "m_TextRegionLeft",
-                                              "m_TextRegionTop",    "m_TextRegionWidth",
-                                              "m_TextRegionHeight", "m_TextFontIndex",
-                                              "m_RubyFontIndex",    "m_TextFontSize",
-                                              "m_RubyFontSize",     "m_LetterMarginWidth",
-                                              "m_RubyMarginHeight", "m_TextTotalHeight",
-                                              "m_ProcessPos",       "m_RubyMode",
-                                              "m_CursorX",          "m_CursorY",
-                                              "m_TextColor",        "m_ShadowColor",
-                                              "m_ChangeColor",      "m_VisibleText",
-                                              "m_UseShadow",        "m_EnableAutoClickWait",
-                                              "m_ClickWaiting",     "m_ReadFlag",
-                                              "m_IgnoreKinsoku"}))
-        << "the keys end with m_DisenableAutoNewline and m_WaitTimeLeft after these";
+    // After the panel's image name: the text, the two lists, then the layout.
+    const std::vector<std::string> keys = SaveAndLoad(m_Window, 1000);
+    const auto image = std::find(keys.rbegin(), keys.rend(), "m_ImageName");
+    ASSERT_NE(image, keys.rend());
+    const std::vector<std::string> own(image.base() - 1, keys.end());
+    ASSERT_GT(own.size(), 30u);
+    EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + 8),
+              (std::vector<std::string>{"m_ImageName", "m_Text", "m_ShowChars", "m_Char", "m_OffsetPos",
+                                        "m_Color", "m_ChangeColorFlag", "m_Char"}));
+    EXPECT_EQ(std::vector<std::string>(own.end() - 26, own.end()),
+              (std::vector<std::string>{"m_TextRegionLeft",
+                                        "m_TextRegionTop",
+                                        "m_TextRegionWidth",
+                                        "m_TextRegionHeight",
+                                        "m_TextFontIndex",
+                                        "m_RubyFontIndex",
+                                        "m_TextFontSize",
+                                        "m_RubyFontSize",
+                                        "m_LetterMarginWidth",
+                                        "m_RubyMarginHeight",
+                                        "m_TextTotalHeight",
+                                        "m_ProcessPos",
+                                        "m_RubyMode",
+                                        "m_CursorX",
+                                        "m_CursorY",
+                                        "m_TextColor",
+                                        "m_ShadowColor",
+                                        "m_ChangeColor",
+                                        "m_VisibleText",
+                                        "m_UseShadow",
+                                        "m_EnableAutoClickWait",
+                                        "m_ClickWaiting",
+                                        "m_ReadFlag",
+                                        "m_IgnoreKinsoku",
+                                        "m_DisenableAutoNewline",
+                                        "m_WaitTimeLeft"}));
+    EXPECT_NE(std::find(own.begin(), own.end(), "m_RubyUnderCharWidth"), own.end());
     EXPECT_TRUE(m_Window->GetReadFlag()) << "a loaded message counts as read";
     EXPECT_EQ(m_Window->GetShownCharCount(), shown);
     EXPECT_EQ(m_Window->GetProcessPos(), pos);

@@ -1,74 +1,8 @@
 #include "ui/ui_text_panel.h"
 
-#include "core/actor_params.h"
 #include "core/db_engine_tables.h"
-#include "core/system_config.h"
-#include "graphics/font_slots.h"
-#include "graphics/gdi_font_map.h"
-#include "ui/message_draw.h"
 #include "ui/ui_image_widget.h"
 #include "ui/ui_state_internal.h"
-#include "ui/ui_text_settings.h"
-
-// ---- GxUITextBoxStyle ----
-
-GxUITextBoxStyle::GxUITextBoxStyle() {
-    const GxSystemConfig& config = GxUIConfig();
-    m_TextFontSize = config.m_FontSize[kDefaultFontIndex];
-    m_EdgeColor = config.m_SystemEdgeColor;
-}
-
-void GxUITextBoxStyle::SetTextFontIndex(int32_t index) {
-    m_TextFontIndex = index;
-    m_TextFontSize = GxUIFontSize(GxUIConfig(), index, m_TextFontSize);
-}
-
-GxRect GxUITextBoxStyle::BoxOf(const GxTaskUIBase& widget) {
-    const GxVector3 pos = widget.GetWorldPos();
-    const int32_t left = GxTruncateToS32(pos.x) + widget.GetClientLeft();
-    const int32_t top = GxTruncateToS32(pos.y) + widget.GetClientTop();
-    return GxRect{left, top, left + widget.GetClientWidth(), top + widget.GetClientHeight()};
-}
-
-namespace {
-
-template <typename Font>
-using BoxDrawer = void (*)(GxRect*, Font*, const char16_t*, const GxRect&, uint32_t, uint32_t, uint32_t,
-                           uint32_t, char16_t);
-
-template <typename Font>
-BoxDrawer<Font> PickDrawer(GxUITextAlign align, BoxDrawer<Font> leftTop, BoxDrawer<Font> centerH,
-                           BoxDrawer<Font> center) {
-    switch (align) {
-        case GxUITextAlign::CenterH:
-            return centerH;
-        case GxUITextAlign::Center:
-            return center;
-        case GxUITextAlign::LeftTop:
-            break;
-    }
-    return leftTop;
-}
-
-}  // namespace
-
-void GxUITextBoxStyle::Draw(const GxTaskActor& actor, const GxWString& text, const GxRect& box,
-                            GxUITextAlign align) const {
-    const uint32_t color = GxScaleColorAlpha(m_TextColor, actor.GetAlpha());
-    const uint32_t edge = GxScaleColorAlpha(m_EdgeColor, actor.GetAlpha());
-    const auto blend = static_cast<uint32_t>(actor.GetBlendMode());
-    const GxWChar newline = GxUIConfig().m_LineBreakChar;
-    GxRect covered;
-    if (GxFontData* font = GxGetUserFontData(m_TextFontIndex); font && font->IsCreated()) {
-        PickDrawer<GxFontData>(align, GxDrawFontDataTextBox, GxDrawFontDataTextBoxCenterH,
-                               GxDrawFontDataTextBoxCenter)(&covered, font, text.c_str(), box, color, 0, edge,
-                                                            blend, newline);
-    } else if (GxGDIFontMap* map = GxGetGDIFontMap(m_TextFontIndex)) {
-        PickDrawer<GxGDIFontMap>(align, GxDrawFontMapTextBox, GxDrawFontMapTextBoxCenterH,
-                                 GxDrawFontMapTextBoxCenter)(&covered, map, text.c_str(), box, color, 0, edge,
-                                                             blend, newline);
-    }
-}
 
 // ---- GxUITextPanelBase ----
 
@@ -88,11 +22,7 @@ void GxUITextPanelBase<Panel>::ApplyModuleData(const DBUIModuleRecord& record) {
 
 template <typename Panel>
 int32_t GxUITextPanelBase<Panel>::Draw(int32_t drawParam, int32_t listIndex) {
-    const int32_t align = m_TextStyle.m_AutoAlign;
-    return DrawWithAlign(drawParam, listIndex,
-                         align == 1   ? GxUITextAlign::CenterH
-                         : align == 2 ? GxUITextAlign::Center
-                                      : GxUITextAlign::LeftTop);
+    return DrawWithAlign(drawParam, listIndex, m_TextStyle.GetAlign());
 }
 
 template <typename Panel>
@@ -106,16 +36,12 @@ int32_t GxUITextPanelBase<Panel>::DrawWithAlign(int32_t drawParam, int32_t listI
 
 template <typename Panel>
 bool GxUITextPanelBase<Panel>::SaveState(GxContentWriterBase& writer) {
-    const bool panelSaved = Panel::SaveState(writer);
-    GxContentSyncWriter sync(writer);
-    return GxUITextBoxStyle::SyncFields(sync, m_TextStyle) && panelSaved;
+    return GxUISaveAfter<Panel>(*this, writer);
 }
 
 template <typename Panel>
 bool GxUITextPanelBase<Panel>::LoadState(GxContentReaderBase& reader) {
-    const bool panelLoaded = Panel::LoadState(reader);
-    GxContentSyncReader sync(reader);
-    return GxUITextBoxStyle::SyncFields(sync, m_TextStyle) && panelLoaded;
+    return GxUILoadAfter<Panel>(*this, reader);
 }
 
 template class GxUITextPanelBase<GxTaskUIPanelFx>;

@@ -1,7 +1,5 @@
 // Widgets that draw the widget base's m_Text wrapped in their client box,
 // lines breaking at "|" and at the box's width; they read no escapes.
-//   GxUITextBoxStyle          - font slot, colours and alignment of such a text,
-//                               and its drawing (text panels, text buttons)
 //   GxUITextPanelBase<Panel>  - a text panel on either panel base
 //   GxTaskUITextPanelFx       - on a free texture (the novel's name plate)
 //   GxTaskUITextPanelIs       - on an image-set cell
@@ -12,51 +10,8 @@
 
 #include <cstdint>
 
-#include "foundation/math_vector.h"
 #include "ui/ui_panel.h"
-
-// How a text box places its lines.
-enum class GxUITextAlign : uint8_t {
-    LeftTop,
-    CenterH,  // each line centred across, from the top
-    Center,   // lines and block centred both ways
-};
-
-struct GxUITextBoxStyle {
-    static constexpr int32_t kDefaultFontIndex = 2;
-
-    // Font slot 2 with its configured size, white text, the system edge colour,
-    // lines centred across.
-    GxUITextBoxStyle();
-
-    // The font slot (0-5) and its configured size; a slot outside them keeps the size.
-    void SetTextFontIndex(int32_t index);
-    // The client rectangle at the widget's world position (whole pixels); the
-    // widget's scale does not apply to the text.
-    static GxRect BoxOf(const GxTaskUIBase& widget);
-    // The text in the box, each line outlined in the edge colour and then drawn
-    // in the text colour (both faded by the actor's alpha), with the slot's user
-    // bitmap font when it is created, else its font map. The caller has begun the scene.
-    void Draw(const GxTaskActor& actor, const GxWString& text, const GxRect& box, GxUITextAlign align) const;
-
-    template <typename Sync, typename Self>
-    static bool SyncFields(Sync& sync, Self& self) {
-        sync.Value("m_TextFontIndex", self.m_TextFontIndex);
-        sync.Value("m_TextFontSize", self.m_TextFontSize);
-        sync.Value("m_TextColor", self.m_TextColor);
-        sync.Value("m_EdgeColor", self.m_EdgeColor);
-        sync.Value("m_UseEdge", self.m_UseEdge);
-        sync.Value("m_AutoAlign", self.m_AutoAlign);
-        return sync.Ok();
-    }
-
-    int32_t m_TextFontIndex = kDefaultFontIndex;
-    int32_t m_TextFontSize = 24;
-    uint32_t m_TextColor = 0xFFFFFFFFu;
-    uint32_t m_EdgeColor = 0x80000000u;
-    bool m_UseEdge = true;  // kept and saved; the outline is always drawn
-    int32_t m_AutoAlign = 1;
-};
+#include "ui/ui_text_box.h"
 
 template <typename Panel>
 class GxUITextPanelBase : public Panel {
@@ -82,6 +37,11 @@ public:
     uint32_t GetEdgeColor() const { return m_TextStyle.m_EdgeColor; }
     void SetAutoAlign(int32_t align) { m_TextStyle.m_AutoAlign = align; }
     int32_t GetAutoAlign() const { return m_TextStyle.m_AutoAlign; }
+
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self) {
+        return GxUITextBoxStyle::SyncFields(sync, self.m_TextStyle);
+    }
 
 protected:
     // The drawing: the background and the text with the alignment given.

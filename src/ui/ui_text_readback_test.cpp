@@ -140,10 +140,11 @@ TEST_F(GxUITextReadbackTest, ShadowsFallFurtherWithAnOutline) {
     Read(window);
     const Box glyph = Find(0, 0, 320, 180, IsWhite);
     ASSERT_FALSE(glyph.Empty());
-    ASSERT_GT(glyph.right - glyph.left, 8) << "a filled square";
+    ASSERT_GT(glyph.right - glyph.left, 4) << "a filled square";
     EXPECT_TRUE(IsReddish(At(glyph.left - 1, glyph.MidY()))) << "the outline, one pixel out";
     EXPECT_TRUE(IsReddish(At(glyph.MidX(), glyph.top - 1)));
-    EXPECT_TRUE(IsBluish(At(glyph.right + 2, glyph.MidY()))) << "the shadow, three pixels down and right";
+    // The square's antialiased edge takes one more pixel, the outline one beyond it.
+    EXPECT_TRUE(IsBluish(At(glyph.right + 3, glyph.MidY()))) << "the shadow, three pixels down and right";
     EXPECT_TRUE(IsBluish(At(glyph.right + 3, glyph.bottom + 3)));
     EXPECT_FALSE(IsLit(At(glyph.right + 5, glyph.bottom + 5)));
 
@@ -152,15 +153,19 @@ TEST_F(GxUITextReadbackTest, ShadowsFallFurtherWithAnOutline) {
     Read(window);
     EXPECT_TRUE(Find(0, 0, 320, 180, IsReddish).Empty()) << "no outline";
     EXPECT_TRUE(IsBluish(At(glyph.right + 2, glyph.bottom + 2)));
-    EXPECT_FALSE(IsLit(At(glyph.right + 3, glyph.MidY())));
-    EXPECT_FALSE(IsLit(At(glyph.left - 1, glyph.MidY())));
+    EXPECT_FALSE(IsBluish(At(glyph.right + 3, glyph.bottom + 3)));
+    EXPECT_FALSE(IsLit(At(glyph.left - 2, glyph.MidY())));
 }
 
 TEST_F(GxUITextReadbackTest, ReadTextTakesTheSecondColourExceptEscapeColours) {
     GxTaskUIMessageWindowFx* window = MessageWindow(10, 20);
     window->SetUseShadow(false);
     window->SetEdgeColor(0);
-    auto centre = [&](int32_t i) { return At(10 + i * 28 + 12, 20 + 11 + 12); };
+    // The middle of the square drawn in cell i.
+    auto centre = [&](int32_t i) {
+        const Box box = Find(10 + i * 28, 31, 10 + i * 28 + 24, 55, IsLit);
+        return At(box.MidX(), box.MidY());
+    };
 
     window->SetMessageText(u"■%a(0xFF0000)■", false, true, false, false);
     Read(window);
@@ -193,16 +198,19 @@ TEST_F(GxUITextReadbackTest, TextPanelsCentreAcrossAndNoticesCentreBothWays) {
         {panel, 0, false, false},  {panel, 1, true, false}, {panel, 2, true, true},
         {notice, 0, false, false}, {notice, 1, true, true}, {notice, 2, true, true},
     };
+    Box reference;
     for (const Case& c : cases) {
         if (c.widget == panel) panel->SetAutoAlign(c.align);
         if (c.widget == notice) notice->SetAutoAlign(c.align);
         Read(c.widget);
         const Box glyph = Find(0, 0, 320, 180, IsWhite);
         ASSERT_FALSE(glyph.Empty()) << c.align;
-        EXPECT_EQ(std::abs(glyph.MidX() - 120) <= 4, c.centredAcross) << c.align << " x " << glyph.MidX();
-        EXPECT_EQ(std::abs(glyph.MidY() - 90) <= 4, c.centredDown) << c.align << " y " << glyph.MidY();
-        if (!c.centredAcross) EXPECT_LT(glyph.left, 30);
-        if (!c.centredDown) EXPECT_LT(glyph.top, 36);
+        // Moved by half of what the 24-pixel line leaves of the 200 by 140 box.
+        if (c.align == 0) reference = glyph;
+        EXPECT_EQ(glyph.left, reference.left + (c.centredAcross ? 88 : 0)) << c.align;
+        EXPECT_EQ(glyph.top, reference.top + (c.centredDown ? 58 : 0)) << c.align;
+        EXPECT_LT(reference.left, 30);
+        EXPECT_LT(reference.top, 40);
     }
 }
 

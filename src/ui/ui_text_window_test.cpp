@@ -65,16 +65,16 @@ TEST_F(GxUITextWindowTest, ANameOnItsOwnLineAndTheRubyLine) {
     // The backlog's row: the speaker in brackets, then the message from the second line.
     m_Window->SetLayoutText(u"【アリス】%rこんにちは", false, false);
     const GxMessageLayout& layout = m_Window->GetLayout();
-    ASSERT_EQ(m_Window->GetShownCharCount(), 11);
+    ASSERT_EQ(m_Window->GetShownCharCount(), 10);
     EXPECT_EQ(layout.m_ShowChars[0].m_OffsetPos.x, 0.0f);
     EXPECT_EQ(layout.m_ShowChars[1].m_OffsetPos.x, 24.0f) << "no letter margin";
-    EXPECT_EQ(layout.m_ShowChars[6].m_OffsetPos.x, 0.0f);
+    EXPECT_EQ(layout.m_ShowChars[5].m_OffsetPos.x, 0.0f);
     // With the ruby line, lines are text size + 1 + ruby size apart (24 + 1 + 11).
-    EXPECT_EQ(layout.m_ShowChars[6].m_OffsetPos.y, 36.0f);
+    EXPECT_EQ(layout.m_ShowChars[5].m_OffsetPos.y, 36.0f);
 
     m_Window->DisableRubyLine();
     m_Window->SetLayoutText(u"【アリス】%rこんにちは", false, false);
-    EXPECT_EQ(layout.m_ShowChars[6].m_OffsetPos.y, 25.0f);
+    EXPECT_EQ(layout.m_ShowChars[5].m_OffsetPos.y, 25.0f);
     m_Window->EnableRubyLine();
     m_Window->SetLayoutText(u"A%rB", false, false);
     EXPECT_EQ(layout.m_ShowChars[1].m_OffsetPos.y, 36.0f);

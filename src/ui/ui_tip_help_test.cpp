@@ -120,16 +120,18 @@ TEST_F(GxUITipHelpTest, TheBackgroundIsTheCellsCornersEdgesAndMiddleInTiles) {
     m_Tip->Draw(0, GxTaskUIBase::kRenderList);
     ASSERT_EQ(m_Draw.calls.size(), 12u);
     const GxNcDrawCall& first = m_Draw.calls[0];
-    const float texel = (first.uv.right - first.uv.left) / 16.0f;
-    ASSERT_GT(texel, 0.0f);
+    const float texelX = (first.uv.right - first.uv.left) / 16.0f;
+    const float texelY = (first.uv.bottom - first.uv.top) / 16.0f;
+    ASSERT_GT(texelX, 0.0f);
+    ASSERT_GT(texelY, 0.0f);
     const float sources[] = {0, 16, 16, 48};  // by column; by row 0, 16, 48
     for (int32_t row = 0; row < 3; ++row) {
         for (int32_t column = 0; column < 4; ++column) {
             const GxNcDrawCall& tile = m_Draw.calls[static_cast<size_t>(row * 4 + column)];
             EXPECT_NEAR(tile.points[0].x - first.points[0].x, column * 16.0f, 0.01f);
             EXPECT_NEAR(tile.points[0].y - first.points[0].y, row * 16.0f, 0.01f);
-            EXPECT_NEAR((tile.uv.left - first.uv.left) / texel, sources[column], 0.01f);
-            EXPECT_NEAR((tile.uv.top - first.uv.top) / texel, row == 2 ? 48.0f : row * 16.0f, 0.01f);
+            EXPECT_NEAR((tile.uv.left - first.uv.left) / texelX, sources[column], 0.01f);
+            EXPECT_NEAR((tile.uv.top - first.uv.top) / texelY, row == 2 ? 48.0f : row * 16.0f, 0.01f);
         }
     }
 
