@@ -7,21 +7,15 @@
 #include <functional>
 #include <vector>
 
-#include "core/ui_test_fixture.h"
 #include "graphics/font_slots.h"
 #include "graphics/gdi_font_map.h"
-#include "graphics/texture_factory.h"
-#include "platform/gpu/gpu_device.h"
-#include "support/graphics/graphics_device_fixture.h"
 #include "support/platform/gpu_draw_fixture.h"
-#include "support/platform/gpu_test_device.h"
+#include "support/ui/ui_readback_fixture.h"
 #include "ui/ui_message_window.h"
 #include "ui/ui_text_panel.h"
 #include "ui/ui_tip_help.h"
 
 namespace {
-
-constexpr uint32_t kBlack = 0xFF000000u;
 
 uint32_t Red(uint32_t c) {
     return (c >> 16) & 0xFF;
@@ -52,37 +46,20 @@ struct Box {
     int32_t MidY() const { return (top + bottom) / 2; }
 };
 
-class GxUITextReadbackTest : public GxGraphicsDeviceFixture {
+class GxUITextReadbackTest : public GxUIReadbackFixture {
 protected:
     void SetUp() override {
-        GxGraphicsDeviceFixture::SetUp();
-        ASSERT_TRUE(Start());
+        GxUIReadbackFixture::SetUp();
         // Font slots 0-2 in the default face at the configured sizes.
         const int32_t sizes[] = {11, 15, 24};
         for (int32_t slot = 0; slot < 3; ++slot) GxGetGDIFontMap(slot)->SetFont(sizes[slot], nullptr);
-        m_Scene = new GxRecordingScene(m_World.root, u"SeqTest");
     }
     void TearDown() override {
         m_World.core.DeleteTaskManage();
         for (int32_t slot = 0; slot < 3; ++slot) GxGetGDIFontMap(slot)->Clear();
-        GxGetTextureFactory().Clear();
-        GxGraphicsDeviceFixture::TearDown();
+        GxUIReadbackFixture::TearDown();
     }
 
-    void Read(GxTaskUIBase* widget) {
-        EXPECT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
-        GxGraphics::EndScene();
-        widget->Draw(0, GxTaskUIBase::kRenderList);
-        GxGpuDevice* device = GxGraphics::Device();
-        GxGpuRef<GxGpuSurface> back;
-        device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
-        m_Pixels = GxGpuReadPixels32(*device, back.Get());
-    }
-    uint32_t At(int32_t x, int32_t y) const {
-        if (x < 0 || y < 0 || x >= 320 || y >= 180) return kBlack;
-        return m_Pixels[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)];
-    }
     // The pixels passing the test inside [x0, x1) by [y0, y1).
     Box Find(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
              const std::function<bool(uint32_t)>& test) const {
@@ -105,10 +82,6 @@ protected:
         m_World.MakeCurrent(0, m_Scene);
         return window;
     }
-
-    GxUITestWorld m_World;
-    GxRecordingScene* m_Scene = nullptr;
-    std::vector<uint32_t> m_Pixels;
 };
 
 TEST_F(GxUITextReadbackTest, ATypedLineOfCJKTextInTheDefaultFace) {
@@ -120,12 +93,12 @@ TEST_F(GxUITextReadbackTest, ATypedLineOfCJKTextInTheDefaultFace) {
     auto cellLit = [&](int32_t i) { return !Find(10 + i * 28, 31, 10 + i * 28 + 24, 55, IsLit).Empty(); };
 
     window->Update(0, 16667);
-    Read(window);
+    DrawAndRead(window);
     EXPECT_TRUE(cellLit(0));
     EXPECT_FALSE(cellLit(1)) << "one character typed so far";
 
     window->Update(0, 1000000);
-    Read(window);
+    DrawAndRead(window);
     for (int32_t i = 0; i < 4; ++i) EXPECT_TRUE(cellLit(i)) << i;
     EXPECT_TRUE(Find(10 + 4 * 28, 20, 10 + 4 * 28 + 60, 60, IsLit).Empty()) << "nothing past the text";
     EXPECT_TRUE(Find(0, 0, 320, 20, IsLit).Empty()) << "nothing above the window";
@@ -137,7 +110,7 @@ TEST_F(GxUITextReadbackTest, ShadowsFallFurtherWithAnOutline) {
     window->SetEdgeColor(0xFFFF0000u);
     window->SetMessageText(u"■", false, false, false, false);
     window->ShowAll(true, false);
-    Read(window);
+    DrawAndRead(window);
     const Box glyph = Find(0, 0, 320, 180, IsWhite);
     ASSERT_FALSE(glyph.Empty());
     ASSERT_GT(glyph.right - glyph.left, 4) << "a filled square";
@@ -150,7 +123,7 @@ TEST_F(GxUITextReadbackTest, ShadowsFallFurtherWithAnOutline) {
 
     // Without an outline the shadow falls two pixels.
     window->SetEdgeColor(0);
-    Read(window);
+    DrawAndRead(window);
     EXPECT_TRUE(Find(0, 0, 320, 180, IsReddish).Empty()) << "no outline";
     EXPECT_TRUE(IsBluish(At(glyph.right + 2, glyph.bottom + 2)));
     EXPECT_FALSE(IsBluish(At(glyph.right + 3, glyph.bottom + 3)));
@@ -168,13 +141,13 @@ TEST_F(GxUITextReadbackTest, ReadTextTakesTheSecondColourExceptEscapeColours) {
     };
 
     window->SetMessageText(u"■%a(0xFF0000)■", false, true, false, false);
-    Read(window);
+    DrawAndRead(window);
     EXPECT_TRUE(GxGpuColorNear(centre(0), m_World.config->m_MeswinTextColor1)) << std::hex << centre(0);
     EXPECT_TRUE(GxGpuColorNear(centre(1), 0xFFFF0000u)) << std::hex << centre(1);
 
     window->SetMessageText(u"■%a(0xFF0000)■", false, false, false, false);
     window->ShowAll(true, false);
-    Read(window);
+    DrawAndRead(window);
     EXPECT_TRUE(GxGpuColorNear(centre(0), m_World.config->m_MeswinTextColor0)) << std::hex << centre(0);
     EXPECT_TRUE(GxGpuColorNear(centre(1), 0xFFFF0000u));
 }
@@ -202,7 +175,7 @@ TEST_F(GxUITextReadbackTest, TextPanelsCentreAcrossAndNoticesCentreBothWays) {
     for (const Case& c : cases) {
         if (c.widget == panel) panel->SetAutoAlign(c.align);
         if (c.widget == notice) notice->SetAutoAlign(c.align);
-        Read(c.widget);
+        DrawAndRead(c.widget);
         const Box glyph = Find(0, 0, 320, 180, IsWhite);
         ASSERT_FALSE(glyph.Empty()) << c.align;
         // Moved by half of what the 24-pixel line leaves of the 200 by 140 box.
@@ -220,7 +193,7 @@ TEST_F(GxUITextReadbackTest, TheBalloonsRowsBreakAtTheBar) {
     tip->SetPos(GxVector3(50, 40, 0));
     tip->SetText(u"■|■");
     tip->Show();
-    Read(tip);
+    DrawAndRead(tip);
     // Font slot 1 (15 pixels) from the padding (8): rows 15 pixels apart.
     const Box first = Find(50, 40, 90, 63, IsWhite);
     const Box second = Find(50, 63, 90, 90, IsWhite);

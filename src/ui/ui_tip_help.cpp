@@ -90,19 +90,12 @@ bool GxTaskUITipHelpIs::SetImagePath(const GxWString& path) {
 bool GxTaskUITipHelpIs::LoadImage() {
     m_Image = nullptr;
     if (m_ImageName.empty()) return true;
-    const GxWChar* const suffix[] = {u".png"};
-    GxNcOriginImage* found[1] = {nullptr};
-    if (!GxUIFindImages(*this, m_ImageSetName, m_ImageName, suffix, found, kTipMessages)) return false;
-    if (!found[0]) {
-        GxUIReportMissingImage(*this, kTipMessages, m_ImageName);
-        return false;
-    }
-    m_Image = found[0];
-    return true;
+    m_Image = GxUIFindImage(*this, m_ImageSetName, m_ImageName, kTipMessages, m_ImageName);
+    return m_Image != nullptr;
 }
 
 int32_t GxTaskUITipHelpIs::GetPatternCount() const {
-    return m_Image ? static_cast<int32_t>(m_Image->m_Patterns.size()) : 0;
+    return GxUIPatternCount(m_Image);
 }
 
 void GxTaskUITipHelpIs::SetTextFontIndex(int32_t index) {
