@@ -87,7 +87,7 @@ public:
         seen.cacheOn = cache.IsEnabled();
         seen.cacheCapacity = cache.GetCapacity();
         seen.cacheMaxFile = cache.GetMaxFileSize();
-        seen.workers = core.GetJobManage().GetWorkerCount();
+        seen.workers = core.GetSharedAssetManage()->GetJobManage().GetWorkerCount();
         seen.escapeAction = GxInputGetSystem().GetKeyMap(KC_KEYB_ESCAPE, 1);
         if (const DBCGModeRecord* row = GxGetEngineTables().m_CGModeViewer.GetRecord(0))
             seen.viewerCell = row->FileName[0];
