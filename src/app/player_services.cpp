@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "anim2d/nc_core_service.h"
 #include "anim2d/nc_image_set_factory.h"
 #include "anim2d/nc_project_factory.h"
 #include "script/builtin_default.h"
@@ -101,8 +102,13 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size) {
     return pixels;
 }
 
-GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot) {
+GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot)
+    : m_PreviousAnim2D(GxSetAnim2DService(&GxNcGetCoreService())) {
     if (frames > 0) m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
+}
+
+GxPlayerServices::~GxPlayerServices() {
+    GxSetAnim2DService(m_PreviousAnim2D);
 }
 
 GxCoreServices GxPlayerServices::Services() {
@@ -110,6 +116,7 @@ GxCoreServices GxPlayerServices::Services() {
     services.m_ScriptHost = &m_ScriptHost;
     services.m_Animation = &m_Animation;
     services.m_SharedAssetMakers.m_NcProjects = &m_SharedNcProjects;
+    services.m_Sound = &m_Sound;
     services.m_SystemScenes = &m_Scenes;
     services.m_FrameObserver = m_FrameLimit.get();
     services.m_Icon = GxPlayerIcon(&services.m_IconSize);

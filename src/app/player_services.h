@@ -4,9 +4,10 @@
 //   GxPlayerAnimationFactories - the animation library's two factories
 //   GxPlayerSharedNcProjects   - the animation projects of the shared assets
 //   GxPlayerServices           - every service the program has, with the
-//                                stand-in scenes, the frame limit and the icon
-// Sound and movies, the saved data and the game modules join as their
-// libraries are built.
+//                                sound (app/player_sound.h), the stand-in
+//                                scenes, the frame limit and the icon
+// Movies, the saved data and the game modules join as their libraries are
+// built.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "app/frame_limit.h"
+#include "app/player_sound.h"
 #include "app/start_scenes.h"
+#include "core/anim2d_service.h"
 #include "core/core_services.h"
 
 class GxPlayerScriptHost final : public GxScriptHostBase {
@@ -50,8 +53,12 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size);
 
 class GxPlayerServices {
 public:
-    // frames 0: no limit.
+    // frames 0: no limit. While it lives, the animation library serves the
+    // core's layers, effects and image-set pools.
     GxPlayerServices(int32_t frames, GxWString screenshot);
+    ~GxPlayerServices();
+    GxPlayerServices(const GxPlayerServices&) = delete;
+    GxPlayerServices& operator=(const GxPlayerServices&) = delete;
     // The set to hand to GxCore::SetServices; it points into this object.
     GxCoreServices Services();
     // False when a screenshot was asked for and could not be written.
@@ -61,6 +68,8 @@ private:
     GxPlayerScriptHost m_ScriptHost;
     GxPlayerAnimationFactories m_Animation;
     GxPlayerSharedNcProjects m_SharedNcProjects;
+    GxPlayerSound m_Sound;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
+    GxAnim2DServiceBase* m_PreviousAnim2D;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "anim2d/nc_core_service.h"
 #include "script/builtin_default.h"
 #include "script/script_host.h"
 
@@ -31,6 +32,7 @@ TEST(GxPlayerServicesTest, EveryBuiltServiceIsLentWithTheIcon) {
     const auto centre = static_cast<size_t>(services.m_IconSize / 2 * (services.m_IconSize + 1));
     EXPECT_EQ(services.m_Icon[centre] >> 24, 0xFFu);
     EXPECT_EQ(GxPlayerServices(0, GxWString()).Services().m_FrameObserver, nullptr) << "no frame limit";
+    EXPECT_EQ(&GxGetAnim2DService(), &GxNcGetCoreService()) << "the animation library serves the core";
 }
 
 }  // namespace
