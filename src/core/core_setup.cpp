@@ -8,6 +8,7 @@
 #include "core/debug_console.h"
 #include "core/fonts.h"
 #include "core/frame_render_targets.h"
+#include "core/image_set_pool.h"
 #include "core/input.h"
 #include "core/seq_base.h"
 #include "core/shared_asset.h"
@@ -33,6 +34,9 @@ constexpr const GxWChar* kSystemScopeScenes[] = {
     u"SeqBoot",   u"SeqTitle",      u"SeqOpening", u"SeqConfig",  u"SeqSave",  u"SeqLoad",
     u"SeqCGMode", u"SeqCGModeView", u"SeqRPMode",  u"SeqBGMMode", u"SeqDebug",
 };
+
+constexpr GxWChar kIconImageSet[] = u"ui_iconpool.gis";
+constexpr const GxWChar* kCommonImageSets[] = {u"ui_common.gis", u"ui_vynmain.gis", kIconImageSet};
 
 // The module slots in order, skipping the empty ones.
 template <typename Call>
@@ -87,6 +91,7 @@ bool GxCore::SetupGame(bool resetSettings) {
     if (config.m_AutoCompile && script) script->RunCompiler();
     // 2-3.
     GxSetMouseCursor(1);
+    GxNcImageSetPool::ReleaseAll();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
     // 4-7. From a clean state: the bitmap fonts, the font maps' sizes, the user fonts.
     GxReleaseAllFonts();
@@ -113,6 +118,9 @@ bool GxCore::SetupGame(bool resetSettings) {
     SetModule(kNovelModuleSlot, m_Services.m_NovelModule);
     SetModule(kGameModuleSlot, m_Services.m_GameModule);
     ForEachModule(*this, [this](GxModuleCoreBase& m) { m.Init(this); });
+    // 14. The image sets every screen shares, and the icons over the icon set.
+    for (const GxWChar* set : kCommonImageSets) GxNcImageSetPool::Add(config.m_DirUIGis + set);
+    GxIconPoolBuildIndex(GxNcImageSetPool::Find(config.m_DirUIGis + kIconImageSet));
     // 15.
     ForEachModule(*this, [](GxModuleCoreBase& m) { m.LoadResources(); });
     GxKivFunctionBinder* binder = script ? script->GetBinder() : nullptr;
@@ -234,6 +242,7 @@ bool GxCore::ReleaseGame() {
     if (m_SharedAssets) m_SharedAssets->Flush();
     if (m_Services.m_ScriptHost) m_Services.m_ScriptHost->Term();
     GxReleaseAllFonts();
+    GxNcImageSetPool::ReleaseAll();
     if (m_SceneRender == &GxGetFrameRenderTargets()) SetSceneRender(nullptr);
     GxReleaseFrameRenderTargets();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();

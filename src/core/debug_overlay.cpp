@@ -103,6 +103,10 @@ const GxWChar* GxDebugOverlay::GetBlockName(int32_t blockType) {
     return kBlockNames[blockType];
 }
 
+GxWString GxDebugOverlay::FormatConsoleLine(int32_t number, const GxWString& line) {
+    return GxFormatString(u"%04d:%s", number, line);
+}
+
 bool GxDebugOverlay::IsWanted(GxCore& core) {
     const GxSystemConfig& config = core.GetSystemConfigOrDefaults();
     if (config.m_DebugConsoleFlag) return true;
@@ -141,7 +145,7 @@ void GxDebugOverlay::Draw(const GxDebugConsoleOutputEx& console, float x, float 
     int32_t dropped = 0;
     console.GetLines(lines, dropped);
     for (size_t i = 0; i < lines.size(); ++i) {
-        pen.Box(GxFormatString(u"%04d:%s", dropped + static_cast<int32_t>(i), lines[i]));
+        pen.Box(FormatConsoleLine(dropped + static_cast<int32_t>(i), lines[i]));
         if (pen.Y() > kScreenHeight) break;
     }
 }

@@ -25,6 +25,9 @@ public:
     // or errors were reported and either slight errors are not skipped or the
     // script stopped on an error.
     static bool IsWanted(GxCore& core);
+    // A console line as the overlay shows it: its number since the console's
+    // reset, four digits, then the text.
+    static GxWString FormatConsoleLine(int32_t number, const GxWString& line);
     // The name the overlay gives a block kind of the script's call stack
     // (0-8); "不明" for any other.
     static const GxWChar* GetBlockName(int32_t blockType);
