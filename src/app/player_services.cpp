@@ -47,7 +47,7 @@ GxScriptDebugState GxPlayerScriptHost::GetDebugState() {
             {worker->GetScriptName(&element), element.m_Position.m_Line, element.m_BlockType});
     }
     state.m_ScriptName = worker->GetScriptName();
-    state.m_Line = worker->GetLine();
+    state.m_Line = worker->GetReportLine();
     return state;
 }
 
