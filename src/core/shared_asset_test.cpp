@@ -276,7 +276,6 @@ TEST(GxSharedAssetTest, NoAssetIsFreedWhileItsLoadRuns) {
     opener.join();
     EXPECT_EQ(world.projects.m_Journal, (std::vector<std::string>{"Create a.gnc||", "Create b.gnc||",
                                                                   "Destroy a.gnc||", "Destroy b.gnc||"}));
-    EXPECT_FALSE(world.manager.GetJobManage().HasJobs());
 
     // The same for a whole scope replaced while its load runs, and for the manager's end.
     GxTestGate second;

@@ -1,14 +1,20 @@
-// gxdemofonts: draws the engine's eleven fixed-grid bitmap fonts for the demo
-// game ("demo/fonts/<name>.png"): each character of the font's range in its
-// cell, white with coverage as alpha, on a transparent texture whose sides are
-// powers of two (the grid at its top left). Usage: gxdemofonts FOLDER
+// gxdemoassets: makes the files the demo game needs that are not text:
+//   - the engine's eleven fixed-grid bitmap fonts ("fonts/<name>.png"): each
+//     character of the font's range in its cell, white with coverage as
+//     alpha, on a transparent texture whose sides are powers of two (the grid
+//     at its top left);
+//   - the three common UI image sets ("uigis/ui_common.gis", ...), empty.
+// Usage: gxdemoassets DEMO_FOLDER
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "foundation/content_text.h"
 #include "foundation/text_convert.h"
 #include "platform/font/font_face.h"
 #include "platform/gpu/gpu_image.h"
+#include "platform/sys/text_codec.h"
+#include "platform/sys/write_file.h"
 
 namespace {
 
@@ -63,20 +69,39 @@ bool Draw(const Grid& g, const std::string& folder) {
             }
         }
     }
-    const std::string path = folder + "/" + g.name + ".png";
+    const std::string path = folder + "/fonts/" + g.name + ".png";
     return GxGpuWritePngFile(GxUtf8ToWide(path), width, height, pixels.data());
+}
+
+// An image set without images, in the text form.
+bool WriteEmptyImageSet(const std::string& path) {
+    GxSysWriteFile file;
+    if (!file.Open(path)) return false;
+    GxContentTextWriter writer(&file);
+    bool ok = writer.WriteHeader("TGIMGSET", 1);
+    ok = writer.WriteBool("m_EconomyMode", false) && ok;
+    ok = writer.ListBegin("m_CrammedImageArray", "GxNcCrammedImage", 0) && writer.ListEnd() && ok;
+    ok = writer.ListBegin("m_OriginImageArray", "GxNcOriginImage", 0) && writer.ListEnd() && ok;
+    return writer.Flush() && ok && file.Commit();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("usage: gxdemofonts FOLDER\n", stderr);
+        std::fputs("usage: gxdemoassets DEMO_FOLDER\n", stderr);
         return 2;
     }
+    const std::string demo = argv[1];
     for (const Grid& g : kGrids) {
-        if (!Draw(g, argv[1])) {
-            std::fprintf(stderr, "gxdemofonts: %s not written\n", g.name);
+        if (!Draw(g, demo)) {
+            std::fprintf(stderr, "gxdemoassets: %s not written\n", g.name);
+            return 1;
+        }
+    }
+    for (const char* set : {"ui_common.gis", "ui_vynmain.gis", "ui_iconpool.gis"}) {
+        if (!WriteEmptyImageSet(demo + "/uigis/" + set)) {
+            std::fprintf(stderr, "gxdemoassets: %s not written\n", set);
             return 1;
         }
     }
