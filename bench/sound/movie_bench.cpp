@@ -34,12 +34,12 @@ public:
 
 const std::string& Clip() {
     static const std::string clip = [] {
-        GxTestMovieSpec spec;
-        spec.width = 1280;
-        spec.height = 720;
-        spec.frames = kFrames;
-        spec.sound = false;
-        return GxTestMakeMovie(spec);
+        GxTestMovieOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.frames = kFrames;
+        options.sound = false;
+        return GxTestMakeMovie(options);
     }();
     return clip;
 }

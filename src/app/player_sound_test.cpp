@@ -52,10 +52,10 @@ TEST(GxPlayerSoundTest, MoviesStartEndAndAreUpdatedThroughTheService) {
     GxTestGameFolder game;
     GxTestPullMixer pull;
     GxFakeClock clock;
-    GxTestMovieSpec spec;
-    spec.kind = GxTestMovieKind::Wmv;
-    spec.frames = 5;
-    game.Write("movies/op.wmv", GxTestMakeMovie(spec));
+    GxTestMovieOptions options;
+    options.kind = GxTestMovieKind::Wmv;
+    options.frames = 5;
+    game.Write("movies/op.wmv", GxTestMakeMovie(options));
     GxMovieManager movies;
     GxMovieSetManager(&movies);
     GxPlayerSound sound;

@@ -74,10 +74,10 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 }
 
 std::string SilentMovie(int frames = 25) {
-    GxTestMovieSpec spec;
-    spec.sound = false;
-    spec.frames = frames;
-    return GxTestMakeMovie(spec);
+    GxTestMovieOptions options;
+    options.sound = false;
+    options.frames = frames;
+    return GxTestMakeMovie(options);
 }
 
 class MediaGraphTest : public ::testing::Test {
@@ -125,10 +125,10 @@ TEST_F(MediaGraphTest, EachKindOpensDecodesAndConvertsToBottomUpBgrRows) {
     for (const Case& c : {Case{GxTestMovieKind::Mpeg1, true}, Case{GxTestMovieKind::Wmv, true},
                           Case{GxTestMovieKind::Avi, true}, Case{GxTestMovieKind::Mpeg1, false}}) {
         SCOPED_TRACE(static_cast<int>(c.kind) * 2 + c.sound);
-        GxTestMovieSpec spec;
-        spec.kind = c.kind;
-        spec.sound = c.sound;
-        ASSERT_TRUE(Build(GxTestMakeMovie(spec)));
+        GxTestMovieOptions options;
+        options.kind = c.kind;
+        options.sound = c.sound;
+        ASSERT_TRUE(Build(GxTestMakeMovie(options)));
         EXPECT_TRUE(m_Graph.HasVideo());
         EXPECT_EQ(m_Graph.HasAudio(), c.sound);
         EXPECT_NEAR(m_Graph.GetDuration(), 1.0, 0.1);
@@ -230,9 +230,9 @@ TEST_F(MediaGraphTest, TheRateScalesTheClockAndMustBePositive) {
 }
 
 TEST_F(MediaGraphTest, SoundPlaysOnAMixerVoiceAtTheMovieVolumeAndDrivesTheClock) {
-    GxTestMovieSpec spec;
-    spec.frames = 50;
-    ASSERT_TRUE(Build(GxTestMakeMovie(spec)));
+    GxTestMovieOptions options;
+    options.frames = 50;
+    ASSERT_TRUE(Build(GxTestMakeMovie(options)));
     EXPECT_EQ(m_Graph.SetVolume(-10001), GxSysMediaError::kInvalidArg);
     EXPECT_EQ(m_Graph.SetVolume(1), GxSysMediaError::kInvalidArg);
     EXPECT_EQ(m_Graph.GetVolume(), 0);
@@ -284,11 +284,11 @@ TEST_F(MediaGraphTest, CloseJoinsTheMediaThreadAndTheGraphOpensAgain) {
 }
 
 TEST_F(MediaGraphTest, ASourceThatFailsAbortsWithItsCodeAndThenEnds) {
-    GxTestMovieSpec spec;
-    spec.frames = 100;
-    spec.sound = false;
-    spec.gop = 1;  // large enough not to be read whole while it opens
-    ASSERT_TRUE(Build(GxTestMakeMovie(spec)));
+    GxTestMovieOptions options;
+    options.frames = 100;
+    options.sound = false;
+    options.gop = 1;  // large enough not to be read whole while it opens
+    ASSERT_TRUE(Build(GxTestMakeMovie(options)));
     m_Graph.Run();
     Advance(100);
     m_Source->FailFromNowOn();
@@ -316,10 +316,10 @@ TEST_F(MediaGraphTest, DamagedMoviesFailToOpenOrPlayToTheirEnd) {
     int opened = 0;
     int refused = 0;
     for (GxTestMovieKind kind : {GxTestMovieKind::Mpeg1, GxTestMovieKind::Wmv, GxTestMovieKind::Avi}) {
-        GxTestMovieSpec spec;
-        spec.kind = kind;
-        spec.frames = 10;
-        const std::string good = GxTestMakeMovie(spec);
+        GxTestMovieOptions options;
+        options.kind = kind;
+        options.frames = 10;
+        const std::string good = GxTestMakeMovie(options);
         ASSERT_FALSE(good.empty());
         std::vector<std::string> damaged = {good.substr(0, 16), good.substr(0, good.size() / 3),
                                             good.substr(0, good.size() - 7)};

@@ -48,9 +48,9 @@ private:
 };
 
 TEST_F(MovieChannelsTest, ALayerShowsTheMoviesPictureOfTheMoment) {
-    GxTestMovieSpec spec;
-    spec.sound = false;
-    game.Write("movies/op.mpg", GxTestMakeMovie(spec));
+    GxTestMovieOptions options;
+    options.sound = false;
+    game.Write("movies/op.mpg", GxTestMakeMovie(options));
     ASSERT_TRUE(layer->LoadMovie(u"movies/op.mpg", 160, 120, 1, 0.0, 0, true, 0));
     const uint32_t channel = layer->GetCurrentContent().m_MyChannel;
     ASSERT_TRUE(Graph(channel).WaitUntilIdle());

@@ -15,16 +15,16 @@ namespace {
 
 class MoviePlayerTest : public GxMovieTest {
 protected:
-    void WriteMovie(const std::string& name, const GxTestMovieSpec& spec) {
-        const std::string bytes = GxTestMakeMovie(spec);
+    void WriteMovie(const std::string& name, const GxTestMovieOptions& options) {
+        const std::string bytes = GxTestMakeMovie(options);
         ASSERT_FALSE(bytes.empty());
         game.Write(name, bytes);
     }
-    static GxTestMovieSpec Silent(int frames) {
-        GxTestMovieSpec spec;
-        spec.sound = false;
-        spec.frames = frames;
-        return spec;
+    static GxTestMovieOptions Silent(int frames) {
+        GxTestMovieOptions options;
+        options.sound = false;
+        options.frames = frames;
+        return options;
     }
     GxMoviePlayerFile* Player(int32_t slot) {
         return dynamic_cast<GxMoviePlayerFile*>(manager.GetPlayer(slot));
@@ -128,10 +128,10 @@ TEST_F(MoviePlayerTest, EmptySlotsAnswerFalseAndZero) {
 }
 
 TEST_F(MoviePlayerTest, AMovieFillsTheTopLeftOfItsTextureAndGivesItsUVScale) {
-    GxTestMovieSpec spec = Silent(3);
-    spec.width = 640;
-    spec.height = 360;
-    WriteMovie("movies/wide.avi", spec);
+    GxTestMovieOptions options = Silent(3);
+    options.width = 640;
+    options.height = 360;
+    WriteMovie("movies/wide.avi", options);
     GxTextureMovie* texture = MakeTexture(640, 360, GxGpuFormat::A8R8G8B8, 0xFF0000FFu);
     ASSERT_TRUE(GxMovieOpen(1, u"movies/wide.avi", texture, 1, false));
     GxMoviePlayerBase* player = GxMovieGetPlayer(1);
@@ -222,9 +222,9 @@ TEST_F(MoviePlayerTest, AMovieWithoutSoundPlaysAndIgnoresTheVolume) {
 }
 
 TEST_F(MoviePlayerTest, TheSoundReachesTheMixerAtTheMovieVolume) {
-    GxTestMovieSpec spec;
-    spec.kind = GxTestMovieKind::Wmv;
-    WriteMovie("movies/tone.wmv", spec);
+    GxTestMovieOptions options;
+    options.kind = GxTestMovieKind::Wmv;
+    WriteMovie("movies/tone.wmv", options);
     ASSERT_TRUE(GxMovieOpen(1, u"movies/tone.wmv", MakeTexture(160, 120), 1, false));
     ASSERT_TRUE(GxMoviePlay(1, 0, -1200));
     ASSERT_TRUE(Graph(1).WaitUntilIdle());
@@ -237,10 +237,10 @@ TEST_F(MoviePlayerTest, TheSoundReachesTheMixerAtTheMovieVolume) {
 }
 
 TEST_F(MoviePlayerTest, AMovieInsideAPackPlaysToItsEnd) {
-    GxTestMovieSpec spec;
-    spec.kind = GxTestMovieKind::Wmv;
-    spec.frames = 10;
-    const std::string movie = GxTestMakeMovie(spec);
+    GxTestMovieOptions options;
+    options.kind = GxTestMovieKind::Wmv;
+    options.frames = 10;
+    const std::string movie = GxTestMakeMovie(options);
     game.Write("movies.gxp", GxTestPackWriter().SetScrambled(true).Add(u"movies/op.wmv", movie).Build());
     ASSERT_TRUE(GxMountPackFile(u"movies.gxp"));
     GxTextureMovie* texture = MakeTexture(160, 120);

@@ -51,16 +51,16 @@ uint8_t Clamp(double v) {
 }
 
 // The RGB colour of the test picture at (x, y).
-uint32_t PictureColour(const GxTestMovieSpec& spec, int number, int x, int y) {
-    const int column = std::min(7, x * 8 / spec.width);
-    if (y < spec.height * 3 / 4) return kBars[column];
+uint32_t PictureColour(const GxTestMovieOptions& options, int number, int x, int y) {
+    const int column = std::min(7, x * 8 / options.width);
+    if (y < options.height * 3 / 4) return kBars[column];
     return (number >> column) & 1 ? 0xFFFFFF : 0x000000;
 }
 
-void FillPicture(AVFrame& frame, const GxTestMovieSpec& spec, int number) {
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
-            const uint32_t c = PictureColour(spec, number, x, y);
+void FillPicture(AVFrame& frame, const GxTestMovieOptions& options, int number) {
+    for (int y = 0; y < options.height; ++y) {
+        for (int x = 0; x < options.width; ++x) {
+            const uint32_t c = PictureColour(options, number, x, y);
             const double r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
             frame.data[0][y * frame.linesize[0] + x] =
                 Clamp(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255);
@@ -74,10 +74,10 @@ void FillPicture(AVFrame& frame, const GxTestMovieSpec& spec, int number) {
     }
 }
 
-void FillTone(AVFrame& frame, const GxTestMovieSpec& spec, int64_t first) {
+void FillTone(AVFrame& frame, const GxTestMovieOptions& options, int64_t first) {
     for (int i = 0; i < frame.nb_samples; ++i) {
         const double t = static_cast<double>(first + i) / kSoundRate;
-        const double v = spec.toneLevel * std::sin(2.0 * std::numbers::pi * spec.toneHz * t);
+        const double v = options.toneLevel * std::sin(2.0 * std::numbers::pi * options.toneHz * t);
         for (int ch = 0; ch < 2; ++ch) {
             switch (frame.format) {
                 case AV_SAMPLE_FMT_S16:
@@ -122,19 +122,19 @@ bool Encode(AVFormatContext* out, Encoder& e, AVFrame* frame) {
     return r == AVERROR(EAGAIN) || r == AVERROR_EOF;
 }
 
-bool AddStream(AVFormatContext* out, Encoder& e, const char* name, const GxTestMovieSpec& spec) {
+bool AddStream(AVFormatContext* out, Encoder& e, const char* name, const GxTestMovieOptions& options) {
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec) return false;
     e.codec = avcodec_alloc_context3(codec);
     e.stream = avformat_new_stream(out, nullptr);
     if (!e.codec || !e.stream) return false;
     if (codec->type == AVMEDIA_TYPE_VIDEO) {
-        e.codec->width = spec.width;
-        e.codec->height = spec.height;
-        e.codec->time_base = {1, spec.fps};
-        e.codec->framerate = {spec.fps, 1};
+        e.codec->width = options.width;
+        e.codec->height = options.height;
+        e.codec->time_base = {1, options.fps};
+        e.codec->framerate = {options.fps, 1};
         e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
-        e.codec->gop_size = spec.gop;
+        e.codec->gop_size = options.gop;
         e.codec->max_b_frames = 0;
         e.codec->flags |= AV_CODEC_FLAG_QSCALE;
         e.codec->global_quality = FF_QP2LAMBDA * 2;
@@ -182,16 +182,16 @@ int GxTestMovieFrameNumber(const std::function<uint32_t(int x, int y)>& pixel, i
     return number;
 }
 
-std::string GxTestMakeMovie(const GxTestMovieSpec& spec) {
+std::string GxTestMakeMovie(const GxTestMovieOptions& options) {
     av_log_set_level(AV_LOG_QUIET);
     const char* muxer = "mpeg";
     const char* videoCodec = "mpeg1video";
     const char* soundCodec = "mp2";
-    if (spec.kind == GxTestMovieKind::Wmv) {
+    if (options.kind == GxTestMovieKind::Wmv) {
         muxer = "asf";
         videoCodec = "wmv2";
         soundCodec = "wmav2";
-    } else if (spec.kind == GxTestMovieKind::Avi) {
+    } else if (options.kind == GxTestMovieKind::Avi) {
         muxer = "avi";
         videoCodec = "mpeg4";
     }
@@ -209,8 +209,8 @@ std::string GxTestMakeMovie(const GxTestMovieSpec& spec) {
 
     Encoder video;
     Encoder sound;
-    if (!AddStream(out, video, videoCodec, spec)) return {};
-    if (spec.sound && !AddStream(out, sound, soundCodec, spec)) return {};
+    if (!AddStream(out, video, videoCodec, options)) return {};
+    if (options.sound && !AddStream(out, sound, soundCodec, options)) return {};
     if (avformat_write_header(out, nullptr) < 0) return {};
 
     AVFrame* picture = av_frame_alloc();
@@ -218,35 +218,35 @@ std::string GxTestMakeMovie(const GxTestMovieSpec& spec) {
     std::unique_ptr<AVFrame, void (*)(AVFrame*)> pictureOwner(picture, [](AVFrame* f) { av_frame_free(&f); });
     std::unique_ptr<AVFrame, void (*)(AVFrame*)> samplesOwner(samples, [](AVFrame* f) { av_frame_free(&f); });
     picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = spec.width;
-    picture->height = spec.height;
+    picture->width = options.width;
+    picture->height = options.height;
     if (av_frame_get_buffer(picture, 0) < 0) return {};
-    const int64_t soundTotal = static_cast<int64_t>(spec.frames) * kSoundRate / spec.fps;
+    const int64_t soundTotal = static_cast<int64_t>(options.frames) * kSoundRate / options.fps;
     int64_t soundDone = 0;
-    if (spec.sound) {
+    if (options.sound) {
         samples->format = sound.codec->sample_fmt;
         samples->sample_rate = kSoundRate;
         samples->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
         samples->nb_samples = sound.codec->frame_size > 0 ? sound.codec->frame_size : 1024;
         if (av_frame_get_buffer(samples, 0) < 0) return {};
     }
-    for (int i = 0; i < spec.frames; ++i) {
+    for (int i = 0; i < options.frames; ++i) {
         if (av_frame_make_writable(picture) < 0) return {};
-        FillPicture(*picture, spec, i);
+        FillPicture(*picture, options, i);
         picture->pts = i;
         if (!Encode(out, video, picture)) return {};
         // The sound up to the end of this picture.
-        const int64_t until = static_cast<int64_t>(i + 1) * kSoundRate / spec.fps;
-        while (spec.sound && soundDone < std::min(until, soundTotal)) {
+        const int64_t until = static_cast<int64_t>(i + 1) * kSoundRate / options.fps;
+        while (options.sound && soundDone < std::min(until, soundTotal)) {
             if (av_frame_make_writable(samples) < 0) return {};
-            FillTone(*samples, spec, soundDone);
+            FillTone(*samples, options, soundDone);
             samples->pts = soundDone;
             if (!Encode(out, sound, samples)) return {};
             soundDone += samples->nb_samples;
         }
     }
     if (!Encode(out, video, nullptr)) return {};
-    if (spec.sound && !Encode(out, sound, nullptr)) return {};
+    if (options.sound && !Encode(out, sound, nullptr)) return {};
     if (av_write_trailer(out) < 0) return {};
     avio_flush(io);
     return file.bytes;

@@ -1,6 +1,6 @@
 // Small movies made by the tests themselves with FFmpeg's encoders: colour bars
 // over a strip that carries the frame number, and a tone.
-//   GxTestMovieKind, GxTestMovieSpec, GxTestMakeMovie, GxTestMovieBarColour,
+//   GxTestMovieKind, GxTestMovieOptions, GxTestMakeMovie, GxTestMovieBarColour,
 //   GxTestMovieFrameNumber, GxTestMovieBytes
 #pragma once
 
@@ -13,10 +13,10 @@
 enum class GxTestMovieKind {
     Mpeg1,  // MPEG-1 video and MPEG audio layer 2 in an MPEG-1 system stream (".mpg")
     Wmv,    // WMV2 video and WMA2 sound in ASF (".wmv")
-    Avi,    // MPEG-4 part 2 video and MPEG audio layer 2 in AVI (".avi")
+    Avi,    // MPEG-4 video and MPEG audio layer 2 in AVI (".avi")
 };
 
-struct GxTestMovieSpec {
+struct GxTestMovieOptions {
     GxTestMovieKind kind = GxTestMovieKind::Mpeg1;
     int width = 160;
     int height = 120;
@@ -29,7 +29,7 @@ struct GxTestMovieSpec {
 };
 
 // The file's bytes; empty when an encoder is missing.
-std::string GxTestMakeMovie(const GxTestMovieSpec& spec);
+std::string GxTestMakeMovie(const GxTestMovieOptions& options);
 
 // Bar 0-7 from the left: white, yellow, cyan, green, magenta, red, blue, black (0xRRGGBB).
 uint32_t GxTestMovieBarColour(int bar);
