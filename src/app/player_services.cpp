@@ -103,11 +103,13 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size) {
 }
 
 GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot)
-    : m_PreviousAnim2D(GxSetAnim2DService(&GxNcGetCoreService())) {
+    : m_PreviousAnim2D(GxSetAnim2DService(&GxNcGetCoreService())),
+      m_PreviousMovies(GxSetMovieChannels(&m_Movies)) {
     if (frames > 0) m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
 }
 
 GxPlayerServices::~GxPlayerServices() {
+    GxSetMovieChannels(m_PreviousMovies);
     GxSetAnim2DService(m_PreviousAnim2D);
 }
 

@@ -4,10 +4,10 @@
 //   GxPlayerAnimationFactories - the animation library's two factories
 //   GxPlayerSharedNcProjects   - the animation projects of the shared assets
 //   GxPlayerServices           - every service the program has, with the
-//                                sound (app/player_sound.h), the stand-in
-//                                scenes, the frame limit and the icon
-// Movies, the saved data and the game modules join as their libraries are
-// built.
+//                                sound (app/player_sound.h), the movie
+//                                channels, the stand-in scenes, the frame
+//                                limit and the icon
+// The saved data and the game modules join as their libraries are built.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "app/start_scenes.h"
 #include "core/anim2d_service.h"
 #include "core/core_services.h"
+#include "sound/movie/movie_channels.h"
 
 class GxPlayerScriptHost final : public GxScriptHostBase {
 public:
@@ -54,7 +55,8 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size);
 class GxPlayerServices {
 public:
     // frames 0: no limit. While it lives, the animation library serves the
-    // core's layers, effects and image-set pools.
+    // core's layers, effects and image-set pools, and the movie slots the
+    // layers' movie channels.
     GxPlayerServices(int32_t frames, GxWString screenshot);
     ~GxPlayerServices();
     GxPlayerServices(const GxPlayerServices&) = delete;
@@ -72,4 +74,6 @@ private:
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
     GxAnim2DServiceBase* m_PreviousAnim2D;
+    GxMovieChannels m_Movies;
+    GxMovieChannelsBase* m_PreviousMovies;
 };

@@ -38,6 +38,8 @@ TEST(GxPlayerServicesTest, EveryBuiltServiceIsLentWithTheIcon) {
     EXPECT_EQ(services.m_Icon[centre] >> 24, 0xFFu);
     EXPECT_EQ(GxPlayerServices(0, GxWString()).Services().m_FrameObserver, nullptr) << "no frame limit";
     EXPECT_EQ(&GxGetAnim2DService(), &GxNcGetCoreService()) << "the animation library serves the core";
+    EXPECT_NE(dynamic_cast<GxMovieChannels*>(GxGetMovieChannels(1)), nullptr)
+        << "the movie slots serve the layers";
 }
 
 TEST(GxPlayerServicesTest, TheScriptHostShowsTheMainWorkersCallStackAndItsErrorStop) {

@@ -1,6 +1,7 @@
 #include "app/player_sound.h"
 
 #include "sound/dsound/sound_manager.h"
+#include "sound/movie/movie_manager.h"
 #include "sound/xaudio2/audio_manager.h"
 
 bool GxPlayerSound::AudioInit() {
@@ -12,7 +13,7 @@ bool GxPlayerSound::SoundInit(GxWindowHandle window) {
 }
 
 bool GxPlayerSound::MovieInit() {
-    return true;  // no movie layer yet: nothing can fail
+    return GxMovieInit();
 }
 
 void GxPlayerSound::AudioUpdate() {
@@ -31,7 +32,9 @@ void GxPlayerSound::SoundUpdate3D() {
     GxSoundUpdate3D();
 }
 
-void GxPlayerSound::MovieUpdateAll() {}
+void GxPlayerSound::MovieUpdateAll() {
+    GxMovieUpdateAll();
+}
 
 void GxPlayerSound::ResetFrontGlobals() {}
 
@@ -43,4 +46,6 @@ void GxPlayerSound::AudioTerm() {
     GxAudioTerm();
 }
 
-void GxPlayerSound::MovieTerm() {}
+void GxPlayerSound::MovieTerm() {
+    GxMovieTerm();
+}

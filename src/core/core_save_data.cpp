@@ -24,11 +24,9 @@ GxWString UserConfigPath(GxCore& core) {
 
 // Every module in slot order; the results and-ed (each module is asked whatever the others said).
 template <typename Call>
-bool AllModules(GxCore& core, Call call) {
+bool AllModules(const GxCore& core, Call call) {
     bool ok = true;
-    for (int32_t n = 0; n < GxCore::kModuleSlotCount; ++n) {
-        if (GxModuleCoreBase* module = core.GetModule(n)) ok = call(*module) && ok;
-    }
+    core.ForEachModule([&](GxModuleCoreBase& module) { ok = call(module) && ok; });
     return ok;
 }
 

@@ -38,14 +38,6 @@ constexpr const GxWChar* kSystemScopeScenes[] = {
 constexpr GxWChar kIconImageSet[] = u"ui_iconpool.gis";
 constexpr const GxWChar* kCommonImageSets[] = {u"ui_common.gis", u"ui_vynmain.gis", kIconImageSet};
 
-// The module slots in order, skipping the empty ones.
-template <typename Call>
-void ForEachModule(const GxCore& core, Call call) {
-    for (int32_t n = 0; n < GxCore::kModuleSlotCount; ++n) {
-        if (GxModuleCoreBase* module = core.GetModule(n)) call(*module);
-    }
-}
-
 }  // namespace
 
 void GxCore::InitDefaults() {
@@ -117,14 +109,14 @@ bool GxCore::SetupGame(bool resetSettings) {
     // 13. The modules take their slots.
     SetModule(kNovelModuleSlot, m_Services.m_NovelModule);
     SetModule(kGameModuleSlot, m_Services.m_GameModule);
-    ForEachModule(*this, [this](GxModuleCoreBase& m) { m.Init(this); });
+    ForEachModule([this](GxModuleCoreBase& m) { m.Init(this); });
     // 14. The image sets every screen shares, and the icons over the icon set.
     for (const GxWChar* set : kCommonImageSets) GxNcImageSetPool::Add(config.m_DirUIGis + set);
     GxIconPoolBuildIndex(GxNcImageSetPool::Find(config.m_DirUIGis + kIconImageSet));
     // 15.
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.LoadResources(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.LoadResources(); });
     GxKivFunctionBinder* binder = script ? script->GetBinder() : nullptr;
-    ForEachModule(*this, [binder](GxModuleCoreBase& m) { m.RegisterBuiltins(binder); });
+    ForEachModule([binder](GxModuleCoreBase& m) { m.RegisterBuiltins(binder); });
     // 16.
     GxSaveDataBase& saveData = GetSaveData();
     if (m_UserDataPerman)
@@ -218,7 +210,7 @@ void GxCore::CreateScenes() {
     // The overlay scene serves the others; it must be a scene to be walked as one.
     GxTaskBase* system = manager->FindTaskByName(u"SeqSystem");
     if (system && (system->GetKindFlags() & kGxTaskKindSeq) != 0) manager->SetSystemTask(system);
-    ForEachModule(*this, [root](GxModuleCoreBase& m) { m.CreateSequences(root); });
+    ForEachModule([root](GxModuleCoreBase& m) { m.CreateSequences(root); });
     GxTaskBase* boot = manager->FindTaskByName(u"SeqBoot");
     if (!boot) {
         GxPrintError(u"遷移先のシーケンスが見つかりません(%s)\n", u"SeqBoot");
@@ -238,7 +230,7 @@ bool GxCore::SaveUserFiles() {
 }
 
 bool GxCore::ReleaseGame() {
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.ReleaseResources(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.ReleaseResources(); });
     if (m_SharedAssets) m_SharedAssets->Flush();
     if (m_Services.m_ScriptHost) m_Services.m_ScriptHost->Term();
     GxReleaseAllFonts();
@@ -247,12 +239,12 @@ bool GxCore::ReleaseGame() {
     GxReleaseFrameRenderTargets();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
     GxReleasePostEffects();
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.Term(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.Term(); });
     return true;
 }
 
 void GxCore::OnBeforeQuickLoad() {
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.OnBeforeLoad(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.OnBeforeLoad(); });
 }
 
 int32_t GxCore::OnAfterLoad() {
@@ -276,5 +268,5 @@ int32_t GxCore::OnAfterLoad() {
 }
 
 void GxCore::NotifySaveSlot(int32_t a, int32_t b, int32_t c, int32_t d) {
-    ForEachModule(*this, [&](GxModuleCoreBase& m) { m.OnSaveSlotInfo(a, b, c, d); });
+    ForEachModule([&](GxModuleCoreBase& m) { m.OnSaveSlotInfo(a, b, c, d); });
 }
