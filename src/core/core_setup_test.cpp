@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/core.h"
 #include "core/core_test_fixture.h"
@@ -16,6 +18,7 @@
 #include "core/system_config.h"
 #include "graphics/font_data.h"
 #include "graphics/gdi_font_map.h"
+#include "support/core/fake_module_core.h"
 
 namespace {
 
@@ -155,19 +158,27 @@ TEST(GxCoreSetupTest, TheEndWritesTheUserFilesThatTheNextStartReads) {
     GxCoreStartEnvironment env;
     env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"User files\"\nAPP_SAVEDIR=\"Save\"\n");
     const fs::path save = env.Home() / "Documents" / "Save";
-    {
-        GxSetupRun first;
-        ASSERT_TRUE(first.core.Init(u""));
+    // One run with modules that keep records in both files.
+    const auto run = [&](int32_t novelValue, int32_t gameValue,
+                         const std::function<void(GxSetupRun&)>& during) {
+        GxSetupRun setup;
+        GxFakeModuleCore novel("novel", novelValue, setup.journal);
+        GxFakeModuleCore game("game", gameValue, setup.journal);
+        setup.services.m_NovelModule = &novel;
+        setup.services.m_GameModule = &game;
+        setup.core.SetServices(setup.services);
+        EXPECT_TRUE(setup.core.Init(u""));
+        during(setup);
+        setup.core.Term();
+        return std::pair{novel.m_Loaded, game.m_Loaded};
+    };
+    run(11, 22, [](GxSetupRun& first) {
         GxUserConfigBase& user = *first.core.GetUserConfig();
         user.m_GameDataPage = 3;
         user.m_SoundEngineMode = 2;
         user.m_UseCompiledShader = false;
         user.m_SystemVoice_Activated[5] = 1;
-        first.novel.m_Setting = 11;
-        first.game.m_Setting = 22;
-        first.game.m_Permanent = 33;
-        first.core.Term();
-    }
+    });
     // Binary content streams, each with its magic.
     const auto magic = [&](const char* file) {
         std::ifstream in(save / file, std::ios::binary);
@@ -178,27 +189,25 @@ TEST(GxCoreSetupTest, TheEndWritesTheUserFilesThatTheNextStartReads) {
     EXPECT_EQ(magic("userconf.dat"), std::string("BCD\0", 4));
     EXPECT_EQ(magic("permanent.dat"), std::string("BPD\0", 4));
 
-    {
-        GxSetupRun second;
-        ASSERT_TRUE(second.core.Init(u""));
+    GxCoreJournal loads;
+    const auto [novel, game] = run(0, 0, [&](GxSetupRun& second) {
         const GxUserConfigBase& user = *second.core.GetUserConfig();
         EXPECT_EQ(user.m_GameDataPage, 3);
         EXPECT_EQ(user.m_SoundEngineMode, 2);
         EXPECT_FALSE(user.m_UseCompiledShader);
         EXPECT_EQ(user.m_SystemVoice_Activated[5], 1);
-        EXPECT_EQ(second.novel.m_Setting, 11);
-        EXPECT_EQ(second.game.m_Setting, 22);
-        EXPECT_EQ(second.game.m_Permanent, 33);
-        second.core.Term();
-    }  // its end gives the running-instance lock back
+        for (const std::string& call : second.journal)
+            if (call.find(".Load") != std::string::npos) loads.push_back(call);
+    });
+    // The permanent data first, then the settings, each module in slot order.
+    EXPECT_EQ(loads, (GxCoreJournal{"novel.LoadPermanentData", "game.LoadPermanentData", "novel.LoadConfig",
+                                    "game.LoadConfig"}));
+    EXPECT_EQ(novel.m_Value, 11);
+    EXPECT_EQ(game.m_Value, 22);
 
     // A settings file of another kind is not read: the settings keep their defaults.
     std::ofstream(save / "userconf.dat", std::ios::binary | std::ios::trunc) << "TCD garbage";
-    GxSetupRun third;
-    ASSERT_TRUE(third.core.Init(u""));
-    EXPECT_EQ(third.core.GetUserConfig()->m_GameDataPage, 0);
-    EXPECT_EQ(third.novel.m_Setting, 0);
-    third.core.Term();
+    run(0, 0, [](GxSetupRun& third) { EXPECT_EQ(third.core.GetUserConfig()->m_GameDataPage, 0); });
 }
 
 }  // namespace

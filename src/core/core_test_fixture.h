@@ -20,8 +20,6 @@
 #include "core/seq_base.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
-#include "foundation/content_reader.h"
-#include "foundation/content_writer.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
@@ -99,14 +97,12 @@ private:
     GxCoreJournal& m_Journal;
 };
 
-// A module core that notes each call with its slot's name. Its settings and
-// permanent records are one number each, written and read back.
+// A module core that notes each call of the set-up, the release and the load
+// hooks with its slot's name (support/core/fake_module_core.h has one with records).
 class GxJournalModule final : public GxModuleCoreBase {
 public:
     GxJournalModule(const char* name, GxCoreJournal& journal) : m_Name(name), m_Journal(journal) {}
     int32_t m_AfterLoadCode = 0;
-    int32_t m_Setting = 0;
-    int32_t m_Permanent = 0;
 
     GxWString GetModuleName() const override { return GxUtf8ToWide(m_Name); }
     void Init(GxCore*) override { Note("Init"); }
@@ -130,14 +126,10 @@ public:
     }
     bool SaveUserData(GxContentWriterBase*, const GxWString&) override { return true; }
     bool LoadUserData(GxContentReaderBase*, const GxWString&, int32_t) override { return true; }
-    bool SavePermanentData(GxContentWriterBase* writer) override {
-        return writer->WriteS32("m_Permanent", m_Permanent);
-    }
-    bool LoadPermanentData(GxContentReaderBase* reader) override {
-        return reader->ReadS32("m_Permanent", &m_Permanent);
-    }
-    bool SaveConfig(GxContentWriterBase* writer) override { return writer->WriteS32("m_Setting", m_Setting); }
-    bool LoadConfig(GxContentReaderBase* reader) override { return reader->ReadS32("m_Setting", &m_Setting); }
+    bool SavePermanentData(GxContentWriterBase*) override { return true; }
+    bool LoadPermanentData(GxContentReaderBase*) override { return true; }
+    bool SaveConfig(GxContentWriterBase*) override { return true; }
+    bool LoadConfig(GxContentReaderBase*) override { return true; }
 
 private:
     void Note(const std::string& call) { m_Journal.push_back(m_Name + "." + call); }
