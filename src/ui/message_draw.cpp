@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/fonts.h"
 #include "core/task_actor.h"
 #include "graphics/draw.h"
-#include "graphics/font_slots.h"
 #include "graphics/text_columns.h"
 
 void GxDrawGlyph(const GxGDIFontMapGlyph& glyph, float x, float y, const GxVector2& scale, uint32_t color,
@@ -169,8 +169,8 @@ GxMessageTextStyle GxMessageTextStyleOf(const GxTaskActor& actor) {
 
 GxMessageTextFonts GxMessageTextFontsOf(const GxMessageLayout& layout) {
     GxMessageTextFonts fonts;
-    fonts.m_Text = GxGetGDIFontMap(layout.m_TextFontIndex);
-    fonts.m_Ruby = GxGetGDIFontMap(layout.m_RubyFontIndex);
-    fonts.m_Bitmap = GxGetUserFontData(layout.m_TextFontIndex);
+    fonts.m_Text = GxGetFontMap(layout.m_TextFontIndex);
+    fonts.m_Ruby = GxGetFontMap(layout.m_RubyFontIndex);
+    fonts.m_Bitmap = GxGetUserFont(layout.m_TextFontIndex);
     return fonts;
 }

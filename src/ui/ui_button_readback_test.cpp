@@ -9,9 +9,9 @@
 
 #include "anim2d/nc_core_service.h"
 #include "core/anim2d_service.h"
+#include "core/fonts.h"
 #include "core/image_set_pool.h"
 #include "core/ui_test_fixture.h"
-#include "graphics/font_slots.h"
 #include "graphics/gdi_font_map.h"
 #include "graphics/image_file.h"
 #include "graphics/texture_factory.h"
@@ -92,7 +92,7 @@ TEST_F(GxUIButtonReadbackTest, AButtonShowsItsOffOverAndOnImages) {
 }
 
 TEST_F(GxUIButtonReadbackTest, ATextButtonCentresItsLinesInItsTextBox) {
-    GxGetGDIFontMap(3)->SetFont(20, nullptr);
+    GxGetFontMap(3)->SetFont(20, nullptr);
     auto* button = new GxTaskUITextButtonIs(m_Scene, nullptr, u"text", 0);
     button->SetImagePath(u"uigis/rb/btn");
     button->SetPos(GxVector3(40, 20, 0));
@@ -119,7 +119,7 @@ TEST_F(GxUIButtonReadbackTest, ATextButtonCentresItsLinesInItsTextBox) {
     EXPECT_NEAR((left + right) / 2.0, 120.0, 3.0);
     EXPECT_NEAR((top + bottom) / 2.0, 80.0, 4.0);
     EXPECT_TRUE(GxGpuColorNear(At(45, 25), kRed)) << "the face under it";
-    GxGetGDIFontMap(3)->Clear();
+    GxGetFontMap(3)->Clear();
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "ui/ui_text_box.h"
 
 #include "core/actor_params.h"
+#include "core/fonts.h"
 #include "core/system_config.h"
 #include "core/ui_widget_base.h"
-#include "graphics/font_slots.h"
 #include "graphics/gdi_font_map.h"
 #include "ui/message_draw.h"
 #include "ui/ui_text_settings.h"
@@ -61,11 +61,11 @@ void GxUITextBoxStyle::Draw(const GxTaskActor& actor, const GxWString& text, con
     const auto blend = static_cast<uint32_t>(actor.GetBlendMode());
     const GxWChar newline = GxUIConfig().m_LineBreakChar;
     GxRect covered;
-    if (GxFontData* font = GxGetUserFontData(m_TextFontIndex); font && font->IsCreated()) {
+    if (GxFontData* font = GxGetUserFont(m_TextFontIndex); font && font->IsCreated()) {
         PickDrawer<GxFontData>(align, GxDrawFontDataTextBox, GxDrawFontDataTextBoxCenterH,
                                GxDrawFontDataTextBoxCenter)(&covered, font, text.c_str(), box, color, 0, edge,
                                                             blend, newline);
-    } else if (GxGDIFontMap* map = GxGetGDIFontMap(m_TextFontIndex)) {
+    } else if (GxGDIFontMap* map = GxGetFontMap(m_TextFontIndex)) {
         PickDrawer<GxGDIFontMap>(align, GxDrawFontMapTextBox, GxDrawFontMapTextBoxCenterH,
                                  GxDrawFontMapTextBoxCenter)(&covered, map, text.c_str(), box, color, 0, edge,
                                                              blend, newline);

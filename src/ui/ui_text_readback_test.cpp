@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "graphics/font_slots.h"
+#include "core/fonts.h"
 #include "graphics/gdi_font_map.h"
 #include "support/platform/gpu_draw_fixture.h"
 #include "support/ui/ui_readback_fixture.h"
@@ -52,11 +52,11 @@ protected:
         GxUIReadbackFixture::SetUp();
         // Font slots 0-2 in the default face at the configured sizes.
         const int32_t sizes[] = {11, 15, 24};
-        for (int32_t slot = 0; slot < 3; ++slot) GxGetGDIFontMap(slot)->SetFont(sizes[slot], nullptr);
+        for (int32_t slot = 0; slot < 3; ++slot) GxGetFontMap(slot)->SetFont(sizes[slot], nullptr);
     }
     void TearDown() override {
         m_World.core.DeleteTaskManage();
-        for (int32_t slot = 0; slot < 3; ++slot) GxGetGDIFontMap(slot)->Clear();
+        for (int32_t slot = 0; slot < 3; ++slot) GxGetFontMap(slot)->Clear();
         GxUIReadbackFixture::TearDown();
     }
 

@@ -6,8 +6,8 @@
 #include "anim2d/nc_draw.h"
 #include "anim2d/nc_image_set.h"
 #include "core/db_engine_tables.h"
+#include "core/fonts.h"
 #include "core/system_config.h"
-#include "graphics/font_slots.h"
 #include "graphics/gdi_font_map.h"
 #include "ui/message_draw.h"
 #include "ui/message_layout.h"
@@ -104,7 +104,7 @@ void GxTaskUITipHelpIs::SetTextFontIndex(int32_t index) {
 }
 
 int32_t GxTaskUITipHelpIs::MeasureLines(int32_t* widest) {
-    GxGDIFontMap* map = GxGetGDIFontMap(m_TextFontIndex);
+    GxGDIFontMap* map = GxGetFontMap(m_TextFontIndex);
     int64_t wide = 0;
     const int32_t rows =
         WalkRows(m_Text, m_TextFontSize, m_NewLineWidth, &wide, [&](GxWChar c, int64_t, int32_t) {
@@ -173,7 +173,7 @@ int32_t GxTaskUITipHelpIs::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
             }
         }
     }
-    GxGDIFontMap* map = GxGetGDIFontMap(m_TextFontIndex);
+    GxGDIFontMap* map = GxGetFontMap(m_TextFontIndex);
     if (!map) return 0;
     const GxVector2 scale(visual.m_Scale.x, visual.m_Scale.y);
     const uint32_t text = GxScaleColorAlpha(m_TextColor, GetAlpha());
