@@ -14,6 +14,10 @@ void GxUserConfigBase::SetDefaults() {
     m_WaitVSYNC = true;
     m_UseCompiledShader = true;
     m_SoundEngineMode = 0;
+    m_TextWaitTime = 60;
+    m_TextLongWaitTime = 480;
+    m_FastShowReadText = true;
+    m_ChangeColorReadText = true;
 }
 
 void GxUserConfigBase::InitVoiceFlags() {

@@ -34,6 +34,12 @@ public:
     // Not stored with the settings: filled from the key-map table at each start.
     GxKeyBindings m_KeyBindings;
     uint8_t m_SystemVoice_Activated[kVoiceSwitchCount] = {};
+    // The reading settings the message and text windows read at each use
+    // (the save-data library's record stores them with its own members).
+    int32_t m_TextWaitTime = 60;        // ms per typed character
+    int32_t m_TextLongWaitTime = 480;   // ms of a long wait in the text
+    bool m_FastShowReadText = true;     // a message read before shows at once
+    bool m_ChangeColorReadText = true;  // and takes the read-text colour
 
     // Back to the default settings (the derived records reset their own
     // members too). The key bindings are not settings of the file: they stay.
