@@ -35,7 +35,7 @@ GxGpuTestQuad GxGpuTestSprite(float left, float top, float right, float bottom, 
 }
 
 void GxGpuDrawFixture::SetUp() {
-    m_Test = GxGpuTestDevice::Create(64, 64);
+    m_Test = GxGpuTestDevice::Create(m_WindowWidth, m_WindowHeight);
     ASSERT_NE(m_Test, nullptr);
 }
 

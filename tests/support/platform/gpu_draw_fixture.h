@@ -72,4 +72,7 @@ protected:
 
     std::unique_ptr<GxGpuTestDevice> m_Test;
     bool m_InScene = false;
+    // The window's (and back buffer's) size; a fixture may change it before SetUp.
+    uint32_t m_WindowWidth = 64;
+    uint32_t m_WindowHeight = 64;
 };
