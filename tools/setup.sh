@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and playing need.
+# Installs the Debian packages that building, testing and playing need, and
+# any further packages named as arguments (tools/fuzz.sh adds clang).
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  "$@"
 )
 
 missing=()

@@ -3,12 +3,13 @@
 // kept list to the frame and only run the stack machine. Targets: at least 15
 // million statements per second for "$a = $a + $b * 3 - 1" on a quiet core,
 // and no heap allocation per statement ("allocs/stmt" counts every allocation
-// of a whole statement). "/compile" is the same statement compiled on every
+// of a whole statement), built-in calls included. "/compile" is the same statement compiled on every
 // run (the statement cache off); BM_StatementVersusCompiling times both in
 // alternation on the same machine and reports compile time over cached time.
 #include <benchmark/benchmark.h>
 
 #include "allocation_count.h"
+#include "script/builtin_default.h"
 #include "script/function_binder.h"
 #include "script/kiv.h"
 #include "script/worker.h"
@@ -22,6 +23,7 @@ class StatementRunner {
 public:
     StatementRunner(GxWStringView statement, bool cached) {
         m_Kiv.SetStatementCache(cached);
+        m_Builtins.Register(m_Binder);
         GxTestKivScriptBuilder main(m_Kiv, u"main");
         main.Label(u"start");
         main.Script().m_Lines.emplace_back().m_Tokens = GxTestTokenizeLine(statement);
@@ -44,6 +46,7 @@ private:
     GxKiv m_Kiv;
     GxKivWorker m_Worker{m_Kiv, u"MAIN_WORKER"};
     GxKivFunctionBinder m_Binder;
+    GxKivBuiltinDefault m_Builtins;
 };
 
 void RunStatements(benchmark::State& state, GxWStringView statement, bool cached) {
@@ -66,6 +69,20 @@ void BM_IntegerStatement_compile(benchmark::State& state) {
     RunStatements(state, kIntegerStatement, false);
 }
 BENCHMARK(BM_IntegerStatement_compile);
+
+// Built-in calls that do not jump: arguments, a text literal and the calls
+// themselves allocate nothing once warm.
+constexpr GxWStringView kBuiltinCalls = u"$a = Max($a, $b, 3) + StrLen(\"text\") + Abs(-2)";
+
+void BM_BuiltinCalls(benchmark::State& state) {
+    RunStatements(state, kBuiltinCalls, true);
+}
+BENCHMARK(BM_BuiltinCalls);
+
+void BM_BuiltinCalls_compile(benchmark::State& state) {
+    RunStatements(state, kBuiltinCalls, false);
+}
+BENCHMARK(BM_BuiltinCalls_compile);
 
 void BM_IntegerConstants(benchmark::State& state) {
     RunStatements(state, kIntegerConstants, true);

@@ -4,9 +4,34 @@
 #include <atomic>
 
 #include "anim2d/nc_texture_link.h"
+#include "graphics/draw.h"
+#include "graphics/render_state.h"
+#include "graphics/texture.h"
 
 namespace {
 
+// The graphics layer's immediate drawing.
+class GraphicsDrawDevice : public GxNcDrawDevice {
+public:
+    void DrawTextureQuad(GxTexture* texture, const std::array<GxVector2, 4>& corners, const GxFRect& uv,
+                         const std::array<uint32_t, 4>& diffuse, const std::array<uint32_t, 4>& specular,
+                         uint32_t blendMode) override {
+        GxGraphics::DrawTextureQuad(texture, corners, uv, diffuse.data(), specular.data(), blendMode);
+    }
+    void DrawTextureFan(GxTexture* texture, const std::array<GxVector4, kGxNcVertexCount>& positions,
+                        const std::array<GxVector2, kGxNcVertexCount>& uvs,
+                        const std::array<uint32_t, kGxNcVertexCount>& diffuse,
+                        const std::array<uint32_t, kGxNcVertexCount>& specular, uint32_t blendMode) override {
+        GxGraphics::DrawTextureFan(texture, positions, uvs.data(), diffuse.data(), specular.data(),
+                                   GxVector2(), blendMode);
+    }
+    void SetTextureFilter(uint32_t mode) override {
+        GxGraphics::SetTextureFilter(static_cast<GxGpuTextureFilter>(mode));
+    }
+    void SetCullMode(uint32_t mode) override { GxGraphics::SetCullMode(mode); }
+};
+
+GraphicsDrawDevice g_GraphicsDevice;
 std::atomic<GxNcDrawDevice*> g_Device{nullptr};
 
 constexpr uint32_t kCullNone = 1;
@@ -23,7 +48,6 @@ void DrawCell(const GxNcImagePattern& p, int32_t sx, int32_t sy, int32_t w, int3
               const GxMatrix& matrix, const GxFColor& colour, const GxFColor& additive, uint32_t blendMode) {
     GxNcDrawDevice* device = GxNcGetDrawDevice();
     GxNcTextureLink* link = GxNcGetTextureLink();
-    if (!device || !link) return;
     GxTexture* texture = p.m_CrammedImage->m_Texture;
     auto left = static_cast<float>(p.m_CrammedLeft + sx);
     auto top = static_cast<float>(p.m_CrammedTop + sy);
@@ -55,7 +79,8 @@ const GxNcImagePattern* DrawablePattern(const GxNcOriginImage* image, int32_t in
 }  // namespace
 
 GxNcDrawDevice* GxNcGetDrawDevice() {
-    return g_Device.load();
+    GxNcDrawDevice* device = g_Device.load();
+    return device ? device : &g_GraphicsDevice;
 }
 
 GxNcDrawDevice* GxNcSetDrawDevice(GxNcDrawDevice* device) {
@@ -115,7 +140,7 @@ void GxNcDrawMotionSnapShot(GxNcMotionSnapShotEx* snapshot, const GxMatrix& matr
             continue;
         }
         const GxNcImagePattern* p = s.GetPattern();
-        if (!p || !p->m_CrammedImage || !device) continue;
+        if (!p || !p->m_CrammedImage) continue;
         std::array<GxVector4, kGxNcVertexCount> positions;
         std::array<uint32_t, kGxNcVertexCount> diffuse;
         for (int i = 0; i < kGxNcVertexCount; ++i) {

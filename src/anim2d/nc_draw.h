@@ -3,9 +3,9 @@
 //   GxNcDrawMotionSnapShot                             - a snapshot's layers as fans
 //   GxNcDrawDevice                                     - what these call of the graphics
 //                                                        layer's immediate 2D drawing
-// The engine's set-up installs the device backed by the graphics layer
-// (GxNcSetDrawDevice); while none is installed nothing is drawn. Main thread only,
-// between the caller's BeginScene and EndScene.
+// The device in use is the graphics layer's immediate drawing unless another is
+// installed (GxNcSetDrawDevice; tests record the calls). Main thread only, between
+// the caller's BeginScene and EndScene.
 #pragma once
 
 #include <array>
@@ -38,8 +38,10 @@ public:
     virtual void SetCullMode(uint32_t mode) = 0;
 };
 
+// The installed device, else the graphics layer's; never null.
 GxNcDrawDevice* GxNcGetDrawDevice();
-// Installs the device (null removes it); returns the previous one.
+// Installs a device (null goes back to the graphics layer's); returns the previous
+// one installed.
 GxNcDrawDevice* GxNcSetDrawDevice(GxNcDrawDevice* device);
 
 // Draws the pattern placed by its own top-left (its trim offset) through the

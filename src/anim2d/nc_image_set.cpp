@@ -7,7 +7,7 @@ namespace {
 
 void ReleaseTexture(GxTexture*& texture) {
     if (!texture) return;
-    if (GxNcTextureLink* link = GxNcGetTextureLink()) link->Release(texture);
+    GxNcGetTextureLink()->Release(texture);
     texture = nullptr;
 }
 
@@ -51,7 +51,7 @@ bool GxNcCrammedImageSet::LoadAttachedTexture(const GxWString& folder) {
     for (GxNcCrammedImage& image : m_CrammedImages) {
         if (image.m_Texture) continue;  // a pending set loaded twice keeps what it has
         GxWString path = folder + image.m_FileName;
-        image.m_Texture = link ? link->CreateFromFile(path, format) : nullptr;
+        image.m_Texture = link->CreateFromFile(path, format);
         if (!image.m_Texture) {
             GxPrintError(u"LoadAttachedTexture:Load Failed:%s\n", path);
             loaded = false;

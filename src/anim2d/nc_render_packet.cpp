@@ -38,7 +38,7 @@ void DrawLayer3D(const GxNcLayerSnapShotEx& s, const GxNcImagePattern& pattern, 
         static_cast<GxGpuTextureFilter>(filterMode != 0 ? filterMode : s.m_Layer->m_FilterMode));
     GxGraphics::SetBlendMode(0, blendMode != 0 ? blendMode : s.m_BlendMode);
     GxGraphics::SetCullMode(kCullNone);
-    GxGraphics::SetTexture(0, texture && link ? link->GetGpuTexture(texture) : nullptr);
+    GxGraphics::SetTexture(0, texture ? link->GetGpuTexture(texture) : nullptr);
     GxGraphics::SelectVertexProcessing(0, 0);
     device->SetProgram(nullptr);
     device->SetFVF(kFvf3D);

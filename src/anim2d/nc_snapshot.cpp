@@ -136,7 +136,7 @@ void GxNcLayerSnapShotEx::BuildGeometry(GxNcProjectEx* project, const GxVector4&
             m_TexCoords = {GxVector2{uv.left, uv.top}, GxVector2{uv.left, uv.bottom},
                            GxVector2{uv.right, uv.bottom}, GxVector2{uv.right, uv.top},
                            GxVector2{(uv.left + uv.right) / 2, (uv.top + uv.bottom) / 2}};
-        } else if (ownTexture && link) {
+        } else if (ownTexture) {
             for (int i = 0; i < kGxNcVertexCount; ++i) {
                 m_TexCoords[i] =
                     link->TexelToUV(ownTexture, static_cast<float>(pattern->m_Left) + m_Positions[i].x,

@@ -271,7 +271,9 @@ TEST_F(SnapshotTest, KeysFireOnceOnTheirExactFrame) {
     for (int32_t frame : {11, 13, 72 - 60}) {
         callback.calls.clear();
         Update(u"m", frame, 4, &callback);
-        if (frame != 12) EXPECT_TRUE(callback.calls.empty()) << frame;
+        if (frame != 12) {
+            EXPECT_TRUE(callback.calls.empty()) << frame;
+        }
     }
     ASSERT_EQ(callback.calls.size(), 3u);
     EXPECT_EQ(callback.calls[0].what + ":" + GxWideToUtf8(callback.calls[0].text), "sound:boom");
@@ -301,14 +303,8 @@ TEST_F(SnapshotTest, TreeNodeWithoutItsLayerIsReportedAndKeepsTheOldTransforms) 
     EXPECT_EQ(snapshot.m_Frame, 0) << "a null motion changes nothing";
 }
 
-class RecordingSoundPlayer : public GxNcSystemSoundPlayer {
-public:
-    void PlaySystemSound(const GxWString& path) override { played.push_back(path); }
-    std::vector<GxWString> played;
-};
-
 TEST(SystemSoundCallbackTest, PlaysTheKeyUnderSounds) {
-    RecordingSoundPlayer player;
+    GxRecordingSoundPlayer player;
     GxNcSystemSoundPlayer* previous = GxNcSetSystemSoundPlayer(&player);
     GxNcCallbackSystemSound callback;
     GxNcSoundKey key;

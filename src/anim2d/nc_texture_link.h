@@ -3,11 +3,10 @@
 //                                          turn texels into texture coordinates, reach its
 //                                          device texture
 //   GxNcGetTextureLink, GxNcSetTextureLink - the link in use
-// The crammed images of an image set hold their textures through this link, so the
-// sets load and share by name whether or not a device is up. The engine's set-up
-// installs the link backed by the texture factory; while none is installed, no
-// texture can be made (a set that asks for its textures then fails to load, and a
-// set loaded without them stays pending).
+// The crammed images of an image set hold their textures through this link. The
+// link in use is the graphics layer's texture factory (textures shared by name)
+// unless another is installed: tests install a fake, so sets load and share by
+// name without a device.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +33,8 @@ public:
     virtual GxGpuTexture* GetGpuTexture(GxTexture* texture) = 0;
 };
 
-// Null while no link is installed.
+// The installed link, else the texture factory's; never null.
 GxNcTextureLink* GxNcGetTextureLink();
-// Installs the link (null removes it); returns the previous one. Set-up and tests
-// call it while no image set holds a texture.
+// Installs a link (null goes back to the texture factory's); returns the previous
+// one installed. Call it while no image set holds a texture.
 GxNcTextureLink* GxNcSetTextureLink(GxNcTextureLink* link);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program run from a shell, headless: gxplayer --game DEMO --frames 60
 # --screenshot FILE exits with 0, writes a 1280x720 PNG of the last frame and
-# leaves its three logs in the save folder. Usage: gxplayer_run_test.sh GXPLAYER DEMO
+# leaves its logs in the save folder: the debug and device logs, and no error
+# log, as the demo starts without an error. Usage: gxplayer_run_test.sh GXPLAYER DEMO
 set -euo pipefail
 player="$1"
 demo="$2"
@@ -18,7 +19,9 @@ cd "$home"
 header="$(od -An -tx1 -N24 "$home/shot.png" | tr -d ' \n')"
 [ "${header:0:16}" = "89504e470d0a1a0a" ] || { echo "not a PNG: $header" >&2; exit 1; }
 [ "${header:32:16}" = "00000500000002d0" ] || { echo "not 1280x720: $header" >&2; exit 1; }
-for log in debug.log error.log device.log; do
-  [ -f "$home/Documents/gxplayer_demo_SAVE/$log" ] || { echo "no $log" >&2; exit 1; }
+save="$home/Documents/gxplayer_demo_SAVE"
+for log in debug.log device.log; do
+  [ -f "$save/$log" ] || { echo "no $log" >&2; exit 1; }
 done
+[ ! -e "$save/error.log" ] || { echo "errors at the demo's start:" >&2; iconv -f UTF-16LE -t UTF-8 "$save/error.log" >&2; exit 1; }
 echo "gxplayer run: ok"

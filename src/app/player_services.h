@@ -3,9 +3,10 @@
 //   GxPlayerScriptHost         - the script library's host (script/script_host.h)
 //   GxPlayerAnimationFactories - the animation library's two factories
 //   GxPlayerServices           - every service the program has, with the
-//                                stand-in scenes, the frame limit and the icon
-// Sound and movies, the saved data and the game modules join as their
-// libraries are built.
+//                                sound (app/player_sound.h), the movie
+//                                channels, the stand-in scenes, the frame
+//                                limit and the icon
+// The saved data and the game modules join as their libraries are built.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "app/frame_limit.h"
+#include "app/player_sound.h"
 #include "app/start_scenes.h"
+#include "core/anim2d_service.h"
 #include "core/core_services.h"
+#include "sound/movie/movie_channels.h"
 
 class GxPlayerScriptHost final : public GxScriptHostBase {
 public:
@@ -37,8 +41,13 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size);
 
 class GxPlayerServices {
 public:
-    // frames 0: no limit.
+    // frames 0: no limit. While it lives, the animation library serves the
+    // core's layers, effects and image-set pools, and the movie slots the
+    // layers' movie channels.
     GxPlayerServices(int32_t frames, GxWString screenshot);
+    ~GxPlayerServices();
+    GxPlayerServices(const GxPlayerServices&) = delete;
+    GxPlayerServices& operator=(const GxPlayerServices&) = delete;
     // The set to hand to GxCore::SetServices; it points into this object.
     GxCoreServices Services();
     // False when a screenshot was asked for and could not be written.
@@ -47,6 +56,10 @@ public:
 private:
     GxPlayerScriptHost m_ScriptHost;
     GxPlayerAnimationFactories m_Animation;
+    GxPlayerSound m_Sound;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
+    GxAnim2DServiceBase* m_PreviousAnim2D;
+    GxMovieChannels m_Movies;
+    GxMovieChannelsBase* m_PreviousMovies;
 };

@@ -97,15 +97,26 @@ void GxCore::ComposeToBackBuffer() {
         // Point filtering when the client area has the configured size: texel for pixel.
         const bool same = w == s.viewLogicalWidth && h == s.viewLogicalHeight;
         GxGraphics::SetTextureFilter(same ? GxGpuTextureFilter::Point : GxGpuTextureFilter::Linear);
-        GxDrawTextureQuad(frame, 0.0f, 0.0f, w, h, 0xFFFFFFFF);
+        GxDrawTargetQuad(frame, 0.0f, 0.0f, w, h);
+    } else if (GxPostEffect_Bicubic* bicubic = GxGetFrameRenderTargets().GetBicubic();
+               bicubic && user.m_ScreenFix != 0 && user.m_ScreenFilter != 0) {
+        // Fixed full screen, smoothed: the letterboxed picture resampled bicubically.
+        GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);
+        bicubic->SetTechnique(0);
+        bicubic->SetTexture(u"Texture0", frame);
+        bicubic->Draw(
+            frame->GetWidth(), frame->GetHeight(),
+            GxFRect{0.0f, 0.0f, static_cast<float>(kLogicalWidth), static_cast<float>(kLogicalHeight)},
+            static_cast<int32_t>(s.backBufferWidth), s.viewOffsetX, s.viewOffsetY, s.viewScaleX,
+            s.viewScaleY);
     } else {
         // Letterboxed: the picture scaled into the back buffer, centred between black borders.
         const bool same =
             s.viewLogicalWidth == s.viewBackBufferWidth && s.viewLogicalHeight == s.viewBackBufferHeight;
         GxGraphics::SetTextureFilter(same ? GxGpuTextureFilter::Point : GxGpuTextureFilter::Linear);
-        GxDrawTextureQuad(frame, s.viewOffsetX, s.viewOffsetY,
-                          s.viewOffsetX + s.viewScaleX * static_cast<float>(kLogicalWidth),
-                          s.viewOffsetY + s.viewScaleY * static_cast<float>(kLogicalHeight), 0xFFFFFFFF);
+        GxDrawTargetQuad(frame, s.viewOffsetX, s.viewOffsetY,
+                         s.viewOffsetX + s.viewScaleX * static_cast<float>(kLogicalWidth),
+                         s.viewOffsetY + s.viewScaleY * static_cast<float>(kLogicalHeight));
     }
     GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);
     GxGraphics::EndScene();

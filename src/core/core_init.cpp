@@ -14,6 +14,7 @@
 #include "foundation/system_files.h"
 #include "foundation/text_table.h"
 #include "graphics/graphics_device.h"
+#include "graphics/shader_factory.h"
 #include "platform/sys/instance_lock.h"
 #include "platform/window/main_window.h"
 
@@ -153,6 +154,8 @@ void GxCore::InitDevices() {
     if (!GxGraphics::Init(GetMainWindowHandle(), nullptr, NoResetWork, NoResetWork)) {
         RequestQuit();
     } else {
+        // The shared effect pool; a failure shows when effects fail to load later.
+        GxShaderInit();
         GxClearScreen(0xFFFF0000, 1.0f, 0);
     }
     GxInputInit();
@@ -190,6 +193,7 @@ void GxCore::Term() {
         m_Services.m_Sound->MovieTerm();
     }
     GxInputTerm();
+    GxShaderTerm();
     // Reports the resources still alive as warnings.
     GxGraphics::Term();
 }

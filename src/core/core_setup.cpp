@@ -19,6 +19,7 @@
 #include "foundation/text_lines.h"
 #include "foundation/text_table.h"
 #include "graphics/graphics_device.h"
+#include "graphics/shader_factory.h"
 #include "platform/sys/calendar.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/crt_random.h"
@@ -119,10 +120,13 @@ bool GxCore::SetupGame(bool resetSettings) {
     // 19-20.
     ChooseSoundEngine(m_AudioStarted, m_SoundStarted);
     ReportVersion();
-    // 22. The frame's targets; the scenes draw through them.
+    // 21. Compiled effect files or their sources.
+    GxShaderSetPreferCompiled(m_UserConfig->m_UseCompiledShader);
+    // 22. The frame's targets, through which the scenes draw, and the post effects.
     if (GxGraphics::Device()) {
         GxCreateFrameRenderTargets();
         SetSceneRender(&GxGetFrameRenderTargets());
+        GxCreatePostEffects();
     }
     // 23.
     ApplyDisplayMode();
@@ -221,6 +225,7 @@ bool GxCore::ReleaseGame() {
     if (m_SceneRender == &GxGetFrameRenderTargets()) SetSceneRender(nullptr);
     GxReleaseFrameRenderTargets();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
+    GxReleasePostEffects();
     ForEachModule(*this, [](GxModuleCoreBase& m) { m.Term(); });
     return true;
 }

@@ -332,3 +332,77 @@ TEST(GxCoreStartTest, TheSoundEngineFollowsWhatStartedAndTheUserSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save-data library as the start and the end call it.
+class GxJournalSaveData final : public GxSaveDataBase {
+public:
+    explicit GxJournalSaveData(GxCoreJournal& journal) : m_Journal(journal) {}
+    std::unique_ptr<GxUserConfigBase> CreateUserConfig() override {
+        return std::make_unique<GxUserConfigBase>();
+    }
+    std::unique_ptr<GxUserDataBase> CreateUserData(GxCore*) override {
+        return std::make_unique<GxTestUserData>();
+    }
+    std::unique_ptr<GxUserDataPermanBase> CreateUserDataPerman(GxCore*) override {
+        return std::make_unique<GxUserDataPermanBase>();
+    }
+    // The stored settings: full screen, smoothed, no vsync, save page 5.
+    bool ReadUserConfig(GxUserConfigBase& config, GxCore*) override {
+        m_Journal.push_back("ReadUserConfig");
+        config.m_ScreenMode = 1;
+        config.m_ScreenFilter = 1;
+        config.m_WaitVSYNC = false;
+        config.m_GameDataPage = 5;
+        return true;
+    }
+    bool WriteUserConfig(GxUserConfigBase& config, GxCore*) override {
+        m_Journal.push_back("WriteUserConfig:" + std::to_string(config.m_ScreenMode));
+        return true;
+    }
+    bool ReadPermanentData(GxUserDataPermanBase&, const GxWString& path) override {
+        m_Journal.push_back("ReadPermanentData:" + fs::path(GxWideToUtf8(path)).filename().string());
+        return true;
+    }
+    bool WritePermanentData(GxUserDataPermanBase&, const GxWString& path) override {
+        m_Journal.push_back("WritePermanentData:" + fs::path(GxWideToUtf8(path)).filename().string());
+        return true;
+    }
+
+private:
+    GxCoreJournal& m_Journal;
+};
+
+TEST(GxCoreStartTest, TheUserFilesAreReadAtTheStartAndWrittenAtTheEnd) {
+    for (const GxWString commandLine : {u"", u"/RESETCONF"}) {
+        GxCoreStartEnvironment env;
+        env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"User files\"\n");
+        GxCoreJournal journal;
+        GxJournalSaveData saveData(journal);
+        GxCoreServices services;
+        services.m_SaveData = &saveData;
+        GxCore core;
+        GxCore::SetInstance(&core);
+        core.SetServices(services);
+        ASSERT_TRUE(core.Init(commandLine));
+        EXPECT_EQ(journal, (GxCoreJournal{"ReadPermanentData:permanent.dat", "ReadUserConfig"}));
+        const GxUserConfigBase& user = *core.GetUserConfig();
+        const bool reset = !commandLine.empty();
+        EXPECT_EQ(user.m_GameDataPage, reset ? 0 : 5);
+        EXPECT_NE(core.GetUserData(), nullptr);
+        // No full-screen mode of 1280x720 headless: the settings fall back to a window, fixed,
+        // unsmoothed, with vsync as the device has it.
+        EXPECT_EQ(user.m_ScreenMode, 0);
+        EXPECT_EQ(user.m_ScreenFix, 1);
+        EXPECT_EQ(user.m_ScreenFilter, 0);
+        EXPECT_TRUE(user.m_WaitVSYNC);
+        EXPECT_EQ(GxGraphics::Settings().screenMode, SCRMODE_WINDOW);
+        journal.clear();
+        core.Term();
+        EXPECT_EQ(journal, (GxCoreJournal{"WriteUserConfig:0", "WritePermanentData:permanent.dat"}));
+        GxCore::SetInstance(nullptr);
+    }
+}
+
+}  // namespace

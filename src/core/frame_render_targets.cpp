@@ -1,6 +1,7 @@
 #include "core/frame_render_targets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -8,10 +9,11 @@
 #include "core/system_config.h"
 #include "core/task_manage.h"
 #include "foundation/byte_order.h"
+#include "graphics/draw.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
-#include "platform/gpu/gpu_vertex_format.h"
+#include "graphics/texture_factory.h"
 
 namespace {
 
@@ -112,30 +114,13 @@ void GxClearScreen(uint32_t argb, float depth, uint32_t stencil) {
     GxGraphics::Clear(flags, argb, depth, stencil, nullptr);
 }
 
-void GxDrawTextureQuad(GxTextureBase* texture, float left, float top, float right, float bottom,
-                       uint32_t color) {
-    GxGpuDevice* device = GxGraphics::Device();
-    if (!device || !texture || !texture->HasTexture()) return;
-    struct Vertex {
-        float x, y, z, rhw;
-        uint32_t diffuse;
-        float u, v;
-    };
-    // Pixel centres lie on whole coordinates: the corners move by half a pixel.
-    const float l = left - 0.5f;
-    const float t = top - 0.5f;
-    const float r = right - 0.5f;
-    const float b = bottom - 0.5f;
-    const float u = texture->ToU(static_cast<float>(GxFrameRenderTargets::kWidth));
-    const float v = texture->ToV(static_cast<float>(GxFrameRenderTargets::kHeight));
-    const Vertex fan[4] = {{l, t, 0, 1, color, 0, 0},
-                           {l, b, 0, 1, color, 0, v},
-                           {r, b, 0, 1, color, u, v},
-                           {r, t, 0, 1, color, u, 0}};
-    GxGraphics::SetTexture(0, texture->GetD3DTexture());
-    device->SetFVF(kGxGpuFvfXyzRhw | kGxGpuFvfDiffuse | kGxGpuFvfTex1);
-    device->DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 2, fan, sizeof(Vertex));
-    GxGraphics::SetTexture(0, nullptr);
+void GxDrawTargetQuad(GxTexture* target, float left, float top, float right, float bottom) {
+    if (!target) return;
+    const std::array<GxVector2, 4> corners = {GxVector2(left, top), GxVector2(left, bottom),
+                                              GxVector2(right, bottom), GxVector2(right, top)};
+    const GxFRect uv{0.0f, 0.0f, target->ToU(static_cast<float>(GxFrameRenderTargets::kWidth)),
+                     target->ToV(static_cast<float>(GxFrameRenderTargets::kHeight))};
+    GxGraphics::DrawTextureQuad(target, corners, uv, nullptr, nullptr, 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -145,38 +130,56 @@ GxFrameRenderTargets::GxFrameRenderTargets() = default;
 
 GxFrameRenderTargets::~GxFrameRenderTargets() {
     Release();
+    ReleasePostEffects();
 }
 
 bool GxFrameRenderTargets::Create(const GxSystemConfig& config) {
     Release();
     bool made = true;
     for (int32_t n = 0; n < kTargetCount; ++n) {
-        auto target = std::make_unique<GxTexture>();
-        made = target->CreateRenderTarget(config.m_DirModelTextures + kTargetNames[n], kWidth, kHeight,
-                                          GxGraphics::GetRenderTargetFormat()) &&
-               made;
-        m_Targets[n] = std::move(target);
+        m_Targets[n] =
+            GxGetTextureFactory().Create(config.m_DirModelTextures + kTargetNames[n], GXTEX_RENDERTARGET,
+                                         kWidth, kHeight, 0, GxGraphics::GetRenderTargetFormat(), 1, true);
+        made = m_Targets[n] && m_Targets[n]->HasTexture() && made;
     }
-    m_DepthStencil.CreateDepthStencil(u"GlobalDepthStencil", m_Targets[kFrameBuffer]->GetImageWidth(),
-                                      m_Targets[kFrameBuffer]->GetImageHeight(),
+    const uint32_t width = m_Targets[kFrameBuffer] ? m_Targets[kFrameBuffer]->GetImageWidth() : kWidth;
+    const uint32_t height = m_Targets[kFrameBuffer] ? m_Targets[kFrameBuffer]->GetImageHeight() : kHeight;
+    m_DepthStencil.CreateDepthStencil(u"GlobalDepthStencil", width, height,
                                       GxGraphics::GetDepthStencilFormat(), kGxGpuMultiSampleNone, 0);
     m_Thumbnail.Allocate(static_cast<uint32_t>(kThumbnailWidth * kThumbnailHeight * 4));
     return made;
 }
 
 void GxFrameRenderTargets::Release() {
-    for (std::unique_ptr<GxTexture>& target : m_Targets) {
-        if (target) target->Release();
-        target.reset();
+    for (GxTexture*& target : m_Targets) {
+        if (target) GxGetTextureFactory().Release(target);
+        target = nullptr;
     }
     m_DepthStencil.Release();
     m_RuleSurface.Release();
     m_Thumbnail.Free();
 }
 
+void GxFrameRenderTargets::CreatePostEffects(const GxSystemConfig& config) {
+    ReleasePostEffects();
+    m_MonoColor = std::make_unique<GxPostEffect>();
+    m_MonoColor->Load(config.m_DirModelShaders + u"pe_monocolor");
+    m_Bicubic = std::make_unique<GxPostEffect_Bicubic>();
+    m_Bicubic->Load(config.m_DirModelShaders + u"pe_bicubic");
+}
+
+void GxFrameRenderTargets::ReleasePostEffects() {
+    m_MonoColor.reset();
+    m_Bicubic.reset();
+}
+
+GxPostEffect_Bicubic* GxFrameRenderTargets::GetBicubic() {
+    return m_Bicubic && m_Bicubic->IsLoaded() ? m_Bicubic.get() : nullptr;
+}
+
 GxTexture* GxFrameRenderTargets::GetTarget(int32_t n) {
     if (n < 0 || n >= kTargetCount || !m_Targets[n] || !m_Targets[n]->HasTexture()) return nullptr;
-    GxTexture* target = m_Targets[n].get();
+    GxTexture* target = m_Targets[n];
     if (target->GetImageWidth() != static_cast<uint32_t>(kWidth) ||
         target->GetImageHeight() != static_cast<uint32_t>(kHeight) || !Is32Bit(target->GetFormat()))
         return nullptr;
@@ -251,10 +254,9 @@ void GxFrameRenderTargets::DrawTransitImage(int32_t alpha) {
     GxTexture* transit = GetTarget(kSceneTransit);
     if (!transit || !GxGraphics::BeginScene()) return;
     GxGraphics::ResetRenderState();
-    GxGraphics::SetBlendMode(0, 2);
     const auto a = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
-    GxDrawTextureQuad(transit, 0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight),
-                      a << 24 | 0x00FFFFFFu);
+    GxGraphics::DrawTexture(transit, GxSpritePlacement{}, GxFRect{0.0f, 0.0f, kWidth, kHeight}, GxVector2(),
+                            a << 24 | 0x00FFFFFFu, 0, 2);
     GxGraphics::EndScene();
 }
 
@@ -273,6 +275,14 @@ bool GxCreateFrameRenderTargets() {
 
 void GxReleaseFrameRenderTargets() {
     GxGetFrameRenderTargets().Release();
+}
+
+void GxCreatePostEffects() {
+    GxGetFrameRenderTargets().CreatePostEffects(GxCore::GetInstance()->GetSystemConfigOrDefaults());
+}
+
+void GxReleasePostEffects() {
+    GxGetFrameRenderTargets().ReleasePostEffects();
 }
 
 GxSurface* GxLoadTransitionRule(const GxWChar* file) {

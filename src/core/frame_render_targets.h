@@ -4,7 +4,8 @@
 //   GxFrameRenderTargets - the three render-target textures (0 the frame, 1 the
 //                          scene transition, 2 a spare), the depth-stencil
 //                          surface they share, the rule surface of the rule
-//                          wipe and the save thumbnail; it also serves the
+//                          wipe, the save thumbnail and the two post effects
+//                          (mono colour, bicubic); it also serves the
 //                          drawing the scenes ask of the frame (GxSceneRenderBase:
 //                          clearing, the capture, the fading picture)
 //   GxGetFrameRenderTargets - the program's one instance
@@ -13,7 +14,6 @@
 //   GxRuleWipePixels, GxThumbnailPixels - the pixel arithmetic of the rule wipe
 //                          and of the thumbnail, on 32-bit ARGB pixels in memory
 //   GxClearScreen        - clears the bound target and, when one is bound, the depth-stencil
-//   GxDrawTextureQuad    - a target's picture drawn as one quad
 // Main thread only.
 #pragma once
 
@@ -22,6 +22,7 @@
 
 #include "core/scene_render.h"
 #include "foundation/bin_buffer.h"
+#include "graphics/post_effect.h"
 #include "graphics/surface.h"
 #include "graphics/texture.h"
 
@@ -44,10 +45,10 @@ public:
     GxFrameRenderTargets(const GxFrameRenderTargets&) = delete;
     GxFrameRenderTargets& operator=(const GxFrameRenderTargets&) = delete;
 
-    // Releases what exists, then makes the three targets (named after the
-    // model-texture folder of the configuration), the depth-stencil surface
-    // and the thumbnail buffer. A target the device refuses is reported by
-    // the texture layer and stays empty; false then.
+    // Releases what exists, then takes the three targets from the texture
+    // factory (named after the model-texture folder of the configuration) and
+    // makes the depth-stencil surface and the thumbnail buffer. A target the
+    // device refuses is reported by the texture layer; false then.
     bool Create(const GxSystemConfig& config);
     void Release();
 
@@ -57,6 +58,14 @@ public:
     GxSurface& GetRuleSurface() { return m_RuleSurface; }
     // 160 x 90 words 0xFFRRGGBB, row by row; empty until the targets are made.
     GxBinBuffer& GetThumbnail() { return m_Thumbnail; }
+
+    // Releases what exists, then loads the mono-colour and the bicubic post
+    // effects from the shader folder of the configuration; a missing effect is
+    // reported by the shader layer and stays unloaded.
+    void CreatePostEffects(const GxSystemConfig& config);
+    void ReleasePostEffects();
+    // The bicubic effect when it is loaded; else null.
+    GxPostEffect_Bicubic* GetBicubic();
 
     // A rule image from the file (a null or empty name: an empty 1280x720 rule).
     GxSurface* LoadTransitionRule(const GxWChar* file);
@@ -77,16 +86,20 @@ public:
     void DrawTransitImage(int32_t alpha) override;
 
 private:
-    std::unique_ptr<GxTexture> m_Targets[kTargetCount];
+    GxTexture* m_Targets[kTargetCount] = {};  // references of the texture factory
     GxSurface m_DepthStencil;
     GxSurface m_RuleSurface;
     GxBinBuffer m_Thumbnail;
+    std::unique_ptr<GxPostEffect> m_MonoColor;  // nothing in the engine applies it
+    std::unique_ptr<GxPostEffect_Bicubic> m_Bicubic;
 };
 
 GxFrameRenderTargets& GxGetFrameRenderTargets();
 
 bool GxCreateFrameRenderTargets();
 void GxReleaseFrameRenderTargets();
+void GxCreatePostEffects();
+void GxReleasePostEffects();
 GxSurface* GxLoadTransitionRule(const GxWChar* file);
 void GxComposeRuleTransition(GxTexture* target, float progress);
 void GxCaptureThumbnail();
@@ -102,7 +115,6 @@ void GxThumbnailPixels(const uint8_t* captured, int32_t pitch, uint32_t* thumbna
 // Clears the bound render target; the depth and stencil too when a
 // depth-stencil surface is bound (the back buffer alone has none).
 void GxClearScreen(uint32_t argb, float depth, uint32_t stencil);
-// Draws the texture's 1280x720 picture as one quad over the rectangle, in the
-// caller's scene and render states, with one diffuse colour at every corner.
-void GxDrawTextureQuad(GxTextureBase* texture, float left, float top, float right, float bottom,
-                       uint32_t color);
+// Draws the target's 1280x720 picture as one white quad over the rectangle
+// (blend mode 2), in the caller's scene.
+void GxDrawTargetQuad(GxTexture* target, float left, float top, float right, float bottom);

@@ -10,6 +10,8 @@
 #include "foundation/byte_order.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_target.h"
+#include "graphics/shader_factory.h"
+#include "support/foundation/game_folder.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {
@@ -69,6 +71,20 @@ TEST(GxFrameRenderTargetsTest, ThumbnailAveragesEachEightByEightBlock) {
     EXPECT_EQ(thumb[GxFrameRenderTargets::kThumbnailWidth + 2], 0xFF132333u);
 }
 
+uint32_t BackBufferPixel(int32_t x, int32_t y) {
+    GxGpuDevice* device = GxGraphics::Device();
+    GxGpuRef<GxGpuSurface> backBuffer;
+    if (GxGpuFailed(device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, backBuffer.Out()))) return 0;
+    GxGpuSurfaceDesc desc;
+    backBuffer->GetDesc(&desc);
+    GxGpuRef<GxGpuSurface> copy;
+    device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, GxGpuPool::SystemMem,
+                                        copy.Out());
+    if (!copy || GxGpuFailed(device->GetRenderTargetData(backBuffer.Get(), copy.Get()))) return 0;
+    const std::vector<uint32_t> pixels = GxGpuLockRead32(copy.Get());
+    return pixels[static_cast<size_t>(y) * desc.width + static_cast<size_t>(x)] & 0x00FFFFFF;
+}
+
 class GxFrameRenderTargetsDeviceTest : public GxGraphicsDeviceFixture {};
 
 TEST_F(GxFrameRenderTargetsDeviceTest, CaptureUsesTheSecondRenderSetAndLeavesTheFramesLists) {
@@ -97,7 +113,14 @@ TEST_F(GxFrameRenderTargetsDeviceTest, CaptureUsesTheSecondRenderSetAndLeavesThe
     targets.CaptureThumbnail();
     EXPECT_EQ(GxLoadLE<uint32_t>(targets.GetThumbnail().GetData()), 0xFF204060u);
 
-    // The rule wipe: an empty rule (black) at half-way leaves every pixel transparent.
+    // The fading picture of a transition: the capture drawn over the screen with the fade's alpha.
+    for (int32_t alpha : {0, 255}) {
+        GxClearScreen(0xFF000000, 1.0f, 0);
+        targets.DrawTransitImage(alpha);
+        EXPECT_EQ(BackBufferPixel(5, 5), alpha == 0 ? 0u : 0x204060u) << alpha;
+    }
+
+    // The rule wipe: an empty rule (black) at a quarter leaves every pixel half transparent.
     GxTexture wiped;
     ASSERT_TRUE(wiped.CreateTexture(u"wiped", 1280, 720, GxGpuFormat::A8R8G8B8, 1));
     ASSERT_NE(targets.LoadTransitionRule(nullptr), nullptr);
@@ -134,6 +157,52 @@ TEST_F(GxFrameRenderTargetsDeviceTest, MissingTargetsAreNeverTouched) {
     targets.Release();
     EXPECT_EQ(targets.GetTarget(GxFrameRenderTargets::kSceneTransit), nullptr);
     EXPECT_EQ(targets.GetThumbnail().GetSize(), 0u);
+}
+
+TEST_F(GxFrameRenderTargetsDeviceTest, FullScreenComposesTheFrameBetweenBlackBorders) {
+    ASSERT_TRUE(Start());
+    GxBareCore t;
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF208040;
+    t.core.CreateUserConfig()->m_ScreenMode = 1;
+    ASSERT_TRUE(GxCreateFrameRenderTargets());
+    t.core.SetSceneRender(&GxGetFrameRenderTargets());
+    // The 320x180 back buffer holds the picture at a fifth of its size, 32 and
+    // 18 pixels in from its top-left corner.
+    GxGraphicsState& s = GxGraphics::State();
+    s.viewScaleX = s.viewScaleY = 0.2f;
+    s.viewOffsetX = 32.0f;
+    s.viewOffsetY = 18.0f;
+    t.core.RunFrame();
+    EXPECT_EQ(BackBufferPixel(160, 90), 0x208040u);
+    EXPECT_EQ(BackBufferPixel(33, 19), 0x208040u);
+    EXPECT_EQ(BackBufferPixel(30, 90), 0u) << "the left border";
+    EXPECT_EQ(BackBufferPixel(160, 16), 0u) << "the top border";
+    EXPECT_EQ(BackBufferPixel(290, 164), 0u) << "the bottom-right border";
+
+    // With the screen filter the picture is resampled bicubically: a uniform
+    // picture stays uniform, the borders stay black.
+    GxTestGameFolder game;
+    game.Write("models/shaders/pe_bicubic.fx", "// the engine's own bicubic resampler\n");
+    game.Write("models/shaders/pe_monocolor.fx", "// the engine's own mono-colour effect\n");
+    GxShaderInit();
+    GxCreatePostEffects();
+    ASSERT_NE(GxGetFrameRenderTargets().GetBicubic(), nullptr);
+    t.core.GetUserConfig()->m_ScreenFilter = 1;
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF6040A0;
+    t.core.RunFrame();
+    EXPECT_EQ(BackBufferPixel(160, 90), 0x6040A0u);
+    EXPECT_EQ(BackBufferPixel(40, 30), 0x6040A0u);
+    EXPECT_EQ(BackBufferPixel(30, 90), 0u) << "the left border";
+    EXPECT_EQ(BackBufferPixel(160, 16), 0u) << "the top border";
+    GxReleasePostEffects();
+    GxShaderTerm();
+
+    // Without its frame target the frame goes straight onto the back buffer.
+    GxReleaseFrameRenderTargets();
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF4060A0;
+    t.core.RunFrame();
+    EXPECT_EQ(BackBufferPixel(5, 5), 0x4060A0u);
+    t.core.SetSceneRender(nullptr);
 }
 
 }  // namespace

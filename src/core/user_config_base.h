@@ -34,6 +34,10 @@ public:
     // Back to the default settings (the derived records reset their own
     // members too). The key bindings are not settings of the file: they stay.
     virtual void SetDefaults();
+    // The volume movies play at, as the movie channels take it, from the
+    // player's movie and master volumes; the save-data record computes it
+    // (here: 0, no attenuation).
+    virtual int32_t GetMovieAttenuation() const { return 0; }
     // The per-character system-voice switches from the voice-volume table.
     void InitVoiceFlags();
 };

@@ -26,6 +26,10 @@
 // the member as it was, so a record resets itself first when a failed load must
 // not keep old values. Lists read element by element and stop where the data
 // ends, so a damaged count sizes nothing in advance.
+//
+// GxContentMapValues: the values of a map in key order, for a writer's List
+// (what std::views::values gives; the clang that builds the fuzzing programs
+// cannot compile the standard library's views).
 #pragma once
 
 #include <cstddef>
@@ -37,6 +41,33 @@
 
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
+
+template <typename Map>
+class GxContentMapValues {
+public:
+    explicit GxContentMapValues(const Map& map) : m_Map(map) {}
+
+    class Iterator {
+    public:
+        explicit Iterator(typename Map::const_iterator at) : m_At(at) {}
+        const typename Map::mapped_type& operator*() const { return m_At->second; }
+        Iterator& operator++() {
+            ++m_At;
+            return *this;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        typename Map::const_iterator m_At;
+    };
+
+    Iterator begin() const { return Iterator(m_Map.begin()); }
+    Iterator end() const { return Iterator(m_Map.end()); }
+    size_t size() const { return m_Map.size(); }
+
+private:
+    const Map& m_Map;
+};
 
 // Reads `count` records with `readOne`, stopping early when the data ends:
 // every read consumes data, so a damaged count costs no more passes (and no

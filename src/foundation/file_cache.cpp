@@ -87,9 +87,19 @@ void GxFileCache::SetCapacity(uint32_t bytes) {
     m_Capacity = bytes;
 }
 
+uint32_t GxFileCache::GetCapacity() {
+    GxMutexScopedLock lock(m_Mutex);
+    return m_Capacity;
+}
+
 void GxFileCache::SetMaxFileSize(uint32_t bytes) {
     GxMutexScopedLock lock(m_Mutex);
     m_FileLimit = bytes;
+}
+
+uint32_t GxFileCache::GetMaxFileSize() {
+    GxMutexScopedLock lock(m_Mutex);
+    return m_FileLimit;
 }
 
 void GxFileCache::SetEnabled(bool enabled) {

@@ -46,7 +46,9 @@ public:
     void Clear();
 
     void SetCapacity(uint32_t bytes);
+    uint32_t GetCapacity();
     void SetMaxFileSize(uint32_t bytes);
+    uint32_t GetMaxFileSize();
     void SetEnabled(bool enabled);
     bool IsEnabled();
 

@@ -27,8 +27,10 @@
 template <typename T>
 class GxResourceFactory {
 public:
-    // kind is the factory's name in its messages ("GxTextureFactory").
-    explicit GxResourceFactory(const char16_t* kind) : m_Kind(kind) {}
+    // kind is the factory's name in its messages ("GxTextureFactory"), noun
+    // what it holds ("texture").
+    explicit GxResourceFactory(const char16_t* kind, const char16_t* noun = u"texture")
+        : m_Kind(kind), m_Noun(noun) {}
     virtual ~GxResourceFactory() { Clear(); }
     GxResourceFactory(const GxResourceFactory&) = delete;
     GxResourceFactory& operator=(const GxResourceFactory&) = delete;
@@ -43,7 +45,7 @@ public:
         for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it) {
             if (it->get() == object) return ReleaseAt(it);
         }
-        GxPrintSlightError(u"Warning/%s You tried to release the texture does not exist(0x%x)\n", m_Kind,
+        GxPrintSlightError(u"Warning/%s You tried to release the %s does not exist(0x%x)\n", m_Kind, m_Noun,
                            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object)));
     }
     void Release(const GxWString& name) {
@@ -51,7 +53,8 @@ public:
         for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it) {
             if (GxStringCompareNoCase((*it)->GetName(), name) == 0) return ReleaseAt(it);
         }
-        GxPrintSlightError(u"Warning/%s You tried to release the texture does not exist(%s)\n", m_Kind, name);
+        GxPrintSlightError(u"Warning/%s You tried to release the %s does not exist(%s)\n", m_Kind, m_Noun,
+                           name);
     }
     // Deletes every object whatever its count (waiting for a running load).
     void Clear() {
@@ -64,6 +67,12 @@ public:
     int32_t GetCount() {
         GxMutexScopedLock lock(m_Mutex);
         return static_cast<int32_t>(m_Objects.size());
+    }
+    // Every listed object in list order (under the lock).
+    template <typename Visit>
+    void ForEach(Visit&& visit) {
+        GxMutexScopedLock lock(m_Mutex);
+        for (auto& object : m_Objects) visit(*object);
     }
     // Objects released while their load was pending and not deleted yet.
     int32_t GetAbandonedCount() {
@@ -126,6 +135,7 @@ private:
     }
 
     const char16_t* m_Kind;
+    const char16_t* m_Noun;
     GxMutex m_Mutex;
     std::list<std::unique_ptr<T>> m_Objects;
     std::list<std::unique_ptr<T>> m_Abandoned;

@@ -1,7 +1,6 @@
 #include "script/kiv_image.h"
 
 #include <memory>
-#include <ranges>
 #include <type_traits>
 #include <utility>
 
@@ -40,7 +39,7 @@ bool LoadBySync(Record& record, GxContentReaderBase& reader) {
 template <typename Sync, typename Labels>
 void SyncLabels(Sync& sync, Labels& labels) {
     if constexpr (Sync::kWriting) {
-        sync.List("m_pLabelDefine", "", std::views::values(labels),
+        sync.List("m_pLabelDefine", "", GxContentMapValues(labels),
                   [&](const GxKivLabelDefinition& label) { GxKivLabelDefinition::SyncFields(sync, label); });
     } else {
         sync.ListEach("m_pLabelDefine", [&] {
@@ -167,7 +166,7 @@ bool GxKiv::SyncFields(Sync& sync, Self& self) {
     SyncRecords(sync, "m_VariableDefine", self.m_VariableDefine);
     SyncRecords(sync, "m_BuiltinDefine", self.m_BuiltinDefine);
     if constexpr (Sync::kWriting) {
-        sync.List("m_pScriptDefine", "", std::views::values(self.m_ScriptDefine),
+        sync.List("m_pScriptDefine", "", GxContentMapValues(self.m_ScriptDefine),
                   [&](const GxKivScript& script) { GxKivScript::SyncFields(sync, script); });
     } else {
         sync.ListEach("m_pScriptDefine", [&] {

@@ -430,21 +430,27 @@ GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s) {
     return u;
 }
 
+void GxGlPixelToClip(const GxGpuViewport& viewport, float out[4]) {
+    const float w = static_cast<float>(viewport.width);
+    const float h = static_cast<float>(viewport.height);
+    const float x = static_cast<float>(viewport.x);
+    const float y = static_cast<float>(viewport.y);
+    // Direct3D samples pixel (i, j) at (i, j), OpenGL at (i + 0.5, j + 0.5):
+    // a pixel position p lands at p + 0.5 in OpenGL's window.
+    out[0] = 2.0f / w;
+    out[1] = -2.0f / h;
+    out[2] = (0.5f - x) * 2.0f / w - 1.0f;
+    out[3] = 1.0f - (0.5f - y) * 2.0f / h;
+}
+
 GxGlVertexUniforms GxGlMakeVertexUniforms(const GxGpuStateBlock& s, const GxGpuViewport& viewport,
                                           bool pretransformed) {
     GxGlVertexUniforms u;
     const float w = static_cast<float>(viewport.width);
     const float h = static_cast<float>(viewport.height);
-    const float x = static_cast<float>(viewport.x);
-    const float y = static_cast<float>(viewport.y);
     u.pretransformed = pretransformed;
     if (pretransformed) {
-        // Direct3D samples pixel (i, j) at (i, j), OpenGL at (i + 0.5, j + 0.5):
-        // a pixel position p lands at p + 0.5 in OpenGL's window.
-        u.pixelToClip[0] = 2.0f / w;
-        u.pixelToClip[1] = -2.0f / h;
-        u.pixelToClip[2] = (0.5f - x) * 2.0f / w - 1.0f;
-        u.pixelToClip[3] = 1.0f - (0.5f - y) * 2.0f / h;
+        GxGlPixelToClip(viewport, u.pixelToClip);
         return u;
     }
     // Row vectors: clip = position * world * view * projection.

@@ -146,6 +146,8 @@ GxGlFixedKey GxGlMakeFixedKey(const GxGpuStateBlock& s, uint32_t hasTexture, uin
 GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s);
 // The stages that run: those before the first whose colour operation is disable.
 uint32_t GxGlActiveStageCount(const GxGpuStateBlock& s);
+// The mapping of pre-transformed pixels to clip space within a viewport.
+void GxGlPixelToClip(const GxGpuViewport& viewport, float out[4]);
 GxGlVertexUniforms GxGlMakeVertexUniforms(const GxGpuStateBlock& s, const GxGpuViewport& viewport,
                                           bool pretransformed);
 GxGlViewportRecord GxGlMakeViewport(const GxGpuViewport& viewport, bool pretransformed);

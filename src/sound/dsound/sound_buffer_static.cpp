@@ -12,16 +12,11 @@ constexpr uint32_t kFlagsPlain =
     0x581E0;  // frequency, pan, volume, notify, global, cursor, deferred placement
 constexpr uint64_t kMaxBufferBytes = 0x0FFFFFFF;
 
-GxSysVec3 ToSys(const GxVector3& v) {
-    return {v.x, v.y, v.z};
-}
-GxVector3 FromSys(const GxSysVec3& v) {
-    return {v.x, v.y, v.z};
-}
-
 }  // namespace
 
-GxSoundBufferStatic::GxSoundBufferStatic() = default;
+GxSoundBufferStatic::GxSoundBufferStatic()
+    : GxSoundBuffer3D(
+          u"Error/GxSoundBufferStatic::::SetConeAngle OutAngleはInAngle以上である必要があります\n") {}
 
 GxSoundBufferStatic::~GxSoundBufferStatic() {
     GxMutexScopedLock lock(m_Mutex);
@@ -35,8 +30,8 @@ bool GxSoundBufferStatic::HasBuffer() const {
 void GxSoundBufferStatic::ReleaseBuffer() {
     GxMutexScopedLock lock(m_Mutex);
     if (m_Buffer && GxSoundGetDevice()) m_Buffer->Stop();
+    Detach3D();
     m_Buffer.reset();
-    m_Is3D = false;
     m_DataBytes = 0;
     m_Format = GxSysWaveFormat{};
 }
@@ -62,11 +57,11 @@ bool GxSoundBufferStatic::Fill(GxSoundLoaderBase* decoder, bool want3D, uint64_t
         return false;
     }
     m_DataBytes = desc.bytes;
-    m_Is3D = is3D;
-    if (is3D) {
-        m_Buffer->Get3DParameters(m_3D);
-        m_3D.minDistance = 100.0f;
-        m_3D.maxDistance = 500.0f;
+    if (is3D && !Attach3D(*m_Buffer)) {
+        GxPrintSlightError(
+            u"Error/GxSoundBufferStream::Create IDirectSound3DBufferインタフェースの取得に失敗しました\n");
+        ReleaseBuffer();
+        return false;
     }
 
     void* memory = nullptr;
@@ -172,81 +167,4 @@ uint32_t GxSoundBufferStatic::GetBufferBytes() {
 int32_t GxSoundBufferStatic::GetLoopCount() {
     GxMutexScopedLock lock(m_Mutex);
     return m_Buffer ? m_LoopCount : 0;
-}
-
-bool GxSoundBufferStatic::Set3DPosition(const GxVector3& position) {
-    GxMutexScopedLock lock(m_Mutex);
-    if (!m_Is3D) return false;
-    m_3D.position = ToSys(position);
-    return true;
-}
-
-bool GxSoundBufferStatic::Get3DPosition(GxVector3* position) {
-    GxMutexScopedLock lock(m_Mutex);
-    if (!m_Is3D) return false;
-    if (position) *position = FromSys(m_3D.position);
-    return true;
-}
-
-bool GxSoundBufferStatic::SetMinDistance(float distance) {
-    GxMutexScopedLock lock(m_Mutex);
-    if (!m_Is3D) return false;
-    m_3D.minDistance = distance;
-    return true;
-}
-
-bool GxSoundBufferStatic::GetMinDistance(float*) {
-    GxMutexScopedLock lock(m_Mutex);
-    return m_Is3D;
-}
-
-bool GxSoundBufferStatic::SetMaxDistance(float distance) {
-    GxMutexScopedLock lock(m_Mutex);
-    if (!m_Is3D) return false;
-    m_3D.maxDistance = distance;
-    return true;
-}
-
-bool GxSoundBufferStatic::GetMaxDistance(float*) {
-    GxMutexScopedLock lock(m_Mutex);
-    return m_Is3D;
-}
-
-bool GxSoundBufferStatic::SetConeAngle(uint32_t inside, uint32_t outside) {
-    GxMutexScopedLock lock(m_Mutex);
-    if (!m_Is3D) return false;
-    if (outside < inside) {
-        GxPrintSlightError(
-            u"Error/GxSoundBufferStatic::::SetConeAngle OutAngleはInAngle以上である必要があります\n");
-        return false;
-    }
-    m_3D.insideConeAngle = inside;
-    m_3D.outsideConeAngle = outside;
-    return true;
-}
-
-bool GxSoundBufferStatic::GetConeAngle(uint32_t*, uint32_t*) {
-    GxMutexScopedLock lock(m_Mutex);
-    return m_Is3D;
-}
-
-bool GxSoundBufferStatic::SetConeOrientation(const GxVector3& orientation) {
-    GxMutexScopedLock lock(m_Mutex);
-    if (!m_Is3D) return false;
-    m_3D.coneOrientation = ToSys(orientation);
-    return true;
-}
-
-bool GxSoundBufferStatic::GetConeOrientation(GxVector3* orientation) {
-    GxMutexScopedLock lock(m_Mutex);
-    if (!m_Is3D) return false;
-    if (orientation) *orientation = FromSys(m_3D.coneOrientation);
-    return true;
-}
-
-bool GxSoundBufferStatic::Commit3D(bool immediate) {
-    GxMutexScopedLock lock(m_Mutex);
-    if (!m_Is3D || !HasBuffer()) return false;
-    return m_Buffer->Set3DParameters(m_3D, immediate ? kGxSysSound3DImmediate : kGxSysSound3DDeferred) ==
-           GxSysAudioError::kOk;
 }

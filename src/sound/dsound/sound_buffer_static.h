@@ -1,17 +1,17 @@
 // A whole sound in one ring buffer of the sound device, decoded once and then
-// playing by itself, once or without end.
+// playing by itself, once or without end. Its positional operations are
+// those of GxSoundBuffer3D.
 //   GxSoundBufferStatic
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "foundation/math_vector.h"
-#include "foundation/object_base.h"
 #include "platform/audio/sound_buffer.h"
 #include "sound/decode/sound_loader.h"
+#include "sound/dsound/sound_buffer_3d.h"
 
-class GxSoundBufferStatic {
+class GxSoundBufferStatic : public GxSoundBuffer3D {
 public:
     GxSoundBufferStatic();
     ~GxSoundBufferStatic();
@@ -39,30 +39,12 @@ public:
     // The loop count of the last play; 0 without a buffer.
     int32_t GetLoopCount();
 
-    // Positional values are stored here and reach the buffer with Commit3D.
-    // All answer false for a buffer that is not positional; the distance and
-    // cone-angle getters only report that and leave their output alone.
-    bool Set3DPosition(const GxVector3& position);
-    bool Get3DPosition(GxVector3* position);
-    bool SetMinDistance(float distance);
-    bool GetMinDistance(float* distance);
-    bool SetMaxDistance(float distance);
-    bool GetMaxDistance(float* distance);
-    bool SetConeAngle(uint32_t inside, uint32_t outside);
-    bool GetConeAngle(uint32_t* inside, uint32_t* outside);
-    bool SetConeOrientation(const GxVector3& orientation);
-    bool GetConeOrientation(GxVector3* orientation);
-    bool Commit3D(bool immediate);
-
 private:
     bool Fill(GxSoundLoaderBase* decoder, bool want3D, uint64_t bytes, const uint32_t* seekTo);
     bool HasBuffer() const;
 
-    GxMutex m_Mutex;
     uint32_t m_DataBytes = 0;
     std::unique_ptr<GxSysSoundBuffer> m_Buffer;
     GxSysWaveFormat m_Format;
     int32_t m_LoopCount = 0;
-    bool m_Is3D = false;
-    GxSysSound3DParams m_3D;
 };

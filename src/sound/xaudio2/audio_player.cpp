@@ -86,53 +86,27 @@ void GxAudioPlayerBase::TakeSoundShape(const GxSoundLoaderBase& decoder, bool us
 
 float GxAudioPlayerBase::BeginFade(uint32_t startMs, uint32_t fadeInMs, float volume) {
     const uint32_t now = GxSysTimeMs();
-    m_TargetVolume = volume;
-    if (fadeInMs == 0) {
-        m_FadeStart = 0;
-        m_StartVolume = volume;
-        m_FadeDuration = 0;
-        m_FadeMode = kFadeNone;
-    } else {
-        m_FadeStart = now;
-        m_StartVolume = 0.0f;
-        m_FadeDuration = fadeInMs;
-        m_FadeMode = kFadeIn;
-    }
     m_PlayStart = now;
     m_StartPosition = startMs;
-    return fadeInMs ? 0.0f : volume;
+    return m_Fade.BeginPlay(now, fadeInMs, volume);
 }
 
 void GxAudioPlayerBase::ClearPlayFields() {
-    m_FadeStart = 0;
-    m_TargetVolume = m_StartVolume = 0.0f;
-    m_FadeDuration = 0;
+    m_Fade.Reset();
     m_PlayStart = 0;
     m_StartPosition = 0;
     m_Length = 0;
     m_TotalSamples = 0;
-    m_FadeMode = kFadeNone;
 }
 
 bool GxAudioPlayerBase::FadeOut(uint32_t ms) {
     if (ms == 0) return Stop();
-    m_FadeStart = GxSysTimeMs();
-    m_TargetVolume = 0.0f;
-    m_StartVolume = GetVolume();
-    m_FadeDuration = ms;
-    m_FadeMode = kFadeOut;
+    m_Fade.BeginFadeOut(GxSysTimeMs(), ms, GetVolume());
     return true;
 }
 
 bool GxAudioPlayerBase::SetVolume(float volume) {
-    if (m_FadeMode == kFadeIn) {
-        m_TargetVolume = volume;
-        return true;
-    }
-    if (m_FadeMode == kFadeOut) {
-        m_StartVolume = volume;
-        return true;
-    }
+    if (m_Fade.Redirect(volume)) return true;
     return BufferSetVolume(volume);
 }
 
@@ -143,40 +117,27 @@ float GxAudioPlayerBase::GetVolume() {
 }
 
 uint32_t GxAudioPlayerBase::GetFadeOvertime() const {
-    if (m_FadeMode == kFadeNone || m_FadeStart == 0) return 0;
-    const uint32_t now = GxSysTimeMs();
-    if (now - m_FadeStart < m_FadeDuration) return 0;
-    return now - m_FadeDuration - m_FadeStart;
+    return m_Fade.GetOvertime(GxSysTimeMs());
+}
+
+void GxAudioPlayerBase::ApplyFadeStep(GxSoundFade<float>::Step step, float volume) {
+    if (step == GxSoundFade<float>::Step::Idle) return;
+    BufferSetVolume(volume);
+    if (step == GxSoundFade<float>::Step::EndedOut) Stop();
 }
 
 bool GxAudioPlayerBase::FinishFade() {
-    if (m_FadeMode != kFadeNone) {
-        const bool out = m_FadeMode == kFadeOut;
-        m_FadeMode = kFadeNone;
-        BufferSetVolume(m_TargetVolume);
-        if (out) Stop();
-    }
+    float volume = 0.0f;
+    const auto step = m_Fade.Finish(&volume);
+    ApplyFadeStep(step, volume);
     return true;
 }
 
 bool GxAudioPlayerBase::Update() {
     if (!IsPlaying()) return false;
-    if (m_FadeMode == kFadeNone) return true;
-    if (m_FadeStart == 0 || m_FadeDuration == 0) {
-        m_FadeMode = kFadeNone;
-        return true;
-    }
-    const uint32_t now = GxSysTimeMs();
-    const uint32_t elapsed = now - m_FadeStart;  // wraps with the clock
-    if (elapsed < m_FadeDuration) {
-        float t = static_cast<float>(elapsed) / static_cast<float>(m_FadeDuration);
-        BufferSetVolume((m_TargetVolume - m_StartVolume) * t + m_StartVolume);
-        return true;
-    }
-    const bool out = m_FadeMode == kFadeOut;
-    m_FadeMode = kFadeNone;
-    BufferSetVolume(m_TargetVolume);
-    if (out) Stop();
+    float volume = 0.0f;
+    const auto step = m_Fade.Advance(GxSysTimeMs(), &volume);
+    ApplyFadeStep(step, volume);
     return true;
 }
 

@@ -18,12 +18,17 @@
 #include "platform/sys/wide_string.h"
 #include "sound/decode/sound_loader.h"
 #include "sound/decode/wav_data.h"
+#include "sound/sound_fade.h"
 #include "sound/xaudio2/audio_buffer_static.h"
 #include "sound/xaudio2/audio_buffer_stream.h"
 
 class GxAudioPlayerBase {
 public:
-    enum FadeMode : int32_t { kFadeNone = 0, kFadeIn = 1, kFadeOut = 2 };
+    enum FadeMode : int32_t {
+        kFadeNone = GxSoundFade<float>::kNone,
+        kFadeIn = GxSoundFade<float>::kFadingIn,
+        kFadeOut = GxSoundFade<float>::kFadingOut,
+    };
 
     GxAudioPlayerBase();
     virtual ~GxAudioPlayerBase() = default;
@@ -46,10 +51,10 @@ public:
     int32_t GetPan() const { return 0; }
     // Milliseconds since the end of a fade that no update has handled yet.
     uint32_t GetFadeOvertime() const;
-    float GetTargetVolume() const { return m_TargetVolume; }
+    float GetTargetVolume() const { return m_Fade.GetTarget(); }
     virtual int32_t GetLoopCount() = 0;
     virtual bool IsPlaying() = 0;
-    int32_t GetFadeState() const { return m_FadeStart ? m_FadeMode : kFadeNone; }
+    int32_t GetFadeState() const { return m_Fade.GetState(); }
     uint32_t GetPlayStart() const { return m_PlayStart; }
     uint32_t GetLength() const { return m_Length; }
     // Ends a running fade at once (a fade-out stops the sound).
@@ -65,6 +70,8 @@ protected:
     virtual bool BufferSetVolume(float volume) = 0;
     virtual bool BufferGetVolume(float* volume) = 0;
     virtual bool BufferSetOutputMatrix(uint32_t sourceChannels, const float* coefficients) = 0;
+    // Sets what a step of the fade asks for (stopping after a fade-out).
+    void ApplyFadeStep(GxSoundFade<float>::Step step, float volume);
 
     // What every start records once its decoder is known.
     void TakeSoundShape(const GxSoundLoaderBase& decoder, bool use3D, const GxVector4* position,
@@ -79,16 +86,12 @@ protected:
     static bool OpenFile(const GxWString& name, std::unique_ptr<GxSoundLoaderBase>& decoder);
 
     // Play fields.
-    uint32_t m_FadeStart = 0;
-    float m_TargetVolume = 0.0f;
-    float m_StartVolume = 0.0f;
-    uint32_t m_FadeDuration = 0;
+    GxSoundFade<float> m_Fade{0.0f};
     uint32_t m_PlayStart = 0;
     uint32_t m_StartPosition = 0;
     uint32_t m_LoopPosition = 0;
     uint32_t m_Length = 0;
     uint32_t m_TotalSamples = 0;
-    int32_t m_FadeMode = kFadeNone;
     uint32_t m_SampleRate = 0;
 
     // Positional sound.

@@ -3,6 +3,7 @@
 // folder that is the working folder while the object lives. Packs mounted
 // during the test are unmounted when it goes. Header-only: it needs the
 // foundation's text conversion and file layer.
+//   GxTestGameFolder, GxTestUtf16LeWithMark (text as the bytes of a UTF-16LE file)
 #pragma once
 
 #include <string>
@@ -11,6 +12,16 @@
 #include "foundation/text_convert.h"
 #include "support/platform/temp_folder.h"
 #include "support/platform/working_folder.h"
+
+// Text given in UTF-8 as the bytes of a UTF-16LE file with its byte-order mark.
+inline std::string GxTestUtf16LeWithMark(const std::string& utf8) {
+    std::string bytes = "\xFF\xFE";
+    for (GxWChar c : GxUtf8ToWide(utf8)) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
 
 class GxTestGameFolder {
 public:
@@ -32,12 +43,7 @@ public:
         m_Dir.WriteFile(relative, "\xEF\xBB\xBF" + utf8);
     }
     void WriteUtf16WithMark(const std::string& relative, const std::string& utf8) const {
-        std::string bytes = "\xFF\xFE";
-        for (GxWChar c : GxUtf8ToWide(utf8)) {
-            bytes.push_back(static_cast<char>(c & 0xFF));
-            bytes.push_back(static_cast<char>(c >> 8));
-        }
-        m_Dir.WriteFile(relative, bytes);
+        m_Dir.WriteFile(relative, GxTestUtf16LeWithMark(utf8));
     }
 
 private:

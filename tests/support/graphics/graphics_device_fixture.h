@@ -70,16 +70,7 @@ protected:
     }
 
     // The device log as UTF-8 with "\n" line ends.
-    std::string DeviceLog() const {
-        const std::string bytes = m_Folder.ReadFile("device.log");
-        GxWString wide;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const auto unit = static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
-                                                    (static_cast<uint8_t>(bytes[i + 1]) << 8));
-            if (unit != u'\r') wide.push_back(unit);
-        }
-        return GxWideToUtf8(wide);
-    }
+    std::string DeviceLog() const { return GxWideToUtf8(m_Folder.ReadUtf16Text("device.log")); }
 
     GxTestTempFolder m_Folder;
     GxWString m_DeviceLog;

@@ -48,3 +48,14 @@ std::string GxTestTempFolder::ReadFile(const std::string& relative) const {
     std::ifstream in(m_Path / relative, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+GxWString GxTestTempFolder::ReadUtf16Text(const std::string& relative) const {
+    const std::string bytes = ReadFile(relative);
+    GxWString text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto unit =
+            static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        if (unit != u'\r') text.push_back(unit);
+    }
+    return text;
+}

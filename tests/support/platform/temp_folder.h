@@ -25,6 +25,9 @@ public:
     // Makes the folder (and missing parents); returns its native path.
     std::string MakeFolder(const std::string& relative) const;
     std::string ReadFile(const std::string& relative) const;
+    // A text file the logs wrote (UTF-16LE after a byte-order mark, CR LF line
+    // ends), as text with "\n" line ends.
+    GxWString ReadUtf16Text(const std::string& relative) const;
 
 private:
     std::filesystem::path m_Path;

@@ -1,0 +1,167 @@
+// The start wires what the earlier layers leave to it: the logs, the file
+// layer, the job workers, the random generators, the tables, the console,
+// the key bindings and the script host. One program run checks each.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/core.h"
+#include "core/core_test_fixture.h"
+#include "core/db_engine_tables.h"
+#include "core/debug_console.h"
+#include "core/input.h"
+#include "foundation/bin_buffer.h"
+#include "foundation/file_cache.h"
+#include "foundation/file_handle.h"
+#include "foundation/file_load.h"
+#include "foundation/random.h"
+#include "platform/sys/crt_random.h"
+#include "support/core/engine_tables_scope.h"
+#include "support/foundation/pack_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GxJournalScriptHost final : public GxScriptHostBase {
+public:
+    explicit GxJournalScriptHost(GxCoreJournal& journal) : m_Journal(journal) {}
+    void RunCompiler() override { m_Journal.push_back("RunCompiler"); }
+    void Init(GxCore* core) override { m_Journal.push_back(core ? "Init" : "Init(null)"); }
+    bool LoadBinCode() override { return m_Journal.push_back("LoadBinCode"), true; }
+    void SetSaveFolder(const GxWString& folder) override {
+        m_Journal.push_back("SetSaveFolder:" +
+                            fs::path(GxWideToUtf8(folder)).parent_path().filename().string());
+    }
+    GxKivFunctionBinder* GetBinder() override { return nullptr; }
+    void Term() override { m_Journal.push_back("Term"); }
+
+private:
+    GxCoreJournal& m_Journal;
+};
+
+std::string LoadedText(const GxWString& path) {
+    GxBinBuffer buffer;
+    if (!GxLoadFile(buffer, path, false, true)) return "(none)";
+    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
+}
+
+// A UTF-16LE log as UTF-8 (its byte-order mark and carriage returns left out).
+std::string LogText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    GxWString wide;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto unit =
+            static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        if (unit != u'\r' && unit != 0xFEFF) wide.push_back(unit);
+    }
+    return GxWideToUtf8(wide);
+}
+
+struct SeenDuringTheRun {
+    std::string whichPack;
+    std::string extraPack;
+    bool cacheOn = false;
+    uint32_t cacheCapacity = 0;
+    uint32_t cacheMaxFile = 0;
+    int32_t workers = 0;
+    int32_t escapeAction = 0;
+    GxWString viewerCell;
+    bool consoleGotTheLine = false;
+    uint32_t random = 0;
+    int32_t crtRandom = 0;
+};
+
+class GxWiringObserver final : public GxFrameObserverBase {
+public:
+    SeenDuringTheRun seen;
+    void OnFramePresented(GxCore& core) override {
+        seen.whichPack = LoadedText(u"data/which.txt");
+        seen.extraPack = LoadedText(u"data/only_extra.txt");
+        GxFileCache& cache = GxGetFileCache();
+        seen.cacheOn = cache.IsEnabled();
+        seen.cacheCapacity = cache.GetCapacity();
+        seen.cacheMaxFile = cache.GetMaxFileSize();
+        seen.workers = core.GetJobManage().GetWorkerCount();
+        seen.escapeAction = GxInputGetSystem().GetKeyMap(KC_KEYB_ESCAPE, 1);
+        if (const DBCGModeRecord* row = GxGetEngineTables().m_CGModeViewer.GetRecord(0))
+            seen.viewerCell = row->FileName[0];
+        GxPrintError(u"wiring check\n");
+        std::deque<GxWString> lines;
+        int32_t dropped = 0;
+        GxGetDebugConsole().GetLines(lines, dropped);
+        seen.consoleGotTheLine = !lines.empty() && lines.back() == u"wiring check\n";
+        seen.random = GxMTGenerate(GxGetGlobalMTState());
+        seen.crtRandom = GxSysRand();
+        core.RequestQuit();
+    }
+};
+
+TEST(GxCoreWiringTest, TheStartWiresEachServiceTheLayersBelowLeaveToIt) {
+    GxCoreStartEnvironment env;
+    GxTestEngineTablesScope tables;
+    const GxTestGameFolder& game = env.Game();
+    game.WriteAnsi("system/sysconf.ini",
+                   "APP_TITLE=\"Wiring\"\nAPP_SAVEDIR=\"Save\"\nPACK_FILE_00=extra.gxp\n");
+    // The system pack is mounted before the configuration's packs: its file wins.
+    game.Write("syschs.gxp", GxTestPackWriter().Add(u"data/which.txt", "system pack").Build());
+    game.Write("extra.gxp", GxTestPackWriter()
+                                .Add(u"data/which.txt", "extra pack")
+                                .Add(u"data/only_extra.txt", "extra pack")
+                                .Build());
+    game.WriteAnsi("data/db_keymap.txt",
+                   "0\tDECIDE\t\t1\t1\t0\t7\tKC_KEYB_RETURN\n"
+                   "1\tCANCEL\t\t1\t1\t0\t7\tKC_KEYB_ESCAPE\n");
+    game.WriteAnsi("data/db_cgmode.txt", "0\t0\tthumb/ev01.png\tev01|zoom|2\n");
+    // The logs of an earlier run: the device log is started afresh, the others kept.
+    const fs::path save = env.Home() / "Documents" / "Save";
+    fs::create_directories(save);
+    std::ofstream(save / "device.log", std::ios::binary) << std::string("\xFF\xFEO\0L\0D\0", 8);
+
+    GxMTSeed(5489, GxGetGlobalMTState());
+    const uint32_t unseeded = GxMTGenerate(GxGetGlobalMTState());
+    GxMTSeed(5489, GxGetGlobalMTState());
+    GxSysSrand(1);
+    const int32_t crtUnseeded = GxSysRand();
+    GxSysSrand(1);
+
+    GxCoreJournal journal;
+    GxJournalScriptHost script(journal);
+    GxWiringObserver observer;
+    GxCore core;
+    GxCore::SetInstance(&core);
+    GxCoreServices services;
+    services.m_ScriptHost = &script;
+    services.m_FrameObserver = &observer;
+    core.SetServices(services);
+    EXPECT_EQ(GxRunProgram(u""), 0);
+    GxCore::SetInstance(nullptr);
+
+    const SeenDuringTheRun& seen = observer.seen;
+    EXPECT_EQ(seen.whichPack, "system pack");
+    EXPECT_EQ(seen.extraPack, "extra pack");
+    EXPECT_TRUE(seen.cacheOn) << "the cache is switched on at the end of the set-up";
+    EXPECT_EQ(seen.cacheCapacity, 314'572'800u);
+    EXPECT_EQ(seen.cacheMaxFile, 1'572'864u);
+    EXPECT_EQ(seen.workers, 2);
+    EXPECT_EQ(seen.escapeAction, 1) << "the key map's keys are bound";
+    EXPECT_EQ(seen.viewerCell, u"zoom|2") << "the gallery's cells are split between its two tables";
+    EXPECT_TRUE(seen.consoleGotTheLine);
+    EXPECT_NE(seen.random, unseeded);
+    EXPECT_NE(seen.crtRandom, crtUnseeded);
+    EXPECT_EQ(journal, (GxCoreJournal{"Init", "LoadBinCode", "SetSaveFolder:Save", "Term"}));
+
+    // After the run the packs are gone and the logs stay in the save folder.
+    EXPECT_EQ(GxFileExists(u"data/only_extra.txt"), 0);
+    EXPECT_EQ(LogText(save / "device.log").find("OLD"), std::string::npos);
+    EXPECT_NE(LogText(save / "device.log").find("バージョン情報"), std::string::npos);
+    EXPECT_NE(LogText(save / "debug.log").find("GxGpu/"), std::string::npos) << "the gpu layer's messages";
+    EXPECT_NE(LogText(save / "error.log").find("wiring check"), std::string::npos);
+}
+
+}  // namespace

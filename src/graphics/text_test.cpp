@@ -1,0 +1,231 @@
+// Text: the column widths, coverage to alpha, text textures and the
+// typewriter, the GDI font map's pages and glyphs, wrapping and text boxes.
+#include <gtest/gtest.h>
+
+#include "graphics/gdi_font_map.h"
+#include "graphics/render_state.h"
+#include "graphics/text_columns.h"
+#include "graphics/text_texture.h"
+#include "graphics/texture_factory.h"
+#include "support/graphics/graphics_device_fixture.h"
+
+namespace {
+
+TEST(GraphicsTextColumns, HalfWidthFormsTakeOneColumn) {
+    const struct {
+        char16_t code;
+        int32_t columns;
+    } cases[] = {{u'A', 1},   {u'\t', 1},  {0x7F, 1},   {0xFF71, 1}, {0xFF61, 1}, {0xFFE8, 1},
+                 {0x3042, 2}, {0x6C38, 2}, {0x00E9, 2}, {0xFF21, 2}, {0x3000, 2}};
+    for (const auto& c : cases) EXPECT_EQ(GxGetCharColumns(c.code), c.columns) << static_cast<int>(c.code);
+    EXPECT_EQ(GxGetStringColumns(u"Aあｱ"), 4);
+    EXPECT_EQ(GxWideCharToSingleByte(0xFF71), 0xB1);
+    EXPECT_EQ(GxWideCharToSingleByte(u'あ'), 0x20);
+}
+
+TEST(GraphicsTextTexture, CoverageBecomesAlphaInBothPageFormats) {
+    EXPECT_EQ(GxCoverageToAlpha(0), 0);
+    EXPECT_EQ(GxCoverageToAlpha(26), 127);
+    EXPECT_EQ(GxCoverageToAlpha(52), 255);
+    EXPECT_EQ(GxCoverageToAlpha(64), 255);
+
+    GxSysGlyphBitmap glyph;
+    glyph.blackBoxX = 2;
+    glyph.blackBoxY = 1;
+    glyph.pitch = 4;
+    glyph.originY = 10;
+    glyph.levels = {64, 10, 0, 0};
+    uint16_t narrow[4] = {0x1234, 0x1234, 0x1234, 0x1234};
+    GxTextureText::BlitGlyph(glyph, u'A', 1, 0, 10, 0xFFFFFFFF, narrow, 8, 4, 1, GxGpuFormat::A4R4G4B4);
+    EXPECT_EQ(narrow[0], 0x1234);  // left of the glyph
+    EXPECT_EQ(narrow[1], 0xFFFF);
+    EXPECT_EQ(narrow[2], 0x3FFF);  // level 10: alpha 49, nibble 3
+    EXPECT_EQ(narrow[3], 0x1234);  // coverage 0 leaves the pixel
+    uint32_t wide[2] = {0, 0};
+    GxTextureText::BlitGlyph(glyph, u'A', -1, 0, 10, 0x80FF8040, wide, 8, 2, 1, GxGpuFormat::A8R8G8B8);
+    EXPECT_EQ(wide[0], 0x31FF8040u);  // clipped at the left edge: the second texel
+    uint32_t blank[2] = {0, 0};
+    GxTextureText::BlitGlyph(glyph, u' ', 0, 0, 10, 0xFFFFFFFF, blank, 8, 2, 1, GxGpuFormat::A8R8G8B8);
+    EXPECT_EQ(blank[0], 0u);  // spaces are not drawn
+}
+
+class GraphicsText : public GxGraphicsDeviceFixture {
+protected:
+    void SetUp() override {
+        GxGraphicsDeviceFixture::SetUp();
+        ASSERT_TRUE(Start());
+    }
+    // Opaque pixels of a texture rectangle.
+    static int Covered(GxTexture& texture, int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) count += (texture.GetPixel(x, y) >> 24) > 0x80 ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(GraphicsText, TextTexturesDrawAdvanceAndWrap) {
+    GxTextureText text;
+    ASSERT_TRUE(text.CreateTexture(u"t", 256, 64, GxGpuFormat::A8R8G8B8, 1));
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(text.DrawString(u"永A", 0, 0, 80, 0xFFFFFFFF, &x, &y));
+    EXPECT_EQ(x, 64 + 32);  // drawn and advanced as 64
+    EXPECT_GT(Covered(text, 0, 0, 64, 64), 50);
+    EXPECT_EQ(text.GetPixel(200, 10), 0u);
+
+    GxTextureText box;
+    ASSERT_TRUE(box.CreateTexture(u"b", 256, 64, GxGpuFormat::A8R8G8B8, 1));
+    ASSERT_TRUE(
+        box.DrawStringBox(u"一二三四五六七八九十百", 0, 0, 0, 16, 20, 0xFFFFFFFF, 0, 4, &x, &y, u'\n'));
+    EXPECT_EQ(y, 20);  // the eleventh full-width character opened a line
+    EXPECT_EQ(x, 16);
+    ASSERT_TRUE(box.DrawStringBox(u"ab\ncd", 0, 0, 0, 16, 20, 0xFFFFFFFF, 0, 0, &x, &y, u'\n'));
+    EXPECT_EQ(y, 16);
+    EXPECT_EQ(x, 16);
+    text.Release();
+    box.Release();
+    GxTextureText empty;
+    EXPECT_FALSE(empty.DrawString(u"x", 0, 0, 16, 0xFFFFFFFF, nullptr, nullptr));
+}
+
+TEST_F(GraphicsText, TypewriterEscapesAndLineBreaks) {
+    GxRegisterTextTextureKinds();
+    auto* typed = dynamic_cast<GxTextureTextEx*>(
+        GxGetTextureFactory().Create(u"typed", GXTEX_TEXTEX, 128, 64, 1, GxGpuFormat::A8R8G8B8, 1, true));
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->GetTextArea().right, 128);
+    typed->SetFontSize(16);
+    typed->SetText(
+        u"A\x01"
+        u"3\x01"
+        u"B");
+    EXPECT_EQ(typed->DrawNextEsc(5), 0u);
+    EXPECT_EQ(typed->GetIndex(), 5u);
+    int32_t x = 0;
+    typed->GetCursor(&x, nullptr);
+    EXPECT_EQ(x, 16);  // two characters drawn
+    // A is in the default white, B in red.
+    uint32_t red = 0;
+    uint32_t white = 0;
+    for (int py = 0; py < 16; ++py) {
+        for (int px = 0; px < 16; ++px) {
+            const uint32_t p = typed->GetPixel(px, py);
+            if ((p >> 24) < 0x80) continue;
+            (px < 8 ? white : red) |= p & 0x00FFFFFF;
+        }
+    }
+    EXPECT_EQ(white, 0xFFFFFFu);
+    EXPECT_EQ(red, 0xFF0000u);
+
+    typed->Reset();
+    EXPECT_EQ(typed->GetPixel(3, 8), 0u);
+    typed->SetText(u"ab\ncd");
+    EXPECT_EQ(typed->DrawNext(3), 1u);  // a, b, the line break, c
+    int32_t y = 0;
+    typed->GetCursor(&x, &y);
+    EXPECT_EQ(x, 8);
+    EXPECT_EQ(y, 16);
+    GxGetTextureFactory().Release(typed);
+}
+
+TEST_F(GraphicsText, FontMapPagesAndGlyphPositions) {
+    GxGDIFontMap map;
+    map.SetFont(16, nullptr);
+    GxGDIFontMapGlyph glyph;
+    for (char16_t empty : {u'\t', char16_t{0x7F}, char16_t{0x85}, char16_t{0xE001}})
+        EXPECT_FALSE(map.GetGlyph(&glyph, empty));
+    ASSERT_TRUE(map.GetGlyph(&glyph, u'A'));
+    EXPECT_EQ(glyph.x, 0);
+    EXPECT_EQ(glyph.width, 8);
+    EXPECT_EQ(glyph.texture->GetWidth(), 256u);
+    EXPECT_EQ(glyph.texture->GetFormat(), GxGpuFormat::A4R4G4B4);
+    // A glyph of the default face leaves coverage in its cell.
+    EXPECT_GT(Covered(*glyph.texture, 0, 0, 8, 16), 5);
+    ASSERT_TRUE(map.GetGlyph(&glyph, u'永'));
+    EXPECT_EQ(glyph.x, 8);
+    EXPECT_EQ(glyph.width, 16);
+    EXPECT_FLOAT_EQ(glyph.uv.left, 8.0f / 256);
+    EXPECT_FLOAT_EQ(glyph.uv.right, 24.0f / 256);
+    // Fourteen more full-width glyphs: the last at 24 + 13 x 16 = 232 ends the
+    // row (16 + 248 reaches 256), so the next one starts a row lower at 0.
+    for (char16_t c = 0x4E00; c < 0x4E00 + 14; ++c) map.GetGlyph(&glyph, c);
+    EXPECT_EQ(glyph.x, 232);
+    EXPECT_EQ(glyph.y, 0);
+    ASSERT_TRUE(map.GetGlyph(&glyph, 0x4E80));
+    EXPECT_EQ(glyph.x, 0);
+    EXPECT_EQ(glyph.y, 16);
+    EXPECT_EQ(map.GetPageCount(), 1u);
+    ASSERT_TRUE(map.GetGlyph(&glyph, u'A'));  // cached: same place
+    EXPECT_EQ(glyph.x, 0);
+    EXPECT_EQ(glyph.y, 0);
+    // Fifteen rows fill the page; the next glyph opens a second one.
+    for (char16_t c = 0x5000; map.GetPageCount() == 1; ++c) map.GetGlyph(&glyph, c);
+    EXPECT_EQ(glyph.y, 0);
+    EXPECT_EQ(glyph.x, 0);
+    map.SetFont(18, u"黑体");
+    ASSERT_TRUE(map.GetGlyph(&glyph, u'A'));
+    EXPECT_EQ(glyph.texture->GetWidth(), 512u);
+    EXPECT_EQ(map.GetPageCount(), 1u);
+}
+
+int32_t HalfOfTwenty(const void*, char16_t code) {
+    return 20 * GxGetCharColumns(code) / 2;
+}
+
+TEST(GraphicsTextWrap, LinesBreakByWidthAndNewline) {
+    bool lastEmpty = true;
+    auto lines = GxWrapText(u"abcdefghijkl", 100, 20, HalfOfTwenty, nullptr, u'\n', &lastEmpty);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, u"abcdefgh");
+    EXPECT_EQ(lines[0].width, 80);
+    EXPECT_EQ(lines[1].text, u"ijkl");
+    EXPECT_FALSE(lastEmpty);
+    lines = GxWrapText(u"ab\n", 100, 20, HalfOfTwenty, nullptr, u'\n', &lastEmpty);
+    EXPECT_EQ(lines.size(), 1u);  // no empty last line
+    lines = GxWrapText(u"ab\n\n", 100, 20, HalfOfTwenty, nullptr, u'\n', &lastEmpty);
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lastEmpty);
+    lines = GxWrapText(u"", 100, 20, HalfOfTwenty, nullptr, u'\n', &lastEmpty);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(GraphicsText, TextBoxesReturnTheRectangleTheyCover) {
+    GxGDIFontMap map;
+    map.SetFont(20, nullptr);
+    const GxRect box{10, 20, 110, 220};
+    ASSERT_TRUE(GxGraphics::BeginScene());
+    GxGraphics::ResetRenderState();
+    GxRect covered;
+    GxDrawFontMapTextBox(&covered, &map, u"abcdefghijkl", box, 0xFFFFFFFF, 0, 0xFF000000, 2, u'\n');
+    EXPECT_EQ(covered.left, 10);
+    EXPECT_EQ(covered.top, 20);
+    EXPECT_EQ(covered.right, 10 + 40);  // the last line: 4 letters
+    EXPECT_EQ(covered.bottom, 20 + 40);
+    GxDrawFontMapTextBoxCenterH(&covered, &map, u"abcd", box, 0xFFFFFFFF, 0, 0xFF000000, 2, u'\n');
+    EXPECT_EQ(covered.left, 10 + 30);
+    EXPECT_EQ(covered.right, 10 + 70);
+    // Centred: the block height leaves out the trailing empty line.
+    GxDrawFontMapTextBoxCenter(&covered, &map, u"ab\n\n", box, 0xFFFFFFFF, 0, 0xFF000000, 2, u'\n');
+    EXPECT_EQ(covered.top, 20 + (200 - 20) / 2);
+    GxDrawFontMapTextBox(&covered, &map, u"", box, 0xFFFFFFFF, 0, 0xFF000000, 2, u'\n');
+    EXPECT_EQ(covered.right, 10);
+    EXPECT_EQ(covered.bottom, 20);
+    // A tab draws nothing but advances: the letter after it sits half a size right.
+    GxGraphics::Clear(kGxGpuClearTarget, 0xFF000000, 1.0f, 0, nullptr);
+    GxDrawFontMapText(&map, u"\tA", 100, 50, GxVector2(1, 1), 0xFFFFFFFF, 0, 2, u'\n');
+    ASSERT_TRUE(GxGraphics::EndScene());
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    int before = 0;
+    int after = 0;
+    for (int y = 50; y < 70; ++y) {
+        for (int x = 100; x < 130; ++x) {
+            if ((pixels[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] & 0xFF) > 0x80)
+                (x < 110 ? before : after)++;
+        }
+    }
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(after, 10);
+}
+
+}  // namespace

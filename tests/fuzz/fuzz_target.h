@@ -1,0 +1,56 @@
+// The parsers that take outside input, each behind one fuzzing entry point:
+//   GxFuzzTarget      - a target's name, its entry point and its seed inputs
+//   GxFuzzTargets     - every target
+//   GxFindFuzzTarget  - a target by name
+//   GxFuzzScratchFile - writes an input where the file-reading targets open it
+//
+// The entry points run in three places: under libFuzzer (fuzz_main.cpp, built
+// with -DGX_BUILD_FUZZ=ON and clang, driven by tools/fuzz.sh), in the normal
+// tests, which feed every target its seeds and the regression inputs kept in
+// tests/data/fuzz/<target>/, and in gx_fuzz_seeds, which writes the seeds out
+// as a starting corpus. An entry point must accept any bytes: it returns
+// normally, within a bounded time and memory, whatever they hold.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct GxFuzzTarget {
+    const char* m_Name;
+    void (*m_Run)(const uint8_t* data, size_t size);
+    // Small valid inputs, made by the writers the tests use.
+    std::vector<std::string> (*m_Seeds)();
+};
+
+std::span<const GxFuzzTarget> GxFuzzTargets();
+const GxFuzzTarget* GxFindFuzzTarget(std::string_view name);
+
+// Writes the bytes to a new file in a folder of this process (the previous
+// input's file is removed first, so no cache can hand out old bytes) and
+// returns its path as the engine writes paths.
+std::u16string GxFuzzScratchFile(const uint8_t* data, size_t size, std::string_view extension);
+
+// The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, script_fuzz.cpp).
+void GxFuzzPackFile(const uint8_t* data, size_t size);
+void GxFuzzIniFile(const uint8_t* data, size_t size);
+void GxFuzzTextLines(const uint8_t* data, size_t size);
+void GxFuzzContentStream(const uint8_t* data, size_t size);
+void GxFuzzDataTable(const uint8_t* data, size_t size);
+void GxFuzzKivImage(const uint8_t* data, size_t size);
+void GxFuzzKivState(const uint8_t* data, size_t size);
+void GxFuzzKivExpression(const uint8_t* data, size_t size);
+void GxFuzzScriptNumbers(const uint8_t* data, size_t size);
+
+std::vector<std::string> GxFuzzPackFileSeeds();
+std::vector<std::string> GxFuzzIniFileSeeds();
+std::vector<std::string> GxFuzzTextLinesSeeds();
+std::vector<std::string> GxFuzzContentStreamSeeds();
+std::vector<std::string> GxFuzzDataTableSeeds();
+std::vector<std::string> GxFuzzKivImageSeeds();
+std::vector<std::string> GxFuzzKivStateSeeds();
+std::vector<std::string> GxFuzzKivExpressionSeeds();
+std::vector<std::string> GxFuzzScriptNumbersSeeds();

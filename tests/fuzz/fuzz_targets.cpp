@@ -1,0 +1,46 @@
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "fuzz_target.h"
+#include "support/platform/temp_folder.h"
+
+namespace {
+
+constexpr GxFuzzTarget kTargets[] = {
+    {"pack_file", &GxFuzzPackFile, &GxFuzzPackFileSeeds},
+    {"ini_file", &GxFuzzIniFile, &GxFuzzIniFileSeeds},
+    {"text_lines", &GxFuzzTextLines, &GxFuzzTextLinesSeeds},
+    {"content_stream", &GxFuzzContentStream, &GxFuzzContentStreamSeeds},
+    {"data_table", &GxFuzzDataTable, &GxFuzzDataTableSeeds},
+    {"kiv_image", &GxFuzzKivImage, &GxFuzzKivImageSeeds},
+    {"kiv_state", &GxFuzzKivState, &GxFuzzKivStateSeeds},
+    {"kiv_expression", &GxFuzzKivExpression, &GxFuzzKivExpressionSeeds},
+    {"script_numbers", &GxFuzzScriptNumbers, &GxFuzzScriptNumbersSeeds},
+};
+
+}  // namespace
+
+std::span<const GxFuzzTarget> GxFuzzTargets() {
+    return kTargets;
+}
+
+const GxFuzzTarget* GxFindFuzzTarget(std::string_view name) {
+    for (const GxFuzzTarget& target : kTargets) {
+        if (name == target.m_Name) return &target;
+    }
+    return nullptr;
+}
+
+std::u16string GxFuzzScratchFile(const uint8_t* data, size_t size, std::string_view extension) {
+    static GxTestTempFolder folder;
+    static std::string previous;
+    static unsigned long long count = 0;
+    if (!previous.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(folder.Native() / previous, ignored);
+    }
+    previous = "input" + std::to_string(++count) + std::string(extension);
+    folder.WriteFile(previous, std::string(reinterpret_cast<const char*>(data), size));
+    return folder.Join(std::u16string(previous.begin(), previous.end()));
+}
