@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gpu/gl_program.h"
+#include "platform/gpu/gpu_effect.h"
 #include "platform/gpu/gpu_frame_record.h"
 #include "platform/gpu/gpu_frame_region.h"
 #include "platform/gpu/gpu_program.h"
@@ -31,6 +33,7 @@ class TintProgram : public GxGpuProgram {
 public:
     explicit TintProgram(bool captures) : m_Captures(captures) {}
     ~TintProgram() override {
+        ReleaseKeptDraws();
         if (m_Program) glDeleteProgram(m_Program);
     }
     bool Build() {
@@ -56,7 +59,9 @@ public:
         glUniform2f(glGetUniformLocation(m_Program, "u_Size"), static_cast<float>(kWidth),
                     static_cast<float>(kHeight));
         glUniform1i(glGetUniformLocation(m_Program, "u_Texture"), 0);
-        glUniform4fv(glGetUniformLocation(m_Program, "u_Tint"), 1, tint);
+        const float* used =
+            m_Captured.size() == sizeof tint ? reinterpret_cast<const float*>(m_Captured.data()) : tint;
+        glUniform4fv(glGetUniformLocation(m_Program, "u_Tint"), 1, used);
         return true;
     }
     bool CaptureParameters(std::vector<uint8_t>* out) const override {
@@ -65,14 +70,13 @@ public:
         out->assign(bytes, bytes + sizeof tint);
         return true;
     }
-    void RestoreParameters(const std::vector<uint8_t>& captured) override {
-        if (captured.size() == sizeof tint) std::memcpy(tint, captured.data(), sizeof tint);
-    }
+    void RestoreParameters(const std::vector<uint8_t>& captured) override { m_Captured = captured; }
 
     float tint[4] = {1, 1, 1, 1};
 
 private:
     bool m_Captures;
+    std::vector<uint8_t> m_Captured;
     GLuint m_Program = 0;
 };
 
@@ -297,7 +301,64 @@ TEST_F(GpuFrameCompareTest, AProgramThatCapturesItsParametersIsComparedAndDrawnB
     EXPECT_EQ(Dev().GetFrameStats().framesPresented, 2u);
     EXPECT_EQ(Pixel(110, 30), kIconColor & 0xFFFF00FFu);
     EXPECT_EQ(Pixel(140, 30), kIconColor & 0xFF00FFFFu);
-    EXPECT_EQ(program.tint[1], second[1]) << "the program's own values are back after the frame";
+    ASSERT_EQ(kGxGpuOk, frame());
+    EXPECT_EQ(Dev().GetFrameStats().framesSkipped, 2u);
+}
+
+TEST_F(GpuFrameCompareTest, ShaderEffectDrawsAreComparedByTheirPoolValues) {
+    auto pool = std::make_shared<GxGpuEffectPool>();
+    std::unique_ptr<GxGpuEffect> effect;
+    ASSERT_EQ(kGxGpuOk, GxGpuEffect::Create(&Dev(), "pe_bicubic", pool, &effect));
+    auto set = [&](const char* name, float x, float y) {
+        const float value[4] = {x, y, 0, 0};
+        ASSERT_EQ(kGxGpuOk, effect->SetValue(effect->GetParameterByName(name), value, sizeof value));
+    };
+    set("ParamSourceTextureSize", 4, 4);
+    set("ParamD2U", 0.5f, 0);
+    auto frame = [&] {
+        return ShowFrame(40, 40, [&] {
+            uint32_t passes = 0;
+            ASSERT_EQ(kGxGpuOk, effect->SetTechnique(0));
+            ASSERT_EQ(kGxGpuOk, effect->Begin(&passes));
+            ASSERT_EQ(kGxGpuOk, effect->BeginPass(0));
+            // The effect's vertices: pixels with 1/w and eight coordinate pairs.
+            struct Vertex {
+                float x, y, z, rhw;
+                float uv[8][2];
+            };
+            Vertex quad[4] = {};
+            const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            for (int i = 0; i < 4; ++i) {
+                quad[i].x = 99.5f + 40 * corners[i][0];
+                quad[i].y = 19.5f + 40 * corners[i][1];
+                quad[i].rhw = 1;
+                for (auto& pair : quad[i].uv) {
+                    pair[0] = corners[i][0];
+                    pair[1] = corners[i][1];
+                }
+            }
+            ASSERT_EQ(kGxGpuOk, Dev().SetTexture(0, m_Background.Get()));
+            ASSERT_EQ(kGxGpuOk, Dev().SetFVF(kGxGpuFvfXyzRhw | kGxGpuFvfTex8));
+            ASSERT_EQ(kGxGpuOk,
+                      Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 2, quad, sizeof(Vertex)));
+            ASSERT_EQ(kGxGpuOk, Dev().SetFVF(kGxGpuTestScreenFvf));
+            ASSERT_EQ(kGxGpuOk, effect->EndPass());
+            ASSERT_EQ(kGxGpuOk, effect->End());
+        });
+    };
+    ASSERT_EQ(kGxGpuOk, frame());
+    ASSERT_EQ(kGxGpuOk, frame());
+    EXPECT_EQ(Dev().GetFrameStats().framesSkipped, 1u) << "equal values: an equal draw";
+    const std::vector<uint32_t> before = Read(m_BackBuffer.Get());
+
+    set("ParamSourceTextureSize", 3, 3);
+    ASSERT_EQ(kGxGpuOk, frame());
+    EXPECT_EQ(Dev().GetFrameStats().framesPresented, 2u);
+    const std::vector<uint32_t> compared = Read(m_BackBuffer.Get());
+    EXPECT_NE(compared, before);
+    Dev().SetFrameComparison(false);
+    ASSERT_EQ(kGxGpuOk, frame());
+    EXPECT_EQ(Read(m_BackBuffer.Get()), compared) << "as drawn whole";
 }
 
 // ---------------------------------------------------------------------------

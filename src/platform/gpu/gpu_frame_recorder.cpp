@@ -47,13 +47,19 @@ uint64_t Combine(uint64_t h, uint64_t value) {
 
 GxGpuProgram::GxGpuProgram() : m_Serial(GxGpuNextSerial()) {}
 
-GxGpuProgram::~GxGpuProgram() {
+void GxGpuProgram::ReleaseKeptDraws() {
     std::lock_guard<std::mutex> lock(RecordersMutex());
-    for (GxGpuFrameRecorder* recorder : Recorders()) recorder->ForgetProgram(this);
+    for (GxGpuFrameRecorder* recorder : Recorders()) recorder->ForgetProgram(this, true);
+}
+
+GxGpuProgram::~GxGpuProgram() {
+    // Too late to draw with it: kept draws are dropped and the frame drawn whole.
+    std::lock_guard<std::mutex> lock(RecordersMutex());
+    for (GxGpuFrameRecorder* recorder : Recorders()) recorder->ForgetProgram(this, false);
 }
 
 void GxGpuCore::BeforeAccess(const GxGpuSurface& surface) {
-    if (!recorder || replaying || !IsRenderThread()) return;
+    if (!IsRenderThread() || !recorder || replaying) return;
     recorder->BeforeAccess(GxGpuBackend::SerialOf(surface));
     if (const GxGpuTexture* container = surface.GetContainer()) {
         recorder->BeforeAccess(GxGpuBackend::SerialOf(*container));
@@ -61,7 +67,7 @@ void GxGpuCore::BeforeAccess(const GxGpuSurface& surface) {
 }
 
 void GxGpuCore::BeforeAccess(const GxGpuTexture& texture) {
-    if (!recorder || replaying || !IsRenderThread()) return;
+    if (!IsRenderThread() || !recorder || replaying) return;
     recorder->BeforeAccess(GxGpuBackend::SerialOf(texture));
     for (uint32_t level = 0; GxGpuSurface* surface = GxGpuBackend::LevelOf(texture, level); ++level) {
         recorder->BeforeAccess(GxGpuBackend::SerialOf(*surface));
@@ -100,15 +106,16 @@ void GxGpuFrameRecorder::Forget() {
     ++m_FrameNumber;
 }
 
-void GxGpuFrameRecorder::ForgetProgram(const GxGpuProgram* program) {
-    if (m_Waiting == 0) return;
+void GxGpuFrameRecorder::ForgetProgram(const GxGpuProgram* program, bool canDraw) {
+    // Programs go away on the render thread, as their OpenGL objects do.
+    if (!m_Device.IsRenderThread() || m_Waiting == 0 || m_Running) return;
     for (GxGpuFrameCommand& command : m_Frame.commands) {
         if (command.ran || command.program != program) continue;
-        if (m_Device.IsRenderThread()) {
+        if (canDraw) {
             RunKept();
             return;
         }
-        // Nothing can draw it now: the frame is drawn whole at its end.
+        // Nothing can draw it now: the draw is lost, the frame drawn whole.
         command.program = nullptr;
         m_Unknown = true;
     }
@@ -518,8 +525,6 @@ void GxGpuFrameRecorder::RunCommand(const GxGpuFrameCommand& command, const GxGp
     if (command.programSerial != 0 && !command.program) return;  // the program went away
     const bool restore = command.program && command.captured;
     if (restore) {
-        m_LiveParams.clear();
-        command.program->CaptureParameters(&m_LiveParams);
         command.program->RestoreParameters(std::vector<uint8_t>(
             f.params.begin() + static_cast<ptrdiff_t>(command.paramOffset),
             f.params.begin() + static_cast<ptrdiff_t>(command.paramOffset + command.paramSize)));
@@ -527,7 +532,7 @@ void GxGpuFrameRecorder::RunCommand(const GxGpuFrameCommand& command, const GxGp
     d.m_Renderer->SetScissor(scissor);
     d.m_Renderer->Draw(command.type, command.count, command.vertexCount,
                        f.vertices.data() + command.vertexOffset, command.stride);
-    if (restore) command.program->RestoreParameters(m_LiveParams);
+    if (restore) command.program->RestoreParameters({});
 }
 
 // ---------------------------------------------------------------------------

@@ -65,8 +65,9 @@ public:
     void BeforeAccess(uint64_t serial);
     // Runs every kept command now, unscissored.
     void RunKept();
-    // A program goes away: kept commands that use it run first.
-    void ForgetProgram(const GxGpuProgram* program);
+    // A program goes away: kept commands that use it run first when it can
+    // still draw, else they are dropped and the frame is drawn whole.
+    void ForgetProgram(const GxGpuProgram* program, bool canDraw);
 
     // The end of a frame: compares it with the previous one and draws what
     // changed. True when the back buffer changed (or may have).
@@ -154,7 +155,6 @@ private:
     LiveState m_Live;
     bool m_Running = false;
     int64_t m_AppliedSnapshot = -1;
-    std::vector<uint8_t> m_LiveParams;
 
     // Scratch of the end of a frame.
     std::vector<uint64_t> m_HashesPrevious;

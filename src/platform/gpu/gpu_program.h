@@ -44,11 +44,18 @@ public:
         (void)out;
         return false;
     }
-    // Makes the next Use() set the captured values.
+    // Makes Use() set the captured values from now on; an empty vector
+    // returns it to its own.
     virtual void RestoreParameters(const std::vector<uint8_t>& captured) { (void)captured; }
 
     // Tells programs apart across frames; never given twice.
     uint64_t GetSerial() const { return m_Serial; }
+
+protected:
+    // A program that captures its parameters calls this first in its
+    // destructor: draws kept for the end of the frame are drawn while it can
+    // still draw them.
+    void ReleaseKeptDraws();
 
 private:
     uint64_t m_Serial;
