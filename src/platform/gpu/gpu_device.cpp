@@ -13,6 +13,7 @@
 #include "platform/gpu/gl_renderer.h"
 #include "platform/gpu/gpu_format.h"
 #include "platform/gpu/gpu_frame_recorder.h"
+#include "platform/gpu/gpu_frame_region.h"
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_message.h"
 
@@ -47,14 +48,6 @@ uint32_t BlanksPerPresent(uint32_t interval) {
         default:
             return 1;
     }
-}
-
-bool IntersectRect(const GxGpuRect& a, const GxGpuRect& b, GxGpuRect* out) {
-    out->left = std::max(a.left, b.left);
-    out->top = std::max(a.top, b.top);
-    out->right = std::min(a.right, b.right);
-    out->bottom = std::min(a.bottom, b.bottom);
-    return out->left < out->right && out->top < out->bottom;
 }
 
 }  // namespace
@@ -550,8 +543,8 @@ GxGpuResult GxGpuDevice::Clear(uint32_t rectCount, const GxGpuRect* rects, uint3
     std::vector<GxGpuRect> areas;
     const uint32_t count = rects ? rectCount : 1;
     for (uint32_t i = 0; i < count; ++i) {
-        GxGpuRect area;
-        if (IntersectRect(rects ? rects[i] : viewport, viewport, &area)) areas.push_back(area);
+        const GxGpuRect area = GxGpuRectIntersect(rects ? rects[i] : viewport, viewport);
+        if (!GxGpuRectIsEmpty(area)) areas.push_back(area);
     }
     return m_Recorder->RecordClear(areas.data(), static_cast<uint32_t>(areas.size()), flags, color, z,
                                    stencil);
@@ -584,8 +577,8 @@ GxGpuResult GxGpuDevice::ExecuteClear(const GxGpuRect* rects, uint32_t rectCount
     }
     glEnable(GL_SCISSOR_TEST);
     for (uint32_t i = 0; i < rectCount; ++i) {
-        GxGpuRect area = rects[i];
-        if (limit && !IntersectRect(rects[i], *limit, &area)) continue;
+        const GxGpuRect area = limit ? GxGpuRectIntersect(rects[i], *limit) : rects[i];
+        if (GxGpuRectIsEmpty(area)) continue;
         glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top);
         glClear(mask);
     }

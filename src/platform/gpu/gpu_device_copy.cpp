@@ -8,6 +8,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_format.h"
 #include "platform/gpu/gpu_frame_recorder.h"
+#include "platform/gpu/gpu_frame_region.h"
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_message.h"
 
@@ -53,14 +54,6 @@ void CopyRows(const uint8_t* src, uint32_t srcPitch, uint8_t* dst, uint32_t dstP
         std::memcpy(dst + static_cast<size_t>(y) * dstPitch, src + static_cast<size_t>(y) * srcPitch,
                     rowBytes);
     }
-}
-
-bool IntersectRect(const GxGpuRect& a, const GxGpuRect& b, GxGpuRect* out) {
-    out->left = std::max(a.left, b.left);
-    out->top = std::max(a.top, b.top);
-    out->right = std::min(a.right, b.right);
-    out->bottom = std::min(a.bottom, b.bottom);
-    return out->left < out->right && out->top < out->bottom;
 }
 
 size_t OffsetOf(const GxGpuSurfaceData& d, int32_t x, int32_t y) {
@@ -251,8 +244,8 @@ GxGpuResult GxGpuDevice::ExecuteStretchRect(GxGpuSurface* source, const GxGpuRec
     GxGpuBackend::AttachColor(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, from);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Core->drawFbo);
-    GxGpuRect part = dst;
-    if (limit && !IntersectRect(dst, *limit, &part)) return kGxGpuOk;
+    const GxGpuRect part = limit ? GxGpuRectIntersect(dst, *limit) : dst;
+    if (GxGpuRectIsEmpty(part)) return kGxGpuOk;
     if (limit && !sameSize) {
         // A scaled copy cut by a scissor does not sample exactly as the whole
         // copy does: the whole copy goes to scratch, and the part from there.

@@ -145,15 +145,34 @@ void GxGpuFrameRecorder::NoteExternalWrite(int32_t resource) {
     m_Frame.commands.push_back(command);
 }
 
+int32_t GxGpuFrameRecorder::Look(uint64_t serial, uint64_t version, bool* added, bool* changed) {
+    *added = false;
+    *changed = false;
+    auto found = m_Frame.index.find(serial);
+    if (found == m_Frame.index.end()) {
+        *added = true;
+        return AddResource(serial, version);
+    }
+    const int32_t index = found->second;
+    if (m_Frame.resources[static_cast<size_t>(index)].version != version) {
+        // Changed outside drawing since the recorder last looked: what was
+        // kept must run with the old pixels.
+        if (m_Frame.resources[static_cast<size_t>(index)].waiting > 0) RunKept();
+        m_Frame.resources[static_cast<size_t>(index)].version = version;
+        *changed = true;
+    }
+    return index;
+}
+
 int32_t GxGpuFrameRecorder::ReferenceSurface(GxGpuSurface* surface) {
     const uint64_t serial = GxGpuBackend::SerialOf(*surface);
     const uint64_t version = GxGpuBackend::VersionOf(*surface);
-    const GxGpuSurfaceDesc& desc = GxGpuBackend::DataOf(*surface).desc;
-    int32_t index;
-    auto found = m_Frame.index.find(serial);
-    if (found == m_Frame.index.end()) {
-        index = AddResource(serial, version);
-        GxGpuFrameResource& r = m_Frame.resources[static_cast<size_t>(index)];
+    bool added;
+    bool changed;
+    const int32_t index = Look(serial, version, &added, &changed);
+    GxGpuFrameResource& r = m_Frame.resources[static_cast<size_t>(index)];
+    if (added) {
+        const GxGpuSurfaceDesc& desc = GxGpuBackend::DataOf(*surface).desc;
         r.surface = GxGpuRef<GxGpuSurface>(surface);
         r.tracked = IsTrackedSurface(desc);
         r.hasStencil = GxGpuFormatHasStencil(desc.format);
@@ -162,18 +181,9 @@ int32_t GxGpuFrameRecorder::ReferenceSurface(GxGpuSurface* surface) {
         if (const GxGpuTexture* container = surface->GetContainer()) r.levels = container->GetLevelCount();
         // Written outside drawing since the frame it was last seen in.
         auto known = m_Known.find(serial);
-        if (r.tracked && known != m_Known.end() && known->second.version != version) NoteExternalWrite(index);
-    } else {
-        index = found->second;
-        if (m_Frame.resources[static_cast<size_t>(index)].version != version) {
-            // Changed outside drawing since the recorder last looked: what
-            // was kept must run with the old pixels.
-            if (m_Frame.resources[static_cast<size_t>(index)].waiting > 0) RunKept();
-            GxGpuFrameResource& r = m_Frame.resources[static_cast<size_t>(index)];
-            r.version = version;
-            if (r.tracked) NoteExternalWrite(index);
-        }
+        changed = known != m_Known.end() && known->second.version != version;
     }
+    if (changed && r.tracked) NoteExternalWrite(index);
     // The GPU copy now: later changes wait for the next look.
     GxGpuBackend::Sync(*surface);
     return index;
@@ -188,12 +198,11 @@ int32_t GxGpuFrameRecorder::ReferenceTexture(GxGpuTexture* texture, uint64_t* ve
         *version = 0;
         return index;
     }
-    const uint64_t serial = GxGpuBackend::SerialOf(*texture);
-    const uint64_t now = GxGpuBackend::VersionOf(*texture);
-    int32_t index;
-    auto found = m_Frame.index.find(serial);
-    if (found == m_Frame.index.end()) {
-        index = AddResource(serial, now);
+    *version = GxGpuBackend::VersionOf(*texture);
+    bool added;
+    bool changed;
+    const int32_t index = Look(GxGpuBackend::SerialOf(*texture), *version, &added, &changed);
+    if (added) {
         GxGpuFrameResource& r = m_Frame.resources[static_cast<size_t>(index)];
         r.texture = GxGpuRef<GxGpuTexture>(texture);
         GxGpuSurfaceDesc desc;
@@ -201,15 +210,8 @@ int32_t GxGpuFrameRecorder::ReferenceTexture(GxGpuTexture* texture, uint64_t* ve
         r.width = desc.width;
         r.height = desc.height;
         r.levels = texture->GetLevelCount();
-    } else {
-        index = found->second;
-        if (m_Frame.resources[static_cast<size_t>(index)].version != now) {
-            if (m_Frame.resources[static_cast<size_t>(index)].waiting > 0) RunKept();
-            m_Frame.resources[static_cast<size_t>(index)].version = now;
-        }
     }
     GxGpuBackend::SyncTexture(*texture);
-    *version = now;
     return index;
 }
 

@@ -108,6 +108,9 @@ private:
     int32_t ReferenceSurface(GxGpuSurface* surface);
     int32_t ReferenceTexture(GxGpuTexture* texture, uint64_t* version);
     int32_t AddResource(uint64_t serial, uint64_t version);
+    // The frame's entry for a resource, added when new (*added); a version
+    // moved since the last look runs kept work that uses it (*changed).
+    int32_t Look(uint64_t serial, uint64_t version, bool* added, bool* changed);
     void NoteExternalWrite(int32_t resource);
     uint32_t CurrentSnapshot();
     GxGpuFrameCommand& Append(GxGpuFrameCommand command);
