@@ -208,7 +208,7 @@ private:
     double m_AutoCountUpValue = 0.0;
 };
 
-class GxTaskUITextButtonIs : public GxTaskUIButtonIs {
+class GxTaskUITextButtonIs : public GxTaskUIButtonIs, public GxUITextBoxStyled {
 public:
     static constexpr int32_t kUIType = 21;
 
@@ -223,17 +223,6 @@ public:
     // The button's, then the module's font index.
     void ApplyModuleData(const DBUIModuleRecord& record) override;
 
-    // The font slot (0-5) and, from the configuration, its size.
-    void SetTextFontIndex(int32_t index) { m_TextStyle.SetTextFontIndex(index); }
-    int32_t GetTextFontIndex() const { return m_TextStyle.m_TextFontIndex; }
-    int32_t GetTextFontSize() const { return m_TextStyle.m_TextFontSize; }
-    void SetTextColor(uint32_t argb) { m_TextStyle.m_TextColor = argb; }
-    uint32_t GetTextColor() const { return m_TextStyle.m_TextColor; }
-    void SetEdgeColor(uint32_t argb) { m_TextStyle.m_EdgeColor = argb; }
-    uint32_t GetEdgeColor() const { return m_TextStyle.m_EdgeColor; }
-    // 1 centred across from the top, 2 centred both ways, other values left and top.
-    void SetAutoAlign(int32_t align) { m_TextStyle.m_AutoAlign = align; }
-    int32_t GetAutoAlign() const { return m_TextStyle.m_AutoAlign; }
     // The text box: the client rectangle at the widget's position.
     GxRect GetTextBox() const { return GxUITextBoxStyle::BoxOf(*this); }
 
@@ -241,7 +230,4 @@ public:
     static bool SyncFields(Sync& sync, Self& self) {
         return GxUITextBoxStyle::SyncFields(sync, self.m_TextStyle);
     }
-
-private:
-    GxUITextBoxStyle m_TextStyle;
 };

@@ -4,6 +4,7 @@
 //   GxUITextAlign    - how the lines are placed in the box
 //   GxUITextBoxStyle - font slot, colours and alignment of such a text, its
 //                      saved keys and its drawing
+//   GxUITextBoxStyled - the style as a widget holds it, with its accessors
 // Main thread only.
 #pragma once
 
@@ -60,4 +61,23 @@ struct GxUITextBoxStyle {
     uint32_t m_EdgeColor = 0x80000000u;
     bool m_UseEdge = true;  // kept and saved; the outline is always drawn
     int32_t m_AutoAlign = 1;
+};
+
+// A second base of the widgets that hold a text box style.
+class GxUITextBoxStyled {
+public:
+    // The font slot (0-5) and, from the configuration, its size.
+    void SetTextFontIndex(int32_t index) { m_TextStyle.SetTextFontIndex(index); }
+    int32_t GetTextFontIndex() const { return m_TextStyle.m_TextFontIndex; }
+    int32_t GetTextFontSize() const { return m_TextStyle.m_TextFontSize; }
+    void SetTextColor(uint32_t argb) { m_TextStyle.m_TextColor = argb; }
+    uint32_t GetTextColor() const { return m_TextStyle.m_TextColor; }
+    void SetEdgeColor(uint32_t argb) { m_TextStyle.m_EdgeColor = argb; }
+    uint32_t GetEdgeColor() const { return m_TextStyle.m_EdgeColor; }
+    // 1 centred across from the top, 2 centred both ways, other values left and top.
+    void SetAutoAlign(int32_t align) { m_TextStyle.m_AutoAlign = align; }
+    int32_t GetAutoAlign() const { return m_TextStyle.m_AutoAlign; }
+
+protected:
+    GxUITextBoxStyle m_TextStyle;
 };

@@ -14,7 +14,7 @@
 #include "ui/ui_text_box.h"
 
 template <typename Panel>
-class GxUITextPanelBase : public Panel {
+class GxUITextPanelBase : public Panel, public GxUITextBoxStyled {
 public:
     GxUITextPanelBase(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                       int32_t localIndex);
@@ -28,16 +28,6 @@ public:
     // The panel's, then the module's font index.
     void ApplyModuleData(const DBUIModuleRecord& record) override;
 
-    void SetTextFontIndex(int32_t index) { m_TextStyle.SetTextFontIndex(index); }
-    int32_t GetTextFontIndex() const { return m_TextStyle.m_TextFontIndex; }
-    int32_t GetTextFontSize() const { return m_TextStyle.m_TextFontSize; }
-    void SetTextColor(uint32_t argb) { m_TextStyle.m_TextColor = argb; }
-    uint32_t GetTextColor() const { return m_TextStyle.m_TextColor; }
-    void SetEdgeColor(uint32_t argb) { m_TextStyle.m_EdgeColor = argb; }
-    uint32_t GetEdgeColor() const { return m_TextStyle.m_EdgeColor; }
-    void SetAutoAlign(int32_t align) { m_TextStyle.m_AutoAlign = align; }
-    int32_t GetAutoAlign() const { return m_TextStyle.m_AutoAlign; }
-
     template <typename Sync, typename Self>
     static bool SyncFields(Sync& sync, Self& self) {
         return GxUITextBoxStyle::SyncFields(sync, self.m_TextStyle);
@@ -46,8 +36,6 @@ public:
 protected:
     // The drawing: the background and the text with the alignment given.
     int32_t DrawWithAlign(int32_t drawParam, int32_t listIndex, GxUITextAlign align);
-
-    GxUITextBoxStyle m_TextStyle;
 };
 
 class GxTaskUITextPanelFx : public GxUITextPanelBase<GxTaskUIPanelFx> {
