@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     static GxPlayerServices services(options.m_Frames, options.m_Screenshot);
-    GxCore::GetInstance()->SetServices(services.Services());
+    services.Lend(*GxCore::GetInstance());
     const int code = GxRunProgram(options.m_CommandLine);
     if (!services.ScreenshotWritten()) {
         std::fprintf(stderr, "gxplayer: the screenshot %s was not written\n",

@@ -3,10 +3,10 @@
 //   GxPlayerScriptHost         - the script library's host (script/script_host.h)
 //   GxPlayerAnimationFactories - the animation library's two factories
 //   GxPlayerServices           - every service the program has, with the
-//                                sound (app/player_sound.h), the stand-in
+//                                sound (app/player_sound.h), the saved data
+//                                (app/player_save_data.h), the stand-in
 //                                scenes, the frame limit and the icon
-// Movies, the saved data and the game modules join as their libraries are
-// built.
+// Movies and the game modules join as their libraries are built.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/frame_limit.h"
+#include "app/player_save_data.h"
 #include "app/player_sound.h"
 #include "app/start_scenes.h"
 #include "core/core_services.h"
@@ -43,6 +44,9 @@ public:
     GxPlayerServices(int32_t frames, GxWString screenshot);
     // The set to hand to GxCore::SetServices; it points into this object.
     GxCoreServices Services();
+    // Hands the core the services, and the core and the animation library
+    // the sound front's player of UI sounds and sound keys.
+    void Lend(GxCore& core);
     // False when a screenshot was asked for and could not be written.
     bool ScreenshotWritten() const;
 
@@ -50,6 +54,7 @@ private:
     GxPlayerScriptHost m_ScriptHost;
     GxPlayerAnimationFactories m_Animation;
     GxPlayerSound m_Sound;
+    GxPlayerSaveData m_SaveData;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
 };

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "anim2d/nc_callback.h"
+#include "core/core.h"
+#include "core/system_config.h"
+#include "scenes/savedata/user_config.h"
+#include "scenes/savedata/user_data.h"
 #include "script/builtin_default.h"
 #include "script/script_host.h"
+#include "sound/system_sound_player.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 
@@ -26,11 +33,41 @@ TEST(GxPlayerServicesTest, EveryBuiltServiceIsLentWithTheIcon) {
     EXPECT_NE(services.m_Animation, nullptr);
     EXPECT_NE(services.m_SystemScenes, nullptr);
     EXPECT_NE(services.m_FrameObserver, nullptr);
+    EXPECT_NE(services.m_SaveData, nullptr);
     ASSERT_EQ(services.m_Icon.size(), static_cast<size_t>(services.m_IconSize * services.m_IconSize));
     EXPECT_EQ(services.m_Icon.front() >> 24, 0u) << "the icon's corners are transparent";
     const auto centre = static_cast<size_t>(services.m_IconSize / 2 * (services.m_IconSize + 1));
     EXPECT_EQ(services.m_Icon[centre] >> 24, 0xFFu);
     EXPECT_EQ(GxPlayerServices(0, GxWString()).Services().m_FrameObserver, nullptr) << "no frame limit";
+}
+
+TEST(GxPlayerServicesTest, LendingPutsTheSoundFrontUnderTheCoreAndTheAnimations) {
+    GxPlayerServices player(0, GxWString());
+    GxCore core;
+    player.Lend(core);
+    EXPECT_EQ(core.GetServices().m_Sound, player.Services().m_Sound);
+    EXPECT_EQ(core.GetSystemSoundPlayer(), &GxSoundGetFrontPlayer());
+    EXPECT_EQ(GxNcGetSystemSoundPlayer(), &GxSoundGetFrontPlayer());
+    GxNcSetSystemSoundPlayer(nullptr);
+}
+
+TEST(GxPlayerServicesTest, TheSaveDataAreTheSaveLibrarysRecordsWithTheirFile) {
+    GxTestTempFolder save;
+    GxCore core;
+    core.CreateSystemConfig()->m_SaveFolder = save.Path() + u"/";
+    GxPlayerSaveData data;
+    std::unique_ptr<GxUserConfigBase> config = data.CreateUserConfig();
+    ASSERT_NE(dynamic_cast<GxUserConfig*>(config.get()), nullptr);
+    EXPECT_NE(dynamic_cast<GxUserData*>(data.CreateUserData(&core).get()), nullptr);
+    EXPECT_EQ(data.CreateUserDataPerman(&core), nullptr) << "no permanent record yet";
+    config->m_Volume_Movie = 12;
+    ASSERT_TRUE(data.WriteUserConfig(*config, &core));
+    std::unique_ptr<GxUserConfigBase> read = data.CreateUserConfig();
+    ASSERT_TRUE(data.ReadUserConfig(*read, &core));
+    EXPECT_EQ(read->m_Volume_Movie, 12);
+    GxUserConfigBase foreign;
+    EXPECT_FALSE(data.ReadUserConfig(foreign, &core));
+    EXPECT_FALSE(data.WriteUserConfig(foreign, &core));
 }
 
 }  // namespace

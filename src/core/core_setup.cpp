@@ -7,7 +7,6 @@
 #include "core/db_engine_tables.h"
 #include "core/debug_console.h"
 #include "core/frame_render_targets.h"
-#include "core/input.h"
 #include "core/seq_base.h"
 #include "core/system_config.h"
 #include "core/task_base.h"
@@ -79,6 +78,8 @@ bool GxCore::SetupGame(bool resetSettings) {
     if (config.m_AutoCompile && script) script->RunCompiler();
     // 2-3.
     GxSetMouseCursor(1);
+    m_SoundFadeFactor = 100;
+    m_BGMRestraintFactor = 100;
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
     // 8. The script host and the compiled image; its dumps may go to the save folder.
     if (script) {
@@ -90,7 +91,7 @@ bool GxCore::SetupGame(bool resetSettings) {
     GxGetEngineTables().LoadAll();
     GxSplitCGFileNames();
     // 10.
-    m_UserConfig->m_KeyBindings.ResetKeyBindings(GxGetEngineTables().m_KeyMap, GxInputGetSystem());
+    m_UserConfig->SetDefaultKeyBindings();
     m_UserConfig->InitVoiceFlags();
     // 11.
     m_JobManage.CreateThread(kJobWorkerCount, false);
@@ -116,7 +117,7 @@ bool GxCore::SetupGame(bool resetSettings) {
         m_UserConfig->m_KeyBindings.ResetToDefaults(GxGetEngineTables().m_KeyMap);
     }
     // 18.
-    m_UserConfig->m_KeyBindings.ApplyKeyBindings(GxGetEngineTables().m_KeyMap, GxInputGetSystem());
+    m_UserConfig->ApplyKeyBindings();
     // 19-20.
     ChooseSoundEngine(m_AudioStarted, m_SoundStarted);
     ReportVersion();
@@ -224,6 +225,8 @@ bool GxCore::ReleaseGame() {
     if (m_Services.m_ScriptHost) m_Services.m_ScriptHost->Term();
     if (m_SceneRender == &GxGetFrameRenderTargets()) SetSceneRender(nullptr);
     GxReleaseFrameRenderTargets();
+    m_SoundFadeFactor = 100;
+    m_BGMRestraintFactor = 100;
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
     GxReleasePostEffects();
     ForEachModule(*this, [](GxModuleCoreBase& m) { m.Term(); });
