@@ -7,24 +7,19 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/bench_device.h"
 #include "graphics/draw.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
 #include "graphics/texture.h"
-#include "platform/gpu/headless_window.h"
 
 namespace {
 
 constexpr int kSprites = 2000;
 
 void BM_DrawSpritesEngineSide(benchmark::State& state) {
-    GxGraphics::Settings().backBufferWidth = 1280;
-    GxGraphics::Settings().backBufferHeight = 720;
-    auto window = GxGpuHeadlessWindow::Create(1280, 720);
-    if (!window || !GxGraphics::Init(window->Handle(), nullptr, nullptr, nullptr)) {
-        state.SkipWithError("no device");
-        return;
-    }
+    GxBenchDevice device(state);
+    if (!device.Started()) return;
     {
         GxTexture texture;
         texture.CreateTexture(u"sprite", 64, 64, GxGpuFormat::A8R8G8B8, 1);
@@ -49,7 +44,6 @@ void BM_DrawSpritesEngineSide(benchmark::State& state) {
         }
         texture.Release();
     }
-    GxGraphics::Term();
 }
 BENCHMARK(BM_DrawSpritesEngineSide)->Unit(benchmark::kMicrosecond);
 

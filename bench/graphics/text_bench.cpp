@@ -3,21 +3,16 @@
 // 0.2 ms).
 #include <benchmark/benchmark.h>
 
+#include "graphics/bench_device.h"
 #include "graphics/gdi_font_map.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
-#include "platform/gpu/headless_window.h"
 
 namespace {
 
 void BM_FontMapLine40(benchmark::State& state) {
-    GxGraphics::Settings().backBufferWidth = 1280;
-    GxGraphics::Settings().backBufferHeight = 720;
-    auto window = GxGpuHeadlessWindow::Create(1280, 720);
-    if (!window || !GxGraphics::Init(window->Handle(), nullptr, nullptr, nullptr)) {
-        state.SkipWithError("no device");
-        return;
-    }
+    GxBenchDevice device(state);
+    if (!device.Started()) return;
     {
         GxGDIFontMap map;
         map.SetFont(24, nullptr);
@@ -39,7 +34,6 @@ void BM_FontMapLine40(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    GxGraphics::Term();
 }
 BENCHMARK(BM_FontMapLine40)->Unit(benchmark::kMicrosecond);
 

@@ -6,49 +6,6 @@
 
 namespace {
 
-struct DrawCall {
-    std::string kind;
-    GxTexture* texture = nullptr;
-    std::vector<GxVector2> points;
-    GxFRect uv;
-    uint32_t diffuse = 0;
-    uint32_t specular = 0;
-    uint32_t blend = 0;
-    uint32_t filter = 0;
-};
-
-// Records what would reach the graphics layer.
-class RecordingDevice : public GxNcDrawDevice {
-public:
-    void DrawTextureQuad(GxTexture* texture, const std::array<GxVector2, 4>& corners, const GxFRect& uv,
-                         const std::array<uint32_t, 4>& diffuse, const std::array<uint32_t, 4>& specular,
-                         uint32_t blendMode) override {
-        calls.push_back({"quad",
-                         texture,
-                         {corners.begin(), corners.end()},
-                         uv,
-                         diffuse[0],
-                         specular[0],
-                         blendMode,
-                         m_Filter});
-    }
-    void DrawTextureFan(GxTexture* texture, const std::array<GxVector4, kGxNcVertexCount>& positions,
-                        const std::array<GxVector2, kGxNcVertexCount>&,
-                        const std::array<uint32_t, kGxNcVertexCount>& diffuse,
-                        const std::array<uint32_t, kGxNcVertexCount>& specular, uint32_t blendMode) override {
-        DrawCall call{"fan", texture, {}, {}, diffuse[4], specular[0], blendMode, m_Filter};
-        for (const GxVector4& p : positions) call.points.emplace_back(p.x, p.y);
-        calls.push_back(call);
-    }
-    void SetTextureFilter(uint32_t mode) override { m_Filter = mode; }
-    void SetCullMode(uint32_t mode) override { EXPECT_EQ(mode, 1u) << "culling off"; }
-
-    std::vector<DrawCall> calls;
-
-private:
-    uint32_t m_Filter = 0;
-};
-
 // Pattern 0: packed 80 by 40 at (16, 8) of the texture, trim offset (10, 0).
 GxTestGis CellSet() {
     GxTestGis gis;
@@ -75,7 +32,7 @@ protected:
         return set ? set->FindOriginImage(u"cell.png") : nullptr;
     }
 
-    RecordingDevice device;
+    GxRecordingNcDrawDevice device;
     GxMatrix at100x50 = GxMatrix().SetTranslationXYZ(100, 50, 0);
     const GxFColor white{1, 1, 1, 1};
     const GxFColor black{0, 0, 0, 0};
@@ -92,7 +49,7 @@ void ExpectPoint(const GxVector2& p, float x, float y) {
 TEST_F(DrawTest, CellIsPlacedByItsOwnTopLeftWithItsTexelsAndColours) {
     GxNcDrawImagePattern(Cell(), 0, 0.5f, at100x50, GxFColor(1, 0.5f, 1.5f, 1), GxFColor(0, 0, 1, 0), 2);
     ASSERT_EQ(device.calls.size(), 1u);
-    const DrawCall& q = device.calls[0];
+    const GxNcDrawCall& q = device.calls[0];
     ExpectPoint(q.points[0], 110, 50);
     ExpectPoint(q.points[1], 110, 90);
     ExpectPoint(q.points[2], 190, 90);

@@ -303,14 +303,8 @@ TEST_F(SnapshotTest, TreeNodeWithoutItsLayerIsReportedAndKeepsTheOldTransforms) 
     EXPECT_EQ(snapshot.m_Frame, 0) << "a null motion changes nothing";
 }
 
-class RecordingSoundPlayer : public GxNcSystemSoundPlayer {
-public:
-    void PlaySystemSound(const GxWString& path) override { played.push_back(path); }
-    std::vector<GxWString> played;
-};
-
 TEST(SystemSoundCallbackTest, PlaysTheKeyUnderSounds) {
-    RecordingSoundPlayer player;
+    GxRecordingSoundPlayer player;
     GxNcSystemSoundPlayer* previous = GxNcSetSystemSoundPlayer(&player);
     GxNcCallbackSystemSound callback;
     GxNcSoundKey key;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "anim2d/nc_callback.h"
+#include "anim2d/nc_core_service.h"
 #include "anim2d/nc_image_set_factory.h"
 #include "anim2d/nc_project_factory.h"
 #include "core/core.h"
@@ -65,8 +66,15 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size) {
     return pixels;
 }
 
-GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot) {
+GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot)
+    : m_PreviousAnim2D(GxSetAnim2DService(&GxNcGetCoreService())),
+      m_PreviousMovies(GxSetMovieChannels(&m_Movies)) {
     if (frames > 0) m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
+}
+
+GxPlayerServices::~GxPlayerServices() {
+    GxSetMovieChannels(m_PreviousMovies);
+    GxSetAnim2DService(m_PreviousAnim2D);
 }
 
 GxCoreServices GxPlayerServices::Services() {

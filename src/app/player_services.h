@@ -4,9 +4,10 @@
 //   GxPlayerAnimationFactories - the animation library's two factories
 //   GxPlayerServices           - every service the program has, with the
 //                                sound (app/player_sound.h), the saved data
-//                                (app/player_save_data.h), the stand-in
-//                                scenes, the frame limit and the icon
-// Movies and the game modules join as their libraries are built.
+//                                (app/player_save_data.h), the movie
+//                                channels, the stand-in scenes, the frame
+//                                limit and the icon
+// The game modules join as their library is built.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,9 @@
 #include "app/player_save_data.h"
 #include "app/player_sound.h"
 #include "app/start_scenes.h"
+#include "core/anim2d_service.h"
 #include "core/core_services.h"
+#include "sound/movie/movie_channels.h"
 
 class GxPlayerScriptHost final : public GxScriptHostBase {
 public:
@@ -40,8 +43,13 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size);
 
 class GxPlayerServices {
 public:
-    // frames 0: no limit.
+    // frames 0: no limit. While it lives, the animation library serves the
+    // core's layers, effects and image-set pools, and the movie slots the
+    // layers' movie channels.
     GxPlayerServices(int32_t frames, GxWString screenshot);
+    ~GxPlayerServices();
+    GxPlayerServices(const GxPlayerServices&) = delete;
+    GxPlayerServices& operator=(const GxPlayerServices&) = delete;
     // The set to hand to GxCore::SetServices; it points into this object.
     GxCoreServices Services();
     // Hands the core the services, and the core and the animation library
@@ -57,4 +65,7 @@ private:
     GxPlayerSaveData m_SaveData;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
+    GxAnim2DServiceBase* m_PreviousAnim2D;
+    GxMovieChannels m_Movies;
+    GxMovieChannelsBase* m_PreviousMovies;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "anim2d/nc_callback.h"
+#include "anim2d/nc_core_service.h"
 #include "core/core.h"
 #include "core/system_config.h"
 #include "scenes/savedata/user_config.h"
@@ -39,6 +40,9 @@ TEST(GxPlayerServicesTest, EveryBuiltServiceIsLentWithTheIcon) {
     const auto centre = static_cast<size_t>(services.m_IconSize / 2 * (services.m_IconSize + 1));
     EXPECT_EQ(services.m_Icon[centre] >> 24, 0xFFu);
     EXPECT_EQ(GxPlayerServices(0, GxWString()).Services().m_FrameObserver, nullptr) << "no frame limit";
+    EXPECT_EQ(&GxGetAnim2DService(), &GxNcGetCoreService()) << "the animation library serves the core";
+    EXPECT_NE(dynamic_cast<GxMovieChannels*>(GxGetMovieChannels(1)), nullptr)
+        << "the movie slots serve the layers";
 }
 
 TEST(GxPlayerServicesTest, LendingPutsTheSoundFrontUnderTheCoreAndTheAnimations) {

@@ -1,6 +1,8 @@
 #include "app/player_sound.h"
 
 #include "sound/dsound/sound_manager.h"
+#include "sound/movie/movie_manager.h"
+#include "sound/sound_front.h"
 #include "sound/xaudio2/audio_manager.h"
 
 bool GxPlayerSound::AudioInit() {
@@ -12,7 +14,7 @@ bool GxPlayerSound::SoundInit(GxWindowHandle window) {
 }
 
 bool GxPlayerSound::MovieInit() {
-    return true;  // no movie layer yet: nothing can fail
+    return GxMovieInit();
 }
 
 void GxPlayerSound::AudioUpdate() {
@@ -31,9 +33,14 @@ void GxPlayerSound::SoundUpdate3D() {
     GxSoundUpdate3D();
 }
 
-void GxPlayerSound::MovieUpdateAll() {}
+void GxPlayerSound::MovieUpdateAll() {
+    GxMovieUpdateAll();
+}
 
-void GxPlayerSound::ResetFrontGlobals() {}
+void GxPlayerSound::ResetFrontGlobals() {
+    GxResetCharacterVoiceTable();
+    GxSoundGetFrontState().m_TestedVoice = GxVoiceRecord{};
+}
 
 void GxPlayerSound::SoundTerm() {
     GxSoundTerm();
@@ -43,4 +50,6 @@ void GxPlayerSound::AudioTerm() {
     GxAudioTerm();
 }
 
-void GxPlayerSound::MovieTerm() {}
+void GxPlayerSound::MovieTerm() {
+    GxMovieTerm();
+}

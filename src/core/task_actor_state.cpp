@@ -1,29 +1,15 @@
 // Saving and loading an actor: the folder's keys, the visual record, both
 // action lists (each under "m_ActionList") and m_ActionPause. Actions keep
 // whether they had begun, so a loaded action goes on from its saved start.
+#include "core/state_sync_internal.h"
 #include "core/task_actor.h"
 #include "foundation/content_sync.h"
 
-namespace {
-
-// A member record that saves and loads itself through SaveState and LoadState
-// (the stream's Record calls Save and Load).
-template <typename Sync, typename Record>
-void SyncRecord(Sync& sync, Record& record) {
-    if constexpr (Sync::kWriting) {
-        sync.Note(record.SaveState(sync.GetWriter()));
-    } else {
-        sync.Note(record.LoadState(sync.GetReader()));
-    }
-}
-
-}  // namespace
-
 template <typename Sync, typename Self>
 bool GxTaskActor::SyncFields(Sync& sync, Self& self) {
-    SyncRecord(sync, self.m_Visual);
+    GxSyncStateRecord(sync, self.m_Visual);
     for (auto& list : self.m_ActionLists) {
-        sync.List("m_ActionList", "", list, [&](auto& action) { SyncRecord(sync, action); });
+        sync.List("m_ActionList", "", list, [&](auto& action) { GxSyncStateRecord(sync, action); });
     }
     sync.Value("m_ActionPause", self.m_ActionPause);
     return sync.Ok();

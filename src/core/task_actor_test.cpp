@@ -372,14 +372,7 @@ TEST(GxActorVisualParamTest, ColourWordsTruncateTheWholeAlphaProduct) {
 }
 
 TEST_F(GxTaskActorTest, ASavedActorResumesAHalfRunMoveFromItsSavedStart) {
-    const struct {
-        GxTestContentWriter writer;
-        GxTestContentReader reader;
-    } forms[] = {
-        {GxTestContentWriter::Memory, GxTestContentReader::Binary},
-        {GxTestContentWriter::String, GxTestContentReader::String},
-    };
-    for (const auto& form : forms) {
+    for (const auto& form : kGxTestSaveForms) {
         auto* saved = new GxTaskActor(world.root, nullptr, nullptr, 0);
         saved->SetAlpha(90);
         saved->SetColor0ARGB(0x80FF0000);

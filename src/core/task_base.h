@@ -163,6 +163,8 @@ protected:
     void SetOwnerSequence(GxSeqBase* sequence) { m_OwnerSequence = sequence; }
     // The derived Update operations count their calls; the actor's shake reads it.
     void CountUpdate() { ++m_UpdateCount; }
+    // Owners that restart a task's counting (the effect tasks' start).
+    void ResetUpdateCount() { m_UpdateCount = 0; }
 
 private:
     void AttachToParent(GxTaskBase* parent, GxTaskManage* manager);

@@ -43,14 +43,7 @@ TEST_F(GxTaskStateTest, TaskAndFolderWriteTheirKeysWithTheirTags) {
 }
 
 TEST_F(GxTaskStateTest, LoadRestoresStateIdAndFlagsSilentlyAndEmptiesTheQueue) {
-    const struct {
-        GxTestContentWriter writer;
-        GxTestContentReader reader;
-    } pairs[] = {
-        {GxTestContentWriter::Memory, GxTestContentReader::Binary},
-        {GxTestContentWriter::String, GxTestContentReader::String},
-    };
-    for (const auto& pair : pairs) {
+    for (const auto& pair : kGxTestSaveForms) {
         auto* saved = new GxTaskFolder(m_Root, nullptr, nullptr, 0);
         saved->SetTaskID(40);
         saved->SetInstantUIEventFlag(true);

@@ -117,6 +117,8 @@ bool GxStopTestSounds();
 void GxApplyBGMVolume();
 // silent: the background voice at silence (while a voice plays).
 void GxApplyBGVVolume(bool silent);
+// Every playing movie at the movie volume (an attenuation on either back end).
+void GxApplyMovieVolume();
 void GxApplySEVolume();
 void GxApplyVoiceVolume();
 void GxApplySystemVoiceVolume();

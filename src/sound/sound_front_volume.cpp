@@ -3,6 +3,7 @@
 // kind's volume again.
 #include <algorithm>
 
+#include "sound/movie/movie_manager.h"
 #include "sound/sound_front.h"
 #include "sound/sound_front_internal.h"
 
@@ -32,6 +33,16 @@ void GxApplyBGVVolume(bool silent) {
     const GxFrontVolume volume = GxFrontBGVVolume(silent);
     backEnd.RefreshVolume(kGxChannelBGV, volume);
     backEnd.RefreshVolume(kGxChannelBGV2, volume);
+}
+
+void GxApplyMovieVolume() {
+    if (!GxFrontBackEnd::Active().IsEnabled()) return;
+    // Movies take an attenuation whichever back end plays the other sounds.
+    const int32_t attenuation = GxFrontConfig().GetMovieAttenuation();
+    for (int32_t slot = 0; slot < GxMovieManager::kSlots; ++slot) {
+        GxMoviePlayerBase* player = GxMovieGetPlayer(slot);
+        if (player && player->IsPlaying()) player->SetVolume(attenuation);
+    }
 }
 
 void GxApplySEVolume() {

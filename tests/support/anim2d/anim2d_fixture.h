@@ -6,6 +6,8 @@
 //                        and its writer
 //   GxTestAnimFolder   - a temporary game folder as working folder, the fake
 //                        texture link installed and both factories emptied afterwards
+//   GxRecordingNcDrawDevice, GxNcDrawCall - a draw device that records its calls
+//   GxRecordingSoundPlayer - a system-sound player that records what it plays
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "anim2d/nc_callback.h"
+#include "anim2d/nc_draw.h"
 #include "anim2d/nc_image_set_factory.h"
 #include "anim2d/nc_project.h"
 #include "anim2d/nc_project_factory.h"
@@ -61,6 +65,57 @@ private:
         GxWString path;
     };
     std::vector<std::unique_ptr<Slot>> m_Slots;
+};
+
+// ---- drawing and sound ----
+
+struct GxNcDrawCall {
+    std::string kind;
+    GxTexture* texture = nullptr;
+    std::vector<GxVector2> points;
+    GxFRect uv;
+    uint32_t diffuse = 0;
+    uint32_t specular = 0;
+    uint32_t blend = 0;
+    uint32_t filter = 0;
+};
+
+// A draw device that records what would reach the graphics layer.
+class GxRecordingNcDrawDevice : public GxNcDrawDevice {
+public:
+    void DrawTextureQuad(GxTexture* texture, const std::array<GxVector2, 4>& corners, const GxFRect& uv,
+                         const std::array<uint32_t, 4>& diffuse, const std::array<uint32_t, 4>& specular,
+                         uint32_t blendMode) override {
+        calls.push_back({"quad",
+                         texture,
+                         {corners.begin(), corners.end()},
+                         uv,
+                         diffuse[0],
+                         specular[0],
+                         blendMode,
+                         m_Filter});
+    }
+    void DrawTextureFan(GxTexture* texture, const std::array<GxVector4, kGxNcVertexCount>& positions,
+                        const std::array<GxVector2, kGxNcVertexCount>&,
+                        const std::array<uint32_t, kGxNcVertexCount>& diffuse,
+                        const std::array<uint32_t, kGxNcVertexCount>& specular, uint32_t blendMode) override {
+        GxNcDrawCall call{"fan", texture, {}, {}, diffuse[4], specular[0], blendMode, m_Filter};
+        for (const GxVector4& p : positions) call.points.emplace_back(p.x, p.y);
+        calls.push_back(call);
+    }
+    void SetTextureFilter(uint32_t mode) override { m_Filter = mode; }
+    void SetCullMode(uint32_t mode) override { EXPECT_EQ(mode, 1u) << "culling off"; }
+
+    std::vector<GxNcDrawCall> calls;
+
+private:
+    uint32_t m_Filter = 0;
+};
+
+class GxRecordingSoundPlayer : public GxNcSystemSoundPlayer {
+public:
+    void PlaySystemSound(const GxWString& path) override { played.push_back(path); }
+    std::vector<GxWString> played;
 };
 
 // ---- ".gis" ----

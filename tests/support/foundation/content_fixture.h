@@ -5,6 +5,7 @@
 //   GxTestWriteContent    - the bytes a record writes through any writer (the file
 //                           writers go through a file in a temporary folder)
 //   GxTestContentSource   - any reader over bytes that it keeps alive
+//   kGxTestSaveForms      - the writer and reader pairs saved records round-trip through
 //   GxTestStoredContent   - what a record wrote after a header in one form, read back
 //                           by that form's reader placed after the header
 #pragma once
@@ -24,6 +25,17 @@ using GxTestContentWrite = std::function<void(GxContentWriterBase&)>;
 
 enum class GxTestContentWriter { Binary, Compressed, Memory, Text, String };
 enum class GxTestContentReader { Binary, Compressed, Text, String };
+
+// A writer and the reader of what it writes.
+struct GxTestContentForm {
+    GxTestContentWriter writer;
+    GxTestContentReader reader;
+};
+// The forms saved records round-trip through: binary in memory, text in a string.
+inline constexpr GxTestContentForm kGxTestSaveForms[] = {
+    {GxTestContentWriter::Memory, GxTestContentReader::Binary},
+    {GxTestContentWriter::String, GxTestContentReader::String},
+};
 
 const char* GxTestContentWriterName(GxTestContentWriter form);
 const char* GxTestContentReaderName(GxTestContentReader form);
