@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "foundation/system_files.h"
 #include "foundation/text_convert.h"
+#include "ui/ui_widget_registry.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     }
     static GxPlayerServices services(options.m_Frames, options.m_Screenshot);
     services.Lend(*GxCore::GetInstance());
+    GxRegisterUIWidgets(GxCore::GetInstance()->GetUIWidgetFactory());
     const int code = GxRunProgram(options.m_CommandLine);
     if (!services.ScreenshotWritten()) {
         std::fprintf(stderr, "gxplayer: the screenshot %s was not written\n",

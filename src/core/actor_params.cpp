@@ -4,10 +4,10 @@
 
 #include "foundation/content_sync.h"
 
-int32_t GxTruncateToS32(float value) {
+int32_t GxTruncateToS32(double value) {
     if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
+    if (value >= 2147483648.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(value);
 }
 

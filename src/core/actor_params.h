@@ -127,7 +127,7 @@ public:
     static bool SyncFields(Sync& sync, Self& self);
 };
 
-// A float as a 32-bit integer, truncated toward zero. NaN gives 0 and values
+// A float or double as a 32-bit integer, truncated toward zero. NaN gives 0 and values
 // beyond the range give its nearer end (a plain conversion is undefined there;
 // saved actions and scripts can carry such values).
-int32_t GxTruncateToS32(float value);
+int32_t GxTruncateToS32(double value);

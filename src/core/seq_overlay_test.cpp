@@ -17,10 +17,10 @@ protected:
         overlay = new GxFakeOverlay(world.root, calls);
         dialog = new GxTaskFolder(overlay, u"dlg_user", nullptr, 0);
         screen = new GxFakeWidget(overlay, u"$TUTOSCR:SeqSystem", nullptr, 0, &calls);
-        screen->m_Label = "screen";
+        screen->m_JournalName = "screen";
         miniWindow = new GxTaskFolder(overlay, u"$MINIWIN:SeqSystem", nullptr, 0);
         closeButton = new GxFakeWidget(miniWindow, nullptr, u"btn_mini_close", 0, &calls);
-        closeButton->m_Label = "close";
+        closeButton->m_JournalName = "close";
         closeButton->SetEventListener(overlay);
         scene = new GxSeqBase(world.root, u"SeqMain");
         world.MakeCurrent(0, scene);

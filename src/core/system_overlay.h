@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "foundation/math_vector.h"
 #include "platform/sys/wide_string.h"
 
 class GxSeqBase;
@@ -26,6 +27,9 @@ class GxSystemOverlayBase {
 public:
     virtual ~GxSystemOverlayBase() = default;
 
+    // Shows the help tip "tip_help" with the text at the logical position;
+    // widgets ask for it in every step while their help time lasts.
+    virtual void ShowHelpTip(const GxWString& text, const GxVector2& pos) = 0;
     // Hides the help tip "tip_help".
     virtual void HideHelpTip() = 0;
 

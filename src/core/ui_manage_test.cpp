@@ -14,7 +14,7 @@ protected:
     GxFakeWidget* Widget(GxTaskBase* parent, const char* label) {
         auto* folder = dynamic_cast<GxTaskFolder*>(parent);
         auto* widget = new GxFakeWidget(folder, nullptr, nullptr, 0, &calls);
-        widget->m_Label = label;
+        widget->m_JournalName = label;
         return widget;
     }
 
@@ -28,8 +28,8 @@ TEST_F(GxUIManageTest, StoppingAModeTurnsTheTextLogsToggleOffOnlyWhenTheModeWasO
     auto* textLog = new GxFakeWidget(scene, nullptr, u"msgwnd", 0);
     auto* autoButton = new GxFakeWidget(textLog, nullptr, u"btn_auto", 0, &calls);
     auto* skipButton = new GxFakeWidget(textLog, nullptr, u"btn_skip", 0, &calls);
-    autoButton->m_Label = "auto";
-    skipButton->m_Label = "skip";
+    autoButton->m_JournalName = "auto";
+    skipButton->m_JournalName = "skip";
 
     ui.StopAutoMode(textLog);
     ui.StopSkipMode(textLog);
@@ -78,9 +78,9 @@ TEST_F(GxUIManageTest, WidgetWalksVisitChildrenBeforeParentsAndSkipOtherTasks) {
 
     auto* tutorial = new GxTaskFolder(scene, nullptr, nullptr, 0);
     ui.BroadcastToWidgets(w0, tutorial);
-    EXPECT_EQ(w0->m_Listener, tutorial);
-    EXPECT_EQ(w1->m_Listener, tutorial);
-    EXPECT_EQ(sibling->m_Listener, nullptr);
+    EXPECT_EQ(w0->GetEventListener(), tutorial);
+    EXPECT_EQ(w1->GetEventListener(), tutorial);
+    EXPECT_EQ(sibling->GetEventListener(), nullptr);
     ui.ResetWidgets(nullptr);
     GxUIResetWidgetsInTree(nullptr);
     EXPECT_TRUE(calls.empty());

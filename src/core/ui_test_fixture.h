@@ -2,6 +2,8 @@
 // system overlay scene that writes each call into a journal, and a scene
 // renderer and sound player that record what they are asked.
 //   GxFakeWidget, GxFakeOverlay, GxFakeSceneRender, GxFakeSoundPlayer
+//   GxRecordingScene - a scene that takes UI events and keeps those it handles
+//   GxTestCursor     - the cursor the widgets read in their update
 //   GxUITestWorld - a core with a task manager, UI manager, configuration and
 //                   the fakes installed, and a root task
 #pragma once
@@ -24,8 +26,8 @@
 
 using GxTestCalls = std::vector<std::string>;
 
-// A widget whose tree queries follow the widget rules over plain fields; each
-// call the core makes is noted in the journal as "label.Call".
+// A widget with the base's state and rules and no images; each call the core
+// makes is noted in the journal as "name.Call".
 class GxFakeWidget : public GxTaskUIBase {
 public:
     GxFakeWidget(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName, int32_t localIndex,
@@ -39,59 +41,33 @@ public:
     void ApplyLayoutData(const DBUILayoutRecord& record) override {
         Note("Layout" + std::to_string(record.ID));
     }
+    bool SetImagePath(const GxWString& /*path*/) override { return true; }
     bool LoadImage() override {
         Note("LoadImage");
         return true;
     }
+    void ReleaseImage() override {}
     void SetValueBool(bool value) override {
-        m_Value = value ? 1.0 : 0.0;
+        GxTaskUIBase::SetValueBool(value);
         Note(value ? "ValueOn" : "ValueOff");
-    }
-    void SetEventListener(GxTaskFolder* listener) override { m_Listener = listener; }
-
-    bool IsVisibleInTree() const override {
-        return AllInTree([](const GxFakeWidget& w) { return w.IsVisible(); });
-    }
-    bool IsEnabledInTree() const override {
-        return AllInTree([](const GxFakeWidget& w) { return w.m_Enabled; });
-    }
-    bool IsLockedInTree() const override {
-        return !AllInTree([](const GxFakeWidget& w) { return w.m_LockCount == 0; });
-    }
-    int32_t GetTreeModalPriority() const override {
-        int32_t priority = 0;
-        for (const GxFakeWidget* w = this; w; w = dynamic_cast<const GxFakeWidget*>(w->GetParent())) {
-            if (w->m_ModalFlag && w->m_ModalPriority > priority) priority = w->m_ModalPriority;
-        }
-        return priority;
     }
     int32_t RaiseEvent(int32_t code) override {
         Note("Raise" + std::to_string(code));
-        GxUIEvent event;
-        event.Init(this, code, 0);
-        GxTaskFolder* target = m_Listener ? m_Listener : GetOwnerSequence();
-        return target ? target->OnUIEvent(this, &event) : 0;
+        return GxTaskUIBase::RaiseEvent(code);
     }
 
-    std::string m_Label;
-    bool m_Enabled = true;
-    int32_t m_LockCount = 0;
-    bool m_ModalFlag = false;
-    int32_t m_ModalPriority = 0;
-    double m_Value = 0.0;
-    GxTaskFolder* m_Listener = nullptr;
+    using GxTaskUIBase::m_Enabled;
+    using GxTaskUIBase::m_LockCount;
+    using GxTaskUIBase::m_ModalFlag;
+    using GxTaskUIBase::m_ModalPriority;
+    using GxTaskUIBase::m_Value;
+    std::string m_JournalName;  // the name in the journal; empty: the debug name
 
 private:
-    template <typename Test>
-    bool AllInTree(Test test) const {
-        for (const GxFakeWidget* w = this; w; w = dynamic_cast<const GxFakeWidget*>(w->GetParent())) {
-            if (!test(*w)) return false;
-        }
-        return true;
-    }
     void Note(const std::string& call) {
         if (m_Journal)
-            m_Journal->push_back((m_Label.empty() ? GxWideToUtf8(GetDebugName()) : m_Label) + "." + call);
+            m_Journal->push_back((m_JournalName.empty() ? GxWideToUtf8(GetDebugName()) : m_JournalName) +
+                                 "." + call);
     }
 
     GxTestCalls* m_Journal;
@@ -114,6 +90,11 @@ public:
         GetTaskManage()->SetSystemTask(this);
     }
 
+    void ShowHelpTip(const GxWString& text, const GxVector2& pos) override {
+        m_Journal.push_back("ShowHelpTip " + GxWideToUtf8(text) + " " +
+                            std::to_string(static_cast<int>(pos.x)) + "," +
+                            std::to_string(static_cast<int>(pos.y)));
+    }
     void HideHelpTip() override { m_Journal.push_back("HideHelpTip"); }
     bool IsShutdownDialogActive() const override { return m_ShutdownOpen; }
     void CloseShutdownDialog(bool playSound) override { Note("CloseShutdown", playSound); }
@@ -151,6 +132,54 @@ private:
     }
 
     GxTestCalls& m_Journal;
+};
+
+// A scene that takes UI events (queued for its update, or at once when instant)
+// and keeps a copy of each event it handles, in order.
+class GxRecordingScene : public GxSeqBase {
+public:
+    GxRecordingScene(GxTaskBase* parent, const GxWChar* taskName, bool instant = false)
+        : GxSeqBase(parent, taskName) {
+        SetAcceptUIEventFlag(true);
+        SetInstantUIEventFlag(instant);
+    }
+    int32_t DispatchUIEvent(const GxUIEvent* event, GxUIListenerBase* listener) override {
+        handled.push_back(*event);
+        return GxSeqBase::DispatchUIEvent(event, listener);
+    }
+    // The codes handled since the last call, in order.
+    std::vector<int32_t> TakeCodes() {
+        std::vector<int32_t> codes;
+        for (const GxUIEvent& event : handled) codes.push_back(event.m_Code);
+        handled.clear();
+        return codes;
+    }
+
+    std::vector<GxUIEvent> handled;
+};
+
+// Puts the cursor the widgets read in their update where a test wants it, for
+// the object's lifetime; it starts off the screen.
+class GxTestCursor {
+public:
+    GxTestCursor() : m_Previous(GxUISetCursorSource(&Read)) { Position() = GxVector2(-1.0f, -1.0f); }
+    ~GxTestCursor() { GxUISetCursorSource(m_Previous); }
+    GxTestCursor(const GxTestCursor&) = delete;
+    GxTestCursor& operator=(const GxTestCursor&) = delete;
+
+    void MoveTo(float x, float y) { Position() = GxVector2(x, y); }
+
+private:
+    static GxVector2& Position() {
+        static GxVector2 position;
+        return position;
+    }
+    static bool Read(GxVector2* out) {
+        *out = Position();
+        return true;
+    }
+
+    GxUICursorSource m_Previous;
 };
 
 class GxFakeSceneRender : public GxSceneRenderBase {

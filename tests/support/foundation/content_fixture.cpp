@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "foundation/content_binary.h"
@@ -49,6 +50,24 @@ std::string GxTestBytes(std::initializer_list<int> bytes) {
     std::string out;
     for (int b : bytes) out += static_cast<char>(b);
     return out;
+}
+
+std::vector<std::string> GxTestLastTextKeys(std::string_view text, size_t count) {
+    std::vector<std::string> keys;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        const size_t tab = line.find('\t');
+        if (tab != std::string_view::npos) {
+            const std::string_view rest = line.substr(tab + 1);
+            keys.emplace_back(rest.substr(0, rest.find('\t')));
+        }
+        start = end + 1;
+    }
+    if (keys.size() > count) keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(count));
+    return keys;
 }
 
 std::string GxTestBinaryRecords(const GxTestContentWrite& write) {

@@ -8,6 +8,7 @@
 //   kGxTestSaveForms      - the writer and reader pairs saved records round-trip through
 //   GxTestStoredContent   - what a record wrote after a header in one form, read back
 //                           by that form's reader placed after the header
+//   GxTestLastTextKeys    - the last keys of a text-form stream, in order
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/bin_buffer.h"
 #include "foundation/content_reader.h"
@@ -45,6 +47,9 @@ std::string GxTestBytes(std::initializer_list<int> bytes);
 
 std::string GxTestBinaryRecords(const GxTestContentWrite& write);
 std::string GxTestWriteContent(GxTestContentWriter form, const GxTestContentWrite& write);
+// The keys of the last `count` value lines of a text-form stream
+// ("tag<TAB>key<TAB>value"), in order; all of them when there are fewer.
+std::vector<std::string> GxTestLastTextKeys(std::string_view text, size_t count);
 
 class GxTestContentSource {
 public:

@@ -1,0 +1,244 @@
+// The plain button and the text button.
+#include "ui/ui_button.h"
+
+#include "core/core.h"
+#include "core/db_engine_tables.h"
+#include "core/system_config.h"
+#include "graphics/font_data.h"
+#include "graphics/font_slots.h"
+#include "graphics/gdi_font_map.h"
+#include "ui/ui_state_internal.h"
+
+namespace {
+
+constexpr const GxWChar* kButtonSuffixes[] = {u"_off.png", u"_on.png", u"_over.png", u"_na.png"};
+constexpr GxUIImageMessages kButtonMessages = {u"GxTaskUIButtonIs/ImageSet wasn't Loaded:%s [%s]\n",
+                                               u"GxTaskUIButtonIs/Image not found:%s [%s]\n"};
+
+const GxSystemConfig& Config() {
+    return GxCore::GetInstance()->GetSystemConfigOrDefaults();
+}
+
+// The word with its alpha scaled by the actor alpha / 255.
+uint32_t ScaleAlpha(uint32_t argb, int32_t actorAlpha) {
+    GxFColor colour;
+    colour.SetARGB(argb);
+    colour.a *= static_cast<float>(actorAlpha) / 255.0f;
+    return colour.ToARGB();
+}
+
+// The text box drawer of a font kind for an alignment: 1 centred across, 2
+// centred both ways, anything else left and top.
+template <typename Font>
+using BoxDrawer = void (*)(GxRect*, Font*, const char16_t*, const GxRect&, uint32_t, uint32_t, uint32_t,
+                           uint32_t, char16_t);
+template <typename Font>
+BoxDrawer<Font> PickBoxDrawer(int32_t align, BoxDrawer<Font> leftTop, BoxDrawer<Font> centreAcross,
+                              BoxDrawer<Font> centreBoth) {
+    return align == 1 ? centreAcross : align == 2 ? centreBoth : leftTop;
+}
+
+}  // namespace
+
+// ---- GxTaskUIButtonIs ----
+
+GxTaskUIButtonIs::GxTaskUIButtonIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                                   int32_t localIndex)
+    : GxTaskUIBase(parent, taskName, localName, localIndex) {
+    SetTaskType(kUIType);
+    AddKindFlags(kGxTaskKindPushSound);
+}
+
+GxTaskUIButtonIs::~GxTaskUIButtonIs() = default;
+
+const GxNcOriginImage* GxTaskUIButtonIs::GetImage(int32_t slot) const {
+    return slot >= 0 && slot < kSlotCount ? m_Images[static_cast<size_t>(slot)] : nullptr;
+}
+
+void GxTaskUIButtonIs::ResetHoverState() {
+    m_HoverCount = 0;
+    m_EventState = 0;
+    m_ImageIndex = 0;
+    m_PressFlash = 0;
+}
+
+void GxTaskUIButtonIs::ApplyModuleData(const DBUIModuleRecord& record) {
+    GxTaskUIBase::ApplyModuleData(record);
+    m_ImageSetName = Config().m_DirUIGis + record.ImageSetName + u".gis";
+    m_ImageName = record.ImageName;
+}
+
+bool GxTaskUIButtonIs::SetImagePath(const GxWString& path) {
+    GxUISplitImagePath(path, &m_ImageSetName, &m_ImageName);
+    return true;
+}
+
+bool GxTaskUIButtonIs::FindSlots(std::span<const GxWChar* const> suffixes,
+                                 const GxUIImageMessages& messages) {
+    if (!GxUIFindImages(*this, m_ImageSetName, m_ImageName, suffixes, m_Images, messages)) return false;
+    if (!m_Images[kOff]) {
+        GxUIReportMissingImage(*this, messages, m_ImageName + suffixes[kOff]);
+        ReleaseImage();
+        return false;
+    }
+    return true;
+}
+
+bool GxTaskUIButtonIs::LoadImage() {
+    if (!FindSlots(kButtonSuffixes, kButtonMessages)) return false;
+    if (!m_Images[kOn]) m_Images[kOn] = m_Images[kOver];
+    if (!m_Images[kNa]) m_Images[kNa] = m_Images[kOff];
+    GxUIApplyImageSize(*this, m_Images[kOff]);
+    return true;
+}
+
+void GxTaskUIButtonIs::ReleaseImage() {
+    m_Images.fill(nullptr);
+}
+
+int32_t GxTaskUIButtonIs::ChooseImageIndex(bool allowed) const {
+    if (m_EventState == kUIEventLButtonDown || m_PressFlash > 0) return kOn;
+    if (!allowed) return kOff;
+    return m_HoverCount != 0 ? kOver : kOff;
+}
+
+void GxTaskUIButtonIs::UpdateButton(int64_t elapsed) {
+    const GxVector2 cursor = ReadCursor();
+    const GxVector3 world = GetWorldPos();
+    LeaveInUpdate(cursor, world, HitTestClient(world, cursor.x, cursor.y));
+    m_ImageIndex = ChooseImageIndex(IsInputAllowed());
+    UpdateAutoHelp(elapsed, cursor);
+    m_EventState = 0;
+    if (m_PressFlash > 0) --m_PressFlash;
+}
+
+int32_t GxTaskUIButtonIs::Update(int32_t step, int64_t elapsed) {
+    GxTaskUIBase::Update(step, elapsed);
+    UpdateButton(elapsed);
+    return 0;
+}
+
+int32_t GxTaskUIButtonIs::OnMouseMove(const GxVector2& pos, uint32_t /*keys*/) {
+    const GxVector3 world = GetWorldPos();
+    return EnterOnMove(pos, world, HitTestClient(world, pos.x, pos.y));
+}
+
+int32_t GxTaskUIButtonIs::OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) {
+    const GxVector3 world = GetWorldPos();
+    return PressOnDown(
+        kUIEventLButtonDown, pos, world, HitTestClient(world, pos.x, pos.y),
+        [this] { m_PressFlash = kPressFlashSteps; }, true, keys, doubleClick);
+}
+
+float GxTaskUIButtonIs::FamilyAlpha() const {
+    return static_cast<float>(m_ImageAlpha) * static_cast<float>(GetAlpha()) / 255.0f / 255.0f;
+}
+
+const GxNcOriginImage* GxTaskUIButtonIs::FaceImage(bool enabled, int32_t slot, int32_t disabledSlot) const {
+    const GxNcOriginImage* image = GetImage(enabled ? slot : disabledSlot);
+    return image ? image : m_Images[kOff];
+}
+
+void GxTaskUIButtonIs::DrawFace(const GxNcOriginImage* image, float alpha, const GxMatrix& matrix) {
+    GxUIDrawCell(*this, image, m_PatternIndex, alpha, matrix);
+}
+
+int32_t GxTaskUIButtonIs::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
+    if (!IsActiveInScene()) return 0;
+    GxUIDrawScope scope;
+    DrawFace(FaceImage(IsEnabled(), m_ImageIndex, kNa), FamilyAlpha(), GxUIWidgetMatrix(*this));
+    return 0;
+}
+
+template <typename Sync, typename Self>
+bool GxTaskUIButtonIs::SyncFields(Sync& sync, Self& self) {
+    sync.Value("m_ImageName", self.m_ImageName);
+    sync.Value("m_ImageSetName", self.m_ImageSetName);
+    sync.Value("m_ImageIndex", self.m_ImageIndex);
+    sync.Value("m_PatternIndex", self.m_PatternIndex);
+    return sync.Ok();
+}
+
+bool GxTaskUIButtonIs::SaveState(GxContentWriterBase& writer) {
+    return GxUISaveAfter<GxTaskUIBase>(*this, writer);
+}
+
+bool GxTaskUIButtonIs::LoadState(GxContentReaderBase& reader) {
+    return GxUILoadAfter<GxTaskUIBase>(*this, reader, [this] {
+        ReleaseImage();
+        ResetHoverState();
+    });
+}
+
+// ---- GxTaskUITextButtonIs ----
+
+GxTaskUITextButtonIs::GxTaskUITextButtonIs(GxTaskFolder* parent, const GxWChar* taskName,
+                                           const GxWChar* localName, int32_t localIndex)
+    : GxTaskUIButtonIs(parent, taskName, localName, localIndex) {
+    SetTaskType(kUIType);
+    SetTextFontIndex(kDefaultFontIndex);
+    m_EdgeColor = Config().m_SystemEdgeColor;
+}
+
+GxTaskUITextButtonIs::~GxTaskUITextButtonIs() = default;
+
+void GxTaskUITextButtonIs::ApplyModuleData(const DBUIModuleRecord& record) {
+    GxTaskUIButtonIs::ApplyModuleData(record);
+    SetTextFontIndex(record.FontIndex);
+}
+
+void GxTaskUITextButtonIs::SetTextFontIndex(int32_t index) {
+    m_TextFontIndex = index;
+    // A slot outside the configuration's sizes keeps the size it has.
+    if (index >= 0 && index < GxSystemConfig::kFontCount) m_TextFontSize = Config().m_FontSize[index];
+}
+
+GxRect GxTaskUITextButtonIs::GetTextBox() const {
+    const GxVector3 pos = GetWorldPos();
+    const int32_t left = GxTruncateToS32(pos.x) + m_ClientLeft;
+    const int32_t top = GxTruncateToS32(pos.y) + m_ClientTop;
+    return GxRect{left, top, left + m_ClientWidth, top + m_ClientHeight};
+}
+
+int32_t GxTaskUITextButtonIs::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
+    if (!IsActiveInScene()) return 0;
+    GxUIDrawScope scope;
+    DrawFace(FaceImage(IsEnabled(), m_ImageIndex, kNa), static_cast<float>(GetAlpha()) / 255.0f,
+             GxUIWidgetMatrix(*this));
+
+    const uint32_t text = ScaleAlpha(m_TextColor, GetAlpha());
+    const uint32_t edge = ScaleAlpha(m_EdgeColor, GetAlpha());
+    const GxRect box = GetTextBox();
+    const auto blend = static_cast<uint32_t>(GetBlendMode());
+    const GxWChar newline = Config().m_LineBreakChar;
+    GxRect covered;
+    if (GxFontData* font = GxGetUserFontData(m_TextFontIndex); font && font->IsCreated()) {
+        PickBoxDrawer<GxFontData>(m_AutoAlign, GxDrawFontDataTextBox, GxDrawFontDataTextBoxCenterH,
+                                  GxDrawFontDataTextBoxCenter)(&covered, font, m_Text.c_str(), box, text, 0,
+                                                               edge, blend, newline);
+    } else if (GxGDIFontMap* map = GxGetGDIFontMap(m_TextFontIndex)) {
+        PickBoxDrawer<GxGDIFontMap>(m_AutoAlign, GxDrawFontMapTextBox, GxDrawFontMapTextBoxCenterH,
+                                    GxDrawFontMapTextBoxCenter)(&covered, map, m_Text.c_str(), box, text, 0,
+                                                                edge, blend, newline);
+    }
+    return 0;
+}
+
+template <typename Sync, typename Self>
+bool GxTaskUITextButtonIs::SyncFields(Sync& sync, Self& self) {
+    sync.Value("m_TextFontIndex", self.m_TextFontIndex);
+    sync.Value("m_TextFontSize", self.m_TextFontSize);
+    sync.Value("m_TextColor", self.m_TextColor);
+    sync.Value("m_EdgeColor", self.m_EdgeColor);
+    sync.Value("m_UseEdge", self.m_UseEdge);
+    sync.Value("m_AutoAlign", self.m_AutoAlign);
+    return sync.Ok();
+}
+
+bool GxTaskUITextButtonIs::SaveState(GxContentWriterBase& writer) {
+    return GxUISaveAfter<GxTaskUIButtonIs>(*this, writer);
+}
+
+bool GxTaskUITextButtonIs::LoadState(GxContentReaderBase& reader) {
+    return GxUILoadAfter<GxTaskUIButtonIs>(*this, reader);
+}

@@ -1,0 +1,42 @@
+#include "ui/ui_widget_registry.h"
+
+#include "ui/ui_button.h"
+#include "ui/ui_null.h"
+#include "ui/ui_panel.h"
+
+namespace {
+
+template <typename Widget>
+GxTaskUIBase* Create(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                     int32_t localIndex) {
+    return new Widget(parent, taskName, localName, localIndex);
+}
+
+// clang-format off
+constexpr GxUIWidgetCreator kCreators[] = {
+    {GxTaskUINull::kUIType, Create<GxTaskUINull>},
+    {GxTaskUIPanelFx::kUIType, Create<GxTaskUIPanelFx>},
+    {GxTaskUIAutoHidePanelFx::kUIType, Create<GxTaskUIAutoHidePanelFx>},
+    {GxTaskUIPanelIs::kUIType, Create<GxTaskUIPanelIs>},
+    {GxTaskUIAnimePanelIs::kUIType, Create<GxTaskUIAnimePanelIs>},
+    {GxTaskUIButtonIs::kUIType, Create<GxTaskUIButtonIs>},
+    {GxTaskUIToggleButtonIs::kUIType, Create<GxTaskUIToggleButtonIs>},
+    {GxTaskUIRadioButtonIs::kUIType, Create<GxTaskUIRadioButtonIs>},
+    {GxTaskUITextButtonIs::kUIType, Create<GxTaskUITextButtonIs>},
+    {GxTaskUIPressButtonIs::kUIType, Create<GxTaskUIPressButtonIs>},
+    {GxTaskUITimerButtonIs::kUIType, Create<GxTaskUITimerButtonIs>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const GxUIWidgetCreator> GxGetUIWidgetCreators() {
+    return kCreators;
+}
+
+bool GxRegisterUIWidgets(GxUIWidgetFactory& factory) {
+    bool all = true;
+    for (const GxUIWidgetCreator& creator : kCreators)
+        all = factory.Register(creator.m_UIType, creator.m_Create) && all;
+    return all;
+}
