@@ -2,6 +2,7 @@
 
 #include "scenes/savedata/user_config.h"
 #include "scenes/savedata/user_data.h"
+#include "scenes/savedata/user_data_perman.h"
 
 std::unique_ptr<GxUserConfigBase> GxPlayerSaveData::CreateUserConfig() {
     return std::make_unique<GxUserConfig>();
@@ -11,8 +12,8 @@ std::unique_ptr<GxUserDataBase> GxPlayerSaveData::CreateUserData(GxCore* core) {
     return std::make_unique<GxUserData>(*core);
 }
 
-std::unique_ptr<GxUserDataPermanBase> GxPlayerSaveData::CreateUserDataPerman(GxCore*) {
-    return nullptr;
+std::unique_ptr<GxUserDataPermanBase> GxPlayerSaveData::CreateUserDataPerman(GxCore* core) {
+    return std::make_unique<GxUserDataPerman>(core);
 }
 
 bool GxPlayerSaveData::ReadUserConfig(GxUserConfigBase& config, GxCore* core) {
@@ -25,10 +26,12 @@ bool GxPlayerSaveData::WriteUserConfig(GxUserConfigBase& config, GxCore* core) {
     return settings && settings->Write(*core);
 }
 
-bool GxPlayerSaveData::ReadPermanentData(GxUserDataPermanBase&, const GxWString&) {
-    return false;
+bool GxPlayerSaveData::ReadPermanentData(GxUserDataPermanBase& data, const GxWString& path) {
+    auto* perman = dynamic_cast<GxUserDataPerman*>(&data);
+    return perman && perman->Read(path);
 }
 
-bool GxPlayerSaveData::WritePermanentData(GxUserDataPermanBase&, const GxWString&) {
-    return false;
+bool GxPlayerSaveData::WritePermanentData(GxUserDataPermanBase& data, const GxWString& path) {
+    const auto* perman = dynamic_cast<const GxUserDataPerman*>(&data);
+    return perman && perman->Write(path, true);
 }

@@ -1,7 +1,6 @@
 // The save-data service gxplayer lends the core (core/core_services.h): the
-// user settings and the game data of the save-data library, with
-// "userconf.dat". The permanent data joins when its record is built; until
-// then there is none, and the core neither reads nor writes "permanent.dat".
+// user settings, the game data and the permanent data of the save-data
+// library, with "userconf.dat" and "permanent.dat" (written in the binary form).
 //   GxPlayerSaveData
 #pragma once
 
@@ -11,12 +10,10 @@ class GxPlayerSaveData final : public GxSaveDataBase {
 public:
     std::unique_ptr<GxUserConfigBase> CreateUserConfig() override;
     std::unique_ptr<GxUserDataBase> CreateUserData(GxCore* core) override;
-    // Null: no permanent record yet.
     std::unique_ptr<GxUserDataPermanBase> CreateUserDataPerman(GxCore* core) override;
-    // The settings this service made; false for any other record.
+    // The records this service made; false for any other.
     bool ReadUserConfig(GxUserConfigBase& config, GxCore* core) override;
     bool WriteUserConfig(GxUserConfigBase& config, GxCore* core) override;
-    // Never called while there is no permanent record: false.
     bool ReadPermanentData(GxUserDataPermanBase& data, const GxWString& path) override;
     bool WritePermanentData(GxUserDataPermanBase& data, const GxWString& path) override;
 };

@@ -8,6 +8,7 @@
 #include "core/system_config.h"
 #include "scenes/savedata/user_config.h"
 #include "scenes/savedata/user_data.h"
+#include "scenes/savedata/user_data_perman.h"
 #include "script/builtin_default.h"
 #include "script/script_host.h"
 #include "sound/system_sound_player.h"
@@ -63,7 +64,6 @@ TEST(GxPlayerServicesTest, TheSaveDataAreTheSaveLibrarysRecordsWithTheirFile) {
     std::unique_ptr<GxUserConfigBase> config = data.CreateUserConfig();
     ASSERT_NE(dynamic_cast<GxUserConfig*>(config.get()), nullptr);
     EXPECT_NE(dynamic_cast<GxUserData*>(data.CreateUserData(&core).get()), nullptr);
-    EXPECT_EQ(data.CreateUserDataPerman(&core), nullptr) << "no permanent record yet";
     config->m_Volume_Movie = 12;
     ASSERT_TRUE(data.WriteUserConfig(*config, &core));
     std::unique_ptr<GxUserConfigBase> read = data.CreateUserConfig();
@@ -72,6 +72,16 @@ TEST(GxPlayerServicesTest, TheSaveDataAreTheSaveLibrarysRecordsWithTheirFile) {
     GxUserConfigBase foreign;
     EXPECT_FALSE(data.ReadUserConfig(foreign, &core));
     EXPECT_FALSE(data.WriteUserConfig(foreign, &core));
+
+    std::unique_ptr<GxUserDataPermanBase> perman = data.CreateUserDataPerman(&core);
+    ASSERT_NE(dynamic_cast<GxUserDataPerman*>(perman.get()), nullptr);
+    dynamic_cast<GxUserDataPerman&>(*perman).m_ExtraOption = 0x40;
+    const GxWString path = save.Path() + u"/permanent.dat";
+    ASSERT_TRUE(data.WritePermanentData(*perman, path));
+    EXPECT_EQ(save.ReadFile("permanent.dat").substr(0, 3), "BPD") << "the binary form";
+    std::unique_ptr<GxUserDataPermanBase> again = data.CreateUserDataPerman(&core);
+    ASSERT_TRUE(data.ReadPermanentData(*again, path));
+    EXPECT_EQ(dynamic_cast<GxUserDataPerman&>(*again).m_ExtraOption, 0x40u);
 }
 
 }  // namespace

@@ -4,12 +4,8 @@
 
 #include "core/core.h"
 #include "core/system_config.h"
-#include "foundation/content_binary.h"
+#include "foundation/content_file.h"
 #include "foundation/content_sync.h"
-#include "foundation/file_load.h"
-#include "foundation/system_files.h"
-#include "platform/sys/text_codec.h"
-#include "platform/sys/write_file.h"
 
 template <typename Sync, typename Self>
 bool GxUserConfig::SyncFields(Sync& sync, Self& self) {
@@ -76,37 +72,23 @@ GxWString GxUserConfig::GetFilePath(const GxCore& core) {
 }
 
 bool GxUserConfig::Read(GxCore& core) {
-    const GxWString path = GetFilePath(core);
-    if (!GxFileExistsOnDisk(path)) return false;
-    GxBinBuffer buffer;
-    if (!GxLoadFile(buffer, path, false, true) || buffer.GetSize() == 0) return false;
-    GxContentBinaryReader reader(buffer, true);
+    // The file has only the binary form: a text file fails on its magic.
+    GxContentFileReader file;
+    if (!file.Open(GetFilePath(core), kMagic, kMagic)) return false;
+    GxContentReaderBase& reader = file.Reader();
     reader.SetSkipMismatches(true);
-    uint32_t version = 0;
-    if (!reader.ReadHeader(kMagic, &version)) return false;
     GxContentSyncReader sync(reader);
     bool ok = SyncFields(sync, *this);
-    for (int32_t n = 0; n < GxCore::kModuleSlotCount; ++n) {
-        if (GxModuleCoreBase* module = core.GetModule(n)) ok = module->LoadConfig(&reader) && ok;
-    }
+    core.ForEachModule([&](GxModuleCoreBase& module) { ok = module.LoadConfig(&reader) && ok; });
     return ok && reader.GetErrorCount() == 0;
 }
 
 bool GxUserConfig::Write(GxCore& core) const {
-    GxSysWriteFile file;
-    if (!file.Open(GxSysNativePath(GetFilePath(core)))) return false;
-    bool ok = true;
-    {
-        GxContentBinaryWriter writer(&file);
-        ok = writer.WriteHeader(kMagic, kVersion);
-        GxContentSyncWriter sync(writer);
-        ok = SyncFields(sync, *this) && ok;
-        for (int32_t n = 0; n < GxCore::kModuleSlotCount; ++n) {
-            if (GxModuleCoreBase* module = core.GetModule(n)) ok = module->SaveConfig(&writer) && ok;
-        }
-        ok = writer.Flush() && writer.GetErrorCount() == 0 && ok;
-    }
-    // A failed module record is still written, as the file stands; a failed
-    // write keeps the old file.
+    GxContentFileWriter file;
+    if (!file.Open(GetFilePath(core), true, kMagic, kVersion)) return false;
+    GxContentSyncWriter sync(file.Writer());
+    bool ok = SyncFields(sync, *this);
+    core.ForEachModule([&](GxModuleCoreBase& module) { ok = module.SaveConfig(&file.Writer()) && ok; });
+    // A module that fails still leaves the file as written; a failed write keeps the old one.
     return file.Commit() && ok;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,9 +11,9 @@
 #include "core/system_config.h"
 #include "foundation/bin_buffer.h"
 #include "foundation/content_binary.h"
+#include "foundation/content_file.h"
 #include "foundation/log.h"
-#include "platform/sys/text_codec.h"
-#include "platform/sys/write_file.h"
+#include "foundation/text_convert.h"
 #include "support/core/fake_module_core.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
@@ -136,24 +137,22 @@ protected:
         GxBinBuffer buffer;
         GxContentBinaryReader reader;
     };
-    // Writes a file of the header and the values `write` adds.
-    void WriteFile(const char* magic, const std::function<void(GxContentWriterBase&)>& write) const {
-        GxSysWriteFile file;
-        ASSERT_TRUE(file.Open(GxSysNativePath(GxUserConfig::GetFilePath(core))));
-        {
-            GxContentBinaryWriter writer(&file);
-            writer.WriteHeader(magic, 100);
-            write(writer);
-            writer.Flush();
-        }
+    // Writes a settings file of the values `write` adds after the header.
+    void WriteFile(const std::function<void(GxContentWriterBase&)>& write) const {
+        GxContentFileWriter file;
+        ASSERT_TRUE(file.Open(GxUserConfig::GetFilePath(core), true, "BCD", 100));
+        write(file.Writer());
         ASSERT_TRUE(file.Commit());
     }
+
+    using Record = GxFakeModuleCore::Record;
 
     GxTestTempFolder save;
     GxTestLogCapture log;
     GxCore core;
-    GxFakeModuleCore novel{"m_NovelValue", 111};
-    GxFakeModuleCore game{"m_EnableCardReverse", 222};
+    std::vector<std::string> journal;
+    GxFakeModuleCore novel{"VYN", 111, journal};
+    GxFakeModuleCore game{"VOS", 222, journal};
 };
 
 TEST_F(GxUserConfigFileTest, TheFileHoldsTheHeaderThe112ValuesInOrderThenEachModulesRecord) {
@@ -186,11 +185,10 @@ TEST_F(GxUserConfigFileTest, TheFileHoldsTheHeaderThe112ValuesInOrderThenEachMod
     }
     for (const Stored& s : kTail) expect(s);
     EXPECT_EQ(values, 112);
-    int32_t module = 0;
-    EXPECT_TRUE(r.ReadS32("m_NovelValue", &module));
-    EXPECT_EQ(module, 111) << "slot 1 first";
-    EXPECT_TRUE(r.ReadS32("m_EnableCardReverse", &module));
-    EXPECT_EQ(module, 222);
+    EXPECT_EQ(r.GetString("m_ModuleName"), u"VYN") << "slot 1 first";
+    EXPECT_EQ(r.GetS32("m_ModuleValue"), 111);
+    EXPECT_EQ(r.GetString("m_ModuleName"), u"VOS");
+    EXPECT_EQ(r.GetS32("m_ModuleValue"), 222);
     EXPECT_TRUE(r.IsEnd());
     EXPECT_EQ(r.GetErrorCount(), 0);
 }
@@ -199,8 +197,6 @@ TEST_F(GxUserConfigFileTest, WhatIsWrittenReadsBackWithTheModulesRecords) {
     GxUserConfig written;
     Fill(written);
     ASSERT_TRUE(written.Write(core));
-    novel.m_Value = 0;
-    game.m_Value = 0;
 
     GxUserConfig read;
     read.m_UseCompiledShaderInEffect = true;
@@ -215,8 +211,8 @@ TEST_F(GxUserConfigFileTest, WhatIsWrittenReadsBackWithTheModulesRecords) {
     EXPECT_FALSE(read.m_UseCompiledShaderInEffect) << "the run uses what was read";
     EXPECT_EQ(read.m_SoundEngineModeInEffect, 1);
     EXPECT_EQ(read.m_3D_Preset, -1) << "kept as stored, not recomputed";
-    EXPECT_EQ(novel.m_Value, 111);
-    EXPECT_EQ(game.m_Value, 222);
+    EXPECT_EQ(novel.m_Loaded, (Record{u"VYN", 111}));
+    EXPECT_EQ(game.m_Loaded, (Record{u"VOS", 222}));
     EXPECT_TRUE(log.Errors().empty());
 }
 
@@ -229,7 +225,7 @@ TEST_F(GxUserConfigFileTest, AFirstStartKeepsTheDefaultsWithoutAMessage) {
     EXPECT_EQ(config.m_Volume_Master, 100);
     EXPECT_EQ(config.m_3D_Preset, 1);
     EXPECT_EQ(config.m_AsyncThreadNum, 2);
-    EXPECT_EQ(novel.m_ConfigCalls, 0) << "no module is asked";
+    EXPECT_TRUE(journal.empty()) << "no module is asked";
     EXPECT_TRUE(log.Errors().empty());
 }
 
@@ -260,14 +256,14 @@ TEST_F(GxUserConfigFileTest, AnotherMagicChangesNothing) {
     EXPECT_FALSE(read.Read(core));
     EXPECT_EQ(read.m_Volume_BGM, 80);
     EXPECT_EQ(read.m_LastGameDataFileNum, -1);
-    EXPECT_EQ(novel.m_ConfigCalls, 1) << "only the write";
+    EXPECT_EQ(journal, (std::vector<std::string>{"VYN.SaveConfig", "VOS.SaveConfig"})) << "only the write";
     EXPECT_EQ(log.Errors().size(), 1u) << "the content stream's own message";
 }
 
 TEST_F(GxUserConfigFileTest, AValueOfTheWrongKindIsSkippedAndTheRestStillRead) {
     GxUserConfig values;
     Fill(values);
-    WriteFile("BCD", [&](GxContentWriterBase& w) {
+    WriteFile([&](GxContentWriterBase& w) {
         for (const Stored& s : kHead) {
             if (std::string(s.key) == "m_TextWaitTime") {
                 w.WriteF32(s.key, 41.0f);  // a float where a whole number belongs
@@ -282,8 +278,10 @@ TEST_F(GxUserConfigFileTest, AValueOfTheWrongKindIsSkippedAndTheRestStillRead) {
             w.WriteBool("m_SystemVoice_Activated", VoiceSwitch(slot));
         }
         for (const Stored& s : kTail) w.WriteS32(s.key, s.value);
-        w.WriteS32("m_NovelValue", 5);
-        w.WriteS32("m_EnableCardReverse", 6);
+        for (const char* name : {"novel", "game"}) {
+            w.WriteString("m_ModuleName", GxUtf8ToWide(name));
+            w.WriteS32("m_ModuleValue", 5);
+        }
     });
 
     GxUserConfig read;
@@ -293,8 +291,8 @@ TEST_F(GxUserConfigFileTest, AValueOfTheWrongKindIsSkippedAndTheRestStillRead) {
     EXPECT_EQ(read.m_LastGameDataFileNum, 17) << "values before the fault stay";
     EXPECT_EQ(read.m_Volume_Voice[31], VoiceVolume(31));
     EXPECT_EQ(read.m_3D_PostEffect, 11);
-    EXPECT_EQ(novel.m_Value, 5) << "the modules still read their records";
-    EXPECT_EQ(game.m_Value, 6);
+    EXPECT_EQ(novel.m_Loaded, (Record{u"novel", 5})) << "the modules still read their records";
+    EXPECT_EQ(game.m_Loaded, (Record{u"game", 5}));
 }
 
 TEST_F(GxUserConfigFileTest, AMissingModuleRecordFailsTheReadButNotTheEnginesValues) {
@@ -308,16 +306,16 @@ TEST_F(GxUserConfigFileTest, AMissingModuleRecordFailsTheReadButNotTheEnginesVal
     EXPECT_FALSE(read.Read(core));
     EXPECT_EQ(read.m_3D_PostEffect, 11);
     EXPECT_EQ(read.m_Volume_Master, 91);
-    EXPECT_EQ(novel.m_Value, 111);
+    EXPECT_EQ(novel.m_Loaded, (Record{u"VYN", 111}));
 }
 
 TEST_F(GxUserConfigFileTest, AFailingModuleOrFolderFailsTheWrite) {
     GxUserConfig written;
     Fill(written);
-    game.m_ConfigFails = true;
+    game.m_SaveResult = false;
     EXPECT_FALSE(written.Write(core));
     EXPECT_FALSE(File().empty()) << "what was written stays";
-    game.m_ConfigFails = false;
+    game.m_SaveResult = true;
     core.GetSystemConfig()->m_SaveFolder = save.Path() + u"/missing/";
     EXPECT_FALSE(written.Write(core));
 }
