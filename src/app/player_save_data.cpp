@@ -1,11 +1,10 @@
 #include "app/player_save_data.h"
 
-#include "scenes/savedata/user_config.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/savedata/user_data_perman.h"
 
 std::unique_ptr<GxUserConfigBase> GxPlayerSaveData::CreateUserConfig() {
-    return std::make_unique<GxUserConfig>();
+    return std::make_unique<GxUserConfigBase>();
 }
 
 std::unique_ptr<GxUserDataBase> GxPlayerSaveData::CreateUserData(GxCore* core) {
@@ -17,13 +16,11 @@ std::unique_ptr<GxUserDataPermanBase> GxPlayerSaveData::CreateUserDataPerman(GxC
 }
 
 bool GxPlayerSaveData::ReadUserConfig(GxUserConfigBase& config, GxCore* core) {
-    auto* settings = dynamic_cast<GxUserConfig*>(&config);
-    return settings && settings->Read(*core);
+    return config.Read(*core);
 }
 
 bool GxPlayerSaveData::WriteUserConfig(GxUserConfigBase& config, GxCore* core) {
-    const auto* settings = dynamic_cast<const GxUserConfig*>(&config);
-    return settings && settings->Write(*core);
+    return config.Write(*core);
 }
 
 bool GxPlayerSaveData::ReadPermanentData(GxUserDataPermanBase& data, const GxWString& path) {

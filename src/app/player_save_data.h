@@ -1,6 +1,7 @@
 // The save-data service gxplayer lends the core (core/core_services.h): the
-// user settings, the game data and the permanent data of the save-data
-// library, with "userconf.dat" and "permanent.dat" (written in the binary form).
+// game data and the permanent data of the save-data library, with
+// "permanent.dat" (written in the binary form), and the user settings with
+// "userconf.dat" (the core's record).
 //   GxPlayerSaveData
 #pragma once
 
@@ -11,7 +12,7 @@ public:
     std::unique_ptr<GxUserConfigBase> CreateUserConfig() override;
     std::unique_ptr<GxUserDataBase> CreateUserData(GxCore* core) override;
     std::unique_ptr<GxUserDataPermanBase> CreateUserDataPerman(GxCore* core) override;
-    // The records this service made; false for any other.
+    // The permanent data: the record this service made; false for any other.
     bool ReadUserConfig(GxUserConfigBase& config, GxCore* core) override;
     bool WriteUserConfig(GxUserConfigBase& config, GxCore* core) override;
     bool ReadPermanentData(GxUserDataPermanBase& data, const GxWString& path) override;

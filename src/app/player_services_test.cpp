@@ -4,14 +4,18 @@
 
 #include "anim2d/nc_callback.h"
 #include "anim2d/nc_core_service.h"
+#include "anim2d/nc_project_factory.h"
 #include "core/core.h"
+#include "core/shared_asset.h"
 #include "core/system_config.h"
-#include "scenes/savedata/user_config.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "script/builtin_default.h"
+#include "script/kiv.h"
 #include "script/script_host.h"
+#include "script/worker.h"
 #include "sound/system_sound_player.h"
+#include "support/anim2d/anim2d_fixture.h"
 #include "support/platform/temp_folder.h"
 
 namespace {
@@ -62,16 +66,12 @@ TEST(GxPlayerServicesTest, TheSaveDataAreTheSaveLibrarysRecordsWithTheirFile) {
     core.CreateSystemConfig()->m_SaveFolder = save.Path() + u"/";
     GxPlayerSaveData data;
     std::unique_ptr<GxUserConfigBase> config = data.CreateUserConfig();
-    ASSERT_NE(dynamic_cast<GxUserConfig*>(config.get()), nullptr);
     EXPECT_NE(dynamic_cast<GxUserData*>(data.CreateUserData(&core).get()), nullptr);
     config->m_Volume_Movie = 12;
     ASSERT_TRUE(data.WriteUserConfig(*config, &core));
     std::unique_ptr<GxUserConfigBase> read = data.CreateUserConfig();
     ASSERT_TRUE(data.ReadUserConfig(*read, &core));
     EXPECT_EQ(read->m_Volume_Movie, 12);
-    GxUserConfigBase foreign;
-    EXPECT_FALSE(data.ReadUserConfig(foreign, &core));
-    EXPECT_FALSE(data.WriteUserConfig(foreign, &core));
 
     std::unique_ptr<GxUserDataPermanBase> perman = data.CreateUserDataPerman(&core);
     ASSERT_NE(dynamic_cast<GxUserDataPerman*>(perman.get()), nullptr);
@@ -82,6 +82,56 @@ TEST(GxPlayerServicesTest, TheSaveDataAreTheSaveLibrarysRecordsWithTheirFile) {
     std::unique_ptr<GxUserDataPermanBase> again = data.CreateUserDataPerman(&core);
     ASSERT_TRUE(data.ReadPermanentData(*again, path));
     EXPECT_EQ(dynamic_cast<GxUserDataPerman&>(*again).m_ExtraOption, 0x40u);
+    GxUserDataPermanBase foreign;
+    EXPECT_FALSE(data.ReadPermanentData(foreign, path)) << "a record of another library";
+}
+
+TEST(GxPlayerServicesTest, TheScriptHostShowsTheMainWorkersCallStackAndItsErrorStop) {
+    GxPlayerScriptHost host;
+    host.Init(nullptr);
+    EXPECT_FALSE(host.GetDebugState().m_Running);
+    GxKivWorker& worker = *GxGetKivSystem().GetWorker();
+    for (const auto& [script, line] : {std::pair{u"main", 4}, std::pair{u"battle", 12}}) {
+        GxKivExecStackElement frame(GxKivBlockType::CallFrame);
+        frame.m_Position.m_ScriptName = script;
+        frame.m_Position.m_Line = line;
+        worker.GetExecStack().push_back(std::move(frame));
+    }
+    GxGetKivSystem().GetKiv()->SetErrorFlag();
+    const GxScriptDebugState state = host.GetDebugState();
+    EXPECT_TRUE(state.m_Running);
+    ASSERT_EQ(state.m_CallStack.size(), 2u);
+    EXPECT_EQ(state.m_CallStack[0].m_ScriptName, u"main");
+    EXPECT_EQ(state.m_CallStack[0].m_Line, 4);
+    EXPECT_EQ(state.m_CallStack[1].m_BlockType, 1);
+    EXPECT_EQ(state.m_ScriptName, u"battle");
+    EXPECT_EQ(state.m_Line, 12) << "a script the worker does not know keeps its stored line";
+    EXPECT_TRUE(state.m_ErrorStop);
+    host.Term();
+}
+
+TEST(GxPlayerServicesTest, SharedProjectsLoadOnTheJobWorkersWithTheirImageSetFolder) {
+    GxTestAnimGame game;
+    GxTestGnc gnc;
+    gnc.groups.push_back({u"idle", {}});
+    game.Write("gnc/title.gnc", GxTestGncBytes(gnc));
+    GxPlayerServices player(0, GxWString());
+    GxSharedAssetManage manager(player.Services().m_SharedAssetMakers);
+    manager.GetJobManage().CreateThread(1, false);
+    GxSharedScope* scope = manager.CreateScope(0);
+    GxSharedAssetNcProject* title = scope->LoadNcProject(u"gnc/title.gnc", u"gnc/gis/");
+    GxSharedAssetNcProject* missing = scope->LoadNcProject(u"gnc/none.gnc", u"gnc/gis/");
+    manager.GetJobManage().WaitAllJobs();
+    manager.UpdateAssets();
+    ASSERT_TRUE(title->IsReady());
+    auto* project = static_cast<GxNcProjectAsyncEx*>(title->GetResource());
+    EXPECT_FALSE(project->HasFailed());
+    ASSERT_EQ(project->m_MotionGroups.size(), 1u);
+    EXPECT_EQ(project->m_MotionGroups[0]->m_MotionGroupName, u"idle");
+    // A file that does not load: the job still finishes, the project reports the failure.
+    EXPECT_TRUE(missing->IsReady());
+    EXPECT_TRUE(static_cast<GxNcProjectAsyncEx*>(missing->GetResource())->HasFailed());
+    manager.Flush();
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 //                          sound engine and volumes with their attenuations,
 //                          per-voice volumes and system-voice switches, the
 //                          worker count, the 3D options and their presets,
-//                          and the key bindings (not stored). The file
-//                          "userconf.dat" is the save-data library's
-//                          (GxUserConfig). Volumes and attenuations:
-//                          user_config_volume.cpp.
+//                          and the key bindings (not stored); with its file
+//                          "userconf.dat". Volumes and attenuations:
+//                          user_config_volume.cpp; the file: user_config_file.cpp.
 //   GxUserDataBase       - the game data of the save slots: the ten sound-track
-//                          records the sound front keeps current
+//                          records the sound front keeps current, and the
+//                          script's waits (GxUserDataHolds)
 //   GxUserDataPermanBase - the data kept across games ("permanent.dat")
 #pragma once
 
@@ -21,6 +21,10 @@
 #include "core/module_core.h"
 #include "core/sound_track_state.h"
 #include "platform/sys/wide_string.h"
+
+class GxContentReaderBase;
+class GxContentWriterBase;
+class GxCore;
 
 class GxUserConfigBase : public GxCoreRemainder {
 public:
@@ -99,6 +103,22 @@ public:
     // The system-voice switches from the voice-volume table: on for a slot
     // whose row has SystemVoiceExist and SystemVoiceEnabled set.
     void InitVoiceFlags();
+    // "userconf.dat" in the save folder: one binary content stream, magic
+    // "BCD", version 100, the 112 stored values in member order, then each
+    // module core's settings record in slot order. Read is false, with
+    // nothing changed, when the file is missing, empty or of another magic; a
+    // value of the wrong kind keeps its member, makes the result false and the
+    // rest is still read. Write goes to a temporary file put in place at the
+    // end (a failed write keeps the old file); a failing module record makes
+    // the result false and stays in the file.
+    static GxWString GetFilePath(const GxCore& core);
+    bool Read(GxCore& core);
+    bool Write(GxCore& core) const;
+    // The stored values in file order; reading also sets the in-effect copies
+    // and holds the worker count to 1-6.
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
+
     // The key bindings from the engine's key-map table, handed to the input
     // layer with the pad words.
     void SetDefaultKeyBindings();
@@ -140,6 +160,20 @@ public:
     static int32_t LevelToAttenuation(int32_t level);
 };
 
+// What the running script waits for, as the game data keeps it.
+struct GxUserDataHolds {
+    int32_t m_Hold_WaitClick = 0;
+    int32_t m_Hold_WaitTime = 0;
+    int32_t m_Hold_EndOfMovie = 0;
+    int32_t m_Hold_EndOfLayerActionAll = 0;
+    int32_t m_Hold_EndOfLayerActionSeparate = 0;
+    GxWString m_Hold_EndOfLayerActionSeparate_LayerName;
+    int32_t m_Hold_EndOfBGM = 0;
+    int32_t m_Hold_EndOfBGV = 0;
+    int32_t m_Hold_EndOfSE = 0;
+    int32_t m_Hold_EndOfVoice = 0;
+};
+
 class GxUserDataBase : public GxCoreRemainder {
 public:
     static constexpr int32_t kTrackCount = 4;
@@ -148,6 +182,8 @@ public:
 
     // The scene to restart in after a load; empty when none was saved.
     virtual GxWString GetRestoreSequence() const = 0;
+    // The debug overlay's status line reads them; none by default.
+    virtual GxUserDataHolds GetHolds() const { return {}; }
 
     // The sound the sound front keeps current, in stored order: the music, the
     // background voice, the sound-effect tracks 0-3 and the voice tracks 0-3.

@@ -1,14 +1,21 @@
-#include "scenes/savedata/user_config.h"
-
+// GxUserConfigBase: the settings' file "userconf.dat".
 #include <algorithm>
 
 #include "core/core.h"
 #include "core/system_config.h"
+#include "core/user_config_base.h"
 #include "foundation/content_file.h"
 #include "foundation/content_sync.h"
 
+namespace {
+
+constexpr char kMagic[] = "BCD";
+constexpr uint32_t kVersion = 100;
+
+}  // namespace
+
 template <typename Sync, typename Self>
-bool GxUserConfig::SyncFields(Sync& sync, Self& self) {
+bool GxUserConfigBase::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_GameDataPage", self.m_GameDataPage);
     sync.Value("m_LastGameDataFileNum", self.m_LastGameDataFileNum);
     sync.Value("m_ScreenMode", self.m_ScreenMode);
@@ -67,11 +74,11 @@ bool GxUserConfig::SyncFields(Sync& sync, Self& self) {
     return sync.Ok();
 }
 
-GxWString GxUserConfig::GetFilePath(const GxCore& core) {
+GxWString GxUserConfigBase::GetFilePath(const GxCore& core) {
     return core.GetSystemConfigOrDefaults().m_SaveFolder + u"userconf.dat";
 }
 
-bool GxUserConfig::Read(GxCore& core) {
+bool GxUserConfigBase::Read(GxCore& core) {
     // The file has only the binary form: a text file fails on its magic.
     GxContentFileReader file;
     if (!file.Open(GetFilePath(core), kMagic, kMagic)) return false;
@@ -83,7 +90,7 @@ bool GxUserConfig::Read(GxCore& core) {
     return ok && reader.GetErrorCount() == 0;
 }
 
-bool GxUserConfig::Write(GxCore& core) const {
+bool GxUserConfigBase::Write(GxCore& core) const {
     GxContentFileWriter file;
     if (!file.Open(GetFilePath(core), true, kMagic, kVersion)) return false;
     GxContentSyncWriter sync(file.Writer());

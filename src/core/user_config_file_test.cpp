@@ -1,5 +1,3 @@
-#include "scenes/savedata/user_config.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 
 #include "core/core.h"
 #include "core/system_config.h"
+#include "core/user_config_base.h"
 #include "foundation/bin_buffer.h"
 #include "foundation/content_binary.h"
 #include "foundation/content_file.h"
@@ -140,7 +139,7 @@ protected:
     // Writes a settings file of the values `write` adds after the header.
     void WriteFile(const std::function<void(GxContentWriterBase&)>& write) const {
         GxContentFileWriter file;
-        ASSERT_TRUE(file.Open(GxUserConfig::GetFilePath(core), true, "BCD", 100));
+        ASSERT_TRUE(file.Open(GxUserConfigBase::GetFilePath(core), true, "BCD", 100));
         write(file.Writer());
         ASSERT_TRUE(file.Commit());
     }
@@ -156,7 +155,7 @@ protected:
 };
 
 TEST_F(GxUserConfigFileTest, TheFileHoldsTheHeaderThe112ValuesInOrderThenEachModulesRecord) {
-    GxUserConfig written;
+    GxUserConfigBase written;
     Fill(written);
     ASSERT_TRUE(written.Write(core));
 
@@ -194,11 +193,11 @@ TEST_F(GxUserConfigFileTest, TheFileHoldsTheHeaderThe112ValuesInOrderThenEachMod
 }
 
 TEST_F(GxUserConfigFileTest, WhatIsWrittenReadsBackWithTheModulesRecords) {
-    GxUserConfig written;
+    GxUserConfigBase written;
     Fill(written);
     ASSERT_TRUE(written.Write(core));
 
-    GxUserConfig read;
+    GxUserConfigBase read;
     read.m_UseCompiledShaderInEffect = true;
     read.m_SoundEngineModeInEffect = 2;
     ASSERT_TRUE(read.Read(core));
@@ -217,7 +216,7 @@ TEST_F(GxUserConfigFileTest, WhatIsWrittenReadsBackWithTheModulesRecords) {
 }
 
 TEST_F(GxUserConfigFileTest, AFirstStartKeepsTheDefaultsWithoutAMessage) {
-    GxUserConfig config;
+    GxUserConfigBase config;
     EXPECT_FALSE(config.Read(core));
     save.WriteFile("userconf.dat", "");
     EXPECT_FALSE(config.Read(core)) << "an empty file";
@@ -234,17 +233,17 @@ TEST_F(GxUserConfigFileTest, TheWorkerCountReadsBackWithinOneToSix) {
         int32_t stored, read;
     };
     for (const Case c : {Case{0, 1}, Case{9, 6}, Case{-4, 1}, Case{1, 1}, Case{6, 6}, Case{3, 3}}) {
-        GxUserConfig written;
+        GxUserConfigBase written;
         written.m_AsyncThreadNum = c.stored;
         ASSERT_TRUE(written.Write(core));
-        GxUserConfig read;
+        GxUserConfigBase read;
         ASSERT_TRUE(read.Read(core));
         EXPECT_EQ(read.m_AsyncThreadNum, c.read) << c.stored;
     }
 }
 
 TEST_F(GxUserConfigFileTest, AnotherMagicChangesNothing) {
-    GxUserConfig written;
+    GxUserConfigBase written;
     Fill(written);
     ASSERT_TRUE(written.Write(core));
     std::string bytes = File();
@@ -252,7 +251,7 @@ TEST_F(GxUserConfigFileTest, AnotherMagicChangesNothing) {
     bytes[1] = 'G';  // a game data file's magic
     save.WriteFile("userconf.dat", bytes);
 
-    GxUserConfig read;
+    GxUserConfigBase read;
     EXPECT_FALSE(read.Read(core));
     EXPECT_EQ(read.m_Volume_BGM, 80);
     EXPECT_EQ(read.m_LastGameDataFileNum, -1);
@@ -261,7 +260,7 @@ TEST_F(GxUserConfigFileTest, AnotherMagicChangesNothing) {
 }
 
 TEST_F(GxUserConfigFileTest, AValueOfTheWrongKindIsSkippedAndTheRestStillRead) {
-    GxUserConfig values;
+    GxUserConfigBase values;
     Fill(values);
     WriteFile([&](GxContentWriterBase& w) {
         for (const Stored& s : kHead) {
@@ -284,7 +283,7 @@ TEST_F(GxUserConfigFileTest, AValueOfTheWrongKindIsSkippedAndTheRestStillRead) {
         }
     });
 
-    GxUserConfig read;
+    GxUserConfigBase read;
     EXPECT_FALSE(read.Read(core));
     EXPECT_EQ(read.m_TextWaitTime, 60) << "kept as it was";
     EXPECT_EQ(read.m_TextLongWaitTime, 420) << "the next value is read";
@@ -296,13 +295,13 @@ TEST_F(GxUserConfigFileTest, AValueOfTheWrongKindIsSkippedAndTheRestStillRead) {
 }
 
 TEST_F(GxUserConfigFileTest, AMissingModuleRecordFailsTheReadButNotTheEnginesValues) {
-    GxUserConfig written;
+    GxUserConfigBase written;
     Fill(written);
     core.SetModule(GxCore::kGameModuleSlot, nullptr);
     ASSERT_TRUE(written.Write(core));
     core.SetModule(GxCore::kGameModuleSlot, &game);
 
-    GxUserConfig read;
+    GxUserConfigBase read;
     EXPECT_FALSE(read.Read(core));
     EXPECT_EQ(read.m_3D_PostEffect, 11);
     EXPECT_EQ(read.m_Volume_Master, 91);
@@ -310,7 +309,7 @@ TEST_F(GxUserConfigFileTest, AMissingModuleRecordFailsTheReadButNotTheEnginesVal
 }
 
 TEST_F(GxUserConfigFileTest, AFailingModuleOrFolderFailsTheWrite) {
-    GxUserConfig written;
+    GxUserConfigBase written;
     Fill(written);
     game.m_SaveResult = false;
     EXPECT_FALSE(written.Write(core));
