@@ -156,6 +156,13 @@ public:
     // Module slot n (0-10); null when empty or out of range.
     GxModuleCoreBase* GetModule(int32_t n) const;
     void SetModule(int32_t n, GxModuleCoreBase* module);
+    // Calls `call(GxModuleCoreBase&)` on the filled slots in slot order.
+    template <typename Call>
+    void ForEachModule(Call&& call) const {
+        for (int32_t n = 0; n < kModuleSlotCount; ++n) {
+            if (GxModuleCoreBase* module = m_Modules[n]) call(*module);
+        }
+    }
 
     GxFrameTimer& GetFrameTimer() { return m_FrameTimer; }
     GxSysWindow* GetMainWindow() const { return m_MainWindow.get(); }

@@ -24,18 +24,6 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/crt_random.h"
 
-namespace {
-
-// The module slots in order, skipping the empty ones.
-template <typename Call>
-void ForEachModule(const GxCore& core, Call call) {
-    for (int32_t n = 0; n < GxCore::kModuleSlotCount; ++n) {
-        if (GxModuleCoreBase* module = core.GetModule(n)) call(*module);
-    }
-}
-
-}  // namespace
-
 void GxCore::InitDefaults() {
     GxDeleteDeviceLog();
     if (GetSystemConfigOrDefaults().m_CleanErrorLog) {
@@ -97,11 +85,11 @@ bool GxCore::SetupGame(bool resetSettings) {
     // 13. The modules take their slots.
     SetModule(kNovelModuleSlot, m_Services.m_NovelModule);
     SetModule(kGameModuleSlot, m_Services.m_GameModule);
-    ForEachModule(*this, [this](GxModuleCoreBase& m) { m.Init(this); });
+    ForEachModule([this](GxModuleCoreBase& m) { m.Init(this); });
     // 15.
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.LoadResources(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.LoadResources(); });
     GxKivFunctionBinder* binder = script ? script->GetBinder() : nullptr;
-    ForEachModule(*this, [binder](GxModuleCoreBase& m) { m.RegisterBuiltins(binder); });
+    ForEachModule([binder](GxModuleCoreBase& m) { m.RegisterBuiltins(binder); });
     // 16. Without the save-data library the settings stay at their defaults for this run.
     if (m_Services.m_SaveData) {
         if (m_UserDataPerman)
@@ -197,7 +185,7 @@ void GxCore::CreateScenes() {
     // The overlay scene serves the others; it must be a scene to be walked as one.
     GxTaskBase* system = manager->FindTaskByName(u"SeqSystem");
     if (system && (system->GetKindFlags() & kGxTaskKindSeq) != 0) manager->SetSystemTask(system);
-    ForEachModule(*this, [root](GxModuleCoreBase& m) { m.CreateSequences(root); });
+    ForEachModule([root](GxModuleCoreBase& m) { m.CreateSequences(root); });
     GxTaskBase* boot = manager->FindTaskByName(u"SeqBoot");
     if (!boot) {
         GxPrintError(u"遷移先のシーケンスが見つかりません(%s)\n", u"SeqBoot");
@@ -218,7 +206,7 @@ bool GxCore::SaveUserFiles() {
 }
 
 bool GxCore::ReleaseGame() {
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.ReleaseResources(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.ReleaseResources(); });
     m_JobManage.CancelPendingJobs();
     m_JobManage.WaitAllJobs();
     if (m_Services.m_ScriptHost) m_Services.m_ScriptHost->Term();
@@ -226,12 +214,12 @@ bool GxCore::ReleaseGame() {
     GxReleaseFrameRenderTargets();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
     GxReleasePostEffects();
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.Term(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.Term(); });
     return true;
 }
 
 void GxCore::OnBeforeQuickLoad() {
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.OnBeforeLoad(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.OnBeforeLoad(); });
 }
 
 int32_t GxCore::OnAfterLoad() {
@@ -255,5 +243,5 @@ int32_t GxCore::OnAfterLoad() {
 }
 
 void GxCore::NotifySaveSlot(int32_t a, int32_t b, int32_t c, int32_t d) {
-    ForEachModule(*this, [&](GxModuleCoreBase& m) { m.OnSaveSlotInfo(a, b, c, d); });
+    ForEachModule([&](GxModuleCoreBase& m) { m.OnSaveSlotInfo(a, b, c, d); });
 }
