@@ -6,9 +6,12 @@
 #include "core/core_lookups.h"
 #include "core/db_engine_tables.h"
 #include "core/debug_console.h"
+#include "core/fonts.h"
 #include "core/frame_render_targets.h"
+#include "core/image_set_pool.h"
 #include "core/input.h"
 #include "core/seq_base.h"
+#include "core/shared_asset.h"
 #include "core/system_config.h"
 #include "core/task_base.h"
 #include "core/task_manage.h"
@@ -23,6 +26,19 @@
 #include "platform/sys/calendar.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/crt_random.h"
+
+namespace {
+
+// The scenes for which the assets of scope 2 stay.
+constexpr const GxWChar* kSystemScopeScenes[] = {
+    u"SeqBoot",   u"SeqTitle",      u"SeqOpening", u"SeqConfig",  u"SeqSave",  u"SeqLoad",
+    u"SeqCGMode", u"SeqCGModeView", u"SeqRPMode",  u"SeqBGMMode", u"SeqDebug",
+};
+
+constexpr GxWChar kIconImageSet[] = u"ui_iconpool.gis";
+constexpr const GxWChar* kCommonImageSets[] = {u"ui_common.gis", u"ui_vynmain.gis", kIconImageSet};
+
+}  // namespace
 
 void GxCore::InitDefaults() {
     GxDeleteDeviceLog();
@@ -67,7 +83,11 @@ bool GxCore::SetupGame(bool resetSettings) {
     if (config.m_AutoCompile && script) script->RunCompiler();
     // 2-3.
     GxSetMouseCursor(1);
+    GxNcImageSetPool::ReleaseAll();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
+    // 4-7. From a clean state: the bitmap fonts, the font maps' sizes, the user fonts.
+    GxReleaseAllFonts();
+    GxLoadFonts(config);
     // 8. The script host and the compiled image; its dumps may go to the save folder.
     if (script) {
         script->Init(this);
@@ -80,23 +100,28 @@ bool GxCore::SetupGame(bool resetSettings) {
     // 10.
     m_UserConfig->m_KeyBindings.ResetKeyBindings(GxGetEngineTables().m_KeyMap, GxInputGetSystem());
     m_UserConfig->InitVoiceFlags();
-    // 11.
-    m_JobManage.CreateThread(kJobWorkerCount, false);
+    // 11-12. The workers and the engine's scopes; scope 2 serves the system scenes.
+    m_SharedAssets->GetJobManage().CreateThread(kJobWorkerCount, false);
+    m_SharedAssets->CreateScope(GxSharedAssetManage::kScopeEngine);
+    m_SharedAssets->CreateScope(GxSharedAssetManage::kScopeScene);
+    GxSharedScope* system = m_SharedAssets->CreateScope(GxSharedAssetManage::kScopeSystem);
+    for (const GxWChar* name : kSystemScopeScenes) system->AddSequenceName(name);
     // 13. The modules take their slots.
     SetModule(kNovelModuleSlot, m_Services.m_NovelModule);
     SetModule(kGameModuleSlot, m_Services.m_GameModule);
     ForEachModule([this](GxModuleCoreBase& m) { m.Init(this); });
+    // 14. The image sets every screen shares, and the icons over the icon set.
+    for (const GxWChar* set : kCommonImageSets) GxNcImageSetPool::Add(config.m_DirUIGis + set);
+    GxIconPoolBuildIndex(GxNcImageSetPool::Find(config.m_DirUIGis + kIconImageSet));
     // 15.
     ForEachModule([](GxModuleCoreBase& m) { m.LoadResources(); });
     GxKivFunctionBinder* binder = script ? script->GetBinder() : nullptr;
     ForEachModule([binder](GxModuleCoreBase& m) { m.RegisterBuiltins(binder); });
-    // 16. Without the save-data library the settings stay at their defaults for this run.
-    if (m_Services.m_SaveData) {
-        if (m_UserDataPerman)
-            m_Services.m_SaveData->ReadPermanentData(*m_UserDataPerman,
-                                                     config.m_SaveFolder + u"permanent.dat");
-        m_Services.m_SaveData->ReadUserConfig(*m_UserConfig, this);
-    }
+    // 16.
+    GxSaveDataBase& saveData = GetSaveData();
+    if (m_UserDataPerman)
+        saveData.ReadPermanentData(*m_UserDataPerman, config.m_SaveFolder + u"permanent.dat");
+    saveData.ReadUserConfig(*m_UserConfig, this);
     // 17. The key bindings are refilled from the key map, so a reset never leaves the player without keys.
     if (resetSettings) {
         m_UserConfig->SetDefaults();
@@ -195,21 +220,21 @@ void GxCore::CreateScenes() {
 }
 
 bool GxCore::SaveUserFiles() {
-    if (m_Services.m_SaveData) {
-        if (m_UserConfig) m_Services.m_SaveData->WriteUserConfig(*m_UserConfig, this);
-        if (m_UserDataPerman) {
-            m_Services.m_SaveData->WritePermanentData(
-                *m_UserDataPerman, GetSystemConfigOrDefaults().m_SaveFolder + u"permanent.dat");
-        }
+    GxSaveDataBase& saveData = GetSaveData();
+    if (m_UserConfig) saveData.WriteUserConfig(*m_UserConfig, this);
+    if (m_UserDataPerman) {
+        saveData.WritePermanentData(*m_UserDataPerman,
+                                    GetSystemConfigOrDefaults().m_SaveFolder + u"permanent.dat");
     }
     return true;
 }
 
 bool GxCore::ReleaseGame() {
     ForEachModule([](GxModuleCoreBase& m) { m.ReleaseResources(); });
-    m_JobManage.CancelPendingJobs();
-    m_JobManage.WaitAllJobs();
+    if (m_SharedAssets) m_SharedAssets->Flush();
     if (m_Services.m_ScriptHost) m_Services.m_ScriptHost->Term();
+    GxReleaseAllFonts();
+    GxNcImageSetPool::ReleaseAll();
     if (m_SceneRender == &GxGetFrameRenderTargets()) SetSceneRender(nullptr);
     GxReleaseFrameRenderTargets();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
