@@ -82,6 +82,8 @@ private:
     bool ResolveTargets();
     bool AttachTargets();
     void SyncTextures(uint32_t units, GLuint names[]);
+    // Bit s set when stage s has a texture bound.
+    uint32_t BoundTextures() const;
     void RefreshWanted(bool pretransformed, uint32_t textureMask);
     // program 0 leaves the current program alone.
     bool Apply(const GLuint textures[], uint32_t units, GLuint program, uint32_t stride);
