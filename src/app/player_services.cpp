@@ -6,8 +6,10 @@
 #include "anim2d/nc_image_set_factory.h"
 #include "anim2d/nc_project_factory.h"
 #include "script/builtin_default.h"
+#include "script/kiv.h"
 #include "script/kiv_compiler.h"
 #include "script/script_host.h"
+#include "script/worker.h"
 
 void GxPlayerScriptHost::RunCompiler() {
     GxKivRunCompiler();
@@ -31,6 +33,43 @@ GxKivFunctionBinder* GxPlayerScriptHost::GetBinder() {
 
 void GxPlayerScriptHost::Term() {
     GxKivSystemTerm();
+}
+
+GxScriptDebugState GxPlayerScriptHost::GetDebugState() {
+    GxScriptDebugState state;
+    const GxKivSystem& system = GxGetKivSystem();
+    state.m_ErrorStop = system.GetKiv() && system.GetKiv()->GetErrorFlag();
+    const GxKivWorker* worker = system.GetWorker();
+    if (!worker || !worker->IsRunning()) return state;
+    state.m_Running = true;
+    for (const GxKivExecStackElement& element : worker->GetExecStack()) {
+        state.m_CallStack.push_back(
+            {worker->GetScriptName(&element), element.m_Position.m_Line, element.m_BlockType});
+    }
+    state.m_ScriptName = worker->GetScriptName();
+    state.m_Line = worker->GetReportLine();
+    return state;
+}
+
+GxAsyncJobBase* GxPlayerSharedNcProjects::Create(const GxWString& name, const GxWString& path1,
+                                                 const GxWString& path2) {
+    auto* project = new GxNcProjectAsyncEx();
+    GxAsyncJobBase* job = project;
+    Prepare(job, name, path1, path2);
+    return job;
+}
+
+void GxPlayerSharedNcProjects::Prepare(GxAsyncJobBase* object, const GxWString& name,
+                                       const GxWString& /*path1*/, const GxWString& path2) {
+    static_cast<GxNcProjectAsyncEx*>(object)->SetLoadRequest(name, path2, true);
+}
+
+bool GxPlayerSharedNcProjects::HasLoadFailed(GxAsyncJobBase* object) {
+    return static_cast<GxNcProjectAsyncEx*>(object)->HasFailed();
+}
+
+void GxPlayerSharedNcProjects::Destroy(GxAsyncJobBase* object) {
+    delete static_cast<GxNcProjectAsyncEx*>(object);
 }
 
 void GxPlayerAnimationFactories::ReportHeld() {
@@ -78,6 +117,7 @@ GxCoreServices GxPlayerServices::Services() {
     GxCoreServices services;
     services.m_ScriptHost = &m_ScriptHost;
     services.m_Animation = &m_Animation;
+    services.m_SharedAssetMakers.m_NcProjects = &m_SharedNcProjects;
     services.m_Sound = &m_Sound;
     services.m_SystemScenes = &m_Scenes;
     services.m_FrameObserver = m_FrameLimit.get();

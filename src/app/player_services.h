@@ -2,6 +2,7 @@
 // (core/core_services.h):
 //   GxPlayerScriptHost         - the script library's host (script/script_host.h)
 //   GxPlayerAnimationFactories - the animation library's two factories
+//   GxPlayerSharedNcProjects   - the animation projects of the shared assets
 //   GxPlayerServices           - every service the program has, with the
 //                                sound (app/player_sound.h), the movie
 //                                channels, the stand-in scenes, the frame
@@ -28,12 +29,24 @@ public:
     void SetSaveFolder(const GxWString& folder) override;
     GxKivFunctionBinder* GetBinder() override;
     void Term() override;
+    GxScriptDebugState GetDebugState() override;
 };
 
 class GxPlayerAnimationFactories final : public GxAnimationFactoriesBase {
 public:
     void ReportHeld() override;
     void ReleaseAll() override;
+};
+
+// Projects loaded in the background: the file with the image-set folder (the
+// scope's second path), textures loaded.
+class GxPlayerSharedNcProjects final : public GxSharedResourceMakerBase {
+public:
+    GxAsyncJobBase* Create(const GxWString& name, const GxWString& path1, const GxWString& path2) override;
+    void Prepare(GxAsyncJobBase* object, const GxWString& name, const GxWString& path1,
+                 const GxWString& path2) override;
+    bool HasLoadFailed(GxAsyncJobBase* object) override;
+    void Destroy(GxAsyncJobBase* object) override;
 };
 
 // The program's icon: a 32x32 picture drawn by code.
@@ -56,6 +69,7 @@ public:
 private:
     GxPlayerScriptHost m_ScriptHost;
     GxPlayerAnimationFactories m_Animation;
+    GxPlayerSharedNcProjects m_SharedNcProjects;
     GxPlayerSound m_Sound;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;

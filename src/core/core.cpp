@@ -1,6 +1,8 @@
 #include "core/core.h"
 
+#include "core/core_save_data.h"
 #include "core/scene_render.h"
+#include "core/shared_asset.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
@@ -21,8 +23,7 @@ GxCore::~GxCore() {
     m_UserConfig.reset();
     m_UserData.reset();
     m_UserDataPerman.reset();
-    m_JobManage.StopWorkers();
-    m_JobManage.DestroyThreads();
+    m_SharedAssets.reset();
     m_UIManage.reset();
     m_TaskManage.reset();
 }
@@ -74,10 +75,21 @@ void GxCore::CaptureSceneForTransit() {
     if (m_SceneRender) m_SceneRender->CaptureSceneForTransit();
 }
 
+GxSaveDataBase& GxCore::GetSaveData() {
+    if (m_Services.m_SaveData) return *m_Services.m_SaveData;
+    if (!m_CoreSaveData) m_CoreSaveData = std::make_unique<GxCoreSaveData>(*this);
+    return *m_CoreSaveData;
+}
+
 GxUserConfigBase* GxCore::CreateUserConfig() {
-    m_UserConfig = m_Services.m_SaveData ? m_Services.m_SaveData->CreateUserConfig()
-                                         : std::make_unique<GxUserConfigBase>();
+    m_UserConfig = GetSaveData().CreateUserConfig();
     return m_UserConfig.get();
+}
+
+GxSharedAssetManage* GxCore::CreateSharedAssetManage() {
+    m_SharedAssets.reset();
+    m_SharedAssets = std::make_unique<GxSharedAssetManage>(m_Services.m_SharedAssetMakers);
+    return m_SharedAssets.get();
 }
 
 GxModuleCoreBase* GxCore::GetModule(int32_t n) const {

@@ -1,7 +1,8 @@
 // GxCore: the engine's one core object. It starts the program, runs its main
 // loop and ends it; it owns the task manager, the UI manager, the system
-// configuration, the player's data, the job workers and the render lists (two
-// sets of ten; set 0 serves the frame, set 1 the scene capture), holds the
+// configuration, the player's data, the shared assets with the job workers
+// and the render lists (two sets of ten; set 0 serves the frame, set 1 the
+// scene capture), holds the
 // main window, the frame timer, the widget factory and the 11 module slots,
 // and carries the services that the libraries above the core lend it
 // (core_services.h, scene drawing, UI sounds). It is reached through
@@ -21,14 +22,15 @@
 #include "core/core_services.h"
 #include "core/render_list.h"
 #include "core/ui_widget_factory.h"
-#include "foundation/async_job.h"
 #include "foundation/frame_timer.h"
 #include "foundation/math_vector.h"
 #include "platform/gpu/gpu_types.h"
 #include "platform/sys/wide_string.h"
 #include "platform/window/window_message.h"
 
+class GxCoreSaveData;
 class GxSceneRenderBase;
+class GxSharedAssetManage;
 class GxSysInstanceLock;
 class GxSysWindow;
 class GxSystemConfig;
@@ -144,18 +146,30 @@ public:
     // Renders the current scene into the scene-transition render target.
     void CaptureSceneForTransit();
 
+    // The save-data library's records and files when it is lent, else the
+    // core's own (core_save_data.h).
+    GxSaveDataBase& GetSaveData();
     // Creates the user settings with their defaults (the save-data library's
     // record when that library is lent), replacing any.
     GxUserConfigBase* CreateUserConfig();
     GxUserConfigBase* GetUserConfig() const { return m_UserConfig.get(); }
     GxUserDataBase* GetUserData() const { return m_UserData.get(); }
     GxUserDataPermanBase* GetUserDataPerman() const { return m_UserDataPerman.get(); }
-    // The workers that load resources in the background.
-    GxAsyncJobManage& GetJobManage() { return m_JobManage; }
+    // The shared assets and the workers that load them in the background;
+    // made by Init (with the makers the services lend), deleted by Term.
+    GxSharedAssetManage* GetSharedAssetManage() const { return m_SharedAssets.get(); }
+    GxSharedAssetManage* CreateSharedAssetManage();
 
     // Module slot n (0-10); null when empty or out of range.
     GxModuleCoreBase* GetModule(int32_t n) const;
     void SetModule(int32_t n, GxModuleCoreBase* module);
+    // Calls `call(GxModuleCoreBase&)` on the filled slots in slot order.
+    template <typename Call>
+    void ForEachModule(Call&& call) const {
+        for (int32_t n = 0; n < kModuleSlotCount; ++n) {
+            if (GxModuleCoreBase* module = m_Modules[n]) call(*module);
+        }
+    }
 
     GxFrameTimer& GetFrameTimer() { return m_FrameTimer; }
     GxSysWindow* GetMainWindow() const { return m_MainWindow.get(); }
@@ -216,7 +230,8 @@ private:
     std::unique_ptr<GxUserConfigBase> m_UserConfig;
     std::unique_ptr<GxUserDataBase> m_UserData;
     std::unique_ptr<GxUserDataPermanBase> m_UserDataPerman;
-    GxAsyncJobManage m_JobManage;
+    std::unique_ptr<GxSharedAssetManage> m_SharedAssets;
+    std::unique_ptr<GxCoreSaveData> m_CoreSaveData;
     GxModuleCoreBase* m_Modules[kModuleSlotCount] = {};
     GxWString m_AppTitle;
     uint32_t m_PassCounter = 0;

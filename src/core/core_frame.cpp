@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/frame_render_targets.h"
 #include "core/input.h"
+#include "core/shared_asset.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
@@ -131,6 +132,8 @@ void GxCore::RunLogicSteps() {
             manager->ReapDeadTasks(manager->GetRootTask());
             manager->ClearStepFlags();
         }
+        // Finished loads are taken over here, and only here.
+        if (m_SharedAssets) m_SharedAssets->UpdateAssets();
         GxInputPoll();
         // Only the frame's first step gets the time since the previous frame.
         const int64_t elapsed = step == 0 ? m_FrameTimer.GetFrameTime() : 0;

@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/frame_render_targets.h"
 #include "core/input.h"
+#include "core/shared_asset.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
@@ -100,7 +101,8 @@ bool GxCore::Init(const GxWString& commandLine) {
     m_WindowActive = false;
     m_Running = false;
     m_AppTitle = config->m_AppTitle;
-    // 7. The job workers stand for the shared-asset manager's until it exists; they start in the set-up.
+    // 7. Its workers start in the set-up.
+    CreateSharedAssetManage();
     // 8-9.
     PrepareSaveFolder();
     GxResetErrorCount();
@@ -113,10 +115,8 @@ bool GxCore::Init(const GxWString& commandLine) {
     CreateTaskManage();
     CreateUIManage();
     SetCurrentRenderSet(0);
-    if (m_Services.m_SaveData) {
-        m_UserData = m_Services.m_SaveData->CreateUserData(this);
-        m_UserDataPerman = m_Services.m_SaveData->CreateUserDataPerman(this);
-    }
+    m_UserData = GetSaveData().CreateUserData(this);
+    m_UserDataPerman = GetSaveData().CreateUserDataPerman(this);
     // 12-15.
     InitDevices();
     // 16. Switches of the command line, split at every space.
@@ -169,8 +169,7 @@ void GxCore::InitDevices() {
 void GxCore::Term() {
     m_Running = false;
     // Queued loads are dropped and running ones finished before anything they use goes.
-    m_JobManage.CancelPendingJobs();
-    m_JobManage.WaitAllJobs();
+    if (m_SharedAssets) m_SharedAssets->Flush();
     if (m_TaskManage) m_TaskManage->Stop();
     SaveUserFiles();
     DeleteUIManage();
@@ -185,8 +184,8 @@ void GxCore::Term() {
         m_Services.m_Animation->ReportHeld();
         m_Services.m_Animation->ReleaseAll();
     }
-    m_JobManage.StopWorkers();
-    m_JobManage.DestroyThreads();
+    // Joins the two workers.
+    m_SharedAssets.reset();
     if (m_Services.m_Sound) {
         m_Services.m_Sound->SoundTerm();
         m_Services.m_Sound->AudioTerm();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/module_core.h"
+#include "core/shared_asset.h"
 #include "core/user_config_base.h"
 #include "platform/gpu/gpu_types.h"
 #include "platform/sys/wide_string.h"
@@ -26,6 +27,20 @@
 class GxCore;
 class GxKivFunctionBinder;
 class GxTaskBase;
+
+// What the debug overlay shows of the main script worker.
+struct GxScriptFrameInfo {
+    GxWString m_ScriptName;
+    int32_t m_Line = 0;       // the line stored in the element's position
+    int32_t m_BlockType = 0;  // 0-8
+};
+struct GxScriptDebugState {
+    bool m_Running = false;
+    std::vector<GxScriptFrameInfo> m_CallStack;  // outermost first; the last is the current block
+    GxWString m_ScriptName;                      // of the current position
+    int32_t m_Line = -1;                         // the current line
+    bool m_ErrorStop = false;                    // execution stopped by an error
+};
 
 class GxScriptHostBase {
 public:
@@ -42,6 +57,8 @@ public:
     // The binder the modules register their built-ins into; null without a host.
     virtual GxKivFunctionBinder* GetBinder() = 0;
     virtual void Term() = 0;
+    // The main worker's position and the error stop; nothing runs by default.
+    virtual GxScriptDebugState GetDebugState() { return {}; }
 };
 
 class GxSoundSystemBase {
@@ -115,6 +132,8 @@ struct GxCoreServices {
     GxSaveDataBase* m_SaveData = nullptr;
     GxSystemScenesBase* m_SystemScenes = nullptr;
     GxAnimationFactoriesBase* m_Animation = nullptr;
+    // What the shared assets load of the animation and model libraries.
+    GxSharedAssetMakers m_SharedAssetMakers;
     GxModuleCoreBase* m_NovelModule = nullptr;  // takes module slot 1
     GxModuleCoreBase* m_GameModule = nullptr;   // takes module slot 10
     GxFrameObserverBase* m_FrameObserver = nullptr;

@@ -6,9 +6,12 @@
 #include "core/core_lookups.h"
 #include "core/db_engine_tables.h"
 #include "core/debug_console.h"
+#include "core/fonts.h"
 #include "core/frame_render_targets.h"
+#include "core/image_set_pool.h"
 #include "core/input.h"
 #include "core/seq_base.h"
+#include "core/shared_asset.h"
 #include "core/system_config.h"
 #include "core/task_base.h"
 #include "core/task_manage.h"
@@ -26,13 +29,14 @@
 
 namespace {
 
-// The module slots in order, skipping the empty ones.
-template <typename Call>
-void ForEachModule(const GxCore& core, Call call) {
-    for (int32_t n = 0; n < GxCore::kModuleSlotCount; ++n) {
-        if (GxModuleCoreBase* module = core.GetModule(n)) call(*module);
-    }
-}
+// The scenes for which the assets of scope 2 stay.
+constexpr const GxWChar* kSystemScopeScenes[] = {
+    u"SeqBoot",   u"SeqTitle",      u"SeqOpening", u"SeqConfig",  u"SeqSave",  u"SeqLoad",
+    u"SeqCGMode", u"SeqCGModeView", u"SeqRPMode",  u"SeqBGMMode", u"SeqDebug",
+};
+
+constexpr GxWChar kIconImageSet[] = u"ui_iconpool.gis";
+constexpr const GxWChar* kCommonImageSets[] = {u"ui_common.gis", u"ui_vynmain.gis", kIconImageSet};
 
 }  // namespace
 
@@ -79,7 +83,11 @@ bool GxCore::SetupGame(bool resetSettings) {
     if (config.m_AutoCompile && script) script->RunCompiler();
     // 2-3.
     GxSetMouseCursor(1);
+    GxNcImageSetPool::ReleaseAll();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
+    // 4-7. From a clean state: the bitmap fonts, the font maps' sizes, the user fonts.
+    GxReleaseAllFonts();
+    GxLoadFonts(config);
     // 8. The script host and the compiled image; its dumps may go to the save folder.
     if (script) {
         script->Init(this);
@@ -92,23 +100,28 @@ bool GxCore::SetupGame(bool resetSettings) {
     // 10.
     m_UserConfig->m_KeyBindings.ResetKeyBindings(GxGetEngineTables().m_KeyMap, GxInputGetSystem());
     m_UserConfig->InitVoiceFlags();
-    // 11.
-    m_JobManage.CreateThread(kJobWorkerCount, false);
+    // 11-12. The workers and the engine's scopes; scope 2 serves the system scenes.
+    m_SharedAssets->GetJobManage().CreateThread(kJobWorkerCount, false);
+    m_SharedAssets->CreateScope(GxSharedAssetManage::kScopeEngine);
+    m_SharedAssets->CreateScope(GxSharedAssetManage::kScopeScene);
+    GxSharedScope* system = m_SharedAssets->CreateScope(GxSharedAssetManage::kScopeSystem);
+    for (const GxWChar* name : kSystemScopeScenes) system->AddSequenceName(name);
     // 13. The modules take their slots.
     SetModule(kNovelModuleSlot, m_Services.m_NovelModule);
     SetModule(kGameModuleSlot, m_Services.m_GameModule);
-    ForEachModule(*this, [this](GxModuleCoreBase& m) { m.Init(this); });
+    ForEachModule([this](GxModuleCoreBase& m) { m.Init(this); });
+    // 14. The image sets every screen shares, and the icons over the icon set.
+    for (const GxWChar* set : kCommonImageSets) GxNcImageSetPool::Add(config.m_DirUIGis + set);
+    GxIconPoolBuildIndex(GxNcImageSetPool::Find(config.m_DirUIGis + kIconImageSet));
     // 15.
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.LoadResources(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.LoadResources(); });
     GxKivFunctionBinder* binder = script ? script->GetBinder() : nullptr;
-    ForEachModule(*this, [binder](GxModuleCoreBase& m) { m.RegisterBuiltins(binder); });
-    // 16. Without the save-data library the settings stay at their defaults for this run.
-    if (m_Services.m_SaveData) {
-        if (m_UserDataPerman)
-            m_Services.m_SaveData->ReadPermanentData(*m_UserDataPerman,
-                                                     config.m_SaveFolder + u"permanent.dat");
-        m_Services.m_SaveData->ReadUserConfig(*m_UserConfig, this);
-    }
+    ForEachModule([binder](GxModuleCoreBase& m) { m.RegisterBuiltins(binder); });
+    // 16.
+    GxSaveDataBase& saveData = GetSaveData();
+    if (m_UserDataPerman)
+        saveData.ReadPermanentData(*m_UserDataPerman, config.m_SaveFolder + u"permanent.dat");
+    saveData.ReadUserConfig(*m_UserConfig, this);
     // 17. The key bindings are refilled from the key map, so a reset never leaves the player without keys.
     if (resetSettings) {
         m_UserConfig->SetDefaults();
@@ -197,7 +210,7 @@ void GxCore::CreateScenes() {
     // The overlay scene serves the others; it must be a scene to be walked as one.
     GxTaskBase* system = manager->FindTaskByName(u"SeqSystem");
     if (system && (system->GetKindFlags() & kGxTaskKindSeq) != 0) manager->SetSystemTask(system);
-    ForEachModule(*this, [root](GxModuleCoreBase& m) { m.CreateSequences(root); });
+    ForEachModule([root](GxModuleCoreBase& m) { m.CreateSequences(root); });
     GxTaskBase* boot = manager->FindTaskByName(u"SeqBoot");
     if (!boot) {
         GxPrintError(u"遷移先のシーケンスが見つかりません(%s)\n", u"SeqBoot");
@@ -207,31 +220,31 @@ void GxCore::CreateScenes() {
 }
 
 bool GxCore::SaveUserFiles() {
-    if (m_Services.m_SaveData) {
-        if (m_UserConfig) m_Services.m_SaveData->WriteUserConfig(*m_UserConfig, this);
-        if (m_UserDataPerman) {
-            m_Services.m_SaveData->WritePermanentData(
-                *m_UserDataPerman, GetSystemConfigOrDefaults().m_SaveFolder + u"permanent.dat");
-        }
+    GxSaveDataBase& saveData = GetSaveData();
+    if (m_UserConfig) saveData.WriteUserConfig(*m_UserConfig, this);
+    if (m_UserDataPerman) {
+        saveData.WritePermanentData(*m_UserDataPerman,
+                                    GetSystemConfigOrDefaults().m_SaveFolder + u"permanent.dat");
     }
     return true;
 }
 
 bool GxCore::ReleaseGame() {
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.ReleaseResources(); });
-    m_JobManage.CancelPendingJobs();
-    m_JobManage.WaitAllJobs();
+    ForEachModule([](GxModuleCoreBase& m) { m.ReleaseResources(); });
+    if (m_SharedAssets) m_SharedAssets->Flush();
     if (m_Services.m_ScriptHost) m_Services.m_ScriptHost->Term();
+    GxReleaseAllFonts();
+    GxNcImageSetPool::ReleaseAll();
     if (m_SceneRender == &GxGetFrameRenderTargets()) SetSceneRender(nullptr);
     GxReleaseFrameRenderTargets();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
     GxReleasePostEffects();
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.Term(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.Term(); });
     return true;
 }
 
 void GxCore::OnBeforeQuickLoad() {
-    ForEachModule(*this, [](GxModuleCoreBase& m) { m.OnBeforeLoad(); });
+    ForEachModule([](GxModuleCoreBase& m) { m.OnBeforeLoad(); });
 }
 
 int32_t GxCore::OnAfterLoad() {
@@ -255,5 +268,5 @@ int32_t GxCore::OnAfterLoad() {
 }
 
 void GxCore::NotifySaveSlot(int32_t a, int32_t b, int32_t c, int32_t d) {
-    ForEachModule(*this, [&](GxModuleCoreBase& m) { m.OnSaveSlotInfo(a, b, c, d); });
+    ForEachModule([&](GxModuleCoreBase& m) { m.OnSaveSlotInfo(a, b, c, d); });
 }

@@ -21,60 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A module core that notes each call with its slot's name.
-class GxJournalModule final : public GxModuleCoreBase {
-public:
-    GxJournalModule(const char* name, GxCoreJournal& journal) : m_Name(name), m_Journal(journal) {}
-    int32_t m_AfterLoadCode = 0;
-
-    GxWString GetModuleName() const override { return GxUtf8ToWide(m_Name); }
-    void Init(GxCore*) override { Note("Init"); }
-    void Term() override { Note("Term"); }
-    void LoadResources() override { Note("LoadResources"); }
-    void ReleaseResources() override { Note("ReleaseResources"); }
-    void RegisterBuiltins(GxKivFunctionBinder*) override { Note("RegisterBuiltins"); }
-    void CreateSequences(GxTaskBase*) override { Note("CreateSequences"); }
-    void OnEnterTitle() override { Note("OnEnterTitle"); }
-    void OnBeforeLoad() override { Note("OnBeforeLoad"); }
-    int32_t OnAfterLoad() override {
-        Note("OnAfterLoad");
-        return m_AfterLoadCode;
-    }
-    void ConfigToUI(GxTaskBase*) override {}
-    void ConfigFromUI(GxTaskBase*) override {}
-    void ResetConfig() override {}
-    void OnBeforeSave(GxCoreRemainder*) override {}
-    void OnSaveSlotInfo(int32_t a, int32_t, int32_t, int32_t d) override {
-        Note("Slot" + std::to_string(a) + std::to_string(d));
-    }
-    bool SaveUserData(GxContentWriterBase*, const GxWString&) override { return true; }
-    bool LoadUserData(GxContentReaderBase*, const GxWString&, int32_t) override { return true; }
-    bool SavePermanentData(GxContentWriterBase*) override { return true; }
-    bool LoadPermanentData(GxContentReaderBase*) override { return true; }
-    bool SaveConfig(GxContentWriterBase*) override { return true; }
-    bool LoadConfig(GxContentReaderBase*) override { return true; }
-
-private:
-    void Note(const std::string& call) { m_Journal.push_back(m_Name + "." + call); }
-    std::string m_Name;
-    GxCoreJournal& m_Journal;
-};
-
-// The system scenes as the start needs them: an overlay and a boot scene.
-class GxTestScenes final : public GxSystemScenesBase {
-public:
-    explicit GxTestScenes(GxCoreJournal& journal) : m_Journal(journal) {}
-    void CreateSystemScenes(GxTaskBase* root) override {
-        m_Journal.push_back("Scenes");
-        new GxSeqBase(root, u"SeqSystem");
-        m_Boot = new GxListenerScene(root, u"SeqBoot", m_Journal);
-    }
-    GxListenerScene* m_Boot = nullptr;
-
-private:
-    GxCoreJournal& m_Journal;
-};
-
 class GxTestUserData final : public GxUserDataBase {
 public:
     GxWString m_Restore;

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +96,74 @@ private:
 
     GxCoreJournal& m_Journal;
 };
+
+// A module core that notes each call of the set-up, the release and the load
+// hooks with its slot's name (support/core/fake_module_core.h has one with records).
+class GxJournalModule final : public GxModuleCoreBase {
+public:
+    GxJournalModule(const char* name, GxCoreJournal& journal) : m_Name(name), m_Journal(journal) {}
+    int32_t m_AfterLoadCode = 0;
+
+    GxWString GetModuleName() const override { return GxUtf8ToWide(m_Name); }
+    void Init(GxCore*) override { Note("Init"); }
+    void Term() override { Note("Term"); }
+    void LoadResources() override { Note("LoadResources"); }
+    void ReleaseResources() override { Note("ReleaseResources"); }
+    void RegisterBuiltins(GxKivFunctionBinder*) override { Note("RegisterBuiltins"); }
+    void CreateSequences(GxTaskBase*) override { Note("CreateSequences"); }
+    void OnEnterTitle() override { Note("OnEnterTitle"); }
+    void OnBeforeLoad() override { Note("OnBeforeLoad"); }
+    int32_t OnAfterLoad() override {
+        Note("OnAfterLoad");
+        return m_AfterLoadCode;
+    }
+    void ConfigToUI(GxTaskBase*) override {}
+    void ConfigFromUI(GxTaskBase*) override {}
+    void ResetConfig() override {}
+    void OnBeforeSave(GxCoreRemainder*) override {}
+    void OnSaveSlotInfo(int32_t a, int32_t, int32_t, int32_t d) override {
+        Note("Slot" + std::to_string(a) + std::to_string(d));
+    }
+    bool SaveUserData(GxContentWriterBase*, const GxWString&) override { return true; }
+    bool LoadUserData(GxContentReaderBase*, const GxWString&, int32_t) override { return true; }
+    bool SavePermanentData(GxContentWriterBase*) override { return true; }
+    bool LoadPermanentData(GxContentReaderBase*) override { return true; }
+    bool SaveConfig(GxContentWriterBase*) override { return true; }
+    bool LoadConfig(GxContentReaderBase*) override { return true; }
+
+private:
+    void Note(const std::string& call) { m_Journal.push_back(m_Name + "." + call); }
+    std::string m_Name;
+    GxCoreJournal& m_Journal;
+};
+
+// The system scenes as the start needs them: an overlay and a boot scene.
+class GxTestScenes final : public GxSystemScenesBase {
+public:
+    explicit GxTestScenes(GxCoreJournal& journal) : m_Journal(journal) {}
+    void CreateSystemScenes(GxTaskBase* root) override {
+        m_Journal.push_back("Scenes");
+        new GxSeqBase(root, u"SeqSystem");
+        m_Boot = new GxListenerScene(root, u"SeqBoot", m_Journal);
+    }
+    GxListenerScene* m_Boot = nullptr;
+
+private:
+    GxCoreJournal& m_Journal;
+};
+
+// A UTF-16LE log as UTF-8 (its byte-order mark and carriage returns left out).
+inline std::string GxCoreTestLogText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    GxWString wide;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto unit =
+            static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        if (unit != u'\r' && unit != 0xFEFF) wide.push_back(unit);
+    }
+    return GxWideToUtf8(wide);
+}
 
 // Empties the main thread's message queue (what an earlier test left).
 inline void GxCoreTestDrainMessages() {

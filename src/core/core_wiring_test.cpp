@@ -50,19 +50,6 @@ std::string LoadedText(const GxWString& path) {
     return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
 }
 
-// A UTF-16LE log as UTF-8 (its byte-order mark and carriage returns left out).
-std::string LogText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    GxWString wide;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit =
-            static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
-        if (unit != u'\r' && unit != 0xFEFF) wide.push_back(unit);
-    }
-    return GxWideToUtf8(wide);
-}
-
 struct SeenDuringTheRun {
     std::string whichPack;
     std::string extraPack;
@@ -87,7 +74,7 @@ public:
         seen.cacheOn = cache.IsEnabled();
         seen.cacheCapacity = cache.GetCapacity();
         seen.cacheMaxFile = cache.GetMaxFileSize();
-        seen.workers = core.GetJobManage().GetWorkerCount();
+        seen.workers = core.GetSharedAssetManage()->GetJobManage().GetWorkerCount();
         seen.escapeAction = GxInputGetSystem().GetKeyMap(KC_KEYB_ESCAPE, 1);
         if (const DBCGModeRecord* row = GxGetEngineTables().m_CGModeViewer.GetRecord(0))
             seen.viewerCell = row->FileName[0];
@@ -118,6 +105,8 @@ TEST(GxCoreWiringTest, TheStartWiresEachServiceTheLayersBelowLeaveToIt) {
                    "0\tDECIDE\t\t1\t1\t0\t7\tKC_KEYB_RETURN\n"
                    "1\tCANCEL\t\t1\t1\t0\t7\tKC_KEYB_ESCAPE\n");
     game.WriteAnsi("data/db_cgmode.txt", "0\t0\tthumb/ev01.png\tev01|zoom|2\n");
+    // The developer asks for the scripts to be compiled before they are loaded.
+    game.WriteAnsi("setting.ini", "AutoCompile=1\n");
     // The logs of an earlier run: the device log is started afresh, the others kept.
     const fs::path save = env.Home() / "Documents" / "Save";
     fs::create_directories(save);
@@ -154,14 +143,15 @@ TEST(GxCoreWiringTest, TheStartWiresEachServiceTheLayersBelowLeaveToIt) {
     EXPECT_TRUE(seen.consoleGotTheLine);
     EXPECT_NE(seen.random, unseeded);
     EXPECT_NE(seen.crtRandom, crtUnseeded);
-    EXPECT_EQ(journal, (GxCoreJournal{"Init", "LoadBinCode", "SetSaveFolder:Save", "Term"}));
+    EXPECT_EQ(journal, (GxCoreJournal{"RunCompiler", "Init", "LoadBinCode", "SetSaveFolder:Save", "Term"}));
 
     // After the run the packs are gone and the logs stay in the save folder.
     EXPECT_EQ(GxFileExists(u"data/only_extra.txt"), 0);
-    EXPECT_EQ(LogText(save / "device.log").find("OLD"), std::string::npos);
-    EXPECT_NE(LogText(save / "device.log").find("バージョン情報"), std::string::npos);
-    EXPECT_NE(LogText(save / "debug.log").find("GxGpu/"), std::string::npos) << "the gpu layer's messages";
-    EXPECT_NE(LogText(save / "error.log").find("wiring check"), std::string::npos);
+    EXPECT_EQ(GxCoreTestLogText(save / "device.log").find("OLD"), std::string::npos);
+    EXPECT_NE(GxCoreTestLogText(save / "device.log").find("バージョン情報"), std::string::npos);
+    EXPECT_NE(GxCoreTestLogText(save / "debug.log").find("GxGpu/"), std::string::npos)
+        << "the gpu layer's messages";
+    EXPECT_NE(GxCoreTestLogText(save / "error.log").find("wiring check"), std::string::npos);
 }
 
 }  // namespace

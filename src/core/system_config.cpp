@@ -2,13 +2,6 @@
 
 #include "foundation/format.h"
 
-namespace {
-
-constexpr int32_t kFirstAutoSlot = 161;
-constexpr int32_t kLastAutoSlot = 164;
-
-}  // namespace
-
 GxSystemConfig::GxSystemConfig() {
     static const GxWChar* const kSystemSounds[] = {
         u"push.wav",   u"cancel.wav",  u"open.wav",    u"close.wav", u"drag.wav",     u"drop.wav",

@@ -37,6 +37,8 @@ public:
     static constexpr int32_t kPackKeyCount = 32;
     // Save slots: 1-160 by hand, 161-164 the auto saves (newest first), 165 the quick save.
     static constexpr int32_t kLastManualSlot = 160;
+    static constexpr int32_t kFirstAutoSlot = 161;
+    static constexpr int32_t kLastAutoSlot = 164;
     static constexpr int32_t kQuickSaveSlot = 165;
 
     GxSystemConfig();

@@ -1,6 +1,9 @@
 #include "core/task_cast_string.h"
 
+#include "core/fonts.h"
 #include "core/task_nc_effect.h"
+#include "graphics/draw.h"
+#include "graphics/graphics_device.h"
 
 GxTaskCastString2D::GxTaskCastString2D(GxTaskBase* parent) : GxTaskBase(parent, nullptr, nullptr, 0) {
     SetTaskType(kGxTaskTypeEffect2D);
@@ -23,6 +26,21 @@ int32_t GxTaskCastString2D::Update(int32_t /*step*/, int64_t /*elapsed*/) {
 
 int32_t GxTaskCastString2D::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
     GxSubmitEffect2D(this, m_Z);
+    return 0;
+}
+
+int32_t GxTaskCastString2D::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
+    // A negative delay counts as none.
+    if (m_StartDelay > 0) return 0;
+    GxGraphics::BeginScene();
+    const GxVector3 world = GetWorldPos();
+    GxSpritePlacement placement;
+    placement.x = world.x;
+    placement.y = world.y;
+    placement.scale = m_Scale;
+    placement.pivot = GxVector2(0.5f, 0.5f);
+    GxGraphics::DrawString(m_Text.c_str(), GxGetBitmapFont(m_FontIndex), placement, GetDrawColor(), 0, 2);
+    GxGraphics::EndScene();
     return 0;
 }
 

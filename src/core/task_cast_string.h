@@ -23,6 +23,9 @@ public:
     // the task when it has run out.
     int32_t Update(int32_t step, int64_t elapsed) override;
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
+    // The text in the bitmap font of the font index, centred on the world
+    // position, once the start delay is over.
+    int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     // The position plus the parent's world position.
     GxVector3 GetWorldPos() const override;
 

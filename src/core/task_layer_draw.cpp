@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "core/core.h"
+#include "core/fonts.h"
 #include "core/frame_render_targets.h"
 #include "core/task_layer.h"
 #include "graphics/draw.h"
+#include "graphics/gdi_font_map.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
@@ -72,6 +74,12 @@ int32_t GxTaskLayer::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
         DrawContent(GetCurrentContent(), newWeight);
     } else {
         DrawContent(GetCurrentContent(), 1.0f);
+    }
+    // The missing picture's name over the placeholder.
+    if (m_Placeholder) {
+        const GxVector3 world = GetWorldPos();
+        GxDrawFontMapText(GxGetFontMap(1), GetCurrentContent().m_ContentFileName.c_str(), world.x + 32.0f,
+                          world.y + 64.0f, GxVector2(1.0f, 1.0f), 0xFFFFFFFF, 0, 2, u'\n');
     }
     GxGraphics::EndScene();
     return 0;

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/fonts.h"
 #include "core/movie_channels.h"
 #include "core/task_layer.h"
 #include "core/task_test_fixture.h"
 #include "core/ui_test_fixture.h"
 #include "foundation/format.h"
+#include "graphics/gdi_font_map.h"
 #include "graphics/image_file.h"
 #include "graphics/render_state.h"
 #include "graphics/texture.h"
@@ -103,9 +105,19 @@ TEST_F(GxTaskLayerPictureTest, AMissingImageShowsThePlaceholder) {
     EXPECT_TRUE(layer->IsShowingPlaceholder());
     EXPECT_EQ(layer->GetCurrentContent().m_ContentFileName, m_Folder.Join(u"nothing.png"));
     EXPECT_EQ(layer->GetContentWidth(), 6);
+    GxGetFontMap(1)->SetFont(16, nullptr);
     DrawAndRead();
     EXPECT_TRUE(GxGpuColorNear(At(0, 0), kBlue));
     EXPECT_TRUE(GxGpuColorNear(At(5, 5), kBlue));
+    // The missing file's name in white, from 32 right and 64 down of the layer, in font map 1.
+    int before = 0;
+    int after = 0;
+    for (int y = 64; y < 80; ++y)
+        for (int x = 0; x < 320; ++x)
+            (x < 32 ? before : after) += GxGpuColorNear(At(x, y), 0xFFFFFFFF, 0x40) ? 1 : 0;
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(after, 40);
+    GxReleaseAllFonts();
 
     // The next image that exists clears the flag; so does Clear.
     ASSERT_TRUE(layer->LoadImage(red, 0));

@@ -2,7 +2,9 @@
 // The walks are in task_manage_walk.cpp.
 #include "core/task_manage.h"
 
+#include "core/core.h"
 #include "core/seq_base.h"
+#include "core/shared_asset.h"
 #include "core/task_base.h"
 #include "foundation/log.h"
 
@@ -178,6 +180,9 @@ void GxTaskManage::ApplyPendingSequences() {
         worker.m_PreviousParam1 = worker.m_CurrentParam1;
         // A scene that asks for a change while it is left replaces the target read below.
         LeaveCurrent(i, i);
+        // The main scene's change thins the shared assets to those the new scene keeps.
+        if (i == 0 && m_Core && m_Core->GetSharedAssetManage())
+            m_Core->GetSharedAssetManage()->ReleaseUnusedScopes(worker.m_PendingName);
         worker.m_Current = worker.m_PendingSeq;
         worker.m_CurrentName = worker.m_PendingName;
         worker.m_CurrentParam0 = worker.m_PendingParam0;

@@ -4,7 +4,8 @@
 //   GxUserConfigBase     - the user settings the core reads ("userconf.dat"):
 //                          display, shader and sound-engine choices, the save
 //                          page, the key bindings and the system-voice switches
-//   GxUserDataBase       - the game data of the save slots
+//   GxUserDataBase       - the game data of the save slots, with the
+//                          script's waits (GxUserDataHolds)
 //   GxUserDataPermanBase - the data kept across games ("permanent.dat")
 #pragma once
 
@@ -13,6 +14,9 @@
 #include "core/key_bindings.h"
 #include "core/module_core.h"
 #include "platform/sys/wide_string.h"
+
+class GxContentReaderBase;
+class GxContentWriterBase;
 
 class GxUserConfigBase : public GxCoreRemainder {
 public:
@@ -40,12 +44,36 @@ public:
     virtual int32_t GetMovieAttenuation() const { return 0; }
     // The per-character system-voice switches from the voice-volume table.
     void InitVoiceFlags();
+
+    // The members above as the settings file stores them (the key bindings
+    // are not stored): the core's own file until the save-data library's
+    // record takes over. A failed read leaves the member as it was.
+    bool SaveSettings(GxContentWriterBase& writer) const;
+    bool LoadSettings(GxContentReaderBase& reader);
+    template <typename Sync, typename Self>
+    static bool SyncFields(Sync& sync, Self& self);
+};
+
+// What the running script waits for, as the game data keeps it.
+struct GxUserDataHolds {
+    int32_t m_Hold_WaitClick = 0;
+    int32_t m_Hold_WaitTime = 0;
+    int32_t m_Hold_EndOfMovie = 0;
+    int32_t m_Hold_EndOfLayerActionAll = 0;
+    int32_t m_Hold_EndOfLayerActionSeparate = 0;
+    GxWString m_Hold_EndOfLayerActionSeparate_LayerName;
+    int32_t m_Hold_EndOfBGM = 0;
+    int32_t m_Hold_EndOfBGV = 0;
+    int32_t m_Hold_EndOfSE = 0;
+    int32_t m_Hold_EndOfVoice = 0;
 };
 
 class GxUserDataBase : public GxCoreRemainder {
 public:
     // The scene to restart in after a load; empty when none was saved.
     virtual GxWString GetRestoreSequence() const = 0;
+    // The debug overlay's status line reads them; none by default.
+    virtual GxUserDataHolds GetHolds() const { return {}; }
 };
 
 class GxUserDataPermanBase : public GxCoreRemainder {};

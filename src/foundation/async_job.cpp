@@ -150,6 +150,50 @@ void GxAsyncJobManage::CancelPendingJobs() {
     RemoveFinishedJobs();
 }
 
+GxAsyncJobElement* GxAsyncJobManage::FindElement(GxAsyncJobBase* job, bool* taken) {
+    for (size_t i = 0; i < m_Queue.size(); ++i) {
+        GxAsyncJobElement& element = m_Queue[i];
+        if (element.m_Job != job || element.IsDone()) continue;
+        *taken = i < static_cast<size_t>(m_TakeIndex);
+        return &element;
+    }
+    return nullptr;
+}
+
+bool GxAsyncJobManage::CancelJob(GxAsyncJobBase* job) {
+    if (!job) return false;
+    bool found = false;
+    for (;;) {
+        {
+            GxMutexScopedLock lock(m_Mutex);
+            bool taken = false;
+            GxAsyncJobElement* element = FindElement(job, &taken);
+            if (!element) break;
+            found = true;
+            if (!taken) {
+                job->Cancel(this);
+                element->m_Job = nullptr;
+                element->m_Cancelled = true;
+                RemoveFinishedJobs();
+                return true;
+            }
+        }
+        GxSysSleepMs(kWorkerPollMs);
+    }
+    // A worker marks the element before the job's own OnFinished: wait for that too.
+    while (job->IsRunning()) {
+        found = true;
+        GxSysSleepMs(kWorkerPollMs);
+    }
+    return found;
+}
+
+bool GxAsyncJobManage::HasJob(GxAsyncJobBase* job) {
+    GxMutexScopedLock lock(m_Mutex);
+    bool taken = false;
+    return job && (FindElement(job, &taken) != nullptr || job->IsRunning());
+}
+
 void GxAsyncJobManage::RemoveFinishedJobs() {
     GxMutexScopedLock lock(m_Mutex);
     while (!m_Queue.empty() && m_Queue.front().IsDone()) {

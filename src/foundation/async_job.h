@@ -72,6 +72,12 @@ public:
     bool AddJob(GxAsyncJobBase* job);
     GxAsyncJobElement* TakeJob();
     void CancelPendingJobs();
+    // One job: cancelled when it waits in the queue, waited for when a worker
+    // runs it (up to the end of its OnFinished). Afterwards no worker touches
+    // it, so its owner may delete it. False when the job was in neither state.
+    bool CancelJob(GxAsyncJobBase* job);
+    // Whether the job waits in the queue or a worker runs it.
+    bool HasJob(GxAsyncJobBase* job);
     void RemoveFinishedJobs();
     bool HasJobs();
     void WaitAllJobs();
@@ -86,6 +92,9 @@ public:
     int32_t GetWorkerCount();
 
 private:
+    // The element that holds the job (waiting or taken), or null.
+    GxAsyncJobElement* FindElement(GxAsyncJobBase* job, bool* taken);
+
     GxMutex m_Mutex;
     int32_t m_WorkerCount = 0;
     std::vector<std::unique_ptr<GxThread>> m_Threads;

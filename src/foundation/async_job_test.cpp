@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -153,6 +154,41 @@ TEST(GxAsyncJobManageTest, StoppedWorkersAndDestructionDoNotDeadlock) {
     EXPECT_TRUE(slow.IsFinished());
     EXPECT_EQ(manager.GetWorkerCount(), 0);
     EXPECT_FALSE(manager.HasJobs());
+}
+
+TEST(GxAsyncJobManageTest, CancellingOneJobDropsItWhileItWaitsAndWaitsForItWhileItRuns) {
+    Journal journal;
+    GatedJob running(journal, 1, true), waiting(journal, 2, false), other(journal, 3, false);
+    GxAsyncJobManage manager;
+    manager.CreateThread(1, false);
+    manager.AddJob(&running);
+    manager.AddJob(&waiting);
+    manager.AddJob(&other);
+    journal.WaitStarted(1);
+    EXPECT_TRUE(manager.HasJob(&running));
+    EXPECT_TRUE(manager.HasJob(&waiting));
+
+    // The waiting job leaves the queue at once; the others stay.
+    EXPECT_TRUE(manager.CancelJob(&waiting));
+    EXPECT_TRUE(waiting.IsCancelled());
+    EXPECT_FALSE(manager.HasJob(&waiting));
+    EXPECT_TRUE(manager.HasJob(&other));
+
+    // The running one is waited for: the call returns only after its end.
+    std::thread opener([&] { journal.Open(1); });
+    EXPECT_TRUE(manager.CancelJob(&running));
+    opener.join();
+    EXPECT_TRUE(running.IsFinished());
+    EXPECT_FALSE(running.IsRunning());
+    EXPECT_EQ(running.Runs(), 1);
+
+    manager.WaitAllJobs();
+    EXPECT_EQ(other.Runs(), 1);
+    EXPECT_EQ(waiting.Runs(), 0);
+    // A job that is neither waiting nor running: nothing to do.
+    EXPECT_FALSE(manager.CancelJob(&other));
+    EXPECT_FALSE(manager.HasJob(&other));
+    EXPECT_FALSE(manager.CancelJob(nullptr));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "foundation/content_value.h"
+
 namespace {
 
 // All-zero value of a maths record, whatever its constructors do.
@@ -93,4 +95,20 @@ GxVector2 GxContentReaderBase::GetVector2(const char* key) {
     GxVector2 value = Zeroed<GxVector2>();
     ReadVector2(key, &value);
     return value;
+}
+
+bool GxContentSkipToStratumEnd(GxContentReaderBase& reader) {
+    int32_t depth = 0;
+    while (!reader.IsEnd()) {
+        const int32_t tag = reader.PeekType();
+        if (tag == VALTYPE_TreeStratumEnd) {
+            if (depth == 0) return reader.TreeStratumEnd();
+            --depth;
+        } else if (tag == VALTYPE_TreeStratumBegin) {
+            ++depth;
+        }
+        if (!reader.SkipValue()) return false;
+    }
+    // Counts the missing end.
+    return reader.TreeStratumEnd();
 }

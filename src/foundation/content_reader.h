@@ -182,3 +182,8 @@ protected:
     int32_t m_ErrorCount = 0;
     int32_t m_CheckNames = 1;
 };
+
+// Passes over everything up to the end of the stratum the reader is in (nested
+// strata and lists included) and reads that end, so the values after it are
+// read in step. False, with the error counted, when the data ends first.
+bool GxContentSkipToStratumEnd(GxContentReaderBase& reader);

@@ -227,6 +227,41 @@ TEST(ContentStreamTest, SkipValueWalksEveryForm) {
     }
 }
 
+TEST(ContentStreamTest, SkipToStratumEndPassesNestedStrataAndListsAndStopsInStep) {
+    const GxTestContentWrite write = [](GxContentWriterBase& w) {
+        w.WriteHeader("BSK", 1);
+        w.TreeStratumBegin();  // the reader stands inside this one
+        w.WriteString("LayerName", u"gone");
+        w.TreeStratumBegin();
+        w.WriteS32("m_Inner", 1);
+        w.TreeStratumEnd();
+        w.ListBegin("m_List", "", 2);
+        w.WriteS32("", 2);
+        w.WriteS32("", 3);
+        w.ListEnd();
+        w.TreeStratumEnd();
+        w.WriteS32("m_After", 42);
+    };
+    for (const FormPair& pair : kPairs) {
+        SCOPED_TRACE(GxTestContentWriterName(pair.writer));
+        const std::string bytes = GxTestWriteContent(pair.writer, write);
+        {
+            GxTestContentSource in(pair.reader, bytes);
+            ASSERT_TRUE(in->ReadHeader("BSK", nullptr));
+            ASSERT_TRUE(in->TreeStratumBegin());
+            EXPECT_TRUE(GxContentSkipToStratumEnd(*in));
+            EXPECT_EQ(in->GetS32("m_After"), 42);
+            EXPECT_EQ(in->GetErrorCount(), 0);
+        }
+        // Cut before the stratum's end: the skip fails and counts it.
+        GxTestContentSource cut(pair.reader, bytes.substr(0, bytes.size() / 2), false);
+        cut->ReadHeader("BSK", nullptr);
+        cut->TreeStratumBegin();
+        EXPECT_FALSE(GxContentSkipToStratumEnd(*cut));
+        EXPECT_GT(cut->GetErrorCount(), 0);
+    }
+}
+
 // Damaged files: each must fail its load (a false header or a non-zero error
 // count), and none may crash or read outside its buffer (run under ASan).
 struct FileForm {

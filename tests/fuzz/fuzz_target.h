@@ -34,7 +34,8 @@ const GxFuzzTarget* GxFindFuzzTarget(std::string_view name);
 // returns its path as the engine writes paths.
 std::u16string GxFuzzScratchFile(const uint8_t* data, size_t size, std::string_view extension);
 
-// The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, script_fuzz.cpp).
+// The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, script_fuzz.cpp,
+// scenes_fuzz.cpp).
 void GxFuzzPackFile(const uint8_t* data, size_t size);
 void GxFuzzIniFile(const uint8_t* data, size_t size);
 void GxFuzzTextLines(const uint8_t* data, size_t size);
@@ -44,6 +45,7 @@ void GxFuzzKivImage(const uint8_t* data, size_t size);
 void GxFuzzKivState(const uint8_t* data, size_t size);
 void GxFuzzKivExpression(const uint8_t* data, size_t size);
 void GxFuzzScriptNumbers(const uint8_t* data, size_t size);
+void GxFuzzSaveData(const uint8_t* data, size_t size);
 
 std::vector<std::string> GxFuzzPackFileSeeds();
 std::vector<std::string> GxFuzzIniFileSeeds();
@@ -54,3 +56,4 @@ std::vector<std::string> GxFuzzKivImageSeeds();
 std::vector<std::string> GxFuzzKivStateSeeds();
 std::vector<std::string> GxFuzzKivExpressionSeeds();
 std::vector<std::string> GxFuzzScriptNumbersSeeds();
+std::vector<std::string> GxFuzzSaveDataSeeds();

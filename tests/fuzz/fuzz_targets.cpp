@@ -17,6 +17,7 @@ constexpr GxFuzzTarget kTargets[] = {
     {"kiv_state", &GxFuzzKivState, &GxFuzzKivStateSeeds},
     {"kiv_expression", &GxFuzzKivExpression, &GxFuzzKivExpressionSeeds},
     {"script_numbers", &GxFuzzScriptNumbers, &GxFuzzScriptNumbersSeeds},
+    {"save_data", &GxFuzzSaveData, &GxFuzzSaveDataSeeds},
 };
 
 }  // namespace

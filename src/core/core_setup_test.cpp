@@ -1,0 +1,213 @@
+// The whole set-up and release of a game run for real (window, device,
+// workers): the shared assets and fonts they make and give back, the device
+// log's sound and version lines, and the user files the end writes and the
+// next start reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "core/core.h"
+#include "core/core_test_fixture.h"
+#include "core/fonts.h"
+#include "core/shared_asset.h"
+#include "core/system_config.h"
+#include "graphics/font_data.h"
+#include "graphics/gdi_font_map.h"
+#include "support/core/fake_module_core.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Both back ends start; the updates and ends are of no interest here.
+class GxTestSound final : public GxSoundSystemBase {
+public:
+    bool m_Starts = true;
+    bool AudioInit() override { return m_Starts; }
+    bool SoundInit(GxWindowHandle) override { return m_Starts; }
+    bool MovieInit() override { return true; }
+    void AudioUpdate() override {}
+    void SoundUpdate() override {}
+    void AudioUpdate3D() override {}
+    void SoundUpdate3D() override {}
+    void MovieUpdateAll() override {}
+    void ResetFrontGlobals() override {}
+    void SoundTerm() override {}
+    void AudioTerm() override {}
+    void MovieTerm() override {}
+};
+
+// Loads that end at once; their release is journalled.
+class GxJournalMaker final : public GxSharedResourceMakerBase {
+public:
+    explicit GxJournalMaker(GxCoreJournal& journal) : m_Journal(journal) {}
+    class Load final : public GxAsyncJobBase {
+    public:
+        void Execute(GxThread*, GxAsyncJobManage*) override {}
+    };
+    GxAsyncJobBase* Create(const GxWString&, const GxWString&, const GxWString&) override { return new Load; }
+    void Prepare(GxAsyncJobBase*, const GxWString&, const GxWString&, const GxWString&) override {}
+    bool HasLoadFailed(GxAsyncJobBase*) override { return false; }
+    void Destroy(GxAsyncJobBase* object) override {
+        m_Journal.push_back("project released");
+        delete static_cast<Load*>(object);
+    }
+
+private:
+    GxCoreJournal& m_Journal;
+};
+
+// One program run: Init (the boot scene loads a project into the scene
+// scope), one frame, Term.
+struct GxSetupRun {
+    GxCoreJournal journal;
+    GxJournalModule novel{"novel", journal};
+    GxJournalModule game{"game", journal};
+    GxTestScenes scenes{journal};
+    GxTestSound sound;
+    GxJournalMaker projects{journal};
+    GxCoreServices services;
+    GxCore core;
+
+    GxSetupRun() {
+        services.m_NovelModule = &novel;
+        services.m_GameModule = &game;
+        services.m_SystemScenes = &scenes;
+        services.m_Sound = &sound;
+        services.m_SharedAssetMakers.m_NcProjects = &projects;
+        GxCore::SetInstance(&core);
+        core.SetServices(services);
+    }
+    ~GxSetupRun() { GxCore::SetInstance(nullptr); }
+};
+
+TEST(GxCoreSetupTest, TheSetUpMakesTheScopesAndFontsAndTheReleaseGivesThemBackFirst) {
+    GxCoreStartEnvironment env;
+    env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Setup\"\nFONT_SIZE_3=30\n");
+    GxSetupRun run;
+    ASSERT_TRUE(run.core.Init(u""));
+
+    GxSharedAssetManage* shared = run.core.GetSharedAssetManage();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetJobManage().GetWorkerCount(), 2);
+    for (int32_t index : {0, 1, 2}) EXPECT_NE(shared->GetScope(index), nullptr) << index;
+    EXPECT_EQ(shared->GetScope(3), nullptr) << "the modules make their own";
+    EXPECT_FALSE(shared->GetScope(1)->HasSequenceName(u"SeqTitle"));
+    for (const char16_t* name : {u"SeqBoot", u"SeqTitle", u"SeqOpening", u"SeqConfig", u"SeqSave", u"SeqLoad",
+                                 u"SeqCGMode", u"SeqCGModeView", u"SeqRPMode", u"SeqBGMMode", u"SeqDebug"})
+        EXPECT_TRUE(shared->GetScope(2)->HasSequenceName(name)) << GxWideToUtf8(name);
+    EXPECT_FALSE(shared->GetScope(2)->HasSequenceName(u"SeqVynMain"));
+
+    // The engine's bitmap fonts with their grids, and the font maps at the configured sizes.
+    EXPECT_TRUE(GxGetBitmapFont(0)->IsCreated());
+    EXPECT_EQ(GxGetBitmapFont(3)->GetAdvanceWidth(), 12u);
+    EXPECT_EQ(GxGetBitmapFont(10)->GetHeader().firstCode, 0x41u);
+    EXPECT_FALSE(GxGetBitmapFont(11)->IsCreated());
+    EXPECT_EQ(GxGetFontMap(1)->GetSize(), 15u);
+    EXPECT_EQ(GxGetFontMap(3)->GetSize(), 30u);
+
+    // The boot scene's step loads into the scene scope; the change to it thinned nothing yet.
+    run.scenes.m_Boot->m_OnUpdate = [&](int32_t) {
+        run.core.GetSharedAssetManage()->GetScope(1)->LoadNcProject(u"boot.gnc", u"");
+        run.core.RequestQuit();
+    };
+    run.core.MainLoop();
+    EXPECT_EQ(shared->GetScope(1)->GetAssetCount(), 1u);
+    run.journal.clear();
+    run.core.Term();
+    // The shared assets go before anything else, the modules' ends last.
+    EXPECT_EQ(run.journal, (GxCoreJournal{"project released", "novel.ReleaseResources",
+                                          "game.ReleaseResources", "novel.Term", "game.Term"}));
+    EXPECT_EQ(run.core.GetSharedAssetManage(), nullptr);
+    EXPECT_FALSE(GxGetBitmapFont(0)->IsCreated());
+    EXPECT_EQ(GxGetFontMap(1)->GetPageCount(), 0u);
+}
+
+TEST(GxCoreSetupTest, TheDeviceLogNamesTheSoundEngineAndTheVersion) {
+    struct Case {
+        bool soundStarts;
+        const char* versionFile;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {true, "build 1234\r\nassets 2024\r\n",
+         "サウンドエンジンにXAudio2が選択されました\n\nバージョン情報\n\tbuild 1234\n\tassets "
+         "2024\n\tシ系统版本"},
+        {false, nullptr, "サウンドエンジンを使用しないで起動します\n\nバージョン情報\n\tシ系统版本"},
+    };
+    for (const Case& c : kCases) {
+        GxCoreStartEnvironment env;
+        env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Device log\"\nAPP_SAVEDIR=\"Save\"\n");
+        if (c.versionFile) env.Game().WriteAnsi("data/version.txt", c.versionFile);
+        GxSetupRun run;
+        run.sound.m_Starts = c.soundStarts;
+        ASSERT_TRUE(run.core.Init(u""));
+        run.core.Term();
+        const std::string log = GxCoreTestLogText(env.Home() / "Documents" / "Save" / "device.log");
+        const std::string version = GxWideToUtf8(GxCore::GetVersionString()) + "\n";
+        EXPECT_NE(log.find(std::string(c.expected) + version), std::string::npos) << log;
+    }
+}
+
+TEST(GxCoreSetupTest, TheEndWritesTheUserFilesThatTheNextStartReads) {
+    GxCoreStartEnvironment env;
+    env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"User files\"\nAPP_SAVEDIR=\"Save\"\n");
+    const fs::path save = env.Home() / "Documents" / "Save";
+    // One run with modules that keep records in both files.
+    const auto run = [&](int32_t novelValue, int32_t gameValue,
+                         const std::function<void(GxSetupRun&)>& during) {
+        GxSetupRun setup;
+        GxFakeModuleCore novel("novel", novelValue, setup.journal);
+        GxFakeModuleCore game("game", gameValue, setup.journal);
+        setup.services.m_NovelModule = &novel;
+        setup.services.m_GameModule = &game;
+        setup.core.SetServices(setup.services);
+        EXPECT_TRUE(setup.core.Init(u""));
+        during(setup);
+        setup.core.Term();
+        return std::pair{novel.m_Loaded, game.m_Loaded};
+    };
+    run(11, 22, [](GxSetupRun& first) {
+        GxUserConfigBase& user = *first.core.GetUserConfig();
+        user.m_GameDataPage = 3;
+        user.m_SoundEngineMode = 2;
+        user.m_UseCompiledShader = false;
+        user.m_SystemVoice_Activated[5] = 1;
+    });
+    // Binary content streams, each with its magic.
+    const auto magic = [&](const char* file) {
+        std::ifstream in(save / file, std::ios::binary);
+        std::string head(4, '?');
+        in.read(head.data(), 4);
+        return head;
+    };
+    EXPECT_EQ(magic("userconf.dat"), std::string("BCD\0", 4));
+    EXPECT_EQ(magic("permanent.dat"), std::string("BPD\0", 4));
+
+    GxCoreJournal loads;
+    const auto [novel, game] = run(0, 0, [&](GxSetupRun& second) {
+        const GxUserConfigBase& user = *second.core.GetUserConfig();
+        EXPECT_EQ(user.m_GameDataPage, 3);
+        EXPECT_EQ(user.m_SoundEngineMode, 2);
+        EXPECT_FALSE(user.m_UseCompiledShader);
+        EXPECT_EQ(user.m_SystemVoice_Activated[5], 1);
+        for (const std::string& call : second.journal)
+            if (call.find(".Load") != std::string::npos) loads.push_back(call);
+    });
+    // The permanent data first, then the settings, each module in slot order.
+    EXPECT_EQ(loads, (GxCoreJournal{"novel.LoadPermanentData", "game.LoadPermanentData", "novel.LoadConfig",
+                                    "game.LoadConfig"}));
+    EXPECT_EQ(novel.m_Value, 11);
+    EXPECT_EQ(game.m_Value, 22);
+
+    // A settings file of another kind is not read: the settings keep their defaults.
+    std::ofstream(save / "userconf.dat", std::ios::binary | std::ios::trunc) << "TCD garbage";
+    run(0, 0, [](GxSetupRun& third) { EXPECT_EQ(third.core.GetUserConfig()->m_GameDataPage, 0); });
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "foundation/content_file.h"
+
+#include "foundation/content_binary.h"
+#include "foundation/content_text.h"
+#include "foundation/file_handle.h"
+#include "foundation/file_load.h"
+#include "platform/sys/text_codec.h"
+
+GxContentFileWriter::GxContentFileWriter() = default;
+
+GxContentFileWriter::~GxContentFileWriter() {
+    Discard();
+}
+
+bool GxContentFileWriter::Open(const GxWString& path, bool binary, const char* magic, uint32_t version) {
+    Discard();
+    if (path.empty() || !m_File.Open(GxSysNativePath(path))) return false;
+    if (binary) {
+        m_Writer = std::make_unique<GxContentBinaryWriter>(&m_File);
+    } else {
+        m_Writer = std::make_unique<GxContentTextWriter>(&m_File);
+    }
+    if (!m_Writer->WriteHeader(magic, version)) {
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool GxContentFileWriter::IsIntact() const {
+    return m_Writer && m_File.IsOpen() && !m_File.HasFailed() && m_Writer->GetErrorCount() == 0;
+}
+
+bool GxContentFileWriter::Commit() {
+    if (!m_Writer) return false;
+    const bool flushed = m_Writer->Flush();
+    const bool intact = IsIntact();
+    m_Writer.reset();
+    if (!flushed || !intact) {
+        m_File.Discard();
+        return false;
+    }
+    return m_File.Commit();
+}
+
+void GxContentFileWriter::Discard() {
+    m_Writer.reset();
+    m_File.Discard();
+}
+
+GxContentFileReader::GxContentFileReader() = default;
+GxContentFileReader::~GxContentFileReader() = default;
+
+bool GxContentFileReader::Open(const GxWString& path, const char* binaryMagic, const char* textMagic) {
+    m_Reader.reset();
+    m_Buffer.Free();
+    if (path.empty() || GxFileExists(path) == 0) return false;
+    if (!GxLoadFile(m_Buffer, path, false, true) || m_Buffer.GetSize() == 0) return false;
+    m_Text = m_Buffer.GetFirstByte() == 'T';
+    if (m_Text) {
+        m_Reader = std::make_unique<GxContentTextReader>(m_Buffer, true);
+    } else {
+        m_Reader = std::make_unique<GxContentBinaryReader>(m_Buffer, true);
+    }
+    m_Version = 0;
+    if (!m_Reader->ReadHeader(m_Text ? textMagic : binaryMagic, &m_Version)) {
+        m_Reader.reset();
+        return false;
+    }
+    return true;
+}
