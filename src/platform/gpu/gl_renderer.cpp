@@ -241,10 +241,10 @@ void GxGlRenderer::SyncTextures(uint32_t units, GLuint names[]) {
     }
 }
 
-uint32_t GxGlRenderer::BoundTextures() const {
+uint32_t GxGlRenderer::BoundTextures(const GxGpuDevice& device) {
     uint32_t mask = 0;
     for (uint32_t unit = 0; unit < kGxGpuTextureStageCount; ++unit) {
-        if (m_Device.m_Textures[unit].Get()) mask |= 1u << unit;
+        if (device.m_Textures[unit].Get()) mask |= 1u << unit;
     }
     return mask;
 }
@@ -390,7 +390,7 @@ GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t
     // recorded with, so both come before any state changes.
     if ((m_Dirty & kGxGlDirtyTargets) && !ResolveTargets()) return kGxGpuErrInvalidCall;
     if (m_Dirty & (kGxGlDirtyStages | kGxGlDirtyTextures))
-        m_ActiveStages = GxGlActiveStageCount(d.m_States, BoundTextures());
+        m_ActiveStages = GxGlActiveStageCount(d.m_States, BoundTextures(d));
     const uint32_t units = userProgram ? kGxGpuSamplerCount : m_ActiveStages;
     GLuint textures[kGxGpuSamplerCount];
     SyncTextures(units, textures);

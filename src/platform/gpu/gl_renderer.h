@@ -67,6 +67,9 @@ public:
     // draws go first when it changes.
     void SetScissor(const GxGpuRect* rect);
 
+    // Bit s set when stage s has a texture bound.
+    static uint32_t BoundTextures(const GxGpuDevice& device);
+
 private:
     struct Batch {
         GLenum mode = GL_TRIANGLES;
@@ -87,8 +90,6 @@ private:
     bool ResolveTargets();
     bool AttachTargets();
     void SyncTextures(uint32_t units, GLuint names[]);
-    // Bit s set when stage s has a texture bound.
-    uint32_t BoundTextures() const;
     void RefreshWanted(bool pretransformed, uint32_t textureMask);
     // program 0 leaves the current program alone.
     bool Apply(const GLuint textures[], uint32_t units, GLuint program, uint32_t stride);
