@@ -286,6 +286,10 @@ bool GxTaskUIBase::IsInputAllowed(uint32_t ignoreFlags) const {
     return scene && scene->IsUIInputAllowed(this, ignoreFlags);
 }
 
+GxUIManage* GxTaskUIBase::GetUIManage() const {
+    return CoreOf(this)->GetUIManage();
+}
+
 bool GxTaskUIBase::IsActiveInScene() const {
     const GxSeqBase* scene = GetOwnerSequence();
     return scene && scene->IsWidgetActive(this);

@@ -17,6 +17,7 @@
 #include "core/task_actor.h"
 #include "core/ui_event.h"
 
+class GxUIManage;
 struct DBUIModuleRecord;
 struct DBUILayoutRecord;
 
@@ -223,6 +224,8 @@ protected:
     bool IsActiveInScene() const;
     // Where the cursor is now; (-1, -1) when it cannot be told, which no hit test passes.
     static GxVector2 ReadCursor();
+    // The UI manager of the widget's core; null before it exists.
+    GxUIManage* GetUIManage() const;
 
     // The hover and press protocol of every widget; `hit` is the class's own
     // hit test at the cursor.

@@ -19,9 +19,13 @@ constexpr GxUIImageMessages kButtonMessages = {u"GxTaskUIButtonIs/ImageSet wasn'
 
 GxTaskUIButtonIs::GxTaskUIButtonIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                                    int32_t localIndex)
+    : GxTaskUIButtonIs(parent, taskName, localName, localIndex, true) {}
+
+GxTaskUIButtonIs::GxTaskUIButtonIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                                   int32_t localIndex, bool pushSound)
     : GxTaskUIBase(parent, taskName, localName, localIndex) {
     SetTaskType(kUIType);
-    AddKindFlags(kGxTaskKindPushSound);
+    if (pushSound) AddKindFlags(kGxTaskKindPushSound);
 }
 
 GxTaskUIButtonIs::~GxTaskUIButtonIs() = default;
@@ -60,7 +64,11 @@ bool GxTaskUIButtonIs::FindSlots(std::span<const GxWChar* const> suffixes,
 }
 
 bool GxTaskUIButtonIs::LoadImage() {
-    if (!FindSlots(kButtonSuffixes, kButtonMessages)) return false;
+    return LoadPlainImages(kButtonMessages);
+}
+
+bool GxTaskUIButtonIs::LoadPlainImages(const GxUIImageMessages& messages) {
+    if (!FindSlots(kButtonSuffixes, messages)) return false;
     if (!m_Images[kOn]) m_Images[kOn] = m_Images[kOver];
     if (!m_Images[kNa]) m_Images[kNa] = m_Images[kOff];
     GxUIApplyImageSize(*this, m_Images[kOff]);

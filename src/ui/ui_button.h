@@ -63,6 +63,12 @@ public:
     static bool SyncFields(Sync& sync, Self& self);
 
 protected:
+    // A button of the plain kind without the push-sound kind flag when `pushSound` is false.
+    GxTaskUIButtonIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                     int32_t localIndex, bool pushSound);
+    // The plain button's images with the class's messages: "_off" (required),
+    // "_on" (else over), "_over", "_na" (else off); the size from off.
+    bool LoadPlainImages(const GxUIImageMessages& messages);
     // The plain button's update after the base's: the leave, the image of the
     // step, the help tip, then the event state cleared and the flash counted down.
     void UpdateButton(int64_t elapsed);

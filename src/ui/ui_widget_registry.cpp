@@ -1,6 +1,7 @@
 #include "ui/ui_widget_registry.h"
 
 #include "ui/ui_button.h"
+#include "ui/ui_drop_menu.h"
 #include "ui/ui_message_window.h"
 #include "ui/ui_null.h"
 #include "ui/ui_panel.h"
@@ -36,6 +37,8 @@ constexpr GxUIWidgetCreator kCreators[] = {
     {GxTaskUITextPanelIs::kUIType, Create<GxTaskUITextPanelIs>},
     {GxTaskUINoticePanelFx::kUIType, Create<GxTaskUINoticePanelFx>},
     {GxTaskUITipHelpIs::kUIType, Create<GxTaskUITipHelpIs>},
+    {GxTaskUIDropMenuItemIs::kUIType, Create<GxTaskUIDropMenuItemIs>},
+    {GxTaskUIDropMenuIs::kUIType, Create<GxTaskUIDropMenuIs>},
 };
 // clang-format on
 

@@ -11,15 +11,16 @@
 #include "support/foundation/log_capture.h"
 #include "support/ui/ui_fixture.h"
 #include "ui/ui_button.h"
+#include "ui/ui_drop_menu.h"
 #include "ui/ui_null.h"
 #include "ui/ui_panel.h"
 
 namespace {
 
 // The types of the widget classes still to come (bars, sliders, spin button,
-// text log, list box, menus, drop menus); every other type of the factory's
-// table must have a creator.
-const std::set<int32_t> kLaterTypes = {24, 30, 31, 40, 41, 47, 48, 50, 51};
+// text log, list box, menu); every other type of the factory's table must have
+// a creator.
+const std::set<int32_t> kLaterTypes = {24, 30, 31, 40, 41, 50, 51};
 
 TEST(GxUIWidgetRegistryTest, EveryTypeOfTheFactoryTableHasACreatorUnlessItsClassComesLater) {
     GxUIWidgetFactory factory;
@@ -44,8 +45,10 @@ TEST(GxUIWidgetRegistryTest, EachCreatorMakesItsClassWithItsTaskTypeAsTheParents
         EXPECT_EQ(widget->GetTaskType(), creator.m_UIType);
         EXPECT_EQ(scene->GetLastChild(), widget);
         EXPECT_EQ(scene->FindTaskLocal(u"w", creator.m_UIType), widget);
-        // The button family carries the push-sound flag; nothing else does.
-        const bool button = dynamic_cast<GxTaskUIButtonIs*>(widget) != nullptr;
+        // The button family carries the push-sound flag, but for the drop
+        // menu's own button; nothing else does.
+        const bool button = dynamic_cast<GxTaskUIButtonIs*>(widget) != nullptr &&
+                            creator.m_UIType != GxTaskUIDropMenuIs::kUIType;
         EXPECT_EQ(widget->HasKind(kGxTaskKindPushSound), button) << creator.m_UIType;
     }
 }
