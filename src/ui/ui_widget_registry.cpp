@@ -2,6 +2,8 @@
 
 #include "ui/ui_button.h"
 #include "ui/ui_drop_menu.h"
+#include "ui/ui_list_box.h"
+#include "ui/ui_menu.h"
 #include "ui/ui_message_window.h"
 #include "ui/ui_null.h"
 #include "ui/ui_panel.h"
@@ -39,6 +41,8 @@ constexpr GxUIWidgetCreator kCreators[] = {
     {GxTaskUITipHelpIs::kUIType, Create<GxTaskUITipHelpIs>},
     {GxTaskUIDropMenuItemIs::kUIType, Create<GxTaskUIDropMenuItemIs>},
     {GxTaskUIDropMenuIs::kUIType, Create<GxTaskUIDropMenuIs>},
+    {GxTaskUIMenuIs::kUIType, Create<GxTaskUIMenuIs>},
+    {GxTaskUIListBoxFx::kUIType, Create<GxTaskUIListBoxFx>},
 };
 // clang-format on
 

@@ -18,9 +18,8 @@
 namespace {
 
 // The types of the widget classes still to come (bars, sliders, spin button,
-// text log, list box, menu); every other type of the factory's table must have
-// a creator.
-const std::set<int32_t> kLaterTypes = {24, 30, 31, 40, 41, 50, 51};
+// text log); every other type of the factory's table must have a creator.
+const std::set<int32_t> kLaterTypes = {24, 30, 31, 41, 51};
 
 TEST(GxUIWidgetRegistryTest, EveryTypeOfTheFactoryTableHasACreatorUnlessItsClassComesLater) {
     GxUIWidgetFactory factory;

@@ -32,10 +32,11 @@ inline constexpr char16_t kGxTestUIGroup[] = u"$UI:SeqTest";
 
 // Every image is 100 by 40 unless said otherwise; "anim.png" has four cells.
 inline GxTestGis GxTestUIGis() {
-    const char16_t* images[] = {u"btn_off.png", u"btn_on.png",  u"btn_over.png",  u"tgl_off.png",
-                                u"tgl_on.png",  u"tmr_off.png", u"tmr_na.png",    u"tmr_back.png",
-                                u"tmr_mid.png", u"frame.png",   u"rb_off.png",    u"rb_on.png",
-                                u"rb_over.png", u"rb_na.png",   u"rb_onover.png", u"rb_onna.png"};
+    const char16_t* images[] = {u"btn_off.png",   u"btn_on.png",    u"btn_over.png",  u"tgl_off.png",
+                                u"tgl_on.png",    u"tmr_off.png",   u"tmr_na.png",    u"tmr_back.png",
+                                u"tmr_mid.png",   u"frame.png",     u"rb_off.png",    u"rb_on.png",
+                                u"rb_over.png",   u"rb_na.png",     u"rb_onover.png", u"rb_onna.png",
+                                u"menu_head.png", u"menu_body.png", u"menu_foot.png"};
     GxTestGis gis;
     for (const char16_t* image : images) {
         const GxWString file = GxWString(u"tex_") + image;
