@@ -7,6 +7,7 @@
 #include "ui/ui_message_window.h"
 #include "ui/ui_null.h"
 #include "ui/ui_panel.h"
+#include "ui/ui_text_log.h"
 #include "ui/ui_text_panel.h"
 #include "ui/ui_text_window.h"
 #include "ui/ui_tip_help.h"
@@ -43,6 +44,7 @@ constexpr GxUIWidgetCreator kCreators[] = {
     {GxTaskUIDropMenuIs::kUIType, Create<GxTaskUIDropMenuIs>},
     {GxTaskUIMenuIs::kUIType, Create<GxTaskUIMenuIs>},
     {GxTaskUIListBoxFx::kUIType, Create<GxTaskUIListBoxFx>},
+    {GxTaskUITextLogFx::kUIType, Create<GxTaskUITextLogFx>},
 };
 // clang-format on
 

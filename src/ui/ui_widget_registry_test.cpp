@@ -18,8 +18,8 @@
 namespace {
 
 // The types of the widget classes still to come (bars, sliders, spin button,
-// text log); every other type of the factory's table must have a creator.
-const std::set<int32_t> kLaterTypes = {24, 30, 31, 41, 51};
+// ); every other type of the factory's table must have a creator.
+const std::set<int32_t> kLaterTypes = {24, 30, 31, 41};
 
 TEST(GxUIWidgetRegistryTest, EveryTypeOfTheFactoryTableHasACreatorUnlessItsClassComesLater) {
     GxUIWidgetFactory factory;
