@@ -8,7 +8,6 @@
 #include "graphics/draw.h"
 #include "graphics/font_data.h"
 #include "ui/ui_menu.h"
-#include "ui/ui_state_internal.h"
 #include "ui/ui_text_settings.h"
 
 GxUIListBoxItem* GxUIListBoxItem::AddSubItem(const GxWChar* text) {
@@ -20,34 +19,21 @@ GxUIListBoxItem* GxUIListBoxItem::AddSubItem(const GxWChar* text) {
 
 GxTaskUIListBoxFx::GxTaskUIListBoxFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                                      int32_t localIndex)
-    : GxTaskUIPanelFx(parent, taskName, localName, localIndex) {
+    : GxUIFontPanelFx(parent, taskName, localName, localIndex) {
     SetTaskType(kUIType);
-    const GxSystemConfig& config = GxUIConfig();
-    m_TextFontSize = GxUIFontSize(config, m_TextFontIndex, m_TextFontSize);
-    m_EdgeColor = config.m_SystemEdgeColor;
 }
 
 GxTaskUIListBoxFx::~GxTaskUIListBoxFx() = default;
 
-void GxTaskUIListBoxFx::SetTextFontIndex(int32_t index) {
-    m_TextFontIndex = index;
-    m_TextFontSize = GxUIFontSize(GxUIConfig(), index, m_TextFontSize);
-}
-
-void GxTaskUIListBoxFx::ApplyModuleData(const DBUIModuleRecord& record) {
-    GxTaskUIPanelFx::ApplyModuleData(record);
-    SetTextFontIndex(record.FontIndex);
-}
-
 void GxTaskUIListBoxFx::OnSequenceEnter(int32_t workIndex) {
-    GxTaskUIPanelFx::OnSequenceEnter(workIndex);  // the image and the hover
+    GxUIFontPanelFx::OnSequenceEnter(workIndex);  // the image and the hover
     SyncScrollBar();
 }
 
 bool GxTaskUIListBoxFx::LoadImage() {
     const bool noClientWidth = m_ClientWidth == 0;
     const bool noClientHeight = m_ClientHeight == 0;
-    const bool loaded = GxTaskUIPanelFx::LoadImage();
+    const bool loaded = GxUIFontPanelFx::LoadImage();
     if (noClientWidth) m_ClientWidth = m_Width - m_ClientLeft;
     if (noClientHeight) m_ClientHeight = m_Height - m_ClientTop;
     if (m_VisibleRowCount == 0) m_VisibleRowCount = m_ClientHeight / RowHeight();
@@ -59,7 +45,7 @@ int32_t GxTaskUIListBoxFx::MaxScroll() const {
 }
 
 void GxTaskUIListBoxFx::SetValue(double value) {
-    GxTaskUIPanelFx::SetValue(std::clamp(value, 0.0, static_cast<double>(MaxScroll())));
+    GxUIFontPanelFx::SetValue(std::clamp(value, 0.0, static_cast<double>(MaxScroll())));
 }
 
 void GxTaskUIListBoxFx::SetValueInt(int32_t value) {
@@ -187,7 +173,7 @@ void GxTaskUIListBoxFx::DrawRowText(const GxUIListBoxItem& item, float x, float 
 
 int32_t GxTaskUIListBoxFx::Draw(int32_t drawParam, int32_t listIndex) {
     if (!IsActiveInScene()) return 0;
-    GxTaskUIPanelFx::Draw(drawParam, listIndex);
+    GxUIFontPanelFx::Draw(drawParam, listIndex);
     GxUIDrawScope scope;
     const GxVector3 world = GetWorldPos();
     const int32_t h = RowHeight();
@@ -221,25 +207,4 @@ int32_t GxTaskUIListBoxFx::Draw(int32_t drawParam, int32_t listIndex) {
         }
     }
     return 0;
-}
-
-template <typename Sync, typename Self>
-bool GxTaskUIListBoxFx::SyncFields(Sync& sync, Self& self) {
-    sync.Value("m_TextFontIndex", self.m_TextFontIndex);
-    sync.Value("m_TextFontSize", self.m_TextFontSize);
-    sync.Value("m_TextColor", self.m_TextColor);
-    sync.Value("m_EdgeColor", self.m_EdgeColor);
-    sync.Value("m_UseEdge", self.m_UseEdge);
-    return sync.Ok();
-}
-
-bool GxTaskUIListBoxFx::SaveState(GxContentWriterBase& writer) {
-    return GxUISaveAfter<GxTaskUIPanelFx>(*this, writer);
-}
-
-bool GxTaskUIListBoxFx::LoadState(GxContentReaderBase& reader) {
-    return GxUILoadAfter<GxTaskUIPanelFx>(*this, reader, [this] {
-        ReleaseImage();
-        ResetHoverState();
-    });
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/math_vector.h"
+#include "ui/ui_font_panel.h"
 #include "ui/ui_item_rows.h"
-#include "ui/ui_panel.h"
 
 struct GxUIListBoxItem {
     GxWString m_Prefix;  // drawn in the bitmap font m_PrefixFont
@@ -32,7 +32,7 @@ struct GxUIListBoxItem {
     GxUIListBoxItem* AddSubItem(const GxWChar* text);
 };
 
-class GxTaskUIListBoxFx : public GxTaskUIPanelFx {
+class GxTaskUIListBoxFx : public GxUIFontPanelFx {
 public:
     static constexpr int32_t kUIType = 50;
 
@@ -43,12 +43,6 @@ public:
     // The image, the hover forgotten and the scroll bar brought in line.
     void OnSequenceEnter(int32_t workIndex) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
-    // The panel's keys, then the text's font, colours and rim flag; a load
-    // forgets the image and the hover.
-    bool SaveState(GxContentWriterBase& writer) override;
-    bool LoadState(GxContentReaderBase& reader) override;
-    // The panel's, then the module's font index.
-    void ApplyModuleData(const DBUIModuleRecord& record) override;
     // The panel's texture and size; a client width (height) of 0 becomes the
     // width (height) less the client left (top), a visible row count of 0 what
     // the client height holds.
@@ -61,10 +55,6 @@ public:
     int32_t OnMouseWheel(const GxVector2& pos, int32_t delta, uint32_t keys) override;
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
 
-    void SetTextFontIndex(int32_t index);
-    int32_t GetTextFontSize() const { return m_TextFontSize; }
-    void SetTextColor(uint32_t argb) { m_TextColor = argb; }
-    void SetEdgeColor(uint32_t argb) { m_EdgeColor = argb; }
     GxUIListBoxItem* AddItemRecord(const GxUIListBoxItem& item) { return m_Rows.Add(item); }
     GxUIListBoxItem* AddItem(const GxWString& text, const GxWString& prefix, int32_t prefixFont,
                              const GxWString& valueText, int32_t value, const GxWString& helpText);
@@ -90,9 +80,6 @@ public:
     // The bar's maximum (rows - visible rows, at least 0) and value (the scroll position).
     void SyncScrollBar();
 
-    template <typename Sync, typename Self>
-    static bool SyncFields(Sync& sync, Self& self);
-
     uint32_t m_HoverColor = 0x4000FFFFu;
     uint32_t m_SelectedColor = 0x9000FFFFu;
     uint32_t m_SelectedTextColor = 0xFFFFFFFFu;
@@ -107,11 +94,6 @@ private:
     // The prefix, then the rimmed text; returns nothing.
     void DrawRowText(const GxUIListBoxItem& item, float x, float y, uint32_t color) const;
 
-    int32_t m_TextFontIndex = 1;
-    int32_t m_TextFontSize = 15;
-    uint32_t m_TextColor = 0xFFFFFFFFu;
-    uint32_t m_EdgeColor = 0x80000000u;
-    bool m_UseEdge = true;  // kept and saved; the rim is always drawn
     int32_t m_VisibleRowCount = 0;
     GxUIItemRows<GxUIListBoxItem> m_Rows;
     GxTaskUIBase* m_HelpPanel = nullptr;

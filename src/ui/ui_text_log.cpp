@@ -15,27 +15,14 @@
 
 GxTaskUITextLogFx::GxTaskUITextLogFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                                      int32_t localIndex)
-    : GxTaskUIPanelFx(parent, taskName, localName, localIndex) {
+    : GxUIFontPanelFx(parent, taskName, localName, localIndex) {
     SetTaskType(kUIType);
-    const GxSystemConfig& config = GxUIConfig();
-    m_TextFontSize = GxUIFontSize(config, m_TextFontIndex, m_TextFontSize);
-    m_EdgeColor = config.m_SystemEdgeColor;
 }
 
 GxTaskUITextLogFx::~GxTaskUITextLogFx() = default;
 
-void GxTaskUITextLogFx::SetTextFontIndex(int32_t index) {
-    m_TextFontIndex = index;
-    m_TextFontSize = GxUIFontSize(GxUIConfig(), index, m_TextFontSize);
-}
-
-void GxTaskUITextLogFx::ApplyModuleData(const DBUIModuleRecord& record) {
-    GxTaskUIPanelFx::ApplyModuleData(record);
-    SetTextFontIndex(record.FontIndex);
-}
-
 void GxTaskUITextLogFx::OnSequenceEnter(int32_t workIndex) {
-    GxTaskUIPanelFx::OnSequenceEnter(workIndex);
+    GxUIFontPanelFx::OnSequenceEnter(workIndex);
     SyncScrollBar();
     m_CrossoutCount = 0;
 }
@@ -84,12 +71,12 @@ int32_t GxTaskUITextLogFx::Update(int32_t step, int64_t elapsed) {
             SyncScrollBar();
         }
     }
-    return GxTaskUIPanelFx::Update(step, elapsed);
+    return GxUIFontPanelFx::Update(step, elapsed);
 }
 
 int32_t GxTaskUITextLogFx::Draw(int32_t drawParam, int32_t listIndex) {
     if (!IsActiveInScene()) return 0;
-    GxTaskUIPanelFx::Draw(drawParam, listIndex);
+    GxUIFontPanelFx::Draw(drawParam, listIndex);
     GxUIDrawScope scope;
     const GxActorVisualParam& visual = GetVisual();
     const GxVector3 world = GetWorldPos();
@@ -123,6 +110,7 @@ int32_t GxTaskUITextLogFx::Draw(int32_t drawParam, int32_t listIndex) {
             const bool found = map && map->GetGlyph(&glyph, c);
             const GxVector2 p = screen(static_cast<float>(m_ClientLeft) + x, top);
             x += static_cast<float>(GxGetCharColumns(c) * m_TextFontSize / 2 + 1);
+            // The glyph is drawn in the outline's pass only, which the edge flag switches.
             if (!found || !glyph.texture || !m_UseEdge) continue;
             GxDrawGlyphOutline(glyph, p.x, p.y, 1.0f, scale, edge, blend);
             GxDrawGlyph(glyph, p.x, p.y, scale, text, blend);
@@ -134,11 +122,6 @@ int32_t GxTaskUITextLogFx::Draw(int32_t drawParam, int32_t listIndex) {
 
 template <typename Sync, typename Self>
 bool GxTaskUITextLogFx::SyncFields(Sync& sync, Self& self) {
-    sync.Value("m_TextFontIndex", self.m_TextFontIndex);
-    sync.Value("m_TextFontSize", self.m_TextFontSize);
-    sync.Value("m_TextColor", self.m_TextColor);
-    sync.Value("m_EdgeColor", self.m_EdgeColor);
-    sync.Value("m_UseEdge", self.m_UseEdge);
     sync.Value("m_MaxLine", self.m_MaxLine);
     sync.Value("m_MaxView", self.m_MaxView);
     sync.Value("m_AutoScroll", self.m_AutoScroll);
@@ -151,11 +134,11 @@ bool GxTaskUITextLogFx::SyncFields(Sync& sync, Self& self) {
 }
 
 bool GxTaskUITextLogFx::SaveState(GxContentWriterBase& writer) {
-    return GxUISaveAfter<GxTaskUIPanelFx>(*this, writer);
+    return GxUISaveAfter<GxUIFontPanelFx>(*this, writer);
 }
 
 bool GxTaskUITextLogFx::LoadState(GxContentReaderBase& reader) {
-    const bool loaded = GxUILoadAfter<GxTaskUIPanelFx>(*this, reader);
+    const bool loaded = GxUILoadAfter<GxUIFontPanelFx>(*this, reader);
     if (m_ScrollBar) {
         SetBarMax();
         m_ScrollBar->SetValueInt(GetValueInt());

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "ui/ui_panel.h"
+#include "ui/ui_font_panel.h"
 
 struct GxTextLogElement {
     GxWString m_Icon;
@@ -29,7 +29,7 @@ struct GxTextLogElement {
     }
 };
 
-class GxTaskUITextLogFx : public GxTaskUIPanelFx {
+class GxTaskUITextLogFx : public GxUIFontPanelFx {
 public:
     static constexpr int32_t kUIType = 51;
 
@@ -45,16 +45,10 @@ public:
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     bool SaveState(GxContentWriterBase& writer) override;
     bool LoadState(GxContentReaderBase& reader) override;
-    // The panel's, then the module's font index.
-    void ApplyModuleData(const DBUIModuleRecord& record) override;
     // A line of that text, no icon, in the widget's colour.
     void SetText(const GxWString& text) override;
 
-    void SetTextFontIndex(int32_t index);
-    int32_t GetTextFontSize() const { return m_TextFontSize; }
     void SetIconFontIndex(int32_t index) { m_IconFontIndex = index; }
-    void SetTextColor(uint32_t argb) { m_TextColor = argb; }
-    void SetEdgeColor(uint32_t argb) { m_EdgeColor = argb; }
     // Appends a line, trims to m_MaxLine, sets the bar's maximum and, with auto
     // scroll, scrolls so the last m_MaxView lines show.
     void AddLine(const GxWString& text, const GxWString& icon, uint32_t color);
@@ -84,12 +78,7 @@ public:
 private:
     void SetBarMax();
 
-    int32_t m_TextFontIndex = 1;
-    int32_t m_TextFontSize = 15;
     int32_t m_IconFontIndex = 0;  // a built-in bitmap font; not kept
-    uint32_t m_TextColor = 0xFFFFFFFFu;
-    uint32_t m_EdgeColor = 0x80000000u;
-    bool m_UseEdge = true;  // the glyphs are drawn only with it, in the outline's pass
     int32_t m_MaxLine = 100;
     int32_t m_MaxView = 16;
     bool m_AutoScroll = true;
