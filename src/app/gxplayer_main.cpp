@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     static GxPlayerServices services(options.m_Frames, options.m_Screenshot);
-    GxCore::GetInstance()->SetServices(services.Services());
+    services.Lend(*GxCore::GetInstance());
     GxRegisterUIWidgets(GxCore::GetInstance()->GetUIWidgetFactory());
     const int code = GxRunProgram(options.m_CommandLine);
     if (!services.ScreenshotWritten()) {

@@ -2,14 +2,17 @@
 
 #include <cstdlib>
 
+#include "anim2d/nc_callback.h"
 #include "anim2d/nc_core_service.h"
 #include "anim2d/nc_image_set_factory.h"
 #include "anim2d/nc_project_factory.h"
+#include "core/core.h"
 #include "script/builtin_default.h"
 #include "script/kiv.h"
 #include "script/kiv_compiler.h"
 #include "script/script_host.h"
 #include "script/worker.h"
+#include "sound/system_sound_player.h"
 
 void GxPlayerScriptHost::RunCompiler() {
     GxKivRunCompiler();
@@ -119,10 +122,17 @@ GxCoreServices GxPlayerServices::Services() {
     services.m_Animation = &m_Animation;
     services.m_SharedAssetMakers.m_NcProjects = &m_SharedNcProjects;
     services.m_Sound = &m_Sound;
+    services.m_SaveData = &m_SaveData;
     services.m_SystemScenes = &m_Scenes;
     services.m_FrameObserver = m_FrameLimit.get();
     services.m_Icon = GxPlayerIcon(&services.m_IconSize);
     return services;
+}
+
+void GxPlayerServices::Lend(GxCore& core) {
+    core.SetServices(Services());
+    core.SetSystemSoundPlayer(&GxSoundGetFrontPlayer());
+    GxNcSetSystemSoundPlayer(&GxSoundGetFrontPlayer());
 }
 
 bool GxPlayerServices::ScreenshotWritten() const {

@@ -4,10 +4,11 @@
 //   GxPlayerAnimationFactories - the animation library's two factories
 //   GxPlayerSharedNcProjects   - the animation projects of the shared assets
 //   GxPlayerServices           - every service the program has, with the
-//                                sound (app/player_sound.h), the movie
+//                                sound (app/player_sound.h), the saved data
+//                                (app/player_save_data.h), the movie
 //                                channels, the stand-in scenes, the frame
 //                                limit and the icon
-// The saved data and the game modules join as their libraries are built.
+// The game modules join as their library is built.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/frame_limit.h"
+#include "app/player_save_data.h"
 #include "app/player_sound.h"
 #include "app/start_scenes.h"
 #include "core/anim2d_service.h"
@@ -63,6 +65,9 @@ public:
     GxPlayerServices& operator=(const GxPlayerServices&) = delete;
     // The set to hand to GxCore::SetServices; it points into this object.
     GxCoreServices Services();
+    // Hands the core the services, and the core and the animation library
+    // the sound front's player of UI sounds and sound keys.
+    void Lend(GxCore& core);
     // False when a screenshot was asked for and could not be written.
     bool ScreenshotWritten() const;
 
@@ -71,6 +76,7 @@ private:
     GxPlayerAnimationFactories m_Animation;
     GxPlayerSharedNcProjects m_SharedNcProjects;
     GxPlayerSound m_Sound;
+    GxPlayerSaveData m_SaveData;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
     GxAnim2DServiceBase* m_PreviousAnim2D;

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "anim2d/nc_callback.h"
 #include "anim2d/nc_core_service.h"
 #include "anim2d/nc_project_factory.h"
+#include "core/core.h"
 #include "core/shared_asset.h"
+#include "core/system_config.h"
+#include "scenes/savedata/user_data.h"
+#include "scenes/savedata/user_data_perman.h"
 #include "script/builtin_default.h"
 #include "script/kiv.h"
 #include "script/script_host.h"
 #include "script/worker.h"
+#include "sound/system_sound_player.h"
 #include "support/anim2d/anim2d_fixture.h"
+#include "support/platform/temp_folder.h"
 
 namespace {
 
@@ -32,6 +39,7 @@ TEST(GxPlayerServicesTest, EveryBuiltServiceIsLentWithTheIcon) {
     EXPECT_NE(services.m_Animation, nullptr);
     EXPECT_NE(services.m_SystemScenes, nullptr);
     EXPECT_NE(services.m_FrameObserver, nullptr);
+    EXPECT_NE(services.m_SaveData, nullptr);
     ASSERT_EQ(services.m_Icon.size(), static_cast<size_t>(services.m_IconSize * services.m_IconSize));
     EXPECT_EQ(services.m_Icon.front() >> 24, 0u) << "the icon's corners are transparent";
     const auto centre = static_cast<size_t>(services.m_IconSize / 2 * (services.m_IconSize + 1));
@@ -40,6 +48,42 @@ TEST(GxPlayerServicesTest, EveryBuiltServiceIsLentWithTheIcon) {
     EXPECT_EQ(&GxGetAnim2DService(), &GxNcGetCoreService()) << "the animation library serves the core";
     EXPECT_NE(dynamic_cast<GxMovieChannels*>(GxGetMovieChannels(1)), nullptr)
         << "the movie slots serve the layers";
+}
+
+TEST(GxPlayerServicesTest, LendingPutsTheSoundFrontUnderTheCoreAndTheAnimations) {
+    GxPlayerServices player(0, GxWString());
+    GxCore core;
+    player.Lend(core);
+    EXPECT_EQ(core.GetServices().m_Sound, player.Services().m_Sound);
+    EXPECT_EQ(core.GetSystemSoundPlayer(), &GxSoundGetFrontPlayer());
+    EXPECT_EQ(GxNcGetSystemSoundPlayer(), &GxSoundGetFrontPlayer());
+    GxNcSetSystemSoundPlayer(nullptr);
+}
+
+TEST(GxPlayerServicesTest, TheSaveDataAreTheSaveLibrarysRecordsWithTheirFile) {
+    GxTestTempFolder save;
+    GxCore core;
+    core.CreateSystemConfig()->m_SaveFolder = save.Path() + u"/";
+    GxPlayerSaveData data;
+    std::unique_ptr<GxUserConfigBase> config = data.CreateUserConfig();
+    EXPECT_NE(dynamic_cast<GxUserData*>(data.CreateUserData(&core).get()), nullptr);
+    config->m_Volume_Movie = 12;
+    ASSERT_TRUE(data.WriteUserConfig(*config, &core));
+    std::unique_ptr<GxUserConfigBase> read = data.CreateUserConfig();
+    ASSERT_TRUE(data.ReadUserConfig(*read, &core));
+    EXPECT_EQ(read->m_Volume_Movie, 12);
+
+    std::unique_ptr<GxUserDataPermanBase> perman = data.CreateUserDataPerman(&core);
+    ASSERT_NE(dynamic_cast<GxUserDataPerman*>(perman.get()), nullptr);
+    dynamic_cast<GxUserDataPerman&>(*perman).m_ExtraOption = 0x40;
+    const GxWString path = save.Path() + u"/permanent.dat";
+    ASSERT_TRUE(data.WritePermanentData(*perman, path));
+    EXPECT_EQ(save.ReadFile("permanent.dat").substr(0, 3), "BPD") << "the binary form";
+    std::unique_ptr<GxUserDataPermanBase> again = data.CreateUserDataPerman(&core);
+    ASSERT_TRUE(data.ReadPermanentData(*again, path));
+    EXPECT_EQ(dynamic_cast<GxUserDataPerman&>(*again).m_ExtraOption, 0x40u);
+    GxUserDataPermanBase foreign;
+    EXPECT_FALSE(data.ReadPermanentData(foreign, path)) << "a record of another library";
 }
 
 TEST(GxPlayerServicesTest, TheScriptHostShowsTheMainWorkersCallStackAndItsErrorStop) {

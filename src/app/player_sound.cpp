@@ -2,6 +2,7 @@
 
 #include "sound/dsound/sound_manager.h"
 #include "sound/movie/movie_manager.h"
+#include "sound/sound_front.h"
 #include "sound/xaudio2/audio_manager.h"
 
 bool GxPlayerSound::AudioInit() {
@@ -36,7 +37,10 @@ void GxPlayerSound::MovieUpdateAll() {
     GxMovieUpdateAll();
 }
 
-void GxPlayerSound::ResetFrontGlobals() {}
+void GxPlayerSound::ResetFrontGlobals() {
+    GxResetCharacterVoiceTable();
+    GxSoundGetFrontState().m_TestedVoice = GxVoiceRecord{};
+}
 
 void GxPlayerSound::SoundTerm() {
     GxSoundTerm();

@@ -1,7 +1,8 @@
 // The sound service gxplayer lends the core (core/core_services.h): the
 // voice back end, the ring-buffer back end and the movie slots, each started,
 // updated and shut down where the core asks. Both back ends start with
-// positional sound off. The sound front's globals join with its library.
+// positional sound off. The set-up and the release empty the sound front's
+// character-voice table and voice test.
 //   GxPlayerSound
 #pragma once
 

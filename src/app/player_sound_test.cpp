@@ -8,6 +8,7 @@
 #include "sound/dsound/sound_manager.h"
 #include "sound/dsound/sound_player_stream.h"
 #include "sound/movie/movie_manager.h"
+#include "sound/sound_front.h"
 #include "sound/xaudio2/audio_manager.h"
 #include "support/foundation/game_folder.h"
 #include "support/foundation/wav_writer.h"
@@ -73,4 +74,12 @@ TEST(GxPlayerSoundTest, MoviesStartEndAndAreUpdatedThroughTheService) {
     sound.MovieTerm();
     EXPECT_EQ(GxMovieGetPlayer(0), nullptr);
     GxMovieSetManager(nullptr);
+}
+
+TEST(GxPlayerSoundTest, TheFrontsStateGoesBackToItsStart) {
+    GxSoundGetFrontState().m_CharacterVoices[4] = GxVoiceRecord{u"voice/a.ogg", true, 4, 100};
+    GxSoundGetFrontState().m_TestedVoice = GxVoiceRecord{u"voice/b.ogg", true, 2, 200};
+    GxPlayerSound().ResetFrontGlobals();
+    EXPECT_EQ(GxSoundGetFrontState().m_CharacterVoices[4], GxVoiceRecord{});
+    EXPECT_EQ(GxSoundGetFrontState().m_TestedVoice, (GxVoiceRecord{u"", false, -1, 0}));
 }

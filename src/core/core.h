@@ -155,6 +155,17 @@ public:
     GxUserConfigBase* GetUserConfig() const { return m_UserConfig.get(); }
     GxUserDataBase* GetUserData() const { return m_UserData.get(); }
     GxUserDataPermanBase* GetUserDataPerman() const { return m_UserDataPerman.get(); }
+    // Puts a game data record in place (Init makes the save-data library's).
+    void SetUserData(std::unique_ptr<GxUserDataBase> data) { m_UserData = std::move(data); }
+
+    // The two runtime volume factors, 0-100, both 100 after the set-up: the
+    // fade factor scales every sound (the system overlay fades it while the
+    // window is inactive), the restraint factor blends the music between its
+    // full and its restrained level (100 full) while a voice plays.
+    int32_t GetSoundFadeFactor() const { return m_SoundFadeFactor; }
+    void SetSoundFadeFactor(int32_t factor) { m_SoundFadeFactor = factor; }
+    int32_t GetBGMRestraintFactor() const { return m_BGMRestraintFactor; }
+    void SetBGMRestraintFactor(int32_t factor) { m_BGMRestraintFactor = factor; }
     // The shared assets and the workers that load them in the background;
     // made by Init (with the makers the services lend), deleted by Term.
     GxSharedAssetManage* GetSharedAssetManage() const { return m_SharedAssets.get(); }
@@ -230,6 +241,8 @@ private:
     std::unique_ptr<GxUserConfigBase> m_UserConfig;
     std::unique_ptr<GxUserDataBase> m_UserData;
     std::unique_ptr<GxUserDataPermanBase> m_UserDataPerman;
+    int32_t m_SoundFadeFactor = 100;
+    int32_t m_BGMRestraintFactor = 100;
     std::unique_ptr<GxSharedAssetManage> m_SharedAssets;
     std::unique_ptr<GxCoreSaveData> m_CoreSaveData;
     GxModuleCoreBase* m_Modules[kModuleSlotCount] = {};

@@ -10,17 +10,12 @@
 
 namespace {
 
-constexpr char kUserConfigMagic[] = "BCD";
 constexpr char kPermanentMagic[] = "BPD";
 
 class GxCoreUserData final : public GxUserDataBase {
 public:
     GxWString GetRestoreSequence() const override { return {}; }
 };
-
-GxWString UserConfigPath(GxCore& core) {
-    return core.GetSystemConfigOrDefaults().m_SaveFolder + u"userconf.dat";
-}
 
 // Every module in slot order; the results and-ed (each module is asked whatever the others said).
 template <typename Call>
@@ -70,17 +65,11 @@ std::unique_ptr<GxUserDataPermanBase> GxCoreSaveData::CreateUserDataPerman(GxCor
 }
 
 bool GxCoreSaveData::ReadUserConfig(GxUserConfigBase& config, GxCore* /*core*/) {
-    return ReadFile(UserConfigPath(m_Core), kUserConfigMagic, [&](GxContentReaderBase& reader) {
-        const bool ok = config.LoadSettings(reader);
-        return AllModules(m_Core, [&](GxModuleCoreBase& m) { return m.LoadConfig(&reader); }) && ok;
-    });
+    return config.Read(m_Core);
 }
 
 bool GxCoreSaveData::WriteUserConfig(GxUserConfigBase& config, GxCore* /*core*/) {
-    return WriteFile(UserConfigPath(m_Core), kUserConfigMagic, [&](GxContentWriterBase& writer) {
-        const bool ok = config.SaveSettings(writer);
-        return AllModules(m_Core, [&](GxModuleCoreBase& m) { return m.SaveConfig(&writer); }) && ok;
-    });
+    return config.Write(m_Core);
 }
 
 bool GxCoreSaveData::ReadPermanentData(GxUserDataPermanBase& /*data*/, const GxWString& path) {

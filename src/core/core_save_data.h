@@ -1,10 +1,10 @@
 // GxCoreSaveData: the user files as the core keeps them while the program has
 // no save-data library to lend its records (core_services.h). It writes and
-// reads the save folder's "userconf.dat" (the settings the core holds, then
-// each module's settings record) and "permanent.dat" (each module's permanent
-// record), both binary content streams with the magic "BCD" / "BPD" and
-// version 100, the module records in slot order. Its game data knows no scene
-// to restart in.
+// reads the save folder's "userconf.dat" (the settings' own file,
+// GxUserConfigBase::Read and Write) and "permanent.dat" (each module's
+// permanent record only: a binary content stream with the magic "BPD" and
+// version 100, the module records in slot order). Its game data knows no
+// scene to restart in.
 #pragma once
 
 #include <memory>

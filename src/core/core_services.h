@@ -76,8 +76,9 @@ public:
     virtual void SoundUpdate3D() = 0;
     // Every pass.
     virtual void MovieUpdateAll() = 0;
-    // The front's globals back to their start: both volume percentages 100,
-    // the character-voice table and the voice test of the settings screen empty.
+    // The front's own state back to its start: the character-voice table and
+    // the voice test of the settings screen empty. (The two volume factors
+    // are the core's; the set-up and the release set them to 100 beside this.)
     virtual void ResetFrontGlobals() = 0;
     // Shut-down, in this order.
     virtual void SoundTerm() = 0;

@@ -9,7 +9,6 @@
 #include "core/fonts.h"
 #include "core/frame_render_targets.h"
 #include "core/image_set_pool.h"
-#include "core/input.h"
 #include "core/seq_base.h"
 #include "core/shared_asset.h"
 #include "core/system_config.h"
@@ -83,6 +82,8 @@ bool GxCore::SetupGame(bool resetSettings) {
     if (config.m_AutoCompile && script) script->RunCompiler();
     // 2-3.
     GxSetMouseCursor(1);
+    m_SoundFadeFactor = 100;
+    m_BGMRestraintFactor = 100;
     GxNcImageSetPool::ReleaseAll();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
     // 4-7. From a clean state: the bitmap fonts, the font maps' sizes, the user fonts.
@@ -98,7 +99,7 @@ bool GxCore::SetupGame(bool resetSettings) {
     GxGetEngineTables().LoadAll();
     GxSplitCGFileNames();
     // 10.
-    m_UserConfig->m_KeyBindings.ResetKeyBindings(GxGetEngineTables().m_KeyMap, GxInputGetSystem());
+    m_UserConfig->SetDefaultKeyBindings();
     m_UserConfig->InitVoiceFlags();
     // 11-12. The workers and the engine's scopes; scope 2 serves the system scenes.
     m_SharedAssets->GetJobManage().CreateThread(kJobWorkerCount, false);
@@ -129,7 +130,7 @@ bool GxCore::SetupGame(bool resetSettings) {
         m_UserConfig->m_KeyBindings.ResetToDefaults(GxGetEngineTables().m_KeyMap);
     }
     // 18.
-    m_UserConfig->m_KeyBindings.ApplyKeyBindings(GxGetEngineTables().m_KeyMap, GxInputGetSystem());
+    m_UserConfig->ApplyKeyBindings();
     // 19-20.
     ChooseSoundEngine(m_AudioStarted, m_SoundStarted);
     ReportVersion();
@@ -237,6 +238,8 @@ bool GxCore::ReleaseGame() {
     GxNcImageSetPool::ReleaseAll();
     if (m_SceneRender == &GxGetFrameRenderTargets()) SetSceneRender(nullptr);
     GxReleaseFrameRenderTargets();
+    m_SoundFadeFactor = 100;
+    m_BGMRestraintFactor = 100;
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
     GxReleasePostEffects();
     ForEachModule([](GxModuleCoreBase& m) { m.Term(); });

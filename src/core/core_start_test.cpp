@@ -7,6 +7,8 @@
 
 #include "core/core.h"
 #include "core/core_test_fixture.h"
+#include "core/input.h"
+#include "core/key_code.h"
 #include "core/system_config.h"
 #include "core/task_test_fixture.h"
 #include "foundation/system_files.h"
@@ -294,13 +296,18 @@ public:
     std::unique_ptr<GxUserDataPermanBase> CreateUserDataPerman(GxCore*) override {
         return std::make_unique<GxUserDataPermanBase>();
     }
-    // The stored settings: full screen, smoothed, no vsync, save page 5.
+    // The stored settings: full screen, smoothed, no vsync, save page 5, slot
+    // 7 saved last, music 30; the key of action 2 and the stick mode changed.
     bool ReadUserConfig(GxUserConfigBase& config, GxCore*) override {
         m_Journal.push_back("ReadUserConfig");
         config.m_ScreenMode = 1;
         config.m_ScreenFilter = 1;
         config.m_WaitVSYNC = false;
         config.m_GameDataPage = 5;
+        config.m_LastGameDataFileNum = 7;
+        config.m_Volume_BGM = 30;
+        config.m_KeyBindings.m_KeyCode[2][0] = GxKeyCodeFromName(u"KC_KEYB_SPACE");
+        config.m_KeyBindings.m_PadStickMode = 1;
         return true;
     }
     bool WriteUserConfig(GxUserConfigBase& config, GxCore*) override {
@@ -324,6 +331,7 @@ TEST(GxCoreStartTest, TheUserFilesAreReadAtTheStartAndWrittenAtTheEnd) {
     for (const GxWString commandLine : {u"", u"/RESETCONF"}) {
         GxCoreStartEnvironment env;
         env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"User files\"\n");
+        env.Game().WriteAnsi("data/db_keymap.txt", "2\tDECIDE\t\t1\t1\t0\t7\tKC_KEYB_RETURN\n");
         GxCoreJournal journal;
         GxJournalSaveData saveData(journal);
         GxCoreServices services;
@@ -336,6 +344,15 @@ TEST(GxCoreStartTest, TheUserFilesAreReadAtTheStartAndWrittenAtTheEnd) {
         const GxUserConfigBase& user = *core.GetUserConfig();
         const bool reset = !commandLine.empty();
         EXPECT_EQ(user.m_GameDataPage, reset ? 0 : 5);
+        EXPECT_EQ(user.m_LastGameDataFileNum, 7) << "kept by a reset";
+        EXPECT_EQ(user.m_Volume_BGM, reset ? 80 : 30);
+        // A reset keeps the key map's bindings and the pad words' defaults.
+        EXPECT_EQ(user.m_KeyBindings.m_KeyCode[2][0],
+                  GxKeyCodeFromName(reset ? u"KC_KEYB_RETURN" : u"KC_KEYB_SPACE"));
+        EXPECT_EQ(user.m_KeyBindings.m_PadStickMode, reset ? 0 : 1);
+        EXPECT_EQ(GxInputGetSystem().GetKeyMap(GxKeyCodeFromName(u"KC_KEYB_RETURN"), 1), reset ? 2 : 0)
+            << "the bindings are applied";
+        EXPECT_EQ(GxInputGetSystem().GetKeyMap(GxKeyCodeFromName(u"KC_KEYB_SPACE"), 1), reset ? 0 : 2);
         EXPECT_NE(core.GetUserData(), nullptr);
         // No full-screen mode of 1280x720 headless: the settings fall back to a window, fixed,
         // unsmoothed, with vsync as the device has it.

@@ -211,9 +211,17 @@ uint32_t GxContentBinaryReader::TakeTag() {
 }
 
 bool GxContentBinaryReader::TakeExpectedTag(uint8_t tag) {
+    const uint8_t* at = m_ReadPos;
     if (TakeTag() == tag) return true;
     CountError("%s/ValueType Isn't %s\n", m_ClassName, GxContentValueTypeName(tag));
+    SkipMismatch(at);
     return false;
+}
+
+void GxContentBinaryReader::SkipMismatch(const uint8_t* at) {
+    if (!m_SkipMismatches || at >= m_End) return;
+    m_ReadPos = at;
+    SkipValue();
 }
 
 // One number of a payload; a number cut short by the end counts an overrun and
@@ -250,6 +258,7 @@ bool GxContentBinaryReader::ReadWords(uint8_t tag, void* words, uint32_t count) 
         m_ReadPos += 1 + count * 4;
         return true;
     }
+    const uint8_t* at = m_ReadPos;
     uint32_t found = TakeTag();
     bool accepted = found == tag;
     if (found == VALTYPE_GxVector4) {
@@ -259,6 +268,7 @@ bool GxContentBinaryReader::ReadWords(uint8_t tag, void* words, uint32_t count) 
     }
     if (!accepted) {
         CountError("%s/ValueType Isn't %s\n", m_ClassName, GxContentValueTypeName(tag));
+        SkipMismatch(at);
         return false;
     }
     // Every stored word is attempted, so a value cut short counts one overrun per
@@ -360,9 +370,11 @@ bool GxContentBinaryReader::SkipBytes(size_t count) {
 // The bytes of a string value, up to its first zero byte. The length is checked
 // against what remains before anything is copied.
 bool GxContentBinaryReader::ReadText(std::string* text, uint32_t* tag) {
+    const uint8_t* at = m_ReadPos;
     *tag = TakeTag();
     if (*tag != VALTYPE_GxStringSJIS && *tag != VALTYPE_GxStringUTF8) {
         CountError("%s/ValueType Isn't VALTYPE_GxStringSJIS or VALTYPE_GxStringUTF8\n", m_ClassName);
+        SkipMismatch(at);
         return false;
     }
     uint32_t length = 0;

@@ -179,6 +179,8 @@ private:
     uint32_t TakeTag();
     // Takes the tag and counts the type error when it is not `tag`.
     bool TakeExpectedTag(uint8_t tag);
+    // After a type error at `at`: the whole value skipped when mismatches are skipped.
+    void SkipMismatch(const uint8_t* at);
     bool ReadWords(uint8_t tag, void* words, uint32_t count);
     bool ReadText(std::string* text, uint32_t* tag);
     bool SkipBytes(size_t count);

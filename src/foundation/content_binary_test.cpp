@@ -177,6 +177,31 @@ TEST(ContentBinaryReaderTest, WrongTypeCountsAnErrorAndConsumesTheTag) {
     EXPECT_EQ(in->PeekType(), 0);
 }
 
+TEST(ContentBinaryReaderTest, WithMismatchesSkippedAWrongTypeLeavesTheStreamInStep) {
+    GxTestLogCapture log;
+    GxTestContentSource in(kBinary, GxTestBinaryRecords([](auto& w) {
+                               w.WriteS32("", 7);
+                               w.WriteString("", u"name");
+                               w.WriteVector3("", GxVector3{1, 2, 3});
+                               w.WriteBool("", true);
+                               w.WriteS32("", 9);
+                           }));
+    in->SetSkipMismatches(true);
+    bool b = false;
+    float f = 3.0f;
+    GxMatrix m;
+    EXPECT_FALSE(in->ReadBool("", &b));    // an S32
+    EXPECT_FALSE(in->ReadF32("", &f));     // a string
+    EXPECT_FALSE(in->ReadMatrix("", &m));  // a vector
+    EXPECT_EQ(in->GetStringA(""), "");     // a Bool
+    EXPECT_EQ(in->GetS32(""), 9) << "still in step";
+    EXPECT_TRUE(in->IsEnd());
+    EXPECT_FALSE(b);
+    EXPECT_EQ(f, 3.0f);
+    EXPECT_EQ(in->GetErrorCount(), 4);
+    EXPECT_EQ(log.Errors().size(), 4u);
+}
+
 TEST(ContentBinaryReaderTest, FailedValueReadsReturnTheirDefaults) {
     std::string s32 = GxTestBinaryRecords([](auto& w) { w.WriteS32("", 1); });
     {

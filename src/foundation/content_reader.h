@@ -168,6 +168,12 @@ public:
     virtual bool IsEnd() = 0;
     // Skips one value or one bracket (a ListBegin without its elements).
     virtual bool SkipValue() = 0;
+    // With this on, a read of the wrong kind (counted and reported as ever)
+    // also skips the value it met, so reading goes on in step with the next
+    // one: what the save files' readers want. Off, a binary reader takes the
+    // payload of the mismatching value for the next tag. The text forms read
+    // a line per value and stay in step either way.
+    void SetSkipMismatches(bool skip) { m_SkipMismatches = skip; }
 
 protected:
     // Counts one failure and logs the message when this reader reports errors.
@@ -181,6 +187,7 @@ protected:
     bool m_ReportErrors = false;
     int32_t m_ErrorCount = 0;
     int32_t m_CheckNames = 1;
+    bool m_SkipMismatches = false;
 };
 
 // Passes over everything up to the end of the stratum the reader is in (nested

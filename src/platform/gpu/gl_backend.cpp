@@ -31,7 +31,9 @@ GLuint CreateTextureObject(GxGpuCore& core, const GxGlFormat& format, uint32_t l
 }
 
 void UploadDirtyLocked(GxGpuCore& core, GxGpuSurfaceData& d, const GxGlImage& image) {
-    if (!d.hasDirty || d.locked || d.cpu.empty()) return;
+    // Kept work draws with the pixels of its moment; what changed since goes
+    // up at the next use outside it.
+    if (!d.hasDirty || d.locked || d.cpu.empty() || core.replaying) return;
     // Draws kept back may still read the old pixels.
     core.BeginOtherGlWork();
     const uint32_t bpp = GxGpuFormatBytesPerPixel(d.desc.format);
@@ -219,6 +221,39 @@ void GxGpuBackend::MarkGpuWritten(GxGpuSurface& surface) {
     std::lock_guard<std::mutex> lock(MutexOf(surface));
     GxGpuSurfaceData& d = *surface.m_Data;
     if (!d.cpuIsCopy) d.gpuNewer = true;
+    // Kept work that frame comparison runs again changes nothing it has not
+    // accounted for already.
+    if (!surface.m_Core->replaying) BumpVersion(surface);
+}
+
+uint64_t GxGpuNextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
+uint64_t GxGpuBackend::SerialOf(const GxGpuTexture& texture) {
+    return texture.m_Data->serial;
+}
+
+uint64_t GxGpuBackend::VersionOf(const GxGpuSurface& surface) {
+    return surface.m_Container ? surface.m_Container->m_Data->version.load() : surface.m_Data->version.load();
+}
+
+uint64_t GxGpuBackend::VersionOf(const GxGpuTexture& texture) {
+    return texture.m_Data->version.load();
+}
+
+void GxGpuBackend::BumpVersion(GxGpuSurface& surface) {
+    if (surface.m_Container) {
+        ++surface.m_Container->m_Data->version;
+    } else {
+        ++surface.m_Data->version;
+    }
+}
+
+GxGpuSurface* GxGpuBackend::LevelOf(const GxGpuTexture& texture, uint32_t level) {
+    const auto& levels = texture.m_Data->levels;
+    return level < levels.size() ? levels[level].get() : nullptr;
 }
 
 void GxGpuBackend::AttachColor(GLenum target, GLenum attachment, const GxGlImage& image) {

@@ -218,6 +218,19 @@ void GxGlRenderer::MarkTargetsWritten() {
     m_TargetsMarked = true;
 }
 
+void GxGlRenderer::SetScissor(const GxGpuRect* rect) {
+    const bool same = rect
+                          ? m_Scissor && rect->left == m_ScissorRect.left && rect->top == m_ScissorRect.top &&
+                                rect->right == m_ScissorRect.right && rect->bottom == m_ScissorRect.bottom
+                          : !m_Scissor;
+    if (same) return;
+    Flush();
+    m_Scissor = rect != nullptr;
+    if (rect) m_ScissorRect = *rect;
+    // Applied with the rest of the state before the next draw.
+    m_Lost = true;
+}
+
 // ---------------------------------------------------------------------------
 // State
 
@@ -313,7 +326,13 @@ bool GxGlRenderer::Apply(const GLuint textures[], uint32_t units, GLuint program
         apply |= kGroupsOtherWorkTouches;
         glBindVertexArray(m_Vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        if (m_Scissor) {
+            glScissor(m_ScissorRect.left, m_ScissorRect.top, m_ScissorRect.right - m_ScissorRect.left,
+                      m_ScissorRect.bottom - m_ScissorRect.top);
+        } else {
+            glScissor(0, 0, 1 << 15, 1 << 15);
+        }
         std::fill(std::begin(m_UnitTextures), std::end(m_UnitTextures), ~0u);
         m_CurrentProgram = ~0u;
         m_Lost = false;
@@ -401,6 +420,8 @@ GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t
         return kGxGpuOk;
     }
     Append(type, count, vertexCount, vertices, stride);
+    // Each draw is its own draw call: see the file's first comment.
+    Flush();
     return kGxGpuOk;
 }
 

@@ -2,15 +2,17 @@
 // into OpenGL state and draws vertices from user memory. Internal to the gpu
 // layer; the device owns one and calls it on its render thread.
 //
-// Batching. Consecutive draws under the same OpenGL state are kept back and
-// sent as one indexed draw: their vertices are copied into a CPU batch (fans,
-// strips and line strips become lists through the indices) and go to a
-// streaming buffer when the batch is sent. A batch is sent when the state a
-// draw needs differs from the state applied, when a program is set, and
-// whenever the layer is about to do other OpenGL work (uploads, copies,
-// clears, readbacks, deletions: GxGpuCore::BeginOtherGlWork), because that
-// work must see the kept draws done, and may change OpenGL state that
-// drawing then sets again.
+// One draw call per draw. A draw's vertices are copied into a CPU batch
+// (fans, strips and line strips become lists through the indices) and go to
+// a streaming buffer, under OpenGL state that is set only where it changed.
+// Draws are not merged into one draw call even under equal state: a software
+// rasterizer (Mesa's llvmpipe) decides per draw call whether its triangles
+// are filled as rectangles or as triangles, which rounds texture coordinates
+// differently, so a draw merged with others could get other pixels than the
+// same draw alone. Frame comparison (gpu_frame_recorder.h) draws parts of a
+// frame again and needs each draw's pixels to follow from the draw alone.
+// Before other OpenGL work (uploads, copies, clears, readbacks, deletions:
+// GxGpuCore::BeginOtherGlWork) drawing sets its state again afterwards.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -61,6 +63,9 @@ public:
     // Binds the device's render targets and depth-stencil surface for a
     // clear. False when OpenGL cannot combine them (reported).
     bool BindTargets();
+    // Draws from now on only inside the rectangle (null: everywhere); kept
+    // draws go first when it changes.
+    void SetScissor(const GxGpuRect* rect);
 
 private:
     struct Batch {
@@ -137,6 +142,8 @@ private:
     GLuint m_UnitTextures[16] = {};
     GLuint m_CurrentProgram = 0;
     uint32_t m_ActiveStages = 0;
+    bool m_Scissor = false;
+    GxGpuRect m_ScissorRect;
 
     Batch m_Batch;
 };

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/gpu/gl_renderer.h"
 #include "platform/gpu/gpu_format.h"
+#include "platform/gpu/gpu_frame_recorder.h"
+#include "platform/gpu/gpu_frame_region.h"
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_message.h"
 
@@ -47,15 +50,27 @@ uint32_t BlanksPerPresent(uint32_t interval) {
     }
 }
 
-bool IntersectRect(const GxGpuRect& a, const GxGpuRect& b, GxGpuRect* out) {
-    out->left = std::max(a.left, b.left);
-    out->top = std::max(a.top, b.top);
-    out->right = std::min(a.right, b.right);
-    out->bottom = std::min(a.bottom, b.bottom);
-    return out->left < out->right && out->top < out->bottom;
-}
-
 }  // namespace
+
+// The window's picture is lost when it is uncovered or takes a new size; SDL
+// calls this on the thread that gathers its events.
+int GxGpuWatchWindowEvents(void* device, SDL_Event* event) {
+    auto* d = static_cast<GxGpuDevice*>(device);
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != d->m_WindowId) return 1;
+    switch (event->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            d->InvalidateWindow();
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
 
 // ---------------------------------------------------------------------------
 // Creation and destruction
@@ -87,6 +102,10 @@ GxGpuResult GxGpuDevice::Initialize(std::shared_ptr<GxGlContext> context, GxGpuA
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     m_Renderer = std::make_unique<GxGlRenderer>(*this);
     m_Core->renderer = m_Renderer.get();
+    m_Recorder = std::make_unique<GxGpuFrameRecorder>(*this);
+    m_Core->recorder = m_Recorder.get();
+    m_WindowId = SDL_GetWindowID(SdlWindow(m_Window));
+    SDL_AddEventWatch(GxGpuWatchWindowEvents, this);
 
     m_SwapChain = GxGpuRef<GxGpuSwapChain>::Adopt(new GxGpuSwapChain(this));
     const GxGpuResult applied = ApplyParams(completed);
@@ -96,6 +115,10 @@ GxGpuResult GxGpuDevice::Initialize(std::shared_ptr<GxGlContext> context, GxGpuA
 }
 
 GxGpuDevice::~GxGpuDevice() {
+    if (m_WindowId != 0) SDL_DelEventWatch(GxGpuWatchWindowEvents, this);
+    // Work still kept is never drawn: the device goes.
+    if (m_Core) m_Core->recorder = nullptr;
+    m_Recorder.reset();
     ReleaseBindings();
     if (m_SwapChain) {
         m_SwapChain->m_Device = nullptr;
@@ -113,6 +136,7 @@ GxGpuDevice::~GxGpuDevice() {
         glDeleteFramebuffers(1, &m_Core->readFbo);
         glDeleteFramebuffers(1, &m_Core->drawFbo);
         if (m_ResolveTexture) glDeleteTextures(1, &m_ResolveTexture);
+        if (m_ScratchTexture) glDeleteTextures(1, &m_ScratchTexture);
     }
     m_Core->renderer = nullptr;
     m_Core->Close();
@@ -281,6 +305,9 @@ GxGpuResult GxGpuDevice::Reset(GxGpuPresentParams* params) {
         return result;
     }
     m_Core->BeginOtherGlWork();
+    // Kept work holds resources and the old frames say nothing of the new device.
+    m_Recorder->Forget();
+    m_ShowWhole = true;
     ReleaseBindings();
     const int32_t blockers = m_Core->resetBlockers.load();
     const bool chainHeld = m_SwapChain->GetRefCount() > 1 || m_SwapChain->m_BackBuffer->GetRefCount() > 1;
@@ -310,13 +337,13 @@ GxGpuResult GxGpuDevice::Present(const GxGpuRect* source, const GxGpuRect* dest,
     if (dirtyRegion || m_InScene) return kGxGpuErrInvalidCall;
     if (destWindow && destWindow != m_Window) return kGxGpuErrInvalidCall;
     const GxGpuSimulatedLoss loss = m_SimulatedLoss;
-    if (loss == GxGpuSimulatedLoss::DriverError) return kGxGpuErrDriverInternalError;
-    if (loss != GxGpuSimulatedLoss::None || m_NeedsReset) return kGxGpuErrDeviceLost;
+    if (loss != GxGpuSimulatedLoss::None || m_NeedsReset) {
+        // The frame's kept work is lost with the device.
+        m_Recorder->Forget();
+        m_ShowWhole = true;
+        return loss == GxGpuSimulatedLoss::DriverError ? kGxGpuErrDriverInternalError : kGxGpuErrDeviceLost;
+    }
     m_Core->BeginOtherGlWork();
-    return BlitToWindow(source, dest);
-}
-
-GxGpuResult GxGpuDevice::BlitToWindow(const GxGpuRect* source, const GxGpuRect* dest) {
     GxGpuSurface& backBuffer = *m_SwapChain->m_BackBuffer;
     const GxGpuSurfaceDesc& desc = GxGpuBackend::DataOf(backBuffer).desc;
     int drawableWidth = 0;
@@ -327,8 +354,34 @@ GxGpuResult GxGpuDevice::BlitToWindow(const GxGpuRect* source, const GxGpuRect* 
                : GxGpuRect{0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
     const GxGpuRect dst = dest ? *dest : GxGpuRect{0, 0, drawableWidth, drawableHeight};
     if (!GxGpuRectIsInside(src, desc.width, desc.height) || dst.left >= dst.right || dst.top >= dst.bottom) {
+        m_Recorder->RunKept();
         return kGxGpuErrInvalidCall;
     }
+    const bool changed = m_Recorder->EndFrame(&backBuffer);
+    m_FrameStats.damagedPixels += m_Recorder->TakeRedrawnPixels();
+    if (!changed && !WindowNeedsPicture(src, dst)) {
+        ++m_FrameStats.framesSkipped;
+        return kGxGpuOk;
+    }
+    const GxGpuResult result = BlitToWindow(src, dst, drawableHeight);
+    if (GxGpuSucceeded(result)) {
+        ++m_FrameStats.framesPresented;
+        m_ShowWhole = false;
+        m_ShownSource = src;
+        m_ShownDest = dst;
+    }
+    return result;
+}
+
+bool GxGpuDevice::WindowNeedsPicture(const GxGpuRect& source, const GxGpuRect& dest) {
+    auto same = [](const GxGpuRect& a, const GxGpuRect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    return m_ShowWhole || !same(source, m_ShownSource) || !same(dest, m_ShownDest);
+}
+
+GxGpuResult GxGpuDevice::BlitToWindow(const GxGpuRect& src, const GxGpuRect& dst, int drawableHeight) {
+    GxGpuSurface& backBuffer = *m_SwapChain->m_BackBuffer;
     GxGlImage image = GxGpuBackend::Sync(backBuffer);
     if (!image.IsValid()) return kGxGpuErrInvalidCall;
     GxGlImage resolved;
@@ -389,6 +442,7 @@ bool GxGpuDevice::ResolveInto(const GxGlImage& source, uint32_t* resolvedTexture
 
 void GxGpuDevice::Finish() {
     if (!CheckRenderThread("Finish")) return;
+    m_Recorder->RunKept();
     m_Core->BeginOtherGlWork();
     glFinish();
 }
@@ -464,6 +518,7 @@ uint32_t GxGpuDevice::RenderTargetCount() const {
 }
 
 void GxGpuDevice::MarkDirty(uint32_t groups) {
+    ++m_StateSerial;
     if (m_Renderer) m_Renderer->MarkDirty(groups);
 }
 
@@ -482,6 +537,21 @@ GxGpuResult GxGpuDevice::Clear(uint32_t rectCount, const GxGpuRect* rects, uint3
         }
         if ((flags & kGxGpuClearZBuffer) && !(z >= 0.0f && z <= 1.0f)) return kGxGpuErrInvalidCall;
     }
+    const GxGpuRect viewport{static_cast<int32_t>(m_Viewport.x), static_cast<int32_t>(m_Viewport.y),
+                             static_cast<int32_t>(m_Viewport.x + m_Viewport.width),
+                             static_cast<int32_t>(m_Viewport.y + m_Viewport.height)};
+    std::vector<GxGpuRect> areas;
+    const uint32_t count = rects ? rectCount : 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        const GxGpuRect area = GxGpuRectIntersect(rects ? rects[i] : viewport, viewport);
+        if (!GxGpuRectIsEmpty(area)) areas.push_back(area);
+    }
+    return m_Recorder->RecordClear(areas.data(), static_cast<uint32_t>(areas.size()), flags, color, z,
+                                   stencil);
+}
+
+GxGpuResult GxGpuDevice::ExecuteClear(const GxGpuRect* rects, uint32_t rectCount, uint32_t flags,
+                                      GxGpuColor color, float z, uint32_t stencil, const GxGpuRect* limit) {
     m_Core->BeginOtherGlWork();
     if (!m_Renderer->BindTargets()) return kGxGpuErrInvalidCall;
 
@@ -505,14 +575,10 @@ GxGpuResult GxGpuDevice::Clear(uint32_t rectCount, const GxGpuRect* rects, uint3
         glClearStencil(static_cast<GLint>(stencil & 0xFF));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    const GxGpuRect viewport{static_cast<int32_t>(m_Viewport.x), static_cast<int32_t>(m_Viewport.y),
-                             static_cast<int32_t>(m_Viewport.x + m_Viewport.width),
-                             static_cast<int32_t>(m_Viewport.y + m_Viewport.height)};
     glEnable(GL_SCISSOR_TEST);
-    const uint32_t count = rects ? rectCount : 1;
-    for (uint32_t i = 0; i < count; ++i) {
-        GxGpuRect area;
-        if (!IntersectRect(rects ? rects[i] : viewport, viewport, &area)) continue;
+    for (uint32_t i = 0; i < rectCount; ++i) {
+        const GxGpuRect area = limit ? GxGpuRectIntersect(rects[i], *limit) : rects[i];
+        if (GxGpuRectIsEmpty(area)) continue;
         glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top);
         glClear(mask);
     }

@@ -18,15 +18,21 @@
 // other operation belongs to the render thread and fails with
 // kGxGpuErrInvalidCall elsewhere.
 //
+// Frame comparison (gpu_frame_recorder.h), on by default, keeps each frame's
+// draws, clears and copies until Present, compares them with the previous
+// frame's and draws again only what changed; Present then shows nothing when
+// the picture did not change.
+//
 // GxGpuDevice by file: gpu_device.cpp (creation, scenes, clears, present,
 // reset, render targets and viewports), gpu_device_copy.cpp (stretch-rect,
 // readback, texture and surface updates), gpu_device_draw.cpp (states,
-// vertex formats and drawing).
+// vertex formats and drawing), gpu_frame_recorder.cpp (frame comparison).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gpu/gpu_adapter.h"
 #include "platform/gpu/gpu_caps.h"
@@ -38,8 +44,10 @@
 struct GxGpuCore;
 struct GxGlContext;
 struct GxGlImage;
+struct GxGlFormat;
 class GxGpuSystem;
 class GxGlRenderer;
+class GxGpuFrameRecorder;
 // A shader program of the shader layer (gpu_program.h); drawing uses it in
 // place of the fixed-function stages and transforms while it is set.
 class GxGpuProgram;
@@ -52,6 +60,13 @@ enum class GxGpuSimulatedLoss {
 };
 
 constexpr uint32_t kGxGpuMaxRenderTargets = 4;
+
+// What frame comparison did so far.
+struct GxGpuFrameStats {
+    uint64_t framesPresented = 0;  // Present calls that showed the back buffer
+    uint64_t framesSkipped = 0;    // Present calls that found the picture unchanged
+    uint64_t damagedPixels = 0;    // pixels drawn again at the ends of frames, over every target
+};
 
 class GxGpuDevice {
 public:
@@ -89,7 +104,8 @@ public:
 
     // Test hook: makes the device report a loss from now on, until Reset (or None).
     void SetSimulatedLoss(GxGpuSimulatedLoss loss);
-    // Waits until the GPU has finished all submitted work (benchmarks, captures).
+    // Runs the work kept for the end of the frame, unscissored, and waits
+    // until the GPU has finished it all (benchmarks, captures).
     void Finish();
 
     // --- scene
@@ -166,6 +182,25 @@ public:
     GxGpuResult SetProgram(GxGpuProgram* program);
     GxGpuProgram* GetProgram() const { return m_Program; }
 
+    // --- frame comparison (render thread; gpu_frame_recorder.h)
+
+    // Each frame's work is kept until Present (or until something reads or
+    // writes the pixels it uses). On (the default): the frame is compared
+    // with the previous one, and only what changed is drawn and shown. Off:
+    // every frame is drawn whole and shown. Readbacks see the whole current
+    // picture either way.
+    void SetFrameComparison(bool on);
+    bool GetFrameComparison() const;
+    // The window lost its picture: the next Present shows the back buffer,
+    // changed or not. Exposure and size events of the device window do this
+    // by themselves.
+    void InvalidateWindow();
+    GxGpuFrameStats GetFrameStats() const { return m_FrameStats; }
+    // The pixels of a render target (or back buffer) that the last frame
+    // changed, as disjoint rectangles; false when comparison is off or the
+    // last frame did not use it.
+    bool GetLastFrameDamage(const GxGpuSurface* surface, std::vector<GxGpuRect>* rects) const;
+
     // --- drawing (render thread)
 
     // The flexible vertex format of the vertices drawn next (gpu_vertex_format.h);
@@ -183,6 +218,7 @@ private:
     friend class GxGpuSystem;
     friend class GxGpuSwapChain;
     friend class GxGlRenderer;
+    friend class GxGpuFrameRecorder;
 
     GxGpuDevice();
     GxGpuResult Initialize(std::shared_ptr<GxGlContext> context, GxGpuAdapterProvider* provider,
@@ -193,8 +229,19 @@ private:
     bool CheckRenderThread(const char* operation) const;
     void MarkDirty(uint32_t groups);
     uint32_t RenderTargetCount() const;
-    GxGpuResult BlitToWindow(const GxGpuRect* source, const GxGpuRect* dest);
     bool ResolveInto(const GxGlImage& source, uint32_t* resolvedTexture, GxGlImage* resolved);
+    // The work of Clear and StretchRect, checks done, inside `limit` when given.
+    GxGpuResult ExecuteClear(const GxGpuRect* rects, uint32_t rectCount, uint32_t flags, GxGpuColor color,
+                             float z, uint32_t stencil, const GxGpuRect* limit);
+    GxGpuResult ExecuteStretchRect(GxGpuSurface* source, const GxGpuRect& sourceRect, GxGpuSurface* dest,
+                                   const GxGpuRect& destRect, GxGpuTextureFilter filter,
+                                   const GxGpuRect* limit);
+    // Whether Present must show the back buffer although nothing changed.
+    bool WindowNeedsPicture(const GxGpuRect& source, const GxGpuRect& dest);
+    GxGpuResult BlitToWindow(const GxGpuRect& source, const GxGpuRect& dest, int drawableHeight);
+    // A texture of at least this size in the format, for copies in two steps.
+    uint32_t ScratchTexture(const GxGlFormat& format, uint32_t width, uint32_t height);
+    friend int GxGpuWatchWindowEvents(void* device, union SDL_Event* event);
 
     std::shared_ptr<GxGlContext> m_Context;
     std::shared_ptr<GxGpuCore> m_Core;
@@ -220,6 +267,15 @@ private:
     uint64_t m_DrawCallCount = 0;
     std::atomic<GxGpuSimulatedLoss> m_SimulatedLoss{GxGpuSimulatedLoss::None};
 
+    // Frame comparison.
+    std::unique_ptr<GxGpuFrameRecorder> m_Recorder;
+    uint64_t m_StateSerial = 0;  // counts changes of the stored state
+    std::atomic<bool> m_ShowWhole{true};
+    GxGpuRect m_ShownSource;
+    GxGpuRect m_ShownDest;
+    GxGpuFrameStats m_FrameStats;
+    uint32_t m_WindowId = 0;
+
     // OpenGL objects of the render thread.
     std::unique_ptr<GxGlRenderer> m_Renderer;
     uint32_t m_RenderFbo = 0;
@@ -227,4 +283,8 @@ private:
     uint32_t m_ResolveWidth = 0;
     uint32_t m_ResolveHeight = 0;
     uint32_t m_ResolveFormat = 0;
+    uint32_t m_ScratchTexture = 0;
+    uint32_t m_ScratchWidth = 0;
+    uint32_t m_ScratchHeight = 0;
+    uint32_t m_ScratchFormat = 0;
 };

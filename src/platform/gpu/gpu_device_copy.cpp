@@ -4,8 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gpu/gl_renderer.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_format.h"
+#include "platform/gpu/gpu_frame_recorder.h"
+#include "platform/gpu/gpu_frame_region.h"
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_message.h"
 
@@ -60,7 +63,8 @@ size_t OffsetOf(const GxGpuSurfaceData& d, int32_t x, int32_t y) {
 
 // Writes a rectangle of CPU rows into a default-pool surface: into its CPU
 // copy when it keeps one (dynamic textures), else into its GPU copy.
-void WriteRect(GxGpuSurface& dest, const GxGpuRect& area, const uint8_t* rows, uint32_t pitch) {
+void WriteRect(GxGpuCore& core, GxGpuSurface& dest, const GxGpuRect& area, const uint8_t* rows,
+               uint32_t pitch) {
     GxGpuSurfaceData& d = GxGpuBackend::DataOf(dest);
     if (d.cpuIsCopy) {
         std::lock_guard<std::mutex> lock(GxGpuBackend::MutexOf(dest));
@@ -68,8 +72,11 @@ void WriteRect(GxGpuSurface& dest, const GxGpuRect& area, const uint8_t* rows, u
         CopyRows(rows, pitch, d.cpu.data() + OffsetOf(d, area.left, area.top), d.pitch, rowBytes,
                  static_cast<uint32_t>(area.bottom - area.top));
         GxGpuRectUnion(&d.dirty, &d.hasDirty, area);
+        GxGpuBackend::BumpVersion(dest);
         return;
     }
+    // Draws kept back in a batch may still read the old pixels.
+    core.BeginOtherGlWork();
     const GxGlImage image = GxGpuBackend::Sync(dest);
     GxGpuBackend::Upload(image, area, rows, pitch);
     GxGpuBackend::MarkGpuWritten(dest);
@@ -194,10 +201,8 @@ GxGpuResult GxGpuDevice::StretchRect(GxGpuSurface* source, const GxGpuRect* sour
                                      const GxGpuRect* destRect, GxGpuTextureFilter filter) {
     if (!CheckRenderThread("StretchRect") || !source || !dest || source == dest) return kGxGpuErrInvalidCall;
     if (source->m_Core != m_Core || dest->m_Core != m_Core) return kGxGpuErrInvalidCall;
-    GLenum glFilter = GL_NEAREST;
-    if (filter == GxGpuTextureFilter::Linear) {
-        glFilter = GL_LINEAR;
-    } else if (filter != GxGpuTextureFilter::None && filter != GxGpuTextureFilter::Point) {
+    if (filter != GxGpuTextureFilter::Linear && filter != GxGpuTextureFilter::None &&
+        filter != GxGpuTextureFilter::Point) {
         return kGxGpuErrInvalidCall;
     }
     const GxGpuSurfaceDesc& s = GxGpuBackend::DataOf(*source).desc;
@@ -215,7 +220,17 @@ GxGpuResult GxGpuDevice::StretchRect(GxGpuSurface* source, const GxGpuRect* sour
     const bool sameSize =
         src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
     if (GxGpuSampleCount(s) != 0 && (!sameSize || s.format != d.format)) return kGxGpuErrInvalidCall;
+    return m_Recorder->RecordCopy(source, src, dest, dst, filter);
+}
 
+GxGpuResult GxGpuDevice::ExecuteStretchRect(GxGpuSurface* source, const GxGpuRect& src, GxGpuSurface* dest,
+                                            const GxGpuRect& dst, GxGpuTextureFilter filter,
+                                            const GxGpuRect* limit) {
+    const GLenum glFilter = filter == GxGpuTextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
+    const bool sameSize =
+        src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
+    // Draws kept back in a batch come first: they may draw into the source.
+    m_Core->BeginOtherGlWork();
     GxGlImage from = GxGpuBackend::Sync(*source);
     const GxGlImage to = GxGpuBackend::Sync(*dest);
     if (!from.IsValid() || !to.IsValid()) return kGxGpuErrInvalidCall;
@@ -229,12 +244,57 @@ GxGpuResult GxGpuDevice::StretchRect(GxGpuSurface* source, const GxGpuRect* sour
     GxGpuBackend::AttachColor(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, from);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Core->drawFbo);
-    GxGpuBackend::AttachColor(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, to);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glBlitFramebuffer(src.left, src.top, src.right, src.bottom, dst.left, dst.top, dst.right, dst.bottom,
-                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : glFilter);
+    const GxGpuRect part = limit ? GxGpuRectIntersect(dst, *limit) : dst;
+    if (GxGpuRectIsEmpty(part)) return kGxGpuOk;
+    if (limit && !sameSize) {
+        // A scaled copy cut by a scissor does not sample exactly as the whole
+        // copy does: the whole copy goes to scratch, and the part from there.
+        const GLint w = dst.right - dst.left;
+        const GLint h = dst.bottom - dst.top;
+        GxGlImage scratch = to;
+        scratch.renderbuffer = 0;
+        scratch.level = 0;
+        scratch.width = static_cast<uint32_t>(w);
+        scratch.height = static_cast<uint32_t>(h);
+        scratch.texture = ScratchTexture(*to.format, scratch.width, scratch.height);
+        GxGpuBackend::AttachColor(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, scratch);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glBlitFramebuffer(src.left, src.top, src.right, src.bottom, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                          glFilter);
+        GxGpuBackend::AttachColor(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, scratch);
+        GxGpuBackend::AttachColor(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, to);
+        glBlitFramebuffer(part.left - dst.left, part.top - dst.top, part.right - dst.left,
+                          part.bottom - dst.top, part.left, part.top, part.right, part.bottom,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        GxGpuBackend::AttachColor(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, to);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        if (limit) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(part.left, part.top, part.right - part.left, part.bottom - part.top);
+        }
+        glBlitFramebuffer(src.left, src.top, src.right, src.bottom, dst.left, dst.top, dst.right, dst.bottom,
+                          GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : glFilter);
+        if (limit) glDisable(GL_SCISSOR_TEST);
+    }
     GxGpuBackend::MarkGpuWritten(*dest);
     return kGxGpuOk;
+}
+
+GLuint GxGpuDevice::ScratchTexture(const GxGlFormat& format, uint32_t width, uint32_t height) {
+    if (m_ScratchTexture == 0 || m_ScratchWidth < width || m_ScratchHeight < height ||
+        m_ScratchFormat != format.internalFormat) {
+        if (m_ScratchTexture == 0) glGenTextures(1, &m_ScratchTexture);
+        m_ScratchWidth = std::max(m_ScratchWidth, width);
+        m_ScratchHeight = std::max(m_ScratchHeight, height);
+        m_ScratchFormat = format.internalFormat;
+        GxGpuBackend::BindForUpload(m_ScratchTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.internalFormat),
+                     static_cast<GLsizei>(m_ScratchWidth), static_cast<GLsizei>(m_ScratchHeight), 0,
+                     format.dataFormat, format.dataType, nullptr);
+    }
+    return m_ScratchTexture;
 }
 
 GxGpuResult GxGpuDevice::GetRenderTargetData(GxGpuSurface* renderTarget, GxGpuSurface* dest) {
@@ -247,6 +307,8 @@ GxGpuResult GxGpuDevice::GetRenderTargetData(GxGpuSurface* renderTarget, GxGpuSu
         d.desc.height != s.height || d.desc.format != s.format) {
         return kGxGpuErrInvalidCall;
     }
+    // Work kept for the end of the frame that draws into it runs first.
+    m_Core->BeforeAccess(*renderTarget);
     const GxGlImage image = GxGpuBackend::Sync(*renderTarget);
     if (!image.IsValid()) return kGxGpuErrInvalidCall;
     std::lock_guard<std::mutex> lock(GxGpuBackend::MutexOf(*dest));
@@ -271,9 +333,10 @@ GxGpuResult GxGpuDevice::UpdateSurface(GxGpuSurface* source, const GxGpuRect* so
         return kGxGpuErrInvalidCall;
     }
     if (dest->IsLocked()) return kGxGpuErrInvalidCall;
+    m_Core->BeforeAccess(*dest);
     std::lock_guard<std::mutex> lock(GxGpuBackend::MutexOf(*source));
     if (s.locked) return kGxGpuErrInvalidCall;
-    WriteRect(*dest, area, s.cpu.data() + OffsetOf(s, src.left, src.top), s.pitch);
+    WriteRect(*m_Core, *dest, area, s.cpu.data() + OffsetOf(s, src.left, src.top), s.pitch);
     return kGxGpuOk;
 }
 
@@ -288,6 +351,7 @@ GxGpuResult GxGpuDevice::UpdateTexture(GxGpuTexture* source, GxGpuTexture* dest)
         !GxGpuBackend::IsBackendSurface(*to[0])) {
         return kGxGpuErrInvalidCall;
     }
+    m_Core->BeforeAccess(*dest);
     std::lock_guard<std::mutex> lock(source->m_Data->mutex);
     for (const auto& level : from) {
         if (GxGpuBackend::DataOf(*level).locked) return kGxGpuErrInvalidCall;
@@ -295,7 +359,8 @@ GxGpuResult GxGpuDevice::UpdateTexture(GxGpuTexture* source, GxGpuTexture* dest)
     for (size_t level = 0; level < to.size(); ++level) {
         GxGpuSurfaceData& sd = GxGpuBackend::DataOf(*from[level]);
         if (!sd.hasDirty) continue;
-        WriteRect(*to[level], sd.dirty, sd.cpu.data() + OffsetOf(sd, sd.dirty.left, sd.dirty.top), sd.pitch);
+        WriteRect(*m_Core, *to[level], sd.dirty, sd.cpu.data() + OffsetOf(sd, sd.dirty.left, sd.dirty.top),
+                  sd.pitch);
         sd.hasDirty = false;
     }
     return kGxGpuOk;

@@ -6,6 +6,7 @@
 
 #include "platform/gpu/gl_renderer.h"
 #include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_frame_recorder.h"
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_message.h"
 
@@ -60,6 +61,7 @@ GxGpuResult GxGpuDevice::SetSamplerState(uint32_t sampler, uint32_t type, uint32
     if (!m_States.GetSamplerState(sampler, type, &old)) return kGxGpuErrInvalidCall;
     if (old != value) {
         m_States.SetSamplerState(sampler, type, value);
+        ++m_StateSerial;
         if (m_Renderer) m_Renderer->MarkSamplerDirty(sampler);
     }
     return kGxGpuOk;
@@ -155,5 +157,6 @@ GxGpuResult GxGpuDevice::DrawPrimitiveUP(GxGpuPrimitiveType type, uint32_t primi
     }
     // A lost device draws nothing and says nothing, as Direct3D's does.
     if (m_SimulatedLoss != GxGpuSimulatedLoss::None || m_NeedsReset) return kGxGpuOk;
-    return m_Renderer->Draw(type, primitiveCount, vertexCount, static_cast<const uint8_t*>(vertices), stride);
+    return m_Recorder->RecordDraw(type, primitiveCount, vertexCount, static_cast<const uint8_t*>(vertices),
+                                  stride);
 }

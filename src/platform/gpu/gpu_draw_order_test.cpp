@@ -131,16 +131,7 @@ public:
     bool Build(float width, float height) {
         m_Width = width;
         m_Height = height;
-        m_Program = GxGlBuildProgram("swap_test", "#version 330 core\n",
-                                     "layout(location = 0) in vec4 a_Position;\n"
-                                     "layout(location = 5) in vec4 a_TexCoord0;\n"
-                                     "uniform vec2 u_Size;\n"
-                                     "out vec2 v_Uv;\n"
-                                     "void main() {\n"
-                                     "    vec2 p = (a_Position.xy + 0.5) / u_Size;\n"
-                                     "    gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, 0.0, 1.0);\n"
-                                     "    v_Uv = a_TexCoord0.xy;\n"
-                                     "}\n",
+        m_Program = GxGlBuildProgram("swap_test", "#version 330 core\n", kGxGpuTestPixelVertexShader,
                                      "uniform sampler2D u_Texture;\n"
                                      "in vec2 v_Uv;\n"
                                      "out vec4 o_Color;\n"

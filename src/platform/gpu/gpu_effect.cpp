@@ -19,6 +19,7 @@ public:
     GxGpuEffectProgram(GxGpuDevice* device, std::string file, const GxGpuEffectPool* pool)
         : m_Device(device), m_File(std::move(file)), m_Pool(pool) {}
     ~GxGpuEffectProgram() override {
+        ReleaseKeptDraws();
         if (m_Program && m_Device->IsRenderThread()) glDeleteProgram(m_Program);
     }
     bool Build() {
@@ -36,16 +37,41 @@ public:
         GxGlPixelToClip(viewport, pixelToClip);
         glUniform4fv(glGetUniformLocation(m_Program, "u_PixelToClip"), 1, pixelToClip);
         glUniform1i(glGetUniformLocation(m_Program, "u_Texture"), 0);
-        for (const char* name : {"ParamSourceTextureSize", "ParamD2U"}) {
-            float value[4] = {0, 0, 0, 0};
-            m_Pool->GetValue(name, value, sizeof value);
-            const GLint at = glGetUniformLocation(m_Program, name);
-            if (at >= 0) glUniform4fv(at, 1, value);
+        float values[kValueCount * 4];
+        if (m_Captured.size() == sizeof values) {
+            std::memcpy(values, m_Captured.data(), sizeof values);
+        } else {
+            ReadValues(values);
+        }
+        for (size_t i = 0; i < kValueCount; ++i) {
+            const GLint at = glGetUniformLocation(m_Program, kValueNames[i]);
+            if (at >= 0) glUniform4fv(at, 1, values + i * 4);
         }
         return true;
     }
+    // Frame comparison: the pool's values are everything Use() takes from
+    // outside the device.
+    bool CaptureParameters(std::vector<uint8_t>* out) const override {
+        float values[kValueCount * 4];
+        ReadValues(values);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(values);
+        out->assign(bytes, bytes + sizeof values);
+        return true;
+    }
+    void RestoreParameters(const std::vector<uint8_t>& captured) override { m_Captured = captured; }
 
 private:
+    static constexpr size_t kValueCount = 2;
+    static constexpr const char* kValueNames[kValueCount] = {"ParamSourceTextureSize", "ParamD2U"};
+
+    void ReadValues(float* values) const {
+        for (size_t i = 0; i < kValueCount; ++i) {
+            std::fill(values + i * 4, values + i * 4 + 4, 0.0f);
+            m_Pool->GetValue(kValueNames[i], values + i * 4, 4 * sizeof(float));
+        }
+    }
+
+    std::vector<uint8_t> m_Captured;
     GxGpuDevice* m_Device;
     std::string m_File;
     const GxGpuEffectPool* m_Pool;

@@ -35,6 +35,11 @@ struct GxGlContext {
 };
 
 class GxGlRenderer;
+class GxGpuFrameRecorder;
+
+// A number for each surface, texture and shader program, never given twice,
+// by which frame comparison knows them across frames.
+uint64_t GxGpuNextSerial();
 
 // What the device and its resources share. Resources keep it alive, so a
 // resource released after its device only finds the core closed.
@@ -48,6 +53,12 @@ struct GxGpuCore {
     // The device's drawing, which keeps draws back to send them in batches
     // (render thread; null while there is none).
     GxGlRenderer* renderer = nullptr;
+    // Frame comparison, which keeps a frame's work back until its end
+    // (render thread; null while off).
+    GxGpuFrameRecorder* recorder = nullptr;
+    // True while kept work runs: uploads wait, so that it draws with the
+    // pixels its textures had when it was recorded.
+    bool replaying = false;
 
     bool IsRenderThread() const { return std::this_thread::get_id() == renderThread; }
 
@@ -55,6 +66,11 @@ struct GxGpuCore {
     // (uploads, copies, clears, readbacks, deletions): the kept draws are sent
     // first, and drawing sets its OpenGL state again afterwards.
     void BeginOtherGlWork();
+    // Called on any thread, holding no resource lock, before a resource's
+    // pixels are read back, written or uploaded outside drawing: kept work
+    // that uses it runs first (gpu_frame_recorder.h).
+    void BeforeAccess(const GxGpuSurface& surface);
+    void BeforeAccess(const GxGpuTexture& texture);
 
     // OpenGL names of freed objects, deleted by the render thread at its next
     // device call. After Close the names are dropped: the context is gone.
@@ -75,6 +91,8 @@ struct GxGpuTextureData {
     std::mutex mutex;  // guards every level and the OpenGL name
     std::vector<std::unique_ptr<GxGpuSurface>> levels;
     GLuint glTexture = 0;
+    uint64_t serial = GxGpuNextSerial();
+    std::atomic<uint64_t> version{0};  // counts changes of any level's pixels
 };
 
 // The pixels and state of one surface. The mutex that guards it is its own for
@@ -98,6 +116,10 @@ struct GxGpuSurfaceData {
     GLuint glTexture = 0;
     GLuint glRenderbuffer = 0;
     std::mutex ownMutex;
+    uint64_t serial = GxGpuNextSerial();
+    // Counts changes of the pixels (locks, copies, drawing, clears); a level
+    // counts on its texture's.
+    std::atomic<uint64_t> version{0};
 };
 
 // Where a surface lives in OpenGL, as the render thread binds it.
@@ -134,6 +156,14 @@ public:
 
     // Marks that the GPU copy was drawn into: a staging copy is now stale.
     static void MarkGpuWritten(GxGpuSurface& surface);
+
+    // Identity and content version, for frame comparison.
+    static uint64_t SerialOf(const GxGpuSurface& surface) { return surface.m_Data->serial; }
+    static uint64_t SerialOf(const GxGpuTexture& texture);
+    static uint64_t VersionOf(const GxGpuSurface& surface);
+    static uint64_t VersionOf(const GxGpuTexture& texture);
+    static void BumpVersion(GxGpuSurface& surface);
+    static GxGpuSurface* LevelOf(const GxGpuTexture& texture, uint32_t level);
 
     // Binds a texture on the unit kept for uploads, away from drawing's units.
     static void BindForUpload(GLuint texture);

@@ -124,6 +124,9 @@ GxGpuResult GxGpuSurface::LockRect(GxGpuLockedRect* locked, const GxGpuRect* rec
     const GxGpuRect area = rect ? *rect : WholeRect(d.desc);
     if (!GxGpuRectIsInside(area, d.desc.width, d.desc.height)) return kGxGpuErrInvalidCall;
 
+    // Drawing kept back for the end of the frame that uses this surface runs
+    // first, so that the lock sees it.
+    if (!d.cpuIsCopy && m_Core->IsRenderThread()) m_Core->BeforeAccess(*this);
     std::lock_guard<std::mutex> lock(GxGpuBackend::MutexOf(*this));
     if (d.locked) return kGxGpuErrInvalidCall;
     if (!d.cpuIsCopy) {
@@ -157,6 +160,7 @@ GxGpuResult GxGpuSurface::UnlockRect() {
     if ((d.lockFlags & (kGxGpuLockReadOnly | kGxGpuLockNoDirtyUpdate)) == 0) {
         GxGpuRectUnion(&d.dirty, &d.hasDirty, d.lockRect);
     }
+    if ((d.lockFlags & kGxGpuLockReadOnly) == 0) GxGpuBackend::BumpVersion(*this);
     return kGxGpuOk;
 }
 
@@ -166,6 +170,7 @@ void GxGpuSurface::PreLoad() {
         return;
     }
     if (m_Core->IsRenderThread() && !m_Core->IsClosed() && GxGpuBackend::IsBackendSurface(*this)) {
+        m_Core->BeforeAccess(*this);
         GxGpuBackend::Sync(*this);
     }
 }
@@ -247,6 +252,7 @@ void GxGpuTexture::PreLoad() {
         !GxGpuBackend::IsBackendSurface(*m_Data->levels[0])) {
         return;
     }
+    m_Core->BeforeAccess(*this);
     std::lock_guard<std::mutex> lock(m_Data->mutex);
     GxGpuBackend::SyncTextureLocked(*this);
 }

@@ -162,3 +162,21 @@ bool GxGpuStateBlock::GetTransform(uint32_t index, GxGpuMatrix* matrix) const {
     *matrix = m_Transforms[index];
     return true;
 }
+
+void GxGpuStateBlock::GetDrawingStates(GxGpuDrawingStates* out) const {
+    out->renderStates = m_RenderStates;
+    out->stageStates = m_StageStates;
+    out->samplerStates = m_SamplerStates;
+    out->world = m_Transforms[kGxGpuTsWorld];
+    out->view = m_Transforms[kGxGpuTsView];
+    out->projection = m_Transforms[kGxGpuTsProjection];
+}
+
+void GxGpuStateBlock::SetDrawingStates(const GxGpuDrawingStates& in) {
+    m_RenderStates = in.renderStates;
+    m_StageStates = in.stageStates;
+    m_SamplerStates = in.samplerStates;
+    m_Transforms[kGxGpuTsWorld] = in.world;
+    m_Transforms[kGxGpuTsView] = in.view;
+    m_Transforms[kGxGpuTsProjection] = in.projection;
+}

@@ -24,6 +24,16 @@ struct GxGpuMatrix {
     float m[4][4];
 };
 
+// What drawing reads of the stored state, as one plain record: render,
+// texture-stage and sampler states, and the world, view and projection
+// transforms (frame recording keeps one for each change of state).
+struct GxGpuDrawingStates {
+    std::array<uint32_t, kGxGpuRenderStateCount> renderStates;
+    std::array<std::array<uint32_t, kGxGpuTextureStageStateCount>, kGxGpuTextureStageCount> stageStates;
+    std::array<std::array<uint32_t, kGxGpuSamplerStateCount>, kGxGpuSamplerCount> samplerStates;
+    GxGpuMatrix world, view, projection;
+};
+
 class GxGpuStateBlock {
 public:
     // Start values as after device creation or reset; autoDepthStencil decides
@@ -40,6 +50,9 @@ public:
     bool GetSamplerState(uint32_t sampler, uint32_t type, uint32_t* value) const;
     bool SetTransform(uint32_t index, const GxGpuMatrix& matrix);
     bool GetTransform(uint32_t index, GxGpuMatrix* matrix) const;
+
+    void GetDrawingStates(GxGpuDrawingStates* out) const;
+    void SetDrawingStates(const GxGpuDrawingStates& in);
 
     // Unchecked reads for the layer's own drawing, which passes known numbers.
     uint32_t Rs(uint32_t state) const { return m_RenderStates[state]; }

@@ -9,6 +9,17 @@
 static_assert(sizeof(GxGpuTestScreenVertex) == 32);
 static_assert(sizeof(GxGpuTestWorldVertex) == 28);
 
+const char* const kGxGpuTestPixelVertexShader =
+    "layout(location = 0) in vec4 a_Position;\n"
+    "layout(location = 5) in vec4 a_TexCoord0;\n"
+    "uniform vec2 u_Size;\n"
+    "out vec2 v_Uv;\n"
+    "void main() {\n"
+    "    vec2 p = (a_Position.xy + 0.5) / u_Size;\n"
+    "    gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, 0.0, 1.0);\n"
+    "    v_Uv = a_TexCoord0.xy;\n"
+    "}\n";
+
 GxGpuTestQuad GxGpuTestSprite(float left, float top, float right, float bottom, uint32_t diffuse,
                               uint32_t specular, float u0, float v0, float u1, float v1) {
     const float l = left - 0.5f;
@@ -35,7 +46,7 @@ GxGpuTestQuad GxGpuTestSprite(float left, float top, float right, float bottom, 
 }
 
 void GxGpuDrawFixture::SetUp() {
-    m_Test = GxGpuTestDevice::Create(64, 64);
+    m_Test = GxGpuTestDevice::Create(m_WindowWidth, m_WindowHeight);
     ASSERT_NE(m_Test, nullptr);
 }
 

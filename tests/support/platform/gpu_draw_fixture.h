@@ -39,6 +39,11 @@ GxGpuTestQuad GxGpuTestSprite(float left, float top, float right, float bottom, 
                               uint32_t specular = 0, float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f,
                               float v1 = 1.0f);
 
+// The vertex stage of test shader programs: pixel positions in a target of
+// u_Size pixels, moved by half a pixel as the layer moves them, and
+// coordinate pair 0 passed on as v_Uv.
+extern const char* const kGxGpuTestPixelVertexShader;
+
 // Each 8-bit channel within the tolerance (blending and filtering round).
 ::testing::AssertionResult GxGpuColorNear(uint32_t actual, uint32_t expected, int tolerance = 2);
 
@@ -72,4 +77,7 @@ protected:
 
     std::unique_ptr<GxGpuTestDevice> m_Test;
     bool m_InScene = false;
+    // The window's (and back buffer's) size; a fixture may change it before SetUp.
+    uint32_t m_WindowWidth = 64;
+    uint32_t m_WindowHeight = 64;
 };

@@ -1,0 +1,351 @@
+// Frame comparison, part 2: the end of a frame. The frame's commands are
+// paired with the previous frame's; damage is followed through the frame in
+// order; each group of targets drawn together runs its kept commands again
+// inside its damage; what is known of each target is kept for the next frame.
+#include <algorithm>
+#include <numeric>
+
+#include "platform/gpu/gl_renderer.h"
+#include "platform/gpu/gpu_frame_recorder.h"
+#include "platform/gpu/gpu_internal.h"
+
+namespace {
+
+// Past this many differences the two frames are not searched further.
+constexpr uint32_t kMaxEdits = 512;
+// Targets not seen for this many frames are forgotten.
+constexpr uint64_t kKnownFrames = 120;
+
+GxGpuRect WholeOf(const GxGpuFrameResource& r) {
+    return {0, 0, static_cast<int32_t>(r.width), static_cast<int32_t>(r.height)};
+}
+
+int32_t Find(std::vector<int32_t>& parent, int32_t i) {
+    while (parent[static_cast<size_t>(i)] != i) {
+        parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+        i = parent[static_cast<size_t>(i)];
+    }
+    return i;
+}
+
+void Join(std::vector<int32_t>& parent, int32_t a, int32_t b) {
+    if (a < 0 || b < 0) return;
+    a = Find(parent, a);
+    b = Find(parent, b);
+    if (a != b) parent[static_cast<size_t>(b)] = a;
+}
+
+// The resource a command writes first: what decides its group.
+int32_t WrittenBy(const GxGpuFrameCommand& c) {
+    for (int32_t t : c.targets) {
+        if (t >= 0) return t;
+    }
+    return c.depth;
+}
+
+}  // namespace
+
+GxGpuRegion& GxGpuFrameRecorder::DamageOf(std::unordered_map<uint64_t, GxGpuRegion>& damage,
+                                          const GxGpuFrameResource& resource) {
+    auto found = damage.find(resource.serial);
+    if (found != damage.end()) return found->second;
+    // At the start of the frame: what the previous frame changed, if it was
+    // seen then; all of it when nothing is known.
+    GxGpuRegion start;
+    auto known = m_Known.find(resource.serial);
+    if (known == m_Known.end()) {
+        start.Add(WholeOf(resource));
+    } else if (known->second.frame + 1 == m_FrameNumber) {
+        start = known->second.damage;
+    }
+    return damage.emplace(resource.serial, start).first->second;
+}
+
+void GxGpuFrameRecorder::Spread(std::unordered_map<uint64_t, GxGpuRegion>& damage,
+                                const GxGpuFrameRecord& record, const GxGpuFrameCommand& command,
+                                const GxGpuRegion& area) {
+    auto add = [&](int32_t resource) {
+        if (resource < 0) return;
+        const GxGpuFrameResource& r = record.resources[static_cast<size_t>(resource)];
+        GxGpuRegion& d = DamageOf(damage, r);
+        for (const GxGpuRect& rect : area) d.Add(GxGpuRectIntersect(rect, WholeOf(r)));
+    };
+    if (command.writesColor) {
+        for (int32_t t : command.targets) add(t);
+    }
+    if (command.writesDepth) add(command.depth);
+}
+
+void GxGpuFrameRecorder::Follow(std::unordered_map<uint64_t, GxGpuRegion>& damage,
+                                const GxGpuFrameCommand& c) {
+    const GxGpuFrameRecord& f = m_Frame;
+    auto resource = [&f](int32_t i) -> const GxGpuFrameResource& {
+        return f.resources[static_cast<size_t>(i)];
+    };
+    switch (c.kind) {
+        case GxGpuFrameCommandKind::Draw: {
+            GxGpuRegion in;
+            for (uint32_t u = 0; u < c.unitCount; ++u) {
+                const int32_t index = f.units[c.unitOffset + u].resource;
+                if (index < 0 || !resource(index).tracked) continue;
+                const GxGpuFrameResource& texture = resource(index);
+                const GxGpuRegion& changed = DamageOf(damage, texture);
+                if (changed.IsEmpty()) continue;
+                const bool mapped =
+                    !c.program &&
+                    GxGpuMapSampledDamage(f.snapshots[c.snapshot], f.vertices.data() + c.vertexOffset,
+                                          c.vertexCount, c.stride, u, texture.width, texture.height,
+                                          texture.levels, changed, c.bounds, &in);
+                if (!mapped) in.Add(c.bounds);
+            }
+            if (c.readsDepth) {
+                for (const GxGpuRect& rect : DamageOf(damage, resource(c.depth))) {
+                    in.Add(GxGpuRectIntersect(rect, c.bounds));
+                }
+            }
+            in.Clip(c.bounds);
+            if (!in.IsEmpty()) Spread(damage, f, c, in);
+            break;
+        }
+        case GxGpuFrameCommandKind::Clear: {
+            // The cleared pixels hold the same value in both frames now.
+            auto cut = [&](int32_t index) {
+                GxGpuRegion& d = DamageOf(damage, resource(index));
+                for (uint32_t i = 0; i < c.rectCount; ++i) d.Subtract(f.rects[c.rectOffset + i]);
+            };
+            if (c.flags & kGxGpuClearTarget) {
+                for (int32_t t : c.targets) {
+                    if (t >= 0) cut(t);
+                }
+            }
+            if (c.depth >= 0 && (c.flags & kGxGpuClearZBuffer) &&
+                ((c.flags & kGxGpuClearStencil) || !resource(c.depth).hasStencil)) {
+                cut(c.depth);
+            }
+            break;
+        }
+        case GxGpuFrameCommandKind::Copy: {
+            GxGpuRegion in;
+            const GxGpuFrameResource& source = resource(c.source);
+            if (source.tracked) GxGpuMapCopyDamage(DamageOf(damage, source), c.sourceRect, c.destRect, &in);
+            GxGpuRegion& d = DamageOf(damage, resource(c.targets[0]));
+            d.Subtract(c.destRect);
+            d.Add(in);
+            break;
+        }
+        case GxGpuFrameCommandKind::ExternalWrite:
+            break;
+    }
+}
+
+void GxGpuFrameRecorder::Walk(std::unordered_map<uint64_t, GxGpuRegion>& damage) {
+    m_HashesPrevious.clear();
+    m_HashesCurrent.clear();
+    for (const GxGpuFrameCommand& c : m_Previous.commands) m_HashesPrevious.push_back(c.hash);
+    for (const GxGpuFrameCommand& c : m_Frame.commands) m_HashesCurrent.push_back(c.hash);
+    GxGpuDiff(m_HashesPrevious, m_HashesCurrent, kMaxEdits, &m_Script);
+    GxGpuRegion area;
+    auto changed = [&](const GxGpuFrameRecord& record, const GxGpuFrameCommand& c) {
+        area.Clear();
+        record.AddWrittenArea(c, &area);
+        Spread(damage, record, c, area);
+    };
+    for (const GxGpuDiffStep& step : m_Script) {
+        switch (step.kind) {
+            case GxGpuDiffStep::Removed:
+                changed(m_Previous, m_Previous.commands[step.previous]);
+                break;
+            case GxGpuDiffStep::Added:
+                changed(m_Frame, m_Frame.commands[step.current]);
+                break;
+            case GxGpuDiffStep::Match: {
+                const GxGpuFrameCommand& p = m_Previous.commands[step.previous];
+                const GxGpuFrameCommand& c = m_Frame.commands[step.current];
+                if (GxGpuFrameRecord::SameCommand(m_Previous, p, m_Frame, c)) {
+                    Follow(damage, c);
+                } else {
+                    changed(m_Previous, p);
+                    changed(m_Frame, c);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void GxGpuFrameRecorder::FindGroups(FrameGroups* groups) {
+    const size_t count = m_Frame.resources.size();
+    std::vector<int32_t>& parent = groups->parent;
+    parent.resize(count);
+    std::iota(parent.begin(), parent.end(), 0);
+    groups->firstWrite.assign(count, -1);
+    groups->lastWrite.assign(count, -1);
+    groups->sandwiched.assign(count, 0);
+    const auto commandCount = static_cast<int64_t>(m_Frame.commands.size());
+    for (int64_t i = 0; i < commandCount; ++i) {
+        const GxGpuFrameCommand& c = m_Frame.commands[static_cast<size_t>(i)];
+        auto wrote = [&](int32_t r) {
+            if (r < 0) return;
+            if (groups->firstWrite[static_cast<size_t>(r)] < 0)
+                groups->firstWrite[static_cast<size_t>(r)] = i;
+            groups->lastWrite[static_cast<size_t>(r)] = i;
+        };
+        const int32_t first = WrittenBy(c);
+        for (int32_t t : c.targets) {
+            wrote(t);
+            Join(parent, first, t);
+        }
+        if (c.kind != GxGpuFrameCommandKind::ExternalWrite) {
+            wrote(c.depth);
+            Join(parent, first, c.depth);
+        }
+    }
+    // A target sampled between two of its writes must hold its middle-of-frame
+    // pixels everywhere the sample may read: it is drawn again whole.
+    for (int64_t i = 0; i < commandCount; ++i) {
+        const GxGpuFrameCommand& c = m_Frame.commands[static_cast<size_t>(i)];
+        auto read = [&](int32_t r) {
+            if (r < 0) return;
+            const auto at = static_cast<size_t>(r);
+            const bool writesIt =
+                std::find(std::begin(c.targets), std::end(c.targets), r) != std::end(c.targets);
+            if (writesIt ||
+                (groups->firstWrite[at] >= 0 && groups->firstWrite[at] < i && groups->lastWrite[at] > i)) {
+                groups->sandwiched[at] = 1;
+            }
+        };
+        read(c.source);
+        for (uint32_t u = 0; u < c.unitCount; ++u) read(m_Frame.units[c.unitOffset + u].resource);
+    }
+}
+
+bool GxGpuFrameRecorder::ReadsGroup(const GxGpuFrameCommand& c, FrameGroups& groups, int32_t group) {
+    auto in = [&](int32_t r) { return r >= 0 && Find(groups.parent, r) == group; };
+    if (in(c.source)) return true;
+    for (uint32_t u = 0; u < c.unitCount; ++u) {
+        if (in(m_Frame.units[c.unitOffset + u].resource)) return true;
+    }
+    return false;
+}
+
+void GxGpuFrameRecorder::RunWaiting(FrameGroups& groups, const std::vector<char>& whole,
+                                    const std::vector<GxGpuRegion>& redraw) {
+    if (m_Waiting == 0) return;
+    // The commands go out in runs of one group, each run once per rectangle
+    // of the group's redraw region. Every run is sent in the same batches as
+    // when the frame is drawn whole: a software rasterizer may round a
+    // triangle differently by what it was batched with, and the pixels must
+    // be equal to the last bit.
+    BeginRun();
+    std::vector<size_t> run;
+    const size_t count = m_Frame.commands.size();
+    size_t i = 0;
+    while (i < count) {
+        if (m_Frame.commands[i].ran) {
+            ++i;
+            continue;
+        }
+        const int32_t group = Find(groups.parent, WrittenBy(m_Frame.commands[i]));
+        run.clear();
+        for (; i < count; ++i) {
+            const GxGpuFrameCommand& c = m_Frame.commands[i];
+            if (c.ran) continue;
+            if (Find(groups.parent, WrittenBy(c)) != group) break;
+            // A command reading its own group's pixels needs the run before it done everywhere.
+            if (!run.empty() && ReadsGroup(c, groups, group)) break;
+            run.push_back(i);
+        }
+        const auto g = static_cast<size_t>(group);
+        if (whole[g]) {
+            for (size_t k : run) RunCommand(m_Frame.commands[k], nullptr);
+        } else {
+            for (const GxGpuRect& rect : redraw[g]) {
+                for (size_t k : run) RunCommand(m_Frame.commands[k], &rect);
+            }
+        }
+        m_Device.m_Renderer->Flush();
+        for (size_t k : run) MarkRan(m_Frame.commands[k], false);
+    }
+    EndRun();
+}
+
+bool GxGpuFrameRecorder::EndFrame(GxGpuSurface* backBuffer) {
+    // Changes made to the back buffer outside drawing show too.
+    const int32_t shown = backBuffer ? ReferenceSurface(backBuffer) : -1;
+    FrameGroups groups;
+    FindGroups(&groups);
+    const size_t count = m_Frame.resources.size();
+    std::vector<char> whole(count, 0);
+    std::vector<GxGpuRegion> redraw(count);
+    if (!m_Comparing || m_Unknown) {
+        // Drawn whole, through the same steps as a compared frame.
+        std::fill(whole.begin(), whole.end(), 1);
+        RunWaiting(groups, whole, redraw);
+        for (size_t r = 0; r < count; ++r) {
+            const GxGpuFrameResource& resource = m_Frame.resources[r];
+            if (static_cast<size_t>(Find(groups.parent, static_cast<int32_t>(r))) == r &&
+                groups.firstWrite[r] >= 0) {
+                m_RedrawnPixels += uint64_t{resource.width} * resource.height;
+            }
+        }
+        Forget();
+        return true;
+    }
+    std::unordered_map<uint64_t, GxGpuRegion> damage;
+    Walk(damage);
+
+    // The pixels each group draws again.
+    std::vector<GxGpuFrameResource>& resources = m_Frame.resources;
+    for (size_t r = 0; r < count; ++r) {
+        const auto g = static_cast<size_t>(Find(groups.parent, static_cast<int32_t>(r)));
+        if (resources[r].ranWhole || groups.sandwiched[r]) whole[g] = 1;
+        // A target written this frame keeps what changed in it last frame
+        // unless a command of this frame covered it.
+        if (groups.firstWrite[r] >= 0 && resources[r].tracked) redraw[g].Add(DamageOf(damage, resources[r]));
+    }
+    for (size_t r = 0; r < count; ++r) {
+        const auto g = static_cast<size_t>(Find(groups.parent, static_cast<int32_t>(r)));
+        if (whole[g] && groups.firstWrite[r] >= 0) redraw[g].Add(WholeOf(resources[r]));
+    }
+    RunWaiting(groups, whole, redraw);
+    for (size_t r = 0; r < count; ++r) {
+        if (static_cast<size_t>(Find(groups.parent, static_cast<int32_t>(r))) == r)
+            m_RedrawnPixels += redraw[r].Area();
+    }
+
+    // What the next frame starts from. A target not written this frame kept
+    // its pixels: no damage.
+    bool shownChanged = false;
+    m_LastDamage.clear();
+    for (size_t r = 0; r < count; ++r) {
+        const GxGpuFrameResource& resource = resources[r];
+        if (!resource.tracked) continue;
+        GxGpuRegion changed;
+        if (groups.firstWrite[r] >= 0) changed = DamageOf(damage, resource);
+        changed.Clip(WholeOf(resource));
+        Known& known = m_Known[resource.serial];
+        known.version = resource.version;
+        known.frame = m_FrameNumber;
+        known.damage = changed;
+        m_LastDamage[resource.serial] = known.damage;
+        if (static_cast<int32_t>(r) == shown) shownChanged = !known.damage.IsEmpty();
+    }
+    if (m_FrameNumber % kKnownFrames == 0) {
+        std::erase_if(
+            m_Known, [this](const auto& entry) { return entry.second.frame + kKnownFrames < m_FrameNumber; });
+    }
+
+    std::swap(m_Previous, m_Frame);
+    m_Previous.DropReferences();
+    m_Frame.Clear();
+    m_StateSerial = ~0ull;
+    ++m_FrameNumber;
+    return shownChanged;
+}
+
+bool GxGpuFrameRecorder::GetLastDamage(const GxGpuSurface* surface, std::vector<GxGpuRect>* rects) const {
+    auto found = m_LastDamage.find(GxGpuBackend::SerialOf(*surface));
+    if (found == m_LastDamage.end()) return false;
+    rects->assign(found->second.begin(), found->second.end());
+    return true;
+}

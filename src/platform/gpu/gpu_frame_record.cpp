@@ -1,0 +1,367 @@
+// The frame record and its pure helpers: hashing, comparing commands, the
+// pixels a draw may touch, and how changed texels show through a draw or a copy.
+#include "platform/gpu/gpu_frame_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gpu/gpu_render_states.h"
+
+namespace {
+
+constexpr uint64_t kMul1 = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kMul2 = 0xBF58476D1CE4E5B9ull;
+constexpr uint64_t kMul3 = 0x94D049BB133111EBull;
+
+uint64_t Mix(uint64_t h) {
+    h ^= h >> 30;
+    h *= kMul2;
+    h ^= h >> 27;
+    h *= kMul3;
+    return h ^ (h >> 31);
+}
+
+// Draws whose vertices are followed one by one for their mapping; longer
+// ones count as not axis-aligned.
+constexpr uint32_t kMaxMappedVertices = 64;
+
+float ReadFloat(const uint8_t* at) {
+    float value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// The floor and ceiling of a coordinate, held inside a range that keeps
+// rectangle arithmetic in 32 bits.
+int32_t Floor(double v) {
+    return static_cast<int32_t>(std::clamp(std::floor(v), -1.0e9, 1.0e9));
+}
+int32_t Ceil(double v) {
+    return static_cast<int32_t>(std::clamp(std::ceil(v), -1.0e9, 1.0e9));
+}
+
+GxGpuRect ViewportRect(const GxGpuViewport& viewport) {
+    return {static_cast<int32_t>(viewport.x), static_cast<int32_t>(viewport.y),
+            static_cast<int32_t>(viewport.x + viewport.width),
+            static_cast<int32_t>(viewport.y + viewport.height)};
+}
+
+// The rows of the combined world, view and projection matrix (row vectors).
+void WorldViewProjection(const GxGpuDrawingStates& s, double out[4][4]) {
+    double wv[4][4];
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            wv[r][c] = 0;
+            for (int i = 0; i < 4; ++i) wv[r][c] += double{s.world.m[r][i]} * s.view.m[i][c];
+        }
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            out[r][c] = 0;
+            for (int i = 0; i < 4; ++i) out[r][c] += wv[r][i] * s.projection.m[i][c];
+        }
+    }
+}
+
+// The pixel intervals [from, to) along one axis whose samples may read a
+// changed texel interval [t0, t1), for texel coordinate = scale * pixel +
+// offset; false when the addressing cannot be followed.
+struct Intervals {
+    int32_t from[4];
+    int32_t to[4];
+    uint32_t count = 0;
+};
+
+bool AxisIntervals(double scale, double offset, int32_t t0, int32_t t1, int32_t size, uint32_t address,
+                   int32_t boundsFrom, int32_t boundsTo, Intervals* out) {
+    if (!(std::fabs(scale) > 1e-9) || !std::isfinite(scale) || !std::isfinite(offset)) return false;
+    // A sample reads the texels within one texel of its coordinate.
+    double lo = t0 - 1.0;
+    double hi = t1 + 1.0;
+    const double texelAtFrom = scale * boundsFrom + offset;
+    const double texelAtTo = scale * boundsTo + offset;
+    const double texelMin = std::min(texelAtFrom, texelAtTo) - 1.0;
+    const double texelMax = std::max(texelAtFrom, texelAtTo) + 1.0;
+    int32_t firstRepeat = 0;
+    int32_t lastRepeat = 0;
+    switch (address) {
+        case kGxGpuTaddressWrap:
+            // The texture repeats: every copy of the interval that the draw reaches.
+            firstRepeat = Floor((texelMin - hi) / size);
+            lastRepeat = Ceil((texelMax - lo) / size);
+            if (lastRepeat - firstRepeat >= 4) return false;
+            break;
+        case kGxGpuTaddressClamp:
+            // Samples beyond an edge read the edge texel.
+            if (t0 <= 0) lo = -1.0e9;
+            if (t1 >= size) hi = 1.0e9;
+            break;
+        case kGxGpuTaddressBorder:
+            break;
+        default:
+            return false;
+    }
+    for (int32_t k = firstRepeat; k <= lastRepeat; ++k) {
+        const double a = (lo + static_cast<double>(k) * size - offset) / scale;
+        const double b = (hi + static_cast<double>(k) * size - offset) / scale;
+        const int32_t from = std::max(Floor(std::min(a, b)) - 1, boundsFrom);
+        const int32_t to = std::min(Ceil(std::max(a, b)) + 2, boundsTo);
+        if (from < to && out->count < 4) {
+            out->from[out->count] = from;
+            out->to[out->count] = to;
+            ++out->count;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+uint64_t GxGpuHashBytes(const void* data, size_t size, uint64_t seed) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    uint64_t h = seed ^ (size * kMul1);
+    while (size >= 8) {
+        uint64_t k;
+        std::memcpy(&k, p, 8);
+        h = (h ^ Mix(k)) * kMul1;
+        p += 8;
+        size -= 8;
+    }
+    if (size > 0) {
+        uint64_t k = 0;
+        std::memcpy(&k, p, size);
+        h = (h ^ Mix(k)) * kMul1;
+    }
+    return Mix(h);
+}
+
+bool GxGpuFrameSnapshot::SameAs(const GxGpuFrameSnapshot& other) const {
+    return hash == other.hash && fvf == other.fvf &&
+           std::memcmp(&viewport, &other.viewport, sizeof viewport) == 0 &&
+           std::memcmp(&states, &other.states, sizeof states) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// GxGpuFrameRecord
+
+void GxGpuFrameRecord::Clear() {
+    resources.clear();
+    index.clear();
+    snapshots.clear();
+    commands.clear();
+    units.clear();
+    rects.clear();
+    vertices.clear();
+    params.clear();
+}
+
+void GxGpuFrameRecord::DropReferences() {
+    for (GxGpuFrameResource& r : resources) {
+        r.surface.Reset();
+        r.texture.Reset();
+        r.waiting = 0;
+    }
+    for (GxGpuFrameCommand& c : commands) c.program = nullptr;
+}
+
+void GxGpuFrameRecord::AddWrittenArea(const GxGpuFrameCommand& command, GxGpuRegion* out) const {
+    switch (command.kind) {
+        case GxGpuFrameCommandKind::Clear:
+            for (uint32_t i = 0; i < command.rectCount; ++i) out->Add(rects[command.rectOffset + i]);
+            break;
+        case GxGpuFrameCommandKind::Copy:
+            out->Add(command.destRect);
+            break;
+        default:
+            out->Add(command.bounds);
+            break;
+    }
+}
+
+bool GxGpuFrameRecord::SameCommand(const GxGpuFrameRecord& a, const GxGpuFrameCommand& ca,
+                                   const GxGpuFrameRecord& b, const GxGpuFrameCommand& cb) {
+    if (ca.unique || cb.unique || ca.kind != cb.kind || ca.hash != cb.hash) return false;
+    auto serial = [](const GxGpuFrameRecord& r, int32_t i) -> uint64_t {
+        return i < 0 ? 0 : r.resources[static_cast<size_t>(i)].serial;
+    };
+    for (int i = 0; i < 4; ++i) {
+        if (serial(a, ca.targets[i]) != serial(b, cb.targets[i])) return false;
+    }
+    if (serial(a, ca.depth) != serial(b, cb.depth)) return false;
+    switch (ca.kind) {
+        case GxGpuFrameCommandKind::Draw: {
+            if (ca.type != cb.type || ca.count != cb.count || ca.vertexCount != cb.vertexCount ||
+                ca.stride != cb.stride || ca.unitCount != cb.unitCount ||
+                ca.programSerial != cb.programSerial || ca.paramSize != cb.paramSize) {
+                return false;
+            }
+            if (!a.snapshots[ca.snapshot].SameAs(b.snapshots[cb.snapshot])) return false;
+            for (uint32_t u = 0; u < ca.unitCount; ++u) {
+                const GxGpuFrameUnit& ua = a.units[ca.unitOffset + u];
+                const GxGpuFrameUnit& ub = b.units[cb.unitOffset + u];
+                if (serial(a, ua.resource) != serial(b, ub.resource) || ua.version != ub.version)
+                    return false;
+            }
+            const size_t bytes = size_t{ca.vertexCount} * ca.stride;
+            return std::memcmp(a.vertices.data() + ca.vertexOffset, b.vertices.data() + cb.vertexOffset,
+                               bytes) == 0 &&
+                   (ca.paramSize == 0 || std::memcmp(a.params.data() + ca.paramOffset,
+                                                     b.params.data() + cb.paramOffset, ca.paramSize) == 0);
+        }
+        case GxGpuFrameCommandKind::Clear:
+            if (ca.rectCount != cb.rectCount || ca.flags != cb.flags || ca.color != cb.color ||
+                std::memcmp(&ca.z, &cb.z, sizeof ca.z) != 0 || ca.stencil != cb.stencil) {
+                return false;
+            }
+            for (uint32_t i = 0; i < ca.rectCount; ++i) {
+                if (std::memcmp(&a.rects[ca.rectOffset + i], &b.rects[cb.rectOffset + i],
+                                sizeof(GxGpuRect)) != 0)
+                    return false;
+            }
+            return true;
+        case GxGpuFrameCommandKind::Copy:
+            return serial(a, ca.source) == serial(b, cb.source) && ca.sourceVersion == cb.sourceVersion &&
+                   std::memcmp(&ca.sourceRect, &cb.sourceRect, sizeof(GxGpuRect)) == 0 &&
+                   std::memcmp(&ca.destRect, &cb.destRect, sizeof(GxGpuRect)) == 0 && ca.filter == cb.filter;
+        case GxGpuFrameCommandKind::ExternalWrite:
+            return false;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+GxGpuRect GxGpuDrawBounds(const GxGpuFrameSnapshot& snapshot, const uint8_t* vertices, uint32_t vertexCount,
+                          uint32_t stride, uint32_t targetWidth, uint32_t targetHeight, bool fromVertices) {
+    const GxGpuRect viewport = ViewportRect(snapshot.viewport);
+    // Lines and points may reach a pixel past the viewport's edge.
+    const GxGpuRect limit =
+        GxGpuRectIntersect({viewport.left - 1, viewport.top - 1, viewport.right + 1, viewport.bottom + 1},
+                           {0, 0, static_cast<int32_t>(targetWidth), static_cast<int32_t>(targetHeight)});
+    const GxGpuVertexLayout& layout = snapshot.layout;
+    if (!fromVertices || layout.position < 0 || vertexCount == 0) return limit;
+    double minX = 0;
+    double minY = 0;
+    double maxX = 0;
+    double maxY = 0;
+    double wvp[4][4];
+    if (!layout.pretransformed) WorldViewProjection(snapshot.states, wvp);
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        const uint8_t* at = vertices + size_t{i} * stride + layout.position;
+        double x = ReadFloat(at);
+        double y = ReadFloat(at + 4);
+        if (!layout.pretransformed) {
+            const double z = layout.positionComponents >= 3 ? ReadFloat(at + 8) : 0.0;
+            double clip[4];
+            for (int c = 0; c < 4; ++c) clip[c] = x * wvp[0][c] + y * wvp[1][c] + z * wvp[2][c] + wvp[3][c];
+            // Behind the eye (or on its plane) the projection says nothing.
+            if (!(clip[3] > 1e-6)) return limit;
+            x = viewport.left + (clip[0] / clip[3] + 1.0) * 0.5 * snapshot.viewport.width;
+            y = viewport.top + (1.0 - clip[1] / clip[3]) * 0.5 * snapshot.viewport.height;
+        }
+        if (!std::isfinite(x) || !std::isfinite(y)) return limit;
+        if (i == 0 || x < minX) minX = x;
+        if (i == 0 || y < minY) minY = y;
+        if (i == 0 || x > maxX) maxX = x;
+        if (i == 0 || y > maxY) maxY = y;
+    }
+    // A pixel is drawn when its centre (its integer position) is covered; one
+    // more pixel around for rounding, lines and points.
+    return GxGpuRectIntersect({Floor(minX) - 1, Floor(minY) - 1, Ceil(maxX) + 2, Ceil(maxY) + 2}, limit);
+}
+
+bool GxGpuMapSampledDamage(const GxGpuFrameSnapshot& snapshot, const uint8_t* vertices, uint32_t vertexCount,
+                           uint32_t stride, uint32_t unit, uint32_t textureWidth, uint32_t textureHeight,
+                           uint32_t textureLevels, const GxGpuRegion& texels, const GxGpuRect& bounds,
+                           GxGpuRegion* out) {
+    const GxGpuVertexLayout& layout = snapshot.layout;
+    const GxGpuDrawingStates& s = snapshot.states;
+    if (!layout.pretransformed || layout.position < 0 || vertexCount == 0 ||
+        vertexCount > kMaxMappedVertices || unit >= kGxGpuTextureStageCount || textureWidth == 0 ||
+        textureHeight == 0) {
+        return false;
+    }
+    const uint32_t set = layout.texCoordSets > 1
+                             ? std::min<uint32_t>(s.stageStates[unit][kGxGpuTssTexCoordIndex] & 0xFFFF, 7)
+                             : 0;
+    if (set >= layout.texCoordSets || layout.texCoord[set] < 0 || layout.texCoordComponents[set] < 2)
+        return false;
+    const uint32_t* sampler = s.samplerStates[unit].data();
+    if (textureLevels > 1 && sampler[kGxGpuSampMipFilter] != 0) return false;
+    constexpr uint32_t kAnisotropic = 3;
+    if (sampler[kGxGpuSampMinFilter] == kAnisotropic || sampler[kGxGpuSampMagFilter] == kAnisotropic)
+        return false;
+
+    // Every vertex on a corner of one rectangle, u following x and v following y.
+    double x[2] = {};
+    double y[2] = {};
+    double u[2] = {};
+    double v[2] = {};
+    uint32_t xs = 0;
+    uint32_t ys = 0;
+    float rhw = 0;
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        const uint8_t* vertex = vertices + size_t{i} * stride;
+        const double px = ReadFloat(vertex + layout.position);
+        const double py = ReadFloat(vertex + layout.position + 4);
+        const float w = layout.positionComponents >= 4 ? ReadFloat(vertex + layout.position + 12) : 1.0f;
+        const double pu = ReadFloat(vertex + layout.texCoord[set]);
+        const double pv = ReadFloat(vertex + layout.texCoord[set] + 4);
+        if (i == 0) rhw = w;
+        if (w != rhw || !std::isfinite(px) || !std::isfinite(py) || !std::isfinite(pu) ||
+            !std::isfinite(pv)) {
+            return false;
+        }
+        auto place = [](double value, double coord, double* values, double* coords, uint32_t* count) {
+            for (uint32_t k = 0; k < *count; ++k) {
+                if (values[k] == value) return coords[k] == coord;
+            }
+            if (*count == 2) return false;
+            values[*count] = value;
+            coords[*count] = coord;
+            ++*count;
+            return true;
+        };
+        if (!place(px, pu, x, u, &xs) || !place(py, pv, y, v, &ys)) return false;
+    }
+    if (xs != 2 || ys != 2) return false;
+    // Texel coordinate = scale * pixel + offset, the pixel at its centre.
+    const double scaleX = (u[1] - u[0]) / (x[1] - x[0]) * textureWidth;
+    const double offsetX = (u[0] - (u[1] - u[0]) / (x[1] - x[0]) * x[0]) * textureWidth;
+    const double scaleY = (v[1] - v[0]) / (y[1] - y[0]) * textureHeight;
+    const double offsetY = (v[0] - (v[1] - v[0]) / (y[1] - y[0]) * y[0]) * textureHeight;
+    for (const GxGpuRect& t : texels) {
+        Intervals across;
+        Intervals down;
+        if (!AxisIntervals(scaleX, offsetX, t.left, t.right, static_cast<int32_t>(textureWidth),
+                           sampler[kGxGpuSampAddressU], bounds.left, bounds.right, &across) ||
+            !AxisIntervals(scaleY, offsetY, t.top, t.bottom, static_cast<int32_t>(textureHeight),
+                           sampler[kGxGpuSampAddressV], bounds.top, bounds.bottom, &down)) {
+            return false;
+        }
+        for (uint32_t i = 0; i < across.count; ++i) {
+            for (uint32_t j = 0; j < down.count; ++j) {
+                out->Add({across.from[i], down.from[j], across.to[i], down.to[j]});
+            }
+        }
+    }
+    return true;
+}
+
+void GxGpuMapCopyDamage(const GxGpuRegion& source, const GxGpuRect& sourceRect, const GxGpuRect& destRect,
+                        GxGpuRegion* out) {
+    const double scaleX = double(destRect.right - destRect.left) / (sourceRect.right - sourceRect.left);
+    const double scaleY = double(destRect.bottom - destRect.top) / (sourceRect.bottom - sourceRect.top);
+    for (const GxGpuRect& r : source) {
+        const GxGpuRect inside = GxGpuRectIntersect(r, sourceRect);
+        if (GxGpuRectIsEmpty(inside)) continue;
+        // One source pixel of margin for filtering.
+        const GxGpuRect mapped{destRect.left + Floor((inside.left - 1 - sourceRect.left) * scaleX),
+                               destRect.top + Floor((inside.top - 1 - sourceRect.top) * scaleY),
+                               destRect.left + Ceil((inside.right + 1 - sourceRect.left) * scaleX),
+                               destRect.top + Ceil((inside.bottom + 1 - sourceRect.top) * scaleY)};
+        out->Add(GxGpuRectIntersect(mapped, destRect));
+    }
+}

@@ -1,0 +1,167 @@
+// One frame's work as frame comparison keeps it (gpu_frame_recorder.h), and
+// the pure helpers that work on it: hashing, the screen rectangle of a draw,
+// how a changed part of a texture or a copy source shows in what is drawn
+// from it, and the edit script between two frames' commands. Internal to the
+// gpu layer.
+//
+//   GxGpuFrameResource - a surface or texture a frame uses, by identity
+//   GxGpuFrameSnapshot - the device state a run of draws was made under
+//   GxGpuFrameCommand  - a draw, clear, copy, or a write made outside drawing
+//   GxGpuFrameRecord   - the frame: resources, states, commands, vertex data
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gpu/gpu_frame_region.h"
+#include "platform/gpu/gpu_ref.h"
+#include "platform/gpu/gpu_resource.h"
+#include "platform/gpu/gpu_state.h"
+#include "platform/gpu/gpu_types.h"
+#include "platform/gpu/gpu_vertex_format.h"
+
+class GxGpuProgram;
+
+struct GxGpuFrameResource {
+    uint64_t serial = 0;
+    // The content version when the recorder last looked at it.
+    uint64_t version = 0;
+    // Written by drawing, clears or copies: its changes are followed as
+    // damage through the frame. The others (textures with pixels from the
+    // CPU) are told apart by their version.
+    bool tracked = false;
+    bool hasStencil = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t levels = 1;
+    // Held while commands that use it wait to run.
+    GxGpuRef<GxGpuSurface> surface;  // a surface, or a texture's level 0
+    GxGpuRef<GxGpuTexture> texture;  // when it is bound for sampling
+    uint32_t waiting = 0;            // commands not yet run that use it
+    bool ranWhole = false;           // commands using it ran unscissored before the end of the frame
+};
+
+struct GxGpuFrameSnapshot {
+    GxGpuDrawingStates states;
+    GxGpuViewport viewport;
+    uint32_t fvf = 0;
+    uint32_t pad = 0;
+    uint64_t hash = 0;
+    GxGpuVertexLayout layout;  // follows from fvf
+
+    bool SameAs(const GxGpuFrameSnapshot& other) const;
+};
+
+enum class GxGpuFrameCommandKind : uint8_t { Draw, Clear, Copy, ExternalWrite };
+
+// A texture unit of a draw.
+struct GxGpuFrameUnit {
+    int32_t resource = -1;  // -1: no texture
+    uint64_t version = 0;   // of an untracked texture when drawn
+};
+
+struct GxGpuFrameCommand {
+    GxGpuFrameCommandKind kind = GxGpuFrameCommandKind::Draw;
+    bool ran = false;     // already run, unscissored
+    bool unique = false;  // never equal to another frame's command
+    uint64_t hash = 0;
+    // What it writes: colour targets and the depth-stencil surface.
+    int32_t targets[4] = {-1, -1, -1, -1};
+    int32_t depth = -1;
+    // The pixels it may change, in its targets.
+    GxGpuRect bounds;
+
+    // Draw
+    uint32_t snapshot = 0;
+    uint32_t unitOffset = 0;
+    uint32_t unitCount = 0;
+    GxGpuPrimitiveType type = GxGpuPrimitiveType::TriangleList;
+    uint32_t count = 0;
+    uint32_t vertexCount = 0;
+    uint32_t stride = 0;
+    size_t vertexOffset = 0;
+    GxGpuProgram* program = nullptr;  // valid until the frame ran
+    uint64_t programSerial = 0;
+    bool captured = false;  // the program's parameters are in params
+    size_t paramOffset = 0;
+    uint32_t paramSize = 0;
+    bool readsDepth = false;
+    bool writesDepth = false;
+    bool writesColor = true;
+
+    // Clear: rectangles already cut to the viewport
+    uint32_t rectOffset = 0;
+    uint32_t rectCount = 0;
+    uint32_t flags = 0;
+    GxGpuColor color = 0;
+    float z = 0.0f;
+    uint32_t stencil = 0;
+
+    // Copy: targets[0] is the destination
+    int32_t source = -1;
+    uint64_t sourceVersion = 0;  // of an untracked source
+    GxGpuRect sourceRect;
+    GxGpuRect destRect;
+    GxGpuTextureFilter filter = GxGpuTextureFilter::Point;
+};
+
+struct GxGpuFrameRecord {
+    std::vector<GxGpuFrameResource> resources;
+    std::unordered_map<uint64_t, int32_t> index;  // serial -> resource
+    std::vector<GxGpuFrameSnapshot> snapshots;
+    std::vector<GxGpuFrameCommand> commands;
+    std::vector<GxGpuFrameUnit> units;
+    std::vector<GxGpuRect> rects;
+    std::vector<uint8_t> vertices;
+    std::vector<uint8_t> params;
+
+    // Empties it, keeping the memory.
+    void Clear();
+    // Gives back every reference: only identities remain to compare with.
+    void DropReferences();
+    // The command's pixels of the target it writes: bounds, clear rectangles,
+    // copy destination.
+    void AddWrittenArea(const GxGpuFrameCommand& command, GxGpuRegion* out) const;
+    // True when the two commands do exactly the same work.
+    static bool SameCommand(const GxGpuFrameRecord& a, const GxGpuFrameCommand& ca, const GxGpuFrameRecord& b,
+                            const GxGpuFrameCommand& cb);
+};
+
+// A fast 64-bit hash (not for security).
+uint64_t GxGpuHashBytes(const void* data, size_t size, uint64_t seed);
+
+// The pixels a draw may touch: from its vertices when they are pixels (or
+// world positions in front of the camera), else its whole viewport; always
+// inside the viewport and the target.
+GxGpuRect GxGpuDrawBounds(const GxGpuFrameSnapshot& snapshot, const uint8_t* vertices, uint32_t vertexCount,
+                          uint32_t stride, uint32_t targetWidth, uint32_t targetHeight, bool fromVertices);
+
+// Where a draw shows a changed part of the texture on `unit` (texels of its
+// level 0): true with the pixels added to `out` when the draw maps the texture
+// onto an axis-aligned rectangle (pixel vertices at the corners of a
+// rectangle, each coordinate following one axis, one 1/w); false when the
+// mapping cannot be followed.
+bool GxGpuMapSampledDamage(const GxGpuFrameSnapshot& snapshot, const uint8_t* vertices, uint32_t vertexCount,
+                           uint32_t stride, uint32_t unit, uint32_t textureWidth, uint32_t textureHeight,
+                           uint32_t textureLevels, const GxGpuRegion& texels, const GxGpuRect& bounds,
+                           GxGpuRegion* out);
+
+// Where a copy shows a changed part of its source.
+void GxGpuMapCopyDamage(const GxGpuRegion& source, const GxGpuRect& sourceRect, const GxGpuRect& destRect,
+                        GxGpuRegion* out);
+
+// One step of the edit script that turns the previous frame's commands into
+// the current ones.
+struct GxGpuDiffStep {
+    enum Kind : uint8_t { Match, Removed, Added };
+    Kind kind;
+    uint32_t previous;  // for Match and Removed
+    uint32_t current;   // for Match and Added
+};
+
+// The shortest edit script between two lists of hashes, in order (Myers'
+// algorithm between a common start and end); past `maxEdits` edits, the
+// rest of the middle counts as removed and added.
+void GxGpuDiff(const std::vector<uint64_t>& previous, const std::vector<uint64_t>& current, uint32_t maxEdits,
+               std::vector<GxGpuDiffStep>* out);

@@ -1,0 +1,167 @@
+// Frame comparison: frames that change nothing cost nothing.
+//
+// While it is on (GxGpuDevice::SetFrameComparison), the device does not draw,
+// clear or copy at once: each operation is recorded with everything that
+// decides its pixels (the state it was made under, its vertices, its targets,
+// and its textures by identity and content version) and kept until Present.
+// There the frame is compared with the previous one:
+//   - an edit script pairs the commands that are exactly equal; the pixels of
+//     every command added, removed or changed are damaged in the targets it
+//     writes;
+//   - damage follows the frame in order: a command that samples a render
+//     target (or copies from one) whose damaged pixels are known brings them
+//     to its own target, mapped when the command is an axis-aligned textured
+//     rectangle or a copy, else over the whole command; a clear that covers
+//     the damage ends it;
+//   - each group of targets drawn together (sharing a depth-stencil surface
+//     or a draw) is drawn again only inside its damage, under a scissor, with
+//     the whole record; a target whose middle-of-frame pixels are sampled
+//     between two of its writes is drawn again whole;
+//   - Present shows the back buffer only when it changed, or when the window
+//     lost its picture (exposure, a new size); otherwise the window keeps the
+//     last image.
+// Anything the layer cannot prove unchanged counts as changed: a command of a
+// program that cannot capture its parameters, a resource written outside
+// drawing (uploads, locks, update copies), a device that was lost or reset.
+// What is shown equals, pixel for pixel, what drawing every command at once
+// shows.
+//
+// Reading pixels back (locks, render-target readback) and writing a resource
+// outside drawing run every kept command first, unscissored; the targets they
+// wrote are then drawn whole for the rest of the frame.
+//
+// GxGpuFrameRecorder by file: gpu_frame_recorder.cpp (recording, kept work
+// run early, the device's side), gpu_frame_end.cpp (comparison, damage, the
+// scissored run at the end of a frame). Internal to the gpu layer.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_frame_record.h"
+#include "platform/gpu/gpu_frame_region.h"
+
+class GxGpuFrameRecorder {
+public:
+    explicit GxGpuFrameRecorder(GxGpuDevice& device);
+    ~GxGpuFrameRecorder();
+    GxGpuFrameRecorder(const GxGpuFrameRecorder&) = delete;
+    GxGpuFrameRecorder& operator=(const GxGpuFrameRecorder&) = delete;
+
+    // Recording, on the render thread, with the device's checks passed.
+    GxGpuResult RecordDraw(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount,
+                           const uint8_t* vertices, uint32_t stride);
+    // Rectangles already cut to the viewport.
+    GxGpuResult RecordClear(const GxGpuRect* rects, uint32_t rectCount, uint32_t flags, GxGpuColor color,
+                            float z, uint32_t stencil);
+    GxGpuResult RecordCopy(GxGpuSurface* source, const GxGpuRect& sourceRect, GxGpuSurface* dest,
+                           const GxGpuRect& destRect, GxGpuTextureFilter filter);
+
+    // A resource's pixels are about to be read or written outside drawing:
+    // kept commands that use it run first.
+    void BeforeAccess(uint64_t serial);
+    // Runs every kept command now, unscissored.
+    void RunKept();
+    // A program goes away: kept commands that use it run first when it can
+    // still draw, else they are dropped and the frame is drawn whole.
+    void ForgetProgram(const GxGpuProgram* program, bool canDraw);
+
+    // The end of a frame: compares it with the previous one and draws what
+    // changed. True when the back buffer changed (or may have).
+    bool EndFrame(GxGpuSurface* backBuffer);
+    // Drops the frame and everything known of earlier ones: the next frame is
+    // compared with nothing (device lost or reset).
+    void Forget();
+    // Off: every frame is drawn whole and shown, through the same steps.
+    void SetComparing(bool on);
+    bool IsComparing() const { return m_Comparing; }
+
+    // The damage of the last frame's end in a surface's pixels.
+    bool GetLastDamage(const GxGpuSurface* surface, std::vector<GxGpuRect>* rects) const;
+    // Pixels drawn again at the ends of frames since the last call, over every target.
+    uint64_t TakeRedrawnPixels() { return std::exchange(m_RedrawnPixels, 0); }
+
+private:
+    // What the recorder keeps of a target between frames.
+    struct Known {
+        uint64_t version = 0;
+        uint64_t frame = 0;  // the frame whose damage is held
+        GxGpuRegion damage;
+    };
+
+    // The device's own state, set aside while kept commands run.
+    struct LiveState {
+        GxGpuRef<GxGpuSurface> targets[kGxGpuMaxRenderTargets];
+        GxGpuRef<GxGpuSurface> depth;
+        GxGpuRef<GxGpuTexture> textures[kGxGpuSamplerCount];
+        GxGpuDrawingStates states;
+        GxGpuViewport viewport;
+        uint32_t fvf = 0;
+        GxGpuVertexLayout layout;
+        GxGpuProgram* program = nullptr;
+    };
+
+    // --- recording (gpu_frame_recorder.cpp)
+    int32_t ReferenceSurface(GxGpuSurface* surface);
+    int32_t ReferenceTexture(GxGpuTexture* texture, uint64_t* version);
+    int32_t AddResource(uint64_t serial, uint64_t version);
+    // The frame's entry for a resource, added when new (*added); a version
+    // moved since the last look runs kept work that uses it (*changed).
+    int32_t Look(uint64_t serial, uint64_t version, bool* added, bool* changed);
+    void NoteExternalWrite(int32_t resource);
+    uint32_t CurrentSnapshot();
+    GxGpuFrameCommand& Append(GxGpuFrameCommand command);
+    void CheckSize();
+
+    // --- running kept commands
+    void BeginRun();
+    void RunCommand(const GxGpuFrameCommand& command, const GxGpuRect* scissor);
+    void EndRun();
+    void MarkRan(GxGpuFrameCommand& command, bool whole);
+
+    // --- end of frame (gpu_frame_end.cpp)
+    struct FrameGroups {
+        std::vector<int32_t> parent;  // union-find over the frame's resources
+        std::vector<int64_t> firstWrite;
+        std::vector<int64_t> lastWrite;
+        std::vector<char> sandwiched;  // sampled between two of its writes
+    };
+    void FindGroups(FrameGroups* groups);
+    bool ReadsGroup(const GxGpuFrameCommand& command, FrameGroups& groups, int32_t group);
+    void RunWaiting(FrameGroups& groups, const std::vector<char>& whole,
+                    const std::vector<GxGpuRegion>& redraw);
+    GxGpuRegion& DamageOf(std::unordered_map<uint64_t, GxGpuRegion>& damage,
+                          const GxGpuFrameResource& resource);
+    void Walk(std::unordered_map<uint64_t, GxGpuRegion>& damage);
+    void Spread(std::unordered_map<uint64_t, GxGpuRegion>& damage, const GxGpuFrameRecord& record,
+                const GxGpuFrameCommand& command, const GxGpuRegion& area);
+    void Follow(std::unordered_map<uint64_t, GxGpuRegion>& damage, const GxGpuFrameCommand& command);
+
+    GxGpuDevice& m_Device;
+    GxGpuFrameRecord m_Frame;                     // the frame being recorded
+    GxGpuFrameRecord m_Previous;                  // the last frame, identities only
+    std::unordered_map<uint64_t, Known> m_Known;  // serial -> target known between frames
+    uint64_t m_FrameNumber = 1;
+    uint64_t m_StateSerial = ~0ull;  // the device state the last snapshot holds
+    uint64_t m_UniqueHash = 0;
+    uint32_t m_Waiting = 0;  // commands not yet run
+    bool m_Comparing = true;
+    // Nothing can be said of this frame's changes: it is drawn whole and the
+    // next frame compares with nothing (too large, comparison switched).
+    bool m_Unknown = false;
+    uint64_t m_RedrawnPixels = 0;
+
+    // Running kept work.
+    LiveState m_Live;
+    bool m_Running = false;
+    int64_t m_AppliedSnapshot = -1;
+
+    // Scratch of the end of a frame.
+    std::vector<uint64_t> m_HashesPrevious;
+    std::vector<uint64_t> m_HashesCurrent;
+    std::vector<GxGpuDiffStep> m_Script;
+    std::unordered_map<uint64_t, GxGpuRegion> m_LastDamage;  // serial -> damage at the last end
+};
