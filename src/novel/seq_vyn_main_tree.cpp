@@ -98,7 +98,7 @@ void SeqVynMain::BuildStandLayers(GxTaskBase* visual) {
 }
 
 void SeqVynMain::BuildWindows(GxTaskFolder* ui) {
-    const VynReadingSettings settings = VynReadSettings();
+    const GxUserConfigBase& settings = VynUserConfig();
     const GxWString context = GetTaskName();
     const DBUILayoutRecord* messageLayout = GxFindUILayout(kGxNovelMessageWindowName, context, false);
     m_MessageWindow = CreateUIWidgetFromLayout(ui, messageLayout, kGxNovelMessageWindowName, -1);
@@ -225,7 +225,7 @@ bool SeqVynMain::EndBGTransit() {
 
 void SeqVynMain::UpdateNameWindowPos() {
     if (!m_NameWindow) return;
-    const bool withFace = m_FaceLayer && VynReadSettings().m_ShowFaceWindow && m_FaceLayer->HasContent();
+    const bool withFace = m_FaceLayer && VynUserConfig().m_ShowFaceWindow && m_FaceLayer->HasContent();
     int32_t x = withFace ? Config().m_NamewinPosWithfaceX : Config().m_NamewinPosNofaceX;
     int32_t y = withFace ? Config().m_NamewinPosWithfaceY : Config().m_NamewinPosNofaceY;
     if (const VynGameDataBase* data = VynGetServices().m_GameData) data->GetNameWindowPos(withFace, &x, &y);

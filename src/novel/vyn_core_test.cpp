@@ -262,6 +262,10 @@ TEST_F(VynCoreTest, TheFaceLayerDrawsOnlyWhileTheMessageWindowIsActive) {
     m_World.ui->m_WindowHidden = false;
     m_Data.m_HiddenByCommand = true;
     EXPECT_EQ(drawn(), 0);
+    m_Data.m_HiddenByCommand = false;
+    EXPECT_GT(drawn(), 0);
+    m_World.core.CreateUserConfig()->m_ShowFaceWindow = false;
+    EXPECT_EQ(drawn(), 0) << "the player switched faces off";
     EXPECT_TRUE(face->HasContent()) << "its content stays";
 }
 

@@ -30,10 +30,6 @@ public:
     virtual void SetRestoreSequence(const GxWString& name) = 0;
     // The name plate's position with the face window shown or without it.
     virtual void GetNameWindowPos(bool withFace, int32_t* x, int32_t* y) const = 0;
-    // Any of the four voice tracks of the current line holds a recorded voice.
-    virtual bool HasVoiceTrackRecord() const = 0;
-    // The four voice records emptied; no sound is touched.
-    virtual void ClearVoiceTrackRecords() = 0;
     // Writes the running game to the file at the path; the writer's result.
     virtual bool WriteGameData(bool binary, const GxWString& path) = 0;
 };

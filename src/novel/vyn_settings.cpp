@@ -1,6 +1,9 @@
+#include "core/core.h"
+#include "core/user_config_base.h"
 #include "novel/vyn_settings_internal.h"
 
-VynReadingSettings VynReadSettings() {
-    // The core's settings record does not carry the reading settings yet; their defaults stand.
-    return VynReadingSettings();
+const GxUserConfigBase& VynUserConfig() {
+    static const GxUserConfigBase defaults;
+    const GxUserConfigBase* config = GxCore::GetInstance()->GetUserConfig();
+    return config ? *config : defaults;
 }

@@ -2,13 +2,14 @@
 
 #include "core/core.h"
 #include "core/task_manage.h"
+#include "core/user_config_base.h"
 #include "foundation/content_sync.h"
 #include "foundation/log.h"
 #include "novel/seq_vyn_main.h"
 #include "novel/vyn_settings_internal.h"
 
 int32_t VynTaskFaceLayer::SubmitDraw(int32_t step, int64_t elapsed) {
-    if (!VynReadSettings().m_ShowFaceWindow) return 0;
+    if (!VynUserConfig().m_ShowFaceWindow) return 0;
     if (!m_Owner || !m_Owner->IsWidgetActive(m_Owner->GetMessageWindow())) return 0;
     return GxTaskLayer::SubmitDraw(step, elapsed);
 }

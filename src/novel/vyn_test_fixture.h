@@ -35,11 +35,6 @@ public:
         *x = withFace ? 264 : 8;
         *y = withFace ? 530 : 510;
     }
-    bool HasVoiceTrackRecord() const override { return m_VoiceRecorded; }
-    void ClearVoiceTrackRecords() override {
-        m_VoiceRecorded = false;
-        ++m_VoiceRecordClears;
-    }
     bool WriteGameData(bool binary, const GxWString& path) override {
         m_Writes.push_back((binary ? u"binary " : u"text ") + path);
         return true;
@@ -49,8 +44,6 @@ public:
     bool m_Selecting = false;
     bool m_HiddenByCommand = false;
     bool m_ReplayMode = false;
-    bool m_VoiceRecorded = false;
-    int32_t m_VoiceRecordClears = 0;
     GxWString m_RestoreSequence;
     std::vector<GxWString> m_Writes;
 };
