@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/sys/text_codec.h"
 
@@ -37,39 +39,87 @@ private:
     bool m_Ready = false;
 };
 
-}  // namespace
+// The program's arguments as the exec call takes them.
+class NativeArgs {
+public:
+    explicit NativeArgs(const std::vector<GxWString>& argv) {
+        m_Strings.reserve(argv.size());
+        for (const GxWString& arg : argv) m_Strings.push_back(GxSysNativePath(arg));
+        m_Pointers.reserve(m_Strings.size() + 1);
+        for (std::string& arg : m_Strings) m_Pointers.push_back(arg.data());
+        m_Pointers.push_back(nullptr);
+    }
+    char* const* Get() { return m_Pointers.data(); }
 
-bool GxSysRunProcess(const std::vector<GxWString>& argv, int32_t* exitCode) {
+private:
+    std::vector<std::string> m_Strings;
+    std::vector<char*> m_Pointers;
+};
+
+// Starts the program; false when it cannot run. glibc reports a failed exec
+// (a missing or non-executable program) here, not through the child's exit status.
+bool Spawn(const std::vector<GxWString>& argv, bool searchPath, pid_t* pid) {
     if (argv.empty() || argv[0].empty()) return false;
-
-    std::vector<std::string> native;
-    native.reserve(argv.size());
-    for (const GxWString& arg : argv) native.push_back(GxSysNativePath(arg));
-    std::vector<char*> pointers;
-    pointers.reserve(native.size() + 1);
-    for (std::string& arg : native) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-
+    NativeArgs args(argv);
     SpawnActions actions;
     if (!actions.CloseInheritedFiles()) return false;
-    pid_t pid = 0;
-    // glibc reports a failed exec (a missing or non-executable program) here,
-    // not through the child's exit status.
-    if (::posix_spawn(&pid, pointers[0], actions.Get(), nullptr, pointers.data(), environ) != 0) return false;
+    char* const* pointers = args.Get();
+    const int result = searchPath
+                           ? ::posix_spawnp(pid, pointers[0], actions.Get(), nullptr, pointers, environ)
+                           : ::posix_spawn(pid, pointers[0], actions.Get(), nullptr, pointers, environ);
+    return result == 0;
+}
 
+// Blocks until the child ends and gives its exit code: a program ended by a
+// signal gives 128 plus the signal number, -1 an end the system did not report.
+int32_t WaitForChild(pid_t pid) {
     int status = 0;
     int waited = 0;
     while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    int32_t code = -1;  // the program ran, but how it ended is not known
-    if (waited < 0) {
-        // Only a process that ignores SIGCHLD loses its child's status.
-    } else if (WIFEXITED(status)) {
-        code = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        code = 128 + WTERMSIG(status);
-    }
+    if (waited < 0) return -1;  // only a process that ignores SIGCHLD loses its child's status
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+bool GxSysRunProcess(const std::vector<GxWString>& argv, int32_t* exitCode) {
+    pid_t pid = 0;
+    if (!Spawn(argv, false, &pid)) return false;
+    const int32_t code = WaitForChild(pid);
     if (exitCode) *exitCode = code;
+    return true;
+}
+
+struct GxSysStartedProcess::State {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    int32_t exitCode = -1;
+};
+
+int32_t GxSysStartedProcess::WaitForExit() const {
+    if (!m_State) return -1;
+    std::unique_lock<std::mutex> lock(m_State->mutex);
+    m_State->ended.wait(lock, [this] { return m_State->done; });
+    return m_State->exitCode;
+}
+
+bool GxSysStartProcess(const std::vector<GxWString>& argv, GxSysStartedProcess* started) {
+    pid_t pid = 0;
+    if (!Spawn(argv, true, &pid)) return false;
+    auto state = std::make_shared<GxSysStartedProcess::State>();
+    // The reaper holds the state, so a handle may be dropped at any time.
+    std::thread([pid, state] {
+        const int32_t code = WaitForChild(pid);
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->exitCode = code;
+        state->done = true;
+        state->ended.notify_all();
+    }).detach();
+    if (started) started->Attach(std::move(state));
     return true;
 }
 

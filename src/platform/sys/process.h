@@ -1,4 +1,6 @@
-// GxSysRunProcess: starts another program and waits for it to end.
+// Other programs: GxSysRunProcess starts one and waits for it to end;
+// GxSysStartProcess starts one and returns at once (GxSysStartedProcess can
+// wait for it); GxSysExitProcess ends this one.
 //
 // The program gets its arguments as separate strings, exactly as given: no
 // shell reads them, so a space, a quotation mark or a ';' inside an argument
@@ -8,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/sys/wide_string.h"
@@ -21,6 +24,31 @@
 // a program ended by a signal gives 128 plus the signal number, as shells do,
 // and -1 stands for an end that the system did not report.
 bool GxSysRunProcess(const std::vector<GxWString>& argv, int32_t* exitCode);
+
+// A program started by GxSysStartProcess. A thread of ours waits for its end
+// whether or not anyone holds this, so it never lingers as a zombie.
+class GxSysStartedProcess {
+public:
+    struct State;
+
+    // Blocks until the program has ended; its exit code as GxSysRunProcess
+    // gives it. -1 at once for a handle that names no program.
+    int32_t WaitForExit() const;
+
+    // Used by GxSysStartProcess.
+    void Attach(std::shared_ptr<State> state) { m_State = std::move(state); }
+
+private:
+    std::shared_ptr<State> m_State;
+};
+
+// Starts the program without waiting for it. argv[0] is the program: a path
+// (with a '/') is taken as it is, a bare name is looked up in PATH. The
+// arguments arrive as given, no shell reads them; the program inherits the
+// environment, the working folder and only the standard input, output and
+// error. False when it cannot be started; otherwise true, and *started (when
+// given) can wait for its end.
+bool GxSysStartProcess(const std::vector<GxWString>& argv, GxSysStartedProcess* started = nullptr);
 
 // Ends the process at once with the exit code: no destructors, no exit
 // handlers (logs are written line by line and are already on disk). Tests

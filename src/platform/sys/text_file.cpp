@@ -121,3 +121,13 @@ GxWString GxSysGetEnv(const char* name) {
     const char* v = std::getenv(name);
     return v ? GxSysToWide(v, GxSysCodePage::Utf8) : GxWString();
 }
+
+bool GxSysFindEnv(GxWStringView name, GxWString* value) {
+    const std::string native = GxSysFromWide(name, GxSysCodePage::Utf8);
+    // A name with '=' or a NUL can name no variable.
+    if (native.empty() || native.find_first_of(std::string("=\0", 2)) != std::string::npos) return false;
+    const char* v = std::getenv(native.c_str());
+    if (!v) return false;
+    if (value) *value = GxSysToWide(v, GxSysCodePage::Utf8);
+    return true;
+}

@@ -24,3 +24,6 @@ GxWString GxSysGetFullPath(GxWStringView path);
 
 // An environment variable as UTF-16; empty when unset.
 GxWString GxSysGetEnv(const char* name);
+// The same by a UTF-16 name, telling an unset variable (false, *value
+// untouched) from one set to an empty text.
+bool GxSysFindEnv(GxWStringView name, GxWString* value);

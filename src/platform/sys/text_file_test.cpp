@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/platform/scoped_env.h"
 #include "support/platform/temp_folder.h"
 
 TEST(SysTextFileTest, WritesUtf16WithMarkAndCrLfReplacingTheOldFile) {
@@ -33,4 +34,20 @@ TEST(SysTextFileTest, AppendWritesTheMarkOnlyIntoANewFile) {
     EXPECT_EQ(dir.ReadFile("log.txt"), std::string("\xFF\xFE"
                                                    "a\0\r\0\n\0b\0",
                                                    10));
+}
+
+TEST(SysTextFileTest, FindEnvTellsAnUnsetVariableFromAnEmptyOne) {
+    GxScopedEnv set("GX_TEST_FIND_ENV", "値 1");
+    GxScopedEnv empty("GX_TEST_FIND_ENV_EMPTY", "");
+    GxScopedEnv unset("GX_TEST_FIND_ENV_UNSET", nullptr);
+    GxWString value = u"untouched";
+    EXPECT_TRUE(GxSysFindEnv(u"GX_TEST_FIND_ENV", &value));
+    EXPECT_EQ(value, u"値 1");
+    EXPECT_TRUE(GxSysFindEnv(u"GX_TEST_FIND_ENV_EMPTY", &value));
+    EXPECT_EQ(value, u"");
+    value = u"untouched";
+    EXPECT_FALSE(GxSysFindEnv(u"GX_TEST_FIND_ENV_UNSET", &value));
+    EXPECT_FALSE(GxSysFindEnv(u"", &value));
+    EXPECT_FALSE(GxSysFindEnv(u"A=B", &value));
+    EXPECT_EQ(value, u"untouched");
 }
