@@ -1,0 +1,117 @@
+// The overlay's help tip and its two notice queues.
+#include "core/core.h"
+#include "core/image_set_pool.h"
+#include "core/task_manage.h"
+#include "core/ui_widget_base.h"
+#include "foundation/log.h"
+#include "scenes/savedata/user_data.h"
+#include "scenes/system/seq_system.h"
+#include "scenes/system/seq_system_internal.h"
+#include "ui/ui_notice_target.h"
+
+namespace {
+
+constexpr int32_t kNoticeShowTime = 2500;
+// A queue that nothing empties (a game without notice panels) stops here.
+constexpr size_t kNoticeQueueLimit = 256;
+constexpr GxWChar kSystemNoticePanel[] = u"tip_sysnotice";
+constexpr GxWChar kUserNoticePanel[] = u"tip_usernotice";
+
+GxNoticeParam MakeNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign, uint32_t argb,
+                         int32_t sound) {
+    GxNoticeParam notice;
+    notice.m_Text = text;
+    notice.m_IconName = iconName;
+    notice.m_IconAlign = iconAlign;
+    notice.m_ShowTime = kNoticeShowTime;
+    notice.m_UISoundID = sound;
+    notice.m_NoticeID = 0;
+    notice.m_TextColor = argb;
+    return notice;
+}
+
+// False, with a slight error, when the queue is full.
+bool Append(std::deque<GxNoticeParam>& queue, GxNoticeParam notice, const GxWChar* which) {
+    if (queue.size() >= kNoticeQueueLimit) {
+        GxPrintSlightError(u"%sが多すぎるため追加できません:%s\n", which, notice.m_Text);
+        return false;
+    }
+    queue.push_back(std::move(notice));
+    return true;
+}
+
+}  // namespace
+
+void SeqSystem::ShowHelpTip(const GxWString& text, const GxVector2& pos) {
+    GxTaskUIBase* tip = GxFindWidget(u"tip_help");
+    if (!tip) return;
+    tip->Resume();
+    tip->Show();
+    tip->SetText(text);
+    tip->SetPos(GxVector3(pos.x, pos.y, 0.0f));
+}
+
+void SeqSystem::HideHelpTip() {
+    if (GxTaskUIBase* tip = GxFindWidget(u"tip_help")) tip->Pause();
+}
+
+void SeqSystem::AddSystemNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
+                                uint32_t argb) {
+    Append(m_SystemNotices, MakeNotice(text, iconName, iconAlign, argb, kGxSoundNotice0), u"システム通知");
+}
+
+void SeqSystem::UpdateNotices() {
+    GxTaskUIBase* systemPanel = GxFindWidget(kSystemNoticePanel);
+    GxTaskUIBase* userPanel = GxFindWidget(kUserNoticePanel);
+    if (!systemPanel || !userPanel || systemPanel->IsVisible() || userPanel->IsVisible()) return;
+    systemPanel->Pause();
+    userPanel->Pause();
+    if (!m_SystemNotices.empty()) {
+        ShowNotice(systemPanel, m_SystemNotices.front());
+        m_SystemNotices.pop_front();
+        return;
+    }
+    GxUserData* data = GxFindUserData();
+    if (data && !data->m_Notices.empty() && !m_HoldUserNotices) {
+        ShowNotice(userPanel, data->m_Notices.front());
+        data->m_Notices.pop_front();
+    }
+}
+
+void SeqSystem::ShowNotice(GxTaskUIBase* panel, const GxNoticeParam& notice) {
+    // Only a notice panel can time its showing; any other widget class would
+    // stay on screen and hold every later notice back.
+    auto* target = dynamic_cast<GxUINoticeTarget*>(panel);
+    if (!target) return;
+    panel->Resume();
+    panel->SetText(notice.m_Text);
+    if (notice.m_IconName.empty()) {
+        target->SetNoticeIcon(nullptr, 0);
+    } else {
+        target->SetNoticeIcon(GxIconPoolGetImageByString(notice.m_IconName), notice.m_IconAlign);
+    }
+    target->SetNoticeID(notice.m_NoticeID);
+    target->SetNoticeTextColor(notice.m_TextColor);
+    target->ShowNotice(notice.m_ShowTime);
+    Sound().PlaySystemSound(notice.m_UISoundID, 0);
+}
+
+void GxShowHelpTip(const GxWString& text, const GxVector2& pos) {
+    if (SeqSystem* overlay = GxFindSeqSystem()) overlay->ShowHelpTip(text, pos);
+}
+
+void GxHideHelpTip() {
+    if (SeqSystem* overlay = GxFindSeqSystem()) overlay->HideHelpTip();
+}
+
+void GxAddUserNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign, uint32_t argb) {
+    if (GxUserData* data = GxFindUserData())
+        Append(data->m_Notices, MakeNotice(text, iconName, iconAlign, argb, kGxSoundNotice1),
+               u"ユーザー通知");
+}
+
+void GxClearUserNotices() {
+    if (GxUserData* data = GxFindUserData()) data->m_Notices.clear();
+    GxTaskUIBase* panel = GxFindWidget(kUserNoticePanel);
+    if (panel && panel->IsVisible()) panel->FlushActions();
+}
