@@ -157,6 +157,7 @@ public:
     GxUserDataPermanBase* GetUserDataPerman() const { return m_UserDataPerman.get(); }
     // Puts a game data record in place (Init makes the save-data library's).
     void SetUserData(std::unique_ptr<GxUserDataBase> data) { m_UserData = std::move(data); }
+    void SetUserDataPerman(std::unique_ptr<GxUserDataPermanBase> data) { m_UserDataPerman = std::move(data); }
 
     // The two runtime volume factors, 0-100, both 100 after the set-up: the
     // fade factor scales every sound (the system overlay fades it while the

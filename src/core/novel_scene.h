@@ -42,6 +42,9 @@ public:
     virtual void ResetVisual(bool stopAuto, bool stopSkip) = 0;
     // Moves the name window to its position with or without the face shown.
     virtual void UpdateNameWindowPos() = 0;
+    // After a load: the message window's letter margin, and the opacity
+    // (0-255) of the message and name windows.
+    virtual void ApplyWindowLook(int32_t letterMarginWidth, int32_t windowOpacity) = 0;
     // The global fade layer towards opaque black over the time; 0: at once.
     virtual void GlobalFadeOut(int32_t milliseconds) = 0;
 };

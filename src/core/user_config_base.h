@@ -164,6 +164,7 @@ public:
 struct GxUserDataHolds {
     int32_t m_Hold_WaitClick = 0;
     int32_t m_Hold_WaitTime = 0;
+    int32_t m_Hold_WaitTime_TimeLeft = 0;
     int32_t m_Hold_EndOfMovie = 0;
     int32_t m_Hold_EndOfLayerActionAll = 0;
     int32_t m_Hold_EndOfLayerActionSeparate = 0;

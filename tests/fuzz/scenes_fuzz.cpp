@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "fuzz_target.h"
 #include "scenes/savedata/game_data_file.h"
+#include "scenes/savedata/user_data.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "support/platform/temp_folder.h"
 
@@ -15,6 +17,10 @@ void GxFuzzSaveData(const uint8_t* data, size_t size) {
     perman.IsReadMessageFlag(u"main", 100);
     GxGameDataHeader header;
     GxReadGameDataHeader(path, header);
+    // The record's own part (a core without a scene or script has no more).
+    GxCore core;
+    GxUserData record(core);
+    record.Read(false, path);
 }
 
 std::vector<std::string> GxFuzzSaveDataSeeds() {

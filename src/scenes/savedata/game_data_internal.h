@@ -32,9 +32,10 @@ void GxSyncOptionStrings(Sync& sync, Strings& strings) {
     }
 }
 
-template <typename Sync, typename Flags, typename Strings>
-void GxSyncGameDataLead(Sync& sync, GxWString& saveTime, GxWString& title, GxWString& restoreSequence,
-                        GxWString& restoreSubParam, Flags& optionFlags, Strings& optionStrings) {
+// Text and Time are const strings on the way out.
+template <typename Sync, typename Time, typename Text, typename Flags, typename Strings>
+void GxSyncGameDataLead(Sync& sync, Time& saveTime, Text& title, Text& restoreSequence, Text& restoreSubParam,
+                        Flags& optionFlags, Strings& optionStrings) {
     sync.Value("m_SaveTime", saveTime);
     sync.Value("m_GameDataTitle", title);
     sync.Value("m_RestoreSequence", restoreSequence);

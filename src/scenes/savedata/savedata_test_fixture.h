@@ -1,6 +1,7 @@
 // Test world of the save data: a core installed as the instance with its
 // system configuration (the save folder a fresh temporary folder), a task
-// manager, two fake module cores in the novel and game slots, empty engine
+// manager with a root task (AddNovelScene puts the stand-in novel scene under
+// it), two fake module cores in the novel and game slots, empty engine
 // tables of the test's own, and the program's script system holding a small
 // program with a variable of each saved place and kind.
 #pragma once
@@ -14,6 +15,7 @@
 #include "core/core.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
+#include "scenes/savedata/novel_scene_test_fixture.h"
 #include "script/kiv.h"
 #include "script/script_host.h"
 #include "script/worker.h"
@@ -33,7 +35,7 @@ public:
     GxSaveDataTestWorld() {
         GxCore::SetInstance(&m_Core);
         m_Core.CreateSystemConfig()->m_SaveFolder = m_Folder.Path() + u"/";
-        m_Core.CreateTaskManage();
+        m_Root = new GxTaskBase(m_Core.CreateTaskManage());
         m_Core.SetModule(GxCore::kNovelModuleSlot, &m_Novel);
         m_Core.SetModule(GxCore::kGameModuleSlot, &m_Game);
         GxKivSystem& script = GxGetKivSystem();
@@ -69,6 +71,16 @@ public:
     static void SetVariable(GxWStringView name, int64_t value) { Variable(name)->m_Value.SetInt(value); }
     static int64_t GetVariable(GxWStringView name) { return Variable(name)->m_Value.ToInt64(); }
 
+    // The novel scene with standing layers for these characters, each also
+    // put in the character table (row IDs from 1, in the order given).
+    GxTestNovelScene& AddNovelScene(const std::vector<GxWString>& standNames) {
+        int32_t id = 0;
+        for (const GxWString& name : standNames) m_Tables.Tables().m_VynChar.GetRecord(++id)->CharName = name;
+        m_Scene = new GxTestNovelScene(m_Root, standNames);
+        return *m_Scene;
+    }
+    GxTaskManage& Manager() { return *m_Core.GetTaskManage(); }
+
     GxWString SavePath(const GxWChar* name) const { return m_Folder.Path() + u"/" + name; }
     GxSystemConfig& Config() { return *m_Core.GetSystemConfig(); }
 
@@ -78,4 +90,6 @@ public:
     std::vector<std::string> m_Journal;
     GxFakeModuleCore m_Novel{"VYN", 1, m_Journal};
     GxFakeModuleCore m_Game{"VOS", 10, m_Journal};
+    GxTaskBase* m_Root = nullptr;
+    GxTestNovelScene* m_Scene = nullptr;
 };

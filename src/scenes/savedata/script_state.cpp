@@ -42,3 +42,9 @@ bool GxLoadScriptRunState(GxContentReaderBase& reader) {
     GxKivWorker* worker = GxGetKivSystem().GetWorker();
     return !worker || worker->LoadState(reader);
 }
+
+void GxResetScriptPlayState() {
+    GxKivSystem& system = GxGetKivSystem();
+    if (GxKivWorker* worker = system.GetWorker()) worker->ResetForNewGame();
+    if (GxKiv* kiv = system.GetKiv()) kiv->ResetGameExternVariables();
+}

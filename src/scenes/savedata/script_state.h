@@ -19,3 +19,6 @@ bool GxResetAndLoadScriptVariables(GxContentReaderBase& reader, int saveKind);
 // The worker's name, execution stack and value stack.
 bool GxSaveScriptRunState(GxContentWriterBase& writer);
 bool GxLoadScriptRunState(GxContentReaderBase& reader);
+// Before a new game or a load: the worker's stacks and its in-game and
+// no-save variables, then the interpreter's, back to their start.
+void GxResetScriptPlayState();
