@@ -128,6 +128,8 @@ SeqSystem::SeqSystem(GxTaskBase* parent)
     BuildDialogs(ui);
     BuildTutorial(ui);
     BuildTips(ui);
+    // The overlay is never entered as a scene: its widgets take their images now.
+    GxUIResetWidgetsInTree(ui->GetFirstChild());
 }
 
 SeqSystem::~SeqSystem() = default;

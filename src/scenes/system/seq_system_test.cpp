@@ -83,6 +83,10 @@ TEST_F(GxSeqSystemTest, TheDialogsPlaceTheirButtonsByTheirOwnSizesAndStartPaused
         EXPECT_EQ(button->GetOrderZ(), row.z);
     }
     EXPECT_EQ(Widget(u"dlg_user")->GetText(), u"用户窗口");
+    // Never entered as a scene, the overlay loads its widgets' images at once.
+    for (GxTaskUIBase* widget :
+         {Widget(u"dlg_user"), Local(u"dlg_user", u"btn_dlguser_ok", 1), Widget(u"tip_help")})
+        EXPECT_TRUE(dynamic_cast<GxSizedTestWidget*>(widget)->m_ImageLoaded);
     EXPECT_TRUE(Visible(*this, u"dlg_user").empty());
     EXPECT_TRUE(Widget(u"tip_help")->IsPaused());
     EXPECT_EQ(Widget(u"tip_help")->GetModalPriority(), 0xFFFF);

@@ -28,6 +28,12 @@ public:
     using GxFakeWidget::GxFakeWidget;
     void ApplyModuleData(const DBUIModuleRecord& record) override { GxTaskUIBase::ApplyModuleData(record); }
     void ApplyLayoutData(const DBUILayoutRecord& record) override { GxTaskUIBase::ApplyLayoutData(record); }
+    bool LoadImage() override {
+        m_ImageLoaded = true;
+        return true;
+    }
+
+    bool m_ImageLoaded = false;
 };
 
 // A notice panel that keeps what it was given; its showing is a wait followed
