@@ -149,6 +149,11 @@ TEST_F(GraphicsDraw, FillsLinesFansAndCells) {
     EXPECT_TRUE(GxGpuColorNear(At(101, 101), kGreen));  // edges on pixel centres: no half-pixel shift
     EXPECT_TRUE(GxGpuColorNear(At(109, 104), kGreen));
     EXPECT_TRUE(GxGpuColorNear(At(110, 104), kClear));
+    // Edges through pixel centres: the top row and left column are the fill's, the bottom and right are not.
+    EXPECT_TRUE(GxGpuColorNear(At(100, 100), kGreen));
+    EXPECT_TRUE(GxGpuColorNear(At(105, 99), kClear));
+    EXPECT_TRUE(GxGpuColorNear(At(105, 105), kClear));
+    EXPECT_TRUE(GxGpuColorNear(At(99, 102), kClear));
     EXPECT_TRUE(GxGpuColorNear(At(30, 150), kWhite));
     EXPECT_TRUE(GxGpuColorNear(At(30, 152), kClear));
     EXPECT_TRUE(GxGpuColorNear(At(30, 148), kClear));

@@ -349,11 +349,16 @@ GxGlSamplerRecord GxGlMakeSampler(const GxGpuStateBlock& s, uint32_t sampler, bo
     return r;
 }
 
-uint32_t GxGlActiveStageCount(const GxGpuStateBlock& s) {
+uint32_t GxGlActiveStageCount(const GxGpuStateBlock& s, uint32_t boundTextures) {
     uint32_t count = 0;
     while (count < kGxGpuTextureStageCount) {
         const uint32_t op = s.Tss(count, kGxGpuTssColorOp);
         if (op == kGxGpuTopDisable || op == 0 || op > kGxGpuTopLerp) break;
+        // Past the first stage, a stage without a texture ends the cascade, as
+        // the drivers games are made on do: the engine leaves stages 1 to 7
+        // modulating with nothing bound, and letting them run would replace
+        // every texel's alpha by the vertex alpha.
+        if (count > 0 && !(boundTextures & (1u << count))) break;
         ++count;
     }
     return count;
@@ -387,7 +392,7 @@ uint8_t Argument(uint32_t value) {
 
 GxGlFixedKey GxGlMakeFixedKey(const GxGpuStateBlock& s, uint32_t hasTexture, uint32_t texCoordSets) {
     GxGlFixedKey k;
-    k.stageCount = static_cast<uint8_t>(GxGlActiveStageCount(s));
+    k.stageCount = static_cast<uint8_t>(GxGlActiveStageCount(s, hasTexture));
     for (uint32_t stage = 0; stage < k.stageCount; ++stage) {
         auto tss = [&](uint32_t type) { return s.Tss(stage, type); };
         k.colorOp[stage][0] = static_cast<uint8_t>(tss(kGxGpuTssColorOp));
@@ -420,9 +425,9 @@ GxGlFixedKey GxGlMakeFixedKey(const GxGpuStateBlock& s, uint32_t hasTexture, uin
     return k;
 }
 
-GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s) {
+GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s, uint32_t boundTextures) {
     GxGlStageUniforms u;
-    const uint32_t count = GxGlActiveStageCount(s);
+    const uint32_t count = GxGlActiveStageCount(s, boundTextures);
     for (uint32_t stage = 0; stage < count; ++stage)
         ColorToFloats(s.Tss(stage, kGxGpuTssConstant), u.constant[stage]);
     ColorToFloats(s.Rs(kGxGpuRsTextureFactor), u.textureFactor);
@@ -437,10 +442,18 @@ void GxGlPixelToClip(const GxGpuViewport& viewport, float out[4]) {
     const float y = static_cast<float>(viewport.y);
     // Direct3D samples pixel (i, j) at (i, j), OpenGL at (i + 0.5, j + 0.5):
     // a pixel position p lands at p + 0.5 in OpenGL's window.
+    //
+    // An edge that runs exactly through pixel centres is a tie. Direct3D
+    // gives such a pixel to the shape on its right and below it (a fill from
+    // row 0 covers row 0, one to row 720 stops at row 719); OpenGL, whose
+    // rows run the other way, gives the rows to the shape above. Moving every
+    // position up by one step of the rasterizer's sub-pixel grid (1/256 of a
+    // pixel) settles the ties as Direct3D does and moves nothing else.
+    constexpr float kTieBias = 1.0f / 256.0f;
     out[0] = 2.0f / w;
     out[1] = -2.0f / h;
     out[2] = (0.5f - x) * 2.0f / w - 1.0f;
-    out[3] = 1.0f - (0.5f - y) * 2.0f / h;
+    out[3] = 1.0f - (0.5f - y - kTieBias) * 2.0f / h;
 }
 
 GxGlVertexUniforms GxGlMakeVertexUniforms(const GxGpuStateBlock& s, const GxGpuViewport& viewport,

@@ -143,9 +143,10 @@ GxGlSamplerRecord GxGlMakeSampler(const GxGpuStateBlock& s, uint32_t sampler, bo
 // hasTexture: bit s set when a texture is bound on stage s; texCoordSets of
 // the vertex format.
 GxGlFixedKey GxGlMakeFixedKey(const GxGpuStateBlock& s, uint32_t hasTexture, uint32_t texCoordSets);
-GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s);
-// The stages that run: those before the first whose colour operation is disable.
-uint32_t GxGlActiveStageCount(const GxGpuStateBlock& s);
+GxGlStageUniforms GxGlMakeStageUniforms(const GxGpuStateBlock& s, uint32_t boundTextures);
+// The stages that run: those before the first whose colour operation is
+// disable or, past stage 0, the first without a texture bound.
+uint32_t GxGlActiveStageCount(const GxGpuStateBlock& s, uint32_t boundTextures);
 // The mapping of pre-transformed pixels to clip space within a viewport.
 void GxGlPixelToClip(const GxGpuViewport& viewport, float out[4]);
 GxGlVertexUniforms GxGlMakeVertexUniforms(const GxGpuStateBlock& s, const GxGpuViewport& viewport,

@@ -241,6 +241,14 @@ void GxGlRenderer::SyncTextures(uint32_t units, GLuint names[]) {
     }
 }
 
+uint32_t GxGlRenderer::BoundTextures(const GxGpuDevice& device) {
+    uint32_t mask = 0;
+    for (uint32_t unit = 0; unit < kGxGpuTextureStageCount; ++unit) {
+        if (device.m_Textures[unit].Get()) mask |= 1u << unit;
+    }
+    return mask;
+}
+
 void GxGlRenderer::RefreshWanted(bool pretransformed, uint32_t textureMask) {
     const GxGpuDevice& d = m_Device;
     const GxGpuStateBlock& s = d.m_States;
@@ -267,8 +275,8 @@ void GxGlRenderer::RefreshWanted(bool pretransformed, uint32_t textureMask) {
         }
         m_WantMask = textureMask;
     }
-    if (dirty & kGxGlDirtyStages) {
-        const GxGlStageUniforms made = GxGlMakeStageUniforms(s);
+    if ((dirty & (kGxGlDirtyStages | kGxGlDirtyTextures)) || textureMask != m_WantMask) {
+        const GxGlStageUniforms made = GxGlMakeStageUniforms(s, textureMask);
         if (!GxGlSameRecord(made, m_WantStages)) m_Changed |= kGxGlDirtyStages;
         m_WantStages = made;
     }
@@ -381,7 +389,8 @@ GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t
     // OpenGL work: it sends the kept draws first, under the state they were
     // recorded with, so both come before any state changes.
     if ((m_Dirty & kGxGlDirtyTargets) && !ResolveTargets()) return kGxGpuErrInvalidCall;
-    if (m_Dirty & (kGxGlDirtyStages | kGxGlDirtyTextures)) m_ActiveStages = GxGlActiveStageCount(d.m_States);
+    if (m_Dirty & (kGxGlDirtyStages | kGxGlDirtyTextures))
+        m_ActiveStages = GxGlActiveStageCount(d.m_States, BoundTextures(d));
     const uint32_t units = userProgram ? kGxGpuSamplerCount : m_ActiveStages;
     GLuint textures[kGxGpuSamplerCount];
     SyncTextures(units, textures);

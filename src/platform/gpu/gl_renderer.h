@@ -67,6 +67,9 @@ public:
     // draws go first when it changes.
     void SetScissor(const GxGpuRect* rect);
 
+    // Bit s set when stage s has a texture bound.
+    static uint32_t BoundTextures(const GxGpuDevice& device);
+
 private:
     struct Batch {
         GLenum mode = GL_TRIANGLES;

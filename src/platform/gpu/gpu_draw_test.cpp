@@ -230,6 +230,30 @@ TEST_F(GpuDrawTest, NullTextureFillShowsItsVertexColours) {
     }
 }
 
+// The engine leaves stages 1 to 7 modulating the texture with the diffuse
+// colour and binds nothing there: such a stage ends the cascade, so a texel's
+// alpha survives (else stage 1 would put the vertex alpha in its place).
+TEST_F(GpuDrawTest, AStageWithoutATextureEndsTheCascadeAndKeepsTheTexelAlpha) {
+    GxGpuRef<GxGpuSurface> target = BindTarget(8, 4);
+    // Left half transparent, right half half-transparent white.
+    GxGpuRef<GxGpuTexture> texture = MakeTexture(2, 1, {0x00FF0000u, 0x80FFFFFFu});
+    Begin2D();
+    Clear(0xFF0000FF);
+    Samp(kGxGpuSampMagFilter, static_cast<uint32_t>(GxGpuTextureFilter::Point));
+    for (uint32_t stage = 1; stage < 8; ++stage) {
+        Tss(kGxGpuTssColorOp, kGxGpuTopModulate, stage);
+        Tss(kGxGpuTssColorArg1, kGxGpuTaTexture, stage);
+        Tss(kGxGpuTssAlphaOp, kGxGpuTopModulate, stage);
+        Tss(kGxGpuTssAlphaArg1, kGxGpuTaTexture, stage);
+        Tss(kGxGpuTssAlphaArg2, kGxGpuTaDiffuse, stage);
+    }
+    Draw(GxGpuTestSprite(0, 0, 8, 4, 0xFFFFFFFF), texture.Get());
+    const std::vector<uint32_t> pixels = Read(target.Get());
+    ASSERT_EQ(pixels.size(), 32u);
+    EXPECT_EQ(pixels[1 * 8 + 1], 0xFF0000FFu) << "a transparent texel leaves the background";
+    EXPECT_TRUE(GxGpuColorNear(pixels[1 * 8 + 6], 0xFF7F7FFFu, 3)) << "half alpha blends half";
+}
+
 TEST_F(GpuDrawTest, TextureAddressingWrapsOrClampsAndLinearFilteringBlends) {
     GxGpuRef<GxGpuSurface> target = BindTarget(8, 3);
     GxGpuRef<GxGpuTexture> texture = MakeTexture(2, 1, {0xFF000000, 0xFFFFFFFF});

@@ -272,7 +272,8 @@ GxGpuResult GxGpuFrameRecorder::RecordDraw(GxGpuPrimitiveType type, uint32_t cou
     }
     if (d.m_DepthStencil) c.depth = ReferenceSurface(d.m_DepthStencil.Get());
     GxGpuProgram* program = d.m_Program;
-    const uint32_t units = program ? kGxGpuSamplerCount : GxGlActiveStageCount(d.m_States);
+    const uint32_t units =
+        program ? kGxGpuSamplerCount : GxGlActiveStageCount(d.m_States, GxGlRenderer::BoundTextures(d));
     c.unitOffset = static_cast<uint32_t>(m_Frame.units.size());
     c.unitCount = units;
     for (uint32_t u = 0; u < units; ++u) {

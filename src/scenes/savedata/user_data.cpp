@@ -48,6 +48,11 @@ int32_t GxUserData::ResetSelectMenu() {
     return static_cast<int32_t>(m_SelectMenuItems.size());
 }
 
+GxWString GxUserData::GetOptionString(int32_t index) const {
+    if (index < 0 || index >= kGxGameDataOptionCount) return {};
+    return m_OptionStrings[static_cast<size_t>(index)];
+}
+
 void GxUserData::AddMessageLog(const GxWString& name, const GxWString& message, bool ignoreKinsoku,
                                bool disableAutoNewline) {
     GxMessageLogElement& entry = m_MessageLog.emplace_back();

@@ -38,8 +38,8 @@ public:
     // then drops the oldest entries beyond the configuration's backlog limit.
     void AddMessageLog(const GxWString& name, const GxWString& message, bool ignoreKinsoku,
                        bool disableAutoNewline);
-    // The caller checks the index (0-15).
-    GxWString GetOptionString(int32_t index) const { return m_OptionStrings[static_cast<size_t>(index)]; }
+    // Empty for an index outside 0-15.
+    GxWString GetOptionString(int32_t index) const;
     GxWString GetRestoreSequence() const override { return m_RestoreSequence; }
     GxUserDataHolds GetHolds() const override { return m_Holds; }
     GxCore& GetCore() const { return m_Core; }

@@ -94,8 +94,9 @@ TEST_F(GxUserDataTest, ANewRecordAndItsResets) {
     Scribble(data, 1);
     data.m_BGMTrack.m_FileName = u"bgm/title.ogg";
     data.ResetPlayState(false);
-    EXPECT_EQ(data.m_OptionStrings[15], u"option1");
+    EXPECT_EQ(data.GetOptionString(15), u"option1");
     EXPECT_EQ(data.m_OptionFlags, 0x80000002u);
+    EXPECT_TRUE(data.GetOptionString(-1).empty() && data.GetOptionString(16).empty());
     EXPECT_TRUE(data.m_GameDataTitle.empty());
     EXPECT_EQ(data.m_LastSelectNum, 0);
     EXPECT_TRUE(data.m_MessageLog.empty() && data.m_Notices.empty());
