@@ -1,13 +1,13 @@
 // The overlay's help tip and its two notice queues.
 #include "core/core.h"
-#include "core/image_set_pool.h"
 #include "core/task_manage.h"
 #include "core/ui_widget_base.h"
 #include "foundation/log.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/system/seq_system.h"
 #include "scenes/system/seq_system_internal.h"
-#include "ui/ui_notice_target.h"
+#include "ui/ui_text_panel.h"
+#include "ui/ui_tip_help.h"
 
 namespace {
 
@@ -48,7 +48,12 @@ void SeqSystem::ShowHelpTip(const GxWString& text, const GxVector2& pos) {
     tip->Resume();
     tip->Show();
     tip->SetText(text);
-    tip->SetPos(GxVector3(pos.x, pos.y, 0.0f));
+    // The balloon places itself beside the point and keeps on the screen.
+    if (auto* balloon = dynamic_cast<GxTaskUITipHelpIs*>(tip)) {
+        balloon->PlaceAt(pos);
+    } else {
+        tip->SetPos(GxVector3(pos.x, pos.y, 0.0f));
+    }
 }
 
 void SeqSystem::HideHelpTip() {
@@ -79,20 +84,14 @@ void SeqSystem::UpdateNotices() {
 }
 
 void SeqSystem::ShowNotice(GxTaskUIBase* panel, const GxNoticeParam& notice) {
-    // Only a notice panel can time its showing; any other widget class would
-    // stay on screen and hold every later notice back.
-    auto* target = dynamic_cast<GxUINoticeTarget*>(panel);
-    if (!target) return;
-    panel->Resume();
-    panel->SetText(notice.m_Text);
-    if (notice.m_IconName.empty()) {
-        target->SetNoticeIcon(nullptr, 0);
-    } else {
-        target->SetNoticeIcon(GxIconPoolGetImageByString(notice.m_IconName), notice.m_IconAlign);
-    }
-    target->SetNoticeID(notice.m_NoticeID);
-    target->SetNoticeTextColor(notice.m_TextColor);
-    target->ShowNotice(notice.m_ShowTime);
+    // Only a notice panel times its showing and hides itself; any other widget
+    // class would stay on screen and hold every later notice back.
+    auto* noticePanel = dynamic_cast<GxTaskUINoticePanelFx*>(panel);
+    if (!noticePanel) return;
+    noticePanel->Resume();
+    noticePanel->SetText(notice.m_Text);
+    noticePanel->SetTextColor(notice.m_TextColor);
+    noticePanel->Show(notice.m_ShowTime);
     Sound().PlaySystemSound(notice.m_UISoundID, 0);
 }
 

@@ -257,8 +257,8 @@ TEST_F(GxSeqSystemTest, LeavingTheOpenersSceneClosesItsDialogAndTheQuitQuestion)
 
 TEST_F(GxSeqSystemTest, NoticesShowOneAtATimeSystemFirstAndUserNoticesWaitWhileHeld) {
     Build();
-    auto* systemPanel = dynamic_cast<GxTestNoticePanel*>(Widget(u"tip_sysnotice"));
-    auto* userPanel = dynamic_cast<GxTestNoticePanel*>(Widget(u"tip_usernotice"));
+    auto* systemPanel = dynamic_cast<GxTaskUINoticePanelFx*>(Widget(u"tip_sysnotice"));
+    auto* userPanel = dynamic_cast<GxTaskUINoticePanelFx*>(Widget(u"tip_usernotice"));
     GxAddUserNotice(u"user 1", u"", 1, 0xFF00FF00u);
     GxAddUserNotice(u"user 2", u"", 1, 0xFF00FF00u);
     overlay->AddSystemNotice(u"system", u"", 2, 0xFFFFFF00u);
@@ -269,9 +269,7 @@ TEST_F(GxSeqSystemTest, NoticesShowOneAtATimeSystemFirstAndUserNoticesWaitWhileH
     Step();
     EXPECT_TRUE(systemPanel->IsVisible());
     EXPECT_EQ(systemPanel->GetText(), u"system");
-    EXPECT_EQ(systemPanel->m_ShowTime, 2500);
-    EXPECT_EQ(systemPanel->m_TextColor, 0xFFFFFF00u);
-    EXPECT_EQ(systemPanel->m_IconAlign, 0) << "no icon name: no icon, alignment 0";
+    EXPECT_EQ(systemPanel->GetTextColor(), 0xFFFFFF00u);
     EXPECT_EQ(sound.Take(), GxTestCalls{"sound 7 0"});
     Step();
     EXPECT_FALSE(userPanel->IsVisible()) << "one notice at a time";

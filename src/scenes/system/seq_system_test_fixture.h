@@ -20,7 +20,7 @@
 #include "scenes/system/seq_system.h"
 #include "support/core/engine_tables_scope.h"
 #include "support/foundation/log_capture.h"
-#include "ui/ui_notice_target.h"
+#include "ui/ui_text_panel.h"
 
 // A widget that takes its size from its module record.
 class GxSizedTestWidget : public GxFakeWidget {
@@ -34,27 +34,6 @@ public:
     }
 
     bool m_ImageLoaded = false;
-};
-
-// A notice panel that keeps what it was given; its showing is a wait followed
-// by a hide, as the real panel's actions end.
-class GxTestNoticePanel : public GxSizedTestWidget, public GxUINoticeTarget {
-public:
-    using GxSizedTestWidget::GxSizedTestWidget;
-    void SetNoticeIcon(const GxNcOriginImage* /*image*/, int32_t align) override { m_IconAlign = align; }
-    void SetNoticeID(int32_t id) override { m_NoticeID = id; }
-    void SetNoticeTextColor(uint32_t argb) override { m_TextColor = argb; }
-    void ShowNotice(int32_t showTime) override {
-        m_ShowTime = showTime;
-        Show();
-        AddWait(0, showTime);
-        AddHide();
-    }
-
-    int32_t m_IconAlign = -1;
-    int32_t m_NoticeID = -1;
-    uint32_t m_TextColor = 0;
-    int32_t m_ShowTime = 0;
 };
 
 template <int32_t Type, class Widget>
@@ -113,7 +92,7 @@ public:
         factory.Register(kDialogType, &GxCreateTestWidget<kDialogType, GxSizedTestWidget>);
         factory.Register(kButtonType, &GxCreateTestWidget<kButtonType, GxSizedTestWidget>);
         factory.Register(kPanelType, &GxCreateTestWidget<kPanelType, GxSizedTestWidget>);
-        factory.Register(kNoticeType, &GxCreateTestWidget<kNoticeType, GxTestNoticePanel>);
+        factory.Register(kNoticeType, &GxCreateTestWidget<kNoticeType, GxTaskUINoticePanelFx>);
     }
     ~GxSeqSystemFixture() override { GxCore::GetInstance()->SetUserData(nullptr); }
 
