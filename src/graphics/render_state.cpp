@@ -239,13 +239,6 @@ void InitRenderState() {
         SetTextureStageState(stage, kGxGpuTssAlphaArg2, kGxGpuTaDiffuse);
         M().blendModes[stage] = 2;
     }
-    // Only stage 0 blends at the start. A later stage left on would run with no
-    // texture bound, which reads opaque white: its alpha would then be the
-    // diffuse alpha alone and every transparent texel of stage 0 would turn opaque.
-    for (uint32_t stage = 1; stage < kGxTextureStageCount; ++stage) {
-        SetTextureStageState(stage, kGxGpuTssColorOp, kGxGpuTopDisable);
-        SetTextureStageState(stage, kGxGpuTssAlphaOp, kGxGpuTopDisable);
-    }
     SetTextureFilter(GxGpuTextureFilter::Point);
     SetRenderState(kGxGpuRsAlphaBlendEnable, 1);
     SetRenderState(kGxGpuRsBlendOp, kGxGpuBlendOpAdd);
