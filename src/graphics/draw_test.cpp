@@ -127,6 +127,22 @@ TEST_F(GraphicsDraw, SpritesLandOnTheirPixelsRotateAboutThePivotAndCull) {
     bar.Release();
 }
 
+TEST_F(GraphicsDraw, TransparentTexelsKeepWhatLiesBelowInTheStartState) {
+    // Left column opaque white, right column transparent, drawn in alpha blending over blue.
+    GxTexture texture;
+    ASSERT_TRUE(texture.CreateFromFile(Png("half.png", 2, 2, {kWhite, 0x00FFFFFFu, kWhite, 0x00FFFFFFu}),
+                                       F::A8R8G8B8, 1, 0, true));
+    GxGraphics::Clear(kGxGpuClearTarget, kBlue, 1.0f, 0, nullptr);
+    GxSpritePlacement at;
+    at.x = 10;
+    at.y = 10;
+    at.scale = GxVector2(8, 8);
+    GxGraphics::DrawTexture(&texture, at, GxFRect{0, 0, 2, 2}, GxVector2(), kRed, 0, 2);
+    Read();
+    EXPECT_TRUE(GxGpuColorNear(At(12, 14), kRed));
+    EXPECT_TRUE(GxGpuColorNear(At(22, 14), kBlue)) << "the transparent texels";
+}
+
 TEST_F(GraphicsDraw, FillsLinesFansAndCells) {
     const uint32_t green[5] = {kGreen, kGreen, kGreen, kGreen, kGreen};
     GxGraphics::FillRect(GxFRect{100, 100, 110, 105}, green, nullptr, 1);

@@ -4,39 +4,14 @@
 #include "core/core.h"
 #include "core/db_engine_tables.h"
 #include "core/system_config.h"
-#include "graphics/font_data.h"
-#include "graphics/font_slots.h"
-#include "graphics/gdi_font_map.h"
 #include "ui/ui_state_internal.h"
+#include "ui/ui_text_settings.h"
 
 namespace {
 
 constexpr const GxWChar* kButtonSuffixes[] = {u"_off.png", u"_on.png", u"_over.png", u"_na.png"};
 constexpr GxUIImageMessages kButtonMessages = {u"GxTaskUIButtonIs/ImageSet wasn't Loaded:%s [%s]\n",
                                                u"GxTaskUIButtonIs/Image not found:%s [%s]\n"};
-
-const GxSystemConfig& Config() {
-    return GxCore::GetInstance()->GetSystemConfigOrDefaults();
-}
-
-// The word with its alpha scaled by the actor alpha / 255.
-uint32_t ScaleAlpha(uint32_t argb, int32_t actorAlpha) {
-    GxFColor colour;
-    colour.SetARGB(argb);
-    colour.a *= static_cast<float>(actorAlpha) / 255.0f;
-    return colour.ToARGB();
-}
-
-// The text box drawer of a font kind for an alignment: 1 centred across, 2
-// centred both ways, anything else left and top.
-template <typename Font>
-using BoxDrawer = void (*)(GxRect*, Font*, const char16_t*, const GxRect&, uint32_t, uint32_t, uint32_t,
-                           uint32_t, char16_t);
-template <typename Font>
-BoxDrawer<Font> PickBoxDrawer(int32_t align, BoxDrawer<Font> leftTop, BoxDrawer<Font> centreAcross,
-                              BoxDrawer<Font> centreBoth) {
-    return align == 1 ? centreAcross : align == 2 ? centreBoth : leftTop;
-}
 
 }  // namespace
 
@@ -64,7 +39,7 @@ void GxTaskUIButtonIs::ResetHoverState() {
 
 void GxTaskUIButtonIs::ApplyModuleData(const DBUIModuleRecord& record) {
     GxTaskUIBase::ApplyModuleData(record);
-    m_ImageSetName = Config().m_DirUIGis + record.ImageSetName + u".gis";
+    m_ImageSetName = GxUIConfig().m_DirUIGis + record.ImageSetName + u".gis";
     m_ImageName = record.ImageName;
 }
 
@@ -176,8 +151,6 @@ GxTaskUITextButtonIs::GxTaskUITextButtonIs(GxTaskFolder* parent, const GxWChar* 
                                            const GxWChar* localName, int32_t localIndex)
     : GxTaskUIButtonIs(parent, taskName, localName, localIndex) {
     SetTaskType(kUIType);
-    SetTextFontIndex(kDefaultFontIndex);
-    m_EdgeColor = Config().m_SystemEdgeColor;
 }
 
 GxTaskUITextButtonIs::~GxTaskUITextButtonIs() = default;
@@ -187,52 +160,14 @@ void GxTaskUITextButtonIs::ApplyModuleData(const DBUIModuleRecord& record) {
     SetTextFontIndex(record.FontIndex);
 }
 
-void GxTaskUITextButtonIs::SetTextFontIndex(int32_t index) {
-    m_TextFontIndex = index;
-    // A slot outside the configuration's sizes keeps the size it has.
-    if (index >= 0 && index < GxSystemConfig::kFontCount) m_TextFontSize = Config().m_FontSize[index];
-}
-
-GxRect GxTaskUITextButtonIs::GetTextBox() const {
-    const GxVector3 pos = GetWorldPos();
-    const int32_t left = GxTruncateToS32(pos.x) + m_ClientLeft;
-    const int32_t top = GxTruncateToS32(pos.y) + m_ClientTop;
-    return GxRect{left, top, left + m_ClientWidth, top + m_ClientHeight};
-}
-
 int32_t GxTaskUITextButtonIs::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
     if (!IsActiveInScene()) return 0;
     GxUIDrawScope scope;
     DrawFace(FaceImage(IsEnabled(), m_ImageIndex, kNa), static_cast<float>(GetAlpha()) / 255.0f,
              GxUIWidgetMatrix(*this));
 
-    const uint32_t text = ScaleAlpha(m_TextColor, GetAlpha());
-    const uint32_t edge = ScaleAlpha(m_EdgeColor, GetAlpha());
-    const GxRect box = GetTextBox();
-    const auto blend = static_cast<uint32_t>(GetBlendMode());
-    const GxWChar newline = Config().m_LineBreakChar;
-    GxRect covered;
-    if (GxFontData* font = GxGetUserFontData(m_TextFontIndex); font && font->IsCreated()) {
-        PickBoxDrawer<GxFontData>(m_AutoAlign, GxDrawFontDataTextBox, GxDrawFontDataTextBoxCenterH,
-                                  GxDrawFontDataTextBoxCenter)(&covered, font, m_Text.c_str(), box, text, 0,
-                                                               edge, blend, newline);
-    } else if (GxGDIFontMap* map = GxGetGDIFontMap(m_TextFontIndex)) {
-        PickBoxDrawer<GxGDIFontMap>(m_AutoAlign, GxDrawFontMapTextBox, GxDrawFontMapTextBoxCenterH,
-                                    GxDrawFontMapTextBoxCenter)(&covered, map, m_Text.c_str(), box, text, 0,
-                                                                edge, blend, newline);
-    }
+    m_TextStyle.Draw(*this, m_Text, GetTextBox(), m_TextStyle.GetAlign());
     return 0;
-}
-
-template <typename Sync, typename Self>
-bool GxTaskUITextButtonIs::SyncFields(Sync& sync, Self& self) {
-    sync.Value("m_TextFontIndex", self.m_TextFontIndex);
-    sync.Value("m_TextFontSize", self.m_TextFontSize);
-    sync.Value("m_TextColor", self.m_TextColor);
-    sync.Value("m_EdgeColor", self.m_EdgeColor);
-    sync.Value("m_UseEdge", self.m_UseEdge);
-    sync.Value("m_AutoAlign", self.m_AutoAlign);
-    return sync.Ok();
 }
 
 bool GxTaskUITextButtonIs::SaveState(GxContentWriterBase& writer) {

@@ -18,6 +18,7 @@
 #include "core/ui_widget_base.h"
 #include "foundation/math_matrix.h"
 #include "ui/ui_image_widget.h"
+#include "ui/ui_text_box.h"
 
 struct GxNcOriginImage;
 
@@ -207,10 +208,9 @@ private:
     double m_AutoCountUpValue = 0.0;
 };
 
-class GxTaskUITextButtonIs : public GxTaskUIButtonIs {
+class GxTaskUITextButtonIs : public GxTaskUIButtonIs, public GxUITextBoxStyled {
 public:
     static constexpr int32_t kUIType = 21;
-    static constexpr int32_t kDefaultFontIndex = 2;
 
     GxTaskUITextButtonIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                          int32_t localIndex);
@@ -223,28 +223,11 @@ public:
     // The button's, then the module's font index.
     void ApplyModuleData(const DBUIModuleRecord& record) override;
 
-    // The font slot (0-5) and, from the configuration, its size.
-    void SetTextFontIndex(int32_t index);
-    int32_t GetTextFontIndex() const { return m_TextFontIndex; }
-    int32_t GetTextFontSize() const { return m_TextFontSize; }
-    void SetTextColor(uint32_t argb) { m_TextColor = argb; }
-    uint32_t GetTextColor() const { return m_TextColor; }
-    void SetEdgeColor(uint32_t argb) { m_EdgeColor = argb; }
-    uint32_t GetEdgeColor() const { return m_EdgeColor; }
-    // 1 centred across from the top, 2 centred both ways, other values left and top.
-    void SetAutoAlign(int32_t align) { m_AutoAlign = align; }
-    int32_t GetAutoAlign() const { return m_AutoAlign; }
     // The text box: the client rectangle at the widget's position.
-    GxRect GetTextBox() const;
+    GxRect GetTextBox() const { return GxUITextBoxStyle::BoxOf(*this); }
 
     template <typename Sync, typename Self>
-    static bool SyncFields(Sync& sync, Self& self);
-
-private:
-    int32_t m_TextFontIndex = kDefaultFontIndex;
-    int32_t m_TextFontSize = 0;
-    uint32_t m_TextColor = 0xFFFFFFFFu;
-    uint32_t m_EdgeColor = 0x80000000u;
-    bool m_UseEdge = true;  // kept and saved; the outline is always drawn
-    int32_t m_AutoAlign = 1;
+    static bool SyncFields(Sync& sync, Self& self) {
+        return GxUITextBoxStyle::SyncFields(sync, self.m_TextStyle);
+    }
 };

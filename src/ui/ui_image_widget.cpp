@@ -34,6 +34,20 @@ void GxUIReportMissingImage(const GxTaskUIBase& widget, const GxUIImageMessages&
     GxPrintError(messages.m_ImageMissing, name, widget.GetDebugName());
 }
 
+GxNcOriginImage* GxUIFindImage(const GxTaskUIBase& widget, const GxWString& setName,
+                               const GxWString& imageName, const GxUIImageMessages& messages,
+                               const GxWString& reportedName) {
+    const GxWChar* const suffix[] = {u".png"};
+    GxNcOriginImage* found[1] = {nullptr};
+    if (!GxUIFindImages(widget, setName, imageName, suffix, found, messages)) return nullptr;
+    if (!found[0]) GxUIReportMissingImage(widget, messages, reportedName);
+    return found[0];
+}
+
+int32_t GxUIPatternCount(const GxNcOriginImage* image) {
+    return image ? static_cast<int32_t>(image->m_Patterns.size()) : 0;
+}
+
 void GxUIApplyImageSize(GxTaskUIBase& widget, const GxNcOriginImage* sizeImage) {
     const GxNcImagePattern* first = sizeImage ? sizeImage->GetPattern(0) : nullptr;
     if (first && widget.GetContentWidth() == 0) widget.SetWidth(first->m_Width);

@@ -2,6 +2,7 @@
 //   GxUIImageMessages      - a class's two messages of a failed image load
 //   GxUIFindImages         - a widget's images in its set, by suffix
 //   GxUIReportMissingImage - the message of a required image that is missing
+//   GxUIFindImage, GxUIPatternCount - one image of a set, and its cells
 //   GxUIApplyImageSize     - a widget's size from its size image, when it has none
 //   GxUISplitImagePath     - the set and image names of an image path
 //   GxUIDrawScope, GxUIWidgetMatrix, GxUIDrawCell - drawing cells with a
@@ -33,6 +34,13 @@ bool GxUIFindImages(const GxTaskUIBase& widget, const GxWString& setName, const 
                     const GxUIImageMessages& messages);
 void GxUIReportMissingImage(const GxTaskUIBase& widget, const GxUIImageMessages& messages,
                             const GxWString& name);
+// The one image imageName + ".png" of the set; null with the class's message
+// when the set is not pooled or the image is missing (then named reportedName).
+GxNcOriginImage* GxUIFindImage(const GxTaskUIBase& widget, const GxWString& setName,
+                               const GxWString& imageName, const GxUIImageMessages& messages,
+                               const GxWString& reportedName);
+// The patterns (cells) of an image; 0 without one.
+int32_t GxUIPatternCount(const GxNcOriginImage* image);
 
 // A width (height) of 0 becomes that of the image's first pattern (when it has
 // one); then a client width (height) of 0 becomes the width (height) less

@@ -198,19 +198,12 @@ bool GxTaskUIPanelIs::SetImagePath(const GxWString& path) {
 }
 
 int32_t GxTaskUIPanelIs::GetPatternCount() const {
-    return m_Image ? static_cast<int32_t>(m_Image->m_Patterns.size()) : 0;
+    return GxUIPatternCount(m_Image);
 }
 
 bool GxTaskUIPanelIs::LoadImageWith(const GxUIImageMessages& messages, const GxWString& reportedName) {
-    const GxWChar* const suffix[] = {u".png"};
-    GxNcOriginImage* found[1] = {nullptr};
-    m_Image = nullptr;
-    if (!GxUIFindImages(*this, m_ImageSetName, m_ImageName, suffix, found, messages)) return false;
-    if (!found[0]) {
-        GxUIReportMissingImage(*this, messages, reportedName);
-        return false;
-    }
-    m_Image = found[0];
+    m_Image = GxUIFindImage(*this, m_ImageSetName, m_ImageName, messages, reportedName);
+    if (!m_Image) return false;
     GxUIApplyImageSize(*this, m_Image);
     return true;
 }

@@ -1,8 +1,12 @@
 #include "ui/ui_widget_registry.h"
 
 #include "ui/ui_button.h"
+#include "ui/ui_message_window.h"
 #include "ui/ui_null.h"
 #include "ui/ui_panel.h"
+#include "ui/ui_text_panel.h"
+#include "ui/ui_text_window.h"
+#include "ui/ui_tip_help.h"
 
 namespace {
 
@@ -25,6 +29,13 @@ constexpr GxUIWidgetCreator kCreators[] = {
     {GxTaskUITextButtonIs::kUIType, Create<GxTaskUITextButtonIs>},
     {GxTaskUIPressButtonIs::kUIType, Create<GxTaskUIPressButtonIs>},
     {GxTaskUITimerButtonIs::kUIType, Create<GxTaskUITimerButtonIs>},
+    {GxTaskUIMessageWindowFx::kUIType, Create<GxTaskUIMessageWindowFx>},
+    {GxTaskUITextWindowFx::kUIType, Create<GxTaskUITextWindowFx>},
+    {GxTaskUITutorialIs::kUIType, Create<GxTaskUITutorialIs>},
+    {GxTaskUITextPanelFx::kUIType, Create<GxTaskUITextPanelFx>},
+    {GxTaskUITextPanelIs::kUIType, Create<GxTaskUITextPanelIs>},
+    {GxTaskUINoticePanelFx::kUIType, Create<GxTaskUINoticePanelFx>},
+    {GxTaskUITipHelpIs::kUIType, Create<GxTaskUITipHelpIs>},
 };
 // clang-format on
 

@@ -17,9 +17,9 @@
 namespace {
 
 // The types of the widget classes still to come (bars, sliders, spin button,
-// text widgets, list box, menus, drop menus, tutorial, help balloon); every
-// other type of the factory's table must have a creator.
-const std::set<int32_t> kLaterTypes = {9, 10, 11, 13, 17, 24, 28, 30, 31, 40, 41, 45, 47, 48, 50, 51};
+// text log, list box, menus, drop menus); every other type of the factory's
+// table must have a creator.
+const std::set<int32_t> kLaterTypes = {24, 30, 31, 40, 41, 47, 48, 50, 51};
 
 TEST(GxUIWidgetRegistryTest, EveryTypeOfTheFactoryTableHasACreatorUnlessItsClassComesLater) {
     GxUIWidgetFactory factory;

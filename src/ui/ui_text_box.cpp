@@ -1,0 +1,73 @@
+#include "ui/ui_text_box.h"
+
+#include "core/actor_params.h"
+#include "core/fonts.h"
+#include "core/system_config.h"
+#include "core/ui_widget_base.h"
+#include "graphics/gdi_font_map.h"
+#include "ui/message_draw.h"
+#include "ui/ui_text_settings.h"
+
+GxUITextBoxStyle::GxUITextBoxStyle() {
+    const GxSystemConfig& config = GxUIConfig();
+    m_TextFontSize = config.m_FontSize[kDefaultFontIndex];
+    m_EdgeColor = config.m_SystemEdgeColor;
+}
+
+void GxUITextBoxStyle::SetTextFontIndex(int32_t index) {
+    m_TextFontIndex = index;
+    m_TextFontSize = GxUIFontSize(GxUIConfig(), index, m_TextFontSize);
+}
+
+GxUITextAlign GxUITextBoxStyle::GetAlign() const {
+    return m_AutoAlign == 1   ? GxUITextAlign::CenterH
+           : m_AutoAlign == 2 ? GxUITextAlign::Center
+                              : GxUITextAlign::LeftTop;
+}
+
+GxRect GxUITextBoxStyle::BoxOf(const GxTaskUIBase& widget) {
+    const GxVector3 pos = widget.GetWorldPos();
+    const int32_t left = GxTruncateToS32(pos.x) + widget.GetClientLeft();
+    const int32_t top = GxTruncateToS32(pos.y) + widget.GetClientTop();
+    return GxRect{left, top, left + widget.GetClientWidth(), top + widget.GetClientHeight()};
+}
+
+namespace {
+
+template <typename Font>
+using BoxDrawer = void (*)(GxRect*, Font*, const char16_t*, const GxRect&, uint32_t, uint32_t, uint32_t,
+                           uint32_t, char16_t);
+
+template <typename Font>
+BoxDrawer<Font> PickDrawer(GxUITextAlign align, BoxDrawer<Font> leftTop, BoxDrawer<Font> centerH,
+                           BoxDrawer<Font> center) {
+    switch (align) {
+        case GxUITextAlign::CenterH:
+            return centerH;
+        case GxUITextAlign::Center:
+            return center;
+        case GxUITextAlign::LeftTop:
+            break;
+    }
+    return leftTop;
+}
+
+}  // namespace
+
+void GxUITextBoxStyle::Draw(const GxTaskActor& actor, const GxWString& text, const GxRect& box,
+                            GxUITextAlign align) const {
+    const uint32_t color = GxScaleColorAlpha(m_TextColor, actor.GetAlpha());
+    const uint32_t edge = GxScaleColorAlpha(m_EdgeColor, actor.GetAlpha());
+    const auto blend = static_cast<uint32_t>(actor.GetBlendMode());
+    const GxWChar newline = GxUIConfig().m_LineBreakChar;
+    GxRect covered;
+    if (GxFontData* font = GxGetUserFont(m_TextFontIndex); font && font->IsCreated()) {
+        PickDrawer<GxFontData>(align, GxDrawFontDataTextBox, GxDrawFontDataTextBoxCenterH,
+                               GxDrawFontDataTextBoxCenter)(&covered, font, text.c_str(), box, color, 0, edge,
+                                                            blend, newline);
+    } else if (GxGDIFontMap* map = GxGetFontMap(m_TextFontIndex)) {
+        PickDrawer<GxGDIFontMap>(align, GxDrawFontMapTextBox, GxDrawFontMapTextBoxCenterH,
+                                 GxDrawFontMapTextBoxCenter)(&covered, map, text.c_str(), box, color, 0, edge,
+                                                             blend, newline);
+    }
+}
