@@ -22,6 +22,7 @@
 
 class GxTaskLayer;
 class GxTaskUIBase;
+class GxTaskUIMessageWindowFx;
 class VynTaskFaceLayer;
 class VynTaskProxyMain;
 
@@ -68,16 +69,40 @@ public:
     // to their end, the transition scene's leave, the windows shown again.
     void OnSequenceLeave(int32_t workIndex) override;
     // 0: the screen cleared, then the frame of the BG transit composed; 1: the scene transition.
+    // Per logic step: skip (first step of a frame), auto mode, the BG transit,
+    // the holds, the name plate, the click-wait icon, then the scene's UI
+    // events and, while the proceed test holds, the script's statements.
+    int32_t Update(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
 
     // False while the player hid the windows, for the message window, the name
     // plate and their children while the script hid them, during the BG
     // transit and for a paused widget; else whether it is visible in its tree.
     bool IsWidgetActive(const GxTaskUIBase* widget) const override;
+    // The proceed test: whether the script may run on.
+    bool IsUIReady() const override;
     bool IsUILockClear1() const override { return IsUILockFree() && GxSeqTransitBase::IsUILockClear1(); }
     bool IsUILockClear2() const override { return IsUILockFree() && GxSeqTransitBase::IsUILockClear2(); }
     bool IsUILockClear3() const override { return IsUILockFree() && GxSeqTransitBase::IsUILockClear3(); }
 
+    // Input: non-zero when consumed.
+    int32_t OnMouseWheel(const GxVector2& pos, int32_t delta, uint32_t keys) override;
+    int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
+    int32_t OnMouseRightDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
+    int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
+    // The user dialog's buttons first; then the push sound and the scene's buttons by local name.
+    int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+
+    // One skip step.
+    virtual void SkipMessage();
+    // Auto mode's countdown by the milliseconds.
+    virtual void UpdateAutoMode(int32_t milliseconds);
+    // Renders the scene into the scene-transition target for the BG transit; true.
+    virtual bool CaptureSceneForBGTransit();
+    // The rule wipe from the captured scene onto the new background over the
+    // time; the standing pictures lose their content when asked; true.
+    virtual bool StartBGTransit(const GxWString& imageFile, const GxWString& ruleFile, int32_t milliseconds,
+                                bool clearStands);
     virtual bool IsBGTransiting() const { return m_BGTransit.m_Transit; }
     // Stops a running BG transit and hides its layer; whether one ran.
     virtual bool EndBGTransit();
@@ -87,6 +112,11 @@ public:
     // The widget of that local name among the message window's children, else
     // among the system buttons, shown or hidden.
     virtual void SetSystemButtonVisible(const GxWChar* localName, bool visible);
+    // The first hold, in the fixed order, sharing a bit with the mask is
+    // released; false when none does.
+    virtual bool ReleaseHold(int32_t mask);
+    // Ends the holds whose event happened; the wait time counts down.
+    virtual void UpdateHolds(int64_t elapsed);
     // The game data in its binary form into the quick-save slot; the writer's result.
     virtual bool QuickSave();
     // The scene with its knockout overlays captured as the save thumbnail.
@@ -97,7 +127,7 @@ public:
     virtual void ShowBGWLayer();
     virtual void HideBGWLayer();
 
-    GxTaskUIBase* GetMessageWindow() const { return m_MessageWindow; }
+    GxTaskUIMessageWindowFx* GetMessageWindow() const { return m_MessageWindow; }
     GxTaskUIBase* GetNameWindow() const { return m_NameWindow; }
     GxTaskLayer* GetNameImageLayer() const { return m_NameImageLayer; }
     GxTaskUIBase* GetFaceWindow() const { return m_FaceWindow; }
@@ -117,10 +147,25 @@ private:
     void SetHolds(const GxUserDataHolds& holds);
     // The message window's child of that local name, or null.
     GxTaskUIBase* MessageWindowChild(const GxWChar* localName) const;
+    // The held layer of the separate layer hold: a TaskName ("$...") or a standing picture.
+    GxTaskLayer* FindSeparateLayer(const GxWString& name) const;
+    // The statements the proceed test lets run.
+    void RunScript();
+    void UpdateBGTransit(int32_t milliseconds);
+    // Scene change in worker 0; a missing scene is reported.
+    void ChangeTo(const GxWChar* sceneName);
+    // The windows shown again when the player hid them; whether they were hidden.
+    bool ShowHiddenWindows();
+    void HideWindowsByPlayer();
+    // The message window advances; at a line's end the voice records are
+    // cleared and, unless the player keeps voices playing, the voices stop.
+    void AdvanceMessage();
+    bool HasVoiceTrackRecord() const;
+    void ClearVoiceTrackRecords();
 
     GxTransitParam m_BGTransit;
     bool m_SkippingFrame = false;
-    GxTaskUIBase* m_MessageWindow = nullptr;
+    GxTaskUIMessageWindowFx* m_MessageWindow = nullptr;
     GxTaskUIBase* m_NameWindow = nullptr;
     GxTaskLayer* m_NameImageLayer = nullptr;
     GxTaskUIBase* m_FaceWindow = nullptr;

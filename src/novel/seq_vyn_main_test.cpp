@@ -148,9 +148,17 @@ TEST_F(SeqVynMainTest, MissingRecordsLeaveTheirWindowsOutAndTheSceneRuns) {
     EXPECT_TRUE(m_Log.HasError(u"UIレイアウトデータ[$NAMEWIN:SeqVynMain]が見つかりません:SeqVynMain"));
     EXPECT_TRUE(m_Log.HasError(u"UIモジュールデータ[btn_select0]が見つかりません:SeqVynMain"));
 
+    EXPECT_TRUE(m_Scene->IsUIReady());
     EXPECT_FALSE(m_Scene->IsWidgetActive(nullptr));
     m_Scene->UpdateNameWindowPos();
     m_Scene->SetSystemButtonVisible(u"btn_log", false);
+    m_Scene->SkipMessage();
+    m_World.ui->m_AutoMode = true;
+    for (int32_t step = 0; step < 3; ++step) m_World.manager->UpdateAll(step, 16667);
+    EXPECT_EQ(m_World.manager->DispatchMouseLeftDown(GxVector2(10.0f, 10.0f), 0), 1) << "stops auto mode";
+    EXPECT_EQ(m_World.manager->DispatchMouseLeftDown(GxVector2(10.0f, 10.0f), 0), 0);
+    EXPECT_EQ(m_World.manager->OnMouseWheel(GxVector2(10.0f, 10.0f), 120, 0), 0) << "no log button";
+    EXPECT_EQ(m_World.manager->DispatchMouseRightDown(GxVector2(10.0f, 10.0f), 0), 0) << "no hide button";
     m_World.manager->ChangeSequence(0, m_Overlay, 0, 0);
     m_World.manager->ApplyPendingSequences();
 }

@@ -16,6 +16,7 @@
 #include "novel/vyn_services.h"
 #include "novel/vyn_settings_internal.h"
 #include "novel/vyn_tasks.h"
+#include "ui/ui_message_window.h"
 
 namespace {
 
@@ -101,10 +102,12 @@ void SeqVynMain::BuildWindows(GxTaskFolder* ui) {
     const GxUserConfigBase& settings = VynUserConfig();
     const GxWString context = GetTaskName();
     const DBUILayoutRecord* messageLayout = GxFindUILayout(kGxNovelMessageWindowName, context, false);
-    m_MessageWindow = CreateUIWidgetFromLayout(ui, messageLayout, kGxNovelMessageWindowName, -1);
+    m_MessageWindow = dynamic_cast<GxTaskUIMessageWindowFx*>(
+        CreateUIWidgetFromLayout(ui, messageLayout, kGxNovelMessageWindowName, -1));
     if (m_MessageWindow) {
         m_MessageWindow->SetImageAlpha(settings.m_TextWindowOpacity);
         m_MessageWindow->SetEventBlockFlag(false);
+        m_MessageWindow->SetLetterMarginWidth(Config().m_MeswinLetterMarginWidth);
         GxCreateUIFromLayout(kGxNovelMessageWindowName, m_MessageWindow, this, nullptr);
     }
     const DBUILayoutRecord* nameLayout = GxFindUILayout(kGxNovelNameWindowName, context, false);
@@ -212,6 +215,31 @@ void SeqVynMain::SetHolds(const GxUserDataHolds& holds) {
 GxTaskUIBase* SeqVynMain::MessageWindowChild(const GxWChar* localName) const {
     return m_MessageWindow ? dynamic_cast<GxTaskUIBase*>(m_MessageWindow->FindTaskLocal(localName, 0))
                            : nullptr;
+}
+
+bool SeqVynMain::CaptureSceneForBGTransit() {
+    GxCore::GetInstance()->CaptureSceneForTransit();
+    return true;
+}
+
+bool SeqVynMain::StartBGTransit(const GxWString& imageFile, const GxWString& ruleFile, int32_t milliseconds,
+                                bool clearStands) {
+    GxLoadTransitionRule(ruleFile.c_str());
+    m_BGTransit.m_Transit = true;
+    m_BGTransit.m_TransitTimeLeft = milliseconds;
+    m_BGTransit.m_TransitTimeTotal = milliseconds;
+    GxTaskManage* manager = GetTaskManage();
+    if (clearStands) {
+        if (GxTaskBase* stand = manager->FindTaskByName(kStandFolderName)) {
+            GxResetLayersInTreeByType(stand->GetFirstChild(), 0);
+            if (auto* layer = dynamic_cast<GxTaskLayer*>(stand)) layer->Clear();
+        }
+    }
+    if (auto* transit = dynamic_cast<GxTaskActor*>(manager->FindTaskByName(kVynBGTransitName)))
+        transit->Show();
+    if (auto* background = dynamic_cast<GxTaskLayer*>(manager->FindTaskByName(kVynBGLayerName)))
+        background->LoadImage(imageFile, 0);
+    return true;
 }
 
 bool SeqVynMain::EndBGTransit() {

@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "novel/seq_vyn_main.h"
 #include "novel/vyn_settings_internal.h"
+#include "ui/ui_message_window.h"
 
 int32_t VynTaskFaceLayer::SubmitDraw(int32_t step, int64_t elapsed) {
     if (!VynUserConfig().m_ShowFaceWindow) return 0;

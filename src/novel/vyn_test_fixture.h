@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "support/core/engine_tables_scope.h"
 #include "support/foundation/game_folder.h"
 #include "support/foundation/log_capture.h"
+#include "ui/ui_message_window.h"
 
 class VynFakeGameData : public VynGameDataBase {
 public:
@@ -73,6 +75,17 @@ public:
 private:
     void Note(const std::string& call) { m_Calls.push_back(call); }
 };
+
+// The game data the core keeps: only its voice records are read here.
+class VynTestUserData : public GxUserDataBase {
+public:
+    GxWString GetRestoreSequence() const override { return {}; }
+};
+
+inline GxTaskUIBase* VynCreateMessageWindow(GxTaskFolder* parent, const GxWChar* taskName,
+                                            const GxWChar* localName, int32_t localIndex) {
+    return new GxTaskUIMessageWindowFx(parent, taskName, localName, localIndex);
+}
 
 class VynTestWidget : public GxFakeWidget {
 public:
@@ -153,7 +166,10 @@ inline std::string VynTestCharacters() {
 
 class VynSceneFixture : public ::testing::Test {
 protected:
-    VynSceneFixture() { m_Previous = VynSetServices({&m_Data, &m_Sound}); }
+    VynSceneFixture() {
+        m_Previous = VynSetServices({&m_Data, &m_Sound});
+        m_World.core.SetUserData(std::make_unique<VynTestUserData>());
+    }
     ~VynSceneFixture() override {
         m_World.core.DeleteTaskManage();
         VynSetServices(m_Previous);
@@ -169,7 +185,7 @@ protected:
         ASSERT_TRUE(m_Tables.Tables().m_VynChar.Load(u"data/db_vynchar.txt"));
         GxUIWidgetFactory& factory = m_World.core.GetUIWidgetFactory();
         factory.Register(1, VynCreateTestWidget<1, false>);
-        factory.Register(9, VynCreateTestWidget<9, false>);
+        factory.Register(9, VynCreateMessageWindow);
         factory.Register(12, VynCreateTestWidget<12, false>);
         factory.Register(15, VynCreateTestWidget<15, false>);
         factory.Register(18, VynCreateTestWidget<18, true>);
