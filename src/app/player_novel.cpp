@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "scenes/savedata/user_data.h"
+#include "sound/movie/movie_manager.h"
 #include "sound/sound_front.h"
 
 namespace {
@@ -48,6 +49,13 @@ void GxPlayerNovelGameData::GetNameWindowPos(bool withFace, int32_t* x, int32_t*
     *y = withFace ? data->m_NamewinPos_WithfaceY : data->m_NamewinPos_NofaceY;
 }
 
+void GxPlayerNovelGameData::ClearSpeaker() {
+    GxUserData* data = GameData();
+    if (!data) return;
+    data->m_MessageCharName.clear();
+    data->m_MessageSyncLayerName.clear();
+}
+
 bool GxPlayerNovelGameData::WriteGameData(bool binary, const GxWString& path) {
     GxUserData* data = GameData();
     return data && data->Write(binary, path);
@@ -91,4 +99,8 @@ void GxPlayerNovelSound::FadeOutVoiceTracks(int32_t fadeMilliseconds) {
 
 bool GxPlayerNovelSound::ReplayVoiceTrack(int32_t track) {
     return GxReplayVoiceTrack(track);
+}
+
+void GxPlayerNovelSound::StopAllMovies() {
+    GxMovieStopAll();
 }

@@ -15,6 +15,7 @@ public:
     bool IsReplayMode() const override;
     void SetRestoreSequence(const GxWString& name) override;
     void GetNameWindowPos(bool withFace, int32_t* x, int32_t* y) const override;
+    void ClearSpeaker() override;
     bool WriteGameData(bool binary, const GxWString& path) override;
 };
 
@@ -30,4 +31,5 @@ public:
     void StopAllVoiceTracks() override;
     void FadeOutVoiceTracks(int32_t fadeMilliseconds) override;
     bool ReplayVoiceTrack(int32_t track) override;
+    void StopAllMovies() override;
 };

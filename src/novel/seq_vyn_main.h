@@ -45,7 +45,7 @@ inline constexpr GxWChar kVynProxyName[] = u"$PROXY:SeqVynMain";
 constexpr int32_t kVynReleaseClick = 2;
 constexpr int32_t kVynReleaseSkip = 8;
 
-class SeqVynMain : public GxSeqTransitBase {
+class SeqVynMain : public GxSeqTransitBase, public GxNovelSceneBase {
 public:
     static constexpr int32_t kChoiceCount = 10;
     static constexpr int32_t kQuickSaveSlot = 165;
@@ -108,7 +108,7 @@ public:
     virtual bool EndBGTransit();
     virtual bool IsSkippingFrame() const { return m_SkippingFrame; }
     // The name plate at its with-face or without-face position.
-    virtual void UpdateNameWindowPos();
+    void UpdateNameWindowPos() override;
     // The widget of that local name among the message window's children, else
     // among the system buttons, shown or hidden.
     virtual void SetSystemButtonVisible(const GxWChar* localName, bool visible);
@@ -122,6 +122,20 @@ public:
     // The scene with its knockout overlays captured as the save thumbnail.
     virtual void CaptureThumbnail();
     // The knockout overlays: sub-layer 0 of every standing picture, and the BGW layer.
+    // Before a new game or a load: the visuals reset with both modes stopped,
+    // then each window and choice button back to its layout and module records.
+    void ResetWindows() override;
+    // Movies stopped; the layers' actions dropped and their visual states
+    // reset; the standing pictures emptied; auto and skip mode stopped as
+    // asked; the message, the face and the name plate's place cleared.
+    void ResetVisual(bool stopAuto, bool stopSkip) override;
+    void GlobalFadeOut(int32_t milliseconds) override;
+    // The message window's letter margin; the message window's and the name plate's opacity.
+    void ApplyWindowLook(int32_t letterMarginWidth, int32_t windowOpacity) override;
+    // The face layer emptied and the face window hidden.
+    virtual void ClearFace();
+    // The speaker emptied; the name plate emptied and hidden with its image.
+    virtual void ClearName();
     virtual void ShowStandSubLayers();
     virtual void HideStandSubLayers();
     virtual void ShowBGWLayer();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/layer_content.h"
+#include "core/novel_scene.h"
 #include "core/task_layer.h"
 #include "core/ui_manage.h"
 #include "novel/vyn_tasks.h"
@@ -283,6 +284,81 @@ TEST_F(SeqVynMainTest, TheNamePlateFollowsTheFace) {
     m_Scene->UpdateNameWindowPos();
     EXPECT_EQ(m_Scene->GetNameWindow()->GetPos().x, 264.0f);
     EXPECT_EQ(m_Scene->GetNameWindow()->GetPos().y, 530.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The save data reaches the scene by name to reset it and to fade it out.
+TEST_F(SeqVynMainTest, TheSaveDataFindsTheSceneAndResetsIt) {
+    BuildAndEnter();
+    ASSERT_EQ(GxFindNovelScene(m_World.manager), m_Scene);
+    auto* background = TaskAs<GxTaskLayer>(u"$BGLAYER:SeqVynMain");
+    auto* fade = TaskAs<GxTaskLayer>(u"$GLOBALFADE:SeqVynMain");
+    auto* stand =
+        dynamic_cast<GxTaskLayer*>(TaskAs<GxTaskFolder>(u"$STAND:SeqVynMain")->FindTaskLocal(u"太郎", 0));
+    auto* choice = dynamic_cast<GxTaskUIBase*>(
+        TaskAs<GxTaskFolder>(u"$SELECT:SeqVynMain")->FindTaskLocal(u"btn_select", 3));
+    GxActionParam wait;
+    wait.m_TimeLeft = wait.m_TimeTotal = 500;
+
+    background->LoadImage(u"cg/bg/room.png", 0);
+    background->SetOrderZ(3.0f);
+    background->AddAction(0, wait);
+    stand->LoadImage(u"cg/stand/taro/a.png", 0);
+    stand->ShowSubLayer(0);
+    fade->SetAlpha(255);
+    fade->AddAction(0, wait);
+    choice->Show();
+    choice->SetOrderZ(1.0f);
+    choice->AddAction(0, wait);
+    m_Scene->GetNameWindow()->Show();
+    m_Scene->GetFaceLayer()->LoadImage(u"cg/face/taro/a.png", 0);
+    m_Scene->GetFaceWindow()->Show();
+    m_World.ui->m_AutoMode = true;
+    m_World.ui->m_SkipMode = true;
+    auto* other = new GxSeqBase(m_World.root, u"SeqOther");
+    new GxTaskBase(other, u"$TARGET:SeqOther", nullptr, 0);
+    m_Scene->GetProxy()->SetTarget(u"SeqOther", u"$TARGET:SeqOther");
+    m_Scene->GetMessageWindow()->SetMessageText(u"line", true, false, false, false);
+
+    GxFindNovelScene(m_World.manager)->ResetWindows();
+    EXPECT_FALSE(background->HasContent());
+    EXPECT_TRUE(background->IsActionIdle());
+    EXPECT_EQ(background->GetOrderZ(), -100.0f);
+    EXPECT_FALSE(stand->HasContent());
+    EXPECT_FALSE(stand->IsSubLayerVisible(0));
+    EXPECT_EQ(fade->GetAlpha(), 0) << "the screen is visible again";
+    EXPECT_TRUE(fade->IsActionIdle());
+    EXPECT_EQ(fade->GetCurrentContent().m_ContentType, kGxLayerContentSolidColor) << "its colour stays";
+    EXPECT_FALSE(choice->IsVisible());
+    EXPECT_EQ(choice->GetOrderZ(), 16000.0f);
+    EXPECT_TRUE(choice->IsActionIdle());
+    EXPECT_FALSE(m_Scene->GetNameWindow()->IsVisible());
+    EXPECT_FALSE(m_Scene->GetFaceLayer()->HasContent());
+    EXPECT_FALSE(m_Scene->GetFaceWindow()->IsVisible());
+    EXPECT_FALSE(m_World.ui->m_AutoMode);
+    EXPECT_FALSE(m_World.ui->m_SkipMode);
+    EXPECT_EQ(m_Scene->GetProxy()->GetTargetTask(), nullptr);
+    EXPECT_EQ(m_Scene->GetMessageWindow()->GetTextLength(), 0);
+    EXPECT_EQ(m_Data.m_SpeakerClears, 1);
+    EXPECT_EQ(m_Sound.m_Calls, GxTestCalls{"StopAllMovies"});
+
+    // The visual reset alone keeps the modes it is not asked to stop.
+    m_World.ui->m_AutoMode = true;
+    m_World.ui->m_SkipMode = true;
+    GxFindNovelScene(m_World.manager)->ResetVisual(false, true);
+    EXPECT_TRUE(m_World.ui->m_AutoMode);
+    EXPECT_FALSE(m_World.ui->m_SkipMode);
+
+    GxFindNovelScene(m_World.manager)->GlobalFadeOut(0);
+    EXPECT_EQ(fade->GetAlpha(), 255);
+
+    GxFindNovelScene(m_World.manager)->ApplyWindowLook(6, 128);
+    EXPECT_EQ(m_Scene->GetMessageWindow()->GetLetterMarginWidth(), 6);
+    EXPECT_EQ(m_Scene->GetMessageWindow()->GetImageAlpha(), 128);
+    EXPECT_EQ(m_Scene->GetNameWindow()->GetImageAlpha(), 128);
 }
 
 }  // namespace

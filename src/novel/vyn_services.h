@@ -30,6 +30,8 @@ public:
     virtual void SetRestoreSequence(const GxWString& name) = 0;
     // The name plate's position with the face window shown or without it.
     virtual void GetNameWindowPos(bool withFace, int32_t* x, int32_t* y) const = 0;
+    // The speaker of the line and the standing picture the face follows, emptied.
+    virtual void ClearSpeaker() = 0;
     // Writes the running game to the file at the path; the writer's result.
     virtual bool WriteGameData(bool binary, const GxWString& path) = 0;
 };
@@ -49,6 +51,8 @@ public:
     virtual void FadeOutVoiceTracks(int32_t fadeMilliseconds) = 0;
     // Plays the voice recorded for the track (0-3) again.
     virtual bool ReplayVoiceTrack(int32_t track) = 0;
+    // Every movie player stops.
+    virtual void StopAllMovies() = 0;
 };
 
 struct VynServices {

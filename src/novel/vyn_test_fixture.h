@@ -37,6 +37,7 @@ public:
         *x = withFace ? 264 : 8;
         *y = withFace ? 530 : 510;
     }
+    void ClearSpeaker() override { ++m_SpeakerClears; }
     bool WriteGameData(bool binary, const GxWString& path) override {
         m_Writes.push_back((binary ? u"binary " : u"text ") + path);
         return true;
@@ -48,6 +49,7 @@ public:
     bool m_ReplayMode = false;
     GxWString m_RestoreSequence;
     std::vector<GxWString> m_Writes;
+    int32_t m_SpeakerClears = 0;
 };
 
 class VynFakeSound : public VynSoundBase {
@@ -61,6 +63,7 @@ public:
     void StopAllSETracks() override { Note("StopAllSE"); }
     void StopAllVoiceTracks() override { Note("StopAllVoice"); }
     void FadeOutVoiceTracks(int32_t fade) override { Note("FadeOutVoice " + std::to_string(fade)); }
+    void StopAllMovies() override { Note("StopAllMovies"); }
     bool ReplayVoiceTrack(int32_t track) override {
         Note("Replay " + std::to_string(track));
         return true;
