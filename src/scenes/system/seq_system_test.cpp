@@ -15,6 +15,7 @@
 #include "platform/window/window_message.h"
 #include "scenes/system/seq_system_test_fixture.h"
 #include "support/platform/fake_input_source.h"
+#include "ui/ui_tip_help.h"
 
 namespace {
 
@@ -462,6 +463,27 @@ TEST_F(GxSeqSystemTest, WidgetQueriesAreTheCurrentScenesAndTrueWithoutOne) {
     overlay->ShowHelpTip(u"x", GxVector2());
     EXPECT_TRUE(overlay->IsWidgetActive(tip));
     EXPECT_TRUE(overlay->IsUIInputAllowed(tip, 0));
+}
+
+TEST_F(GxSeqSystemTest, TheHelpBalloonPlacesItselfOnTheScreen) {
+    world.core.GetUIWidgetFactory().Register(
+        GxTaskUITipHelpIs::kUIType, &GxCreateTestWidget<GxTaskUITipHelpIs::kUIType, GxTaskUITipHelpIs>);
+    AddOverlayModules({u"tip_help"});
+    AddModule(7, u"tip_help", GxTaskUITipHelpIs::kUIType, 0, 0);
+    Build();
+    GxTaskUIBase* tip = Widget(u"tip_help");
+    GxShowHelpTip(u"help", GxVector2(100.0f, 100.0f));
+    EXPECT_FALSE(tip->IsPaused());
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_EQ(tip->GetText(), u"help");
+    EXPECT_EQ(tip->GetPos().x, 76.0f);
+    EXPECT_EQ(tip->GetPos().y, 124.0f);
+    // Near the bottom right corner it goes to the left of and above the point.
+    GxShowHelpTip(u"help", GxVector2(1270.0f, 710.0f));
+    EXPECT_LE(tip->GetPos().x + static_cast<float>(tip->GetContentWidth()), 1280.0f);
+    EXPECT_LE(tip->GetPos().y + static_cast<float>(tip->GetContentHeight()), 720.0f);
+    GxHideHelpTip();
+    EXPECT_TRUE(tip->IsPaused());
 }
 
 }  // namespace
