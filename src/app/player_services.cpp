@@ -7,6 +7,7 @@
 #include "anim2d/nc_image_set_factory.h"
 #include "anim2d/nc_project_factory.h"
 #include "core/core.h"
+#include "novel/vyn_core.h"
 #include "script/builtin_default.h"
 #include "script/kiv.h"
 #include "script/kiv_compiler.h"
@@ -109,9 +110,11 @@ GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot)
     : m_PreviousAnim2D(GxSetAnim2DService(&GxNcGetCoreService())),
       m_PreviousMovies(GxSetMovieChannels(&m_Movies)) {
     if (frames > 0) m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
+    m_PreviousNovel = VynSetServices({&m_NovelGameData, &m_NovelSound});
 }
 
 GxPlayerServices::~GxPlayerServices() {
+    VynSetServices(m_PreviousNovel);
     GxSetMovieChannels(m_PreviousMovies);
     GxSetAnim2DService(m_PreviousAnim2D);
 }
@@ -123,6 +126,7 @@ GxCoreServices GxPlayerServices::Services() {
     services.m_SharedAssetMakers.m_NcProjects = &m_SharedNcProjects;
     services.m_Sound = &m_Sound;
     services.m_SaveData = &m_SaveData;
+    services.m_NovelModule = VynCore::GetInstance();
     services.m_SystemScenes = &m_Scenes;
     services.m_FrameObserver = m_FrameLimit.get();
     services.m_Icon = GxPlayerIcon(&services.m_IconSize);

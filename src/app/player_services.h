@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/frame_limit.h"
+#include "app/player_novel.h"
 #include "app/player_save_data.h"
 #include "app/player_sound.h"
 #include "app/start_scenes.h"
@@ -77,6 +78,9 @@ private:
     GxPlayerSharedNcProjects m_SharedNcProjects;
     GxPlayerSound m_Sound;
     GxPlayerSaveData m_SaveData;
+    GxPlayerNovelGameData m_NovelGameData;
+    GxPlayerNovelSound m_NovelSound;
+    VynServices m_PreviousNovel;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
     GxAnim2DServiceBase* m_PreviousAnim2D;

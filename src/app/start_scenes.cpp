@@ -3,12 +3,7 @@
 #include "core/core.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
-
-GxPlayerSystemScene::GxPlayerSystemScene(GxTaskBase* root) : GxSeqBase(root, u"SeqSystem") {}
-
-int32_t GxPlayerSystemScene::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
-    return 0;
-}
+#include "scenes/system/seq_system.h"
 
 GxPlayerBootScene::GxPlayerBootScene(GxTaskBase* root) : GxSeqBase(root, u"SeqBoot") {}
 
@@ -36,6 +31,6 @@ int32_t GxPlayerBootScene::Update(int32_t /*step*/, int64_t /*elapsed*/) {
 }
 
 void GxPlayerStartScenes::CreateSystemScenes(GxTaskBase* root) {
-    new GxPlayerSystemScene(root);
+    new SeqSystem(root);
     new GxPlayerBootScene(root);
 }

@@ -1,8 +1,6 @@
-// The scenes the set-up constructs, as far as the program has them yet. The
-// system scenes' library will construct the real system overlay, boot, title
-// and other system scenes; until it exists these two stand in, so that the
-// program starts, keeps its system task and shows its boot scene:
-//   GxPlayerSystemScene - "SeqSystem", the task manager's system task; no dialogs yet
+// The scenes the set-up constructs, as far as the program has them yet: the
+// system overlay ("SeqSystem", the task manager's system task) and, until the
+// system scenes' library has its boot and title scenes, a boot scene standing in:
 //   GxPlayerBootScene   - "SeqBoot", current in worker 0 from the start, showing
 //                         the screen clear of every scene; it tells
 //                         the modules the title is near and goes on to the scene
@@ -13,13 +11,6 @@
 
 #include "core/core_services.h"
 #include "core/seq_base.h"
-
-class GxPlayerSystemScene : public GxSeqBase {
-public:
-    explicit GxPlayerSystemScene(GxTaskBase* root);
-    // The overlay draws nothing of its own yet (no screen clear over the scenes).
-    int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
-};
 
 class GxPlayerBootScene : public GxSeqBase {
 public:

@@ -4,6 +4,7 @@
 #include "core/seq_base.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
+#include "core/user_config_base.h"
 #include "foundation/date_time.h"
 #include "foundation/log.h"
 #include "graphics/texture_factory.h"
@@ -41,6 +42,14 @@ GxWString RunningScriptPath(const GxCore& core, const GxWString& name) {
 
 void DumpVariables(const GxCore& core, const GxWChar* fileName, GxVariableDumpKind kind) {
     GxWriteVariableDump(core.GetSystemConfigOrDefaults().m_SaveFolder + fileName, kind, GxTimeNow());
+}
+
+// The voice of track 0 that the game data records, in the file manager.
+void ShowCurrentVoice(const GxCore& core) {
+    const GxUserDataBase* data = core.GetUserData();
+    if (!IsNovelMainCurrent(core) || !data) return;
+    const GxWString& name = data->m_VoiceTracks[0].m_FileName;
+    if (!name.empty()) GxShowInExplorer(GxSysGetFullPath(name));
 }
 
 void ShowRunningScript(const GxCore& core) {
@@ -120,6 +129,9 @@ void GxRunDeveloperKey(GxCore& core, uint32_t virtualKey) {
         }
         case 5:
             if (config) config->m_DebugConsoleFlag = !config->m_DebugConsoleFlag;
+            break;
+        case 6:
+            ShowCurrentVoice(core);
             break;
         case 9:
             if (config) config->m_OutlineSwitch = !config->m_OutlineSwitch;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "foundation/text_convert.h"
 #include "platform/sys/text_file.h"
 #include "platform/window/virtual_key.h"
+#include "scenes/savedata/user_data.h"
 #include "scenes/shell/shell_access.h"
 #include "script/kiv.h"
 #include "script/script_host.h"
@@ -171,6 +173,23 @@ TEST_F(DeveloperKeysTest, ShiftF10ShowsTheScriptOnlyOverTheNovelScene) {
 
     m_World.MakeCurrent(0, new GxSeqBase(m_World.root, u"SeqTitle"));
     Key(10);
+    EXPECT_TRUE(m_Launcher.Take().empty());
+}
+
+TEST_F(DeveloperKeysTest, ShiftF6ShowsTheRecordedVoiceOnlyOverTheNovelScene) {
+    Key(6);
+    EXPECT_TRUE(m_Launcher.Take().empty()) << "no game data";
+    m_World.core.SetUserData(std::make_unique<GxUserData>(m_World.core));
+    Key(6);
+    EXPECT_TRUE(m_Launcher.Take().empty()) << "no voice recorded";
+    m_World.core.GetUserData()->m_VoiceTracks[0].m_FileName = u"voice/a01.ogg";
+    Key(6);
+    const std::string voice = Full("voice/a01.ogg");
+    EXPECT_EQ(m_Launcher.Take(),
+              (std::vector<std::vector<std::string>>{{"xdg-open", voice.substr(0, voice.rfind('/') + 1)}}));
+
+    m_World.MakeCurrent(0, new GxSeqBase(m_World.root, u"SeqTitle"));
+    Key(6);
     EXPECT_TRUE(m_Launcher.Take().empty());
 }
 

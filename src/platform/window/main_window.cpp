@@ -80,6 +80,10 @@ bool GxSysWindow::IsShown() const {
     return (SDL_GetWindowFlags(Sdl(m_Window)) & SDL_WINDOW_SHOWN) != 0;
 }
 
+bool GxSysWindow::IsMinimized() const {
+    return (SDL_GetWindowFlags(Sdl(m_Window)) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 void GxSysWindow::GetClientSize(int32_t* width, int32_t* height) const {
     int w = 0;
     int h = 0;

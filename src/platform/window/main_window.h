@@ -44,6 +44,8 @@ public:
     void SetTopmost(bool topmost);
     void Show();
     bool IsShown() const;
+    // The window is minimised (iconified) on the desktop.
+    bool IsMinimized() const;
 
     // The client area's size in pixels; 0 x 0 while minimised.
     void GetClientSize(int32_t* width, int32_t* height) const;

@@ -46,6 +46,7 @@ TEST(SysMainWindowTest, FramedWindowHasItsClientSizeCaptionAndCentre) {
     window->SetTopmost(true);
     window->Show();
     EXPECT_TRUE(window->IsShown());
+    EXPECT_FALSE(window->IsMinimized());
 }
 
 TEST(SysMainWindowTest, EmptyClientSizeIsRefused) {

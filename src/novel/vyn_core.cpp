@@ -1,0 +1,152 @@
+#include "novel/vyn_core.h"
+
+#include <array>
+
+#include "core/core.h"
+#include "core/shared_asset.h"
+#include "core/system_config.h"
+#include "core/task_layer.h"
+#include "core/task_manage.h"
+#include "foundation/log.h"
+#include "foundation/string_util.h"
+#include "novel/seq_vyn_main.h"
+#include "script/script_host.h"
+#include "script/worker.h"
+
+namespace {
+
+// The novel built-ins in registration order; each built-in issue adds its rows.
+constexpr std::array<GxKivBuiltinEntry<VynBuiltin>, 0> kBuiltinTable{};
+constexpr std::array<const char16_t*, 2> kReplacedNames{u"Print", u"Debug"};
+
+// The scenes during which the assets of the novel's shared scope stay loaded.
+constexpr std::array<const char16_t*, 6> kScopeSequences{u"SeqConfig",  u"SeqSave",   u"SeqLoad",
+                                                         u"SeqVynMain", u"SeqVynLog", u"SeqDebug"};
+
+GxTaskManage* TaskManage() {
+    return GxCore::GetInstance()->GetTaskManage();
+}
+
+GxTaskBase* FindTask(const GxWChar* name) {
+    GxTaskManage* manager = TaskManage();
+    return manager ? manager->FindTaskByName(name) : nullptr;
+}
+
+void GlobalFadeTo(int32_t alpha, int32_t milliseconds) {
+    auto* fade = dynamic_cast<GxTaskActor*>(FindTask(kVynGlobalFadeName));
+    if (!fade) return;
+    fade->ClearActions();
+    if (milliseconds < 1) {
+        fade->SetAlpha(alpha);
+        return;
+    }
+    GxActionParam action;
+    action.m_ActionType = kGxActionAlpha;
+    action.m_InterMode = kGxInterLinear;
+    action.m_TimeLeft = milliseconds;
+    action.m_TimeTotal = milliseconds;
+    action.m_End = GxVector3(static_cast<float>(alpha), 0.0f, 0.0f);
+    fade->AddAction(0, action);
+}
+
+// The main novel scene made current in the worker slot; a missing scene is reported.
+void ChangeToNovelScene(int32_t seqWorkIndex) {
+    GxTaskManage* manager = TaskManage();
+    GxTaskBase* scene = manager ? manager->FindTaskByName(kGxNovelSceneName) : nullptr;
+    if (!scene) {
+        GxPrintError(u"遷移先のシーケンスが見つかりません(%s)\n", GxWString(kGxNovelSceneName));
+        return;
+    }
+    manager->ChangeSequence(seqWorkIndex, scene, 0, 0);
+}
+
+GxKivWorker* Worker() {
+    return GxGetKivSystem().GetWorker();
+}
+
+}  // namespace
+
+void VynBuiltin::Register(GxKivFunctionBinder* binder) {
+    if (!binder) return;
+    for (const char16_t* name : kReplacedNames) {
+        for (const GxKivBuiltinEntry<VynBuiltin>& entry : kBuiltinTable) {
+            if (GxWStringView(entry.name) == name) binder->RemoveFunction(name);
+        }
+    }
+    GxKivRegisterBuiltins<VynBuiltin>(*binder, this, GetTable());
+}
+
+std::span<const GxKivBuiltinEntry<VynBuiltin>> VynBuiltin::GetTable() {
+    return kBuiltinTable;
+}
+
+std::span<const char16_t* const> VynBuiltin::GetReplacedNames() {
+    return kReplacedNames;
+}
+
+VynCore::~VynCore() = default;
+
+VynCore* VynCore::GetInstance() {
+    static VynCore core;
+    return &core;
+}
+
+void VynCore::Init(GxCore* core) {
+    m_Core = core;
+    m_Builtin = std::make_unique<VynBuiltin>(core);
+}
+
+void VynCore::Term() {
+    m_Builtin.reset();
+}
+
+void VynCore::RegisterBuiltins(GxKivFunctionBinder* binder) {
+    if (m_Builtin) m_Builtin->Register(binder);
+}
+
+void VynCore::CreateSequences(GxTaskBase* root) {
+    GxCore* core = m_Core ? m_Core : GxCore::GetInstance();
+    if (GxSharedAssetManage* assets = core->GetSharedAssetManage()) {
+        if (GxSharedScope* scope = assets->CreateScope(kSharedScope)) {
+            for (const char16_t* name : kScopeSequences) scope->AddSequenceName(name);
+        }
+    }
+    new SeqVynMain(root);
+}
+
+void VynGlobalFadeIn(int32_t milliseconds) {
+    GlobalFadeTo(0, milliseconds);
+}
+
+void VynGlobalFadeOut(int32_t milliseconds) {
+    GlobalFadeTo(255, milliseconds);
+}
+
+void VynResetBGLayer() {
+    auto* layer = dynamic_cast<GxTaskLayer*>(FindTask(kVynBGLayerName));
+    if (!layer) return;
+    layer->LoadImage(GxCore::GetInstance()->GetSystemConfigOrDefaults().m_FileCgBgDefault, 0);
+}
+
+void VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label) {
+    VynResetBGLayer();
+    VynGlobalFadeIn(1000);
+    GxKivWorker* worker = Worker();
+    if (!worker || !worker->Start(label)) GxPrintError(u"因脚本中不存在 %s 标签无法执行\n", label);
+    ChangeToNovelScene(seqWorkIndex);
+}
+
+void VynJumpToScriptLabel(int32_t seqWorkIndex, const GxKivVariableSet* arg, const GxWString& label,
+                          const GxWString& scriptName) {
+    if (!label.empty() && label[0] != u'@') {
+        VynJumpToLabel(seqWorkIndex, label);
+        return;
+    }
+    const GxWString script = GxStringToLower(scriptName);
+    VynResetBGLayer();
+    VynGlobalFadeIn(1000);
+    GxKivWorker* worker = Worker();
+    if (!worker || !worker->StartFrom(label, script, arg))
+        GxPrintError(u"脚本 %s 中不存在 %s 标签无法执行\n", script, label);
+    ChangeToNovelScene(seqWorkIndex);
+}

@@ -1,0 +1,101 @@
+// The novel module: how the visual-novel player plugs into the engine core.
+//   VynCore    - the module core in module slot 1 ("VYN"): creates the
+//                built-in object, names the scenes of shared-asset scope 3
+//                and constructs the novel scenes
+//   VynBuiltin - the novel script built-ins, registered by name from one table
+//   VynGlobalFadeIn, VynGlobalFadeOut, VynResetBGLayer, VynJumpToLabel,
+//   VynJumpToScriptLabel - how other scenes hand over to the main novel scene
+// Everything runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "core/module_core.h"
+#include "platform/sys/wide_string.h"
+#include "script/function_binder.h"
+
+class GxKivVariableSet;
+
+class VynBuiltin : public GxModuleBuiltinBase {
+public:
+    explicit VynBuiltin(GxCore* core) : m_Core(core) {}
+
+    // Removes the default set's "Print" and "Debug" where the table has its
+    // own, then binds the table in order; a name bound already keeps its old
+    // handler (the binder reports it).
+    void Register(GxKivFunctionBinder* binder) override;
+
+    // The built-ins in registration order.
+    static std::span<const GxKivBuiltinEntry<VynBuiltin>> GetTable();
+    // The default built-ins the novel set replaces.
+    static std::span<const char16_t* const> GetReplacedNames();
+
+    GxCore* GetCore() const { return m_Core; }
+
+private:
+    GxCore* m_Core;
+};
+
+class VynCore : public GxModuleCoreBase {
+public:
+    // The shared-asset scope whose assets stay loaded while a novel scene is current.
+    static constexpr int32_t kSharedScope = 3;
+
+    VynCore() = default;
+    ~VynCore() override;
+
+    // The process's module core, made on first use.
+    static VynCore* GetInstance();
+
+    GxWString GetModuleName() const override { return u"VYN"; }
+    void Init(GxCore* core) override;
+    void Term() override;
+    void LoadResources() override {}
+    void ReleaseResources() override {}
+    void RegisterBuiltins(GxKivFunctionBinder* binder) override;
+    // Scope 3 names the novel and save scenes; then "SeqVynMain" is built under the root.
+    void CreateSequences(GxTaskBase* root) override;
+    void OnEnterTitle() override {}
+    void OnBeforeLoad() override {}
+    int32_t OnAfterLoad() override { return 0; }
+    void ConfigToUI(GxTaskBase* /*page*/) override {}
+    void ConfigFromUI(GxTaskBase* /*page*/) override {}
+    void ResetConfig() override {}
+    void OnBeforeSave(GxCoreRemainder* /*gameData*/) override {}
+    void OnSaveSlotInfo(int32_t /*a*/, int32_t /*b*/, int32_t /*c*/, int32_t /*d*/) override {}
+    // The module keeps no records of its own: its story state lives in the game data.
+    bool SaveUserData(GxContentWriterBase* /*writer*/, const GxWString& /*path*/) override { return true; }
+    bool LoadUserData(GxContentReaderBase* /*reader*/, const GxWString& /*path*/,
+                      int32_t /*value*/) override {
+        return true;
+    }
+    bool SavePermanentData(GxContentWriterBase* /*writer*/) override { return true; }
+    bool LoadPermanentData(GxContentReaderBase* /*reader*/) override { return true; }
+    bool SaveConfig(GxContentWriterBase* /*writer*/) override { return true; }
+    bool LoadConfig(GxContentReaderBase* /*reader*/) override { return true; }
+
+    GxCore* GetCore() const { return m_Core; }
+    VynBuiltin* GetBuiltin() const { return m_Builtin.get(); }
+
+private:
+    GxCore* m_Core = nullptr;
+    std::unique_ptr<VynBuiltin> m_Builtin;
+};
+
+// The black full-screen layer "$GLOBALFADE:SeqVynMain" towards transparent
+// (in) or opaque (out): its pending actions are dropped and, from the alpha it
+// has, one linear alpha action runs over the time; below 1 ms the alpha is set at once.
+void VynGlobalFadeIn(int32_t milliseconds);
+void VynGlobalFadeOut(int32_t milliseconds);
+// The configured default background (FILE_CG_BG_DEFAULT) in "$BGLAYER:SeqVynMain" at once.
+void VynResetBGLayer();
+// Background reset, a fade-in over 1000 ms, the script worker started at the
+// label (a missing label is reported and the change still happens), then
+// "SeqVynMain" made current in the worker slot.
+void VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label);
+// A global label: VynJumpToLabel. An empty or '@' label: the same, with the
+// worker started at the label of the script (its name lower-cased).
+void VynJumpToScriptLabel(int32_t seqWorkIndex, const GxKivVariableSet* arg, const GxWString& label,
+                          const GxWString& scriptName);
