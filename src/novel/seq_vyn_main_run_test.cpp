@@ -16,6 +16,7 @@
 #include "platform/input/scan_code.h"
 #include "script/function_binder.h"
 #include "script/kiv.h"
+#include "script/kiv_codes.h"
 #include "script/script_host.h"
 #include "script/worker.h"
 #include "support/foundation/content_fixture.h"
@@ -77,6 +78,7 @@ protected:
     void StartScript(std::initializer_list<GxWStringView> lines) {
         GxKiv program;
         GxTestKivScriptBuilder main(program, u"main");
+        main.Variable(u"i", GxKivScope::GlobalInGame, GxKivVariable());
         GxTestKivSource(main, lines);
         m_Game.Write("bincode/kivcode.qvb", GxTestSaveKivImage(program, GxTestContentWriter::Text));
         GxKivSystemInit(nullptr);
@@ -125,6 +127,14 @@ TEST_F(SeqVynMainRunTest, StatementsRunWithoutLimitUntilOneBlocks) {
     Frame();
     EXPECT_EQ(m_Builtins.m_Count, 4);
     EXPECT_FALSE(Running());
+}
+
+TEST_F(SeqVynMainRunTest, OneUpdateRunsEveryStatementUpToTheBlockingOne) {
+    StartScript({u"*start", u"$i = 0", u"*@loop", u"$i = $i + 1", u"testcount()",
+                 u"GOIF($i < 500, \"@loop\")", u"testwaitclick()", u"testcount()"});
+    Frame();
+    EXPECT_EQ(m_Builtins.m_Count, 500) << "no count limit within one step";
+    EXPECT_TRUE(Running());
 }
 
 // Each condition of the proceed test alone stops the script.

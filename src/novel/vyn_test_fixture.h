@@ -130,8 +130,10 @@ inline std::string VynTestLayoutRow(const std::string& id, const std::string& pa
 }
 
 inline std::string VynTestModules() {
+    // The message window's text region is its whole 300 by 100, in font 2.
     return "#modules\n" + VynTestModuleRow("1", "18", "btn") + VynTestModuleRow("2", "19", "tgl") +
-           VynTestModuleRow("3", "1", "null") + VynTestModuleRow("4", "9", "meswin") +
+           VynTestModuleRow("3", "1", "null") +
+           VynTestRow({"4", "9", "meswin", "", "", "300", "100", "0", "0", "300", "100", "0", "2", "2"}) +
            VynTestModuleRow("5", "15", "namewin") + VynTestModuleRow("6", "12", "face") +
            VynTestModuleRow("7", "21", "btn_select0");
 }
@@ -167,6 +169,30 @@ inline std::string VynTestCharacters() {
            VynTestRow({"4", "太郎", "1", "", "", "", "0", "", ""});
 }
 
+// Writes the UI and character tables into the game folder and loads them.
+inline void VynLoadTestTables(const GxTestGameFolder& game, GxEngineTables& tables,
+                              const std::string& modules, const std::string& layouts,
+                              const std::string& characters) {
+    game.WriteAnsi("data/db_uimodule.txt", modules);
+    game.WriteAnsi("data/db_uilayout.txt", layouts);
+    game.WriteAnsi("data/db_vynchar.txt", characters);
+    ASSERT_TRUE(tables.m_UIModule.Load(u"data/db_uimodule.txt"));
+    ASSERT_TRUE(tables.m_UILayout.Load(u"data/db_uilayout.txt"));
+    ASSERT_TRUE(tables.m_VynChar.Load(u"data/db_vynchar.txt"));
+}
+
+// The real message window; fake widgets for the other types of the fixture
+// tables, the buttons with the push-sound flag.
+inline void VynRegisterTestWidgets(GxUIWidgetFactory& factory) {
+    factory.Register(1, VynCreateTestWidget<1, false>);
+    factory.Register(9, VynCreateMessageWindow);
+    factory.Register(12, VynCreateTestWidget<12, false>);
+    factory.Register(15, VynCreateTestWidget<15, false>);
+    factory.Register(18, VynCreateTestWidget<18, true>);
+    factory.Register(19, VynCreateTestWidget<19, true>);
+    factory.Register(21, VynCreateTestWidget<21, true>);
+}
+
 class VynSceneFixture : public ::testing::Test {
 protected:
     VynSceneFixture() {
@@ -180,20 +206,8 @@ protected:
 
     // Writes and loads the tables, registers the fake widgets and builds the scene.
     void Build() {
-        m_Game.WriteAnsi("data/db_uimodule.txt", m_Modules);
-        m_Game.WriteAnsi("data/db_uilayout.txt", m_Layouts);
-        m_Game.WriteAnsi("data/db_vynchar.txt", m_Characters);
-        ASSERT_TRUE(m_Tables.Tables().m_UIModule.Load(u"data/db_uimodule.txt"));
-        ASSERT_TRUE(m_Tables.Tables().m_UILayout.Load(u"data/db_uilayout.txt"));
-        ASSERT_TRUE(m_Tables.Tables().m_VynChar.Load(u"data/db_vynchar.txt"));
-        GxUIWidgetFactory& factory = m_World.core.GetUIWidgetFactory();
-        factory.Register(1, VynCreateTestWidget<1, false>);
-        factory.Register(9, VynCreateMessageWindow);
-        factory.Register(12, VynCreateTestWidget<12, false>);
-        factory.Register(15, VynCreateTestWidget<15, false>);
-        factory.Register(18, VynCreateTestWidget<18, true>);
-        factory.Register(19, VynCreateTestWidget<19, true>);
-        factory.Register(21, VynCreateTestWidget<21, true>);
+        VynLoadTestTables(m_Game, m_Tables.Tables(), m_Modules, m_Layouts, m_Characters);
+        VynRegisterTestWidgets(m_World.core.GetUIWidgetFactory());
         m_Overlay = new GxFakeOverlay(m_World.root, m_OverlayCalls);
         m_Scene = new SeqVynMain(m_World.root);
     }

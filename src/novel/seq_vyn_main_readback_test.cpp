@@ -1,0 +1,97 @@
+// The main novel scene drawn on the graphics device through its render lists
+// and read back: a typed line, then the same frame with the windows hidden by
+// the player.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/fonts.h"
+#include "core/ui_manage.h"
+#include "core/user_config_base.h"
+#include "graphics/gdi_font_map.h"
+#include "novel/seq_vyn_main.h"
+#include "novel/vyn_test_fixture.h"
+#include "support/ui/ui_readback_fixture.h"
+#include "ui/ui_message_window.h"
+
+namespace {
+
+bool IsLit(uint32_t c) {
+    return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 150;
+}
+
+class SeqVynMainReadbackTest : public GxUIReadbackFixture {
+protected:
+    void SetUp() override {
+        GxUIReadbackFixture::SetUp();
+        GxGetFontMap(GxTaskUIMessageWindowFx::kDefaultTextFont)->SetFont(24, nullptr);
+        m_Previous = VynSetServices({&m_Data, &m_Sound});
+        m_World.core.CreateUserConfig()->m_TextWaitTime = 0;
+        VynLoadTestTables(m_Game, m_Tables.Tables(), VynTestModules(), VynTestLayouts(), VynTestCharacters());
+        VynRegisterTestWidgets(m_World.core.GetUIWidgetFactory());
+        m_Novel = new SeqVynMain(m_World.root);
+        m_World.MakeCurrent(0, m_Novel);
+    }
+    void TearDown() override {
+        m_World.core.DeleteTaskManage();
+        GxGetFontMap(GxTaskUIMessageWindowFx::kDefaultTextFont)->Clear();
+        VynSetServices(m_Previous);
+        GxUIReadbackFixture::TearDown();
+    }
+
+    // One frame of the scene: its tasks entered into the render lists, which
+    // are drawn over a black screen; the back buffer read.
+    void DrawScene() {
+        m_World.core.ClearRenderLists();
+        m_World.manager->SubmitDrawAll(0, 16667);
+        ASSERT_TRUE(GxGraphics::BeginScene());
+        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+        GxGraphics::EndScene();
+        m_World.core.DrawRenderLists();
+        GxGpuDevice* device = GxGraphics::Device();
+        GxGpuRef<GxGpuSurface> back;
+        device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
+        m_Pixels = GxGpuReadPixels32(*device, back.Get());
+    }
+    int32_t LitIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+        int32_t lit = 0;
+        for (int32_t y = y0; y < y1; ++y) {
+            for (int32_t x = x0; x < x1; ++x) lit += IsLit(At(x, y)) ? 1 : 0;
+        }
+        return lit;
+    }
+
+    GxTestGameFolder m_Game;
+    GxTestEngineTablesScope m_Tables;
+    VynFakeGameData m_Data;
+    VynFakeSound m_Sound;
+    SeqVynMain* m_Novel = nullptr;
+
+private:
+    VynServices m_Previous;
+};
+
+TEST_F(SeqVynMainReadbackTest, ATypedLineShowsUntilThePlayerHidesTheWindows) {
+    GxTaskUIMessageWindowFx* window = m_Novel->GetMessageWindow();
+    ASSERT_NE(window, nullptr);
+    window->SetMessageText(u"漢字", true, false, false, false);
+    m_World.manager->UpdateAll(0, 16667);
+    ASSERT_TRUE(window->IsClickWaiting());
+
+    DrawScene();
+    // The window stands at (10, 20); its two characters are 24 pixels high.
+    EXPECT_GT(LitIn(10, 20, 80, 70), 20) << "the line is drawn";
+    EXPECT_EQ(LitIn(0, 100, 320, 180), 0) << "nothing below the window";
+
+    m_World.ui->m_WindowHidden = true;
+    DrawScene();
+    EXPECT_EQ(LitIn(0, 0, 320, 180), 0) << "hidden by the player: nothing is drawn";
+
+    m_World.manager->DispatchMouseLeftDown(GxVector2(100.0f, 100.0f), 0);
+    DrawScene();
+    EXPECT_GT(LitIn(10, 20, 80, 70), 20) << "the click shows them again";
+    EXPECT_TRUE(window->IsClickWaiting()) << "and does nothing else";
+}
+
+}  // namespace
