@@ -248,3 +248,51 @@ TEST_F(SeqVynMainHoldTest, AutoModeAdvancesAfterItsWaitAndTheVoice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeqVynMainHoldTest, TheBGTransitCountsDownAndKeepsTheWidgetsInactive) {
+    BuildAndEnter();
+    auto* transit = TaskAs<GxTaskActor>(u"$BGTRANSIT:SeqVynMain");
+    EXPECT_TRUE(m_Scene->StartBGTransit(u"cg/bg/room.png", u"", 100, false));
+    EXPECT_TRUE(transit->IsVisible());
+    EXPECT_FALSE(m_Scene->IsWidgetActive(Button(u"btn_save")));
+    EXPECT_FALSE(m_Scene->IsUIReady());
+    Step(0, 60000);
+    for (int32_t step = 1; step < 10; ++step) Step(step, 0);
+    EXPECT_TRUE(m_Scene->IsBGTransiting()) << "catch-up steps carry no time";
+    Step(0, 40000);
+    EXPECT_FALSE(m_Scene->IsBGTransiting());
+    EXPECT_FALSE(transit->IsVisible());
+    EXPECT_TRUE(m_Scene->IsWidgetActive(Button(u"btn_save")));
+    EXPECT_TRUE(m_Scene->IsUIReady());
+}
+
+TEST_F(SeqVynMainHoldTest, TheClickWaitIconAndTheDevelopersKnockoutFollowEachFrame) {
+    BuildAndEnter();
+    GxTaskUIBase* icon = Button(u"icon_wait");
+    Window()->SetMessageText(u"A", true, true, false, false);
+    Step();
+    EXPECT_TRUE(icon->IsVisible());
+    Window()->Advance();
+    Step();
+    EXPECT_FALSE(icon->IsVisible());
+
+    GxTaskLayer* taro = Stand(u"太郎");
+    auto* backgroundW = TaskAs<GxTaskActor>(u"$BGWLAYER:SeqVynMain");
+    m_World.config->m_OutlineSwitch = true;
+    Step();
+    EXPECT_FALSE(taro->IsSubLayerVisible(0)) << "only in developer mode";
+    m_World.config->m_DebugModeFlag = true;
+    Step(1, 16667);
+    EXPECT_FALSE(backgroundW->IsVisible()) << "only in the first step of a frame";
+    Step();
+    EXPECT_TRUE(taro->IsSubLayerVisible(0));
+    EXPECT_TRUE(backgroundW->IsVisible());
+    m_World.config->m_OutlineSwitch = false;
+    Step();
+    EXPECT_FALSE(taro->IsSubLayerVisible(0));
+    EXPECT_FALSE(backgroundW->IsVisible());
+}
+
+}  // namespace

@@ -171,6 +171,10 @@ TEST_F(VynCoreTest, AScriptLabelJumpTakesTheScriptForLocalLabelsOnly) {
     ASSERT_TRUE(Worker()->IsRunning());
     EXPECT_FALSE(m_Log.HasError(u"标签"));
 
+    // An empty label also goes to the named script, whose worker finds no such label.
+    VynJumpToScriptLabel(0, nullptr, u"", u"Side");
+    EXPECT_TRUE(m_Log.HasError(u"脚本 side 中不存在  标签无法执行\n"));
+
     VynJumpToScriptLabel(0, nullptr, u"@there", u"Main");
     EXPECT_TRUE(m_Log.HasError(u"脚本 main 中不存在 @there 标签无法执行\n"));
     EXPECT_TRUE(m_World.manager->GetSeqWorker(0)->m_Pending);
