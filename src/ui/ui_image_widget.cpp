@@ -83,11 +83,15 @@ GxMatrix GxUIWidgetMatrix(const GxTaskActor& actor) {
 }
 
 GxMatrix GxUIWidgetMatrixAt(const GxTaskActor& actor, const GxVector3& position) {
+    return GxUIWidgetMatrixAt(actor, position, actor.GetCenterPos());
+}
+
+GxMatrix GxUIWidgetMatrixAt(const GxTaskActor& actor, const GxVector3& position, const GxVector3& centre) {
     const GxVector3 rot = actor.GetRot();
     GxMatrix matrix;
     matrix.SetTransform(
         position, GxVector3(rot.x * kDegreesToRadians, rot.y * kDegreesToRadians, rot.z * kDegreesToRadians),
-        actor.GetScale(), actor.GetCenterPos());
+        actor.GetScale(), centre);
     return matrix;
 }
 

@@ -62,6 +62,8 @@ public:
 
 // The actor's rotation (degrees), scale and centre placed at the position, as a matrix.
 GxMatrix GxUIWidgetMatrixAt(const GxTaskActor& actor, const GxVector3& position);
+// The same about another centre.
+GxMatrix GxUIWidgetMatrixAt(const GxTaskActor& actor, const GxVector3& position, const GxVector3& centre);
 // The same at the actor's world position.
 GxMatrix GxUIWidgetMatrix(const GxTaskActor& actor);
 // One cell of the image with the actor's colours and blend mode; alpha is the

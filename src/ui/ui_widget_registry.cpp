@@ -11,6 +11,7 @@
 #include "ui/ui_text_panel.h"
 #include "ui/ui_text_window.h"
 #include "ui/ui_tip_help.h"
+#include "ui/ui_value_widgets.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ constexpr GxUIWidgetCreator kCreators[] = {
     {GxTaskUIMenuIs::kUIType, Create<GxTaskUIMenuIs>},
     {GxTaskUIListBoxFx::kUIType, Create<GxTaskUIListBoxFx>},
     {GxTaskUITextLogFx::kUIType, Create<GxTaskUITextLogFx>},
+    {GxTaskUIHBarIs::kUIType, Create<GxTaskUIHBarIs>},
+    {GxTaskUIHSliderIs::kUIType, Create<GxTaskUIHSliderIs>},
+    {GxTaskUIVSliderIs::kUIType, Create<GxTaskUIVSliderIs>},
+    {GxTaskUISpinButtonIs::kUIType, Create<GxTaskUISpinButtonIs>},
 };
 // clang-format on
 

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "core/core_lookups.h"
 #include "support/foundation/log_capture.h"
 #include "support/ui/ui_fixture.h"
@@ -17,18 +15,12 @@
 
 namespace {
 
-// The types of the widget classes still to come (bars, sliders, spin button,
-// ); every other type of the factory's table must have a creator.
-const std::set<int32_t> kLaterTypes = {24, 30, 31, 41};
-
-TEST(GxUIWidgetRegistryTest, EveryTypeOfTheFactoryTableHasACreatorUnlessItsClassComesLater) {
+TEST(GxUIWidgetRegistryTest, EveryTypeOfTheFactoryTableHasACreator) {
     GxUIWidgetFactory factory;
     ASSERT_TRUE(GxRegisterUIWidgets(factory));
-    for (const GxUIWidgetClass& entry : GxUIWidgetFactory::GetClasses()) {
-        const bool later = kLaterTypes.count(entry.m_UIType) != 0;
-        EXPECT_EQ(factory.Find(entry.m_UIType) != nullptr, !later)
+    for (const GxUIWidgetClass& entry : GxUIWidgetFactory::GetClasses())
+        EXPECT_NE(factory.Find(entry.m_UIType), nullptr)
             << entry.m_UIType << " " << GxWideToUtf8(entry.m_ClassName);
-    }
     for (const GxUIWidgetCreator& creator : GxGetUIWidgetCreators())
         EXPECT_NE(GxUIWidgetFactory::GetClassName(creator.m_UIType), nullptr) << creator.m_UIType;
 }

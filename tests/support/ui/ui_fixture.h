@@ -44,6 +44,22 @@ inline GxTestGis GxTestUIGis() {
         gis.images.push_back(
             {image, {GxTestPattern(static_cast<int32_t>(gis.crammedFiles.size() - 1), 0, 0, 100, 40)}});
     }
+    // The value widgets' images, of their own sizes.
+    const struct {
+        const char16_t* name;
+        int32_t width;
+        int32_t height;
+    } sized[] = {
+        {u"bar_on.png", 100, 40},        {u"bar_mid.png", 100, 40},      {u"bar_back.png", 100, 40},
+        {u"sld_off.png", 20, 20},        {u"sld_back.png", 220, 20},     {u"vsld_off.png", 20, 20},
+        {u"vsld_back.png", 20, 220},     {u"spin_down_off.png", 20, 20}, {u"spin_up_off.png", 20, 20},
+        {u"spin_clear_off.png", 30, 20}, {u"spin_back.png", 60, 20}};
+    for (const auto& image : sized) {
+        gis.crammedFiles.push_back(GxWString(u"tex_") + image.name);
+        gis.images.push_back({image.name,
+                              {GxTestPattern(static_cast<int32_t>(gis.crammedFiles.size() - 1), 0, 0,
+                                             image.width, image.height)}});
+    }
     gis.crammedFiles.push_back(u"tex_anim.png");
     const auto animTexture = static_cast<int32_t>(gis.crammedFiles.size() - 1);
     GxTestGisImage anim{u"anim.png", {}};
