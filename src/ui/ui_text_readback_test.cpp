@@ -1,6 +1,7 @@
 // Text widgets drawn on the graphics device in the default face and read back:
 // a typed line of CJK text, shadows and outlines, the colour of read text,
-// text-panel alignment and the balloon's rows.
+// text-panel alignment, the balloon's rows, and the row colours of the list box
+// and the menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "graphics/gdi_font_map.h"
 #include "support/platform/gpu_draw_fixture.h"
 #include "support/ui/ui_readback_fixture.h"
+#include "ui/ui_list_box.h"
+#include "ui/ui_menu.h"
 #include "ui/ui_message_window.h"
 #include "ui/ui_text_panel.h"
 #include "ui/ui_tip_help.h"
@@ -34,6 +37,9 @@ bool IsReddish(uint32_t c) {
 }
 bool IsBluish(uint32_t c) {
     return Blue(c) > 150 && Blue(c) > 2 * Red(c) && Blue(c) > 2 * Green(c);
+}
+bool IsGreenish(uint32_t c) {
+    return Green(c) > 150 && Green(c) > 2 * Red(c) && Green(c) > 2 * Blue(c);
 }
 bool IsLit(uint32_t c) {
     return Red(c) + Green(c) + Blue(c) > 150;
@@ -203,6 +209,54 @@ TEST_F(GxUITextReadbackTest, TheBalloonsRowsBreakAtTheBar) {
     EXPECT_EQ(second.left, first.left);
     EXPECT_GE(first.left, 58);
     EXPECT_LT(first.left, 62);
+}
+
+TEST_F(GxUITextReadbackTest, ListBoxRowsShowSelectionHoverAndDisabledColours) {
+    auto* list = new GxTaskUIListBoxFx(m_Scene, nullptr, u"list", 0);
+    list->SetPos(GxVector3(10, 10, 0));
+    list->SetWidth(200);
+    list->SetHeight(100);
+    list->m_SelectedColor = 0xFF0000FFu;
+    list->m_HoverColor = 0xFF00FF00u;
+    list->m_DisabledColor = 0xFFFF0000u;
+    m_World.MakeCurrent(0, m_Scene);  // rows of 15 + 2 pixels
+    for (int32_t i = 0; i < 4; ++i) list->AddItem(u"■", u"", 0, u"", i, u"")->m_Selectable = i != 2;
+    m_Cursor.MoveTo(100, 10 + 17 + 8);
+    list->OnMouseLeftDown(GxVector2(100, 10 + 17 + 8), 0, false);  // row 1
+    list->OnMouseMove(GxVector2(100, 10 + 3 * 17 + 8), 0);         // row 3
+    ASSERT_EQ(list->GetSelectedIndex(), 1);
+    ASSERT_EQ(list->GetHoverIndex(), 3);
+    DrawAndRead(list);
+    auto band = [&](int32_t row) { return 10 + row * 17 + 8; };
+    EXPECT_EQ(At(150, band(0)), kBlack) << "a plain row has no fill";
+    EXPECT_TRUE(IsBluish(At(150, band(1)))) << "the selected row's fill";
+    EXPECT_TRUE(IsGreenish(At(150, band(3)))) << "the hovered row's fill";
+    EXPECT_FALSE(Find(10, 10, 40, 10 + 17, IsWhite).Empty()) << "a plain row's text";
+    EXPECT_FALSE(Find(10, 10 + 34, 40, 10 + 51, IsReddish).Empty()) << "a row that cannot be chosen";
+}
+
+TEST_F(GxUITextReadbackTest, MenuRowsHighlightTheHoverAndColourTheSelectedAndDisabledTexts) {
+    auto* menu = new GxTaskUIMenuIs(m_Scene, nullptr, u"menu", 0);
+    menu->SetPos(GxVector3(10, 10, 0));
+    menu->SetWidth(200);
+    menu->SetHeight(20);
+    menu->SetClientRect(0, 0, 200, 20);
+    menu->m_HighlightColor = 0xFF00FF00u;
+    menu->m_SelectedColor = 0xFF0000FFu;
+    menu->m_DisabledColor = 0xFFFF0000u;
+    m_World.MakeCurrent(0, m_Scene);  // no cells: rows of 20 below a header row
+    for (int32_t i = 0; i < 3; ++i) menu->AddItem(u"■", u"", i, u"")->m_Enabled = i != 1;
+    auto rowY = [](int32_t row) { return 10 + 20 * (row + 1); };
+    menu->OnMouseLeftDown(GxVector2(100, static_cast<float>(rowY(2) + 10)), 0, false);
+    menu->OnMouseMove(GxVector2(100, static_cast<float>(rowY(0) + 10)), 0);
+    ASSERT_EQ(menu->GetSelectedIndex(), 2);
+    ASSERT_EQ(menu->GetHoverIndex(), 0);
+    DrawAndRead(menu);
+    EXPECT_TRUE(IsGreenish(At(150, rowY(0) + 10))) << "the hovered row's highlight";
+    EXPECT_EQ(At(150, rowY(2) + 10), kBlack) << "no fill for the selection";
+    EXPECT_FALSE(Find(10, rowY(1), 40, rowY(2), IsReddish).Empty()) << "the disabled row";
+    EXPECT_FALSE(Find(10, rowY(2), 40, rowY(3), IsBluish).Empty()) << "the selected row";
+    EXPECT_TRUE(Find(0, 0, 320, rowY(0), IsLit).Empty()) << "the header row is empty without cells";
 }
 
 }  // namespace
