@@ -1,7 +1,7 @@
 // Text widgets drawn on the graphics device in the default face and read back:
 // a typed line of CJK text, shadows and outlines, the colour of read text,
-// text-panel alignment, the balloon's rows, and the row colours of the list box
-// and the menu.
+// text-panel alignment, the balloon's rows, the row colours of the list box
+// and the menu, and the text log's visible lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "ui/ui_list_box.h"
 #include "ui/ui_menu.h"
 #include "ui/ui_message_window.h"
+#include "ui/ui_text_log.h"
 #include "ui/ui_text_panel.h"
 #include "ui/ui_tip_help.h"
 
@@ -257,6 +258,31 @@ TEST_F(GxUITextReadbackTest, MenuRowsHighlightTheHoverAndColourTheSelectedAndDis
     EXPECT_FALSE(Find(10, rowY(1), 40, rowY(2), IsReddish).Empty()) << "the disabled row";
     EXPECT_FALSE(Find(10, rowY(2), 40, rowY(3), IsBluish).Empty()) << "the selected row";
     EXPECT_TRUE(Find(0, 0, 320, rowY(0), IsLit).Empty()) << "the header row is empty without cells";
+}
+
+TEST_F(GxUITextReadbackTest, TheTextLogDrawsTheLinesFromItsValueInTheWidgetsColour) {
+    auto* log = new GxTaskUITextLogFx(m_Scene, nullptr, u"log", 0);
+    log->SetPos(GxVector3(10, 10, 0));
+    log->SetMaxView(3);
+    m_World.MakeCurrent(0, m_Scene);
+    // Line i holds i + 1 squares, in its own red that the drawing does not use.
+    GxWString squares;
+    for (int32_t i = 0; i < 5; ++i) log->AddLine(squares += u"■", u"", 0xFFFF0000u);
+    ASSERT_EQ(log->GetValueInt(), 2) << "the last three lines in view";
+    DrawAndRead(log);
+    EXPECT_TRUE(Find(0, 0, 320, 180, IsReddish).Empty());
+    // Lines 15 pixels apart, holding 3, 4 and 5 squares; each square advances
+    // 15 / 2 x 2 + 1 = 16 pixels.
+    std::vector<Box> lines;
+    for (int32_t row = 0; row < 3; ++row) {
+        lines.push_back(Find(0, 10 + 15 * row + 2, 320, 10 + 15 * row + 13, IsWhite));
+        ASSERT_FALSE(lines.back().Empty()) << row;
+        EXPECT_EQ(lines.back().left, lines[0].left) << row;
+    }
+    EXPECT_EQ(lines[1].right - lines[0].right, 16);
+    EXPECT_EQ(lines[2].right - lines[1].right, 16);
+    EXPECT_GT(lines[0].right - lines[0].left, 2 * 16) << "three squares, not one";
+    EXPECT_TRUE(Find(0, 10 + 45 + 2, 320, 180, IsLit).Empty()) << "no fourth line";
 }
 
 }  // namespace
