@@ -3,7 +3,8 @@
 //     character of the font's range in its cell, white with coverage as
 //     alpha, on a transparent texture whose sides are powers of two (the grid
 //     at its top left);
-//   - the three common UI image sets ("uigis/ui_common.gis", ...), empty.
+//   - the three common UI image sets ("uigis/ui_common.gis", ...) and those
+//     of the title and the save and load screens, empty.
 // Usage: gxdemoassets DEMO_FOLDER
 #include <cstdio>
 #include <string>
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    for (const char* set : {"ui_common.gis", "ui_vynmain.gis", "ui_iconpool.gis"}) {
+    for (const char* set :
+         {"ui_common.gis", "ui_vynmain.gis", "ui_iconpool.gis", "ui_title.gis", "ui_saveload.gis"}) {
         if (!WriteEmptyImageSet(demo + "/uigis/" + set)) {
             std::fprintf(stderr, "gxdemoassets: %s not written\n", set);
             return 1;

@@ -1,26 +1,10 @@
-// The scenes the set-up constructs, as far as the program has them yet: the
-// system overlay ("SeqSystem", the task manager's system task) and, until the
-// system scenes' library has its boot and title scenes, a boot scene standing in:
-//   GxPlayerBootScene   - "SeqBoot", current in worker 0 from the start, showing
-//                         the screen clear of every scene; it tells
-//                         the modules the title is near and goes on to the scene
-//                         "TestBootSequence" names (developer setting), else to
-//                         "SeqTitle" once such a scene exists
-//   GxPlayerStartScenes - constructs them under the root
+// GxPlayerStartScenes: the scenes the set-up constructs under the root, in
+// the order the core expects: the system overlay ("SeqSystem", the task
+// manager's system task), the boot scene "SeqBoot", then the title, the
+// opening and the other system scenes the program has, the test scene last.
 #pragma once
 
 #include "core/core_services.h"
-#include "core/seq_base.h"
-
-class GxPlayerBootScene : public GxSeqBase {
-public:
-    explicit GxPlayerBootScene(GxTaskBase* root);
-    void OnSequenceEnter(int32_t workIndex) override;
-    int32_t Update(int32_t step, int64_t elapsed) override;
-
-private:
-    bool m_NextRequested = false;
-};
 
 class GxPlayerStartScenes final : public GxSystemScenesBase {
 public:

@@ -5,10 +5,13 @@
 #include "core/core.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
+#include "core/ui_manage.h"
+#include "support/core/engine_tables_scope.h"
 
 namespace {
 
 struct StartedScenes {
+    GxTestEngineTablesScope tables;
     GxCore core;
     GxTaskManage* manager = nullptr;
     GxTaskBase* root = nullptr;
@@ -17,6 +20,7 @@ struct StartedScenes {
     StartedScenes() {
         GxCore::SetInstance(&core);
         core.CreateSystemConfig();
+        core.CreateUIManage();
         manager = core.CreateTaskManage();
         root = new GxTaskBase(manager);
         scenes.CreateSystemScenes(root);
@@ -34,23 +38,17 @@ struct StartedScenes {
     }
 };
 
-TEST(GxPlayerStartScenesTest, TheBootSceneStaysUntilAScenesNameIsThere) {
+TEST(GxPlayerStartScenesTest, EverySystemSceneIsBuiltAndTheBootSceneLeadsToTheTitle) {
     StartedScenes s;
-    ASSERT_NE(s.manager->FindTaskByName(u"SeqSystem"), nullptr);
+    for (const char16_t* name : {u"SeqSystem", u"SeqBoot", u"SeqTitle", u"SeqOpening", u"SeqTest"})
+        EXPECT_NE(s.manager->FindTaskByName(name), nullptr) << "a system scene is missing";
     for (int32_t i = 0; i < 3; ++i) s.Step();
-    EXPECT_EQ(s.Current(), u"SeqBoot") << "no title scene yet: the boot scene stays";
-
-    new GxSeqBase(s.root, u"SeqTitle");
-    s.Step();
-    s.Step();
     EXPECT_EQ(s.Current(), u"SeqTitle");
 }
 
 TEST(GxPlayerStartScenesTest, TheTestBootSequenceComesFirst) {
     StartedScenes s;
     s.core.GetSystemConfig()->m_TestBootSequence = u"SeqTest";
-    new GxSeqBase(s.root, u"SeqTitle");
-    new GxSeqBase(s.root, u"SeqTest");
     for (int32_t i = 0; i < 3; ++i) s.Step();
     EXPECT_EQ(s.Current(), u"SeqTest");
 }

@@ -4,6 +4,7 @@
 
 #include "core/input_read_internal.h"
 #include "foundation/log.h"
+#include "platform/input/scan_code.h"
 
 namespace {
 
@@ -259,6 +260,14 @@ GxInputDevice& GxInputGetActionDevice() {
 }
 bool GxInputAnyAction() {
     return GxInputGetSystem().AnyAction();
+}
+bool GxInputIsShiftDown() {
+    const GxInputDevice* keyboard = GxInputGetDevice(kGxInputKeyboard);
+    return keyboard && (keyboard->IsDown(GX_SCAN_LSHIFT) || keyboard->IsDown(GX_SCAN_RSHIFT));
+}
+bool GxInputIsControlDown() {
+    const GxInputDevice* keyboard = GxInputGetDevice(kGxInputKeyboard);
+    return keyboard && (keyboard->IsDown(GX_SCAN_LCONTROL) || keyboard->IsDown(GX_SCAN_RCONTROL));
 }
 void GxInputClearKeyMap() {
     GxInputGetSystem().ClearKeyMap();

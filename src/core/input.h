@@ -86,6 +86,9 @@ void GxInputPoll();
 GxInputDevice* GxInputGetDevice(int32_t n);
 GxInputDevice& GxInputGetActionDevice();
 bool GxInputAnyAction();
+// Either Shift (Ctrl) key down on the keyboard as the last poll read it.
+bool GxInputIsShiftDown();
+bool GxInputIsControlDown();
 void GxInputClearKeyMap();
 bool GxInputSetKeyMap(int32_t keyCode, int32_t action, int32_t layer);
 void GxInputResetAnalogBindings();

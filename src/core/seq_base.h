@@ -78,6 +78,9 @@ public:
 protected:
     // Starts the main phase once the worker is active: Update runs from the next walk on.
     void StartMain();
+    // The push sound (UI sound 0) with the widget's system voice, for a widget
+    // of the button family; nothing for others or without a sound player.
+    void PlayPushSound(const GxTaskUIBase* sender) const;
 
 private:
     bool IsLockWordClear(int32_t n) const;

@@ -5,6 +5,7 @@
 #include "core/db_engine_tables.h"
 #include "core/seq_base.h"
 #include "core/system_overlay.h"
+#include "core/system_sound.h"
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
 #include "core/ui_widget_base.h"
@@ -53,6 +54,14 @@ bool GxSeqBase::IsLockWordClear(int32_t n) const {
 }
 
 // ---- the overlay's buttons ----
+
+void GxSeqBase::PlayPushSound(const GxTaskUIBase* sender) const {
+    if (!sender || !sender->HasKind(kGxTaskKindPushSound)) return;
+    const GxTaskManage* manager = GetTaskManage();
+    GxSystemSoundPlayerBase* player =
+        manager && manager->GetCore() ? manager->GetCore()->GetSystemSoundPlayer() : nullptr;
+    if (player) player->PlaySystemSound(0, sender->GetSystemSoundID());
+}
 
 int32_t GxSeqBase::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* /*event*/) {
     GxSystemOverlayBase* overlay = GxFindSystemOverlay(GetTaskManage());

@@ -3,7 +3,6 @@
 #include "core/core.h"
 #include "core/input.h"
 #include "core/system_config.h"
-#include "platform/input/scan_code.h"
 
 namespace {
 
@@ -12,8 +11,7 @@ const GxVector3 kOrigin;
 }  // namespace
 
 bool GxUIIsShiftDown() {
-    const GxInputDevice* keyboard = GxInputGetSystem().GetDevice(kGxInputKeyboard);
-    return keyboard && (keyboard->IsDown(GX_SCAN_LSHIFT) || keyboard->IsDown(GX_SCAN_RSHIFT));
+    return GxInputIsShiftDown();
 }
 
 GxTaskUIScreenFx::GxTaskUIScreenFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName)

@@ -17,7 +17,6 @@
 #include "foundation/random.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
-#include "platform/input/scan_code.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/virtual_key.h"
 #include "platform/window/window_message.h"
@@ -95,11 +94,6 @@ void Place(GxTaskUIBase* button, int32_t x, int32_t y, float orderZ) {
     if (!button) return;
     button->SetPos(GxVector3(static_cast<float>(x), static_cast<float>(y), 0.0f));
     button->SetOrderZ(orderZ);
-}
-
-bool IsShiftHeld() {
-    const GxInputDevice* keyboard = GxInputGetDevice(kGxInputKeyboard);
-    return keyboard && (keyboard->IsDown(GX_SCAN_LSHIFT) || keyboard->IsDown(GX_SCAN_RSHIFT));
 }
 
 bool IsFullScreen() {
@@ -320,7 +314,7 @@ int32_t SeqSystem::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
     }
     if (virtualKey >= GX_VK_F1 && virtualKey <= kKeyF11) {
         GxCore* core = GxCore::GetInstance();
-        if (core->GetSystemConfigOrDefaults().m_DebugModeFlag && IsShiftHeld())
+        if (core->GetSystemConfigOrDefaults().m_DebugModeFlag && GxInputIsShiftDown())
             GxRunDeveloperKey(*core, virtualKey);
     }
     return 0;
