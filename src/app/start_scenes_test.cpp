@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/system_config.h"
+#include "core/task_base.h"
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
 #include "support/core/engine_tables_scope.h"

@@ -14,6 +14,7 @@
 #include "core/seq_transit.h"
 #include "core/task_manage.h"
 #include "foundation/format.h"
+#include "foundation/system_files.h"
 #include "platform/input/scan_code.h"
 #include "scenes/system/seq_system_test_fixture.h"
 #include "support/foundation/game_folder.h"

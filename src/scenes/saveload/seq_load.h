@@ -14,6 +14,8 @@
 
 #include "scenes/saveload/seq_slot_list.h"
 
+class GxCore;
+
 inline constexpr GxWChar kGxLoadConfirmDialogID[] = u"SeqLoad_LOADCONFIRM";
 inline constexpr GxWChar kGxLoadQuestion[] = u"确定读取存档吗？";
 

@@ -9,6 +9,7 @@
 #include "core/frame_render_targets.h"
 #include "core/system_config.h"
 #include "core/user_config_base.h"
+#include "scenes/savedata/user_data_perman.h"
 #include "scenes/saveload/seq_load.h"
 #include "scenes/saveload/seq_save.h"
 #include "scenes/system_scenes_test_fixture.h"
@@ -51,7 +52,7 @@ class SeqSaveLoadTest : public GxSystemScenesFixture {
 public:
     SeqSaveLoadTest() {
         GxGetKivSystem().Init(&world.core);
-        world.core.SetUserDataPerman(std::make_unique<GxUserDataPerman>(world.core));
+        world.core.SetUserDataPerman(std::make_unique<GxUserDataPerman>(&world.core));
         GxCoreServices services;
         services.m_SaveData = &m_SaveData;
         world.core.SetServices(services);

@@ -15,6 +15,7 @@
 #include "anim2d/nc_callback.h"
 #include "core/seq_transit.h"
 
+class GxCore;
 class GxNcMotionSnapShotEx;
 class GxNcProjectEx;
 class GxTaskLayer;

@@ -36,7 +36,7 @@ public:
         u"btn_title_config", u"btn_title_extra", u"btn_title_version", u"btn_title_web",   u"btn_title_exit"};
 
     SeqTitleTest() {
-        world.core.SetUserDataPerman(std::make_unique<GxUserDataPerman>(world.core));
+        world.core.SetUserDataPerman(std::make_unique<GxUserDataPerman>(&world.core));
         world.core.GetUIWidgetFactory().Register(kPushButtonType,
                                                  &GxCreateTestWidget<kPushButtonType, GxTestPushButton>);
         AddModule(40, u"btn_title", kPushButtonType, 200, 40);
