@@ -96,7 +96,8 @@ TEST_F(SeqBootTest, LeavingPostsTheStartupWarningsInOrder) {
         GxGraphics::State().videoMemoryMB = row.measured;
         world.config->m_NoSound = row.noSound;
         StartBoot();
-        Pass();
+        // Only the change: the overlay's update would start showing the first notice.
+        world.manager->ApplyPendingSequences();
         ASSERT_EQ(Current(), u"SeqTitle");
         std::vector<std::u16string> texts;
         for (const GxNoticeParam& notice : overlay->GetSystemNotices()) {

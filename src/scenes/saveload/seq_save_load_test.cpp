@@ -9,6 +9,7 @@
 #include "core/frame_render_targets.h"
 #include "core/system_config.h"
 #include "core/user_config_base.h"
+#include "scenes/savedata/novel_scene_test_fixture.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "scenes/saveload/seq_load.h"
 #include "scenes/saveload/seq_save.h"
@@ -74,7 +75,7 @@ public:
             add(u"btn_back", 0);
         }
         Build(false);
-        opener = new GxRecordingScene(world.root, u"SeqVynMain");
+        opener = new GxTestNovelScene(world.root, {});
         save = new SeqSave(world.root);
         load = new SeqLoad(world.root);
         quick = new SeqQuickLoad(world.root);
@@ -112,7 +113,7 @@ public:
     }
 
     RecordingSaveData m_SaveData;
-    GxRecordingScene* opener = nullptr;
+    GxSeqBase* opener = nullptr;
     SeqSave* save = nullptr;
     SeqLoad* load = nullptr;
     SeqQuickLoad* quick = nullptr;
@@ -217,8 +218,7 @@ TEST_F(SeqSaveLoadTest, LoadingASlotResumesItsSceneAndADamagedOneIsRefused) {
     EXPECT_EQ(Widget(u"dlg_user")->GetText(), kGxLoadQuestion);
     Answer(u"btn_dlguser_yes");
     EXPECT_TRUE(log.HasError(u"gamesave_002.gd"));
-    ASSERT_FALSE(overlay->GetSystemNotices().empty());
-    EXPECT_EQ(overlay->GetSystemNotices().back().m_Text, kGxDamagedGameDataTitle);
+    EXPECT_EQ(Widget(u"tip_sysnotice")->GetText(), kGxDamagedGameDataTitle) << "the notice is shown";
     EXPECT_EQ(Data().m_GameDataTitle, u"in play") << "a refused save touches nothing";
     Pass();
     EXPECT_EQ(Current(), u"SeqLoad");

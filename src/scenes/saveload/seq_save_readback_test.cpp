@@ -11,6 +11,7 @@
 #include "foundation/system_files.h"
 #include "graphics/gdi_font_map.h"
 #include "graphics/image_file.h"
+#include "scenes/savedata/novel_scene_test_fixture.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/saveload/seq_save.h"
 #include "script/script_host.h"
@@ -59,6 +60,7 @@ protected:
 TEST_F(SeqSaveReadbackTest, ASavedPlateShowsItsThumbnailAndCaption) {
     const std::vector<uint32_t> red(160 * 90, 0xFFFF0000u);
     ASSERT_EQ(GxSavePngFile(m_World.config->GetThumbnailPath(1), 160, 90, red.data()), 1);
+    new GxTestNovelScene(m_World.root, {});
     auto* data = dynamic_cast<GxUserData*>(m_World.core.GetUserData());
     data->m_GameDataTitle = u"序章";
     ASSERT_TRUE(data->Write(true, m_World.config->GetSaveFilePath(1)));
