@@ -1,7 +1,7 @@
 #include "app/start_scenes.h"
 
 #include "scenes/boot/seq_boot.h"
-#include "scenes/boot/seq_test.h"
+#include "scenes/boot/seq_test_scene.h"
 #include "scenes/saveload/seq_load.h"
 #include "scenes/saveload/seq_save.h"
 #include "scenes/system/seq_system.h"

@@ -1,4 +1,4 @@
-#include "scenes/boot/seq_test.h"
+#include "scenes/boot/seq_test_scene.h"
 
 #include "core/core.h"
 #include "core/fonts.h"

@@ -1,6 +1,6 @@
 // The test scene: its restore scene, the 59 background loads and their
 // counter, which start again after a visit elsewhere, and its clicks.
-#include "scenes/boot/seq_test.h"
+#include "scenes/boot/seq_test_scene.h"
 
 #include <gtest/gtest.h>
 
