@@ -68,9 +68,9 @@ TEST_F(GxKivWorkerExTest, TheNameModeSplitsALineIntoSpeakerAndMessage) {
 }
 
 TEST_F(GxKivWorkerExTest, AModeWithoutMeaningShowsAndLogsNothing) {
-    Window()->SetMessageText(u"before", true, false, false, false);
     ShowLine(7, u"太郎「やあ」");
-    EXPECT_EQ(Shown(), u"before");
+    EXPECT_EQ(Shown(), u"");
+    EXPECT_FALSE(Worker()->IsRunning()) << "nothing typed, so the script ran on to its end";
     ASSERT_EQ(m_Data.m_Log.size(), 1u);
     EXPECT_EQ(m_Data.m_Log[0].m_Name, u"");
     EXPECT_EQ(m_Data.m_Log[0].m_Message, u"");
@@ -128,9 +128,7 @@ TEST_F(GxKivWorkerExTest, ALayerEditWordCallsTheStandingPictureBuiltinOfItsExten
             program.AddBuiltinDefinition(definition);
         }
     });
-    for (const char16_t* name : {u"sp.lcg", u"sp.wa"})
-        GxGetKivSystem().GetBinder()->AddFunction(
-            name, std::make_unique<GxKivDelegate<LayerEditBuiltins>>(&builtins, &LayerEditBuiltins::Note));
+    for (const char16_t* name : {u"sp.lcg", u"sp.wa"}) Bind(name, &builtins, &LayerEditBuiltins::Note);
 
     EXPECT_TRUE(Worker()->Step(GxGetKivSystem().GetBinder()));
     EXPECT_EQ(builtins.m_Calls, (std::vector<std::string>{"sp.lcg 太郎 1 a"}));

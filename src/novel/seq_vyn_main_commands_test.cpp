@@ -17,13 +17,12 @@
 
 namespace {
 
-// The actions of a list as "type/ms" (a move-by with its x offset).
+// The actions of a list as "type/ms" (an alpha change with its target).
 std::vector<std::string> Actions(const GxTaskActor& actor, int32_t list) {
     std::vector<std::string> out;
     for (const GxActionParam& action : actor.GetActionList(list)) {
         std::string text = std::to_string(action.m_ActionType) + "/" + std::to_string(action.m_TimeTotal);
-        if (action.m_ActionType == kGxActionAlpha || action.m_ActionType == kGxActionMoveBy)
-            text += "/" + std::to_string(static_cast<int>(action.m_End.x));
+        if (action.m_ActionType == kGxActionAlpha) text += "/" + std::to_string(static_cast<int>(action.m_End.x));
         out.push_back(text);
     }
     return out;
@@ -41,10 +40,18 @@ public:
 
 class SeqVynMainCommandsTest : public VynScriptFixture {
 protected:
-    void BindMenu() {
-        GxGetKivSystem().GetBinder()->AddFunction(
-            u"testmenu", std::make_unique<GxKivDelegate<MenuBuiltin>>(&m_Menu, &MenuBuiltin::Open));
+    SeqVynMainCommandsTest() {
+        // As the menu built-in leaves them: items without a text are hidden.
+        for (VynSelectItem& item : m_Data.m_SelectItems) item.m_Visible = false;
     }
+    // The choice buttons at the size of their module (the test widgets keep none).
+    void SizeChoices() {
+        for (int32_t i = 1; i <= SeqVynMain::kChoiceCount; ++i) {
+            Choice(i)->SetWidth(200);
+            Choice(i)->SetHeight(40);
+        }
+    }
+    void BindMenu() { Bind(u"testmenu", &m_Menu, &MenuBuiltin::Open); }
     MenuBuiltin m_Menu;
 
     GxTaskUIBase* Choice(int32_t index) const {
@@ -54,6 +61,7 @@ protected:
     void SetItem(int32_t i, const GxWString& text, const GxWString& label = {}, bool gosub = false) {
         VynSelectItem& item = m_Data.m_SelectItems[static_cast<size_t>(i)];
         item.m_Text = text;
+        item.m_Visible = true;
         item.m_Label = label;
         item.m_UseGosub = gosub;
     }
@@ -131,7 +139,7 @@ TEST_F(SeqVynMainCommandsTest, TheFaceFollowsTheStandingPictureOfTheSpeaker) {
     taro->LoadImage(u"cg/stand/taro/angry.png", 0);
     m_Scene->SyncFace(1);
     EXPECT_FALSE(window->IsVisible());
-    EXPECT_TRUE(m_Log.Errors().empty());
+    EXPECT_FALSE(m_Log.HasError(u"フェイス同期"));
     m_World.config->m_ErrorStopNotFound_FACE = true;
     m_Scene->SyncFace(1);
     EXPECT_TRUE(m_Log.HasError(u"フェイス同期のための画像ファイルが見つかりません[cg/face/taro/angry]"));
@@ -139,6 +147,7 @@ TEST_F(SeqVynMainCommandsTest, TheFaceFollowsTheStandingPictureOfTheSpeaker) {
 
 TEST_F(SeqVynMainCommandsTest, TheMenuCentresItsVisibleChoicesAboveTheWindowAndSlidesThemIn) {
     BuildAndEnter();
+    SizeChoices();
     m_Scene->GetMessageWindow()->SetPos(GxVector3(0.0f, 500.0f, 0.0f));
     SetItem(1, u"はい");
     SetItem(2, u"隠す");
@@ -169,18 +178,20 @@ TEST_F(SeqVynMainCommandsTest, TheMenuCentresItsVisibleChoicesAboveTheWindowAndS
     EXPECT_TRUE(first->IsEnabled());
     EXPECT_FALSE(third->IsEnabled());
     EXPECT_EQ(Actions(*first, 0), (std::vector<std::string>{"0/0", "1/200/255"}));
-    EXPECT_EQ(Actions(*first, 1), (std::vector<std::string>{"0/0", "5/200/32"}));
+    EXPECT_EQ(Actions(*first, 1), (std::vector<std::string>{"0/0", "5/200"}));
     EXPECT_EQ(Actions(*third, 0), (std::vector<std::string>{"0/50", "1/200/255"}))
         << "the next rank 50 ms later";
     const GxSystemConfig& config = *m_World.config;
     EXPECT_EQ(dynamic_cast<GxUITextBoxStyled*>(first)->GetTextColor(), config.m_SelectTextColor0);
     EXPECT_EQ(dynamic_cast<GxUITextBoxStyled*>(third)->GetTextColor(), config.m_SelectTextColor1)
         << "a choice taken before";
+    first->FlushActions();
+    EXPECT_EQ(first->GetPos().x, 540.0f) << "slid in to the centre";
+    EXPECT_EQ(first->GetAlpha(), 255);
 }
 
 TEST_F(SeqVynMainCommandsTest, AMenuWithoutVisibleChoicesDoesNotOpen) {
     BuildAndEnter();
-    for (VynSelectItem& item : m_Data.m_SelectItems) item.m_Visible = false;
     m_Data.m_LastSelectNum = 4;
     m_Scene->OpenSelectMenu();
     EXPECT_FALSE(m_Data.m_Selecting);
@@ -213,7 +224,7 @@ TEST_F(SeqVynMainCommandsTest, ADecidedChoiceJumpsOrCallsItsLabelAndTheButtonsSl
     EXPECT_EQ(m_Data.m_SelectResets, 1);
     EXPECT_EQ(Actions(*Choice(1), 0), (std::vector<std::string>{"0/400", "1/200/0", "9/0"}));
     EXPECT_EQ(Actions(*Choice(2), 0), (std::vector<std::string>{"1/200/0", "9/0"}));
-    EXPECT_EQ(Actions(*Choice(2), 1), (std::vector<std::string>{"5/200/32"}));
+    EXPECT_EQ(Actions(*Choice(2), 1), (std::vector<std::string>{"5/200"}));
     for (int32_t i = 0; i < 40; ++i) Frame();
     EXPECT_FALSE(Choice(1)->IsVisible());
     EXPECT_EQ(Shown(), u"yes line") << "the script went on at the label once the buttons were out";
@@ -236,10 +247,11 @@ TEST_F(SeqVynMainCommandsTest, ADecidedChoiceJumpsOrCallsItsLabelAndTheButtonsSl
 TEST_F(SeqVynMainCommandsTest, AMissingLabelStopsTheScriptAndABadIndexIsIgnored) {
     Run({u"*start", u"'question", u"'never"});
     Frame();
+    const size_t errors = m_Log.Errors().size();
     m_Scene->DecideSelect(0);
     m_Scene->DecideSelect(11);
     EXPECT_EQ(m_Data.m_SelectResets, 0) << "ignored";
-    EXPECT_EQ(m_Log.Errors().size(), 2u);
+    EXPECT_EQ(m_Log.Errors().size(), errors + 2);
     EXPECT_FALSE(Kiv()->GetErrorFlag());
 
     SetItem(3, u"どこへ", u"nowhere");

@@ -23,6 +23,15 @@ int32_t GivenFade(const VynCall& call) {
     return call.Given(1) ? static_cast<int32_t>(call.Arg(1).ToInt64()) : 0;
 }
 
+// The file of argument 0 in the folder of its kind, completed. False when
+// there is none; *result is then what the built-in returns (the error-stop rule).
+bool FindSound(const VynCall& call, VynResourceKind kind, GxWStringView message, GxWString* path,
+               bool* result) {
+    if (VynResolveResource(kind, VynResourceFolder(kind), call.Arg(0).ToStr(), path)) return true;
+    *result = VynMissingResource(call, kind, message, *path);
+    return false;
+}
+
 // "SE_n": the file plays on track n once (argument 2 loops, 0 endlessly);
 // without a name the track stops.
 bool PlaySETrack(const VynCall& call, int32_t track) {
@@ -35,9 +44,8 @@ bool PlaySETrack(const VynCall& call, int32_t track) {
         return true;
     }
     GxWString path;
-    if (!VynResolveResource(VynResourceKind::SE, VynResourceFolder(VynResourceKind::SE), call.Arg(0).ToStr(),
-                            &path))
-        return VynMissingResource(call, VynResourceKind::SE, u"SE文件未找到[%s]", path);
+    bool result = true;
+    if (!FindSound(call, VynResourceKind::SE, u"SE文件未找到[%s]", &path, &result)) return result;
     if (sound) sound->PlaySETrack(track, path, loop, 0, fade, loopPos);
     return true;
 }
@@ -82,9 +90,8 @@ bool VynBuiltin::Builtin_BGM(const GxWString& name, int32_t, GxKivVariable& args
         return true;
     }
     GxWString path;
-    if (!VynResolveResource(VynResourceKind::BGM, VynResourceFolder(VynResourceKind::BGM),
-                            call.Arg(0).ToStr(), &path))
-        return VynMissingResource(call, VynResourceKind::BGM, u"BGM文件未找到[%s]", path);
+    bool result = true;
+    if (!FindSound(call, VynResourceKind::BGM, u"BGM文件未找到[%s]", &path, &result)) return result;
     const int32_t loop = call.Arg(2).ToInt();
     const uint32_t loopPos =
         call.Given(3) ? static_cast<uint32_t>(call.Arg(3).ToInt64()) : GxGetBGMLoopPos(path);
@@ -103,9 +110,8 @@ bool VynBuiltin::Builtin_BGV(const GxWString& name, int32_t, GxKivVariable& args
         return true;
     }
     GxWString path;
-    if (!VynResolveResource(VynResourceKind::BGV, VynResourceFolder(VynResourceKind::BGV),
-                            call.Arg(0).ToStr(), &path))
-        return VynMissingResource(call, VynResourceKind::BGV, u"BGV文件未找到[%s]", path);
+    bool result = true;
+    if (!FindSound(call, VynResourceKind::BGV, u"BGV文件未找到[%s]", &path, &result)) return result;
     if (sound)
         sound->PlayBGV(path, call.Arg(2).ToInt(), 0, fade, static_cast<uint32_t>(call.Arg(3).ToInt64()));
     return true;

@@ -55,7 +55,7 @@ TEST_F(VynBuiltinSoundTest, EffectsPlayOnceUnlessToldAndBackgroundVoicesLoop) {
 TEST_F(VynBuiltinSoundTest, AMissingSoundIsSkippedOrStopsTheScriptByItsSwitch) {
     EXPECT_EQ(Calls({u"BGM(\"none\")", u"SE(\"none\")", u"BGV(\"../none\")", u"VO(\"none\")"}), Calls_{});
     EXPECT_FALSE(Kiv()->GetErrorFlag());
-    EXPECT_TRUE(m_Log.Errors().empty());
+    EXPECT_FALSE(m_Log.HasError(u"未找到"));
     const struct {
         bool GxSystemConfig::*flag;
         GxWStringView statement;

@@ -1,5 +1,7 @@
 #include "novel/vyn_presentation.h"
 
+#include <iterator>
+
 #include "core/core.h"
 #include "core/file_name_lookups.h"
 #include "core/system_config.h"
@@ -39,34 +41,33 @@ bool IsSeparator(GxWChar c) {
     return c == u'/' || c == u'\\';
 }
 
-// The developer switch that makes a missing file of the kind stop the script.
-bool StopSwitch(VynResourceKind kind) {
-    const GxSystemConfig& config = Config();
-    switch (kind) {
-        case VynResourceKind::BGM:
-            return config.m_ErrorStopNotFound_BGM;
-        case VynResourceKind::BGV:
-            return config.m_ErrorStopNotFound_BGV;
-        case VynResourceKind::SE:
-            return config.m_ErrorStopNotFound_SE;
-        case VynResourceKind::Voice:
-            return config.m_ErrorStopNotFound_VO;
-        case VynResourceKind::BG:
-            return config.m_ErrorStopNotFound_BG;
-        case VynResourceKind::EV:
-            return config.m_ErrorStopNotFound_EV;
-        case VynResourceKind::Stand:
-        case VynResourceKind::NcAnimation:
-            return config.m_ErrorStopNotFound_STAND;
-        case VynResourceKind::Face:
-            return config.m_ErrorStopNotFound_FACE;
-        case VynResourceKind::Rule:
-        case VynResourceKind::Movie:
-        case VynResourceKind::NameImage:
-        case VynResourceKind::UIImage:
-            return true;
-    }
-    return true;
+// Per kind, in the enum's order: its configured folder (none for the kinds
+// whose folder is a character's) and the developer switch that makes a
+// missing file stop the script (none: it always does).
+struct KindRule {
+    GxWString GxSystemConfig::*folder;
+    bool GxSystemConfig::*stop;
+};
+constexpr KindRule kKindRules[] = {
+    {&GxSystemConfig::m_DirBgm, &GxSystemConfig::m_ErrorStopNotFound_BGM},  // BGM
+    {&GxSystemConfig::m_DirBGV, &GxSystemConfig::m_ErrorStopNotFound_BGV},  // BGV
+    {&GxSystemConfig::m_DirSE, &GxSystemConfig::m_ErrorStopNotFound_SE},    // SE
+    {nullptr, &GxSystemConfig::m_ErrorStopNotFound_VO},                     // Voice
+    {&GxSystemConfig::m_DirBG, &GxSystemConfig::m_ErrorStopNotFound_BG},    // BG
+    {&GxSystemConfig::m_DirEV, &GxSystemConfig::m_ErrorStopNotFound_EV},    // EV
+    {&GxSystemConfig::m_DirTransition, nullptr},                            // Rule
+    {nullptr, &GxSystemConfig::m_ErrorStopNotFound_STAND},                  // Stand
+    {nullptr, &GxSystemConfig::m_ErrorStopNotFound_STAND},                  // NcAnimation
+    {nullptr, &GxSystemConfig::m_ErrorStopNotFound_FACE},                   // Face
+    {&GxSystemConfig::m_DirMovies, nullptr},                                // Movie
+    {&GxSystemConfig::m_DirName, nullptr},                                  // NameImage
+    {&GxSystemConfig::m_DirUI, nullptr},                                    // UIImage
+};
+
+static_assert(std::size(kKindRules) == static_cast<size_t>(VynResourceKind::UIImage) + 1);
+
+const KindRule& RuleOf(VynResourceKind kind) {
+    return kKindRules[static_cast<size_t>(kind)];
 }
 
 bool IsVoiceCommand(GxWStringView name) {
@@ -94,29 +95,8 @@ SeqVynMain* VynFindMainScene() {
 }
 
 GxWString VynResourceFolder(VynResourceKind kind) {
-    const GxSystemConfig& config = Config();
-    switch (kind) {
-        case VynResourceKind::BGM:
-            return config.m_DirBgm;
-        case VynResourceKind::BGV:
-            return config.m_DirBGV;
-        case VynResourceKind::SE:
-            return config.m_DirSE;
-        case VynResourceKind::BG:
-            return config.m_DirBG;
-        case VynResourceKind::EV:
-            return config.m_DirEV;
-        case VynResourceKind::Rule:
-            return config.m_DirTransition;
-        case VynResourceKind::Movie:
-            return config.m_DirMovies;
-        case VynResourceKind::NameImage:
-            return config.m_DirName;
-        case VynResourceKind::UIImage:
-            return config.m_DirUI;
-        default:
-            return {};
-    }
+    const KindRule& rule = RuleOf(kind);
+    return rule.folder ? Config().*rule.folder : GxWString();
 }
 
 bool VynIsGameFolderName(GxWStringView name) {
@@ -159,7 +139,8 @@ int32_t VynFindVoice(const GxWString& name, GxWString* path) {
 
 bool VynMissingResource(const VynCall& call, VynResourceKind kind, GxWStringView message,
                         const GxWString& shown) {
-    const bool stop = StopSwitch(kind);
+    const KindRule& rule = RuleOf(kind);
+    const bool stop = !rule.stop || Config().*rule.stop;
     switch (kind) {
         case VynResourceKind::Stand:
         case VynResourceKind::NcAnimation:

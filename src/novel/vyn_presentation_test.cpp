@@ -10,27 +10,15 @@
 
 #include "core/system_config.h"
 #include "novel/vyn_script_fixture.h"
+#include "script/value_test_util.h"
 #include "support/script/kiv_program_builder.h"
 
 namespace {
 
 using K = GxKivTokenKind;
 
-GxKivVariable Int(int64_t n) {
-    GxKivVariable v;
-    v.SetInt(n);
-    return v;
-}
-GxKivVariable Float(double f) {
-    GxKivVariable v;
-    v.SetFloat(f);
-    return v;
-}
-GxKivVariable Str(GxWStringView s) {
-    GxKivVariable v;
-    v.SetStr(s);
-    return v;
-}
+using gx_kiv_test::Int;
+using gx_kiv_test::Str;
 
 TEST(VynPresentationTest, PositionLettersPlaceAPictureOnTheScreen) {
     const struct {
@@ -38,17 +26,18 @@ TEST(VynPresentationTest, PositionLettersPlaceAPictureOnTheScreen) {
         float x;  // current 7, width 401
         float y;  // current 7, height 101
     } cases[] = {
-        {Int(12), 12.0f, 12.0f},   {Float(2.5), 2.5f, 2.5f},  {Str(u"L"), 0.0f, 0.0f},
-        {Str(u"M"), 439.5f, 0.0f}, {Str(u"R"), 879.0f, 0.0f}, {Str(u"T"), 7.0f, 0.0f},
-        {Str(u"B"), 7.0f, 619.0f}, {Str(u"N"), 7.0f, 7.0f},   {Str(u"m"), 7.0f, 0.0f},
-        {Str(u"12"), 7.0f, 0.0f},  {Str(u""), 7.0f, 0.0f},    {GxKivVariable(), 7.0f, 0.0f},
+        {Int(12), 12.0f, 12.0f},   {gx_kiv_test::Flt(2.5), 2.5f, 2.5f},
+        {Str(u"L"), 0.0f, 0.0f},   {Str(u"M"), 439.5f, 309.5f},
+        {Str(u"R"), 879.0f, 0.0f}, {Str(u"T"), 7.0f, 0.0f},
+        {Str(u"B"), 7.0f, 619.0f}, {Str(u"N"), 7.0f, 7.0f},
+        {Str(u"m"), 7.0f, 0.0f},   {Str(u"12"), 7.0f, 0.0f},
+        {Str(u""), 7.0f, 0.0f},    {GxKivVariable(), 7.0f, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(GxWideToUtf8(c.value.ToStr()));
         EXPECT_EQ(VynResolvePosX(c.value, 7.0f, 401.0f), c.x);
         EXPECT_EQ(VynResolvePosY(c.value, 7.0f, 101.0f), c.y);
     }
-    EXPECT_EQ(VynResolvePosY(Str(u"M"), 7.0f, 101.0f), 309.5f);
 }
 
 TEST(VynPresentationTest, NamesOutsideTheGameFolderAreNotFiles) {
@@ -151,10 +140,7 @@ public:
 
 TEST_F(VynPresentationScriptTest, ABlockTakesItsLinesUpToTheEndWordOrTheScriptsEnd) {
     BlockBuiltin block;
-    const auto bind = [&] {
-        GxGetKivSystem().GetBinder()->AddFunction(
-            u"testblock", std::make_unique<GxKivDelegate<BlockBuiltin>>(&block, &BlockBuiltin::Read));
-    };
+    const auto bind = [&] { Bind(u"testblock", &block, &BlockBuiltin::Read); };
     Load([](GxKiv& program) {
         GxTestKivScriptBuilder main(program, u"main");
         main.Label(u"start");
@@ -202,8 +188,11 @@ TEST_F(VynPresentationScriptTest, ABlockTakesItsLinesUpToTheEndWordOrTheScriptsE
 
 TEST_F(VynPresentationScriptTest, AVoiceBelongsToTheNextLineWhenOnlyVoicesAndAssignmentsStandBetween) {
     const auto command = [](GxWStringView name) {
-        return std::initializer_list<GxKivToken>{GxTestToken(K::CommandStart),
-                                                 GxTestToken(K::BuiltinName, name)};
+        return std::vector<GxKivToken>{GxTestToken(K::CommandStart), GxTestToken(K::BuiltinName, name)};
+    };
+    const auto addLine = [](GxTestKivScriptBuilder& script, const std::vector<GxKivToken>& tokens) {
+        script.Line();
+        script.Script().m_Lines.back().m_Tokens = tokens;
     };
     struct Case {
         const char* what;
@@ -230,11 +219,8 @@ TEST_F(VynPresentationScriptTest, AVoiceBelongsToTheNextLineWhenOnlyVoicesAndAss
         Load([&](GxKiv& program) {
             GxTestKivScriptBuilder main(program, u"main");
             main.Label(u"start");
-            main.Line(command(u"vo"));
-            for (const std::vector<GxKivToken>& line : c.between) {
-                main.Line();
-                main.Script().m_Lines.back().m_Tokens = line;
-            }
+            addLine(main, command(u"vo"));
+            for (const std::vector<GxKivToken>& line : c.between) addLine(main, line);
             main.Text(u"line");
             textLine = main.GetLastLine();
         });

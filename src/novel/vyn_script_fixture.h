@@ -10,11 +10,13 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 #include "core/ui_manage.h"
 #include "novel/kiv_worker_ex.h"
 #include "novel/vyn_core.h"
 #include "novel/vyn_test_fixture.h"
+#include "script/function_binder.h"
 #include "script/kiv.h"
 #include "script/script_host.h"
 #include "script/worker.h"
@@ -50,9 +52,17 @@ protected:
         ASSERT_TRUE(GxKivLoadBinCode());
         m_Builtin.Register(GxGetKivSystem().GetBinder());
         if (!m_Scene) BuildAndEnter();
+        Window()->ClearText();  // a line of an earlier script no longer waits
         ASSERT_TRUE(Worker()->Start(u"start"));
     }
 
+    // Binds a test's own built-in in place of any bound under the name.
+    template <typename T>
+    void Bind(const GxWChar* name, T* object, GxKivBuiltinHandler<T> handler) {
+        GxKivFunctionBinder* binder = GxGetKivSystem().GetBinder();
+        binder->RemoveFunction(name);
+        binder->AddFunction(name, std::make_unique<GxKivDelegate<T>>(object, handler));
+    }
     // One frame of one logic step of a 60th of a second.
     void Frame() { m_World.manager->UpdateAll(0, 16667); }
     // Frames until the line has been typed; then a click lets the script go on.
