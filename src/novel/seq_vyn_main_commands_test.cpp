@@ -22,7 +22,8 @@ std::vector<std::string> Actions(const GxTaskActor& actor, int32_t list) {
     std::vector<std::string> out;
     for (const GxActionParam& action : actor.GetActionList(list)) {
         std::string text = std::to_string(action.m_ActionType) + "/" + std::to_string(action.m_TimeTotal);
-        if (action.m_ActionType == kGxActionAlpha) text += "/" + std::to_string(static_cast<int>(action.m_End.x));
+        if (action.m_ActionType == kGxActionAlpha)
+            text += "/" + std::to_string(static_cast<int>(action.m_End.x));
         out.push_back(text);
     }
     return out;
