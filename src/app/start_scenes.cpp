@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
+#include "scenes/settings/seq_config.h"
 #include "scenes/system/seq_system.h"
 
 GxPlayerBootScene::GxPlayerBootScene(GxTaskBase* root) : GxSeqBase(root, u"SeqBoot") {}
@@ -33,4 +34,5 @@ int32_t GxPlayerBootScene::Update(int32_t /*step*/, int64_t /*elapsed*/) {
 void GxPlayerStartScenes::CreateSystemScenes(GxTaskBase* root) {
     new SeqSystem(root);
     new GxPlayerBootScene(root);
+    new SeqConfig(root);
 }
