@@ -4,6 +4,7 @@
 #include "scenes/boot/seq_test_scene.h"
 #include "scenes/saveload/seq_load.h"
 #include "scenes/saveload/seq_save.h"
+#include "scenes/settings/seq_config.h"
 #include "scenes/system/seq_system.h"
 #include "scenes/title/seq_title.h"
 
@@ -12,6 +13,7 @@ void GxPlayerStartScenes::CreateSystemScenes(GxTaskBase* root) {
     new SeqBoot(root);
     new SeqTitle(root);
     new SeqOpening(root);
+    new SeqConfig(root);
     new SeqSave(root);
     new SeqLoad(root);
     new SeqQuickLoad(root);

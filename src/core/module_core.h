@@ -56,6 +56,10 @@ public:
     virtual void ConfigToUI(GxTaskBase* page) = 0;
     virtual void ConfigFromUI(GxTaskBase* page) = 0;
     virtual void ResetConfig() = 0;
+    // The settings scene is left after the game page (the 3D page) saw a
+    // change; neither module of this program needs them.
+    virtual void NotifyGameConfigChanged() {}
+    virtual void Notify3DConfigChanged() {}
     // The game-data writer, before the file is opened.
     virtual void OnBeforeSave(GxCoreRemainder* gameData) = 0;
     // The save and load screens, once for each slot they show.

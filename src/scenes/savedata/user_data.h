@@ -20,6 +20,7 @@
 #include "scenes/savedata/user_data_records.h"
 
 class GxCore;
+class GxTaskBase;
 
 class GxUserData : public GxUserDataBase {
 public:
@@ -75,6 +76,12 @@ public:
     // Moves the auto-saves down one slot and writes the newest; false without
     // a save folder.
     bool AutoSave();
+
+    // The text colour of choice button `index` (1 up) of the open menu: the
+    // colour of choices taken before when the settings mark them and the
+    // permanent data holds the choice, else the normal one. Nothing while no
+    // menu is open, for a hidden item or for a task that is no text button.
+    void ColorChoiceButton(int32_t index, GxTaskBase& button) const;
 
     // The record's own part of a game data file, after the header, for both
     // directions; saveTime is written, or read and dropped (user_data_file.cpp).

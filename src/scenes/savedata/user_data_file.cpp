@@ -184,20 +184,25 @@ bool GxUserData::ReadPlayState(GxContentReaderBase& reader) {
         scene->UpdateNameWindowPos();
     }
 
-    // An open menu shows the choices taken before in their own colour.
-    const auto* perman = dynamic_cast<const GxUserDataPerman*>(m_Core.GetUserDataPerman());
-    const bool markTaken = settings && settings->m_ChangeColorSelectedMenu && perman;
     const auto buttonCount = static_cast<int32_t>(m_SelectMenuItems.size()) - 1;
     return GxLoadNovelSelectButtons(
                reader, *manager, buttonCount,
-               [&](int32_t index, GxTaskBase& task) {
-                   auto* button = dynamic_cast<GxTaskUITextButtonIs*>(&task);
-                   if (!button || !m_IsSelecting || !m_SelectMenuItems[static_cast<size_t>(index)].m_Visible)
-                       return;
-                   const bool taken = markTaken && perman->IsSelectedMenuFlag(m_SelectHash, index);
-                   button->SetTextColor(taken ? config.m_SelectTextColor1 : config.m_SelectTextColor0);
-               }) &&
+               [&](int32_t index, GxTaskBase& task) { ColorChoiceButton(index, task); }) &&
            ok;
+}
+
+void GxUserData::ColorChoiceButton(int32_t index, GxTaskBase& task) const {
+    auto* button = dynamic_cast<GxTaskUITextButtonIs*>(&task);
+    if (!button || !m_IsSelecting || index < 0 || static_cast<size_t>(index) >= m_SelectMenuItems.size() ||
+        !m_SelectMenuItems[static_cast<size_t>(index)].m_Visible)
+        return;
+    // An open menu shows the choices taken before in their own colour.
+    const GxSystemConfig& config = m_Core.GetSystemConfigOrDefaults();
+    const GxUserConfigBase* settings = m_Core.GetUserConfig();
+    const auto* perman = dynamic_cast<const GxUserDataPerman*>(m_Core.GetUserDataPerman());
+    const bool taken = settings && settings->m_ChangeColorSelectedMenu && perman &&
+                       perman->IsSelectedMenuFlag(m_SelectHash, index);
+    button->SetTextColor(taken ? config.m_SelectTextColor1 : config.m_SelectTextColor0);
 }
 
 bool GxUserData::AutoSave() {

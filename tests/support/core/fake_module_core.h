@@ -42,9 +42,11 @@ public:
     void OnEnterTitle() override {}
     void OnBeforeLoad() override { Note("OnBeforeLoad"); }
     int32_t OnAfterLoad() override { return 0; }
-    void ConfigToUI(GxTaskBase*) override {}
-    void ConfigFromUI(GxTaskBase*) override {}
-    void ResetConfig() override {}
+    void ConfigToUI(GxTaskBase*) override { Note("ConfigToUI"); }
+    void ConfigFromUI(GxTaskBase*) override { Note("ConfigFromUI"); }
+    void ResetConfig() override { Note("ResetConfig"); }
+    void NotifyGameConfigChanged() override { Note("NotifyGameConfigChanged"); }
+    void Notify3DConfigChanged() override { Note("Notify3DConfigChanged"); }
     void OnBeforeSave(GxCoreRemainder*) override { Note("OnBeforeSave"); }
     void OnSaveSlotInfo(int32_t, int32_t, int32_t, int32_t) override {}
     bool SaveUserData(GxContentWriterBase* writer, const GxWString&) override {
