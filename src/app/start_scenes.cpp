@@ -3,6 +3,11 @@
 #include "core/core.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
+#include "scenes/debug/seq_debug.h"
+#include "scenes/gallery/seq_cg_mode.h"
+#include "scenes/gallery/seq_cg_mode_view.h"
+#include "scenes/musicroom/seq_bgm_mode.h"
+#include "scenes/replay/seq_rp_mode.h"
 #include "scenes/system/seq_system.h"
 
 GxPlayerBootScene::GxPlayerBootScene(GxTaskBase* root) : GxSeqBase(root, u"SeqBoot") {}
@@ -33,4 +38,9 @@ int32_t GxPlayerBootScene::Update(int32_t /*step*/, int64_t /*elapsed*/) {
 void GxPlayerStartScenes::CreateSystemScenes(GxTaskBase* root) {
     new SeqSystem(root);
     new GxPlayerBootScene(root);
+    new SeqCGMode(root);
+    new SeqCGModeView(root);
+    new SeqRPMode(root);
+    new SeqBGMMode(root);
+    new SeqDebug(root);
 }

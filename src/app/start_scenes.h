@@ -1,5 +1,6 @@
 // The scenes the set-up constructs, as far as the program has them yet: the
-// system overlay ("SeqSystem", the task manager's system task) and, until the
+// system overlay ("SeqSystem", the task manager's system task), the extras
+// (gallery, viewer, replay list, music room) and the debug scene and, until the
 // system scenes' library has its boot and title scenes, a boot scene standing in:
 //   GxPlayerBootScene   - "SeqBoot", current in worker 0 from the start, showing
 //                         the screen clear of every scene; it tells
