@@ -147,23 +147,7 @@ protected:
 
     // The images the overlay drew since the last call, by file name.
     std::vector<std::string> DrawnImages() {
-        std::vector<std::string> names;
-        for (const GxNcDrawCall& call : m_Draw.calls) {
-            std::string name = "?";
-            for (const GxWChar* setName :
-                 {u"uigis/ui_extra.gis", u"uigis/th_cgmode.gis", u"uigis/th_rpmode.gis"}) {
-                GxNcCrammedImageSet* set = GxNcImageSetPool::Find(setName);
-                if (!set) continue;
-                for (const GxNcOriginImage& image : set->m_OriginImages) {
-                    const GxNcImagePattern* cell = image.GetPattern(0);
-                    if (cell && cell->m_CrammedImage && cell->m_CrammedImage->m_Texture == call.texture)
-                        name = GxWideToUtf8(image.m_FileName);
-                }
-            }
-            names.push_back(name);
-        }
-        m_Draw.calls.clear();
-        return names;
+        return Drawn({u"uigis/ui_extra.gis", u"uigis/th_cgmode.gis", u"uigis/th_rpmode.gis"});
     }
 
     GxTestLogCapture m_Log;
