@@ -32,7 +32,7 @@ protected:
         m_World.config->m_NoSound = true;
         m_World.core.SetUserData(std::make_unique<GxUserData>(m_World.core));
         m_World.core.SetUserDataPerman(std::make_unique<GxUserDataPerman>(&m_World.core));
-        m_Previous = VynSetServices({&m_ReplayData, &m_Sound});
+        m_Previous = VynSetServices({&m_ReplayData, &m_Sound, &m_Perman});
         m_Layouts += VynTestLayoutRow("90", "$UI:SeqRPMode", "btn", "btn_rpselect", "0", "10");
     }
     ~SeqRPModeNovelTest() override {
