@@ -2,6 +2,11 @@
 
 #include "scenes/boot/seq_boot.h"
 #include "scenes/boot/seq_test_scene.h"
+#include "scenes/debug/seq_debug.h"
+#include "scenes/gallery/seq_cg_mode.h"
+#include "scenes/gallery/seq_cg_mode_view.h"
+#include "scenes/musicroom/seq_bgm_mode.h"
+#include "scenes/replay/seq_rp_mode.h"
 #include "scenes/saveload/seq_load.h"
 #include "scenes/saveload/seq_save.h"
 #include "scenes/settings/seq_config.h"
@@ -17,5 +22,10 @@ void GxPlayerStartScenes::CreateSystemScenes(GxTaskBase* root) {
     new SeqSave(root);
     new SeqLoad(root);
     new SeqQuickLoad(root);
+    new SeqCGMode(root);
+    new SeqCGModeView(root);
+    new SeqRPMode(root);
+    new SeqBGMMode(root);
+    new SeqDebug(root);
     new SeqTest(root);
 }

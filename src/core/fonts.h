@@ -17,6 +17,9 @@ class GxSystemConfig;
 constexpr int32_t kGxBitmapFontCount = 16;
 constexpr int32_t kGxEngineFontCount = 11;
 constexpr int32_t kGxFontSlotCount = 6;
+// Bitmap fonts of the engine's table that the screens draw numbers with.
+constexpr int32_t kGxFontNum8x16 = 1;   // "FONT8X16NUM"
+constexpr int32_t kGxFontNum22x32 = 2;  // "FONT22X32NUM"
 
 // Null outside 0-15.
 GxFontData* GxGetBitmapFont(int32_t index);

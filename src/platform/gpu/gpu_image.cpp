@@ -355,24 +355,28 @@ GxGpuResult FillSurface(GxGpuSurface* dest, const GxGpuRect* destRect, const GxG
     return ok ? kGxGpuOk : kGxGpuErrWrongTextureFormat;
 }
 
-// A whole lockable surface as 32-bit pixels.
-GxGpuResult ReadSurface(GxGpuSurface* surface, GxGpuImage* image) {
+// A rectangle of a lockable surface (null: all of it) as 32-bit pixels. Only
+// the rectangle is read: a texture filled tile by tile from one large
+// surface reads each of its pixels once, not once per tile.
+GxGpuResult ReadSurface(GxGpuSurface* surface, const GxGpuRect* rect, GxGpuImage* image) {
     GxGpuSurfaceDesc desc;
     if (!surface || GxGpuFailed(surface->GetDesc(&desc))) return kGxGpuErrInvalidCall;
-    image->width = desc.width;
-    image->height = desc.height;
-    image->pixels.resize(size_t{desc.width} * desc.height);
+    const GxGpuRect from = rect ? *rect : WholeOf(desc.width, desc.height);
+    if (!RectInside(from, desc.width, desc.height)) return kGxGpuErrInvalidCall;
+    image->width = static_cast<uint32_t>(from.right - from.left);
+    image->height = static_cast<uint32_t>(from.bottom - from.top);
+    image->pixels.resize(size_t{image->width} * image->height);
     GxGpuLockedRect locked;
     const GxGpuResult result = surface->LockRect(&locked, nullptr, kGxGpuLockReadOnly);
     if (GxGpuFailed(result)) return result;
     const uint32_t bytes = PixelBytes(desc.format);
     bool readable = true;
-    for (uint32_t y = 0; y < desc.height && readable; ++y) {
-        const uint8_t* row =
-            static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
-        for (uint32_t x = 0; x < desc.width && readable; ++x)
-            readable =
-                GxGpuReadPixel(desc.format, row + x * bytes, &image->pixels[size_t{y} * desc.width + x]);
+    for (uint32_t y = 0; y < image->height && readable; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(locked.bits) +
+                             static_cast<ptrdiff_t>(y + static_cast<uint32_t>(from.top)) * locked.pitch;
+        for (uint32_t x = 0; x < image->width && readable; ++x)
+            readable = GxGpuReadPixel(desc.format, row + (x + static_cast<uint32_t>(from.left)) * bytes,
+                                      &image->pixels[size_t{y} * image->width + x]);
     }
     surface->UnlockRect();
     return readable ? kGxGpuOk : kGxGpuErrWrongTextureFormat;
@@ -594,16 +598,16 @@ GxGpuResult GxGpuLoadSurfaceFromFileInMemory(GxGpuSurface* dest, const GxGpuRect
 GxGpuResult GxGpuLoadSurfaceFromSurface(GxGpuSurface* dest, const GxGpuRect* destRect, GxGpuSurface* source,
                                         const GxGpuRect* sourceRect, uint32_t filter, GxGpuColor colorKey) {
     GxGpuImage image;
-    const GxGpuResult result = ReadSurface(source, &image);
+    const GxGpuResult result = ReadSurface(source, sourceRect, &image);
     if (GxGpuFailed(result)) return result;
     ApplyColorKey(image, colorKey);
     if (filter == kGxGpuImageFilterDefault) filter = kGxGpuImageFilterTriangle;
-    return FillSurface(dest, destRect, image, sourceRect, filter);
+    return FillSurface(dest, destRect, image, nullptr, filter);
 }
 
 GxGpuResult GxGpuSaveSurfaceToPngFile(GxWStringView path, GxGpuSurface* surface) {
     GxGpuImage image;
-    const GxGpuResult result = ReadSurface(surface, &image);
+    const GxGpuResult result = ReadSurface(surface, nullptr, &image);
     if (GxGpuFailed(result)) return result;
     return GxGpuWritePngFile(path, image.width, image.height, image.pixels.data()) ? kGxGpuOk : kGxGpuErrFail;
 }

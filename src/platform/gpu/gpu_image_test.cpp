@@ -280,6 +280,17 @@ TEST_F(GpuImageLoad, SurfaceLoadsAndPngSaveRoundTrip) {
                                                     kGxGpuImageFilterPoint, 0));
     EXPECT_EQ(GxGpuLockRead32(wide.Get()),
               (std::vector<uint32_t>{0xFF010203, 0xFF010203, 0x80040506, 0x80040506}));
+    // A rectangle of the source; one reaching outside it is refused.
+    GxGpuRef<GxGpuSurface> one;
+    ASSERT_EQ(kGxGpuOk,
+              Dev().CreateOffscreenPlainSurface(1, 1, F::A8R8G8B8, GxGpuPool::SystemMem, one.Out()));
+    const GxGpuRect second{1, 0, 2, 1};
+    ASSERT_EQ(kGxGpuOk, GxGpuLoadSurfaceFromSurface(one.Get(), nullptr, scratch.Get(), &second,
+                                                    kGxGpuImageFilterNone, 0));
+    EXPECT_EQ(GxGpuLockRead32(one.Get()), (std::vector<uint32_t>{0x80040506}));
+    const GxGpuRect beyond{1, 0, 3, 1};
+    EXPECT_EQ(kGxGpuErrInvalidCall, GxGpuLoadSurfaceFromSurface(one.Get(), nullptr, scratch.Get(), &beyond,
+                                                                kGxGpuImageFilterNone, 0));
 
     GxTestTempFolder folder;
     const GxWString path = folder.Join(u"shot.png");

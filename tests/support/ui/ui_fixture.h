@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -174,16 +175,19 @@ protected:
     }
     // The codes the scene handled since the last call.
     std::vector<int32_t> Events() { return m_Scene->TakeCodes(); }
-    // The images drawn since the last call, by file name.
-    std::vector<std::string> Drawn() {
+    // The images drawn since the last call, by file name, found in the pooled sets named.
+    std::vector<std::string> Drawn(std::initializer_list<const char16_t*> setNames = {kGxTestUISet}) {
         std::vector<std::string> names;
-        GxNcCrammedImageSet* set = GxNcImageSetPool::Find(kGxTestUISet);
         for (const GxNcDrawCall& call : m_Draw.calls) {
             std::string name = "?";
-            for (const GxNcOriginImage& image : set->m_OriginImages) {
-                const GxNcImagePattern* cell = image.GetPattern(0);
-                if (cell && cell->m_CrammedImage && cell->m_CrammedImage->m_Texture == call.texture)
-                    name = GxWideToUtf8(image.m_FileName);
+            for (const char16_t* setName : setNames) {
+                GxNcCrammedImageSet* set = GxNcImageSetPool::Find(setName);
+                if (!set) continue;
+                for (const GxNcOriginImage& image : set->m_OriginImages) {
+                    const GxNcImagePattern* cell = image.GetPattern(0);
+                    if (cell && cell->m_CrammedImage && cell->m_CrammedImage->m_Texture == call.texture)
+                        name = GxWideToUtf8(image.m_FileName);
+                }
             }
             names.push_back(name);
         }
