@@ -5,13 +5,17 @@
 //   GxNcCrammedImage      - one packed texture
 //   GxNcCrammedImageSet   - the loaded set (".gis"), counted by references
 //   GxNcReadCrammedImageSet - the ".gis" body reader (nc_image_set_read.cpp)
+//   GxNcWriteCrammedImageSet - its writer, for our tools and tests
+//                             (nc_image_set_write.cpp)
 // Sets are shared by name through GxNcCrammedImageSetFactory (nc_image_set_factory.h).
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/content_reader.h"
+#include "foundation/content_writer.h"
 #include "foundation/math_vector.h"
 #include "foundation/object_base.h"
 #include "platform/sys/wide_string.h"
@@ -93,3 +97,10 @@ public:
 // flag and both arrays. Reading stops at the first failed value; the caller
 // looks at the reader's error count.
 void GxNcReadCrammedImageSet(GxContentReaderBase& reader, GxNcCrammedImageSet& set);
+
+// Writes the body of a ".gis" stream (the caller wrote the header): what the
+// reader reads, in its order. Without raw UVs the file is of the older kind
+// that lacks them. True when the writer reports no error.
+bool GxNcWriteCrammedImageSet(GxContentWriterBase& writer, bool economyMode,
+                              std::span<const GxNcCrammedImage> crammedImages,
+                              std::span<const GxNcOriginImage> originImages, bool withRawUV = true);

@@ -155,45 +155,21 @@ inline GxNcImagePattern GxTestPattern(int32_t index, int32_t left, int32_t top, 
 
 inline void GxTestWriteGis(GxContentWriterBase& w, const GxTestGis& gis, const char* magic) {
     w.WriteHeader(magic, 1);
-    w.WriteBool("m_EconomyMode", gis.economy);
-    w.ListBegin("m_CrammedImageArray", "GxNcCrammedImage", static_cast<uint32_t>(gis.crammedFiles.size()));
-    for (const GxWString& file : gis.crammedFiles) {
-        w.WriteString("m_FileName", file);
-        w.WriteS32("m_ImageWidth", 256);
-        w.WriteS32("m_ImageHeight", 256);
-        w.WriteS32("m_Count", 1);
-        w.WriteU32("m_PreserveFlag", 0);
+    std::vector<GxNcCrammedImage> crammed(gis.crammedFiles.size());
+    for (size_t i = 0; i < crammed.size(); ++i) {
+        crammed[i].m_FileName = gis.crammedFiles[i];
+        crammed[i].m_ImageWidth = 256;
+        crammed[i].m_ImageHeight = 256;
+        crammed[i].m_Count = 1;
     }
-    w.ListEnd();
-    w.ListBegin("m_OriginImageArray", "GxNcOriginImage", static_cast<uint32_t>(gis.images.size()));
-    for (const GxTestGisImage& image : gis.images) {
-        w.WriteString("m_FileName", image.fileName);
-        w.WriteS32("m_PatternCount", static_cast<int32_t>(image.patterns.size()));
-        w.WriteS32("m_ImageWidth", 640);
-        w.WriteS32("m_ImageHeight", 480);
-        w.WriteU32("m_PreserveFlag", 0);
-        w.ListBegin("m_PatternArray", "GxNcImagePattern", static_cast<uint32_t>(image.patterns.size()));
-        for (const GxNcImagePattern& p : image.patterns) {
-            w.WriteS32("m_Left", p.m_Left);
-            w.WriteS32("m_Top", p.m_Top);
-            w.WriteS32("m_Width", p.m_Width);
-            w.WriteS32("m_Height", p.m_Height);
-            w.WriteS32("m_CrammedImageIndex", p.m_CrammedImageIndex);
-            w.WriteS32("m_CrammedOffsetLeft", p.m_CrammedOffsetLeft);
-            w.WriteS32("m_CrammedOffsetTop", p.m_CrammedOffsetTop);
-            w.WriteS32("m_CrammedLeft", p.m_CrammedLeft);
-            w.WriteS32("m_CrammedTop", p.m_CrammedTop);
-            w.WriteS32("m_CrammedWidth", p.m_CrammedWidth);
-            w.WriteS32("m_CrammedHeight", p.m_CrammedHeight);
-            w.WriteF32("m_CenterPosX", p.m_CenterPosX);
-            w.WriteF32("m_CenterPosY", p.m_CenterPosY);
-            if (gis.withRawUV) w.WriteFRect("m_CrammedRawUV", p.m_CrammedRawUV);
-            w.WriteU32("m_NoCutoffFlag", p.m_NoCutoffFlag);
-            w.WriteU32("m_Selected", 0);
-        }
-        w.ListEnd();
+    std::vector<GxNcOriginImage> images(gis.images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        images[i].m_FileName = gis.images[i].fileName;
+        images[i].m_ImageWidth = 640;
+        images[i].m_ImageHeight = 480;
+        images[i].m_Patterns = gis.images[i].patterns;
     }
-    w.ListEnd();
+    GxNcWriteCrammedImageSet(w, gis.economy, crammed, images, gis.withRawUV);
 }
 
 // The bytes of the set in the text form ('T', the default) or the binary form.

@@ -1,39 +1,10 @@
-// RIFF WAVE files for tests, with every field settable (or damageable), and
-// 16-bit samples as little-endian bytes.
+// The tests' names for the WAV writer of the foundation.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
+#include "foundation/wav_writer.h"
 
-class GxTestWavWriter {
-public:
-    GxTestWavWriter(uint16_t channels, uint32_t rate, uint16_t bits);
+using GxTestWavWriter = GxWavWriter;
 
-    // The PCM bytes of the "data" chunk.
-    GxTestWavWriter& Data(std::string pcm);
-    GxTestWavWriter& FormatTag(uint16_t tag);
-    // A chunk of another kind, placed between "fmt " and "data".
-    GxTestWavWriter& ChunkBeforeData(const std::string& tag, const std::string& body);
-    // Leaves the "data" chunk out.
-    GxTestWavWriter& NoData();
-    // Writes this value in place of the true RIFF size.
-    GxTestWavWriter& RiffSize(uint32_t size);
-    // Writes this value in place of the true "data" size.
-    GxTestWavWriter& DataSize(uint32_t size);
-
-    std::string Build() const;
-
-private:
-    uint16_t m_Channels, m_Bits, m_Tag = 1;
-    uint32_t m_Rate;
-    std::string m_Pcm;
-    std::vector<std::pair<std::string, std::string>> m_Chunks;
-    bool m_NoData = false;
-    bool m_RiffSizeSet = false, m_DataSizeSet = false;
-    uint32_t m_RiffSize = 0, m_DataSize = 0;
-};
-
-// Samples as little-endian bytes.
-std::string GxTestPcm16(const std::vector<int16_t>& samples);
+inline std::string GxTestPcm16(const std::vector<int16_t>& samples) {
+    return GxPcm16(samples);
+}

@@ -4,12 +4,10 @@
 
 #include <algorithm>
 
+#include "script/kiv_source.h"
+
 GxKivToken GxTestToken(GxKivTokenKind kind, GxWStringView text, int64_t integer) {
-    GxKivToken token;
-    token.m_TokenTypeAndScope = static_cast<uint32_t>(kind);
-    token.m_Int = integer;
-    if (!text.empty()) token.SetStr(text);
-    return token;
+    return GxKivMakeToken(kind, text, integer);
 }
 
 namespace {
@@ -52,15 +50,7 @@ GxTestKivScriptBuilder::GxTestKivScriptBuilder(GxKiv& kiv, GxWStringView name) :
 }
 
 GxTestKivScriptBuilder& GxTestKivScriptBuilder::Label(GxWStringView name) {
-    Line({GxTestToken(GxKivTokenKind::LabelDeclaration, name)});
-    GxKivLabelDefinition label;
-    label.m_Name = GxWString(name);
-    label.m_Position.m_Line = GetLastLine();
-    label.m_Position.m_Pos = 0;
-    label.m_Position.m_ScriptName = m_Script->m_ScriptName;
-    const bool added =
-        name.starts_with(u'@') ? GxKivInsertLabel(m_Script->m_LabelDefine, label) : m_Kiv.AddLabel(label);
-    EXPECT_TRUE(added) << "a label of this name is already there";
+    EXPECT_TRUE(GxKivAddLabelLine(m_Kiv, *m_Script, name)) << "a label of this name is already there";
     return *this;
 }
 

@@ -42,6 +42,7 @@ public:
 
     int32_t GetLastLine() const { return m_Script->GetLineCount() - 1; }
     GxKivScript& Script() { return *m_Script; }
+    GxKiv& Kiv() { return m_Kiv; }
 
 private:
     GxKiv& m_Kiv;

@@ -1,38 +1,38 @@
-#include "support/foundation/wav_writer.h"
+#include "foundation/wav_writer.h"
 
 #include "foundation/byte_order.h"
 
-GxTestWavWriter::GxTestWavWriter(uint16_t channels, uint32_t rate, uint16_t bits)
+GxWavWriter::GxWavWriter(uint16_t channels, uint32_t rate, uint16_t bits)
     : m_Channels(channels), m_Bits(bits), m_Rate(rate) {}
 
-GxTestWavWriter& GxTestWavWriter::Data(std::string pcm) {
+GxWavWriter& GxWavWriter::Data(std::string pcm) {
     m_Pcm = std::move(pcm);
     return *this;
 }
-GxTestWavWriter& GxTestWavWriter::FormatTag(uint16_t tag) {
+GxWavWriter& GxWavWriter::FormatTag(uint16_t tag) {
     m_Tag = tag;
     return *this;
 }
-GxTestWavWriter& GxTestWavWriter::ChunkBeforeData(const std::string& tag, const std::string& body) {
+GxWavWriter& GxWavWriter::ChunkBeforeData(const std::string& tag, const std::string& body) {
     m_Chunks.emplace_back(tag, body);
     return *this;
 }
-GxTestWavWriter& GxTestWavWriter::NoData() {
+GxWavWriter& GxWavWriter::NoData() {
     m_NoData = true;
     return *this;
 }
-GxTestWavWriter& GxTestWavWriter::RiffSize(uint32_t size) {
+GxWavWriter& GxWavWriter::RiffSize(uint32_t size) {
     m_RiffSizeSet = true;
     m_RiffSize = size;
     return *this;
 }
-GxTestWavWriter& GxTestWavWriter::DataSize(uint32_t size) {
+GxWavWriter& GxWavWriter::DataSize(uint32_t size) {
     m_DataSizeSet = true;
     m_DataSize = size;
     return *this;
 }
 
-std::string GxTestWavWriter::Build() const {
+std::string GxWavWriter::Build() const {
     std::string body = "WAVE";
     body += "fmt ";
     GxAppendLE<uint32_t>(body, 16);
@@ -58,7 +58,7 @@ std::string GxTestWavWriter::Build() const {
     return file + body;
 }
 
-std::string GxTestPcm16(const std::vector<int16_t>& samples) {
+std::string GxPcm16(const std::vector<int16_t>& samples) {
     std::string bytes;
     for (int16_t s : samples) GxAppendLE<uint16_t>(bytes, static_cast<uint16_t>(s));
     return bytes;
