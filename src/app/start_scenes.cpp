@@ -3,9 +3,11 @@
 #include "core/core.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
+#include "novel/vyn_core.h"
 #include "scenes/system/seq_system.h"
 
-GxPlayerBootScene::GxPlayerBootScene(GxTaskBase* root) : GxSeqBase(root, u"SeqBoot") {}
+GxPlayerBootScene::GxPlayerBootScene(GxTaskBase* root, GxWString startLabel)
+    : GxSeqBase(root, u"SeqBoot"), m_StartLabel(std::move(startLabel)) {}
 
 void GxPlayerBootScene::OnSequenceEnter(int32_t workIndex) {
     GxSeqBase::OnSequenceEnter(workIndex);
@@ -19,7 +21,11 @@ int32_t GxPlayerBootScene::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     GxTaskManage* manager = GetTaskManage();
     if (m_NextRequested || !manager) return 0;
     const GxWString& test = GxCore::GetInstance()->GetSystemConfigOrDefaults().m_TestBootSequence;
-    if (!test.empty()) {
+    if (!m_StartLabel.empty()) {
+        // As the title's extras button hands over: the novel scene at the label.
+        m_NextRequested = true;
+        VynJumpToLabel(0, m_StartLabel);
+    } else if (!test.empty()) {
         // A name no scene has is reported once, not on every update.
         m_NextRequested = true;
         manager->ChangeSequenceByNameString(0, test, 0);
@@ -32,5 +38,5 @@ int32_t GxPlayerBootScene::Update(int32_t /*step*/, int64_t /*elapsed*/) {
 
 void GxPlayerStartScenes::CreateSystemScenes(GxTaskBase* root) {
     new SeqSystem(root);
-    new GxPlayerBootScene(root);
+    new GxPlayerBootScene(root, m_StartLabel);
 }
