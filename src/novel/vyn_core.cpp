@@ -15,8 +15,48 @@
 
 namespace {
 
-// The novel built-ins in registration order; each built-in issue adds its rows.
-constexpr std::array<GxKivBuiltinEntry<VynBuiltin>, 0> kBuiltinTable{};
+using B = VynBuiltin;
+
+// The novel built-ins in registration order.
+// clang-format off
+constexpr GxKivBuiltinEntry<VynBuiltin> kBuiltinTable[] = {
+    {u"Print", &B::Builtin_Print},
+    {u"Debug", &B::Builtin_Debug},
+    // message
+    {u"MSG", &B::Builtin_MSG},
+    {u"MSGN", &B::Builtin_MSGN},
+    {u"MSG.SHOW", &B::Builtin_MSG_SHOW},
+    {u"MSG.HIDE", &B::Builtin_MSG_HIDE},
+    {u"MSG.CLEAR", &B::Builtin_MSG_CLEAR},
+    {u"MSG.POS", &B::Builtin_MSG_POS},
+    {u"MSG.ORDER", &B::Builtin_MSG_ORDER},
+    {u"MSG.IMG", &B::Builtin_MSG_IMG},
+    {u"TEXT", &B::Builtin_TEXT},
+    {u"NOTICE.SYS", &B::Builtin_NOTICE_SYS},
+    {u"NOTICE.USER", &B::Builtin_NOTICE_USER},
+    {u"NAME.MODE", &B::Builtin_NAME_MODE},
+    {u"NAME.POS_NOFACE", &B::Builtin_NAME_POS_NOFACE},
+    {u"NAME.POS_WITHFACE", &B::Builtin_NAME_POS_WITHFACE},
+    {u"NAME.ORDER", &B::Builtin_NAME_ORDER},
+    // sound
+    {u"BGM", &B::Builtin_BGM},
+    {u"BGM.WA", &B::Builtin_BGM_WA},
+    {u"BGV", &B::Builtin_BGV},
+    {u"BGV.WA", &B::Builtin_BGV_WA},
+    {u"SE", &B::Builtin_SE_0},
+    {u"SE_0", &B::Builtin_SE_0},
+    {u"SE_1", &B::Builtin_SE_1},
+    {u"SE_2", &B::Builtin_SE_2},
+    {u"SE_3", &B::Builtin_SE_3},
+    {u"SE.WA", &B::Builtin_SE_WA},
+    {u"VO", &B::Builtin_VO_0},
+    {u"VO_0", &B::Builtin_VO_0},
+    {u"VO_1", &B::Builtin_VO_1},
+    {u"VO_2", &B::Builtin_VO_2},
+    {u"VO_3", &B::Builtin_VO_3},
+    {u"VO.WA", &B::Builtin_VO_WA},
+};
+// clang-format on
 constexpr std::array<const char16_t*, 2> kReplacedNames{u"Print", u"Debug"};
 
 // The scenes during which the assets of the novel's shared scope stay loaded.

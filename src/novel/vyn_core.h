@@ -34,6 +34,41 @@ public:
 
     GxCore* GetCore() const { return m_Core; }
 
+    // ---- Message built-ins (vyn_builtin_message.cpp)
+    GxKivBuiltinSignature Builtin_Print;
+    GxKivBuiltinSignature Builtin_Debug;
+    GxKivBuiltinSignature Builtin_MSG;
+    GxKivBuiltinSignature Builtin_MSGN;
+    GxKivBuiltinSignature Builtin_MSG_SHOW;
+    GxKivBuiltinSignature Builtin_MSG_HIDE;
+    GxKivBuiltinSignature Builtin_MSG_CLEAR;
+    GxKivBuiltinSignature Builtin_MSG_POS;
+    GxKivBuiltinSignature Builtin_MSG_ORDER;
+    GxKivBuiltinSignature Builtin_MSG_IMG;
+    GxKivBuiltinSignature Builtin_TEXT;
+    GxKivBuiltinSignature Builtin_NOTICE_SYS;
+    GxKivBuiltinSignature Builtin_NOTICE_USER;
+    GxKivBuiltinSignature Builtin_NAME_MODE;
+    GxKivBuiltinSignature Builtin_NAME_POS_NOFACE;
+    GxKivBuiltinSignature Builtin_NAME_POS_WITHFACE;
+    GxKivBuiltinSignature Builtin_NAME_ORDER;
+
+    // ---- Sound built-ins (vyn_builtin_sound.cpp)
+    GxKivBuiltinSignature Builtin_BGM;
+    GxKivBuiltinSignature Builtin_BGM_WA;
+    GxKivBuiltinSignature Builtin_BGV;
+    GxKivBuiltinSignature Builtin_BGV_WA;
+    GxKivBuiltinSignature Builtin_SE_0;
+    GxKivBuiltinSignature Builtin_SE_1;
+    GxKivBuiltinSignature Builtin_SE_2;
+    GxKivBuiltinSignature Builtin_SE_3;
+    GxKivBuiltinSignature Builtin_SE_WA;
+    GxKivBuiltinSignature Builtin_VO_0;
+    GxKivBuiltinSignature Builtin_VO_1;
+    GxKivBuiltinSignature Builtin_VO_2;
+    GxKivBuiltinSignature Builtin_VO_3;
+    GxKivBuiltinSignature Builtin_VO_WA;
+
 private:
     GxCore* m_Core;
 };
