@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bench_report.h"
 #include "app/player_options.h"
 #include "app/player_services.h"
 #include "core/core.h"
@@ -28,9 +29,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     static GxPlayerServices services(options.m_Frames, options.m_Screenshot);
+    static GxPlayerBenchReport benchReport;
+    if (options.m_BenchReport) services.AddFrameObserver(&benchReport);
+    services.SetStartLabel(options.m_StartLabel);
     services.Lend(*GxCore::GetInstance());
     GxRegisterUIWidgets(GxCore::GetInstance()->GetUIWidgetFactory());
     const int code = GxRunProgram(options.m_CommandLine);
+    if (options.m_BenchReport) benchReport.ReportExit();
     if (!services.ScreenshotWritten()) {
         std::fprintf(stderr, "gxplayer: the screenshot %s was not written\n",
                      GxWideToUtf8(options.m_Screenshot).c_str());

@@ -27,6 +27,11 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
         std::string value;
         if (arg == "--help" || arg == "-h") {
             options->m_Help = true;
+        } else if (arg == "--start-label") {
+            if (!TakeValue(args, i, &value, error)) return false;
+            options->m_StartLabel = GxUtf8ToWide(value);
+        } else if (arg == "--bench-report") {
+            options->m_BenchReport = true;
         } else if (arg == "--game") {
             if (!TakeValue(args, i, &options->m_GameFolder, error)) return false;
         } else if (arg == "--frames") {
@@ -63,10 +68,14 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
 }
 
 const char* GxPlayerUsage() {
-    return "usage: gxplayer [--game DIR] [--frames N [--screenshot FILE.png]] [/RESETCONF] [/NOMOVIE]\n"
+    return "usage: gxplayer [--game DIR] [--frames N [--screenshot FILE.png]] [--start-label LABEL]\n"
+           "                [--bench-report] [/RESETCONF] [/NOMOVIE]\n"
            "  --game DIR             play the game in DIR (default: the working folder)\n"
            "  --frames N             quit after N frames\n"
            "  --screenshot FILE.png  write the last frame as a PNG file (with --frames)\n"
+           "  --start-label LABEL    start the story at LABEL, past the opening and the title\n"
+           "  --bench-report         print when text first showed and finished typing, and the\n"
+           "                         frames presented, CPU seconds and peak resident size at exit\n"
            "  /RESETCONF             start with the default settings\n"
            "  /NOMOVIE               play no movies\n";
 }

@@ -2,6 +2,10 @@
 //   --game DIR            the game folder, made the working folder first
 //   --frames N            quit after N frames (N >= 1)
 //   --screenshot FILE.png with --frames: the last presented frame as a PNG file
+//   --start-label LABEL   the boot scene hands over to the novel scene at LABEL
+//                         instead of the opening and the title
+//   --bench-report        times of the first text and the end of its typing,
+//                         and the frame counts and costs at exit (bench_report.h)
 //   --help
 // Everything else ("/RESETCONF", "/NOMOVIE") is the game's own command line,
 // handed to the engine joined by spaces.
@@ -17,6 +21,8 @@ struct GxPlayerOptions {
     std::string m_GameFolder;  // empty: stay in the working folder
     int32_t m_Frames = 0;      // 0: run until the player quits
     GxWString m_Screenshot;    // empty: none; made absolute before the game folder is entered
+    GxWString m_StartLabel;    // empty: the game's own start
+    bool m_BenchReport = false;
     bool m_Help = false;
     GxWString m_CommandLine;  // the engine's switches
 };

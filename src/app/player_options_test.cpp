@@ -15,6 +15,8 @@ TEST(GxPlayerOptionsTest, DeveloperOptionsAndTheGamesOwnSwitches) {
         bool screenshot;
         GxWString commandLine;
         bool help;
+        bool benchReport = false;
+        GxWString startLabel;
     };
     const Case kCases[] = {
         {{}, true, "", 0, false, u"", false},
@@ -28,6 +30,9 @@ TEST(GxPlayerOptionsTest, DeveloperOptionsAndTheGamesOwnSwitches) {
          false},
         {{"/RESETCONF", "--frames", "1", "/NOMOVIE"}, true, "", 1, false, u"/RESETCONF /NOMOVIE", false},
         {{"--help"}, true, "", 0, false, u"", true},
+        {{"--bench-report", "/NOMOVIE"}, true, "", 0, false, u"/NOMOVIE", false, true},
+        {{"--start-label", "bench", "--game", "g"}, true, "g", 0, false, u"", false, false, u"bench"},
+        {{"--start-label"}, false},    // a label is missing
         {{"--game"}, false},           // a value is missing
         {{"--frames", "0"}, false},    // at least one frame
         {{"--frames", "12x"}, false},  // a whole number
@@ -50,6 +55,8 @@ TEST(GxPlayerOptionsTest, DeveloperOptionsAndTheGamesOwnSwitches) {
         EXPECT_EQ(!options.m_Screenshot.empty(), c.screenshot) << what;
         EXPECT_EQ(options.m_CommandLine, c.commandLine) << what;
         EXPECT_EQ(options.m_Help, c.help) << what;
+        EXPECT_EQ(options.m_BenchReport, c.benchReport) << what;
+        EXPECT_EQ(options.m_StartLabel, c.startLabel) << what;
     }
 }
 

@@ -110,7 +110,10 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size) {
 GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot)
     : m_PreviousAnim2D(GxSetAnim2DService(&GxNcGetCoreService())),
       m_PreviousMovies(GxSetMovieChannels(&m_Movies)) {
-    if (frames > 0) m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
+    if (frames > 0) {
+        m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
+        m_FrameObservers.Add(m_FrameLimit.get());
+    }
     m_PreviousNovel = VynSetServices({&m_NovelGameData, &m_NovelSound, &m_NovelPerman});
 }
 
@@ -129,7 +132,7 @@ GxCoreServices GxPlayerServices::Services() {
     services.m_SaveData = &m_SaveData;
     services.m_NovelModule = VynCore::GetInstance();
     services.m_SystemScenes = &m_Scenes;
-    services.m_FrameObserver = m_FrameLimit.get();
+    services.m_FrameObserver = m_FrameObservers.IsEmpty() ? nullptr : &m_FrameObservers;
     services.m_Icon = GxPlayerIcon(&services.m_IconSize);
     return services;
 }

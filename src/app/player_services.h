@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/frame_limit.h"
+#include "app/frame_observers.h"
 #include "app/player_novel.h"
 #include "app/player_save_data.h"
 #include "app/player_sound.h"
@@ -71,6 +72,10 @@ public:
     void Lend(GxCore& core);
     // False when a screenshot was asked for and could not be written.
     bool ScreenshotWritten() const;
+    // The label the boot scene starts the story at (--start-label), before the start.
+    void SetStartLabel(GxWString label) { m_Scenes.SetStartLabel(std::move(label)); }
+    // One more observer of presented frames (not owned), before Lend.
+    void AddFrameObserver(GxFrameObserverBase* observer) { m_FrameObservers.Add(observer); }
 
 private:
     GxPlayerScriptHost m_ScriptHost;
@@ -84,6 +89,7 @@ private:
     VynServices m_PreviousNovel;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;
+    GxPlayerFrameObservers m_FrameObservers;
     GxAnim2DServiceBase* m_PreviousAnim2D;
     GxMovieChannels m_Movies;
     GxMovieChannelsBase* m_PreviousMovies;

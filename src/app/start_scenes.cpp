@@ -1,6 +1,6 @@
 #include "app/start_scenes.h"
 
-#include "scenes/boot/seq_boot.h"
+#include "novel/vyn_core.h"
 #include "scenes/boot/seq_test_scene.h"
 #include "scenes/debug/seq_debug.h"
 #include "scenes/gallery/seq_cg_mode.h"
@@ -13,9 +13,23 @@
 #include "scenes/system/seq_system.h"
 #include "scenes/title/seq_title.h"
 
+GxPlayerBootScene::GxPlayerBootScene(GxTaskBase* parent, GxWString startLabel)
+    : SeqBoot(parent), m_StartLabel(std::move(startLabel)) {}
+
+bool GxPlayerBootScene::RequestFirstScene() {
+    if (m_StartLabel.empty()) return SeqBoot::RequestFirstScene();
+    // The jump queues its own scene change; asking again every update would
+    // restart the fade each time.
+    if (!m_LabelRequested) {
+        m_LabelRequested = true;
+        VynJumpToLabel(0, m_StartLabel);
+    }
+    return true;
+}
+
 void GxPlayerStartScenes::CreateSystemScenes(GxTaskBase* root) {
     new SeqSystem(root);
-    new SeqBoot(root);
+    new GxPlayerBootScene(root, m_StartLabel);
     new SeqTitle(root);
     new SeqOpening(root);
     new SeqConfig(root);

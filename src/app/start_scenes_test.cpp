@@ -18,12 +18,13 @@ struct StartedScenes {
     GxTaskBase* root = nullptr;
     GxPlayerStartScenes scenes;
 
-    StartedScenes() {
+    explicit StartedScenes(GxWString startLabel = {}) {
         GxCore::SetInstance(&core);
         core.CreateSystemConfig();
         core.CreateUIManage();
         manager = core.CreateTaskManage();
         root = new GxTaskBase(manager);
+        scenes.SetStartLabel(std::move(startLabel));
         scenes.CreateSystemScenes(root);
         manager->ChangeSequence(0, manager->FindTaskByName(u"SeqBoot"), 0, 0);
     }
@@ -52,6 +53,14 @@ TEST(GxPlayerStartScenesTest, TheTestBootSequenceComesFirst) {
     s.core.GetSystemConfig()->m_TestBootSequence = u"SeqTest";
     for (int32_t i = 0; i < 3; ++i) s.Step();
     EXPECT_EQ(s.Current(), u"SeqTest");
+}
+
+TEST(GxPlayerStartScenesTest, AStartLabelGoesToTheNovelSceneBeforeAnyOther) {
+    StartedScenes s(u"bench");
+    s.core.GetSystemConfig()->m_TestBootSequence = u"SeqTest";
+    new GxSeqBase(s.root, u"SeqVynMain");
+    for (int32_t i = 0; i < 3; ++i) s.Step();
+    EXPECT_EQ(s.Current(), u"SeqVynMain");
 }
 
 }  // namespace

@@ -54,12 +54,16 @@ int64_t GxFrameTimer::WaitFrame() {
         // Already late (or nothing to wait for): only give other threads a turn.
         GxSysSleepMs(0);
     } else {
-        // Sleep for 70 % of the remaining time less 5 ms, a margin for the
-        // coarse sleep of the system, then spin to the end of the period.
-        int64_t remainingMs = (m_LastTime + limit - now) / 1000;
-        int64_t sleepMs = remainingMs * 70 / 100 - 5;
-        GxSysSleepMs(sleepMs > 0 ? static_cast<uint32_t>(sleepMs) : 0);
-        for (now = Now(); now - m_LastTime < limit; now = Now()) GxSysSpinPause();
+        // Sleep to the end of the period, never spin: a game waiting for a
+        // click must cost next to no CPU. The clock counts whole milliseconds,
+        // so the sleep is rounded up to the tick that ends the period; the
+        // carry evens out the sleep's overshoot, and a sleep that woke early
+        // sleeps again.
+        while (now - m_LastTime < limit) {
+            const int64_t remainingUs = m_LastTime + limit - now;
+            GxSysSleepMs(static_cast<uint32_t>((remainingUs + 999) / 1000));
+            now = Now();
+        }
     }
 
     m_FrameTime = now - m_LastTime;

@@ -1,8 +1,8 @@
 // GxFrameTimer paces the main loop to a target frame rate and decides how many
 // fixed logic steps each frame runs, so that game logic keeps its speed when
-// drawing falls behind. It sleeps for most of the remaining frame time and
-// spins for the rest, carries small timing errors into the next frame and
-// measures the real frame rate over windows of 2 seconds.
+// drawing falls behind. It sleeps for the remaining frame time (it never spins,
+// so an idle game costs next to no CPU), carries small timing errors into the
+// next frame and measures the real frame rate over windows of 2 seconds.
 //
 // Times are microseconds taken from the millisecond clock of platform/sys (so
 // their resolution is 1 ms), which tests replace with a fake clock.

@@ -50,24 +50,51 @@ TEST(FrameTimerTest, FirstWaitNeitherSleepsNorCatchesUp) {
     EXPECT_EQ(clock.Sleeps(), Sleeps{0});
 }
 
-TEST(FrameTimerTest, ShortFrameSleepsThenSpinsToThePeriod) {
+TEST(FrameTimerTest, ShortFrameSleepsToThePeriodWithoutSpinning) {
     Paced p;
-    // 1 ms of work leaves 15 whole ms: sleep 15 × 70 / 100 − 5 = 5 ms, spin the rest.
+    // 1 ms of work leaves 15,666 µs: one sleep, rounded up to the 1 ms tick.
     EXPECT_EQ(p.Frame(1), 17000) << "16,666 µs rounded up to the clock's 1 ms";
-    EXPECT_EQ(p.clock.Sleeps(), Sleeps{5});
-    EXPECT_GT(p.clock.Spins(), 0);
+    EXPECT_EQ(p.clock.Sleeps(), Sleeps{16});
     EXPECT_EQ(p.timer.GetSteps(), 1);
     EXPECT_EQ(p.timer.GetCarry(), 334);
     EXPECT_EQ(p.timer.GetAccumulator(), 334);
 
-    // A frame with no work: 16 ms left (16,666 − 334 carry) sleeps 6.
+    // A frame with no work: 16,332 µs left (16,666 − 334 carry) sleeps 17.
     p.clock.ClearSleeps();
     EXPECT_EQ(p.Frame(0), 17000);
-    EXPECT_EQ(p.clock.Sleeps(), Sleeps{(16332 / 1000) * 70 / 100 - 5});
-    // A frame that leaves less than 8 ms sleeps 0 and only spins.
+    EXPECT_EQ(p.clock.Sleeps(), Sleeps{17});
+    EXPECT_EQ(p.timer.GetCarry(), 668);
+    // The carry shortens the next period: 15,998 − 9,000 leaves 7 ms.
     p.clock.ClearSleeps();
-    p.Frame(9);
-    EXPECT_EQ(p.clock.Sleeps(), Sleeps{0});
+    EXPECT_EQ(p.Frame(9), 16000);
+    EXPECT_EQ(p.clock.Sleeps(), Sleeps{7});
+    EXPECT_EQ(p.clock.Spins(), 0) << "a waiting frame never spins";
+}
+
+TEST(FrameTimerTest, ASleepThatWakesEarlySleepsAgain) {
+    // A clock whose sleeps wake after half the time asked for.
+    class EarlyClock final : public GxSysClockSource {
+    public:
+        uint32_t NowMs() override { return static_cast<uint32_t>(m_NowUs / 1000); }
+        int64_t NowUs() override { return m_NowUs; }
+        void SleepMs(uint32_t ms) override {
+            m_Sleeps.push_back(ms);
+            m_NowUs += int64_t{ms} * 500;
+        }
+        void SpinPause() override { ++m_Spins; }
+        int64_t m_NowUs = 1'000'000;
+        Sleeps m_Sleeps;
+        int64_t m_Spins = 0;
+    } clock;
+    GxSysSetClock(&clock);
+    GxFrameTimer timer;
+    timer.WaitFrame();
+    clock.m_Sleeps.clear();
+    clock.m_NowUs += 1000;
+    EXPECT_EQ(timer.WaitFrame(), 17000);
+    EXPECT_EQ(clock.m_Sleeps, (Sleeps{16, 8, 4, 2, 1, 1}));
+    EXPECT_EQ(clock.m_Spins, 0);
+    GxSysSetClock(nullptr);
 }
 
 TEST(FrameTimerTest, LateFrameRunsCatchUpStepsAndCarriesAtMost4ms) {
@@ -79,11 +106,11 @@ TEST(FrameTimerTest, LateFrameRunsCatchUpStepsAndCarriesAtMost4ms) {
     EXPECT_EQ(p.timer.GetAccumulator(), 6668);
     EXPECT_EQ(p.timer.GetCarry(), 4000);
 
-    // The next period is 16,666 − 4,000 = 12,666 µs: 1 ms of work leaves 11 ms,
-    // sleeps 11 × 70 / 100 − 5 = 2 and ends at 13 ms.
+    // The next period is 16,666 − 4,000 = 12,666 µs: 1 ms of work leaves
+    // 11,666 µs, a sleep of 12 ms that ends at 13 ms.
     p.clock.ClearSleeps();
     EXPECT_EQ(p.Frame(1), 13000);
-    EXPECT_EQ(p.clock.Sleeps(), Sleeps{2});
+    EXPECT_EQ(p.clock.Sleeps(), Sleeps{12});
     EXPECT_EQ(p.timer.GetSteps(), 1);                                      // (13,000 + 6,668) / 16,666
     EXPECT_EQ(p.timer.GetAccumulator(), 6668 * 90 / 100 + 13000 - 16666);  // decays by 10 %
     EXPECT_EQ(p.timer.GetCarry(), 334);
@@ -116,7 +143,7 @@ TEST(FrameTimerTest, ResetForgetsTheTimeOfALongLoad) {
     p.clock.ClearSleeps();
     // A full period from now, one step, no carry kept.
     EXPECT_EQ(p.timer.WaitFrame(), 17000);
-    EXPECT_EQ(p.clock.Sleeps(), Sleeps{16 * 70 / 100 - 5});
+    EXPECT_EQ(p.clock.Sleeps(), Sleeps{17});
     EXPECT_EQ(p.timer.GetSteps(), 1);
     EXPECT_EQ(p.timer.GetAccumulator(), 334);
 }
@@ -173,7 +200,7 @@ TEST(FrameTimerTest, PacingHoldsAcrossTheMillisecondCounterWrap) {
         EXPECT_GE(frameTime, 12000);
         EXPECT_LE(frameTime, 17000);
         ASSERT_EQ(clock.Sleeps().size(), 1u);
-        EXPECT_LE(clock.Sleeps()[0], 6u);
+        EXPECT_LE(clock.Sleeps()[0], 16u);
         EXPECT_EQ(timer.GetSteps(), 1);
     }
 }

@@ -34,11 +34,6 @@ void DecodeS16Stereo(const uint8_t* p, float* f) {
     f[1] = static_cast<float>(S16(p + 2));
 }
 
-void DeviceCallback(void* user, Uint8* stream, int len) {
-    auto* mixer = static_cast<GxSysAudioMixer*>(user);
-    mixer->Render(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(len) / 4);
-}
-
 }  // namespace
 
 bool GxSysIsPlayableFormat(const GxSysWaveFormat& f) {
@@ -180,6 +175,39 @@ bool GxSysAudioMixer::IsDeviceOpen() const {
     return m_Device != 0;
 }
 
+bool GxSysAudioMixer::IsDevicePaused() {
+    std::lock_guard<std::mutex> lock(m_DeviceMutex);
+    return m_Device != 0 && SDL_GetAudioDeviceStatus(m_Device) == SDL_AUDIO_PAUSED;
+}
+
+void GxSysAudioMixer::DeviceCallback(void* user, uint8_t* stream, int len) {
+    auto* mixer = static_cast<GxSysAudioMixer*>(user);
+    mixer->Render(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(len) / 4);
+    mixer->PauseIfIdle();
+}
+
+void GxSysAudioMixer::PauseIfIdle() {
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Pending.empty()) return;
+        for (const auto& c : m_Channels) {
+            if (c->IsAudible() || c->IsPrimed()) return;
+        }
+        m_DevicePaused = true;
+    }
+    // SDL takes no device lock on the device's own thread.
+    SDL_PauseAudioDevice(m_Device, 1);
+}
+
+void GxSysAudioMixer::Wake() {
+    // The quick test keeps the device's own thread (a voice fed from its
+    // callback) away from the device lock: while it renders, nothing is paused.
+    if (m_Mode != Mode::Device || !m_DevicePaused) return;
+    std::lock_guard<std::mutex> lock(m_DeviceMutex);
+    // Waits for a render in progress, which may be the one that paused.
+    if (m_Device && m_DevicePaused.exchange(false)) SDL_PauseAudioDevice(m_Device, 0);
+}
+
 bool GxSysAudioMixer::OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
@@ -197,13 +225,15 @@ bool GxSysAudioMixer::OpenDevice() {
         return false;
     }
     m_Device = id;
-    SDL_PauseAudioDevice(id, 0);
+    // Opened paused: the first play resumes it.
+    m_DevicePaused = true;
     return true;
 }
 
 void GxSysAudioMixer::CloseDevice() {
     SDL_CloseAudioDevice(m_Device);  // waits for a callback in progress
     m_Device = 0;
+    m_DevicePaused = false;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -2,7 +2,9 @@
 // queue-fed voices of voice.h and the ring buffers of sound_buffer.h) are mixed
 // into 44,100 Hz stereo 16-bit frames, either pulled by SDL's audio callback
 // (device mode) or by a caller that asks for frames itself (pull mode, for
-// tests: exact, with no device and no real time).
+// tests: exact, with no device and no real time). In device mode the device is
+// paused while no voice has anything to play and resumed by the next play, so a
+// silent game costs no mixing.
 //   GxSysAudioMixer, GxSysAudioFaults, GxSysAudioGetMixer, GxSysAudioSetMixer
 #pragma once
 
@@ -47,6 +49,8 @@ public:
     bool AttachOutput();
     void DetachOutput();
     bool IsDeviceOpen() const;
+    // Device mode: true while the open device is paused for want of sound.
+    bool IsDevicePaused();
 
     // Pull mode only: mixes `frames` stereo frames (interleaved, 16-bit) into
     // `out`. Callbacks and events of the voices are raised before it returns,
@@ -65,8 +69,14 @@ public:
 private:
     friend struct GxSysMixerAccess;
 
+    static void DeviceCallback(void* user, uint8_t* stream, int len);
     bool OpenDevice();
     void CloseDevice();
+    // On the device's thread after a render: pauses the device when no
+    // channel has anything left to play.
+    void PauseIfIdle();
+    // After a channel may have got something to play: resumes a paused device.
+    void Wake();
     void MixSlice(int16_t* out, uint32_t frames);
     void Deliver();
     void RaiseUnlocked(GxSysMixChannel& channel, const struct GxSysMixDelivery& what,
@@ -91,6 +101,9 @@ private:
     std::mutex m_DeviceMutex;
     int32_t m_Attached = 0;
     uint32_t m_Device = 0;  // SDL audio device id, 0 when closed
+    // Set under m_Mutex by the render that found nothing to play, so a play
+    // (a channel change under m_Mutex, then Wake) never misses a pause.
+    std::atomic<bool> m_DevicePaused{false};
 };
 
 // The mixer the sound back ends use: the one installed by a test, else a

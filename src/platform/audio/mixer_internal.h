@@ -42,6 +42,9 @@ public:
     // Whether the source is playing (a stopped source still finishes the one or
     // two frames its resampler holds, so a pause loses nothing).
     virtual bool IsRunning() const = 0;
+    // Whether the source would give a frame now; a running source that is
+    // starved is silent, and the device may pause until it is fed.
+    virtual bool IsAudible() const { return IsRunning(); }
     // A test fault: the channel's memory is lost until restored `refusals`+1 times.
     virtual void Lose(int32_t /*refusals*/) {}
 
@@ -94,6 +97,9 @@ struct GxSysMixerAccess {
     static void Remove(GxSysAudioMixer& m, GxSysMixChannel* channel, std::unique_lock<std::mutex>& lock);
     // Calls Lose on every channel.
     static void LoseAll(GxSysAudioMixer& m, int32_t refusals);
+    // A channel was started or fed: a device paused for want of sound resumes.
+    // Called without the mixer's lock.
+    static void Wake(GxSysAudioMixer& m) { m.Wake(); }
     // Raises deliveries of one channel at once, on the calling thread: `lock`
     // (held on the mixer's mutex) is let go around each call.
     static void DeliverNow(GxSysAudioMixer& m, const std::shared_ptr<GxSysMixChannel>& channel,

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "platform/audio/sound_buffer.h"
 #include "platform/audio/voice.h"
 
 // The device path with SDL's dummy driver: the output opens with the first
@@ -48,5 +52,80 @@ TEST(AudioMixerTest, DeviceModeMixesOnTheDriversThreadAndTheTapSeesIt) {
         voice.reset();
     }
     EXPECT_FALSE(mixer.IsDeviceOpen()) << "closed with its last user";
+    mixer.SetCaptureTap(nullptr);
+}
+
+// A silent game mixes nothing: the device opens paused, a started voice with
+// something queued resumes it, it pauses again once the voice ran dry, a voice
+// fed again resumes it, and so does a ring buffer's play.
+TEST(AudioMixerTest, TheDevicePausesWhileNothingPlaysAndResumesAtTheNextPlay) {
+    GxSysAudioMixer mixer(GxSysAudioMixer::Mode::Device);
+    std::mutex m;
+    std::condition_variable cv;
+    size_t loud = 0, mixed = 0;
+    mixer.SetCaptureTap([&](const int16_t* out, uint32_t count) {
+        std::lock_guard<std::mutex> lock(m);
+        mixed += count;
+        for (uint32_t i = 0; i < count; ++i) loud += out[2 * i] == 1234;
+        cv.notify_all();
+    });
+    auto waitFor = [&](auto done) {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return done(loud); });
+    };
+    // Paused is reached on the device's thread, after the render the tap saw.
+    // and a paused device mixes nothing more, not even silence.
+    auto waitPaused = [&] {
+        for (int i = 0; i < 1000 && !mixer.IsDevicePaused(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!mixer.IsDevicePaused()) return false;
+        size_t before = 0;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            before = mixed;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::lock_guard<std::mutex> lock(m);
+        return mixed == before;
+    };
+    std::vector<int16_t> samples(2000, 1234);  // 1000 stereo frames
+    GxSysAudioPiece piece;
+    piece.bytes = static_cast<uint32_t>(samples.size() * 2);
+    piece.data = reinterpret_cast<const uint8_t*>(samples.data());
+
+    GxSysAudioEngine engine(mixer);
+    auto master = engine.CreateMasteringVoice();
+    ASSERT_NE(master, nullptr);
+    EXPECT_TRUE(mixer.IsDevicePaused()) << "nothing plays yet";
+    auto voice = engine.CreateSourceVoice(GxSysMakePcmFormat(2, 44100, 16), 2.0f, nullptr);
+    voice->Start();
+    EXPECT_TRUE(mixer.IsDevicePaused()) << "started, but nothing queued";
+
+    ASSERT_EQ(voice->SubmitSourceBuffer(piece), GxSysAudioError::kOk);
+    EXPECT_FALSE(mixer.IsDevicePaused());
+    EXPECT_TRUE(waitFor([](size_t n) { return n >= 990; }));
+    ASSERT_TRUE(waitPaused()) << "the voice ran dry";
+
+    ASSERT_EQ(voice->SubmitSourceBuffer(piece), GxSysAudioError::kOk);
+    EXPECT_TRUE(waitFor([](size_t n) { return n >= 1980; })) << "fed again, it resumes";
+    ASSERT_TRUE(waitPaused());
+    voice.reset();
+
+    auto device = GxSysSoundDevice::Create(nullptr, mixer);
+    GxSysSoundBufferDesc desc;
+    desc.flags = kGxSysSoundCtrlVolume;
+    desc.bytes = piece.bytes;
+    desc.format = GxSysMakePcmFormat(2, 44100, 16);
+    auto buffer = device->CreateBuffer(desc, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    void* p = nullptr;
+    uint32_t got = 0;
+    ASSERT_EQ(buffer->Lock(0, piece.bytes, &p, &got), GxSysAudioError::kOk);
+    std::memcpy(p, samples.data(), got);
+    buffer->Unlock(p, got);
+    EXPECT_TRUE(waitPaused()) << "a buffer that does not play leaves it paused";
+    ASSERT_EQ(buffer->Play(0, 0, 0), GxSysAudioError::kOk);
+    EXPECT_TRUE(waitFor([](size_t n) { return n >= 2970; })) << "a play resumes it";
+    EXPECT_TRUE(waitPaused());
     mixer.SetCaptureTap(nullptr);
 }

@@ -144,11 +144,14 @@ GxSysAudioResult GxSysSoundBuffer::Unlock(void* memory, uint32_t bytes) {
 
 GxSysAudioResult GxSysSoundBuffer::Play(uint32_t reserved, uint32_t, uint32_t flags) {
     if (reserved != 0) return E::kBufferInvalidParam;
-    MixerLock lock(GxSysMixerAccess::Mutex(m_Mixer));
-    GxSysSoundChannel& c = *m_Channel;
-    if (c.m_Lost) return E::kBufferLost;
-    c.m_Looping = (flags & kGxSysSoundPlayLooping) != 0;
-    c.m_Playing = true;
+    {
+        MixerLock lock(GxSysMixerAccess::Mutex(m_Mixer));
+        GxSysSoundChannel& c = *m_Channel;
+        if (c.m_Lost) return E::kBufferLost;
+        c.m_Looping = (flags & kGxSysSoundPlayLooping) != 0;
+        c.m_Playing = true;
+    }
+    GxSysMixerAccess::Wake(m_Mixer);
     return E::kOk;
 }
 

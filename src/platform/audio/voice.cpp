@@ -44,6 +44,7 @@ public:
     }
 
     bool IsRunning() const override { return m_Started; }
+    bool IsAudible() const override { return m_Started && !m_Queue.empty(); }
 
     // Pops the front piece with its end callbacks.
     void Finish(std::vector<GxSysMixDelivery>& out) {
@@ -88,8 +89,13 @@ GxSysAudioSourceVoice::~GxSysAudioSourceVoice() {
 
 GxSysAudioResult GxSysAudioSourceVoice::Start(uint32_t, uint32_t) {
     if (m_Mixer.Faults().refuseVoiceStart) return GxSysAudioError::kFail;
-    std::lock_guard<std::mutex> lock(GxSysMixerAccess::Mutex(m_Mixer));
-    m_Channel->m_Started = true;
+    bool audible = false;
+    {
+        std::lock_guard<std::mutex> lock(GxSysMixerAccess::Mutex(m_Mixer));
+        m_Channel->m_Started = true;
+        audible = m_Channel->IsAudible();
+    }
+    if (audible) GxSysMixerAccess::Wake(m_Mixer);
     return GxSysAudioError::kOk;
 }
 
@@ -113,9 +119,14 @@ GxSysAudioResult GxSysAudioSourceVoice::SubmitSourceBuffer(const GxSysAudioPiece
             return GxSysAudioError::kInvalidArg;
         }
     }
-    std::lock_guard<std::mutex> lock(GxSysMixerAccess::Mutex(m_Mixer));
-    if (m_Channel->m_Queue.size() >= kGxSysAudioMaxQueued) return GxSysAudioError::kInvalidCall;
-    m_Channel->m_Queue.push_back({piece, piece.playBegin, end, loopEnd, piece.loopCount, false});
+    bool audible = false;
+    {
+        std::lock_guard<std::mutex> lock(GxSysMixerAccess::Mutex(m_Mixer));
+        if (m_Channel->m_Queue.size() >= kGxSysAudioMaxQueued) return GxSysAudioError::kInvalidCall;
+        m_Channel->m_Queue.push_back({piece, piece.playBegin, end, loopEnd, piece.loopCount, false});
+        audible = m_Channel->IsAudible();
+    }
+    if (audible) GxSysMixerAccess::Wake(m_Mixer);
     return GxSysAudioError::kOk;
 }
 

@@ -153,6 +153,42 @@ TEST_F(GpuFrameCompareTest, AnUnchangedFrameDrawsAndPresentsNothing) {
     EXPECT_EQ(Read(m_BackBuffer.Get()), shown);
 }
 
+// The frame texture is larger than the picture (a power-of-two size), and its
+// margin is never drawn. Assumed changed when the texture was first seen, the
+// margin must not stay damaged: the whole texture is sampled onto the back
+// buffer, so it would be drawn and shown again every frame.
+TEST_F(GpuFrameCompareTest, TheNeverDrawnMarginOfALargerFrameTextureSettles) {
+    GxGpuRef<GxGpuTexture> texture;
+    GxGpuRef<GxGpuSurface> target = BindTarget(kWidth * 2, kHeight * 2, &texture);
+    auto show = [&] {
+        ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, target.Get()));
+        GxGpuViewport picture;
+        picture.width = kWidth;
+        picture.height = kHeight;
+        ASSERT_EQ(kGxGpuOk, Dev().SetViewport(picture));
+        Begin2D();
+        Clear(0xFF000000);
+        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xFFFFFFFF), m_Background.Get());
+        ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_BackBuffer.Get()));
+        Clear(0xFF000000);
+        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xFFFFFFFF), texture.Get());
+        ASSERT_EQ(kGxGpuOk, Dev().EndScene());
+        m_InScene = false;
+        ASSERT_EQ(kGxGpuOk, Dev().Present(nullptr, nullptr, nullptr, nullptr));
+    };
+    show();
+    show();
+    const GxGpuFrameStats before = Dev().GetFrameStats();
+    for (int i = 0; i < 3; ++i) show();
+    const GxGpuFrameStats after = Dev().GetFrameStats();
+    EXPECT_EQ(after.framesPresented, before.framesPresented);
+    EXPECT_EQ(after.framesSkipped, before.framesSkipped + 3);
+    EXPECT_EQ(after.damagedPixels, before.damagedPixels) << "nothing was drawn again";
+    std::vector<GxGpuRect> damage;
+    ASSERT_TRUE(Dev().GetLastFrameDamage(target.Get(), &damage));
+    EXPECT_TRUE(damage.empty()) << Describe(damage);
+}
+
 TEST_F(GpuFrameCompareTest, AMovedIconDamagesOnlyItsOldAndNewRectanglesThroughTheFrameTexture) {
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));

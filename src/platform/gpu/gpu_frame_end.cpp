@@ -313,8 +313,22 @@ bool GxGpuFrameRecorder::EndFrame(GxGpuSurface* backBuffer) {
             m_RedrawnPixels += redraw[r].Area();
     }
 
-    // What the next frame starts from. A target not written this frame kept
-    // its pixels: no damage.
+    // What the next frame starts from. Pixels no command of this frame wrote
+    // kept their content through it, so they cannot differ from the last
+    // frame's, whatever was assumed of them at its start: without this, the
+    // part of a target that is never drawn (the margin of a power-of-two
+    // frame texture), assumed changed when the target was first seen, would
+    // stay damaged, and everything sampling it drawn and shown, every frame.
+    std::vector<GxGpuRegion> written(count);
+    GxGpuRegion area;
+    for (const GxGpuFrameCommand& c : m_Frame.commands) {
+        area.Clear();
+        m_Frame.AddWrittenArea(c, &area);
+        for (int32_t t : c.targets) {
+            if (t >= 0 && c.writesColor) written[static_cast<size_t>(t)].Add(area);
+        }
+        if (c.depth >= 0 && c.writesDepth) written[static_cast<size_t>(c.depth)].Add(area);
+    }
     bool shownChanged = false;
     m_LastDamage.clear();
     for (size_t r = 0; r < count; ++r) {
@@ -323,6 +337,7 @@ bool GxGpuFrameRecorder::EndFrame(GxGpuSurface* backBuffer) {
         GxGpuRegion changed;
         if (groups.firstWrite[r] >= 0) changed = DamageOf(damage, resource);
         changed.Clip(WholeOf(resource));
+        if (!written[r].IsEmpty()) changed.Clip(written[r].Bounds());
         Known& known = m_Known[resource.serial];
         known.version = resource.version;
         known.frame = m_FrameNumber;

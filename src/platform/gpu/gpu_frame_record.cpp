@@ -234,12 +234,16 @@ bool GxGpuFrameRecord::SameCommand(const GxGpuFrameRecord& a, const GxGpuFrameCo
 // Geometry
 
 GxGpuRect GxGpuDrawBounds(const GxGpuFrameSnapshot& snapshot, const uint8_t* vertices, uint32_t vertexCount,
-                          uint32_t stride, uint32_t targetWidth, uint32_t targetHeight, bool fromVertices) {
+                          uint32_t stride, uint32_t targetWidth, uint32_t targetHeight, bool fromVertices,
+                          bool filled) {
     const GxGpuRect viewport = ViewportRect(snapshot.viewport);
-    // Lines and points may reach a pixel past the viewport's edge.
-    const GxGpuRect limit =
-        GxGpuRectIntersect({viewport.left - 1, viewport.top - 1, viewport.right + 1, viewport.bottom + 1},
-                           {0, 0, static_cast<int32_t>(targetWidth), static_cast<int32_t>(targetHeight)});
+    // Lines and points may reach a pixel past the viewport's edge; filled
+    // triangles are clipped to it. Bounds wider than needed would keep the
+    // never-drawn margin of a target damaged from its first frame on.
+    const int32_t reach = filled ? 0 : 1;
+    const GxGpuRect limit = GxGpuRectIntersect(
+        {viewport.left - reach, viewport.top - reach, viewport.right + reach, viewport.bottom + reach},
+        {0, 0, static_cast<int32_t>(targetWidth), static_cast<int32_t>(targetHeight)});
     const GxGpuVertexLayout& layout = snapshot.layout;
     if (!fromVertices || layout.position < 0 || vertexCount == 0) return limit;
     double minX = 0;

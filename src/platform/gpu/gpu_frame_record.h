@@ -132,10 +132,12 @@ struct GxGpuFrameRecord {
 uint64_t GxGpuHashBytes(const void* data, size_t size, uint64_t seed);
 
 // The pixels a draw may touch: from its vertices when they are pixels (or
-// world positions in front of the camera), else its whole viewport; always
-// inside the viewport and the target.
+// world positions in front of the camera), else its whole viewport; inside the
+// target, and inside the viewport for filled triangles (lines and points may
+// reach a pixel past its edge).
 GxGpuRect GxGpuDrawBounds(const GxGpuFrameSnapshot& snapshot, const uint8_t* vertices, uint32_t vertexCount,
-                          uint32_t stride, uint32_t targetWidth, uint32_t targetHeight, bool fromVertices);
+                          uint32_t stride, uint32_t targetWidth, uint32_t targetHeight, bool fromVertices,
+                          bool filled);
 
 // Where a draw shows a changed part of the texture on `unit` (texels of its
 // level 0): true with the pixels added to `out` when the draw maps the texture

@@ -302,7 +302,10 @@ GxGpuResult GxGpuFrameRecorder::RecordDraw(GxGpuPrimitiveType type, uint32_t cou
         }
     }
     const GxGpuFrameResource& target = m_Frame.resources[static_cast<size_t>(c.targets[0])];
-    c.bounds = GxGpuDrawBounds(s, vertices, vertexCount, stride, target.width, target.height, !program);
+    const bool filled = type >= GxGpuPrimitiveType::TriangleList &&
+                        s.states.renderStates[kGxGpuRsFillMode] == kGxGpuFillSolid;
+    c.bounds =
+        GxGpuDrawBounds(s, vertices, vertexCount, stride, target.width, target.height, !program, filled);
     if (c.depth >= 0) {
         const bool depthTest = s.states.renderStates[kGxGpuRsZEnable] != 0;
         const bool stencil = s.states.renderStates[kGxGpuRsStencilEnable] != 0 &&

@@ -1,0 +1,21 @@
+// GxPlayerFrameObservers: the core tells one observer of presented frames;
+// this one tells each of the program's observers in turn (the frame limit,
+// the bench report).
+#pragma once
+
+#include <vector>
+
+#include "core/core_services.h"
+
+class GxPlayerFrameObservers final : public GxFrameObserverBase {
+public:
+    // Not owned; each must outlive the core's run.
+    void Add(GxFrameObserverBase* observer) { m_Observers.push_back(observer); }
+    bool IsEmpty() const { return m_Observers.empty(); }
+    void OnFramePresented(GxCore& core) override {
+        for (GxFrameObserverBase* observer : m_Observers) observer->OnFramePresented(core);
+    }
+
+private:
+    std::vector<GxFrameObserverBase*> m_Observers;
+};
