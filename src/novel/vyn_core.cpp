@@ -15,8 +15,41 @@
 
 namespace {
 
-// The novel built-ins in registration order; each built-in issue adds its rows.
-constexpr std::array<GxKivBuiltinEntry<VynBuiltin>, 0> kBuiltinTable{};
+using B = VynBuiltin;
+
+// The novel built-ins in registration order.
+// clang-format off
+constexpr GxKivBuiltinEntry<VynBuiltin> kBuiltinTable[] = {
+    {u"SP.ORDER", &B::Builtin_SP_ORDER},
+    {u"SP.COLOR", &B::Builtin_SP_COLOR},
+    {u"SP.ALPHA", &B::Builtin_SP_ALPHA},
+    {u"SP.BLEND", &B::Builtin_SP_BLEND},
+    {u"SP.LCG", &B::Builtin_SP_LCG},
+    {u"SP.LNC", &B::Builtin_SP_LNC},
+    {u"SP.SHAKE", &B::Builtin_SP_SHAKE},
+    {u"SP.SHAKE_END", &B::Builtin_SP_SHAKE_END},
+    {u"SP.SUB", &B::Builtin_SP_SUB},
+    {u"SP.CLEARALL", &B::Builtin_SP_CLEARALL},
+    {u"SP.ACT_MOVE", &B::Builtin_SP_ACT_MOVE},
+    {u"SP.ACT_END", &B::Builtin_SP_ACT_END},
+    {u"FC", &B::Builtin_FC},
+    {u"FC.POS", &B::Builtin_FC_POS},
+    {u"FC.ORDER", &B::Builtin_FC_ORDER},
+    {u"BG.SW", &B::Builtin_BG_SW},
+    {u"BG.COLOR", &B::Builtin_BG_COLOR},
+    {u"BG.ACT_MOVE", &B::Builtin_BG_ACT_MOVE},
+    {u"EV.SW", &B::Builtin_EV_SW},
+    {u"EV.COLOR", &B::Builtin_BG_COLOR},
+    {u"EV.ACT_MOVE", &B::Builtin_BG_ACT_MOVE},
+    {u"FIN", &B::Builtin_FIN},
+    {u"FOUT", &B::Builtin_FOUT},
+    {u"FLASH", &B::Builtin_FLASH},
+    {u"SHAKE", &B::Builtin_SHAKE},
+    {u"SHAKE.END", &B::Builtin_SHAKE_END},
+    {u"MV", &B::Builtin_MV},
+    {u"MV.AUTOSTOP", &B::Builtin_MV_AUTOSTOP},
+};
+// clang-format on
 constexpr std::array<const char16_t*, 2> kReplacedNames{u"Print", u"Debug"};
 
 // The scenes during which the assets of the novel's shared scope stay loaded.
