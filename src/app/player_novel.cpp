@@ -2,6 +2,8 @@
 
 #include "core/core.h"
 #include "scenes/savedata/user_data.h"
+#include "scenes/savedata/user_data_perman.h"
+#include "scenes/system/seq_system.h"
 #include "sound/movie/movie_manager.h"
 #include "sound/sound_front.h"
 
@@ -10,6 +12,10 @@ namespace {
 // The core's game data record; null before the set-up made it.
 GxUserData* GameData() {
     return dynamic_cast<GxUserData*>(GxCore::GetInstance()->GetUserData());
+}
+
+GxUserDataPerman* Perman() {
+    return dynamic_cast<GxUserDataPerman*>(GxCore::GetInstance()->GetUserDataPerman());
 }
 
 }  // namespace
@@ -61,6 +67,112 @@ bool GxPlayerNovelGameData::WriteGameData(bool binary, const GxWString& path) {
     return data && data->Write(binary, path);
 }
 
+void GxPlayerNovelGameData::SetSpeaker(const GxWString& name, const GxWString& syncName) {
+    GxUserData* data = GameData();
+    if (!data) return;
+    data->m_MessageCharName = name;
+    data->m_MessageSyncLayerName = syncName;
+}
+
+GxWString GxPlayerNovelGameData::GetSpeakerName() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_MessageCharName : GxWString();
+}
+
+GxWString GxPlayerNovelGameData::GetSpeakerSyncName() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_MessageSyncLayerName : GxWString();
+}
+
+int32_t GxPlayerNovelGameData::GetNameIdentifyMode() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_NameIdentifyMode : 0;
+}
+
+void GxPlayerNovelGameData::SetNameIdentifyMode(int32_t mode) {
+    if (GxUserData* data = GameData()) data->m_NameIdentifyMode = mode;
+}
+
+bool GxPlayerNovelGameData::IsIgnoreKinsoku() const {
+    const GxUserData* data = GameData();
+    return data && data->m_IgnoreKinsoku;
+}
+
+int32_t GxPlayerNovelGameData::GetFaceSyncMode() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_FaceSyncMode : 0;
+}
+
+void GxPlayerNovelGameData::SetFaceSyncMode(int32_t mode) {
+    if (GxUserData* data = GameData()) data->m_FaceSyncMode = mode;
+}
+
+void GxPlayerNovelGameData::SetWindowHiddenByCommand(bool hidden) {
+    if (GxUserData* data = GameData()) data->m_HideWindowByCommandFlag = hidden;
+}
+
+void GxPlayerNovelGameData::SetNameWindowPos(bool withFace, const int32_t* x, const int32_t* y) {
+    GxUserData* data = GameData();
+    if (!data) return;
+    if (x) (withFace ? data->m_NamewinPos_WithfaceX : data->m_NamewinPos_NofaceX) = *x;
+    if (y) (withFace ? data->m_NamewinPos_WithfaceY : data->m_NamewinPos_NofaceY) = *y;
+}
+
+void GxPlayerNovelGameData::AddMessageLog(const GxWString& name, const GxWString& message, bool ignoreKinsoku,
+                                          bool disableAutoNewline) {
+    if (GxUserData* data = GameData()) data->AddMessageLog(name, message, ignoreKinsoku, disableAutoNewline);
+}
+
+void GxPlayerNovelGameData::AddUserNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
+                                          uint32_t argb) {
+    GxAddUserNotice(text, iconName, iconAlign, argb);
+}
+
+std::vector<VynSelectItem> GxPlayerNovelGameData::GetSelectMenuItems() const {
+    std::vector<VynSelectItem> items;
+    const GxUserData* data = GameData();
+    if (!data) return items;
+    for (const GxSelectMenuItem& item : data->m_SelectMenuItems) {
+        items.push_back({item.m_Text, item.m_Label, item.m_Help, item.m_IconName, item.m_Enable,
+                         item.m_Visible, item.m_BeforeSelected, item.m_UseGosub});
+    }
+    return items;
+}
+
+GxWString GxPlayerNovelGameData::GetSelectHash() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_SelectHash : GxWString();
+}
+
+void GxPlayerNovelGameData::SetSelectState(bool selecting, int32_t lastSelectNum) {
+    GxUserData* data = GameData();
+    if (!data) return;
+    data->m_IsSelecting = selecting;
+    data->m_LastSelectNum = lastSelectNum;
+}
+
+void GxPlayerNovelGameData::ResetSelectMenu() {
+    if (GxUserData* data = GameData()) data->ResetSelectMenu();
+}
+
+bool GxPlayerNovelPerman::IsReadMessageFlag(const GxWString& script, int32_t bit) const {
+    const GxUserDataPerman* perman = Perman();
+    return perman && perman->IsReadMessageFlag(script, bit);
+}
+
+void GxPlayerNovelPerman::SetReadMessageFlag(const GxWString& script, int32_t bit) {
+    if (GxUserDataPerman* perman = Perman()) perman->SetReadMessageFlag(script, bit);
+}
+
+bool GxPlayerNovelPerman::IsSelectedMenuFlag(const GxWString& key, int32_t item) const {
+    const GxUserDataPerman* perman = Perman();
+    return perman && perman->IsSelectedMenuFlag(key, item);
+}
+
+void GxPlayerNovelPerman::SetSelectedMenuFlag(const GxWString& key, int32_t item) {
+    if (GxUserDataPerman* perman = Perman()) perman->SetSelectedMenuFlag(key, item);
+}
+
 bool GxPlayerNovelSound::IsBGMPlaying() {
     return GxIsBGMPlaying();
 }
@@ -103,4 +215,32 @@ bool GxPlayerNovelSound::ReplayVoiceTrack(int32_t track) {
 
 void GxPlayerNovelSound::StopAllMovies() {
     GxMovieStopAll();
+}
+
+bool GxPlayerNovelSound::PlayBGM(const GxWString& path, int32_t loop, uint32_t start, int32_t fadeIn,
+                                 uint32_t loopPos, bool skipIfSame) {
+    return GxPlayBGM(path, loop, start, fadeIn, loopPos, skipIfSame);
+}
+
+bool GxPlayerNovelSound::PlayBGV(const GxWString& path, int32_t loop, uint32_t start, int32_t fadeIn,
+                                 uint32_t loopPos) {
+    return GxPlayBGV(path, loop, start, fadeIn, loopPos);
+}
+
+bool GxPlayerNovelSound::PlaySETrack(int32_t track, const GxWString& path, int32_t loop, uint32_t start,
+                                     int32_t fadeIn, uint32_t loopPos) {
+    return GxPlaySETrack(track, path, loop, start, fadeIn, loopPos);
+}
+
+void GxPlayerNovelSound::StopSETrack(int32_t track, int32_t fadeOut) {
+    GxStopSETrack(track, fadeOut);
+}
+
+bool GxPlayerNovelSound::PlayVoiceTrack(int32_t track, int32_t charID, const GxWString& path,
+                                        bool recordOnly) {
+    return GxPlayVoiceTrack(track, charID, path, recordOnly);
+}
+
+void GxPlayerNovelSound::StopVoiceTrack(int32_t track) {
+    GxStopVoiceTrack(track);
 }

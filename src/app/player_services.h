@@ -80,6 +80,7 @@ private:
     GxPlayerSaveData m_SaveData;
     GxPlayerNovelGameData m_NovelGameData;
     GxPlayerNovelSound m_NovelSound;
+    GxPlayerNovelPerman m_NovelPerman;
     VynServices m_PreviousNovel;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;

@@ -32,6 +32,11 @@ public:
     virtual void ShowHelpTip(const GxWString& text, const GxVector2& pos) = 0;
     // Hides the help tip "tip_help".
     virtual void HideHelpTip() = 0;
+    // Queues a notice of the overlay's own (not saved with the game): the
+    // text, an icon of the shared icon pool (empty: none) placed by the
+    // alignment, in the colour (0xAARRGGBB).
+    virtual void AddSystemNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
+                                 uint32_t argb) = 0;
 
     virtual bool IsShutdownDialogActive() const = 0;
     virtual void CloseShutdownDialog(bool playSound) = 0;

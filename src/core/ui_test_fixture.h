@@ -8,6 +8,7 @@
 //                   the fakes installed, and a root task
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +97,13 @@ public:
                             std::to_string(static_cast<int>(pos.y)));
     }
     void HideHelpTip() override { m_Journal.push_back("HideHelpTip"); }
+    void AddSystemNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
+                         uint32_t argb) override {
+        std::ostringstream color;
+        color << std::hex << std::uppercase << argb;
+        m_Journal.push_back("SystemNotice " + GxWideToUtf8(text) + " " + GxWideToUtf8(iconName) + " " +
+                            std::to_string(iconAlign) + " " + color.str());
+    }
     bool IsShutdownDialogActive() const override { return m_ShutdownOpen; }
     void CloseShutdownDialog(bool playSound) override { Note("CloseShutdown", playSound); }
     bool IsUserDialogActive() const override { return m_UserDialogOpen; }

@@ -27,11 +27,12 @@ protected:
 
 TEST_F(VynBGBuiltinTest, ANameAloneWipesOverASecondAndClearsTheStands) {
     Start({u"*start", u"SP.LCG(\"太郎\", \"arm\", 0, 0, \"\", 0)", u"BG.ACT_MOVE(5, 6)", u"pause()",
-           u"BG.SW(\"room\")", u"mark()", u"pause()"});
+           u"BG(\"room\")", u"mark()", u"pause()"});
     Frame();
     ASSERT_TRUE(Taro()->HasContent());
     Click();
     Frame();
+    EXPECT_TRUE(m_Data.m_HiddenByCommand) << "BG hides the message window";
     EXPECT_TRUE(m_Novel->IsBGTransiting());
     EXPECT_EQ(m_Novel->GetBGTransit().m_TransitTimeTotal, 1000);
     EXPECT_EQ(Files(Background()), std::vector<GxWString>{u"cg/bg/room.png"});
@@ -51,6 +52,7 @@ TEST_F(VynBGBuiltinTest, TimeZeroChangesAtOnceAndKeepKeepsTheStands) {
            u"mark()", u"pause()"});
     Frame();
     EXPECT_EQ(Marks(), 1) << "an empty time is 0: no wipe";
+    EXPECT_FALSE(m_Data.m_HiddenByCommand) << "the switch form leaves the window";
     EXPECT_EQ(Files(Background()), std::vector<GxWString>{u"cg/bg/street.png"});
     EXPECT_FLOAT_EQ(Background()->GetPos().x, 20.0f);
     EXPECT_TRUE(Taro()->HasContent());
@@ -92,9 +94,10 @@ TEST_F(VynBGBuiltinTest, AMissingPictureShowsTheErrorPictureUnlessTheSwitchStops
 }
 
 TEST_F(VynBGBuiltinTest, AnEventPictureLoadsItsKnockout) {
-    Start({u"*start", u"EV.SW(\"ev01\", 0)", u"pause()", u"EV.SW(\"ev00\", 0)", u"pause()",
+    Start({u"*start", u"EV(\"ev01\", 0)", u"pause()", u"EV.SW(\"ev00\", 0)", u"pause()",
            u"EV.SW(\"gone\", 0)", u"mark()"});
     Frame();
+    EXPECT_TRUE(m_Data.m_HiddenByCommand);
     EXPECT_EQ(Files(Background()), std::vector<GxWString>{u"cg/ev/ev01.png"});
     EXPECT_EQ(Files(Knockout()), std::vector<GxWString>{u"cg/ev/ev01_w.png"});
     EXPECT_FALSE(Knockout()->IsVisible());
@@ -106,6 +109,25 @@ TEST_F(VynBGBuiltinTest, AnEventPictureLoadsItsKnockout) {
     Click();
     Frame();
     EXPECT_EQ(Marks(), 1) << "a missing event picture goes on while the switch is off";
+}
+
+TEST_F(VynBGBuiltinTest, TheWaitForAMoveHoldsUntilItEndsOrAClick) {
+    Start({u"*start", u"BG.ACT_MOVE(-200, 0, 3000)", u"BG.WA()", u"mark()", u"EV.ACT_MOVE(0, 0, 3000)",
+           u"EV.WA(1)", u"mark()", u"pause()"});
+    Frame();
+    EXPECT_EQ(m_Data.m_Holds.m_Hold_EndOfLayerActionSeparate, 15);
+    EXPECT_EQ(m_Data.m_Holds.m_Hold_EndOfLayerActionSeparate_LayerName, kVynBGLayerName);
+    Run(2900);
+    EXPECT_EQ(Marks(), 0);
+    Run(200);
+    EXPECT_EQ(Marks(), 1) << "three seconds, then the script goes on";
+    EXPECT_TRUE(m_Data.m_HiddenByCommand) << "the second wait hides the window";
+
+    Run(1000);
+    Click();
+    EXPECT_FLOAT_EQ(Background()->GetPos().x, 0.0f) << "the click puts the picture at its target";
+    Frame();
+    EXPECT_EQ(Marks(), 2);
 }
 
 TEST_F(VynBGBuiltinTest, ColourAndMoveOfTheBackground) {

@@ -11,34 +11,39 @@
 
 namespace {
 
-// Movie channels that note what they open and play while told to.
+// Movie channels that note what they open and play, each while told to.
 class FakeMovies : public GxMovieChannelsBase {
 public:
-    bool Open(uint32_t channel, const GxWString& fileName, GxTextureMovie*) override {
+    bool Open(uint32_t, const GxWString& fileName, GxTextureMovie*) override {
         opened.push_back(fileName);
-        m_Channel = channel;
         return true;
     }
     void SetLoopStart(uint32_t, double seconds) override { loopStart = seconds; }
-    void Play(uint32_t, int32_t loops, int32_t) override {
-        loopsAsked = loops;
-        playing = true;
-    }
+    void Play(uint32_t channel, int32_t, int32_t) override { m_Playing[channel % kChannelCount] = true; }
     bool Seek(uint32_t, double) override { return true; }
-    void Stop(uint32_t) override { playing = false; }
-    void Close(uint32_t) override { playing = false; }
+    void Stop(uint32_t channel) override { m_Playing[channel % kChannelCount] = false; }
+    void Close(uint32_t channel) override { m_Playing[channel % kChannelCount] = false; }
     double GetPosition(uint32_t) override { return 0.0; }
     int32_t GetLoopsLeft(uint32_t) override { return 0; }
     GxMoviePlayerBase* GetPlayer(uint32_t) override { return nullptr; }
-    bool IsPlaying(uint32_t channel) override { return playing && channel == m_Channel; }
+    bool IsPlaying(uint32_t channel) override { return m_Playing[channel % kChannelCount]; }
+
+    bool AnyPlaying() const {
+        for (bool playing : m_Playing) {
+            if (playing) return true;
+        }
+        return false;
+    }
+    // Every movie comes to its end.
+    void EndAll() {
+        for (bool& playing : m_Playing) playing = false;
+    }
 
     std::vector<GxWString> opened;
-    bool playing = false;
     double loopStart = -1.0;
-    int32_t loopsAsked = -1;
 
 private:
-    uint32_t m_Channel = 0;
+    bool m_Playing[kChannelCount] = {};
 };
 
 class VynEffectBuiltinTest : public VynPictureFixture {
@@ -99,6 +104,25 @@ TEST_F(VynEffectBuiltinTest, FlashesQueueBehindEachOther) {
     EXPECT_TRUE(flash->IsActionIdle());
 }
 
+TEST_F(VynEffectBuiltinTest, TheFlashWaitHoldsForBothHalvesUnlessAClickEndsThem) {
+    Start(
+        {u"*start", u"FLASH()", u"FLASH.WA()", u"mark()", u"FLASH()", u"FLASH.WA()", u"mark()", u"pause()"});
+    GxTaskLayer* flash = Layer(kVynGlobalFlashName);
+    Frame();
+    Run(1900);
+    EXPECT_EQ(Marks(), 0) << "two seconds of flash";
+    Run(200);
+    EXPECT_EQ(Marks(), 1);
+
+    Run(500);
+    EXPECT_GT(flash->GetAlpha(), 0);
+    Click();
+    EXPECT_EQ(flash->GetAlpha(), 0) << "both alpha actions ran to their end";
+    EXPECT_TRUE(flash->IsActionIdle());
+    Frame();
+    EXPECT_EQ(Marks(), 2);
+}
+
 TEST_F(VynEffectBuiltinTest, AShakeOfMinusOneLastsUntilItIsEnded) {
     Start({u"*start", u"SHAKE(-1, 10, 5)", u"pause()", u"SHAKE.END()", u"SHAKE()", u"pause()"});
     Frame();
@@ -132,6 +156,7 @@ TEST_F(VynEffectBuiltinTest, AMovieOfNoBytesClearsTheLayerAndAMissingOneStops) {
     EXPECT_EQ(movie->GetContentWidth(), 320);
     EXPECT_DOUBLE_EQ(m_Movies.loopStart, 1.5);
     EXPECT_TRUE(movie->IsMoviePlaying());
+    EXPECT_TRUE(m_Movies.AnyPlaying());
 
     Click();
     Frame();
@@ -139,6 +164,25 @@ TEST_F(VynEffectBuiltinTest, AMovieOfNoBytesClearsTheLayerAndAMissingOneStops) {
     EXPECT_FALSE(movie->HasContent()) << "a file of size 0 clears the layer";
     EXPECT_TRUE(m_Log.HasError(u"视频文件未找到[movies/gone]"));
     EXPECT_TRUE(Stopped());
+}
+
+TEST_F(VynEffectBuiltinTest, TheMovieWaitHoldsUntilTheMovieEndsOrAClickStopsIt) {
+    m_Game.Write("movies/op.wmv", "movie");
+    Start({u"*start", u"MV(\"op\", 0)", u"MV.WA()", u"mark()", u"MV(\"op\", 0)", u"MV.WA()", u"mark()",
+           u"pause()"});
+    Frame();
+    Run(5000);
+    EXPECT_EQ(Marks(), 0) << "the movie plays on";
+    m_Movies.EndAll();
+    Frame();
+    Frame();
+    EXPECT_EQ(Marks(), 1) << "its end ends the wait";
+
+    EXPECT_TRUE(m_Movies.AnyPlaying()) << "the second movie plays";
+    Click();
+    EXPECT_FALSE(m_Movies.AnyPlaying()) << "a click stops it";
+    Frame();
+    EXPECT_EQ(Marks(), 2);
 }
 
 TEST_F(VynEffectBuiltinTest, AutoStopSetsTheTimeAFinishedMovieClearsOver) {

@@ -44,6 +44,37 @@ TEST_F(VynFaceBuiltinTest, TheOneLineFormLoadsTheGivenPartsAndClearsWithoutThem)
     EXPECT_EQ(Marks(), 0);
 }
 
+TEST_F(VynFaceBuiltinTest, TheBlockFormLoadsItsListAndNeedsAKnownCharacter) {
+    Start({u"*start", u"FACE(\"太郎\")", u"\"smile\"", u"\"brow\"", u"endface", u"mark()", u"pause()",
+           u"FACE(\"太郎\")", u"endface", u"mark()", u"pause()", u"FACE(\"\")", u"mark()", u"pause()",
+           u"FACE(\"nobody\")", u"\"smile\"", u"endface", u"mark()"});
+    Frame();
+    EXPECT_EQ(Marks(), 1) << "the script goes on after the end word";
+    EXPECT_EQ(Files(Face()), (std::vector<GxWString>{u"cg/face/taro/smile.png", u"cg/face/taro/brow.png"}));
+    EXPECT_TRUE(Window()->IsVisible());
+
+    Click();
+    Frame();
+    EXPECT_EQ(Marks(), 2);
+    EXPECT_FALSE(Face()->HasContent()) << "an empty block clears the face";
+
+    Click();
+    Frame();
+    EXPECT_EQ(Marks(), 3) << "without a name the block is not read";
+
+    Click();
+    Frame();
+    EXPECT_TRUE(m_Log.HasError(u"角色名[nobody]未指定"));
+    EXPECT_TRUE(Stopped());
+    EXPECT_EQ(Marks(), 3);
+}
+
+TEST_F(VynFaceBuiltinTest, TheSyncModeIsKeptInTheGameData) {
+    Start({u"*start", u"FC.SYNC(4)", u"pause()"});
+    Frame();
+    EXPECT_EQ(m_Data.m_FaceSyncMode, 4);
+}
+
 TEST_F(VynFaceBuiltinTest, AMissingFaceIsReportedAndStopsOnlyWithTheSwitch) {
     Start({u"*start", u"FC(\"太郎\", \"smile\")", u"FC(\"太郎\", \"smile\", \"tears\")", u"mark()",
            u"pause()", u"FC(\"太郎\", \"tears\")", u"mark()"});

@@ -59,6 +59,44 @@ TEST_F(VynStandBuiltinTest, APicturePlacedByLettersAndFadedOutByName) {
     EXPECT_FLOAT_EQ(Taro()->GetPos().x, 10.0f) << "and stays where it was";
 }
 
+TEST_F(VynStandBuiltinTest, StandBlocksLoadTheirListOrClearTheLayer) {
+    Start({u"*start", u"STAND(\"太郎\", \"M\", \"B\", \"\", 0)", u"\"body\" \"arm\"", u"endstand", u"mark()",
+           u"pause()", u"STAND(\"太郎\")", u"endstand", u"mark()", u"pause()", u"STAND(\"nobody\")",
+           u"endstand", u"mark()"});
+    Frame();
+    EXPECT_EQ(Marks(), 1);
+    EXPECT_EQ(Files(Taro()), (std::vector<GxWString>{u"cg/stand/taro/body.png", u"cg/stand/taro/arm.png"}))
+        << "body at the back";
+    EXPECT_FLOAT_EQ(Taro()->GetPos().x, 440.0f) << "placed by the size of the composed picture";
+    EXPECT_FLOAT_EQ(Taro()->GetPos().y, 20.0f);
+    EXPECT_EQ(Taro()->GetCurrentContent().GetSubLayer(0)->m_ContentFileName, u"cg/stand/taro/body_w.png");
+
+    Click();
+    Frame();
+    EXPECT_EQ(Marks(), 2);
+    EXPECT_FALSE(Taro()->HasContent()) << "an empty block clears the picture";
+    EXPECT_FLOAT_EQ(Taro()->GetPos().x, 440.0f) << "where it stood";
+
+    Click();
+    Frame();
+    EXPECT_TRUE(m_Log.HasError(u"图层未找到。角色名[nobody]未指定"));
+    EXPECT_TRUE(Stopped());
+}
+
+TEST_F(VynStandBuiltinTest, TheWaitHoldsOnlyWhileTheLayerMoves) {
+    Start({u"*start", u"SP.LCG(\"太郎\", \"arm\", 0, 0, \"\", 0)", u"SP.WA(\"太郎\", 1)", u"mark()",
+           u"SP.ACT_MOVE(\"太郎\", \"R\", \"N\", 500)", u"SP.WA(\"太郎\")", u"mark()", u"pause()"});
+    Frame();
+    EXPECT_EQ(Marks(), 1) << "an idle layer does not hold";
+    EXPECT_FALSE(m_Data.m_HiddenByCommand) << "nor hide the window";
+    EXPECT_EQ(m_Data.m_Holds.m_Hold_EndOfLayerActionSeparate_LayerName, u"太郎");
+    Run(400);
+    EXPECT_EQ(Marks(), 1);
+    Run(200);
+    EXPECT_EQ(Marks(), 2) << "500 ms of move";
+    EXPECT_FLOAT_EQ(Taro()->GetPos().x, 1240.0f);
+}
+
 TEST_F(VynStandBuiltinTest, LayerEditsWithTheirDefaults) {
     Start({u"*start", u"SP.ORDER(\"太郎\")", u"SP.COLOR(\"太郎\", 8421504)", u"SP.ALPHA(\"太郎\", 100)",
            u"SP.BLEND(\"太郎\", 3)", u"pause()", u"SP.COLOR(\"太郎\")", u"SP.ALPHA(\"太郎\")",

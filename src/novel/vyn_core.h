@@ -34,36 +34,83 @@ public:
 
     GxCore* GetCore() const { return m_Core; }
 
-    // Standing pictures (vyn_builtin_stand.cpp).
+    // ---- Message built-ins (vyn_builtin_message.cpp)
+    GxKivBuiltinSignature Builtin_Print;
+    GxKivBuiltinSignature Builtin_Debug;
+    GxKivBuiltinSignature Builtin_MSG;
+    GxKivBuiltinSignature Builtin_MSGN;
+    GxKivBuiltinSignature Builtin_MSG_SHOW;
+    GxKivBuiltinSignature Builtin_MSG_HIDE;
+    GxKivBuiltinSignature Builtin_MSG_CLEAR;
+    GxKivBuiltinSignature Builtin_MSG_POS;
+    GxKivBuiltinSignature Builtin_MSG_ORDER;
+    GxKivBuiltinSignature Builtin_MSG_IMG;
+    GxKivBuiltinSignature Builtin_TEXT;
+    GxKivBuiltinSignature Builtin_NOTICE_SYS;
+    GxKivBuiltinSignature Builtin_NOTICE_USER;
+    GxKivBuiltinSignature Builtin_NAME_MODE;
+    GxKivBuiltinSignature Builtin_NAME_POS_NOFACE;
+    GxKivBuiltinSignature Builtin_NAME_POS_WITHFACE;
+    GxKivBuiltinSignature Builtin_NAME_ORDER;
+
+    // ---- Sound built-ins (vyn_builtin_sound.cpp)
+    GxKivBuiltinSignature Builtin_BGM;
+    GxKivBuiltinSignature Builtin_BGM_WA;
+    GxKivBuiltinSignature Builtin_BGV;
+    GxKivBuiltinSignature Builtin_BGV_WA;
+    GxKivBuiltinSignature Builtin_SE_0;
+    GxKivBuiltinSignature Builtin_SE_1;
+    GxKivBuiltinSignature Builtin_SE_2;
+    GxKivBuiltinSignature Builtin_SE_3;
+    GxKivBuiltinSignature Builtin_SE_WA;
+    GxKivBuiltinSignature Builtin_VO_0;
+    GxKivBuiltinSignature Builtin_VO_1;
+    GxKivBuiltinSignature Builtin_VO_2;
+    GxKivBuiltinSignature Builtin_VO_3;
+    GxKivBuiltinSignature Builtin_VO_WA;
+
+    // ---- Standing pictures (vyn_builtin_stand.cpp)
     GxKivBuiltinSignature Builtin_SP_ORDER;
     GxKivBuiltinSignature Builtin_SP_COLOR;
     GxKivBuiltinSignature Builtin_SP_ALPHA;
     GxKivBuiltinSignature Builtin_SP_BLEND;
     GxKivBuiltinSignature Builtin_SP_LCG;
     GxKivBuiltinSignature Builtin_SP_LNC;
+    GxKivBuiltinSignature Builtin_SP_WA;
     GxKivBuiltinSignature Builtin_SP_SHAKE;
     GxKivBuiltinSignature Builtin_SP_SHAKE_END;
     GxKivBuiltinSignature Builtin_SP_SUB;
     GxKivBuiltinSignature Builtin_SP_CLEARALL;
     GxKivBuiltinSignature Builtin_SP_ACT_MOVE;
     GxKivBuiltinSignature Builtin_SP_ACT_END;
-    // Faces (vyn_builtin_face.cpp).
+    GxKivBuiltinSignature Builtin_STAND;
+
+    // ---- Faces (vyn_builtin_face.cpp)
     GxKivBuiltinSignature Builtin_FC;
+    GxKivBuiltinSignature Builtin_FC_SYNC;
     GxKivBuiltinSignature Builtin_FC_POS;
     GxKivBuiltinSignature Builtin_FC_ORDER;
-    // Backgrounds and event pictures (vyn_builtin_bg.cpp); the "EV." colour
-    // and move share the "BG." handlers.
+    GxKivBuiltinSignature Builtin_FACE;
+
+    // ---- Backgrounds and event pictures (vyn_builtin_bg.cpp); the "EV."
+    // colour, move and wait share the "BG." handlers.
+    GxKivBuiltinSignature Builtin_BG;
     GxKivBuiltinSignature Builtin_BG_SW;
     GxKivBuiltinSignature Builtin_BG_COLOR;
     GxKivBuiltinSignature Builtin_BG_ACT_MOVE;
+    GxKivBuiltinSignature Builtin_BG_WA;
+    GxKivBuiltinSignature Builtin_EV;
     GxKivBuiltinSignature Builtin_EV_SW;
-    // Screen effects and movies (vyn_builtin_effect.cpp).
+
+    // ---- Screen effects and movies (vyn_builtin_effect.cpp)
     GxKivBuiltinSignature Builtin_FIN;
     GxKivBuiltinSignature Builtin_FOUT;
     GxKivBuiltinSignature Builtin_FLASH;
+    GxKivBuiltinSignature Builtin_FLASH_WA;
     GxKivBuiltinSignature Builtin_SHAKE;
     GxKivBuiltinSignature Builtin_SHAKE_END;
     GxKivBuiltinSignature Builtin_MV;
+    GxKivBuiltinSignature Builtin_MV_WA;
     GxKivBuiltinSignature Builtin_MV_AUTOSTOP;
 
 private:

@@ -112,7 +112,8 @@ public:
 
     void ShowHelpTip(const GxWString& text, const GxVector2& pos) override;
     void HideHelpTip() override;
-    void AddSystemNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign, uint32_t argb);
+    void AddSystemNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
+                         uint32_t argb) override;
     const std::deque<GxNoticeParam>& GetSystemNotices() const { return m_SystemNotices; }
 
     // --- the tutorial window (seq_system_tutorial.cpp) ---
