@@ -103,6 +103,10 @@ int32_t GxPlayerNovelGameData::GetFaceSyncMode() const {
     return data ? data->m_FaceSyncMode : 0;
 }
 
+void GxPlayerNovelGameData::SetFaceSyncMode(int32_t mode) {
+    if (GxUserData* data = GameData()) data->m_FaceSyncMode = mode;
+}
+
 void GxPlayerNovelGameData::SetWindowHiddenByCommand(bool hidden) {
     if (GxUserData* data = GameData()) data->m_HideWindowByCommandFlag = hidden;
 }

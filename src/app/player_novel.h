@@ -25,6 +25,7 @@ public:
     void SetNameIdentifyMode(int32_t mode) override;
     bool IsIgnoreKinsoku() const override;
     int32_t GetFaceSyncMode() const override;
+    void SetFaceSyncMode(int32_t mode) override;
     void SetWindowHiddenByCommand(bool hidden) override;
     void SetNameWindowPos(bool withFace, const int32_t* x, const int32_t* y) override;
     void AddMessageLog(const GxWString& name, const GxWString& message, bool ignoreKinsoku,

@@ -32,6 +32,7 @@ inline constexpr GxWChar kVynRootName[] = u"$ROOT:SeqVynMain";
 inline constexpr GxWChar kVynVisualName[] = u"$VISUAL:SeqVynMain";
 inline constexpr GxWChar kVynBGLayerName[] = u"$BGLAYER:SeqVynMain";
 inline constexpr GxWChar kVynBGWLayerName[] = u"$BGWLAYER:SeqVynMain";
+inline constexpr GxWChar kVynStandName[] = u"$STAND:SeqVynMain";
 inline constexpr GxWChar kVynMovieLayerName[] = u"$MOVIELAYER:SeqVynMain";
 inline constexpr GxWChar kVynGlobalFlashName[] = u"$GLOBALFLASH:SeqVynMain";
 inline constexpr GxWChar kVynGlobalFadeName[] = u"$GLOBALFADE:SeqVynMain";

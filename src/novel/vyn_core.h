@@ -69,6 +69,50 @@ public:
     GxKivBuiltinSignature Builtin_VO_3;
     GxKivBuiltinSignature Builtin_VO_WA;
 
+    // ---- Standing pictures (vyn_builtin_stand.cpp)
+    GxKivBuiltinSignature Builtin_SP_ORDER;
+    GxKivBuiltinSignature Builtin_SP_COLOR;
+    GxKivBuiltinSignature Builtin_SP_ALPHA;
+    GxKivBuiltinSignature Builtin_SP_BLEND;
+    GxKivBuiltinSignature Builtin_SP_LCG;
+    GxKivBuiltinSignature Builtin_SP_LNC;
+    GxKivBuiltinSignature Builtin_SP_WA;
+    GxKivBuiltinSignature Builtin_SP_SHAKE;
+    GxKivBuiltinSignature Builtin_SP_SHAKE_END;
+    GxKivBuiltinSignature Builtin_SP_SUB;
+    GxKivBuiltinSignature Builtin_SP_CLEARALL;
+    GxKivBuiltinSignature Builtin_SP_ACT_MOVE;
+    GxKivBuiltinSignature Builtin_SP_ACT_END;
+    GxKivBuiltinSignature Builtin_STAND;
+
+    // ---- Faces (vyn_builtin_face.cpp)
+    GxKivBuiltinSignature Builtin_FC;
+    GxKivBuiltinSignature Builtin_FC_SYNC;
+    GxKivBuiltinSignature Builtin_FC_POS;
+    GxKivBuiltinSignature Builtin_FC_ORDER;
+    GxKivBuiltinSignature Builtin_FACE;
+
+    // ---- Backgrounds and event pictures (vyn_builtin_bg.cpp); the "EV."
+    // colour, move and wait share the "BG." handlers.
+    GxKivBuiltinSignature Builtin_BG;
+    GxKivBuiltinSignature Builtin_BG_SW;
+    GxKivBuiltinSignature Builtin_BG_COLOR;
+    GxKivBuiltinSignature Builtin_BG_ACT_MOVE;
+    GxKivBuiltinSignature Builtin_BG_WA;
+    GxKivBuiltinSignature Builtin_EV;
+    GxKivBuiltinSignature Builtin_EV_SW;
+
+    // ---- Screen effects and movies (vyn_builtin_effect.cpp)
+    GxKivBuiltinSignature Builtin_FIN;
+    GxKivBuiltinSignature Builtin_FOUT;
+    GxKivBuiltinSignature Builtin_FLASH;
+    GxKivBuiltinSignature Builtin_FLASH_WA;
+    GxKivBuiltinSignature Builtin_SHAKE;
+    GxKivBuiltinSignature Builtin_SHAKE_END;
+    GxKivBuiltinSignature Builtin_MV;
+    GxKivBuiltinSignature Builtin_MV_WA;
+    GxKivBuiltinSignature Builtin_MV_AUTOSTOP;
+
 private:
     GxCore* m_Core;
 };

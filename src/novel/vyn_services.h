@@ -61,6 +61,7 @@ public:
     virtual bool IsIgnoreKinsoku() const = 0;
     // How the face window follows the speaker (0 not at all).
     virtual int32_t GetFaceSyncMode() const = 0;
+    virtual void SetFaceSyncMode(int32_t mode) = 0;
     virtual void SetWindowHiddenByCommand(bool hidden) = 0;
     // The name plate's position with the face window shown or without it; a
     // null coordinate stays as it is.

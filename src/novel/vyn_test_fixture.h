@@ -60,6 +60,7 @@ public:
     void SetNameIdentifyMode(int32_t mode) override { m_NameIdentifyMode = mode; }
     bool IsIgnoreKinsoku() const override { return m_IgnoreKinsoku; }
     int32_t GetFaceSyncMode() const override { return m_FaceSyncMode; }
+    void SetFaceSyncMode(int32_t mode) override { m_FaceSyncMode = mode; }
     void SetWindowHiddenByCommand(bool hidden) override { m_HiddenByCommand = hidden; }
     void SetNameWindowPos(bool withFace, const int32_t* x, const int32_t* y) override {
         if (x) m_NamePos[withFace ? 2 : 0] = *x;
