@@ -33,6 +33,10 @@ bool GxPlayerNovelGameData::IsWindowHiddenByCommand() const {
     return data && data->m_HideWindowByCommandFlag;
 }
 
+void GxPlayerNovelGameData::SetWindowHiddenByCommand(bool hidden) {
+    if (GxUserData* data = GameData()) data->m_HideWindowByCommandFlag = hidden;
+}
+
 bool GxPlayerNovelGameData::IsReplayMode() const {
     const GxUserData* data = GameData();
     return data && data->m_ReplayMode;
@@ -59,6 +63,26 @@ void GxPlayerNovelGameData::ClearSpeaker() {
 bool GxPlayerNovelGameData::WriteGameData(bool binary, const GxWString& path) {
     GxUserData* data = GameData();
     return data && data->Write(binary, path);
+}
+
+int32_t GxPlayerNovelGameData::GetMessageLogCount() const {
+    const GxUserData* data = GameData();
+    return data ? static_cast<int32_t>(data->m_MessageLog.size()) : 0;
+}
+
+bool GxPlayerNovelGameData::GetMessageLog(int32_t index, VynLogEntry* entry) const {
+    const GxUserData* data = GameData();
+    if (!data || index < 0 || index >= static_cast<int32_t>(data->m_MessageLog.size())) return false;
+    const GxMessageLogElement& element = data->m_MessageLog[static_cast<size_t>(index)];
+    entry->m_Name = element.m_Name;
+    entry->m_Message = element.m_Message;
+    entry->m_IgnoreKinsoku = element.m_IgnoreKinsoku;
+    entry->m_DisenableAutoNewline = element.m_DisenableAutoNewline;
+    for (int32_t track = 0; track < VynLogEntry::kVoiceCount; ++track) {
+        entry->m_VoiceFileName[track] = element.m_VoiceFileName[track];
+        entry->m_VoiceCharID[track] = element.m_VoiceCharID[track];
+    }
+    return true;
 }
 
 bool GxPlayerNovelSound::IsBGMPlaying() {
@@ -103,4 +127,8 @@ bool GxPlayerNovelSound::ReplayVoiceTrack(int32_t track) {
 
 void GxPlayerNovelSound::StopAllMovies() {
     GxMovieStopAll();
+}
+
+void GxPlayerNovelSound::PlayVoiceTrackUnrecorded(int32_t track, int32_t charID, const GxWString& path) {
+    GxPlayVoiceTrackUnrecorded(track, charID, path);
 }

@@ -12,11 +12,14 @@ public:
     void SetHolds(const GxUserDataHolds& holds) override;
     bool IsSelecting() const override;
     bool IsWindowHiddenByCommand() const override;
+    void SetWindowHiddenByCommand(bool hidden) override;
     bool IsReplayMode() const override;
     void SetRestoreSequence(const GxWString& name) override;
     void GetNameWindowPos(bool withFace, int32_t* x, int32_t* y) const override;
     void ClearSpeaker() override;
     bool WriteGameData(bool binary, const GxWString& path) override;
+    int32_t GetMessageLogCount() const override;
+    bool GetMessageLog(int32_t index, VynLogEntry* entry) const override;
 };
 
 class GxPlayerNovelSound final : public VynSoundBase {
@@ -32,4 +35,5 @@ public:
     void FadeOutVoiceTracks(int32_t fadeMilliseconds) override;
     bool ReplayVoiceTrack(int32_t track) override;
     void StopAllMovies() override;
+    void PlayVoiceTrackUnrecorded(int32_t track, int32_t charID, const GxWString& path) override;
 };

@@ -110,7 +110,7 @@ GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot)
     : m_PreviousAnim2D(GxSetAnim2DService(&GxNcGetCoreService())),
       m_PreviousMovies(GxSetMovieChannels(&m_Movies)) {
     if (frames > 0) m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
-    m_PreviousNovel = VynSetServices({&m_NovelGameData, &m_NovelSound});
+    m_PreviousNovel = VynSetServices({&m_NovelGameData, &m_NovelSound, &m_NovelRecords});
 }
 
 GxPlayerServices::~GxPlayerServices() {

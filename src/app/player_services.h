@@ -17,6 +17,7 @@
 
 #include "app/frame_limit.h"
 #include "app/player_novel.h"
+#include "app/player_novel_records.h"
 #include "app/player_save_data.h"
 #include "app/player_sound.h"
 #include "app/start_scenes.h"
@@ -80,6 +81,7 @@ private:
     GxPlayerSaveData m_SaveData;
     GxPlayerNovelGameData m_NovelGameData;
     GxPlayerNovelSound m_NovelSound;
+    GxPlayerNovelRecords m_NovelRecords;
     VynServices m_PreviousNovel;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;

@@ -32,6 +32,11 @@ public:
     virtual void ShowHelpTip(const GxWString& text, const GxVector2& pos) = 0;
     // Hides the help tip "tip_help".
     virtual void HideHelpTip() = 0;
+    // Queues a notice of the overlay's own (not saved with the game): the
+    // text, an icon of the shared icon pool (empty: none) placed by the
+    // alignment, in the colour (0xAARRGGBB).
+    virtual void AddSystemNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
+                                 uint32_t argb) = 0;
 
     virtual bool IsShutdownDialogActive() const = 0;
     virtual void CloseShutdownDialog(bool playSound) = 0;
@@ -43,6 +48,11 @@ public:
     // The scene that opened the user dialog, or null.
     virtual GxSeqBase* GetUserDialogOwner() const = 0;
     virtual void CloseUserDialog(bool playSound) = 0;
+    // Opens "dlg_user" with the text and the buttons of the type (2 OK and
+    // Cancel, 3 Yes and No, any other a single OK) under the identifier; its
+    // buttons answer to the receiver scene.
+    virtual void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text,
+                                int32_t type) = 0;
     // Stores the dialog's answer in the game data: 1 yes or OK, 0 no or cancel.
     virtual void SetUserDialogResult(int32_t result) = 0;
 
@@ -56,6 +66,9 @@ public:
     // False when there is no next (previous) page.
     virtual bool TutorialNextPage() = 0;
     virtual bool TutorialPrevPage() = 0;
+    // Opens the tutorial window with the game data's pages, remembering the
+    // name and the place; its buttons answer to the receiver scene.
+    virtual void OpenTutorial(GxSeqBase* receiver, const GxWString& name, float x, float y, float orderZ) = 0;
 };
 
 // The manager's system task as the overlay, or null when there is none or it

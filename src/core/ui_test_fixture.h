@@ -8,6 +8,7 @@
 //                   the fakes installed, and a root task
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +97,13 @@ public:
                             std::to_string(static_cast<int>(pos.y)));
     }
     void HideHelpTip() override { m_Journal.push_back("HideHelpTip"); }
+    void AddSystemNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
+                         uint32_t argb) override {
+        std::ostringstream color;
+        color << std::hex << std::uppercase << argb;
+        m_Journal.push_back("SystemNotice " + GxWideToUtf8(text) + " " + GxWideToUtf8(iconName) + " " +
+                            std::to_string(iconAlign) + " " + color.str());
+    }
     bool IsShutdownDialogActive() const override { return m_ShutdownOpen; }
     void CloseShutdownDialog(bool playSound) override { Note("CloseShutdown", playSound); }
     bool IsUserDialogActive() const override { return m_UserDialogOpen; }
@@ -104,6 +112,15 @@ public:
     void CloseUserDialog(bool playSound) override { Note("CloseUser", playSound); }
     void SetUserDialogResult(int32_t result) override {
         m_Journal.push_back("Result" + std::to_string(result));
+    }
+    void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text,
+                        int32_t type) override {
+        m_UserDialogOpen = true;
+        m_UserDialogID = dialogID;
+        m_UserDialogOwner = receiver;
+        // An open dialog holds the scenes' input, as the overlay's own does.
+        if (GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage()) ++ui->m_InputLevel;
+        m_Journal.push_back("OpenUser " + GxWideToUtf8(text) + " " + std::to_string(type));
     }
     GxTaskBase* GetTutorialMiniWindow() const override { return m_MiniWindow; }
     int32_t GetTutorialState() const override { return m_TutorialState; }
@@ -117,6 +134,13 @@ public:
         m_Journal.push_back("PrevPage");
         return true;
     }
+    void OpenTutorial(GxSeqBase* receiver, const GxWString& name, float x, float y, float orderZ) override {
+        m_TutorialState = kGxTutorialStateOpen;
+        m_TutorialOwner = receiver;
+        m_Journal.push_back("OpenTutorial " + GxWideToUtf8(name) + " " + std::to_string(static_cast<int>(x)) +
+                            "," + std::to_string(static_cast<int>(y)) + "," +
+                            std::to_string(static_cast<int>(orderZ)));
+    }
 
     bool m_ShutdownOpen = false;
     bool m_UserDialogOpen = false;
@@ -124,6 +148,7 @@ public:
     GxSeqBase* m_UserDialogOwner = nullptr;
     GxTaskBase* m_MiniWindow = nullptr;
     int32_t m_TutorialState = 0;
+    GxSeqBase* m_TutorialOwner = nullptr;
     bool m_LastPage = false;
 
 private:

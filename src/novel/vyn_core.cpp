@@ -9,6 +9,7 @@
 #include "core/task_manage.h"
 #include "foundation/log.h"
 #include "foundation/string_util.h"
+#include "novel/seq_vyn_log.h"
 #include "novel/seq_vyn_main.h"
 #include "script/script_host.h"
 #include "script/worker.h"
@@ -16,7 +17,48 @@
 namespace {
 
 // The novel built-ins in registration order; each built-in issue adds its rows.
-constexpr std::array<GxKivBuiltinEntry<VynBuiltin>, 0> kBuiltinTable{};
+using B = VynBuiltin;
+// clang-format off
+constexpr GxKivBuiltinEntry<B> kBuiltinTable[] = {
+    {u"GetSystemConfig", &B::Builtin_GetSystemConfig},
+    {u"SetSystemConfig", &B::Builtin_SetSystemConfig},
+    {u"GetSaveDir", &B::Builtin_GetSaveDir},
+    {u"GetCurSeqName", &B::Builtin_GetCurSeqName},
+    {u"GetPrevSeqName", &B::Builtin_GetPrevSeqName},
+    {u"GetCurSeqParam0", &B::Builtin_GetCurSeqParam0},
+    {u"GetCurSeqParam1", &B::Builtin_GetCurSeqParam1},
+    {u"GetPrevSeqParam0", &B::Builtin_GetPrevSeqParam0},
+    {u"GetPrevSeqParam1", &B::Builtin_GetPrevSeqParam1},
+    {u"GetDebugModeFlag", &B::Builtin_GetDebugModeFlag},
+    {u"GetSystemSignature", &B::Builtin_GetSystemSignature},
+    {u"GetDialogResult", &B::Builtin_GetDialogResult},
+    {u"GetReplayMode", &B::Builtin_GetReplayMode},
+    {u"GetPassedLabel", &B::Builtin_GetPassedLabel},
+    {u"SetGameDataTitle", &B::Builtin_SetGameDataTitle},
+    {u"GetGameDataTitle", &B::Builtin_GetGameDataTitle},
+    {u"SetGameDataOption", &B::Builtin_SetGameDataOption},
+    {u"GetGameDataOption", &B::Builtin_GetGameDataOption},
+    {u"AutoSave", &B::Builtin_AutoSave},
+    {u"DLG", &B::Builtin_DLG},
+    {u"WA.CLICK", &B::Builtin_WA_CLICK},
+    {u"WA.TIME", &B::Builtin_WA_TIME},
+    {u"WA.LAYER", &B::Builtin_WA_LAYER},
+    {u"RP.SET", &B::Builtin_RP_SET},
+    {u"RP.UNSET", &B::Builtin_RP_UNSET},
+    {u"RP.SETALL", &B::Builtin_RP_SETALL},
+    {u"RP.UNSETALL", &B::Builtin_RP_UNSETALL},
+    {u"RP.END", &B::Builtin_RP_END},
+    {u"CG.SET", &B::Builtin_CG_SET},
+    {u"CG.SETGROUP", &B::Builtin_CG_SETGROUP},
+    {u"CG.SETALL", &B::Builtin_CG_SETALL},
+    {u"CG.UNSETALL", &B::Builtin_CG_UNSETALL},
+    {u"TUTO.ADDPAGE", &B::Builtin_TUTO_ADDPAGE},
+    {u"TUTO", &B::Builtin_TUTO},
+    {u"SetExtraOption", &B::Builtin_SetExtraOption},
+    {u"GetExtraOption", &B::Builtin_GetExtraOption},
+    {u"JumpToTitle", &B::Builtin_JumpToTitle},
+};
+// clang-format on
 constexpr std::array<const char16_t*, 2> kReplacedNames{u"Print", u"Debug"};
 
 // The scenes during which the assets of the novel's shared scope stay loaded.
@@ -76,6 +118,10 @@ void VynBuiltin::Register(GxKivFunctionBinder* binder) {
     GxKivRegisterBuiltins<VynBuiltin>(*binder, this, GetTable());
 }
 
+GxCore* VynBuiltin::GetCoreOrInstance() const {
+    return m_Core ? m_Core : GxCore::GetInstance();
+}
+
 std::span<const GxKivBuiltinEntry<VynBuiltin>> VynBuiltin::GetTable() {
     return kBuiltinTable;
 }
@@ -112,6 +158,7 @@ void VynCore::CreateSequences(GxTaskBase* root) {
         }
     }
     new SeqVynMain(root);
+    new SeqVynLog(root);
 }
 
 void VynGlobalFadeIn(int32_t milliseconds) {

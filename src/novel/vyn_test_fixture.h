@@ -31,6 +31,7 @@ public:
     void SetHolds(const GxUserDataHolds& holds) override { m_Holds = holds; }
     bool IsSelecting() const override { return m_Selecting; }
     bool IsWindowHiddenByCommand() const override { return m_HiddenByCommand; }
+    void SetWindowHiddenByCommand(bool hidden) override { m_HiddenByCommand = hidden; }
     bool IsReplayMode() const override { return m_ReplayMode; }
     void SetRestoreSequence(const GxWString& name) override { m_RestoreSequence = name; }
     void GetNameWindowPos(bool withFace, int32_t* x, int32_t* y) const override {
@@ -43,7 +44,15 @@ public:
         return true;
     }
 
+    int32_t GetMessageLogCount() const override { return static_cast<int32_t>(m_Log.size()); }
+    bool GetMessageLog(int32_t index, VynLogEntry* entry) const override {
+        if (index < 0 || index >= GetMessageLogCount()) return false;
+        *entry = m_Log[static_cast<size_t>(index)];
+        return true;
+    }
+
     GxUserDataHolds m_Holds;
+    std::vector<VynLogEntry> m_Log;
     bool m_Selecting = false;
     bool m_HiddenByCommand = false;
     bool m_ReplayMode = false;
@@ -64,6 +73,10 @@ public:
     void StopAllVoiceTracks() override { Note("StopAllVoice"); }
     void FadeOutVoiceTracks(int32_t fade) override { Note("FadeOutVoice " + std::to_string(fade)); }
     void StopAllMovies() override { Note("StopAllMovies"); }
+    void PlayVoiceTrackUnrecorded(int32_t track, int32_t charID, const GxWString& path) override {
+        Note("PlayUnrecorded " + std::to_string(track) + " " + std::to_string(charID) + " " +
+             GxWideToUtf8(path));
+    }
     bool ReplayVoiceTrack(int32_t track) override {
         Note("Replay " + std::to_string(track));
         return true;
