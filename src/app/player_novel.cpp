@@ -1,7 +1,11 @@
 #include "app/player_novel.h"
 
+#include <algorithm>
+
 #include "core/core.h"
 #include "scenes/savedata/user_data.h"
+#include "scenes/savedata/user_data_perman.h"
+#include "scenes/system/seq_system.h"
 #include "sound/movie/movie_manager.h"
 #include "sound/sound_front.h"
 
@@ -10,6 +14,10 @@ namespace {
 // The core's game data record; null before the set-up made it.
 GxUserData* GameData() {
     return dynamic_cast<GxUserData*>(GxCore::GetInstance()->GetUserData());
+}
+
+GxUserDataPerman* Perman() {
+    return dynamic_cast<GxUserDataPerman*>(GxCore::GetInstance()->GetUserDataPerman());
 }
 
 }  // namespace
@@ -31,10 +39,6 @@ bool GxPlayerNovelGameData::IsSelecting() const {
 bool GxPlayerNovelGameData::IsWindowHiddenByCommand() const {
     const GxUserData* data = GameData();
     return data && data->m_HideWindowByCommandFlag;
-}
-
-void GxPlayerNovelGameData::SetWindowHiddenByCommand(bool hidden) {
-    if (GxUserData* data = GameData()) data->m_HideWindowByCommandFlag = hidden;
 }
 
 bool GxPlayerNovelGameData::IsReplayMode() const {
@@ -65,6 +69,122 @@ bool GxPlayerNovelGameData::WriteGameData(bool binary, const GxWString& path) {
     return data && data->Write(binary, path);
 }
 
+void GxPlayerNovelGameData::SetSpeaker(const GxWString& name, const GxWString& syncName) {
+    GxUserData* data = GameData();
+    if (!data) return;
+    data->m_MessageCharName = name;
+    data->m_MessageSyncLayerName = syncName;
+}
+
+GxWString GxPlayerNovelGameData::GetSpeakerName() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_MessageCharName : GxWString();
+}
+
+GxWString GxPlayerNovelGameData::GetSpeakerSyncName() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_MessageSyncLayerName : GxWString();
+}
+
+int32_t GxPlayerNovelGameData::GetNameIdentifyMode() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_NameIdentifyMode : 0;
+}
+
+void GxPlayerNovelGameData::SetNameIdentifyMode(int32_t mode) {
+    if (GxUserData* data = GameData()) data->m_NameIdentifyMode = mode;
+}
+
+bool GxPlayerNovelGameData::IsIgnoreKinsoku() const {
+    const GxUserData* data = GameData();
+    return data && data->m_IgnoreKinsoku;
+}
+
+int32_t GxPlayerNovelGameData::GetFaceSyncMode() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_FaceSyncMode : 0;
+}
+
+void GxPlayerNovelGameData::SetWindowHiddenByCommand(bool hidden) {
+    if (GxUserData* data = GameData()) data->m_HideWindowByCommandFlag = hidden;
+}
+
+void GxPlayerNovelGameData::SetNameWindowPos(bool withFace, const int32_t* x, const int32_t* y) {
+    GxUserData* data = GameData();
+    if (!data) return;
+    if (x) (withFace ? data->m_NamewinPos_WithfaceX : data->m_NamewinPos_NofaceX) = *x;
+    if (y) (withFace ? data->m_NamewinPos_WithfaceY : data->m_NamewinPos_NofaceY) = *y;
+}
+
+void GxPlayerNovelGameData::AddMessageLog(const GxWString& name, const GxWString& message, bool ignoreKinsoku,
+                                          bool disableAutoNewline) {
+    if (GxUserData* data = GameData()) data->AddMessageLog(name, message, ignoreKinsoku, disableAutoNewline);
+}
+
+void GxPlayerNovelGameData::AddUserNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
+                                          uint32_t argb) {
+    GxAddUserNotice(text, iconName, iconAlign, argb);
+}
+
+std::vector<VynSelectItem> GxPlayerNovelGameData::GetSelectMenuItems() const {
+    std::vector<VynSelectItem> items;
+    const GxUserData* data = GameData();
+    if (!data) return items;
+    for (const GxSelectMenuItem& item : data->m_SelectMenuItems) {
+        items.push_back({item.m_Text, item.m_Label, item.m_Help, item.m_IconName, item.m_Enable,
+                         item.m_Visible, item.m_BeforeSelected, item.m_UseGosub});
+    }
+    return items;
+}
+
+GxWString GxPlayerNovelGameData::GetSelectHash() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_SelectHash : GxWString();
+}
+
+void GxPlayerNovelGameData::SetSelectState(bool selecting, int32_t lastSelectNum) {
+    GxUserData* data = GameData();
+    if (!data) return;
+    data->m_IsSelecting = selecting;
+    data->m_LastSelectNum = lastSelectNum;
+}
+
+void GxPlayerNovelGameData::ResetSelectMenu() {
+    if (GxUserData* data = GameData()) data->ResetSelectMenu();
+}
+
+void GxPlayerNovelGameData::SetSelectMenuItems(const std::vector<VynSelectItem>& items) {
+    GxUserData* data = GameData();
+    if (!data) return;
+    // The game data keeps as many items as it was made with.
+    const size_t count = std::min(items.size(), data->m_SelectMenuItems.size());
+    for (size_t i = 0; i < count; ++i) {
+        const VynSelectItem& from = items[i];
+        GxSelectMenuItem& to = data->m_SelectMenuItems[i];
+        to.m_Text = from.m_Text;
+        to.m_Label = from.m_Label;
+        to.m_Help = from.m_Help;
+        to.m_IconName = from.m_IconName;
+        to.m_Enable = from.m_Enable;
+        to.m_Visible = from.m_Visible;
+        to.m_BeforeSelected = from.m_BeforeSelected;
+        to.m_UseGosub = from.m_UseGosub;
+    }
+}
+
+void GxPlayerNovelGameData::SetSelectHash(const GxWString& hash) {
+    if (GxUserData* data = GameData()) data->m_SelectHash = hash;
+}
+
+void GxPlayerNovelGameData::SetCancelSelectNum(int32_t item) {
+    if (GxUserData* data = GameData()) data->m_CancelSelectNum = item;
+}
+
+int32_t GxPlayerNovelGameData::GetLastSelectNum() const {
+    const GxUserData* data = GameData();
+    return data ? data->m_LastSelectNum : 0;
+}
+
 int32_t GxPlayerNovelGameData::GetMessageLogCount() const {
     const GxUserData* data = GameData();
     return data ? static_cast<int32_t>(data->m_MessageLog.size()) : 0;
@@ -83,6 +203,24 @@ bool GxPlayerNovelGameData::GetMessageLog(int32_t index, VynLogEntry* entry) con
         entry->m_VoiceCharID[track] = element.m_VoiceCharID[track];
     }
     return true;
+}
+
+bool GxPlayerNovelPerman::IsReadMessageFlag(const GxWString& script, int32_t bit) const {
+    const GxUserDataPerman* perman = Perman();
+    return perman && perman->IsReadMessageFlag(script, bit);
+}
+
+void GxPlayerNovelPerman::SetReadMessageFlag(const GxWString& script, int32_t bit) {
+    if (GxUserDataPerman* perman = Perman()) perman->SetReadMessageFlag(script, bit);
+}
+
+bool GxPlayerNovelPerman::IsSelectedMenuFlag(const GxWString& key, int32_t item) const {
+    const GxUserDataPerman* perman = Perman();
+    return perman && perman->IsSelectedMenuFlag(key, item);
+}
+
+void GxPlayerNovelPerman::SetSelectedMenuFlag(const GxWString& key, int32_t item) {
+    if (GxUserDataPerman* perman = Perman()) perman->SetSelectedMenuFlag(key, item);
 }
 
 bool GxPlayerNovelSound::IsBGMPlaying() {
@@ -127,6 +265,34 @@ bool GxPlayerNovelSound::ReplayVoiceTrack(int32_t track) {
 
 void GxPlayerNovelSound::StopAllMovies() {
     GxMovieStopAll();
+}
+
+bool GxPlayerNovelSound::PlayBGM(const GxWString& path, int32_t loop, uint32_t start, int32_t fadeIn,
+                                 uint32_t loopPos, bool skipIfSame) {
+    return GxPlayBGM(path, loop, start, fadeIn, loopPos, skipIfSame);
+}
+
+bool GxPlayerNovelSound::PlayBGV(const GxWString& path, int32_t loop, uint32_t start, int32_t fadeIn,
+                                 uint32_t loopPos) {
+    return GxPlayBGV(path, loop, start, fadeIn, loopPos);
+}
+
+bool GxPlayerNovelSound::PlaySETrack(int32_t track, const GxWString& path, int32_t loop, uint32_t start,
+                                     int32_t fadeIn, uint32_t loopPos) {
+    return GxPlaySETrack(track, path, loop, start, fadeIn, loopPos);
+}
+
+void GxPlayerNovelSound::StopSETrack(int32_t track, int32_t fadeOut) {
+    GxStopSETrack(track, fadeOut);
+}
+
+bool GxPlayerNovelSound::PlayVoiceTrack(int32_t track, int32_t charID, const GxWString& path,
+                                        bool recordOnly) {
+    return GxPlayVoiceTrack(track, charID, path, recordOnly);
+}
+
+void GxPlayerNovelSound::StopVoiceTrack(int32_t track) {
+    GxStopVoiceTrack(track);
 }
 
 void GxPlayerNovelSound::PlayVoiceTrackUnrecorded(int32_t track, int32_t charID, const GxWString& path) {

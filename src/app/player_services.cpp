@@ -7,6 +7,7 @@
 #include "anim2d/nc_image_set_factory.h"
 #include "anim2d/nc_project_factory.h"
 #include "core/core.h"
+#include "novel/kiv_worker_ex.h"
 #include "novel/vyn_core.h"
 #include "script/builtin_default.h"
 #include "script/kiv.h"
@@ -20,7 +21,7 @@ void GxPlayerScriptHost::RunCompiler() {
 }
 
 void GxPlayerScriptHost::Init(GxCore* core) {
-    GxKivSystemInit(core);
+    GxKivSystemInit(core, VynCreateWorker);
 }
 
 bool GxPlayerScriptHost::LoadBinCode() {
@@ -110,7 +111,7 @@ GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot)
     : m_PreviousAnim2D(GxSetAnim2DService(&GxNcGetCoreService())),
       m_PreviousMovies(GxSetMovieChannels(&m_Movies)) {
     if (frames > 0) m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
-    m_PreviousNovel = VynSetServices({&m_NovelGameData, &m_NovelSound, &m_NovelRecords});
+    m_PreviousNovel = VynSetServices({&m_NovelGameData, &m_NovelSound, &m_NovelPerman, &m_NovelRecords});
 }
 
 GxPlayerServices::~GxPlayerServices() {

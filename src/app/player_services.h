@@ -81,6 +81,7 @@ private:
     GxPlayerSaveData m_SaveData;
     GxPlayerNovelGameData m_NovelGameData;
     GxPlayerNovelSound m_NovelSound;
+    GxPlayerNovelPerman m_NovelPerman;
     GxPlayerNovelRecords m_NovelRecords;
     VynServices m_PreviousNovel;
     GxPlayerStartScenes m_Scenes;

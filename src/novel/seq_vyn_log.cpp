@@ -11,6 +11,7 @@
 #include "core/ui_manage.h"
 #include "core/ui_widget_base.h"
 #include "novel/seq_vyn_main.h"
+#include "novel/vyn_presentation.h"
 #include "novel/vyn_services.h"
 #include "ui/ui_message_window.h"
 #include "ui/ui_text_window.h"
@@ -68,7 +69,7 @@ void SeqVynLog::OnSequenceEnter(int32_t workIndex) {
     GxCore* core = GetTaskManage()->GetCore();
     // The story never runs on unattended behind the backlog.
     if (GxUIManage* ui = core->GetUIManage()) {
-        auto* scene = dynamic_cast<SeqVynMain*>(GetTaskManage()->FindTaskByName(kGxNovelSceneName));
+        SeqVynMain* scene = VynFindMainScene();
         GxTaskFolder* window = scene ? scene->GetMessageWindow() : nullptr;
         if (ui->m_SkipMode) ui->StopSkipMode(window);
         if (ui->m_AutoMode) ui->StopAutoMode(window);

@@ -8,7 +8,9 @@
 //   by file: seq_vyn_main_tree.cpp (the tree, entering and leaving, the activity
 //   and lock tests, drawing, the layer and button operations),
 //   seq_vyn_main_run.cpp (the update, the proceed test, skip, auto mode, the
-//   holds), seq_vyn_main_input.cpp (mouse, keys and the scene's buttons)
+//   holds), seq_vyn_main_input.cpp (mouse, keys and the scene's buttons),
+//   seq_vyn_main_commands.cpp (the line, the speaker, the face and the choice
+//   menu, as the script's built-ins set them), seq_vyn_main_reset.cpp (the resets)
 // A layout or module record the data lacks leaves its window or buttons out;
 // the scene then runs without them.
 #pragma once
@@ -107,6 +109,28 @@ public:
     // Stops a running BG transit and hides its layer; whether one ran.
     virtual bool EndBGTransit();
     virtual bool IsSkippingFrame() const { return m_SkippingFrame; }
+    // The line into the message window, ending in a click wait; the script's
+    // hiding of the windows ends with it.
+    virtual void SetMessageText(const GxWString& text, bool readFlag, bool ignoreKinsoku,
+                                bool disableAutoNewline);
+    // The text and the speaker cleared.
+    virtual void ClearMessage();
+    // The speaker and the character the face follows (the speaker when
+    // syncName is empty). Mode 0 or no name: no plate; 1 the name as text;
+    // 2 the name's image from the name folder, no plate without one; 3 the
+    // image, else the text; other modes keep the windows as they are.
+    virtual void SetName(const GxWString& charName, const GxWString& syncName, int32_t nameMode);
+    // The face window shows the faces that match the standing picture of the
+    // speaker's character; the mode's bit 2 keeps the face for a speaker
+    // without a character, bit 4 for a standing picture that shows nothing.
+    virtual void SyncFace(int32_t faceSyncMode);
+    // Places, fills and slides in the buttons of the visible choices, above
+    // the message window; no visible choice: no menu.
+    virtual void OpenSelectMenu();
+    // The choice (1-10) taken: the buttons slide out, the choice is noted in
+    // the permanent data, its label is jumped to or called and the menu is
+    // reset. An index outside 1-10 is reported and ignored.
+    virtual void DecideSelect(int32_t index);
     // The name plate at its with-face or without-face position.
     void UpdateNameWindowPos() override;
     // The widget of that local name among the message window's children, else

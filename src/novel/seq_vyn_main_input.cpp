@@ -158,6 +158,8 @@ int32_t SeqVynMain::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
         ChangeTo(u"SeqConfig");
     } else if (name == u"btn_hide") {
         HideWindowsByPlayer();
+    } else if (name == kGxNovelSelectButtonName) {
+        DecideSelect(sender->GetTaskLocalIndex());
     } else {
         return 0;
     }

@@ -1,15 +1,19 @@
 // The main novel scene drawn on the graphics device through its render lists
 // and read back: a typed line, then the same frame with the windows hidden by
-// the player.
+// the player; the background rule wipe half-way; the save thumbnail.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/fonts.h"
+#include "core/frame_render_targets.h"
 #include "core/ui_manage.h"
 #include "core/user_config_base.h"
+#include "foundation/byte_order.h"
 #include "graphics/gdi_font_map.h"
+#include "graphics/image_file.h"
 #include "novel/seq_vyn_main.h"
 #include "novel/vyn_test_fixture.h"
 #include "support/ui/ui_readback_fixture.h"
@@ -92,6 +96,64 @@ TEST_F(SeqVynMainReadbackTest, ATypedLineShowsUntilThePlayerHidesTheWindows) {
     DrawScene();
     EXPECT_GT(LitIn(10, 20, 80, 70), 20) << "the click shows them again";
     EXPECT_TRUE(window->IsClickWaiting()) << "and does nothing else";
+}
+
+}  // namespace
+
+namespace {
+
+class SeqVynMainCaptureTest : public SeqVynMainReadbackTest {
+protected:
+    void SetUp() override {
+        SeqVynMainReadbackTest::SetUp();
+        ASSERT_TRUE(GxCreateFrameRenderTargets());
+        m_World.core.SetSceneRender(&GxGetFrameRenderTargets());
+    }
+    void TearDown() override {
+        m_World.core.SetSceneRender(&m_World.render);
+        GxReleaseFrameRenderTargets();
+        SeqVynMainReadbackTest::TearDown();
+    }
+    GxTaskLayer* Layer(const GxWChar* name) const {
+        return dynamic_cast<GxTaskLayer*>(m_World.manager->FindTaskByName(name));
+    }
+};
+
+TEST_F(SeqVynMainCaptureTest, TheRuleWipeHalfWayShowsTheOldSceneWhereTheRuleIsBright) {
+    // The rule: black in the left half of the screen, white in the right.
+    m_Game.Write("cg/tr/.folder", "");
+    std::vector<uint32_t> rule(size_t{1280} * 720);
+    for (size_t i = 0; i < rule.size(); ++i) rule[i] = (i % 1280) < 160 ? 0xFF000000u : 0xFFFFFFFFu;
+    ASSERT_EQ(GxSavePngFile(u"cg/tr/half.png", 1280, 720, rule.data()), 1);
+    GxTaskLayer* background = Layer(kVynBGLayerName);
+    background->LoadSolidColor(0xFFFF0000u, 0);
+    ASSERT_TRUE(m_Novel->CaptureSceneForBGTransit());
+    m_Novel->StartBGTransit(u"", u"cg/tr/half.png", 1000, false);
+    background->LoadSolidColor(0xFF00FF00u, 0);
+    m_World.manager->UpdateAll(0, 500000);
+    ASSERT_TRUE(m_Novel->IsBGTransiting());
+
+    DrawScene();
+    EXPECT_EQ(At(60, 150) & 0xFFFFFFu, 0x00FF00u) << "the dark rule: the new background already";
+    EXPECT_EQ(At(260, 150) & 0xFFFFFFu, 0xFF0000u) << "the bright rule: still the old scene";
+
+    m_World.manager->UpdateAll(0, 500000);
+    EXPECT_FALSE(m_Novel->IsBGTransiting());
+    DrawScene();
+    EXPECT_EQ(At(260, 150) & 0xFFFFFFu, 0x00FF00u) << "the wipe is over";
+}
+
+TEST_F(SeqVynMainCaptureTest, TheThumbnailShowsTheKnockoutOverlayTheScreenDoesNot) {
+    Layer(kVynBGLayerName)->LoadSolidColor(0xFFFF0000u, 0);
+    GxTaskLayer* knockout = Layer(kVynBGWLayerName);
+    knockout->LoadSolidColor(0xFF0000FFu, 0);
+    m_Novel->CaptureThumbnail();
+    EXPECT_FALSE(knockout->IsVisible());
+    GxBinBuffer& thumbnail = GxGetFrameRenderTargets().GetThumbnail();
+    ASSERT_EQ(thumbnail.GetSize(), 160u * 90u * 4u);
+    EXPECT_EQ(GxLoadLE<uint32_t>(thumbnail.GetData() + (45 * 160 + 150) * 4), 0xFF0000FFu);
+    DrawScene();
+    EXPECT_EQ(At(60, 150) & 0xFFFFFFu, 0xFF0000u);
 }
 
 }  // namespace

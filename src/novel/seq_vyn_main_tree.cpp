@@ -44,6 +44,14 @@ bool IsWindowName(const GxWString& name) {
     return name == kGxNovelMessageWindowName || name == kGxNovelNameWindowName;
 }
 
+// The scene drawn into the scene-transition target, with the target's memory
+// copy brought up to date: the rule wipe and the thumbnail read the pixels there.
+void CaptureReadableScene() {
+    GxCore::GetInstance()->CaptureSceneForTransit();
+    if (GxTexture* target = GxGetFrameRenderTargets().GetTarget(GxFrameRenderTargets::kSceneTransit))
+        target->TransferRenderTargetToMemory();
+}
+
 }  // namespace
 
 SeqVynMain::SeqVynMain(GxTaskBase* parent) : GxSeqTransitBase(parent, kGxNovelSceneName) {
@@ -218,7 +226,7 @@ GxTaskUIBase* SeqVynMain::MessageWindowChild(const GxWChar* localName) const {
 }
 
 bool SeqVynMain::CaptureSceneForBGTransit() {
-    GxCore::GetInstance()->CaptureSceneForTransit();
+    CaptureReadableScene();
     return true;
 }
 
@@ -309,7 +317,7 @@ bool SeqVynMain::QuickSave() {
 void SeqVynMain::CaptureThumbnail() {
     ShowBGWLayer();
     ShowStandSubLayers();
-    GxCore::GetInstance()->CaptureSceneForTransit();
+    CaptureReadableScene();
     HideBGWLayer();
     HideStandSubLayers();
     GxCaptureThumbnail();

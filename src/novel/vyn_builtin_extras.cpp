@@ -3,12 +3,11 @@
 // tutorial pages with the window that shows them ("TUTO").
 #include "core/core.h"
 #include "core/core_lookups.h"
-#include "core/file_name_lookups.h"
 #include "core/system_config.h"
 #include "core/system_overlay.h"
 #include "core/task_manage.h"
-#include "novel/vyn_builtin_internal.h"
 #include "novel/vyn_core.h"
+#include "novel/vyn_presentation.h"
 #include "novel/vyn_records.h"
 #include "novel/vyn_services.h"
 
@@ -122,9 +121,9 @@ bool VynBuiltin::Builtin_TUTO_ADDPAGE(const GxWString& name, int32_t /*index*/, 
     GxWString path;
     if (call.Given(1)) {
         const GxSystemConfig& config = GetCoreOrInstance()->GetSystemConfigOrDefaults();
-        path = config.m_DirBG + call.Arg(1).ToStr();
         // The page stays, without a picture, when the missing picture stops the script.
-        if (!GxResolveImageFileName(path) && config.m_ErrorStopNotFound_BG)
+        if (!VynResolveResource(VynResourceKind::BG, config.m_DirBG, call.Arg(1).ToStr(), &path) &&
+            config.m_ErrorStopNotFound_BG)
             return call.Fail(u"图像文件未找到");
     }
     ReadPlace(call, 2, &place);

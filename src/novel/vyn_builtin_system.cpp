@@ -13,7 +13,7 @@
 #include "foundation/digest.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
-#include "novel/vyn_builtin_internal.h"
+#include "novel/vyn_presentation.h"
 #include "novel/vyn_core.h"
 #include "novel/vyn_embedded_image.h"
 #include "novel/vyn_records.h"

@@ -16,10 +16,14 @@
 
 namespace {
 
-// The novel built-ins in registration order; each built-in issue adds its rows.
 using B = VynBuiltin;
+
+// The novel built-ins in registration order.
 // clang-format off
-constexpr GxKivBuiltinEntry<B> kBuiltinTable[] = {
+constexpr GxKivBuiltinEntry<VynBuiltin> kBuiltinTable[] = {
+    {u"Print", &B::Builtin_Print},
+    {u"Debug", &B::Builtin_Debug},
+    // game data and system, choice and dialog
     {u"GetSystemConfig", &B::Builtin_GetSystemConfig},
     {u"SetSystemConfig", &B::Builtin_SetSystemConfig},
     {u"GetSaveDir", &B::Builtin_GetSaveDir},
@@ -31,6 +35,7 @@ constexpr GxKivBuiltinEntry<B> kBuiltinTable[] = {
     {u"GetPrevSeqParam1", &B::Builtin_GetPrevSeqParam1},
     {u"GetDebugModeFlag", &B::Builtin_GetDebugModeFlag},
     {u"GetSystemSignature", &B::Builtin_GetSystemSignature},
+    {u"GetLastSelect", &B::Builtin_GetLastSelect},
     {u"GetDialogResult", &B::Builtin_GetDialogResult},
     {u"GetReplayMode", &B::Builtin_GetReplayMode},
     {u"GetPassedLabel", &B::Builtin_GetPassedLabel},
@@ -40,6 +45,48 @@ constexpr GxKivBuiltinEntry<B> kBuiltinTable[] = {
     {u"GetGameDataOption", &B::Builtin_GetGameDataOption},
     {u"AutoSave", &B::Builtin_AutoSave},
     {u"DLG", &B::Builtin_DLG},
+    // message
+    {u"MSG", &B::Builtin_MSG},
+    {u"MSGN", &B::Builtin_MSGN},
+    {u"MSG.SHOW", &B::Builtin_MSG_SHOW},
+    {u"MSG.HIDE", &B::Builtin_MSG_HIDE},
+    {u"MSG.CLEAR", &B::Builtin_MSG_CLEAR},
+    {u"MSG.POS", &B::Builtin_MSG_POS},
+    {u"MSG.ORDER", &B::Builtin_MSG_ORDER},
+    {u"MSG.IMG", &B::Builtin_MSG_IMG},
+    {u"TEXT", &B::Builtin_TEXT},
+    {u"NOTICE.SYS", &B::Builtin_NOTICE_SYS},
+    {u"NOTICE.USER", &B::Builtin_NOTICE_USER},
+    {u"NAME.MODE", &B::Builtin_NAME_MODE},
+    {u"NAME.POS_NOFACE", &B::Builtin_NAME_POS_NOFACE},
+    {u"NAME.POS_WITHFACE", &B::Builtin_NAME_POS_WITHFACE},
+    {u"NAME.ORDER", &B::Builtin_NAME_ORDER},
+    // sound
+    {u"BGM", &B::Builtin_BGM},
+    {u"BGM.WA", &B::Builtin_BGM_WA},
+    {u"BGV", &B::Builtin_BGV},
+    {u"BGV.WA", &B::Builtin_BGV_WA},
+    {u"SE", &B::Builtin_SE_0},
+    {u"SE_0", &B::Builtin_SE_0},
+    {u"SE_1", &B::Builtin_SE_1},
+    {u"SE_2", &B::Builtin_SE_2},
+    {u"SE_3", &B::Builtin_SE_3},
+    {u"SE.WA", &B::Builtin_SE_WA},
+    {u"VO", &B::Builtin_VO_0},
+    {u"VO_0", &B::Builtin_VO_0},
+    {u"VO_1", &B::Builtin_VO_1},
+    {u"VO_2", &B::Builtin_VO_2},
+    {u"VO_3", &B::Builtin_VO_3},
+    {u"VO.WA", &B::Builtin_VO_WA},
+    // choice, wait, replay, gallery, tutorial, game data
+    {u"SEL", &B::Builtin_SEL},
+    {u"SEL.GO", &B::Builtin_SEL_GO},
+    {u"SEL.GOSUB", &B::Builtin_SEL_GOSUB},
+    {u"SEL.VISIBLE", &B::Builtin_SEL_VISIBLE},
+    {u"SEL.ENABLE", &B::Builtin_SEL_ENABLE},
+    {u"SEL.CANCEL", &B::Builtin_SEL_CANCEL},
+    {u"SEL.HASH", &B::Builtin_SEL_HASH},
+    {u"SEL.HELP", &B::Builtin_SEL_HELP},
     {u"WA.CLICK", &B::Builtin_WA_CLICK},
     {u"WA.TIME", &B::Builtin_WA_TIME},
     {u"WA.LAYER", &B::Builtin_WA_LAYER},

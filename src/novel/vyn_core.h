@@ -60,8 +60,17 @@ public:
     GxKivBuiltinSignature Builtin_GetExtraOption;
     GxKivBuiltinSignature Builtin_JumpToTitle;
     // Choices and dialogs (vyn_builtin_select.cpp).
+    GxKivBuiltinSignature Builtin_GetLastSelect;
     GxKivBuiltinSignature Builtin_GetDialogResult;
     GxKivBuiltinSignature Builtin_DLG;
+    GxKivBuiltinSignature Builtin_SEL;
+    GxKivBuiltinSignature Builtin_SEL_GO;
+    GxKivBuiltinSignature Builtin_SEL_GOSUB;
+    GxKivBuiltinSignature Builtin_SEL_VISIBLE;
+    GxKivBuiltinSignature Builtin_SEL_ENABLE;
+    GxKivBuiltinSignature Builtin_SEL_CANCEL;
+    GxKivBuiltinSignature Builtin_SEL_HASH;
+    GxKivBuiltinSignature Builtin_SEL_HELP;
     // Replay, gallery and tutorial (vyn_builtin_extras.cpp).
     GxKivBuiltinSignature Builtin_RP_SET;
     GxKivBuiltinSignature Builtin_RP_UNSET;
@@ -78,6 +87,41 @@ public:
     GxKivBuiltinSignature Builtin_WA_CLICK;
     GxKivBuiltinSignature Builtin_WA_TIME;
     GxKivBuiltinSignature Builtin_WA_LAYER;
+
+    // ---- Message built-ins (vyn_builtin_message.cpp)
+    GxKivBuiltinSignature Builtin_Print;
+    GxKivBuiltinSignature Builtin_Debug;
+    GxKivBuiltinSignature Builtin_MSG;
+    GxKivBuiltinSignature Builtin_MSGN;
+    GxKivBuiltinSignature Builtin_MSG_SHOW;
+    GxKivBuiltinSignature Builtin_MSG_HIDE;
+    GxKivBuiltinSignature Builtin_MSG_CLEAR;
+    GxKivBuiltinSignature Builtin_MSG_POS;
+    GxKivBuiltinSignature Builtin_MSG_ORDER;
+    GxKivBuiltinSignature Builtin_MSG_IMG;
+    GxKivBuiltinSignature Builtin_TEXT;
+    GxKivBuiltinSignature Builtin_NOTICE_SYS;
+    GxKivBuiltinSignature Builtin_NOTICE_USER;
+    GxKivBuiltinSignature Builtin_NAME_MODE;
+    GxKivBuiltinSignature Builtin_NAME_POS_NOFACE;
+    GxKivBuiltinSignature Builtin_NAME_POS_WITHFACE;
+    GxKivBuiltinSignature Builtin_NAME_ORDER;
+
+    // ---- Sound built-ins (vyn_builtin_sound.cpp)
+    GxKivBuiltinSignature Builtin_BGM;
+    GxKivBuiltinSignature Builtin_BGM_WA;
+    GxKivBuiltinSignature Builtin_BGV;
+    GxKivBuiltinSignature Builtin_BGV_WA;
+    GxKivBuiltinSignature Builtin_SE_0;
+    GxKivBuiltinSignature Builtin_SE_1;
+    GxKivBuiltinSignature Builtin_SE_2;
+    GxKivBuiltinSignature Builtin_SE_3;
+    GxKivBuiltinSignature Builtin_SE_WA;
+    GxKivBuiltinSignature Builtin_VO_0;
+    GxKivBuiltinSignature Builtin_VO_1;
+    GxKivBuiltinSignature Builtin_VO_2;
+    GxKivBuiltinSignature Builtin_VO_3;
+    GxKivBuiltinSignature Builtin_VO_WA;
 
 private:
     GxCore* m_Core;

@@ -56,7 +56,14 @@ TEST_F(VynCoreTest, TheModuleCoreMakesItsBuiltinsAndScenes) {
     GxKivFunctionBinder* binder = GxGetKivSystem().GetBinder();
     const size_t before = binder->GetFunctions().size();
     core->RegisterBuiltins(binder);
-    EXPECT_EQ(binder->GetFunctions().size(), before + VynBuiltin::GetTable().size());
+    // The novel set's own "Print" and "Debug" take the default ones' places.
+    size_t replaced = 0;
+    for (const char16_t* name : VynBuiltin::GetReplacedNames()) {
+        for (const GxKivBuiltinEntry<VynBuiltin>& entry : VynBuiltin::GetTable())
+            replaced += GxWStringView(entry.name) == name ? 1 : 0;
+    }
+    EXPECT_EQ(replaced, 2u);
+    EXPECT_EQ(binder->GetFunctions().size(), before + VynBuiltin::GetTable().size() - replaced);
     for (const char16_t* name : VynBuiltin::GetReplacedNames()) {
         GxWString lower = name;
         for (GxWChar& c : lower) c = static_cast<GxWChar>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);

@@ -1,7 +1,8 @@
 // Test helpers of the novel module (header only):
 //   VynFakeGameData  - the story state with plain public members
+//   VynFakePerman    - the read lines and taken choices as plain sets
 //   VynFakeSound     - a sound front that notes each call and answers from its flags
-//   VynTestWidget    - a fake widget; the button types carry the push-sound flag
+//   VynTestWidget    - a fake text widget; the button types carry the push-sound flag
 //   VynSceneFixture  - a game folder with the fixture UI and character tables,
 //                      a core with fake widgets and the system overlay, the
 //                      fakes installed as the module's services, and the
@@ -12,6 +13,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "support/foundation/game_folder.h"
 #include "support/foundation/log_capture.h"
 #include "ui/ui_message_window.h"
+#include "ui/ui_text_box.h"
 
 class VynFakeGameData : public VynGameDataBase {
 public:
@@ -31,19 +34,66 @@ public:
     void SetHolds(const GxUserDataHolds& holds) override { m_Holds = holds; }
     bool IsSelecting() const override { return m_Selecting; }
     bool IsWindowHiddenByCommand() const override { return m_HiddenByCommand; }
-    void SetWindowHiddenByCommand(bool hidden) override { m_HiddenByCommand = hidden; }
     bool IsReplayMode() const override { return m_ReplayMode; }
     void SetRestoreSequence(const GxWString& name) override { m_RestoreSequence = name; }
     void GetNameWindowPos(bool withFace, int32_t* x, int32_t* y) const override {
-        *x = withFace ? 264 : 8;
-        *y = withFace ? 530 : 510;
+        *x = m_NamePos[withFace ? 2 : 0];
+        *y = m_NamePos[withFace ? 3 : 1];
     }
-    void ClearSpeaker() override { ++m_SpeakerClears; }
+    void ClearSpeaker() override {
+        ++m_SpeakerClears;
+        m_SpeakerName.clear();
+        m_SpeakerSyncName.clear();
+    }
     bool WriteGameData(bool binary, const GxWString& path) override {
         m_Writes.push_back((binary ? u"binary " : u"text ") + path);
         return true;
     }
 
+    void SetSpeaker(const GxWString& name, const GxWString& syncName) override {
+        m_SpeakerName = name;
+        m_SpeakerSyncName = syncName;
+    }
+    GxWString GetSpeakerName() const override { return m_SpeakerName; }
+    GxWString GetSpeakerSyncName() const override { return m_SpeakerSyncName; }
+    int32_t GetNameIdentifyMode() const override { return m_NameIdentifyMode; }
+    void SetNameIdentifyMode(int32_t mode) override { m_NameIdentifyMode = mode; }
+    bool IsIgnoreKinsoku() const override { return m_IgnoreKinsoku; }
+    int32_t GetFaceSyncMode() const override { return m_FaceSyncMode; }
+    void SetWindowHiddenByCommand(bool hidden) override { m_HiddenByCommand = hidden; }
+    void SetNameWindowPos(bool withFace, const int32_t* x, const int32_t* y) override {
+        if (x) m_NamePos[withFace ? 2 : 0] = *x;
+        if (y) m_NamePos[withFace ? 3 : 1] = *y;
+    }
+    void AddMessageLog(const GxWString& name, const GxWString& message, bool ignoreKinsoku,
+                       bool disableAutoNewline) override {
+        VynLogEntry entry;
+        entry.m_Name = name;
+        entry.m_Message = message;
+        entry.m_IgnoreKinsoku = ignoreKinsoku;
+        entry.m_DisenableAutoNewline = disableAutoNewline;
+        m_Log.push_back(entry);
+    }
+    void AddUserNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
+                       uint32_t argb) override {
+        m_UserNotices.push_back({text, iconName, iconAlign, argb});
+    }
+    std::vector<VynSelectItem> GetSelectMenuItems() const override { return m_SelectItems; }
+    GxWString GetSelectHash() const override { return m_SelectHash; }
+    void SetSelectState(bool selecting, int32_t lastSelectNum) override {
+        m_Selecting = selecting;
+        m_LastSelectNum = lastSelectNum;
+    }
+    void ResetSelectMenu() override {
+        ++m_SelectResets;
+        for (VynSelectItem& item : m_SelectItems) item = VynSelectItem();
+        m_Selecting = false;
+        m_SelectHash.clear();
+    }
+    void SetSelectMenuItems(const std::vector<VynSelectItem>& items) override { m_SelectItems = items; }
+    void SetSelectHash(const GxWString& hash) override { m_SelectHash = hash; }
+    void SetCancelSelectNum(int32_t item) override { m_CancelSelectNum = item; }
+    int32_t GetLastSelectNum() const override { return m_LastSelectNum; }
     int32_t GetMessageLogCount() const override { return static_cast<int32_t>(m_Log.size()); }
     bool GetMessageLog(int32_t index, VynLogEntry* entry) const override {
         if (index < 0 || index >= GetMessageLogCount()) return false;
@@ -51,14 +101,48 @@ public:
         return true;
     }
 
+    struct Notice {
+        GxWString m_Text;
+        GxWString m_Icon;
+        int32_t m_Align;
+        uint32_t m_Color;
+    };
+
     GxUserDataHolds m_Holds;
-    std::vector<VynLogEntry> m_Log;
     bool m_Selecting = false;
+    int32_t m_LastSelectNum = -1;
+    GxWString m_SpeakerName;
+    GxWString m_SpeakerSyncName;
+    int32_t m_NameIdentifyMode = 0;
+    bool m_IgnoreKinsoku = false;
+    int32_t m_FaceSyncMode = 0;
+    int32_t m_NamePos[4] = {8, 510, 264, 530};  // without face x, y; with face x, y
+    std::vector<VynLogEntry> m_Log;
+    std::vector<Notice> m_UserNotices;
+    std::vector<VynSelectItem> m_SelectItems = std::vector<VynSelectItem>(11);
+    GxWString m_SelectHash;
+    int32_t m_CancelSelectNum = 0;
+    int32_t m_SelectResets = 0;
     bool m_HiddenByCommand = false;
     bool m_ReplayMode = false;
     GxWString m_RestoreSequence;
     std::vector<GxWString> m_Writes;
     int32_t m_SpeakerClears = 0;
+};
+
+class VynFakePerman : public VynPermanentDataBase {
+public:
+    bool IsReadMessageFlag(const GxWString& script, int32_t bit) const override {
+        return m_Read.count({script, bit}) != 0;
+    }
+    void SetReadMessageFlag(const GxWString& script, int32_t bit) override { m_Read.insert({script, bit}); }
+    bool IsSelectedMenuFlag(const GxWString& key, int32_t item) const override {
+        return m_Selected.count({key, item}) != 0;
+    }
+    void SetSelectedMenuFlag(const GxWString& key, int32_t item) override { m_Selected.insert({key, item}); }
+
+    std::set<std::pair<GxWString, int32_t>> m_Read;
+    std::set<std::pair<GxWString, int32_t>> m_Selected;
 };
 
 class VynFakeSound : public VynSoundBase {
@@ -73,13 +157,40 @@ public:
     void StopAllVoiceTracks() override { Note("StopAllVoice"); }
     void FadeOutVoiceTracks(int32_t fade) override { Note("FadeOutVoice " + std::to_string(fade)); }
     void StopAllMovies() override { Note("StopAllMovies"); }
-    void PlayVoiceTrackUnrecorded(int32_t track, int32_t charID, const GxWString& path) override {
-        Note("PlayUnrecorded " + std::to_string(track) + " " + std::to_string(charID) + " " +
-             GxWideToUtf8(path));
-    }
     bool ReplayVoiceTrack(int32_t track) override {
         Note("Replay " + std::to_string(track));
         return true;
+    }
+    bool PlayBGM(const GxWString& path, int32_t loop, uint32_t start, int32_t fadeIn, uint32_t loopPos,
+                 bool skipIfSame) override {
+        Note("PlayBGM " + GxWideToUtf8(path) + " " +
+             Numbers({loop, int64_t{start}, fadeIn, int64_t{loopPos}}) + (skipIfSame ? " same" : ""));
+        return true;
+    }
+    bool PlayBGV(const GxWString& path, int32_t loop, uint32_t start, int32_t fadeIn,
+                 uint32_t loopPos) override {
+        Note("PlayBGV " + GxWideToUtf8(path) + " " +
+             Numbers({loop, int64_t{start}, fadeIn, int64_t{loopPos}}));
+        return true;
+    }
+    bool PlaySETrack(int32_t track, const GxWString& path, int32_t loop, uint32_t start, int32_t fadeIn,
+                     uint32_t loopPos) override {
+        Note("PlaySE " + std::to_string(track) + " " + GxWideToUtf8(path) + " " +
+             Numbers({loop, int64_t{start}, fadeIn, int64_t{loopPos}}));
+        return true;
+    }
+    void StopSETrack(int32_t track, int32_t fadeOut) override {
+        Note("StopSE " + std::to_string(track) + " " + std::to_string(fadeOut));
+    }
+    bool PlayVoiceTrack(int32_t track, int32_t charID, const GxWString& path, bool recordOnly) override {
+        Note("PlayVoice " + std::to_string(track) + " " + std::to_string(charID) + " " + GxWideToUtf8(path) +
+             (recordOnly ? " record" : ""));
+        return true;
+    }
+    void StopVoiceTrack(int32_t track) override { Note("StopVoice " + std::to_string(track)); }
+    void PlayVoiceTrackUnrecorded(int32_t track, int32_t charID, const GxWString& path) override {
+        Note("PlayUnrecorded " + std::to_string(track) + " " + std::to_string(charID) + " " +
+             GxWideToUtf8(path));
     }
 
     bool m_BGM = false;
@@ -90,6 +201,11 @@ public:
 
 private:
     void Note(const std::string& call) { m_Calls.push_back(call); }
+    static std::string Numbers(std::initializer_list<int64_t> numbers) {
+        std::string text;
+        for (int64_t n : numbers) text += (text.empty() ? "" : " ") + std::to_string(n);
+        return text;
+    }
 };
 
 // The game data the core keeps: only its voice records are read here.
@@ -103,7 +219,8 @@ inline GxTaskUIBase* VynCreateMessageWindow(GxTaskFolder* parent, const GxWChar*
     return new GxTaskUIMessageWindowFx(parent, taskName, localName, localIndex);
 }
 
-class VynTestWidget : public GxFakeWidget {
+// Text widgets hold a text style, as the choice buttons do.
+class VynTestWidget : public GxFakeWidget, public GxUITextBoxStyled {
 public:
     VynTestWidget(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName, int32_t localIndex,
                   bool pushSound)
@@ -209,7 +326,7 @@ inline void VynRegisterTestWidgets(GxUIWidgetFactory& factory) {
 class VynSceneFixture : public ::testing::Test {
 protected:
     VynSceneFixture() {
-        m_Previous = VynSetServices({&m_Data, &m_Sound});
+        m_Previous = VynSetServices({&m_Data, &m_Sound, &m_Perman});
         m_World.core.SetUserData(std::make_unique<VynTestUserData>());
     }
     ~VynSceneFixture() override {
@@ -255,6 +372,7 @@ protected:
     GxUITestWorld m_World;
     VynFakeGameData m_Data;
     VynFakeSound m_Sound;
+    VynFakePerman m_Perman;
     GxTestCalls m_OverlayCalls;
     GxFakeOverlay* m_Overlay = nullptr;
     SeqVynMain* m_Scene = nullptr;

@@ -12,12 +12,11 @@ GxKivSystem::~GxKivSystem() {
     Term();
 }
 
-void GxKivSystem::Init(GxCore*) {
+void GxKivSystem::Init(GxCore* core, WorkerFactory makeWorker) {
     Term();
-    // The core is for the novel module's worker, which takes this plain
-    // worker's place once that module exists; the plain one needs none.
     m_Kiv = std::make_unique<GxKivEx>();
-    m_Worker = std::make_unique<GxKivWorker>(*m_Kiv, u"MAIN_WORKER");
+    const GxWString name = u"MAIN_WORKER";
+    m_Worker = makeWorker ? makeWorker(*m_Kiv, name, core) : std::make_unique<GxKivWorker>(*m_Kiv, name);
     m_BuiltinDefault = std::make_unique<GxKivBuiltinDefault>();
     m_Binder = std::make_unique<GxKivFunctionBinder>();
     m_BuiltinDefault->Register(*m_Binder);

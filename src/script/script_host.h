@@ -26,10 +26,15 @@ public:
     GxKivSystem(const GxKivSystem&) = delete;
     GxKivSystem& operator=(const GxKivSystem&) = delete;
 
+    // Makes the one worker, with the core it works for; the novel module's
+    // worker runs the story's text lines.
+    using WorkerFactory = std::unique_ptr<GxKivWorker> (*)(GxKiv& kiv, const GxWString& name, GxCore* core);
+
     // Drops any earlier system, then creates an empty interpreter, the worker
-    // "MAIN_WORKER" and a binder holding the default built-ins. The module
-    // cores add their built-ins after the image is loaded.
-    void Init(GxCore* core);
+    // "MAIN_WORKER" (by the factory, else a plain worker) and a binder holding
+    // the default built-ins. The module cores add their built-ins after the
+    // image is loaded.
+    void Init(GxCore* core, WorkerFactory makeWorker = nullptr);
     // Deletes the binder (with every bound built-in), the default set, the
     // worker and the interpreter, in this order; all four are null after.
     void Term();
@@ -55,8 +60,8 @@ private:
 
 GxKivSystem& GxGetKivSystem();
 
-inline void GxKivSystemInit(GxCore* core) {
-    GxGetKivSystem().Init(core);
+inline void GxKivSystemInit(GxCore* core, GxKivSystem::WorkerFactory makeWorker = nullptr) {
+    GxGetKivSystem().Init(core, makeWorker);
 }
 inline void GxKivSystemTerm() {
     GxGetKivSystem().Term();

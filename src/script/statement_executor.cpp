@@ -143,6 +143,8 @@ bool StatementRunner::Run() {
                 return RunExpression(true);
 
             case K::UnknownText:
+                if (bool goOn = false; m_Worker.StepUnknownText(m_Binder, m_Frame, m_Script, token, &goOn))
+                    return goOn;
                 p.NextLine(m_Script);
                 m_Kiv.Warning(m_ScriptName, p.m_Line, u"不明な単語を発見。スキップされます[%s]",
                               token.GetStr());
@@ -152,6 +154,8 @@ bool StatementRunner::Run() {
                 p.NextToken(m_Script);
                 break;
             case K::Text:
+                if (bool goOn = false; m_Worker.StepTextToken(m_Binder, m_Frame, m_Script, token, &goOn))
+                    return goOn;
                 m_Kiv.Message(u"%s", token.GetStr());
                 p.NextToken(m_Script);
                 break;
@@ -199,7 +203,7 @@ bool StatementRunner::Run() {
                 return m_Worker.IsRunning();
 
             default:
-                Fail(p.m_Line, u"処理できないトークンです[%s]\n", token.GetDescription());
+                Fail(p.m_Line, m_Worker.GetUnhandledTokenMessage(), token.GetDescription());
                 return false;
         }
         if (m_Kiv.GetErrorFlag()) return false;

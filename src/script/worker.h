@@ -25,6 +25,8 @@
 class GxContentReaderBase;
 class GxContentWriterBase;
 class GxKivFunctionBinder;
+class GxKivScript;
+class GxKivToken;
 
 class GxKivWorker {
 public:
@@ -94,6 +96,22 @@ public:
     // (statement_executor.cpp). True while the script can go on; false when
     // it has ended, after an error that stopped it, or when nothing could run.
     virtual bool Step(GxKivFunctionBinder* binder);
+
+    // ---- The statement executor's hooks, through which a worker gives two
+    // token kinds a meaning of its own. Each is called with the top frame
+    // standing on the token; true when it handled the token, with *goOn the
+    // step's result (the step then ends). The plain worker handles neither:
+    // a text token goes to the debug log and an unrecognised word skips its line.
+    virtual bool StepTextToken(GxKivFunctionBinder* /*binder*/, GxKivExecStackElement& /*frame*/,
+                               const GxKivScript& /*script*/, const GxKivToken& /*token*/, bool* /*goOn*/) {
+        return false;
+    }
+    virtual bool StepUnknownText(GxKivFunctionBinder* /*binder*/, GxKivExecStackElement& /*frame*/,
+                                 const GxKivScript& /*script*/, const GxKivToken& /*token*/, bool* /*goOn*/) {
+        return false;
+    }
+    // The report of a token that cannot begin a statement; its %s is the token's description.
+    virtual GxWStringView GetUnhandledTokenMessage() const { return u"処理できないトークンです[%s]\n"; }
 
     // ---- Queries; a null element means the top of the exec stack
     bool IsRunning() const { return !m_ExecStack.empty(); }
