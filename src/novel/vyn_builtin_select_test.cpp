@@ -16,6 +16,11 @@ protected:
         auto* folder = TaskAs<GxTaskFolder>(u"$SELECT:SeqVynMain");
         return dynamic_cast<GxTaskUIBase*>(folder->FindTaskLocal(u"btn_select", i));
     }
+    // The choice taken, then the frames in which its buttons slide out and the script goes on.
+    void Decide(int32_t item) {
+        m_Scene->DecideSelect(item);
+        for (int32_t i = 0; i < 100; ++i) Frame();
+    }
     // The choice buttons shown, by item number.
     std::vector<int32_t> Shown() const {
         std::vector<int32_t> shown;
@@ -41,8 +46,7 @@ TEST_F(VynBuiltinSelectTest, SelFillsTheTextsHidesTheRestAndOpensTheMenu) {
     EXPECT_EQ(m_Data.m_SelectHash, u"main:2") << "the script and the statement's line";
     EXPECT_TRUE(Var(u"r").IsNull()) << "the open menu holds the script";
 
-    m_Scene->DecideSelect(2);
-    Frame();
+    Decide(2);
     EXPECT_EQ(Var(u"r").ToInt(), 2);
     EXPECT_EQ(m_Perman.m_Selected, (std::set<std::pair<GxWString, int32_t>>{{u"main:2", 2}}));
 }
@@ -57,8 +61,7 @@ TEST_F(VynBuiltinSelectTest, AttributesBeforeSelHideItemsAndNameTheMenuKey) {
     EXPECT_FALSE(m_Data.m_SelectItems[2].m_Enable);
     EXPECT_EQ(m_Data.m_CancelSelectNum, 2);
     EXPECT_EQ(m_Data.m_SelectHash, u"menu");
-    m_Scene->DecideSelect(4);
-    Frame();
+    Decide(4);
     EXPECT_EQ(Var(u"r").ToInt(), 4);
     EXPECT_EQ(m_Perman.m_Selected, (std::set<std::pair<GxWString, int32_t>>{{u"menu", 4}}));
 }
@@ -69,14 +72,12 @@ TEST_F(VynBuiltinSelectTest, AGosubChoiceReturnsAfterTheMenuAndAPlainOneGoesOn) 
     Frame();
     EXPECT_TRUE(m_Data.m_SelectItems[1].m_UseGosub);
     EXPECT_EQ(m_Data.m_SelectItems[2].m_Label, u"");
-    m_Scene->DecideSelect(1);
-    Frame();
+    Decide(1);
     EXPECT_EQ(Var(u"s").ToInt(), 7) << "the label ran and the script came back after SEL";
 
     ASSERT_TRUE(Worker()->Start(u"start"));
     Frame();
-    m_Scene->DecideSelect(2);
-    Frame();
+    Decide(2);
     EXPECT_EQ(Var(u"s").ToInt(), 0);
     EXPECT_FALSE(Running());
 }

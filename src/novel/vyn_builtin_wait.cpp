@@ -4,8 +4,8 @@
 #include "core/layer_tree.h"
 #include "core/task_manage.h"
 #include "novel/seq_vyn_main.h"
-#include "novel/vyn_presentation.h"
 #include "novel/vyn_core.h"
+#include "novel/vyn_presentation.h"
 #include "novel/vyn_services.h"
 
 namespace {
