@@ -1,105 +1,93 @@
 #include "app/player_novel.h"
 
+#include <algorithm>
+
+#include "app/player_novel_internal.h"
 #include "core/core.h"
-#include "scenes/savedata/user_data.h"
-#include "scenes/savedata/user_data_perman.h"
 #include "scenes/system/seq_system.h"
 #include "sound/movie/movie_manager.h"
 #include "sound/sound_front.h"
 
-namespace {
-
-// The core's game data record; null before the set-up made it.
-GxUserData* GameData() {
-    return dynamic_cast<GxUserData*>(GxCore::GetInstance()->GetUserData());
-}
-
-GxUserDataPerman* Perman() {
-    return dynamic_cast<GxUserDataPerman*>(GxCore::GetInstance()->GetUserDataPerman());
-}
-
-}  // namespace
-
 GxUserDataHolds GxPlayerNovelGameData::GetHolds() const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     return data ? data->m_Holds : GxUserDataHolds();
 }
 
 void GxPlayerNovelGameData::SetHolds(const GxUserDataHolds& holds) {
-    if (GxUserData* data = GameData()) data->m_Holds = holds;
+    if (GxUserData* data = GxPlayerGameData()) data->m_Holds = holds;
 }
 
 bool GxPlayerNovelGameData::IsSelecting() const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     return data && data->m_IsSelecting;
 }
 
 bool GxPlayerNovelGameData::IsWindowHiddenByCommand() const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     return data && data->m_HideWindowByCommandFlag;
 }
 
 bool GxPlayerNovelGameData::IsReplayMode() const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     return data && data->m_ReplayMode;
 }
 
 void GxPlayerNovelGameData::SetRestoreSequence(const GxWString& name) {
-    if (GxUserData* data = GameData()) data->m_RestoreSequence = name;
+    if (GxUserData* data = GxPlayerGameData()) data->m_RestoreSequence = name;
 }
 
 void GxPlayerNovelGameData::GetNameWindowPos(bool withFace, int32_t* x, int32_t* y) const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     if (!data) return;
     *x = withFace ? data->m_NamewinPos_WithfaceX : data->m_NamewinPos_NofaceX;
     *y = withFace ? data->m_NamewinPos_WithfaceY : data->m_NamewinPos_NofaceY;
 }
 
 void GxPlayerNovelGameData::ClearSpeaker() {
-    GxUserData* data = GameData();
+    GxUserData* data = GxPlayerGameData();
     if (!data) return;
     data->m_MessageCharName.clear();
     data->m_MessageSyncLayerName.clear();
 }
 
 bool GxPlayerNovelGameData::WriteGameData(bool binary, const GxWString& path) {
-    GxUserData* data = GameData();
+    GxUserData* data = GxPlayerGameData();
     return data && data->Write(binary, path);
 }
 
 void GxPlayerNovelGameData::SetSpeaker(const GxWString& name, const GxWString& syncName) {
-    GxUserData* data = GameData();
+    GxUserData* data = GxPlayerGameData();
     if (!data) return;
     data->m_MessageCharName = name;
     data->m_MessageSyncLayerName = syncName;
 }
 
 GxWString GxPlayerNovelGameData::GetSpeakerName() const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     return data ? data->m_MessageCharName : GxWString();
 }
 
 GxWString GxPlayerNovelGameData::GetSpeakerSyncName() const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     return data ? data->m_MessageSyncLayerName : GxWString();
 }
 
 int32_t GxPlayerNovelGameData::GetNameIdentifyMode() const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     return data ? data->m_NameIdentifyMode : 0;
 }
 
 void GxPlayerNovelGameData::SetNameIdentifyMode(int32_t mode) {
-    if (GxUserData* data = GameData()) data->m_NameIdentifyMode = mode;
+    if (GxUserData* data = GxPlayerGameData()) data->m_NameIdentifyMode = mode;
 }
 
 bool GxPlayerNovelGameData::IsIgnoreKinsoku() const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     return data && data->m_IgnoreKinsoku;
 }
 
 int32_t GxPlayerNovelGameData::GetFaceSyncMode() const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     return data ? data->m_FaceSyncMode : 0;
 }
 
@@ -108,11 +96,11 @@ void GxPlayerNovelGameData::SetFaceSyncMode(int32_t mode) {
 }
 
 void GxPlayerNovelGameData::SetWindowHiddenByCommand(bool hidden) {
-    if (GxUserData* data = GameData()) data->m_HideWindowByCommandFlag = hidden;
+    if (GxUserData* data = GxPlayerGameData()) data->m_HideWindowByCommandFlag = hidden;
 }
 
 void GxPlayerNovelGameData::SetNameWindowPos(bool withFace, const int32_t* x, const int32_t* y) {
-    GxUserData* data = GameData();
+    GxUserData* data = GxPlayerGameData();
     if (!data) return;
     if (x) (withFace ? data->m_NamewinPos_WithfaceX : data->m_NamewinPos_NofaceX) = *x;
     if (y) (withFace ? data->m_NamewinPos_WithfaceY : data->m_NamewinPos_NofaceY) = *y;
@@ -120,7 +108,8 @@ void GxPlayerNovelGameData::SetNameWindowPos(bool withFace, const int32_t* x, co
 
 void GxPlayerNovelGameData::AddMessageLog(const GxWString& name, const GxWString& message, bool ignoreKinsoku,
                                           bool disableAutoNewline) {
-    if (GxUserData* data = GameData()) data->AddMessageLog(name, message, ignoreKinsoku, disableAutoNewline);
+    if (GxUserData* data = GxPlayerGameData())
+        data->AddMessageLog(name, message, ignoreKinsoku, disableAutoNewline);
 }
 
 void GxPlayerNovelGameData::AddUserNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
@@ -130,7 +119,7 @@ void GxPlayerNovelGameData::AddUserNotice(const GxWString& text, const GxWString
 
 std::vector<VynSelectItem> GxPlayerNovelGameData::GetSelectMenuItems() const {
     std::vector<VynSelectItem> items;
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     if (!data) return items;
     for (const GxSelectMenuItem& item : data->m_SelectMenuItems) {
         items.push_back({item.m_Text, item.m_Label, item.m_Help, item.m_IconName, item.m_Enable,
@@ -140,37 +129,89 @@ std::vector<VynSelectItem> GxPlayerNovelGameData::GetSelectMenuItems() const {
 }
 
 GxWString GxPlayerNovelGameData::GetSelectHash() const {
-    const GxUserData* data = GameData();
+    const GxUserData* data = GxPlayerGameData();
     return data ? data->m_SelectHash : GxWString();
 }
 
 void GxPlayerNovelGameData::SetSelectState(bool selecting, int32_t lastSelectNum) {
-    GxUserData* data = GameData();
+    GxUserData* data = GxPlayerGameData();
     if (!data) return;
     data->m_IsSelecting = selecting;
     data->m_LastSelectNum = lastSelectNum;
 }
 
 void GxPlayerNovelGameData::ResetSelectMenu() {
-    if (GxUserData* data = GameData()) data->ResetSelectMenu();
+    if (GxUserData* data = GxPlayerGameData()) data->ResetSelectMenu();
+}
+
+void GxPlayerNovelGameData::SetSelectMenuItems(const std::vector<VynSelectItem>& items) {
+    GxUserData* data = GxPlayerGameData();
+    if (!data) return;
+    // The game data keeps as many items as it was made with.
+    const size_t count = std::min(items.size(), data->m_SelectMenuItems.size());
+    for (size_t i = 0; i < count; ++i) {
+        const VynSelectItem& from = items[i];
+        GxSelectMenuItem& to = data->m_SelectMenuItems[i];
+        to.m_Text = from.m_Text;
+        to.m_Label = from.m_Label;
+        to.m_Help = from.m_Help;
+        to.m_IconName = from.m_IconName;
+        to.m_Enable = from.m_Enable;
+        to.m_Visible = from.m_Visible;
+        to.m_BeforeSelected = from.m_BeforeSelected;
+        to.m_UseGosub = from.m_UseGosub;
+    }
+}
+
+void GxPlayerNovelGameData::SetSelectHash(const GxWString& hash) {
+    if (GxUserData* data = GxPlayerGameData()) data->m_SelectHash = hash;
+}
+
+void GxPlayerNovelGameData::SetCancelSelectNum(int32_t item) {
+    if (GxUserData* data = GxPlayerGameData()) data->m_CancelSelectNum = item;
+}
+
+int32_t GxPlayerNovelGameData::GetLastSelectNum() const {
+    const GxUserData* data = GxPlayerGameData();
+    return data ? data->m_LastSelectNum : 0;
+}
+
+int32_t GxPlayerNovelGameData::GetMessageLogCount() const {
+    const GxUserData* data = GxPlayerGameData();
+    return data ? static_cast<int32_t>(data->m_MessageLog.size()) : 0;
+}
+
+bool GxPlayerNovelGameData::GetMessageLog(int32_t index, VynLogEntry* entry) const {
+    const GxUserData* data = GxPlayerGameData();
+    if (!data || index < 0 || index >= static_cast<int32_t>(data->m_MessageLog.size())) return false;
+    const GxMessageLogElement& element = data->m_MessageLog[static_cast<size_t>(index)];
+    entry->m_Name = element.m_Name;
+    entry->m_Message = element.m_Message;
+    entry->m_IgnoreKinsoku = element.m_IgnoreKinsoku;
+    entry->m_DisenableAutoNewline = element.m_DisenableAutoNewline;
+    for (int32_t track = 0; track < VynLogEntry::kVoiceCount; ++track) {
+        entry->m_VoiceFileName[track] = element.m_VoiceFileName[track];
+        entry->m_VoiceCharID[track] = element.m_VoiceCharID[track];
+    }
+    return true;
 }
 
 bool GxPlayerNovelPerman::IsReadMessageFlag(const GxWString& script, int32_t bit) const {
-    const GxUserDataPerman* perman = Perman();
+    const GxUserDataPerman* perman = GxPlayerPerman();
     return perman && perman->IsReadMessageFlag(script, bit);
 }
 
 void GxPlayerNovelPerman::SetReadMessageFlag(const GxWString& script, int32_t bit) {
-    if (GxUserDataPerman* perman = Perman()) perman->SetReadMessageFlag(script, bit);
+    if (GxUserDataPerman* perman = GxPlayerPerman()) perman->SetReadMessageFlag(script, bit);
 }
 
 bool GxPlayerNovelPerman::IsSelectedMenuFlag(const GxWString& key, int32_t item) const {
-    const GxUserDataPerman* perman = Perman();
+    const GxUserDataPerman* perman = GxPlayerPerman();
     return perman && perman->IsSelectedMenuFlag(key, item);
 }
 
 void GxPlayerNovelPerman::SetSelectedMenuFlag(const GxWString& key, int32_t item) {
-    if (GxUserDataPerman* perman = Perman()) perman->SetSelectedMenuFlag(key, item);
+    if (GxUserDataPerman* perman = GxPlayerPerman()) perman->SetSelectedMenuFlag(key, item);
 }
 
 bool GxPlayerNovelSound::IsBGMPlaying() {
@@ -243,4 +284,8 @@ bool GxPlayerNovelSound::PlayVoiceTrack(int32_t track, int32_t charID, const GxW
 
 void GxPlayerNovelSound::StopVoiceTrack(int32_t track) {
     GxStopVoiceTrack(track);
+}
+
+void GxPlayerNovelSound::PlayVoiceTrackUnrecorded(int32_t track, int32_t charID, const GxWString& path) {
+    GxPlayVoiceTrackUnrecorded(track, charID, path);
 }

@@ -36,6 +36,12 @@ public:
     GxWString GetSelectHash() const override;
     void SetSelectState(bool selecting, int32_t lastSelectNum) override;
     void ResetSelectMenu() override;
+    void SetSelectMenuItems(const std::vector<VynSelectItem>& items) override;
+    void SetSelectHash(const GxWString& hash) override;
+    void SetCancelSelectNum(int32_t item) override;
+    int32_t GetLastSelectNum() const override;
+    int32_t GetMessageLogCount() const override;
+    bool GetMessageLog(int32_t index, VynLogEntry* entry) const override;
 };
 
 class GxPlayerNovelPerman final : public VynPermanentDataBase {
@@ -68,4 +74,5 @@ public:
     void StopSETrack(int32_t track, int32_t fadeOut) override;
     bool PlayVoiceTrack(int32_t track, int32_t charID, const GxWString& path, bool recordOnly) override;
     void StopVoiceTrack(int32_t track) override;
+    void PlayVoiceTrackUnrecorded(int32_t track, int32_t charID, const GxWString& path) override;
 };

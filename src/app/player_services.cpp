@@ -114,7 +114,7 @@ GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot)
         m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
         m_FrameObservers.Add(m_FrameLimit.get());
     }
-    m_PreviousNovel = VynSetServices({&m_NovelGameData, &m_NovelSound, &m_NovelPerman});
+    m_PreviousNovel = VynSetServices({&m_NovelGameData, &m_NovelSound, &m_NovelPerman, &m_NovelRecords});
 }
 
 GxPlayerServices::~GxPlayerServices() {

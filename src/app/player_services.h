@@ -18,6 +18,7 @@
 #include "app/frame_limit.h"
 #include "app/frame_observers.h"
 #include "app/player_novel.h"
+#include "app/player_novel_records.h"
 #include "app/player_save_data.h"
 #include "app/player_sound.h"
 #include "app/start_scenes.h"
@@ -86,6 +87,7 @@ private:
     GxPlayerNovelGameData m_NovelGameData;
     GxPlayerNovelSound m_NovelSound;
     GxPlayerNovelPerman m_NovelPerman;
+    GxPlayerNovelRecords m_NovelRecords;
     VynServices m_PreviousNovel;
     GxPlayerStartScenes m_Scenes;
     std::unique_ptr<GxPlayerFrameLimit> m_FrameLimit;

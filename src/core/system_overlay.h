@@ -48,6 +48,11 @@ public:
     // The scene that opened the user dialog, or null.
     virtual GxSeqBase* GetUserDialogOwner() const = 0;
     virtual void CloseUserDialog(bool playSound) = 0;
+    // Opens "dlg_user" with the text and the buttons of the type (2 OK and
+    // Cancel, 3 Yes and No, any other a single OK) under the identifier; its
+    // buttons answer to the receiver scene.
+    virtual void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text,
+                                int32_t type) = 0;
     // Stores the dialog's answer in the game data: 1 yes or OK, 0 no or cancel.
     virtual void SetUserDialogResult(int32_t result) = 0;
 
@@ -61,6 +66,9 @@ public:
     // False when there is no next (previous) page.
     virtual bool TutorialNextPage() = 0;
     virtual bool TutorialPrevPage() = 0;
+    // Opens the tutorial window with the game data's pages, remembering the
+    // name and the place; its buttons answer to the receiver scene.
+    virtual void OpenTutorial(GxSeqBase* receiver, const GxWString& name, float x, float y, float orderZ) = 0;
 };
 
 // The manager's system task as the overlay, or null when there is none or it

@@ -113,6 +113,15 @@ public:
     void SetUserDialogResult(int32_t result) override {
         m_Journal.push_back("Result" + std::to_string(result));
     }
+    void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text,
+                        int32_t type) override {
+        m_UserDialogOpen = true;
+        m_UserDialogID = dialogID;
+        m_UserDialogOwner = receiver;
+        // An open dialog holds the scenes' input, as the overlay's own does.
+        if (GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage()) ++ui->m_InputLevel;
+        m_Journal.push_back("OpenUser " + GxWideToUtf8(text) + " " + std::to_string(type));
+    }
     GxTaskBase* GetTutorialMiniWindow() const override { return m_MiniWindow; }
     int32_t GetTutorialState() const override { return m_TutorialState; }
     bool IsTutorialLastPage() const override { return m_LastPage; }
@@ -125,6 +134,13 @@ public:
         m_Journal.push_back("PrevPage");
         return true;
     }
+    void OpenTutorial(GxSeqBase* receiver, const GxWString& name, float x, float y, float orderZ) override {
+        m_TutorialState = kGxTutorialStateOpen;
+        m_TutorialOwner = receiver;
+        m_Journal.push_back("OpenTutorial " + GxWideToUtf8(name) + " " + std::to_string(static_cast<int>(x)) +
+                            "," + std::to_string(static_cast<int>(y)) + "," +
+                            std::to_string(static_cast<int>(orderZ)));
+    }
 
     bool m_ShutdownOpen = false;
     bool m_UserDialogOpen = false;
@@ -132,6 +148,7 @@ public:
     GxSeqBase* m_UserDialogOwner = nullptr;
     GxTaskBase* m_MiniWindow = nullptr;
     int32_t m_TutorialState = 0;
+    GxSeqBase* m_TutorialOwner = nullptr;
     bool m_LastPage = false;
 
 private:

@@ -36,7 +36,7 @@ TEST_F(VynBuiltinMessageTest, LinesWithAndWithoutASpeakerGoToTheWindowAndTheBack
     EXPECT_EQ(m_Data.m_Log[0].m_Name, u"太郎");
     EXPECT_EQ(m_Data.m_Log[0].m_Message, u"「やあ」");
     EXPECT_EQ(m_Data.m_Log[1].m_Name, u"");
-    EXPECT_FALSE(m_Data.m_Log[1].m_DisableAutoNewline);
+    EXPECT_FALSE(m_Data.m_Log[1].m_DisenableAutoNewline);
     // Read flags: bit = line index + 1.
     EXPECT_EQ(m_Perman.m_Read,
               (std::set<std::pair<GxWString, int32_t>>{{u"main", 2}, {u"main", 3}, {u"main", 4}}));
@@ -59,7 +59,7 @@ TEST_F(VynBuiltinMessageTest, TextJoinsItsBlockIntoFixedLines) {
     EXPECT_EQ(Plate(), u"太郎");
     ASSERT_EQ(m_Data.m_Log.size(), 1u);
     EXPECT_EQ(m_Data.m_Log[0].m_Message, u"一行目%r二行目%r三行目");
-    EXPECT_TRUE(m_Data.m_Log[0].m_IgnoreKinsoku && m_Data.m_Log[0].m_DisableAutoNewline);
+    EXPECT_TRUE(m_Data.m_Log[0].m_IgnoreKinsoku && m_Data.m_Log[0].m_DisenableAutoNewline);
     EXPECT_EQ(m_Perman.m_Read.count({u"main", 2}), 1u) << "the TEXT statement's line";
     Advance();
     EXPECT_EQ(Shown(), u"次") << "the script goes on after endtext";

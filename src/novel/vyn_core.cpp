@@ -9,6 +9,7 @@
 #include "core/task_manage.h"
 #include "foundation/log.h"
 #include "foundation/string_util.h"
+#include "novel/seq_vyn_log.h"
 #include "novel/seq_vyn_main.h"
 #include "script/script_host.h"
 #include "script/worker.h"
@@ -22,6 +23,28 @@ using B = VynBuiltin;
 constexpr GxKivBuiltinEntry<VynBuiltin> kBuiltinTable[] = {
     {u"Print", &B::Builtin_Print},
     {u"Debug", &B::Builtin_Debug},
+    // game data and system, choice and dialog
+    {u"GetSystemConfig", &B::Builtin_GetSystemConfig},
+    {u"SetSystemConfig", &B::Builtin_SetSystemConfig},
+    {u"GetSaveDir", &B::Builtin_GetSaveDir},
+    {u"GetCurSeqName", &B::Builtin_GetCurSeqName},
+    {u"GetPrevSeqName", &B::Builtin_GetPrevSeqName},
+    {u"GetCurSeqParam0", &B::Builtin_GetCurSeqParam0},
+    {u"GetCurSeqParam1", &B::Builtin_GetCurSeqParam1},
+    {u"GetPrevSeqParam0", &B::Builtin_GetPrevSeqParam0},
+    {u"GetPrevSeqParam1", &B::Builtin_GetPrevSeqParam1},
+    {u"GetDebugModeFlag", &B::Builtin_GetDebugModeFlag},
+    {u"GetSystemSignature", &B::Builtin_GetSystemSignature},
+    {u"GetLastSelect", &B::Builtin_GetLastSelect},
+    {u"GetDialogResult", &B::Builtin_GetDialogResult},
+    {u"GetReplayMode", &B::Builtin_GetReplayMode},
+    {u"GetPassedLabel", &B::Builtin_GetPassedLabel},
+    {u"SetGameDataTitle", &B::Builtin_SetGameDataTitle},
+    {u"GetGameDataTitle", &B::Builtin_GetGameDataTitle},
+    {u"SetGameDataOption", &B::Builtin_SetGameDataOption},
+    {u"GetGameDataOption", &B::Builtin_GetGameDataOption},
+    {u"AutoSave", &B::Builtin_AutoSave},
+    {u"DLG", &B::Builtin_DLG},
     // message
     {u"MSG", &B::Builtin_MSG},
     {u"MSGN", &B::Builtin_MSGN},
@@ -97,6 +120,32 @@ constexpr GxKivBuiltinEntry<VynBuiltin> kBuiltinTable[] = {
     {u"VO_2", &B::Builtin_VO_2},
     {u"VO_3", &B::Builtin_VO_3},
     {u"VO.WA", &B::Builtin_VO_WA},
+    // choice, wait, replay, gallery, tutorial, game data
+    {u"SEL", &B::Builtin_SEL},
+    {u"SEL.GO", &B::Builtin_SEL_GO},
+    {u"SEL.GOSUB", &B::Builtin_SEL_GOSUB},
+    {u"SEL.VISIBLE", &B::Builtin_SEL_VISIBLE},
+    {u"SEL.ENABLE", &B::Builtin_SEL_ENABLE},
+    {u"SEL.CANCEL", &B::Builtin_SEL_CANCEL},
+    {u"SEL.HASH", &B::Builtin_SEL_HASH},
+    {u"SEL.HELP", &B::Builtin_SEL_HELP},
+    {u"WA.CLICK", &B::Builtin_WA_CLICK},
+    {u"WA.TIME", &B::Builtin_WA_TIME},
+    {u"WA.LAYER", &B::Builtin_WA_LAYER},
+    {u"RP.SET", &B::Builtin_RP_SET},
+    {u"RP.UNSET", &B::Builtin_RP_UNSET},
+    {u"RP.SETALL", &B::Builtin_RP_SETALL},
+    {u"RP.UNSETALL", &B::Builtin_RP_UNSETALL},
+    {u"RP.END", &B::Builtin_RP_END},
+    {u"CG.SET", &B::Builtin_CG_SET},
+    {u"CG.SETGROUP", &B::Builtin_CG_SETGROUP},
+    {u"CG.SETALL", &B::Builtin_CG_SETALL},
+    {u"CG.UNSETALL", &B::Builtin_CG_UNSETALL},
+    {u"TUTO.ADDPAGE", &B::Builtin_TUTO_ADDPAGE},
+    {u"TUTO", &B::Builtin_TUTO},
+    {u"SetExtraOption", &B::Builtin_SetExtraOption},
+    {u"GetExtraOption", &B::Builtin_GetExtraOption},
+    {u"JumpToTitle", &B::Builtin_JumpToTitle},
 };
 // clang-format on
 constexpr std::array<const char16_t*, 2> kReplacedNames{u"Print", u"Debug"};
@@ -158,6 +207,10 @@ void VynBuiltin::Register(GxKivFunctionBinder* binder) {
     GxKivRegisterBuiltins<VynBuiltin>(*binder, this, GetTable());
 }
 
+GxCore* VynBuiltin::GetCoreOrInstance() const {
+    return m_Core ? m_Core : GxCore::GetInstance();
+}
+
 std::span<const GxKivBuiltinEntry<VynBuiltin>> VynBuiltin::GetTable() {
     return kBuiltinTable;
 }
@@ -194,6 +247,7 @@ void VynCore::CreateSequences(GxTaskBase* root) {
         }
     }
     new SeqVynMain(root);
+    new SeqVynLog(root);
 }
 
 void VynGlobalFadeIn(int32_t milliseconds) {

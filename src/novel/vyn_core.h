@@ -33,6 +33,60 @@ public:
     static std::span<const char16_t* const> GetReplacedNames();
 
     GxCore* GetCore() const { return m_Core; }
+    // The core given at construction, else the process's core.
+    GxCore* GetCoreOrInstance() const;
+
+    // The built-ins, one group per file (vyn_builtin_<group>.cpp).
+    // Game data and system (vyn_builtin_system.cpp).
+    GxKivBuiltinSignature Builtin_GetSystemConfig;
+    GxKivBuiltinSignature Builtin_SetSystemConfig;
+    GxKivBuiltinSignature Builtin_GetSaveDir;
+    GxKivBuiltinSignature Builtin_GetCurSeqName;
+    GxKivBuiltinSignature Builtin_GetPrevSeqName;
+    GxKivBuiltinSignature Builtin_GetCurSeqParam0;
+    GxKivBuiltinSignature Builtin_GetCurSeqParam1;
+    GxKivBuiltinSignature Builtin_GetPrevSeqParam0;
+    GxKivBuiltinSignature Builtin_GetPrevSeqParam1;
+    GxKivBuiltinSignature Builtin_GetDebugModeFlag;
+    GxKivBuiltinSignature Builtin_GetSystemSignature;
+    GxKivBuiltinSignature Builtin_GetReplayMode;
+    GxKivBuiltinSignature Builtin_GetPassedLabel;
+    GxKivBuiltinSignature Builtin_SetGameDataTitle;
+    GxKivBuiltinSignature Builtin_GetGameDataTitle;
+    GxKivBuiltinSignature Builtin_SetGameDataOption;
+    GxKivBuiltinSignature Builtin_GetGameDataOption;
+    GxKivBuiltinSignature Builtin_AutoSave;
+    GxKivBuiltinSignature Builtin_SetExtraOption;
+    GxKivBuiltinSignature Builtin_GetExtraOption;
+    GxKivBuiltinSignature Builtin_JumpToTitle;
+    // Choices and dialogs (vyn_builtin_select.cpp).
+    GxKivBuiltinSignature Builtin_GetLastSelect;
+    GxKivBuiltinSignature Builtin_GetDialogResult;
+    GxKivBuiltinSignature Builtin_DLG;
+    GxKivBuiltinSignature Builtin_SEL;
+    GxKivBuiltinSignature Builtin_SEL_GO;
+    GxKivBuiltinSignature Builtin_SEL_GOSUB;
+    GxKivBuiltinSignature Builtin_SEL_VISIBLE;
+    GxKivBuiltinSignature Builtin_SEL_ENABLE;
+    GxKivBuiltinSignature Builtin_SEL_CANCEL;
+    GxKivBuiltinSignature Builtin_SEL_HASH;
+    GxKivBuiltinSignature Builtin_SEL_HELP;
+    // Replay, gallery and tutorial (vyn_builtin_extras.cpp).
+    GxKivBuiltinSignature Builtin_RP_SET;
+    GxKivBuiltinSignature Builtin_RP_UNSET;
+    GxKivBuiltinSignature Builtin_RP_SETALL;
+    GxKivBuiltinSignature Builtin_RP_UNSETALL;
+    GxKivBuiltinSignature Builtin_RP_END;
+    GxKivBuiltinSignature Builtin_CG_SET;
+    GxKivBuiltinSignature Builtin_CG_SETGROUP;
+    GxKivBuiltinSignature Builtin_CG_SETALL;
+    GxKivBuiltinSignature Builtin_CG_UNSETALL;
+    GxKivBuiltinSignature Builtin_TUTO_ADDPAGE;
+    GxKivBuiltinSignature Builtin_TUTO;
+    // Waits (vyn_builtin_wait.cpp).
+    GxKivBuiltinSignature Builtin_WA_CLICK;
+    GxKivBuiltinSignature Builtin_WA_TIME;
+    GxKivBuiltinSignature Builtin_WA_LAYER;
 
     // ---- Message built-ins (vyn_builtin_message.cpp)
     GxKivBuiltinSignature Builtin_Print;

@@ -7,6 +7,7 @@
 #include "core/shared_asset.h"
 #include "core/task_layer.h"
 #include "foundation/content_writer.h"
+#include "novel/seq_vyn_log.h"
 #include "novel/vyn_tasks.h"
 #include "novel/vyn_test_fixture.h"
 #include "script/kiv.h"
@@ -97,6 +98,7 @@ TEST_F(VynCoreTest, CreatingTheScenesNamesTheSharedScope) {
         EXPECT_TRUE(scope->HasSequenceName(name)) << GxWideToUtf8(name);
     EXPECT_FALSE(scope->HasSequenceName(u"SeqTitle"));
     EXPECT_NE(dynamic_cast<SeqVynMain*>(Task(u"SeqVynMain")), nullptr);
+    EXPECT_NE(dynamic_cast<SeqVynLog*>(Task(u"SeqVynLog")), nullptr);
     core.Term();
 }
 

@@ -5,6 +5,7 @@
 // sound plays, and the story state holds no waits, no open menu and no replay.
 //   VynGameDataBase - the story state that the game data keeps for the main scene
 //   VynSelectItem   - one item of the choice menu, as the game data keeps it
+//   VynLogEntry     - one backlog entry with the voices of its line
 //   VynPermanentDataBase - the data kept across games: read lines, choices taken
 //   VynSoundBase    - music, background voice, effects and voices of the sound front
 //   VynServices     - the set the module holds
@@ -26,6 +27,20 @@ struct VynSelectItem {
     bool m_BeforeSelected = false;
     bool m_UseGosub = false;  // the label is called, not jumped to
 };
+
+struct VynLogEntry {
+    static constexpr int32_t kVoiceCount = 4;
+
+    GxWString m_Name;  // empty for a line without a speaker
+    GxWString m_Message;
+    bool m_IgnoreKinsoku = false;
+    bool m_DisenableAutoNewline = false;
+    // One voice per voice track; an empty name: that track had none.
+    GxWString m_VoiceFileName[kVoiceCount];
+    int32_t m_VoiceCharID[kVoiceCount] = {};
+};
+
+class VynRecordsBase;
 
 class VynGameDataBase {
 public:
@@ -81,6 +96,18 @@ public:
     virtual void SetSelectState(bool selecting, int32_t lastSelectNum) = 0;
     // Every item back to empty and the menu closed.
     virtual void ResetSelectMenu() = 0;
+    // The items as the script's choice built-ins fill them in.
+    virtual void SetSelectMenuItems(const std::vector<VynSelectItem>& items) = 0;
+    virtual void SetSelectHash(const GxWString& hash) = 0;
+    // The item "SEL.CANCEL" names: kept and saved with the menu only.
+    virtual void SetCancelSelectNum(int32_t item) = 0;
+    // The chosen item, 1-based; 0 while choosing or when no menu opened.
+    virtual int32_t GetLastSelectNum() const = 0;
+
+    // ---- The backlog, oldest entry first
+    virtual int32_t GetMessageLogCount() const = 0;
+    // False, leaving the entry as it was, for an index outside the log.
+    virtual bool GetMessageLog(int32_t index, VynLogEntry* entry) const = 0;
 };
 
 class VynPermanentDataBase {
@@ -129,12 +156,16 @@ public:
     virtual bool PlayVoiceTrack(int32_t track, int32_t charID, const GxWString& path, bool recordOnly) = 0;
     // The record cleared and the voice stopped at once.
     virtual void StopVoiceTrack(int32_t track) = 0;
+    // Plays on the voice channel of the track (0-3) with the character's
+    // voice volume, without recording it for the track.
+    virtual void PlayVoiceTrackUnrecorded(int32_t track, int32_t charID, const GxWString& path) = 0;
 };
 
 struct VynServices {
     VynGameDataBase* m_GameData = nullptr;
     VynSoundBase* m_Sound = nullptr;
     VynPermanentDataBase* m_Perman = nullptr;
+    VynRecordsBase* m_Records = nullptr;  // vyn_records.h
 };
 
 // The installed services (none until set); returns the ones it replaces.

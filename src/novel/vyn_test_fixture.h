@@ -68,7 +68,12 @@ public:
     }
     void AddMessageLog(const GxWString& name, const GxWString& message, bool ignoreKinsoku,
                        bool disableAutoNewline) override {
-        m_Log.push_back({name, message, ignoreKinsoku, disableAutoNewline});
+        VynLogEntry entry;
+        entry.m_Name = name;
+        entry.m_Message = message;
+        entry.m_IgnoreKinsoku = ignoreKinsoku;
+        entry.m_DisenableAutoNewline = disableAutoNewline;
+        m_Log.push_back(entry);
     }
     void AddUserNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign,
                        uint32_t argb) override {
@@ -86,13 +91,17 @@ public:
         m_Selecting = false;
         m_SelectHash.clear();
     }
+    void SetSelectMenuItems(const std::vector<VynSelectItem>& items) override { m_SelectItems = items; }
+    void SetSelectHash(const GxWString& hash) override { m_SelectHash = hash; }
+    void SetCancelSelectNum(int32_t item) override { m_CancelSelectNum = item; }
+    int32_t GetLastSelectNum() const override { return m_LastSelectNum; }
+    int32_t GetMessageLogCount() const override { return static_cast<int32_t>(m_Log.size()); }
+    bool GetMessageLog(int32_t index, VynLogEntry* entry) const override {
+        if (index < 0 || index >= GetMessageLogCount()) return false;
+        *entry = m_Log[static_cast<size_t>(index)];
+        return true;
+    }
 
-    struct LogEntry {
-        GxWString m_Name;
-        GxWString m_Message;
-        bool m_IgnoreKinsoku;
-        bool m_DisableAutoNewline;
-    };
     struct Notice {
         GxWString m_Text;
         GxWString m_Icon;
@@ -109,10 +118,11 @@ public:
     bool m_IgnoreKinsoku = false;
     int32_t m_FaceSyncMode = 0;
     int32_t m_NamePos[4] = {8, 510, 264, 530};  // without face x, y; with face x, y
-    std::vector<LogEntry> m_Log;
+    std::vector<VynLogEntry> m_Log;
     std::vector<Notice> m_UserNotices;
     std::vector<VynSelectItem> m_SelectItems = std::vector<VynSelectItem>(11);
     GxWString m_SelectHash;
+    int32_t m_CancelSelectNum = 0;
     int32_t m_SelectResets = 0;
     bool m_HiddenByCommand = false;
     bool m_ReplayMode = false;
@@ -179,6 +189,10 @@ public:
         return true;
     }
     void StopVoiceTrack(int32_t track) override { Note("StopVoice " + std::to_string(track)); }
+    void PlayVoiceTrackUnrecorded(int32_t track, int32_t charID, const GxWString& path) override {
+        Note("PlayUnrecorded " + std::to_string(track) + " " + std::to_string(charID) + " " +
+             GxWideToUtf8(path));
+    }
 
     bool m_BGM = false;
     bool m_BGV = false;

@@ -98,7 +98,8 @@ public:
     // Buttons by type: 2 OK and Cancel, 3 Yes and No, any other a single OK.
     // A dialog already open takes the new text, ID, receiver and buttons
     // without raising the modal count again.
-    void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text, int32_t type);
+    void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text,
+                        int32_t type) override;
     void CloseUserDialog(bool playSound) override;
     bool IsUserDialogActive() const override;
     GxWString GetUserDialogID() const override { return m_UserDialogID; }
@@ -119,7 +120,7 @@ public:
     // --- the tutorial window (seq_system_tutorial.cpp) ---
 
     // Nothing without the mini window.
-    void OpenTutorial(GxSeqBase* receiver, const GxWString& name, float x, float y, float orderZ);
+    void OpenTutorial(GxSeqBase* receiver, const GxWString& name, float x, float y, float orderZ) override;
     void CloseTutorial(bool playSound) override;
     bool TutorialNextPage() override;
     bool TutorialPrevPage() override;
