@@ -92,7 +92,7 @@ int32_t GxPlayerNovelGameData::GetFaceSyncMode() const {
 }
 
 void GxPlayerNovelGameData::SetFaceSyncMode(int32_t mode) {
-    if (GxUserData* data = GameData()) data->m_FaceSyncMode = mode;
+    if (GxUserData* data = GxPlayerGameData()) data->m_FaceSyncMode = mode;
 }
 
 void GxPlayerNovelGameData::SetWindowHiddenByCommand(bool hidden) {
