@@ -16,7 +16,7 @@ namespace {
 
 using F = GxGpuFormat;
 
-struct PngSpec {
+struct PngPicture {
     uint32_t width;
     uint32_t height;
     int colorType;
@@ -31,7 +31,7 @@ void Append(png_structp png, png_bytep data, png_size_t count) {
     out->append(reinterpret_cast<const char*>(data), count);
 }
 
-std::string MakePng(const PngSpec& spec) {
+std::string MakePng(const PngPicture& picture) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -40,16 +40,16 @@ std::string MakePng(const PngSpec& spec) {
         return {};
     }
     png_set_write_fn(png, &out, Append, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.trns.empty())
-        png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
+    if (!picture.trns.empty())
+        png_set_tRNS(png, info, picture.trns.data(), static_cast<int>(picture.trns.size()), nullptr);
     png_write_info(png, info);
-    const size_t stride = spec.rows.size() / spec.height;
-    for (uint32_t y = 0; y < spec.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(spec.rows.data() + y * stride));
+    const size_t stride = picture.rows.size() / picture.height;
+    for (uint32_t y = 0; y < picture.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(picture.rows.data() + y * stride));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -58,7 +58,7 @@ std::string MakePng(const PngSpec& spec) {
 TEST(GpuImage, PngDecodesEveryColourTypeToBgraWithAlpha) {
     const struct {
         const char* what;
-        PngSpec spec;
+        PngPicture picture;
         std::vector<uint32_t> pixels;
     } cases[] = {
         {"RGBA",
@@ -75,17 +75,17 @@ TEST(GpuImage, PngDecodesEveryColourTypeToBgraWithAlpha) {
         {"grey with alpha", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {77, 200}, {}, {}}, {0xC84D4D4D}},
     };
     for (const auto& c : cases) {
-        const std::string bytes = MakePng(c.spec);
+        const std::string bytes = MakePng(c.picture);
         ASSERT_FALSE(bytes.empty()) << c.what;
         GxGpuImage image;
         ASSERT_TRUE(GxGpuReadPng(bytes.data(), bytes.size(), &image)) << c.what;
-        EXPECT_EQ(image.width, c.spec.width) << c.what;
+        EXPECT_EQ(image.width, c.picture.width) << c.what;
         EXPECT_EQ(image.pixels, c.pixels) << c.what;
         GxGpuImageInfo info;
         ASSERT_EQ(kGxGpuOk, GxGpuGetImageInfoFromMemory(bytes.data(), bytes.size(), &info));
         EXPECT_EQ(info.fileFormat, GxGpuImageFileFormat::Png);
-        EXPECT_EQ(info.width, c.spec.width);
-        EXPECT_EQ(info.height, c.spec.height);
+        EXPECT_EQ(info.width, c.picture.width);
+        EXPECT_EQ(info.height, c.picture.height);
     }
 }
 
