@@ -44,20 +44,6 @@ protected:
         GxUIReadbackFixture::TearDown();
     }
 
-    // One frame of the scene: its tasks entered into the render lists, which
-    // are drawn over a black screen; the back buffer read.
-    void DrawScene() {
-        m_World.core.ClearRenderLists();
-        m_World.manager->SubmitDrawAll(0, 16667);
-        ASSERT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
-        GxGraphics::EndScene();
-        m_World.core.DrawRenderLists();
-        GxGpuDevice* device = GxGraphics::Device();
-        GxGpuRef<GxGpuSurface> back;
-        device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
-        m_Pixels = GxGpuReadPixels32(*device, back.Get());
-    }
     int32_t LitIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
         int32_t lit = 0;
         for (int32_t y = y0; y < y1; ++y) {

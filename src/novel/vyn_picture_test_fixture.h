@@ -109,19 +109,6 @@ protected:
     void Run(int32_t milliseconds) {
         for (int32_t left = milliseconds; left > 0; left -= 100) Frame(left < 100 ? left : 100);
     }
-    // The scene's render lists drawn over a black screen and the back buffer read.
-    void DrawScene() {
-        m_World.core.ClearRenderLists();
-        m_World.manager->SubmitDrawAll(0, 16667);
-        ASSERT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
-        GxGraphics::EndScene();
-        m_World.core.DrawRenderLists();
-        GxGpuDevice* device = GxGraphics::Device();
-        GxGpuRef<GxGpuSurface> back;
-        device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
-        m_Pixels = GxGpuReadPixels32(*device, back.Get());
-    }
     int32_t Click() { return m_World.manager->DispatchMouseLeftDown(GxVector2(640.0f, 360.0f), 0); }
     bool Running() const { return GxGetKivSystem().GetWorker()->IsRunning(); }
     bool Stopped() const { return GxGetKivSystem().GetKiv()->GetErrorFlag(); }

@@ -37,6 +37,20 @@ protected:
         GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
         GxGraphics::EndScene();
         widget->Draw(0, GxTaskUIBase::kRenderList);
+        return ReadBackBuffer();
+    }
+    // One frame of the current scenes: their tasks entered into the render
+    // lists, which are drawn over a black screen; the back buffer read.
+    void DrawScene() {
+        m_World.core.ClearRenderLists();
+        m_World.manager->SubmitDrawAll(0, 16667);
+        ASSERT_TRUE(GxGraphics::BeginScene());
+        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+        GxGraphics::EndScene();
+        m_World.core.DrawRenderLists();
+        ReadBackBuffer();
+    }
+    const std::vector<uint32_t>& ReadBackBuffer() {
         GxGpuDevice* device = GxGraphics::Device();
         GxGpuRef<GxGpuSurface> back;
         device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
