@@ -10,6 +10,13 @@ SDL_Window* SdlWindow(GxWindowHandle window) {
     return reinterpret_cast<SDL_Window*>(window);
 }
 
+// The offscreen and dummy drivers report a made-up 1024x768 display; a
+// window limited to it would show a 1280x720 game squeezed.
+bool HasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0);
+}
+
 }  // namespace
 
 GxGpuWindowPlacement GxGpuGetDisplayBounds(GxWindowHandle window) {
@@ -49,8 +56,9 @@ void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32
     if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     int outerWidth = width + left + right;
     int outerHeight = height + top + bottom;
-    if (screen.width > 0) outerWidth = std::min(outerWidth, screen.width);
-    if (screen.height > 0) outerHeight = std::min(outerHeight, screen.height);
+    const bool limit = HasRealDisplay();
+    if (limit && screen.width > 0) outerWidth = std::min(outerWidth, screen.width);
+    if (limit && screen.height > 0) outerHeight = std::min(outerHeight, screen.height);
     SDL_SetWindowSize(w, std::max(outerWidth - left - right, 1), std::max(outerHeight - top - bottom, 1));
     if (keepPosition) return;
     const int x = std::max(screen.width / 2 - outerWidth / 2, 0);

@@ -21,10 +21,12 @@ TEST(GpuWindow, PlacesAFramedWindowCentredOrACoveringOne) {
     EXPECT_EQ(placed.x, screen.x + screen.width / 2 - 100);
     EXPECT_EQ(placed.y, screen.y + screen.height / 2 - 50);
 
-    // Kept where it is; a size beyond the display is cut to it.
+    // Kept where it is. A real display cuts a larger size to itself; the
+    // headless driver's made-up display does not, so that a 1280x720 game
+    // keeps its client size.
     GxGpuPlaceWindow(window->Handle(), true, screen.width + 500, 80, true);
     placed = GxGpuGetWindowPlacement(window->Handle());
-    EXPECT_EQ(placed.width, screen.width);
+    EXPECT_EQ(placed.width, screen.width + 500);
     EXPECT_EQ(placed.height, 80);
     EXPECT_EQ(placed.x, screen.x + screen.width / 2 - 100);
 
