@@ -206,14 +206,32 @@ GxDemoImageSet TitleSet() {
     return set;
 }
 
-GxDemoImageSet NovelSet() {
-    GxDemoImageSet set;
+// The message window and the name plate are free-texture panels: their
+// pictures are files of their own under "cg/ui/".
+GxDemoPicture MessageWindow() {
     GxDemoPicture window(1200, 180, 0xC0101828);
     window.Frame(0, 0, 1200, 180, 3, 0xFFB8C4DC);
-    set.Add("tip_msgwindow.png", std::move(window));
+    return window;
+}
+
+GxDemoPicture NamePlate() {
     GxDemoPicture plate(240, 44, 0xE0283C64);
     plate.Frame(0, 0, 240, 44, 2, 0xFFB8C4DC);
-    set.Add("tip_namewindow.png", std::move(plate));
+    return plate;
+}
+
+// What a missing picture shows in its place: a magenta and black check that
+// no scene would use on purpose.
+GxDemoPicture ErrorPicture() {
+    GxDemoPicture p(64, 64, 0xFF000000);
+    for (int32_t y = 0; y < 64; y += 16) {
+        for (int32_t x = (y / 16 % 2) * 16; x < 64; x += 32) p.Fill(x, y, 16, 16, 0xFFFF00FF);
+    }
+    return p;
+}
+
+GxDemoImageSet NovelSet() {
+    GxDemoImageSet set;
     GxDemoPicture faceFrame(176, 176, 0xC0101828);
     faceFrame.Frame(0, 0, 176, 176, 3, 0xFFB8C4DC);
     set.Add("tip_facewindow.png", std::move(faceFrame));
@@ -236,7 +254,11 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     Maker make(gameFolder, errors);
     make.Check(GxDemoWriteFonts(gameFolder), "fonts");
     const GxDemoPicture lake = Lake();
+    make.Picture("cg", "error.png", ErrorPicture());
     make.Picture("cg/ui", "bg_title.png", TitleBackground());
+    make.Picture("cg/ui", "tip_msgwindow.png", MessageWindow());
+    make.Picture("cg/ui", "tip_namewindow.png", NamePlate());
+    make.Picture("cg/bg", "black.png", GxDemoPicture(1280, 720, 0xFF000000));
     make.Picture("cg/bg", "bg_room.png", Room());
     make.Picture("cg/bg", "bg_street.png", Street());
     make.Picture("cg/ev", "ev_lake.png", lake);
