@@ -230,6 +230,18 @@ GxDemoPicture ErrorPicture() {
     return p;
 }
 
+// The system overlay's dialogs: a plate for the question and its answer buttons.
+GxDemoImageSet CommonSet() {
+    GxDemoImageSet set;
+    GxDemoPicture dialog(480, 200, 0xE8182038);
+    dialog.Frame(0, 0, 480, 200, 3, 0xFFB8C4DC);
+    set.Add("dlg_base.png", std::move(dialog));
+    const char* const buttons[][2] = {
+        {"btn_yes", "Yes"}, {"btn_no", "No"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"}};
+    for (const auto& [name, label] : buttons) Button(set, name, 120, 40, label);
+    return set;
+}
+
 GxDemoImageSet NovelSet() {
     GxDemoImageSet set;
     GxDemoPicture faceFrame(176, 176, 0xC0101828);
@@ -267,7 +279,7 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.Picture("cg/face", "aki_face.png", Face());
     make.ImageSet("ui_title", TitleSet());
     make.ImageSet("ui_vynmain", NovelSet());
-    make.ImageSet("ui_common", GxDemoImageSet());
+    make.ImageSet("ui_common", CommonSet());
     make.ImageSet("ui_iconpool", GxDemoImageSet());
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
