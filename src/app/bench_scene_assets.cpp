@@ -99,21 +99,25 @@ constexpr char kScript[] =
     "BG(\"bg_bench\", 0)\n"
     "'Mio「The tea is ready, so come and sit down.」\n";
 
-// An evening room: a wall, a window onto the sky, a table.
-GxDemoPicture Background() {
-    GxDemoPicture p(1280, 720);
-    p.VerticalGradient(0, 560, 0xFF4A3F5C, 0xFF6B5A78);    // wall
-    p.VerticalGradient(560, 160, 0xFF3A2A20, 0xFF22160F);  // floor
-    p.Fill(180, 80, 460, 330, 0xFF2C2236);                 // window frame
+// The evening sky through the window, with the setting sun.
+GxDemoPicture Sky() {
     GxDemoPicture sky(428, 298);
     sky.VerticalGradient(0, 298, 0xFF2D3F7A, 0xFFF0A868);
     sky.Ellipse(300, 250, 40, 40, 0xFFFFE2A0);
-    p.Paste(sky, 196, 96);
-    p.Fill(404, 96, 12, 298, 0xFF2C2236);
-    p.Fill(760, 470, 420, 24, 0xFF6A4630);  // table
-    p.Fill(790, 494, 20, 120, 0xFF553724);
-    p.Fill(1130, 494, 20, 120, 0xFF553724);
-    p.Ellipse(960, 450, 40, 22, 0xFFE8E0D0);  // teapot
+    return sky;
+}
+
+// An evening room: a table with a teapot, a window onto the sky.
+GxDemoPicture Background() {
+    GxDemoPicture p(1280, 720);
+    p.VerticalGradient(0, 560, 0xFF4A3F5C, 0xFF6B5A78);
+    p.VerticalGradient(560, 160, 0xFF3A2A20, 0xFF22160F);
+    p.Ellipse(960, 450, 40, 22, 0xFFE8E0D0);
+    p.Fill(760, 470, 420, 24, 0xFF6A4630);
+    for (int32_t leg : {790, 1130}) p.Fill(leg, 494, 20, 120, 0xFF553724);
+    p.Frame(180, 80, 460, 330, 16, 0xFF2C2236);
+    p.Paste(Sky(), 196, 96);
+    p.Fill(404, 96, 12, 298, 0xFF2C2236);  // the window's middle bar
     return p;
 }
 
