@@ -2,11 +2,13 @@
 # Measures the benchmark scene from outside the player: launch to the first
 # text, the CPU cost of waiting for a click and the resident size.
 #
-#   tools/bench_scene.sh [--desktop] [--idle SECONDS] [GAME_DIR...]
+#   tools/bench_scene.sh [--desktop] [--idle SECONDS] [--label LABEL] [GAME_DIR...]
 #
 # Each game folder (default: bench/scene and, when present, bench/scene_anim)
 # is played by the optimised build (build/release, made as tools/play.sh makes
-# it) with --bench-report, in a fresh save folder that holds the folder's
+# it) with --bench-report from the story's label LABEL (default BENCH, the
+# benchmark scene's; an empty one starts the game as a player would), in a
+# fresh save folder that holds the folder's
 # "userconf.dat" when it has one (the benchmark's text speed). Headless (SDL's
 # offscreen video, dummy audio) unless --desktop is given. Printed per folder:
 #   launch-to-first-text  from just before the start to the first presented
@@ -22,12 +24,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${GX_RELEASE_DIR:-$root/build/release}"
 desktop=0
 idle=10
+label=BENCH
 games=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --desktop) desktop=1 ;;
     --idle) idle="$2"; shift ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    --label) label="$2"; shift ;;
+    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
     *) games+=("$(cd "$1" && pwd)") ;;
   esac
   shift
@@ -54,10 +58,10 @@ for game in "${games[@]}"; do
     mkdir -p "$save"
     [ -f "$game/userconf.dat" ] && cp "$game/userconf.dat" "$save/"
     echo "== $game ($([ "$desktop" = 1 ] && echo desktop || echo headless))"
-    python3 - "$build/gxplayer" "$game" "$idle" <<'EOF'
+    python3 - "$build/gxplayer" "$game" "$idle" "$label" <<'EOF'
 import os, select, signal, subprocess, sys, time
 
-player, game, idle = sys.argv[1], sys.argv[2], float(sys.argv[3])
+player, game, idle, label = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
 ticks = os.sysconf("SC_CLK_TCK")
 
 def cpu_seconds(pid):
@@ -74,7 +78,8 @@ def status_mib(pid, key):
     return 0.0
 
 start = time.monotonic()
-p = subprocess.Popen([player, "--game", game, "--bench-report"], stdout=subprocess.PIPE, text=True)
+start_label = ["--start-label", label] if label else []
+p = subprocess.Popen([player, "--game", game, "--bench-report"] + start_label, stdout=subprocess.PIPE, text=True)
 report = {}
 def read_lines(deadline):
     while time.monotonic() < deadline and p.poll() is None:

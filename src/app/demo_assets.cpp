@@ -135,7 +135,13 @@ bool GxDemoPicture::WritePng(const std::string& path) const {
 // ---- image sets ----
 
 void GxDemoImageSet::Add(const std::string& fileName, GxDemoPicture picture) {
-    m_Cells.push_back({fileName, std::move(picture)});
+    std::vector<GxDemoPicture> patterns;
+    patterns.push_back(std::move(picture));
+    AddPatterns(fileName, std::move(patterns));
+}
+
+void GxDemoImageSet::AddPatterns(const std::string& fileName, std::vector<GxDemoPicture> patterns) {
+    m_Cells.push_back({fileName, std::move(patterns)});
 }
 
 bool GxDemoImageSet::Write(const std::string& folder, const std::string& name) const {
@@ -144,47 +150,56 @@ bool GxDemoImageSet::Write(const std::string& folder, const std::string& name) c
     std::vector<GxNcOriginImage> origins;
     std::vector<std::pair<int32_t, int32_t>> places;
     int32_t x = 0, y = 0, rowHeight = 0, width = 0;
+    size_t patternCount = 0;
     for (const Cell& cell : m_Cells) {
-        const int32_t w = static_cast<int32_t>(cell.picture.Width()),
-                      h = static_cast<int32_t>(cell.picture.Height());
-        if (x > 0 && x + w > kRowWidth) {
-            x = 0;
-            y += rowHeight;
-            rowHeight = 0;
+        for (const GxDemoPicture& picture : cell.patterns) {
+            const int32_t w = static_cast<int32_t>(picture.Width()),
+                          h = static_cast<int32_t>(picture.Height());
+            if (x > 0 && x + w > kRowWidth) {
+                x = 0;
+                y += rowHeight;
+                rowHeight = 0;
+            }
+            places.emplace_back(x, y);
+            width = std::max(width, x + w);
+            rowHeight = std::max(rowHeight, h);
+            x += w;
         }
-        places.emplace_back(x, y);
-        width = std::max(width, x + w);
-        rowHeight = std::max(rowHeight, h);
-        x += w;
+        patternCount += cell.patterns.size();
     }
     const uint32_t textureWidth = PowerOfTwo(static_cast<uint32_t>(std::max(width, 1)));
     const uint32_t textureHeight = PowerOfTwo(static_cast<uint32_t>(std::max(y + rowHeight, 1)));
     GxDemoPicture texture(textureWidth, textureHeight);
-    for (size_t i = 0; i < m_Cells.size(); ++i) {
-        const Cell& cell = m_Cells[i];
-        const auto [left, top] = places[i];
-        texture.Paste(cell.picture, left, top);
-        GxNcImagePattern pattern;
-        pattern.m_Width = pattern.m_CrammedWidth = static_cast<int32_t>(cell.picture.Width());
-        pattern.m_Height = pattern.m_CrammedHeight = static_cast<int32_t>(cell.picture.Height());
-        pattern.m_CrammedImageIndex = 0;
-        pattern.m_CrammedLeft = left;
-        pattern.m_CrammedTop = top;
-        pattern.m_CrammedRawUV = {static_cast<float>(left) / textureWidth,
-                                  static_cast<float>(top) / textureHeight,
-                                  static_cast<float>(left + pattern.m_Width) / textureWidth,
-                                  static_cast<float>(top + pattern.m_Height) / textureHeight};
+    size_t placed = 0;
+    for (const Cell& cell : m_Cells) {
         GxNcOriginImage& origin = origins.emplace_back();
         origin.m_FileName = GxUtf8ToWide(cell.fileName);
-        origin.m_ImageWidth = pattern.m_Width;
-        origin.m_ImageHeight = pattern.m_Height;
-        origin.m_Patterns.push_back(pattern);
+        for (const GxDemoPicture& picture : cell.patterns) {
+            const auto [left, top] = places[placed++];
+            texture.Paste(picture, left, top);
+            GxNcImagePattern pattern;
+            pattern.m_Width = pattern.m_CrammedWidth = static_cast<int32_t>(picture.Width());
+            pattern.m_Height = pattern.m_CrammedHeight = static_cast<int32_t>(picture.Height());
+            pattern.m_CrammedImageIndex = 0;
+            pattern.m_CrammedLeft = left;
+            pattern.m_CrammedTop = top;
+            pattern.m_CrammedRawUV = {static_cast<float>(left) / textureWidth,
+                                      static_cast<float>(top) / textureHeight,
+                                      static_cast<float>(left + pattern.m_Width) / textureWidth,
+                                      static_cast<float>(top + pattern.m_Height) / textureHeight};
+            // The image is as large as its first pattern.
+            if (origin.m_Patterns.empty()) {
+                origin.m_ImageWidth = pattern.m_Width;
+                origin.m_ImageHeight = pattern.m_Height;
+            }
+            origin.m_Patterns.push_back(pattern);
+        }
     }
     GxNcCrammedImage crammed;
     crammed.m_FileName = GxUtf8ToWide(name + ".png");
     crammed.m_ImageWidth = static_cast<int32_t>(textureWidth);
     crammed.m_ImageHeight = static_cast<int32_t>(textureHeight);
-    crammed.m_Count = static_cast<int32_t>(m_Cells.size());
+    crammed.m_Count = static_cast<int32_t>(patternCount);
     std::vector<GxNcCrammedImage> crammedImages;
     if (!m_Cells.empty()) crammedImages.push_back(crammed);
     if (!m_Cells.empty() && !texture.WritePng(folder + "/" + name + ".png")) return false;

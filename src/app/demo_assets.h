@@ -50,6 +50,8 @@ class GxDemoImageSet {
 public:
     // A cell under its file name ("btn_ok_off.png"), whole picture one pattern.
     void Add(const std::string& fileName, GxDemoPicture picture);
+    // A cell of several patterns of one size (a flip-book's pictures, in turn).
+    void AddPatterns(const std::string& fileName, std::vector<GxDemoPicture> patterns);
     // Packs the cells in rows into one texture of power-of-two sides and
     // writes "<folder>/<name>.png" and "<folder>/<name>.gis".
     bool Write(const std::string& folder, const std::string& name) const;
@@ -57,7 +59,7 @@ public:
 private:
     struct Cell {
         std::string fileName;
-        GxDemoPicture picture;
+        std::vector<GxDemoPicture> patterns;
     };
     std::vector<Cell> m_Cells;
 };

@@ -3,21 +3,35 @@
 // the compiled script image (from "scripts/"); see app/demo_assets.h.
 // Usage: gxdemoassets DEMO_FOLDER [OUTPUT_FOLDER]
 // Without an output folder the files are written into the demo folder.
+// gxdemoassets --bench-scenes BENCH_FOLDER makes the benchmark scene's two
+// game folders, "scene" (a still click-wait icon) and "scene_anim" (an
+// animated one), in BENCH_FOLDER; see app/bench_scene_assets.h.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/bench_scene_assets.h"
 #include "app/demo_assets.h"
 #include "foundation/text_convert.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
-        std::fputs("usage: gxdemoassets DEMO_FOLDER [OUTPUT_FOLDER]\n", stderr);
+        std::fputs(
+            "usage: gxdemoassets DEMO_FOLDER [OUTPUT_FOLDER]\n       gxdemoassets --bench-scenes "
+            "BENCH_FOLDER\n",
+            stderr);
         return 2;
     }
     const std::string demo = argv[1];
     std::vector<GxWString> errors;
-    const bool ok = GxDemoWriteAssets(demo + "/scripts", argc == 3 ? argv[2] : demo, &errors);
+    bool ok;
+    if (demo == "--bench-scenes" && argc == 3) {
+        const std::string bench = argv[2];
+        ok = GxBenchWriteScene(bench + "/scene", GxBenchSceneIcon::Still, &errors);
+        ok = GxBenchWriteScene(bench + "/scene_anim", GxBenchSceneIcon::Animated, &errors) && ok;
+    } else {
+        ok = GxDemoWriteAssets(demo + "/scripts", argc == 3 ? argv[2] : demo, &errors);
+    }
     for (const GxWString& error : errors)
         std::fprintf(stderr, "gxdemoassets: %s\n", GxWideToUtf8(error).c_str());
     return ok ? 0 : 1;

@@ -86,11 +86,11 @@ TEST_F(SeqVynMainReadbackTest, ATypedLineShowsUntilThePlayerHidesTheWindows) {
 
 // The scene waiting for a click with a typed line is still: the gpu layer's
 // frame comparison neither draws nor presents it again, and the click's next
-// character is presented at once.
-// Disabled until found: in this fixture an off-screen target is still redrawn
-// while the line waits (57,600 pixels a frame, nothing presented), and the
-// click shows four characters where three are expected.
-TEST_F(SeqVynMainReadbackTest, DISABLED_AWaitingLineIsNotPresentedAgainUntilAClickMovesItOn) {
+// character is presented at once. The fixture's depth buffer is bound and
+// never cleared nor written, and the click's new glyph is made in the middle
+// of the window's glyphs: both once cost a redraw in every frame or a second
+// present after the click.
+TEST_F(SeqVynMainReadbackTest, AWaitingLineIsNotPresentedAgainUntilAClickMovesItOn) {
     GxTaskUIMessageWindowFx* window = m_Novel->GetMessageWindow();
     ASSERT_NE(window, nullptr);
     GxGpuDevice* device = GxGraphics::Device();

@@ -11,6 +11,7 @@
 #include "novel/seq_vyn_main.h"
 #include "novel/vyn_core.h"
 #include "novel/vyn_picture_internal.h"
+#include "novel/vyn_records.h"
 #include "novel/vyn_services.h"
 #include "script/function_binder.h"
 
@@ -26,6 +27,16 @@ constexpr PictureKind kBackground{VynResourceKind::BG, false};
 constexpr PictureKind kEventPicture{VynResourceKind::EV, true};
 constexpr GxWChar kKnockoutSuffix[] = u"_w";
 constexpr int32_t kKnockoutArg = 7;
+
+// An event picture in a gallery cell (any case, by file title) marks that
+// cell's picture as seen across every game. A picture in no cell marks nothing.
+void MarkGallerySeen(const GxWString& path) {
+    int32_t record = 0;
+    int32_t cell = 0;
+    VynRecordsBase* records = VynGetServices().m_Records;
+    if (!records || !GxDBLookupFileName(path, &record, &cell)) return;
+    records->SetCGShown(GxGetEngineTables().m_CGMode.GetRecord(record)->FileName[cell]);
+}
 
 // The knockout variant of an event picture, loaded hidden, or the knockout
 // layer emptied when there is none; never an error.
@@ -59,7 +70,10 @@ bool ChangePicture(const PictureKind& kind, const VynCall& call) {
         if (kind.event && !VynMissingResource(call, kind.kind, u"图像文件未找到[%s]", path)) return false;
         if (!kind.event && config.m_ErrorStopNotFound_BG) return call.Fail(u"图像文件未找到");
     }
-    if (kind.event) LoadKnockout(*knockout, call);
+    if (kind.event) {
+        MarkGallerySeen(path);
+        LoadKnockout(*knockout, call);
+    }
     int32_t time = config.m_BGTransitTime;
     if (!call.Arg(1).IsNull()) time = call.Arg(1).ToInt();
     GxWString rule;

@@ -2,6 +2,7 @@
 // main novel scene, with fixture pictures in "cg/bg/", "cg/ev/" and "cg/tr/".
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,11 +94,14 @@ TEST_F(VynBGBuiltinTest, AMissingPictureShowsTheErrorPictureUnlessTheSwitchStops
     EXPECT_EQ(Marks(), 1);
 }
 
-TEST_F(VynBGBuiltinTest, AnEventPictureLoadsItsKnockout) {
+TEST_F(VynBGBuiltinTest, AnEventPictureLoadsItsKnockoutAndMarksItsGalleryCell) {
+    Png("cg/ev/ev02.png", 16, 9, 0xFFFF8080u);
+    m_Gallery = VynTestRow({"0", "0", "thumb.png", "EV00", "EV01", "Gone"});
     Start({u"*start", u"EV(\"ev01\", 0)", u"pause()", u"EV.SW(\"ev00\", 0)", u"pause()",
-           u"EV.SW(\"gone\", 0)", u"mark()"});
+           u"EV.SW(\"gone\", 0)", u"mark()", u"EV.SW(\"ev02\", 0)", u"mark()"});
     Frame();
     EXPECT_TRUE(m_Data.m_HiddenByCommand);
+    EXPECT_EQ(m_Records.m_Pictures, std::set<GxWString>{u"EV01"}) << "the cell's own name, found in any case";
     EXPECT_EQ(Files(Background()), std::vector<GxWString>{u"cg/ev/ev01.png"});
     EXPECT_EQ(Files(Knockout()), std::vector<GxWString>{u"cg/ev/ev01_w.png"});
     EXPECT_FALSE(Knockout()->IsVisible());
@@ -108,7 +112,10 @@ TEST_F(VynBGBuiltinTest, AnEventPictureLoadsItsKnockout) {
 
     Click();
     Frame();
-    EXPECT_EQ(Marks(), 1) << "a missing event picture goes on while the switch is off";
+    EXPECT_EQ(Marks(), 2) << "a missing event picture goes on while the switch is off";
+    EXPECT_EQ(Files(Background()), std::vector<GxWString>{u"cg/ev/ev02.png"});
+    EXPECT_EQ(m_Records.m_Pictures, (std::set<GxWString>{u"EV00", u"EV01", u"Gone"}))
+        << "a missing picture that went on is marked too; ev02 is in no gallery cell";
 }
 
 TEST_F(VynBGBuiltinTest, TheWaitForAMoveHoldsUntilItEndsOrAClick) {

@@ -61,41 +61,47 @@ bool LoadFace(const VynCall& call, SeqVynMain& scene, int32_t character,
     return true;
 }
 
+// The opening of both face changes: the face layer's pending actions end at
+// once and an empty character name clears the face; `load` does the rest.
+template <typename Load>
+bool ChangeFace(const VynCall& call, Load load) {
+    SeqVynMain* scene = FaceScene(call);
+    if (!scene) return false;
+    scene->GetFaceLayer()->FlushActions();
+    const GxWString character = call.Arg(0).ToStr();
+    if (character.empty()) return ClearFace(*scene);
+    return load(*scene, character);
+}
+
 }  // namespace
 
 bool VynBuiltin::Builtin_FACE(const GxWString& name, int32_t, GxKivVariable& args, GxKivWorker* worker,
                               GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable*) {
     const VynCall call{name, args, worker, entity, execStack};
-    SeqVynMain* scene = FaceScene(call);
-    if (!scene) return false;
-    scene->GetFaceLayer()->FlushActions();
-    const GxWString character = call.Arg(0).ToStr();
     // Without a name the block is not read: its lines run as statements.
-    if (character.empty()) return ClearFace(*scene);
-    const int32_t index = GxFindVynCharIndex(character);
-    if (index < 0) return call.Fail(u"角色名[%s]未指定", character);
-    std::vector<GxWString> parts;
-    if (!VynReadBlockList(call, u"endface", u"ENDFACE前有未处理的token[%s]", &parts)) return false;
-    return LoadFace(call, *scene, index, parts);
+    return ChangeFace(call, [&call](SeqVynMain& scene, const GxWString& character) {
+        const int32_t index = GxFindVynCharIndex(character);
+        if (index < 0) return call.Fail(u"角色名[%s]未指定", character);
+        std::vector<GxWString> parts;
+        if (!VynReadBlockList(call, u"endface", u"ENDFACE前有未处理的token[%s]", &parts)) return false;
+        return LoadFace(call, scene, index, parts);
+    });
 }
 
 bool VynBuiltin::Builtin_FC(const GxWString& name, int32_t, GxKivVariable& args, GxKivWorker* worker,
                             GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable*) {
     const VynCall call{name, args, worker, entity, execStack};
-    SeqVynMain* scene = FaceScene(call);
-    if (!scene) return false;
-    scene->GetFaceLayer()->FlushActions();
-    const GxWString character = call.Arg(0).ToStr();
-    if (character.empty()) return ClearFace(*scene);
-    std::vector<GxWString> parts;
-    for (int32_t i = 1; i <= kFacePartCount; ++i) {
-        if (call.Given(i)) parts.push_back(call.Arg(i).ToStr());
-    }
-    // Without parts the face clears whatever the name is.
-    if (parts.empty()) return ClearFace(*scene);
-    const int32_t index = GxFindVynCharIndex(character);
-    if (index < 0) return call.Fail(u"角色名[%s]未指定", character);
-    return LoadFace(call, *scene, index, parts);
+    return ChangeFace(call, [&call](SeqVynMain& scene, const GxWString& character) {
+        std::vector<GxWString> parts;
+        for (int32_t i = 1; i <= kFacePartCount; ++i) {
+            if (call.Given(i)) parts.push_back(call.Arg(i).ToStr());
+        }
+        // Without parts the face clears whatever the name is.
+        if (parts.empty()) return ClearFace(scene);
+        const int32_t index = GxFindVynCharIndex(character);
+        if (index < 0) return call.Fail(u"角色名[%s]未指定", character);
+        return LoadFace(call, scene, index, parts);
+    });
 }
 
 bool VynBuiltin::Builtin_FC_SYNC(const GxWString& name, int32_t, GxKivVariable& args, GxKivWorker* worker,

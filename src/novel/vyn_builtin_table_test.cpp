@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/text_convert.h"
 #include "novel/vyn_core.h"
+#include "script/function_binder.h"
+#include "support/foundation/log_capture.h"
 
 namespace {
 
@@ -61,19 +65,53 @@ const GxKivBuiltinEntry<VynBuiltin>* Entry(const char16_t* name) {
 
 TEST(VynBuiltinTableTest, TheNamesStandInTheirRegistrationOrder) {
     std::vector<std::string> expected;
-    for (const char16_t* name : kOrder) {
-        if (Entry(name)) expected.push_back(GxWideToUtf8(name));
-    }
-    EXPECT_EQ(TableNames(), expected) << "each name once, in the set's order";
+    for (const char16_t* name : kOrder) expected.push_back(GxWideToUtf8(name));
+    ASSERT_EQ(expected.size(), 117u);
+    EXPECT_EQ(TableNames(), expected) << "every name once, in the set's order";
 }
 
 TEST(VynBuiltinTableTest, TwinNamesShareOneHandler) {
     for (const auto& [name, twin] : kShared) {
         const GxKivBuiltinEntry<VynBuiltin>* entry = Entry(name);
         const GxKivBuiltinEntry<VynBuiltin>* other = Entry(twin);
-        if (!entry || !other) continue;
+        ASSERT_TRUE(entry && other) << GxWideToUtf8(name);
         EXPECT_TRUE(entry->handler == other->handler) << GxWideToUtf8(name);
     }
+    // Every other name has a handler of its own.
+    const auto table = VynBuiltin::GetTable();
+    size_t distinct = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        bool seen = false;
+        for (size_t j = 0; j < i; ++j) seen = seen || table[j].handler == table[i].handler;
+        distinct += seen ? 0 : 1;
+    }
+    EXPECT_EQ(distinct, table.size() - std::size(kShared));
+}
+
+// A built-in of some earlier set, bound before the novel set registers.
+struct EarlierSet {
+    bool Handler(const GxWString&, int32_t, GxKivVariable&, GxKivWorker*, GxKivScriptEntity*, GxKivExecStack*,
+                 GxKivVariable*) {
+        return true;
+    }
+};
+
+TEST(VynBuiltinTableTest, OnlyPrintAndDebugReplaceEarlierBindings) {
+    GxTestLogCapture log;
+    EarlierSet earlier;
+    GxKivFunctionBinder binder;
+    for (const char16_t* name : {u"Print", u"Debug", u"BG"})
+        binder.AddFunction(name, std::make_unique<GxKivDelegate<EarlierSet>>(&earlier, &EarlierSet::Handler));
+    VynBuiltin builtin(nullptr);
+    builtin.Register(&binder);
+
+    EXPECT_EQ(binder.GetFunctions().size(), std::size(kOrder));
+    for (const char16_t* name : {u"print", u"debug"})
+        EXPECT_NE(dynamic_cast<GxKivDelegate<VynBuiltin>*>(binder.FindFunction(name)), nullptr)
+            << GxWideToUtf8(name);
+    EXPECT_NE(dynamic_cast<GxKivDelegate<EarlierSet>*>(binder.FindFunction(u"bg")), nullptr)
+        << "any other name keeps its earlier handler";
+    EXPECT_EQ(log.Errors().size(), 1u) << "the binder reports the refused name";
 }
 
 }  // namespace

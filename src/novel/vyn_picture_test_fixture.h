@@ -19,6 +19,7 @@
 #include "foundation/text_convert.h"
 #include "graphics/image_file.h"
 #include "novel/seq_vyn_main.h"
+#include "novel/vyn_builtin_test_fixture.h"
 #include "novel/vyn_core.h"
 #include "novel/vyn_test_fixture.h"
 #include "script/function_binder.h"
@@ -61,7 +62,7 @@ class VynPictureFixture : public GxUIReadbackFixture {
 protected:
     void SetUp() override {
         GxUIReadbackFixture::SetUp();
-        m_Previous = VynSetServices({&m_Data, &m_Sound});
+        m_Previous = VynSetServices({&m_Data, &m_Sound, nullptr, &m_Records});
         m_Settings = m_World.core.CreateUserConfig();
         m_Settings->m_TextWaitTime = 0;
         m_Game.Write("cg/.keep", "");
@@ -138,6 +139,7 @@ protected:
     GxTestLogCapture m_Log;
     VynFakeGameData m_Data;
     VynFakeSound m_Sound;
+    VynFakeRecords m_Records;
     GxUserConfigBase* m_Settings = nullptr;
     SeqVynMain* m_Novel = nullptr;
     VynTestMarks m_Marks{m_Data};

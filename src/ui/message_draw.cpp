@@ -1,6 +1,7 @@
 #include "ui/message_draw.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/fonts.h"
 #include "core/task_actor.h"
@@ -107,10 +108,18 @@ uint32_t CellColor(const GxMessageCharCell& cell, const GxMessageTextStyle& styl
 void DrawGlyphCells(const GxMessageLayout& layout, const GxMessageTextStyle& style, GxGDIFontMap* map,
                     const TextPainter& paint) {
     if (!map) return;
+    // Every glyph is made before the first is drawn. A glyph made in between
+    // rewrites its page under the glyphs drawn before it, and the frame after
+    // would differ from this one (the page's new version) though nothing moved.
+    std::vector<GxGDIFontMapGlyph> glyphs(layout.m_ShowChars.size());
+    std::vector<char> found(layout.m_ShowChars.size());
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        found[i] = map->GetGlyph(&glyphs[i], layout.m_ShowChars[i].m_Char);
     const float d = static_cast<float>(style.m_GlyphShadowOffset);
-    for (const GxMessageCharCell& cell : layout.m_ShowChars) {
-        GxGDIFontMapGlyph glyph;
-        if (!map->GetGlyph(&glyph, cell.m_Char)) continue;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (!found[i]) continue;
+        const GxMessageCharCell& cell = layout.m_ShowChars[i];
+        const GxGDIFontMapGlyph& glyph = glyphs[i];
         const float x =
             static_cast<float>(layout.m_TextRegionLeft + static_cast<int64_t>(cell.m_OffsetPos.x));
         const float y = static_cast<float>(layout.m_TextRegionTop + static_cast<int64_t>(cell.m_OffsetPos.y) +

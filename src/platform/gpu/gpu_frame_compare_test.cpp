@@ -189,6 +189,29 @@ TEST_F(GpuFrameCompareTest, TheNeverDrawnMarginOfALargerFrameTextureSettles) {
     EXPECT_TRUE(damage.empty()) << Describe(damage);
 }
 
+// A depth buffer that is bound but neither cleared nor written (2D drawing
+// with the depth test off) keeps its pixels. Assumed changed when first seen,
+// it must not make its group draw everything again every frame.
+TEST_F(GpuFrameCompareTest, ABoundDepthBufferNobodyWritesDrawsNothingAgain) {
+    GxGpuRef<GxGpuSurface> depth;
+    ASSERT_EQ(kGxGpuOk,
+              Dev().CreateDepthStencilSurface(kWidth, kHeight, GxGpuFormat::D16, 0, 0, false, depth.Out()));
+    ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depth.Get()));
+    ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
+    ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
+    const GxGpuFrameStats before = Dev().GetFrameStats();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
+    const GxGpuFrameStats after = Dev().GetFrameStats();
+    EXPECT_EQ(after.framesPresented, before.framesPresented);
+    EXPECT_EQ(after.damagedPixels, before.damagedPixels) << "nothing was drawn again";
+    // A change still shows, drawn only where it is.
+    ASSERT_EQ(kGxGpuOk, ShowFrame(80, 40));
+    const GxGpuFrameStats moved = Dev().GetFrameStats();
+    EXPECT_EQ(moved.framesPresented, after.framesPresented + 1);
+    EXPECT_LT(moved.damagedPixels - after.damagedPixels, uint64_t{kWidth} * kHeight / 4);
+    EXPECT_EQ(Pixel(90, 50), kIconColor);
+}
+
 TEST_F(GpuFrameCompareTest, AMovedIconDamagesOnlyItsOldAndNewRectanglesThroughTheFrameTexture) {
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));

@@ -196,7 +196,10 @@ void GxGpuFrameRecorder::FindGroups(FrameGroups* groups) {
             Join(parent, first, t);
         }
         if (c.kind != GxGpuFrameCommandKind::ExternalWrite) {
-            wrote(c.depth);
+            // A depth buffer only bound (tested, or not used at all) keeps its
+            // pixels: counted as written, the damage it had when first seen
+            // would be drawn again in its group every frame.
+            if (c.writesDepth) wrote(c.depth);
             Join(parent, first, c.depth);
         }
     }
