@@ -206,17 +206,10 @@ GxDemoImageSet TitleSet() {
     return set;
 }
 
-// The message window and the name plate are free-texture panels: their
-// pictures are files of their own under "cg/ui/".
-GxDemoPicture MessageWindow() {
-    GxDemoPicture window(1200, 180, 0xC0101828);
-    window.Frame(0, 0, 1200, 180, 3, 0xFFB8C4DC);
-    return window;
-}
-
-GxDemoPicture NamePlate() {
-    GxDemoPicture plate(240, 44, 0xE0283C64);
-    plate.Frame(0, 0, 240, 44, 2, 0xFFB8C4DC);
+// A window's plate: the fill inside a light border.
+GxDemoPicture Plate(int32_t w, int32_t h, uint32_t fill, int32_t border) {
+    GxDemoPicture plate(static_cast<uint32_t>(w), static_cast<uint32_t>(h), fill);
+    plate.Frame(0, 0, w, h, border, 0xFFB8C4DC);
     return plate;
 }
 
@@ -233,9 +226,7 @@ GxDemoPicture ErrorPicture() {
 // The system overlay's dialogs: a plate for the question and its answer buttons.
 GxDemoImageSet CommonSet() {
     GxDemoImageSet set;
-    GxDemoPicture dialog(480, 200, 0xE8182038);
-    dialog.Frame(0, 0, 480, 200, 3, 0xFFB8C4DC);
-    set.Add("dlg_base.png", std::move(dialog));
+    set.Add("dlg_base.png", Plate(480, 200, 0xE8182038, 3));
     const char* const buttons[][2] = {
         {"btn_yes", "Yes"}, {"btn_no", "No"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"}};
     for (const auto& [name, label] : buttons) Button(set, name, 120, 40, label);
@@ -244,9 +235,7 @@ GxDemoImageSet CommonSet() {
 
 GxDemoImageSet NovelSet() {
     GxDemoImageSet set;
-    GxDemoPicture faceFrame(176, 176, 0xC0101828);
-    faceFrame.Frame(0, 0, 176, 176, 3, 0xFFB8C4DC);
-    set.Add("tip_facewindow.png", std::move(faceFrame));
+    set.Add("tip_facewindow.png", Plate(176, 176, 0xC0101828, 3));
     Button(set, "btn_select", 800, 48, "");
     return set;
 }
@@ -268,8 +257,10 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     const GxDemoPicture lake = Lake();
     make.Picture("cg", "error.png", ErrorPicture());
     make.Picture("cg/ui", "bg_title.png", TitleBackground());
-    make.Picture("cg/ui", "tip_msgwindow.png", MessageWindow());
-    make.Picture("cg/ui", "tip_namewindow.png", NamePlate());
+    // The message window and the name plate are free-texture panels: their
+    // pictures are files of their own.
+    make.Picture("cg/ui", "tip_msgwindow.png", Plate(1200, 180, 0xC0101828, 3));
+    make.Picture("cg/ui", "tip_namewindow.png", Plate(240, 44, 0xE0283C64, 2));
     make.Picture("cg/bg", "black.png", GxDemoPicture(1280, 720, 0xFF000000));
     make.Picture("cg/bg", "bg_room.png", Room());
     make.Picture("cg/bg", "bg_street.png", Street());
