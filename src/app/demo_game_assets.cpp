@@ -172,6 +172,14 @@ GxDemoPicture Thumbnail(const GxDemoPicture& picture) {
     return p;
 }
 
+// The save and load screens' background: a dark gradient with the heading.
+GxDemoPicture SlotScreen(const char* heading) {
+    GxDemoPicture p(1280, 720);
+    p.VerticalGradient(0, 720, 0xFF1E2A4A, 0xFF2E3E5E);
+    p.Text(52, 40, 48, heading, 0xFFFFFF);
+    return p;
+}
+
 // ---- the UI's image sets ----
 
 // A button's four states under "<name>_off.png", "_on", "_over" and "_na",
@@ -233,10 +241,22 @@ GxDemoImageSet CommonSet() {
     return set;
 }
 
+// The save and load screens: a slot plate (its thumbnail and caption are
+// drawn over it), the back button and the newest page's marker.
+GxDemoImageSet SaveLoadSet() {
+    GxDemoImageSet set;
+    Button(set, "btn_fileplate", 600, 120, "");
+    Button(set, "btn_back", 160, 48, "Back");
+    set.Add("tip_pagenew.png", Plate(24, 24, 0xFFE0A040, 2));
+    return set;
+}
+
 GxDemoImageSet NovelSet() {
     GxDemoImageSet set;
     set.Add("tip_facewindow.png", Plate(176, 176, 0xC0101828, 3));
     Button(set, "btn_select", 800, 48, "");
+    Button(set, "btn_sys_save", 90, 32, "Save");
+    Button(set, "btn_sys_load", 90, 32, "Load");
     return set;
 }
 
@@ -261,6 +281,8 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     // pictures are files of their own.
     make.Picture("cg/ui", "tip_msgwindow.png", Plate(1200, 180, 0xC0101828, 3));
     make.Picture("cg/ui", "tip_namewindow.png", Plate(240, 44, 0xE0283C64, 2));
+    make.Picture("cg/ui", "bg_save.png", SlotScreen("Save"));
+    make.Picture("cg/ui", "bg_load.png", SlotScreen("Load"));
     make.Picture("cg/bg", "black.png", GxDemoPicture(1280, 720, 0xFF000000));
     make.Picture("cg/bg", "bg_room.png", Room());
     make.Picture("cg/bg", "bg_street.png", Street());
@@ -272,6 +294,7 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.ImageSet("ui_vynmain", NovelSet());
     make.ImageSet("ui_common", CommonSet());
     make.ImageSet("ui_iconpool", GxDemoImageSet());
+    make.ImageSet("ui_saveload", SaveLoadSet());
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");

@@ -1,15 +1,17 @@
 // The demo game played from start to end as a player would, headless: the
 // program's core with every service of gxplayer on a copy of demo/, a
 // temporary save folder and a fake clock, input posted to the window's
-// message queue from the frames. Each step waits until the screen is still
-// (no frame presented for a few passes) and its condition holds, then acts.
+// message queue from the frames (a failed step asks the core to quit). Each step waits until the screen is
+// still (no frame presented for a few passes) and its condition holds, then acts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/player_services.h"
@@ -17,9 +19,11 @@
 #include "core/core_test_fixture.h"
 #include "core/task_manage.h"
 #include "core/ui_widget_base.h"
+#include "foundation/byte_order.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/virtual_key.h"
+#include "scenes/savedata/game_data_file.h"
 #include "support/platform/gpu_test_device.h"
 #include "ui/ui_widget_registry.h"
 
@@ -73,7 +77,7 @@ public:
         if (++m_StepPasses > kStepBudget) {
             m_Failure = "the step \"" + step.what + "\" never became ready";
             m_Step = m_Steps.size();
-            GxSysGetMessagePump().PostMessage({GX_WM_CLOSE, 0, 0});
+            core.RequestQuit();
             return;
         }
         if (m_StillPasses < kStillPasses) return;
@@ -196,11 +200,20 @@ uint32_t Gradient(uint32_t top, uint32_t bottom, int32_t row, int32_t rows) {
     return out;
 }
 
-TEST(DemoPlayTest, TheStoryPlaysFromTheTitleThroughTheChoiceAndTheEventPictureBackToTheTitleAndQuits) {
+// The width and height in a PNG file's header.
+std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t bytes[24] = {};
+    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return {GxLoadBE<uint32_t>(bytes + 16), GxLoadBE<uint32_t>(bytes + 20)};
+}
+
+TEST(DemoPlayTest, TheStoryPlaysThroughTheChoiceTheEventPictureASaveAndItsLoadBackToTheTitleAndQuits) {
     GxCoreStartEnvironment env;
     CopyDemo();
     DemoPlay* play = nullptr;
-    Frame title, firstLine, beforeChoice, choice, event, titleAgain, dialog;
+    const fs::path save = env.Home() / "Documents" / "gxplayer_demo_SAVE";
+    Frame title, firstLine, choice, event, atSave, lineOn, loaded, titleAgain, dialog;
     int32_t advances = 0;
     // A click on the story while `until` is false; true once it holds.
     auto advanceUntil = [&](std::function<bool()> until) {
@@ -230,6 +243,31 @@ TEST(DemoPlayTest, TheStoryPlaysFromTheTitleThroughTheChoiceAndTheEventPictureBa
     steps.push_back({"the event picture", [&] { return !play->HasWidget(u"btn_select", 2); },
                      [&] {
                          event = play->Read();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_save"));
+                     }});
+    // Saved into slot 1 and back; a line on; slot 1 loaded.
+    steps.push_back({"the save screen", [&] { return play->Scene() == "SeqSave"; },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_fileplate", 0)); }});
+    steps.push_back({"the save question", [&] { return play->HasWidget(u"btn_dlguser_yes"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes")); }});
+    steps.push_back({"saved", [&] { return fs::exists(save / "gamesave_001.gd"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_back")); }});
+    steps.push_back({"back from saving", [&] { return play->Scene() == "SeqVynMain"; },
+                     [&] {
+                         atSave = play->Read();
+                         DemoPlay::Click(640, 300);
+                     }});
+    steps.push_back({"a line on", nullptr, [&] {
+                         lineOn = play->Read();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_load"));
+                     }});
+    steps.push_back({"the load screen", [&] { return play->Scene() == "SeqLoad"; },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_fileplate", 0)); }});
+    steps.push_back({"the load question", [&] { return play->HasWidget(u"btn_dlguser_yes"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes")); }});
+    steps.push_back({"loaded", [&] { return play->Scene() == "SeqVynMain"; },
+                     [&] {
+                         loaded = play->Read();
                          DemoPlay::Click(640, 300);
                      }});
     steps.push_back({"back at the title", advanceUntil([&] { return play->Scene() == "SeqTitle"; }), [&] {
@@ -256,7 +294,8 @@ TEST(DemoPlayTest, TheStoryPlaysFromTheTitleThroughTheChoiceAndTheEventPictureBa
     ASSERT_EQ(script.Failure(), "");
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(script.Scenes(),
-              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqVynMain+", "SeqTitle+"}));
+              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqVynMain+", "SeqSave+", "SeqVynMain+",
+                                        "SeqLoad+", "SeqVynMain+", "SeqTitle+"}));
 
     // The title: its background's top row and the start button's frame.
     EXPECT_TRUE(Near(title.At(20, 0), 0xFF1E2A4A, 4));
@@ -278,7 +317,15 @@ TEST(DemoPlayTest, TheStoryPlaysFromTheTitleThroughTheChoiceAndTheEventPictureBa
     EXPECT_EQ(ChangedPixels(title, titleAgain, 0, 0, kWidth, kHeight), 0);
     EXPECT_GT(ChangedPixels(title, dialog, 400, 140, 880, 340), 480 * 100);
 
-    const fs::path save = env.Home() / "Documents" / "gxplayer_demo_SAVE";
+    // The frame after the load is the frame at the save.
+    EXPECT_GT(ChangedPixels(atSave, lineOn, 250, 560, 1150, 660), 300);
+    EXPECT_LT(ChangedPixels(atSave, loaded, 0, 0, kWidth, kHeight, 8), kWidth * kHeight / 200);
+    GxGameDataHeader header;
+    EXPECT_TRUE(GxReadGameDataHeader(GxUtf8ToWide((save / "gamesave_001.gd").string()), header));
+    EXPECT_EQ(header.m_RestoreSequence, u"SeqVynMain");
+    EXPECT_EQ(header.m_GameDataTitle, u"An Afternoon Walk");
+    EXPECT_EQ(PngSize(save / "thumb_001.png"), std::make_pair(160u, 90u));
+
     EXPECT_FALSE(fs::exists(save / "error.log")) << GxCoreTestLogText(save / "error.log");
     EXPECT_TRUE(fs::exists(save / "permanent.dat"));
     EXPECT_TRUE(fs::exists(save / "userconf.dat"));
