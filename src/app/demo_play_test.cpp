@@ -24,6 +24,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/virtual_key.h"
 #include "scenes/savedata/game_data_file.h"
+#include "scenes/savedata/user_data_perman.h"
 #include "support/platform/gpu_test_device.h"
 #include "ui/ui_widget_registry.h"
 
@@ -200,6 +201,15 @@ uint32_t Gradient(uint32_t top, uint32_t bottom, int32_t row, int32_t rows) {
     return out;
 }
 
+// Set bits of a flag map, over all its keys.
+int32_t SetBits(const GxUserDataPerman::FlagMap& flags) {
+    int32_t count = 0;
+    for (const auto& [key, words] : flags) {
+        for (uint32_t word : words) count += __builtin_popcount(word);
+    }
+    return count;
+}
+
 // The width and height in a PNG file's header.
 std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -327,8 +337,18 @@ TEST(DemoPlayTest, TheStoryPlaysThroughTheChoiceTheEventPictureASaveAndItsLoadBa
     EXPECT_EQ(PngSize(save / "thumb_001.png"), std::make_pair(160u, 90u));
 
     EXPECT_FALSE(fs::exists(save / "error.log")) << GxCoreTestLogText(save / "error.log");
-    EXPECT_TRUE(fs::exists(save / "permanent.dat"));
     EXPECT_TRUE(fs::exists(save / "userconf.dat"));
+    // What the player has seen outlives the run: the seven lines of the lake's
+    // way read (the park's line not), the second choice taken, the lake seen.
+    GxUserDataPerman perman(nullptr);
+    ASSERT_TRUE(perman.Read(GxUtf8ToWide((save / "permanent.dat").string())));
+    ASSERT_EQ(perman.m_ReadMessageFlags.size(), 1u);
+    EXPECT_EQ(SetBits(perman.m_ReadMessageFlags), 7);
+    ASSERT_EQ(perman.m_SelectedMenuFlags.size(), 1u);
+    const GxWString& menu = perman.m_SelectedMenuFlags.begin()->first;
+    EXPECT_TRUE(perman.IsSelectedMenuFlag(menu, 2));
+    EXPECT_FALSE(perman.IsSelectedMenuFlag(menu, 1));
+    EXPECT_TRUE(perman.IsCGShown(u"ev_lake"));
     // The only message: the first start's note that the save folder was made.
     ASSERT_EQ(env.Boxes().size(), 1u);
     EXPECT_NE(env.Boxes()[0].find("[gxplayer_demo_SAVE]"), std::string::npos);
