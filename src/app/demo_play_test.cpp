@@ -21,6 +21,7 @@
 #include "core/db_engine_tables.h"
 #include "core/task_manage.h"
 #include "core/ui_widget_base.h"
+#include "core/user_config_base.h"
 #include "foundation/byte_order.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
@@ -139,6 +140,11 @@ public:
               static_cast<int32_t>(pos.y) + widget->GetContentHeight() / 2);
         return true;
     }
+    GxTaskUIBase* Widget(const GxWString& name, int32_t index = 0) const {
+        return FindShownWidget(m_Core->GetTaskManage()->GetRootTask(), name, index);
+    }
+    // The user settings in effect (read from "userconf.dat" at the start).
+    const GxUserConfigBase* UserConfig() const { return m_Core->GetUserConfig(); }
     bool HasWidget(const GxWString& name, int32_t index = 0) const {
         return FindShownWidget(m_Core->GetTaskManage()->GetRootTask(), name, index) != nullptr;
     }
@@ -249,7 +255,7 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     CopyDemo();
     DemoPlay* play = nullptr;
     const fs::path save = env.Home() / "Documents" / "gxplayer_demo_SAVE";
-    Frame title, firstLine, choice, event, atSave, lineOn, loaded, titleAgain, dialog;
+    Frame title, settings, firstLine, choice, event, atSave, lineOn, loaded, titleAgain, dialog;
     int32_t advances = 0;
     // A click on the story while `until` is false; true once it holds.
     auto advanceUntil = [&](std::function<bool()> until) {
@@ -261,9 +267,41 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
         };
     };
     std::vector<DemoPlay::Step> steps;
+    // The settings first: the text speed's knob dragged right (a shorter wait), then back.
+    int32_t textWait = 0;
     steps.push_back({"the title", [&] { return play->Scene() == "SeqTitle"; },
                      [&] {
                          title = play->Read();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_title_config"));
+                     }});
+    steps.push_back({"the settings", [&] { return play->Scene() == "SeqConfig"; },
+                     [&] {
+                         settings = play->Read();
+                         GxTaskUIBase* slider = play->Widget(u"hsld_textspeed");
+                         ASSERT_NE(slider, nullptr);
+                         EXPECT_EQ(slider->GetValueInt(), -play->UserConfig()->m_TextWaitTime);
+                         const GxVector3 pos = slider->GetWorldPos();
+                         const auto x = static_cast<int32_t>(pos.x);
+                         const int32_t y = static_cast<int32_t>(pos.y) + slider->GetContentHeight() / 2;
+                         // The knob (20 wide) sits at its value's place on the 300 the track leaves it.
+                         const int32_t knob = x + 10 + (200 + slider->GetValueInt()) * 300 / 200;
+                         DemoPlay::Post(GX_WM_MOUSEMOVE, 0, knob, y);
+                         DemoPlay::Post(GX_WM_LBUTTONDOWN, GX_MK_LBUTTON, knob, y);
+                         DemoPlay::Post(GX_WM_MOUSEMOVE, GX_MK_LBUTTON, x + 10 + 270, y);
+                         DemoPlay::Post(GX_WM_LBUTTONUP, 0, x + 10 + 270, y);
+                     }});
+    steps.push_back({"the text speed moved",
+                     [&] {
+                         GxTaskUIBase* slider = play->Widget(u"hsld_textspeed");
+                         return slider && slider->GetValueInt() != -play->UserConfig()->m_TextWaitTime;
+                     },
+                     [&] {
+                         textWait = -play->Widget(u"hsld_textspeed")->GetValueInt();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_back"));
+                     }});
+    steps.push_back({"the title after the settings", [&] { return play->Scene() == "SeqTitle"; },
+                     [&] {
+                         EXPECT_EQ(play->UserConfig()->m_TextWaitTime, textWait);
                          EXPECT_TRUE(play->ClickWidget(u"btn_title_start"));
                      }});
     steps.push_back({"the first line", [&] { return play->Scene() == "SeqVynMain"; },
@@ -321,12 +359,16 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     ASSERT_EQ(script.Failure(), "");
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(script.Scenes(),
-              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqVynMain+", "SeqSave+", "SeqVynMain+",
-                                        "SeqLoad+", "SeqVynMain+", "SeqTitle+"}));
+              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqConfig+", "SeqTitle+", "SeqVynMain+",
+                                        "SeqSave+", "SeqVynMain+", "SeqLoad+", "SeqVynMain+", "SeqTitle+"}));
 
     // The title: its background's top row and the start button's frame.
     EXPECT_TRUE(Near(title.At(20, 0), 0xFF1E2A4A, 4));
     EXPECT_TRUE(Near(title.At(521, 404), 0xFFD0D8E8, 4));
+    // The settings' system page over its background, the text speed slider's track.
+    EXPECT_GT(ChangedPixels(title, settings, 0, 0, kWidth, kHeight), kWidth * kHeight / 4);
+    EXPECT_NE(textWait, 60);
+    EXPECT_LT(textWait, 60);
     // The first line typed out in the message window, Aki's name on its plate
     // and her face in the face window.
     EXPECT_GT(WhitePixels(firstLine, 250, 560, 700, 595), 300);
@@ -373,7 +415,11 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     Frame readLine;
     std::vector<DemoPlay::Step> again;
     again.push_back({"the title", [&] { return play->Scene() == "SeqTitle"; },
-                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_title_start")); }});
+                     [&] {
+                         // The text speed set in the settings came back from "userconf.dat".
+                         EXPECT_EQ(play->UserConfig()->m_TextWaitTime, textWait);
+                         EXPECT_TRUE(play->ClickWidget(u"btn_title_start"));
+                     }});
     again.push_back({"the first line", [&] { return play->Scene() == "SeqVynMain"; },
                      [&] {
                          readLine = play->Read();
