@@ -172,6 +172,14 @@ GxDemoPicture Thumbnail(const GxDemoPicture& picture) {
     return p;
 }
 
+// The save and load screens' background: a dark gradient with the heading.
+GxDemoPicture SlotScreen(const char* heading) {
+    GxDemoPicture p(1280, 720);
+    p.VerticalGradient(0, 720, 0xFF1E2A4A, 0xFF2E3E5E);
+    p.Text(52, 40, 48, heading, 0xFFFFFF);
+    return p;
+}
+
 // ---- the UI's image sets ----
 
 // A button's four states under "<name>_off.png", "_on", "_over" and "_na",
@@ -206,18 +214,49 @@ GxDemoImageSet TitleSet() {
     return set;
 }
 
+// A window's plate: the fill inside a light border.
+GxDemoPicture Plate(int32_t w, int32_t h, uint32_t fill, int32_t border) {
+    GxDemoPicture plate(static_cast<uint32_t>(w), static_cast<uint32_t>(h), fill);
+    plate.Frame(0, 0, w, h, border, 0xFFB8C4DC);
+    return plate;
+}
+
+// What a missing picture shows in its place: a magenta and black check that
+// no scene would use on purpose.
+GxDemoPicture ErrorPicture() {
+    GxDemoPicture p(64, 64, 0xFF000000);
+    for (int32_t y = 0; y < 64; y += 16) {
+        for (int32_t x = (y / 16 % 2) * 16; x < 64; x += 32) p.Fill(x, y, 16, 16, 0xFFFF00FF);
+    }
+    return p;
+}
+
+// The system overlay's dialogs: a plate for the question and its answer buttons.
+GxDemoImageSet CommonSet() {
+    GxDemoImageSet set;
+    set.Add("dlg_base.png", Plate(480, 200, 0xE8182038, 3));
+    const char* const buttons[][2] = {
+        {"btn_yes", "Yes"}, {"btn_no", "No"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"}};
+    for (const auto& [name, label] : buttons) Button(set, name, 120, 40, label);
+    return set;
+}
+
+// The save and load screens: a slot plate (its thumbnail and caption are
+// drawn over it), the back button and the newest page's marker.
+GxDemoImageSet SaveLoadSet() {
+    GxDemoImageSet set;
+    Button(set, "btn_fileplate", 600, 120, "");
+    Button(set, "btn_back", 160, 48, "Back");
+    set.Add("tip_pagenew.png", Plate(24, 24, 0xFFE0A040, 2));
+    return set;
+}
+
 GxDemoImageSet NovelSet() {
     GxDemoImageSet set;
-    GxDemoPicture window(1200, 180, 0xC0101828);
-    window.Frame(0, 0, 1200, 180, 3, 0xFFB8C4DC);
-    set.Add("tip_msgwindow.png", std::move(window));
-    GxDemoPicture plate(240, 44, 0xE0283C64);
-    plate.Frame(0, 0, 240, 44, 2, 0xFFB8C4DC);
-    set.Add("tip_namewindow.png", std::move(plate));
-    GxDemoPicture faceFrame(176, 176, 0xC0101828);
-    faceFrame.Frame(0, 0, 176, 176, 3, 0xFFB8C4DC);
-    set.Add("tip_facewindow.png", std::move(faceFrame));
+    set.Add("tip_facewindow.png", Plate(176, 176, 0xC0101828, 3));
     Button(set, "btn_select", 800, 48, "");
+    Button(set, "btn_sys_save", 90, 32, "Save");
+    Button(set, "btn_sys_load", 90, 32, "Load");
     return set;
 }
 
@@ -236,7 +275,15 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     Maker make(gameFolder, errors);
     make.Check(GxDemoWriteFonts(gameFolder), "fonts");
     const GxDemoPicture lake = Lake();
+    make.Picture("cg", "error.png", ErrorPicture());
     make.Picture("cg/ui", "bg_title.png", TitleBackground());
+    // The message window and the name plate are free-texture panels: their
+    // pictures are files of their own.
+    make.Picture("cg/ui", "tip_msgwindow.png", Plate(1200, 180, 0xC0101828, 3));
+    make.Picture("cg/ui", "tip_namewindow.png", Plate(240, 44, 0xE0283C64, 2));
+    make.Picture("cg/ui", "bg_save.png", SlotScreen("Save"));
+    make.Picture("cg/ui", "bg_load.png", SlotScreen("Load"));
+    make.Picture("cg/bg", "black.png", GxDemoPicture(1280, 720, 0xFF000000));
     make.Picture("cg/bg", "bg_room.png", Room());
     make.Picture("cg/bg", "bg_street.png", Street());
     make.Picture("cg/ev", "ev_lake.png", lake);
@@ -245,8 +292,9 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.Picture("cg/face", "aki_face.png", Face());
     make.ImageSet("ui_title", TitleSet());
     make.ImageSet("ui_vynmain", NovelSet());
-    make.ImageSet("ui_common", GxDemoImageSet());
+    make.ImageSet("ui_common", CommonSet());
     make.ImageSet("ui_iconpool", GxDemoImageSet());
+    make.ImageSet("ui_saveload", SaveLoadSet());
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");

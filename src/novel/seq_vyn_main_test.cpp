@@ -114,6 +114,7 @@ TEST_F(SeqVynMainTest, TheWindowsAndButtonsComeFromTheUITables) {
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->GetParent(), message);
     EXPECT_FALSE(face->IsVisible());
+    EXPECT_EQ(Task(u"tip_facewindow"), face) << "a saved game finds it by its task name";
     ASSERT_NE(m_Scene->GetFaceLayer(), nullptr);
     EXPECT_EQ(m_Scene->GetFaceLayer(), Task(u"$FACELAYER:SeqVynMain"));
     EXPECT_EQ(m_Scene->GetFaceLayer()->GetParent(), face);

@@ -130,6 +130,9 @@ void SeqVynMain::BuildWindows(GxTaskFolder* ui) {
     }
     m_FaceWindow = MessageWindowChild(kVynFaceWindowName);
     if (m_FaceWindow) {
+        // A saved game finds the face window by its task name, which a window
+        // made under its local name does not have yet.
+        if (m_FaceWindow->GetTaskName().empty()) m_FaceWindow->SetTaskName(kVynFaceWindowName);
         m_FaceWindow->Hide();
         m_FaceLayer = new VynTaskFaceLayer(m_FaceWindow, kVynFaceLayerName, this);
         m_FaceLayer->SetOrderZ(m_FaceWindow->GetOrderZ() + 1.0f);

@@ -104,6 +104,20 @@ GxWStringView TrimTrailingBlanks(GxWStringView text) {
     return end == GxWStringView::npos ? GxWStringView() : text.substr(0, end + 1);
 }
 
+// The statement executor takes no ";" where a statement starts, so one that
+// ends a statement stops the story when it runs; it is reported here, where
+// the writer can still see the line. Inside parentheses (FOR's three parts)
+// it belongs to the expression.
+bool HasStatementSemicolon(const std::vector<GxKivToken>& tokens) {
+    int32_t depth = 0;
+    for (const GxKivToken& token : tokens) {
+        if (token.IsKind(K::ParenOpen)) ++depth;
+        if (token.IsKind(K::ParenClose)) --depth;
+        if (token.IsKind(K::Semicolon) && depth <= 0) return true;
+    }
+    return false;
+}
+
 // Lines of a file's text; a last line without its "\n" counts, an empty
 // piece after the final "\n" does not.
 std::vector<GxWStringView> SplitLines(GxWStringView text) {
@@ -182,6 +196,9 @@ bool GxKivCompileSourceLines(GxKiv& kiv, GxKivScript& script, std::span<const Gx
             GxWString error;
             if (!GxKivTokenizeLine(line, builtinIndexes, &tokens, &error)) {
                 errors->push_back(LineText(script.GetLineCount() - 1) + u": " + error);
+            } else if (HasStatementSemicolon(tokens)) {
+                errors->push_back(LineText(script.GetLineCount() - 1) +
+                                  u": a \";\" after a statement (a statement ends with its line)");
             }
         }
     }

@@ -87,7 +87,7 @@ TEST(GxKivSourceTest, AnUnknownCharacterOrAnOpenStringIsAFault) {
 }
 
 TEST(GxKivSourceTest, LabelsTextLinesCommentsAndEmptyLinesKeepTheirLineNumbers) {
-    Compiled program({{u"Main.TXT", u"*start\r\n  // a comment\n\n'Aki「Hello」\n  *@again \nmsg(\"x\");"}});
+    Compiled program({{u"Main.TXT", u"*start\r\n  // a comment\n\n'Aki「Hello」\n  *@again \nmsg(\"x\")"}});
     ASSERT_TRUE(program.ok);
     const GxKivScript& main = program.Script(u"main.txt");
     ASSERT_EQ(main.GetLineCount(), 6);
@@ -108,7 +108,7 @@ TEST(GxKivSourceTest, LabelsTextLinesCommentsAndEmptyLinesKeepTheirLineNumbers) 
 }
 
 TEST(GxKivSourceTest, TheCalledBuiltinsAreDefinedInNameOrderAndCallsCarryTheirIndexes) {
-    Compiled program({{u"b.txt", u"Wait(1);\nbg(\"x\");"}, {u"a.txt", u"MSG(\"y\"); $x = bg(\"z\");"}});
+    Compiled program({{u"b.txt", u"Wait(1)\nbg(\"x\")"}, {u"a.txt", u"MSG(\"y\")\n$x = bg(\"z\")"}});
     ASSERT_TRUE(program.ok);
     const std::vector<GxKivBuiltinDefinition>& builtins = program.kiv.GetBuiltinDefinitions();
     ASSERT_EQ(builtins.size(), 3u);
@@ -118,7 +118,9 @@ TEST(GxKivSourceTest, TheCalledBuiltinsAreDefinedInNameOrderAndCallsCarryTheirIn
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(builtins[static_cast<size_t>(i)].m_BuiltinIndex, i);
     EXPECT_EQ(program.Script(u"b.txt").m_Lines[0].m_Tokens[0].m_Int, 2);
     EXPECT_EQ(program.Script(u"b.txt").m_Lines[1].m_Tokens[0].m_Int, 0);
-    EXPECT_EQ(program.Script(u"a.txt").m_Lines[0].m_Tokens[5].m_Int, 0);
+    EXPECT_EQ(program.Script(u"a.txt").m_Lines[0].m_Tokens[0].m_Int, 1);
+    EXPECT_EQ(program.Script(u"a.txt").m_Lines[1].m_Tokens[2].GetStr(), u"bg");
+    EXPECT_EQ(program.Script(u"a.txt").m_Lines[1].m_Tokens[2].m_Int, 0);
 }
 
 TEST(GxKivSourceTest, IfElseChainsPointAtTheirConditionsAndBracesAtTheirPartners) {
@@ -138,17 +140,23 @@ TEST(GxKivSourceTest, IfElseChainsPointAtTheirConditionsAndBracesAtTheirPartners
 
 TEST(GxKivSourceTest, FaultsNameTheScriptAndLineAndTheRestStillCompiles) {
     Compiled program(
-        {{u"a.txt", u"*x\n'fine\n$a = #\nIF $b {\n}\n}\n{"}, {u"A.txt", u""}, {u"b.txt", u"*x"}});
+        {{u"a.txt", u"*x\n'fine\n$a = #\nIF $b {\n}\n}\n{\nFOR ($i = 0; $i < 2; $i++) {\n}\nf(1);"},
+         {u"A.txt", u""},
+         {u"b.txt", u"*x"}});
     EXPECT_FALSE(program.ok);
     const std::vector<std::string> expected = {
-        "a.txt line 3: an unknown character '#'",  "a.txt line 4: IF without \"(\"",
-        "a.txt line 6: a \"}\" without its \"{\"", "a.txt line 7: a \"{\" without its \"}\"",
-        "a.txt: a second script of this name",     "b.txt line 1: the label x is already there",
+        "a.txt line 3: an unknown character '#'",
+        "a.txt line 10: a \";\" after a statement (a statement ends with its line)",
+        "a.txt line 4: IF without \"(\"",
+        "a.txt line 6: a \"}\" without its \"{\"",
+        "a.txt line 7: a \"{\" without its \"}\"",
+        "a.txt: a second script of this name",
+        "b.txt line 1: the label x is already there",
     };
     std::vector<std::string> errors;
     for (const GxWString& error : program.errors) errors.push_back(GxWideToUtf8(error));
     EXPECT_EQ(errors, expected);
-    EXPECT_EQ(program.Script(u"a.txt").GetLineCount(), 7);
+    EXPECT_EQ(program.Script(u"a.txt").GetLineCount(), 10);
     EXPECT_EQ(program.kiv.FindLabel(u"x")->m_Position.m_ScriptName, u"a.txt");
 }
 

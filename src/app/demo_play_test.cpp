@@ -1,0 +1,337 @@
+// The demo game played from start to end as a player would, headless: the
+// program's core with every service of gxplayer on a copy of demo/, a
+// temporary save folder and a fake clock, input posted to the window's
+// message queue from the frames (a failed step asks the core to quit). Each step waits until the screen is
+// still (no frame presented for a few passes) and its condition holds, then acts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/player_services.h"
+#include "core/core.h"
+#include "core/core_test_fixture.h"
+#include "core/task_manage.h"
+#include "core/ui_widget_base.h"
+#include "foundation/byte_order.h"
+#include "graphics/graphics_device.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/window/virtual_key.h"
+#include "scenes/savedata/game_data_file.h"
+#include "support/platform/gpu_test_device.h"
+#include "ui/ui_widget_registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kWidth = 1280;
+constexpr int32_t kHeight = 720;
+// Passes without a presented frame before the screen counts as still.
+constexpr int32_t kStillPasses = 4;
+// A step that is not ready after this many passes fails the play.
+constexpr int32_t kStepBudget = 600;
+
+struct Frame {
+    std::vector<uint32_t> pixels;
+    uint32_t At(int32_t x, int32_t y) const { return pixels.at(static_cast<size_t>(y * kWidth + x)); }
+};
+
+// The shown widget of the local name and index in the chain of tasks from
+// `first` and below them.
+GxTaskUIBase* FindShownWidget(GxTaskBase* first, const GxWString& name, int32_t index) {
+    for (GxTaskBase* task = first; task; task = task->GetNextSibling()) {
+        if (auto* widget = dynamic_cast<GxTaskUIBase*>(task); widget && widget->GetTaskLocalName() == name &&
+                                                              widget->GetTaskLocalIndex() == index &&
+                                                              widget->IsVisible() && widget->IsRunning())
+            return widget;
+        if (GxTaskUIBase* found = FindShownWidget(task->GetFirstChild(), name, index)) return found;
+    }
+    return nullptr;
+}
+
+class DemoPlay final : public GxFrameObserverBase {
+public:
+    struct Step {
+        std::string what;
+        std::function<bool()> ready;  // null: ready when still
+        std::function<void()> act;
+    };
+
+    explicit DemoPlay(std::vector<Step> steps) : m_Steps(std::move(steps)) {}
+
+    void OnFramePresented(GxCore& core) override {
+        m_Core = &core;
+        const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
+        m_StillPasses = presented == m_LastPresented ? m_StillPasses + 1 : 0;
+        m_LastPresented = presented;
+        NoteScenes();
+        if (m_Step >= m_Steps.size()) return;
+        Step& step = m_Steps[m_Step];
+        if (++m_StepPasses > kStepBudget) {
+            m_Failure = "the step \"" + step.what + "\" never became ready";
+            m_Step = m_Steps.size();
+            core.RequestQuit();
+            return;
+        }
+        if (m_StillPasses < kStillPasses) return;
+        if (step.ready && !step.ready()) {
+            m_StillPasses = 0;  // what the check posted shows first
+            return;
+        }
+        m_StepPasses = 0;
+        m_StillPasses = 0;
+        ++m_Step;
+        if (step.act) step.act();
+    }
+
+    // The current scenes of both workers, each change once ("SeqTitle", ...).
+    void NoteScenes() {
+        GxTaskManage* manager = m_Core->GetTaskManage();
+        std::string names;
+        for (int32_t i = 0; i < GxTaskManage::kSeqWorkerCount; ++i) {
+            const GxSeqWorker* worker = manager->GetSeqWorker(i);
+            if (i) names += "+";
+            if (worker && worker->m_Current) names += GxWideToUtf8(worker->m_Current->GetTaskName());
+        }
+        if (m_Scenes.empty() || m_Scenes.back() != names) m_Scenes.push_back(names);
+    }
+
+    std::string Scene(int32_t worker = 0) const {
+        const GxSeqWorker* w = m_Core->GetTaskManage()->GetSeqWorker(worker);
+        return w && w->m_Current ? GxWideToUtf8(w->m_Current->GetTaskName()) : std::string();
+    }
+
+    Frame Read() const {
+        GxGpuDevice* device = GxGraphics::Device();
+        GxGpuRef<GxGpuSurface> back;
+        device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
+        return Frame{GxGpuReadPixels32(*device, back.Get())};
+    }
+
+    static void Post(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
+        GxSysGetMessagePump().PostMessage({message, wParam, GxSysMakeLParam(x, y)});
+    }
+    static void Click(int32_t x, int32_t y) {
+        Post(GX_WM_MOUSEMOVE, 0, x, y);
+        Post(GX_WM_LBUTTONDOWN, GX_MK_LBUTTON, x, y);
+        Post(GX_WM_LBUTTONUP, 0, x, y);
+    }
+    static void Key(uint32_t key) {
+        GxSysGetMessagePump().PostMessage({GX_WM_KEYDOWN, key, 0});
+        GxSysGetMessagePump().PostMessage({GX_WM_KEYUP, key, 0});
+    }
+    // A click at the middle of a shown widget; false when there is none.
+    bool ClickWidget(const GxWString& name, int32_t index = 0) {
+        GxTaskUIBase* widget = FindShownWidget(m_Core->GetTaskManage()->GetRootTask(), name, index);
+        if (!widget) return false;
+        const GxVector3 pos = widget->GetWorldPos();
+        Click(static_cast<int32_t>(pos.x) + widget->GetContentWidth() / 2,
+              static_cast<int32_t>(pos.y) + widget->GetContentHeight() / 2);
+        return true;
+    }
+    bool HasWidget(const GxWString& name, int32_t index = 0) const {
+        return FindShownWidget(m_Core->GetTaskManage()->GetRootTask(), name, index) != nullptr;
+    }
+
+    const std::string& Failure() const { return m_Failure; }
+    const std::vector<std::string>& Scenes() const { return m_Scenes; }
+    bool Finished() const { return m_Step == m_Steps.size() && m_Failure.empty(); }
+
+private:
+    std::vector<Step> m_Steps;
+    size_t m_Step = 0;
+    GxCore* m_Core = nullptr;
+    int32_t m_StepPasses = 0;
+    int32_t m_StillPasses = 0;
+    uint64_t m_LastPresented = ~0ull;
+    std::vector<std::string> m_Scenes;
+    std::string m_Failure;
+};
+
+// A copy of the demo in the working folder (the environment's game folder).
+void CopyDemo() {
+    fs::copy(GX_DEMO_DIR, fs::current_path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+bool Near(uint32_t a, uint32_t b, int32_t tolerance) {
+    for (int32_t shift = 0; shift < 24; shift += 8) {
+        const int32_t ca = static_cast<int32_t>((a >> shift) & 0xFF);
+        const int32_t cb = static_cast<int32_t>((b >> shift) & 0xFF);
+        if (std::abs(ca - cb) > tolerance) return false;
+    }
+    return true;
+}
+
+// Pixels of the box nearly white (text drawn white on the demo's dark plates).
+int32_t WhitePixels(const Frame& frame, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    int32_t count = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+        for (int32_t x = left; x < right; ++x) count += Near(frame.At(x, y), 0xFFFFFFFF, 40) ? 1 : 0;
+    }
+    return count;
+}
+
+// Pixels of the box that differ between two frames by more than the tolerance.
+int32_t ChangedPixels(const Frame& a, const Frame& b, int32_t left, int32_t top, int32_t right,
+                      int32_t bottom, int32_t tolerance = 4) {
+    int32_t count = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+        for (int32_t x = left; x < right; ++x) count += Near(a.At(x, y), b.At(x, y), tolerance) ? 0 : 1;
+    }
+    return count;
+}
+
+// A row of the generator's vertical gradients, as it mixes them.
+uint32_t Gradient(uint32_t top, uint32_t bottom, int32_t row, int32_t rows) {
+    uint32_t out = 0xFF000000u;
+    for (int32_t shift = 0; shift < 24; shift += 8) {
+        const int32_t t = static_cast<int32_t>((top >> shift) & 0xFF);
+        const int32_t b = static_cast<int32_t>((bottom >> shift) & 0xFF);
+        out |= static_cast<uint32_t>(t + (b - t) * row / (rows - 1)) << shift;
+    }
+    return out;
+}
+
+// The width and height in a PNG file's header.
+std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t bytes[24] = {};
+    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return {GxLoadBE<uint32_t>(bytes + 16), GxLoadBE<uint32_t>(bytes + 20)};
+}
+
+TEST(DemoPlayTest, TheStoryPlaysThroughTheChoiceTheEventPictureASaveAndItsLoadBackToTheTitleAndQuits) {
+    GxCoreStartEnvironment env;
+    CopyDemo();
+    DemoPlay* play = nullptr;
+    const fs::path save = env.Home() / "Documents" / "gxplayer_demo_SAVE";
+    Frame title, firstLine, choice, event, atSave, lineOn, loaded, titleAgain, dialog;
+    int32_t advances = 0;
+    // A click on the story while `until` is false; true once it holds.
+    auto advanceUntil = [&](std::function<bool()> until) {
+        return [&, until] {
+            if (until()) return true;
+            if (++advances > 40) return false;  // the step's budget reports it
+            DemoPlay::Click(640, 300);
+            return false;
+        };
+    };
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the title", [&] { return play->Scene() == "SeqTitle"; },
+                     [&] {
+                         title = play->Read();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_title_start"));
+                     }});
+    steps.push_back({"the first line", [&] { return play->Scene() == "SeqVynMain"; },
+                     [&] {
+                         firstLine = play->Read();
+                         DemoPlay::Click(640, 300);
+                     }});
+    steps.push_back({"the choice", advanceUntil([&] { return play->HasWidget(u"btn_select", 2); }), [&] {
+                         choice = play->Read();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_select", 2));
+                     }});
+    // The chosen button stays a moment, still, before it fades.
+    steps.push_back({"the event picture", [&] { return !play->HasWidget(u"btn_select", 2); },
+                     [&] {
+                         event = play->Read();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_save"));
+                     }});
+    // Saved into slot 1 and back; a line on; slot 1 loaded.
+    steps.push_back({"the save screen", [&] { return play->Scene() == "SeqSave"; },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_fileplate", 0)); }});
+    steps.push_back({"the save question", [&] { return play->HasWidget(u"btn_dlguser_yes"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes")); }});
+    steps.push_back({"saved", [&] { return fs::exists(save / "gamesave_001.gd"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_back")); }});
+    steps.push_back({"back from saving", [&] { return play->Scene() == "SeqVynMain"; },
+                     [&] {
+                         atSave = play->Read();
+                         DemoPlay::Click(640, 300);
+                     }});
+    steps.push_back({"a line on", nullptr, [&] {
+                         lineOn = play->Read();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_load"));
+                     }});
+    steps.push_back({"the load screen", [&] { return play->Scene() == "SeqLoad"; },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_fileplate", 0)); }});
+    steps.push_back({"the load question", [&] { return play->HasWidget(u"btn_dlguser_yes"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes")); }});
+    steps.push_back({"loaded", [&] { return play->Scene() == "SeqVynMain"; },
+                     [&] {
+                         loaded = play->Read();
+                         DemoPlay::Click(640, 300);
+                     }});
+    steps.push_back({"back at the title", advanceUntil([&] { return play->Scene() == "SeqTitle"; }), [&] {
+                         titleAgain = play->Read();
+                         DemoPlay::Key(GX_VK_ESCAPE);
+                     }});
+    steps.push_back({"the quit question", [&] { return play->HasWidget(u"btn_dlgshutdown_yes"); },
+                     [&] {
+                         dialog = play->Read();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_dlgshutdown_yes"));
+                     }});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    {
+        GxPlayerServices services(0, u"");
+        services.AddFrameObserver(&script);
+        GxCore core;
+        GxCore::SetInstance(&core);
+        services.Lend(core);
+        GxRegisterUIWidgets(core.GetUIWidgetFactory());
+        EXPECT_EQ(GxRunProgram(u""), 0);
+        GxCore::SetInstance(nullptr);
+    }
+    ASSERT_EQ(script.Failure(), "");
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(script.Scenes(),
+              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqVynMain+", "SeqSave+", "SeqVynMain+",
+                                        "SeqLoad+", "SeqVynMain+", "SeqTitle+"}));
+
+    // The title: its background's top row and the start button's frame.
+    EXPECT_TRUE(Near(title.At(20, 0), 0xFF1E2A4A, 4));
+    EXPECT_TRUE(Near(title.At(521, 404), 0xFFD0D8E8, 4));
+    // The first line typed out in the message window, Aki's name on its plate
+    // and her face in the face window.
+    EXPECT_GT(WhitePixels(firstLine, 250, 560, 700, 595), 300);
+    EXPECT_GT(WhitePixels(firstLine, 240, 476, 470, 512), 20);
+    EXPECT_TRUE(Near(firstLine.At(136, 600), 0xFFF6D7BE, 6));
+    // The two choices as buttons over the street, the second one's label too.
+    EXPECT_GT(WhitePixels(choice, 240, 198, 1040, 242), 30);
+    EXPECT_GT(WhitePixels(choice, 240, 262, 1040, 306), 30);
+    EXPECT_TRUE(Near(choice.At(241, 230), 0xFFD0D8E8, 8));
+    // The lake: the event picture's evening sky behind the next line.
+    EXPECT_TRUE(Near(event.At(100, 100), Gradient(0xFFF4A259, 0xFFFCE3C4, 100, 360), 6))
+        << std::hex << event.At(100, 100) << " " << Gradient(0xFFF4A259, 0xFFFCE3C4, 100, 360);
+    EXPECT_GT(WhitePixels(event, 250, 560, 700, 595), 300);
+    // The title again as it was, and the quit question over it.
+    EXPECT_EQ(ChangedPixels(title, titleAgain, 0, 0, kWidth, kHeight), 0);
+    EXPECT_GT(ChangedPixels(title, dialog, 400, 140, 880, 340), 480 * 100);
+
+    // The frame after the load is the frame at the save.
+    EXPECT_GT(ChangedPixels(atSave, lineOn, 250, 560, 1150, 660), 300);
+    EXPECT_LT(ChangedPixels(atSave, loaded, 0, 0, kWidth, kHeight, 8), kWidth * kHeight / 200);
+    GxGameDataHeader header;
+    EXPECT_TRUE(GxReadGameDataHeader(GxUtf8ToWide((save / "gamesave_001.gd").string()), header));
+    EXPECT_EQ(header.m_RestoreSequence, u"SeqVynMain");
+    EXPECT_EQ(header.m_GameDataTitle, u"An Afternoon Walk");
+    EXPECT_EQ(PngSize(save / "thumb_001.png"), std::make_pair(160u, 90u));
+
+    EXPECT_FALSE(fs::exists(save / "error.log")) << GxCoreTestLogText(save / "error.log");
+    EXPECT_TRUE(fs::exists(save / "permanent.dat"));
+    EXPECT_TRUE(fs::exists(save / "userconf.dat"));
+    // The only message: the first start's note that the save folder was made.
+    ASSERT_EQ(env.Boxes().size(), 1u);
+    EXPECT_NE(env.Boxes()[0].find("[gxplayer_demo_SAVE]"), std::string::npos);
+}
+
+}  // namespace
