@@ -128,8 +128,7 @@ bool GxAsyncJobManage::AddJob(GxAsyncJobBase* job) {
 GxAsyncJobElement* GxAsyncJobManage::TakeJob() {
     GxMutexScopedLock lock(m_Mutex);
     RemoveFinishedJobs();
-    if (m_Stopped) return nullptr;
-    while (static_cast<size_t>(m_TakeIndex) < m_Queue.size()) {
+    while (!m_Stopped && static_cast<size_t>(m_TakeIndex) < m_Queue.size()) {
         GxAsyncJobElement& element = m_Queue[static_cast<size_t>(m_TakeIndex)];
         ++m_TakeIndex;
         if (element.IsDone()) continue;
