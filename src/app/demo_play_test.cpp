@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,13 +18,16 @@
 #include "app/player_services.h"
 #include "core/core.h"
 #include "core/core_test_fixture.h"
+#include "core/db_engine_tables.h"
 #include "core/task_manage.h"
 #include "core/ui_widget_base.h"
+#include "core/user_config_base.h"
 #include "foundation/byte_order.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/virtual_key.h"
 #include "scenes/savedata/game_data_file.h"
+#include "scenes/savedata/user_data_perman.h"
 #include "support/platform/gpu_test_device.h"
 #include "ui/ui_widget_registry.h"
 
@@ -136,6 +140,11 @@ public:
               static_cast<int32_t>(pos.y) + widget->GetContentHeight() / 2);
         return true;
     }
+    GxTaskUIBase* Widget(const GxWString& name, int32_t index = 0) const {
+        return FindShownWidget(m_Core->GetTaskManage()->GetRootTask(), name, index);
+    }
+    // The user settings in effect (read from "userconf.dat" at the start).
+    const GxUserConfigBase* UserConfig() const { return m_Core->GetUserConfig(); }
     bool HasWidget(const GxWString& name, int32_t index = 0) const {
         return FindShownWidget(m_Core->GetTaskManage()->GetRootTask(), name, index) != nullptr;
     }
@@ -170,13 +179,17 @@ bool Near(uint32_t a, uint32_t b, int32_t tolerance) {
     return true;
 }
 
-// Pixels of the box nearly white (text drawn white on the demo's dark plates).
-int32_t WhitePixels(const Frame& frame, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+// Pixels of the box near a colour (text on the demo's dark plates).
+int32_t ColourPixels(const Frame& frame, uint32_t colour, int32_t left, int32_t top, int32_t right,
+                     int32_t bottom) {
     int32_t count = 0;
     for (int32_t y = top; y < bottom; ++y) {
-        for (int32_t x = left; x < right; ++x) count += Near(frame.At(x, y), 0xFFFFFFFF, 40) ? 1 : 0;
+        for (int32_t x = left; x < right; ++x) count += Near(frame.At(x, y), colour, 40) ? 1 : 0;
     }
     return count;
+}
+int32_t WhitePixels(const Frame& frame, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return ColourPixels(frame, 0xFFFFFFFF, left, top, right, bottom);
 }
 
 // Pixels of the box that differ between two frames by more than the tolerance.
@@ -200,6 +213,15 @@ uint32_t Gradient(uint32_t top, uint32_t bottom, int32_t row, int32_t rows) {
     return out;
 }
 
+// Set bits of a flag map, over all its keys.
+int32_t SetBits(const GxUserDataPerman::FlagMap& flags) {
+    int32_t count = 0;
+    for (const auto& [key, words] : flags) {
+        for (uint32_t word : words) count += __builtin_popcount(word);
+    }
+    return count;
+}
+
 // The width and height in a PNG file's header.
 std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -208,12 +230,32 @@ std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
     return {GxLoadBE<uint32_t>(bytes + 16), GxLoadBE<uint32_t>(bytes + 20)};
 }
 
-TEST(DemoPlayTest, TheStoryPlaysThroughTheChoiceTheEventPictureASaveAndItsLoadBackToTheTitleAndQuits) {
+// One start of the demo program as gxplayer runs it, the steps watching its frames.
+// Each start reads the tables afresh, as a new process of the player would.
+int32_t RunDemo(DemoPlay& script) {
+    auto tables = std::make_unique<GxEngineTables>();
+    GxEngineTables* kept = GxSetEngineTables(tables.get());
+    GxPlayerServices services(0, u"");
+    services.AddFrameObserver(&script);
+    GxCore core;
+    GxCore::SetInstance(&core);
+    services.Lend(core);
+    GxRegisterUIWidgets(core.GetUIWidgetFactory());
+    const int32_t code = GxRunProgram(u"");
+    GxCore::SetInstance(nullptr);
+    GxSetEngineTables(kept);
+    return code;
+}
+
+// The demo's read-text colour (MESWIN_TEXT_COLOR1 in its sysconf.ini).
+constexpr uint32_t kReadTextColour = 0xFFFFC040;
+
+TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsTheReadLineInTheReadColour) {
     GxCoreStartEnvironment env;
     CopyDemo();
     DemoPlay* play = nullptr;
     const fs::path save = env.Home() / "Documents" / "gxplayer_demo_SAVE";
-    Frame title, firstLine, choice, event, atSave, lineOn, loaded, titleAgain, dialog;
+    Frame title, settings, firstLine, choice, event, atSave, lineOn, loaded, titleAgain, dialog;
     int32_t advances = 0;
     // A click on the story while `until` is false; true once it holds.
     auto advanceUntil = [&](std::function<bool()> until) {
@@ -225,9 +267,41 @@ TEST(DemoPlayTest, TheStoryPlaysThroughTheChoiceTheEventPictureASaveAndItsLoadBa
         };
     };
     std::vector<DemoPlay::Step> steps;
+    // The settings first: the text speed's knob dragged right (a shorter wait), then back.
+    int32_t textWait = 0;
     steps.push_back({"the title", [&] { return play->Scene() == "SeqTitle"; },
                      [&] {
                          title = play->Read();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_title_config"));
+                     }});
+    steps.push_back({"the settings", [&] { return play->Scene() == "SeqConfig"; },
+                     [&] {
+                         settings = play->Read();
+                         GxTaskUIBase* slider = play->Widget(u"hsld_textspeed");
+                         ASSERT_NE(slider, nullptr);
+                         EXPECT_EQ(slider->GetValueInt(), -play->UserConfig()->m_TextWaitTime);
+                         const GxVector3 pos = slider->GetWorldPos();
+                         const auto x = static_cast<int32_t>(pos.x);
+                         const int32_t y = static_cast<int32_t>(pos.y) + slider->GetContentHeight() / 2;
+                         // The knob (20 wide) sits at its value's place on the 300 the track leaves it.
+                         const int32_t knob = x + 10 + (200 + slider->GetValueInt()) * 300 / 200;
+                         DemoPlay::Post(GX_WM_MOUSEMOVE, 0, knob, y);
+                         DemoPlay::Post(GX_WM_LBUTTONDOWN, GX_MK_LBUTTON, knob, y);
+                         DemoPlay::Post(GX_WM_MOUSEMOVE, GX_MK_LBUTTON, x + 10 + 270, y);
+                         DemoPlay::Post(GX_WM_LBUTTONUP, 0, x + 10 + 270, y);
+                     }});
+    steps.push_back({"the text speed moved",
+                     [&] {
+                         GxTaskUIBase* slider = play->Widget(u"hsld_textspeed");
+                         return slider && slider->GetValueInt() != -play->UserConfig()->m_TextWaitTime;
+                     },
+                     [&] {
+                         textWait = -play->Widget(u"hsld_textspeed")->GetValueInt();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_back"));
+                     }});
+    steps.push_back({"the title after the settings", [&] { return play->Scene() == "SeqTitle"; },
+                     [&] {
+                         EXPECT_EQ(play->UserConfig()->m_TextWaitTime, textWait);
                          EXPECT_TRUE(play->ClickWidget(u"btn_title_start"));
                      }});
     steps.push_back({"the first line", [&] { return play->Scene() == "SeqVynMain"; },
@@ -281,28 +355,24 @@ TEST(DemoPlayTest, TheStoryPlaysThroughTheChoiceTheEventPictureASaveAndItsLoadBa
                      }});
     DemoPlay script(std::move(steps));
     play = &script;
-    {
-        GxPlayerServices services(0, u"");
-        services.AddFrameObserver(&script);
-        GxCore core;
-        GxCore::SetInstance(&core);
-        services.Lend(core);
-        GxRegisterUIWidgets(core.GetUIWidgetFactory());
-        EXPECT_EQ(GxRunProgram(u""), 0);
-        GxCore::SetInstance(nullptr);
-    }
+    EXPECT_EQ(RunDemo(script), 0);
     ASSERT_EQ(script.Failure(), "");
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(script.Scenes(),
-              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqVynMain+", "SeqSave+", "SeqVynMain+",
-                                        "SeqLoad+", "SeqVynMain+", "SeqTitle+"}));
+              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqConfig+", "SeqTitle+", "SeqVynMain+",
+                                        "SeqSave+", "SeqVynMain+", "SeqLoad+", "SeqVynMain+", "SeqTitle+"}));
 
     // The title: its background's top row and the start button's frame.
     EXPECT_TRUE(Near(title.At(20, 0), 0xFF1E2A4A, 4));
     EXPECT_TRUE(Near(title.At(521, 404), 0xFFD0D8E8, 4));
+    // The settings' system page over its background, the text speed slider's track.
+    EXPECT_GT(ChangedPixels(title, settings, 0, 0, kWidth, kHeight), kWidth * kHeight / 4);
+    EXPECT_NE(textWait, 60);
+    EXPECT_LT(textWait, 60);
     // The first line typed out in the message window, Aki's name on its plate
     // and her face in the face window.
     EXPECT_GT(WhitePixels(firstLine, 250, 560, 700, 595), 300);
+    EXPECT_LT(ColourPixels(firstLine, kReadTextColour, 250, 560, 700, 595), 20);
     EXPECT_GT(WhitePixels(firstLine, 240, 476, 470, 512), 20);
     EXPECT_TRUE(Near(firstLine.At(136, 600), 0xFFF6D7BE, 6));
     // The two choices as buttons over the street, the second one's label too.
@@ -327,8 +397,47 @@ TEST(DemoPlayTest, TheStoryPlaysThroughTheChoiceTheEventPictureASaveAndItsLoadBa
     EXPECT_EQ(PngSize(save / "thumb_001.png"), std::make_pair(160u, 90u));
 
     EXPECT_FALSE(fs::exists(save / "error.log")) << GxCoreTestLogText(save / "error.log");
-    EXPECT_TRUE(fs::exists(save / "permanent.dat"));
     EXPECT_TRUE(fs::exists(save / "userconf.dat"));
+    // What the player has seen outlives the run: the seven lines of the lake's
+    // way read (the park's line not), the second choice taken, the lake seen.
+    GxUserDataPerman perman(nullptr);
+    ASSERT_TRUE(perman.Read(GxUtf8ToWide((save / "permanent.dat").string())));
+    ASSERT_EQ(perman.m_ReadMessageFlags.size(), 1u);
+    EXPECT_EQ(SetBits(perman.m_ReadMessageFlags), 7);
+    ASSERT_EQ(perman.m_SelectedMenuFlags.size(), 1u);
+    const GxWString& menu = perman.m_SelectedMenuFlags.begin()->first;
+    EXPECT_TRUE(perman.IsSelectedMenuFlag(menu, 2));
+    EXPECT_FALSE(perman.IsSelectedMenuFlag(menu, 1));
+    EXPECT_TRUE(perman.IsCGShown(u"ev_lake"));
+
+    // A second start in the same save folder: the first line, read before,
+    // is drawn in the read colour; a window close asks and ends the program.
+    Frame readLine;
+    std::vector<DemoPlay::Step> again;
+    again.push_back({"the title", [&] { return play->Scene() == "SeqTitle"; },
+                     [&] {
+                         // The text speed set in the settings came back from "userconf.dat".
+                         EXPECT_EQ(play->UserConfig()->m_TextWaitTime, textWait);
+                         EXPECT_TRUE(play->ClickWidget(u"btn_title_start"));
+                     }});
+    again.push_back({"the first line", [&] { return play->Scene() == "SeqVynMain"; },
+                     [&] {
+                         readLine = play->Read();
+                         DemoPlay::Post(GX_WM_CLOSE, 0, 0, 0);
+                     }});
+    again.push_back({"the quit question", [&] { return play->HasWidget(u"btn_dlgshutdown_yes"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_dlgshutdown_yes")); }});
+    DemoPlay second(std::move(again));
+    play = &second;
+    EXPECT_EQ(RunDemo(second), 0);
+    ASSERT_EQ(second.Failure(), "");
+    EXPECT_TRUE(second.Finished());
+    EXPECT_GT(ColourPixels(readLine, kReadTextColour, 250, 560, 700, 595), 300);
+    EXPECT_LT(WhitePixels(readLine, 250, 560, 700, 595), 20);
+    // The name plate keeps its own colour.
+    EXPECT_GT(WhitePixels(readLine, 240, 476, 470, 512), 20);
+
+    EXPECT_FALSE(fs::exists(save / "error.log")) << GxCoreTestLogText(save / "error.log");
     // The only message: the first start's note that the save folder was made.
     ASSERT_EQ(env.Boxes().size(), 1u);
     EXPECT_NE(env.Boxes()[0].find("[gxplayer_demo_SAVE]"), std::string::npos);

@@ -4,7 +4,9 @@
 // glyph as 65 coverage levels (0 to 64) with its origin and black box.
 // Faces are found through fontconfig and rendered by FreeType; a face name
 // that fontconfig cannot match (the Windows names the game data asks for)
-// takes the default CJK face, WenQuanYi Micro Hei.
+// takes the default CJK face, WenQuanYi Micro Hei in its Mono cut: like the
+// Windows faces the games name, its Latin letters are half a cell wide, which
+// the engine's text layout (half-width cells) relies on.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,7 @@
 
 #include "platform/sys/wide_string.h"
 
-constexpr char kGxSysDefaultFontFamily[] = "WenQuanYi Micro Hei";
+constexpr char kGxSysDefaultFontFamily[] = "WenQuanYi Micro Hei Mono";
 
 struct GxSysGlyphBitmap {
     int32_t originX = 0;          // left of the black box from the pen, pixels

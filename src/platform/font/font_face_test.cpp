@@ -24,6 +24,15 @@ TEST(SysFontFace, UnknownWindowsNamesTakeTheDefaultCjkFace) {
               64);  // 65 levels, full coverage 64
     EXPECT_GT(glyph.originY, 0);
 
+    // Latin letters fill half-width cells: a narrow and a wide letter
+    // advance alike, by half the cell.
+    GxSysGlyphBitmap narrow;
+    GxSysGlyphBitmap wide;
+    ASSERT_TRUE(face->RenderGlyph(U'l', &narrow));
+    ASSERT_TRUE(face->RenderGlyph(U'm', &wide));
+    EXPECT_EQ(narrow.advance, wide.advance);
+    EXPECT_EQ(wide.advance, 8);
+
     ASSERT_TRUE(face->RenderGlyph(U' ', &glyph));
     EXPECT_TRUE(std::all_of(glyph.levels.begin(), glyph.levels.end(), [](uint8_t l) { return l == 0; }));
 
