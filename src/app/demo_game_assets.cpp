@@ -244,12 +244,13 @@ GxDemoImageSet CommonSet() {
 }
 
 // The save and load screens: a slot plate (its thumbnail and caption are
-// drawn over it), the back button and the newest page's marker.
+// drawn over it), the back button and the newest page's marker (a stripe
+// over the top of that page's button, which keeps its number readable).
 GxDemoImageSet SaveLoadSet() {
     GxDemoImageSet set;
     Button(set, "btn_fileplate", 600, 120, "");
     Button(set, "btn_back", 160, 48, "Back");
-    set.Add("tip_pagenew.png", Plate(24, 24, 0xFFE0A040, 2));
+    set.Add("tip_pagenew.png", GxDemoPicture(32, 6, 0xFFE0A040));
     GxDemoAddSlotPageCells(set);
     return set;
 }
