@@ -139,7 +139,8 @@ void GxDemoAddSlotPageCells(GxDemoImageSet& set) {
 
 // The row of buttons over the message window: the window's own (auto, skip,
 // backlog, hide, voice again) and the system buttons (quick save and load,
-// save, load, settings, and the replay's end); the click-wait mark. The
+// save, load, settings, and the replay's end); the click-wait mark; the
+// system overlay's loading mark. The
 // backlog's buttons: a row's voice, the buttons that page through it, back.
 // The backlog's rows are free-texture windows of their own.
 void GxDemoAddNovelCells(GxDemoImageSet& set) {
@@ -152,6 +153,12 @@ void GxDemoAddNovelCells(GxDemoImageSet& set) {
     wait.Ellipse(12, 12, 9, 9, 0xFF101010);
     wait.Ellipse(12, 12, 7, 7, 0xFFF4E8C8);
     set.Add("icon_wait.png", std::move(wait));
+    // The system overlay's mark while pictures load in the background.
+    GxDemoPicture loading(40, 40);
+    loading.Ellipse(20, 20, 14, 14, 0xFFF4E8C8);
+    loading.Ellipse(20, 20, 9, 9, 0xFF304060);
+    loading.Fill(20, 4, 16, 16, 0);
+    set.Add("icon_asload.png", std::move(loading));
     GxDemoButton(set, "btn_log_back", 160, 48, "Back");
     GxDemoButton(set, "btn_voiceplay", 72, 28, "Voice");
     const char* const turns[][2] = {
@@ -169,6 +176,8 @@ GxDemoScreenAssets GxDemoMakeScreenAssets() {
         {"cg/ui", "bg_config_voice.png", SettingsPage(kVoicePage, std::size(kVoicePage))});
     assets.m_Pictures.push_back({"cg/ui", "bg_vynlog.png", GxDemoScreenBackground("Backlog")});
     assets.m_Pictures.push_back({"cg/ui", "tip_logwindow.png", GxDemoPlate(980, 104, 0xC0101828, 2)});
+    // The system overlay's two notice panels (its own notices and the story's).
+    assets.m_Pictures.push_back({"cg/ui", "tip_notice.png", GxDemoPlate(420, 56, 0xE0182038, 2)});
     assets.m_ImageSets.emplace_back("ui_config", ConfigSet());
     assets.m_ImageSets.emplace_back("ui_facepanel", FacePanelSet());
     // The voice page's test sound of Aki: her greeting's three rising notes.
