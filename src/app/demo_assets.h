@@ -6,6 +6,9 @@
 //   GxDemoWriteTone      - a short tone as a WAV file
 //   GxDemoWriteAssets    - every picture, image set and sound of the demo,
 //                          and its compiled script image
+//   GxDemoFileMaker      - writes the demo's files, noting each that fails
+//   GxDemoButton, GxDemoPlate, GxDemoScreenBackground - the demo's look,
+//                          shared by the generator files of its screens
 // Everything here is deterministic, so the tests compare the results with
 // the committed files byte for byte. Paths are native (UTF-8, '/').
 #pragma once
@@ -75,3 +78,35 @@ bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<u
 // from the scripts in `scriptsFolder`. Each failure adds a line to *errors.
 bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& gameFolder,
                        std::vector<GxWString>* errors);
+
+// Writes the demo's files under one game folder, making folders as needed;
+// each file that cannot be written adds a line to the errors.
+class GxDemoFileMaker {
+public:
+    GxDemoFileMaker(const std::string& folder, std::vector<GxWString>* errors);
+
+    void Check(bool ok, const std::string& what);
+    // The folder's native path, made when missing.
+    std::string Folder(const std::string& relative);
+    void Picture(const std::string& folder, const std::string& name, const GxDemoPicture& picture);
+    // "uigis/<name>.gis" with its texture.
+    void ImageSet(const std::string& name, const GxDemoImageSet& set);
+
+    const std::string m_Folder;
+
+private:
+    std::vector<GxWString>* m_Errors;
+};
+
+// A button's four states under "<name>_off.png", "_on", "_over" and "_na",
+// its label centred.
+void GxDemoButton(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h,
+                  const std::string& label);
+// A window's plate: the fill inside a light border.
+GxDemoPicture GxDemoPlate(int32_t w, int32_t h, uint32_t fill, int32_t border);
+// A system screen's background: a dark gradient with the heading.
+GxDemoPicture GxDemoScreenBackground(const char* heading);
+
+// The picture gallery's and viewer's files: its background, the thumbnails
+// of the event picture, the locked entry's plate and the page buttons.
+void GxDemoWriteGalleryAssets(GxDemoFileMaker& make, const GxDemoPicture& lake);

@@ -69,31 +69,6 @@ bool DrawFont(const Grid& g, const std::string& folder) {
     return GxGpuWritePngFile(GxUtf8ToWide(path), width, height, pixels.data());
 }
 
-class Maker {
-public:
-    Maker(const std::string& folder, std::vector<GxWString>* errors) : m_Folder(folder), m_Errors(errors) {}
-
-    void Check(bool ok, const std::string& what) {
-        if (!ok) m_Errors->push_back(GxUtf8ToWide(what) + u" not written");
-    }
-    std::string Folder(const std::string& relative) {
-        const std::string path = m_Folder + "/" + relative;
-        GxSysCreateDirectories(GxUtf8ToWide(path));
-        return path;
-    }
-    void Picture(const std::string& folder, const std::string& name, const GxDemoPicture& picture) {
-        Check(picture.WritePng(Folder(folder) + "/" + name), folder + "/" + name);
-    }
-    void ImageSet(const std::string& name, const GxDemoImageSet& set) {
-        Check(set.Write(Folder("uigis"), name), "uigis/" + name + ".gis");
-    }
-
-    const std::string m_Folder;
-
-private:
-    std::vector<GxWString>* m_Errors;
-};
-
 // ---- the demo's pictures ----
 
 GxDemoPicture Room() {
@@ -165,28 +140,107 @@ GxDemoPicture Face() {
     return p;
 }
 
-GxDemoPicture Thumbnail(const GxDemoPicture& picture) {
-    GxDemoPicture p(160, 90);
-    for (uint32_t y = 0; y < 90; ++y) {
-        for (uint32_t x = 0; x < 160; ++x)
-            p.Fill(static_cast<int32_t>(x), static_cast<int32_t>(y), 1, 1, picture.At(x * 8, y * 8));
+// ---- the UI's image sets ----
+
+GxDemoImageSet TitleSet() {
+    GxDemoImageSet set;
+    const char* const buttons[][2] = {{"btn_title_start", "Start"},
+                                      {"btn_title_load", "Load"},
+                                      {"btn_title_visual", "Gallery"},
+                                      {"btn_title_config", "Settings"},
+                                      {"btn_title_exit", "Quit"}};
+    for (const auto& [name, label] : buttons) GxDemoButton(set, name, 240, 48, label);
+    return set;
+}
+
+// What a missing picture shows in its place: a magenta and black check that
+// no scene would use on purpose.
+GxDemoPicture ErrorPicture() {
+    GxDemoPicture p(64, 64, 0xFF000000);
+    for (int32_t y = 0; y < 64; y += 16) {
+        for (int32_t x = (y / 16 % 2) * 16; x < 64; x += 32) p.Fill(x, y, 16, 16, 0xFFFF00FF);
     }
     return p;
 }
 
-// The save and load screens' background: a dark gradient with the heading.
-GxDemoPicture SlotScreen(const char* heading) {
-    GxDemoPicture p(1280, 720);
-    p.VerticalGradient(0, 720, 0xFF1E2A4A, 0xFF2E3E5E);
-    p.Text(52, 40, 48, heading, 0xFFFFFF);
-    return p;
+// The system overlay's dialogs: a plate for the question and its answer buttons.
+GxDemoImageSet CommonSet() {
+    GxDemoImageSet set;
+    set.Add("dlg_base.png", GxDemoPlate(480, 200, 0xE8182038, 3));
+    const char* const buttons[][2] = {
+        {"btn_yes", "Yes"}, {"btn_no", "No"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"}};
+    for (const auto& [name, label] : buttons) GxDemoButton(set, name, 120, 40, label);
+    return set;
 }
 
-// ---- the UI's image sets ----
+// The save and load screens: a slot plate (its thumbnail and caption are
+// drawn over it), the back button and the newest page's marker.
+GxDemoImageSet SaveLoadSet() {
+    GxDemoImageSet set;
+    GxDemoButton(set, "btn_fileplate", 600, 120, "");
+    GxDemoButton(set, "btn_back", 160, 48, "Back");
+    set.Add("tip_pagenew.png", GxDemoPlate(24, 24, 0xFFE0A040, 2));
+    return set;
+}
+
+GxDemoImageSet NovelSet() {
+    GxDemoImageSet set;
+    set.Add("tip_facewindow.png", GxDemoPlate(176, 176, 0xC0101828, 3));
+    GxDemoButton(set, "btn_select", 800, 48, "");
+    GxDemoButton(set, "btn_sys_save", 90, 32, "Save");
+    GxDemoButton(set, "btn_sys_load", 90, 32, "Load");
+    return set;
+}
+
+// The settings screen: its page tab, the switch pairs' and window size
+// choices, the sliders (knob in four states, track), the voice plates' test
+// button and the back button.
+GxDemoImageSet ConfigSet() {
+    GxDemoImageSet set;
+    GxDemoButton(set, "btn_back", 160, 48, "Back");
+    GxDemoButton(set, "btn_tab_system", 160, 40, "System");
+    const char* const choices[][2] = {{"btn_pair_off", "Off"},  {"btn_pair_on", "On"},
+                                      {"btn_size_100", "100%"}, {"btn_size_80", "80%"},
+                                      {"btn_size_75", "75%"},   {"btn_test_voice", "Test"}};
+    for (const auto& [name, label] : choices) GxDemoButton(set, name, 72, 28, label);
+    const std::pair<const char*, uint32_t> knobs[] = {{"hsld_off.png", 0xFFD0D8E8},
+                                                      {"hsld_on.png", 0xFFFFFFFF},
+                                                      {"hsld_over.png", 0xFFFFF0C0},
+                                                      {"hsld_na.png", 0xFF707070}};
+    for (const auto& [name, fill] : knobs) set.Add(name, GxDemoPlate(20, 28, fill, 2));
+    set.Add("hsld_back.png", GxDemoPlate(320, 28, 0xE0304060, 2));
+    set.Add("hsld_backna.png", GxDemoPlate(320, 28, 0x80303030, 2));
+    return set;
+}
+
+}  // namespace
+
+GxDemoFileMaker::GxDemoFileMaker(const std::string& folder, std::vector<GxWString>* errors)
+    : m_Folder(folder), m_Errors(errors) {}
+
+void GxDemoFileMaker::Check(bool ok, const std::string& what) {
+    if (!ok) m_Errors->push_back(GxUtf8ToWide(what) + u" not written");
+}
+
+std::string GxDemoFileMaker::Folder(const std::string& relative) {
+    const std::string path = m_Folder + "/" + relative;
+    GxSysCreateDirectories(GxUtf8ToWide(path));
+    return path;
+}
+
+void GxDemoFileMaker::Picture(const std::string& folder, const std::string& name,
+                              const GxDemoPicture& picture) {
+    Check(picture.WritePng(Folder(folder) + "/" + name), folder + "/" + name);
+}
+
+void GxDemoFileMaker::ImageSet(const std::string& name, const GxDemoImageSet& set) {
+    Check(set.Write(Folder("uigis"), name), "uigis/" + name + ".gis");
+}
 
 // A button's four states under "<name>_off.png", "_on", "_over" and "_na",
 // its label centred.
-void Button(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h, const std::string& label) {
+void GxDemoButton(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h,
+                  const std::string& label) {
     struct State {
         const char* suffix;
         uint32_t fill, text;
@@ -205,85 +259,20 @@ void Button(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h, 
     }
 }
 
-GxDemoImageSet TitleSet() {
-    GxDemoImageSet set;
-    const char* const buttons[][2] = {{"btn_title_start", "Start"},
-                                      {"btn_title_load", "Load"},
-                                      {"btn_title_visual", "Gallery"},
-                                      {"btn_title_config", "Settings"},
-                                      {"btn_title_exit", "Quit"}};
-    for (const auto& [name, label] : buttons) Button(set, name, 240, 48, label);
-    return set;
+// A system screen's background: a dark gradient with the heading.
+GxDemoPicture GxDemoScreenBackground(const char* heading) {
+    GxDemoPicture p(1280, 720);
+    p.VerticalGradient(0, 720, 0xFF1E2A4A, 0xFF2E3E5E);
+    p.Text(52, 40, 48, heading, 0xFFFFFF);
+    return p;
 }
 
 // A window's plate: the fill inside a light border.
-GxDemoPicture Plate(int32_t w, int32_t h, uint32_t fill, int32_t border) {
+GxDemoPicture GxDemoPlate(int32_t w, int32_t h, uint32_t fill, int32_t border) {
     GxDemoPicture plate(static_cast<uint32_t>(w), static_cast<uint32_t>(h), fill);
     plate.Frame(0, 0, w, h, border, 0xFFB8C4DC);
     return plate;
 }
-
-// What a missing picture shows in its place: a magenta and black check that
-// no scene would use on purpose.
-GxDemoPicture ErrorPicture() {
-    GxDemoPicture p(64, 64, 0xFF000000);
-    for (int32_t y = 0; y < 64; y += 16) {
-        for (int32_t x = (y / 16 % 2) * 16; x < 64; x += 32) p.Fill(x, y, 16, 16, 0xFFFF00FF);
-    }
-    return p;
-}
-
-// The system overlay's dialogs: a plate for the question and its answer buttons.
-GxDemoImageSet CommonSet() {
-    GxDemoImageSet set;
-    set.Add("dlg_base.png", Plate(480, 200, 0xE8182038, 3));
-    const char* const buttons[][2] = {
-        {"btn_yes", "Yes"}, {"btn_no", "No"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"}};
-    for (const auto& [name, label] : buttons) Button(set, name, 120, 40, label);
-    return set;
-}
-
-// The save and load screens: a slot plate (its thumbnail and caption are
-// drawn over it), the back button and the newest page's marker.
-GxDemoImageSet SaveLoadSet() {
-    GxDemoImageSet set;
-    Button(set, "btn_fileplate", 600, 120, "");
-    Button(set, "btn_back", 160, 48, "Back");
-    set.Add("tip_pagenew.png", Plate(24, 24, 0xFFE0A040, 2));
-    return set;
-}
-
-GxDemoImageSet NovelSet() {
-    GxDemoImageSet set;
-    set.Add("tip_facewindow.png", Plate(176, 176, 0xC0101828, 3));
-    Button(set, "btn_select", 800, 48, "");
-    Button(set, "btn_sys_save", 90, 32, "Save");
-    Button(set, "btn_sys_load", 90, 32, "Load");
-    return set;
-}
-
-// The settings screen: its page tab, the switch pairs' and window size
-// choices, the sliders (knob in four states, track), the voice plates' test
-// button and the back button.
-GxDemoImageSet ConfigSet() {
-    GxDemoImageSet set;
-    Button(set, "btn_back", 160, 48, "Back");
-    Button(set, "btn_tab_system", 160, 40, "System");
-    const char* const choices[][2] = {{"btn_pair_off", "Off"},  {"btn_pair_on", "On"},
-                                      {"btn_size_100", "100%"}, {"btn_size_80", "80%"},
-                                      {"btn_size_75", "75%"},   {"btn_test_voice", "Test"}};
-    for (const auto& [name, label] : choices) Button(set, name, 72, 28, label);
-    const std::pair<const char*, uint32_t> knobs[] = {{"hsld_off.png", 0xFFD0D8E8},
-                                                      {"hsld_on.png", 0xFFFFFFFF},
-                                                      {"hsld_over.png", 0xFFFFF0C0},
-                                                      {"hsld_na.png", 0xFF707070}};
-    for (const auto& [name, fill] : knobs) set.Add(name, Plate(20, 28, fill, 2));
-    set.Add("hsld_back.png", Plate(320, 28, 0xE0304060, 2));
-    set.Add("hsld_backna.png", Plate(320, 28, 0x80303030, 2));
-    return set;
-}
-
-}  // namespace
 
 bool GxDemoWriteFonts(const std::string& gameFolder) {
     GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/fonts"));
@@ -295,23 +284,22 @@ bool GxDemoWriteFonts(const std::string& gameFolder) {
 bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& gameFolder,
                        std::vector<GxWString>* errors) {
     const size_t errorsBefore = errors->size();
-    Maker make(gameFolder, errors);
+    GxDemoFileMaker make(gameFolder, errors);
     make.Check(GxDemoWriteFonts(gameFolder), "fonts");
     const GxDemoPicture lake = Lake();
     make.Picture("cg", "error.png", ErrorPicture());
     make.Picture("cg/ui", "bg_title.png", TitleBackground());
     // The message window and the name plate are free-texture panels: their
     // pictures are files of their own.
-    make.Picture("cg/ui", "tip_msgwindow.png", Plate(1200, 180, 0xC0101828, 3));
-    make.Picture("cg/ui", "tip_namewindow.png", Plate(240, 44, 0xE0283C64, 2));
-    make.Picture("cg/ui", "bg_save.png", SlotScreen("Save"));
-    make.Picture("cg/ui", "bg_load.png", SlotScreen("Load"));
-    make.Picture("cg/ui", "bg_config_system.png", SlotScreen("Settings"));
+    make.Picture("cg/ui", "tip_msgwindow.png", GxDemoPlate(1200, 180, 0xC0101828, 3));
+    make.Picture("cg/ui", "tip_namewindow.png", GxDemoPlate(240, 44, 0xE0283C64, 2));
+    make.Picture("cg/ui", "bg_save.png", GxDemoScreenBackground("Save"));
+    make.Picture("cg/ui", "bg_load.png", GxDemoScreenBackground("Load"));
+    make.Picture("cg/ui", "bg_config_system.png", GxDemoScreenBackground("Settings"));
     make.Picture("cg/bg", "black.png", GxDemoPicture(1280, 720, 0xFF000000));
     make.Picture("cg/bg", "bg_room.png", Room());
     make.Picture("cg/bg", "bg_street.png", Street());
     make.Picture("cg/ev", "ev_lake.png", lake);
-    make.Picture("cg/extras", "ev_lake_thumb.png", Thumbnail(lake));
     make.Picture("cg/stand", "aki_stand.png", Stand());
     make.Picture("cg/face", "aki_face.png", Face());
     make.ImageSet("ui_title", TitleSet());
@@ -322,6 +310,7 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.ImageSet("ui_config", ConfigSet());
     // The voice plates' faces: the demo's one voice has none.
     make.ImageSet("ui_facepanel", GxDemoImageSet());
+    GxDemoWriteGalleryAssets(make, lake);
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");
