@@ -283,6 +283,21 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
                                   EXPECT_TRUE(play->ClickWidget(button));
                               }};
     };
+    // The gallery: its frame and whether the lake's entry (the first) takes
+    // clicks, then a click on one of its buttons.
+    Frame lockedGallery;
+    bool lockedEntryEnabled = true;
+    auto galleryThen = [&](std::string what, Frame* frame, bool* entryEnabled, GxWString button,
+                           int32_t index) {
+        return DemoPlay::Step{std::move(what), [&] { return play->Scene() == "SeqCGMode"; },
+                              [&, frame, entryEnabled, button, index] {
+                                  *frame = play->Read();
+                                  GxTaskUIBase* entry = play->Widget(u"btn_cgselect", 0);
+                                  ASSERT_NE(entry, nullptr);
+                                  *entryEnabled = entry->IsEnabled();
+                                  EXPECT_TRUE(play->ClickWidget(button, index));
+                              }};
+    };
     steps.push_back({"the title", [&] { return play->Scene() == "SeqTitle"; },
                      [&] {
                          title = play->Read();
@@ -313,7 +328,10 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
                          textWait = -play->Widget(u"hsld_textspeed")->GetValueInt();
                          EXPECT_TRUE(play->ClickWidget(u"btn_back"));
                      }});
-    steps.push_back(titleThen("the title after the settings", u"btn_title_start"));
+    steps.push_back(titleThen("the title after the settings", u"btn_title_visual"));
+    steps.push_back(
+        galleryThen("the gallery, nothing seen yet", &lockedGallery, &lockedEntryEnabled, u"btn_back", 0));
+    steps.push_back(titleThen("the title after the gallery", u"btn_title_start"));
     steps.push_back({"the first line", [&] { return play->Scene() == "SeqVynMain"; },
                      [&] {
                          firstLine = play->Read();
@@ -369,8 +387,9 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     ASSERT_EQ(script.Failure(), "");
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(script.Scenes(),
-              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqConfig+", "SeqTitle+", "SeqVynMain+",
-                                        "SeqSave+", "SeqVynMain+", "SeqLoad+", "SeqVynMain+", "SeqTitle+"}));
+              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqConfig+", "SeqTitle+", "SeqCGMode+",
+                                        "SeqTitle+", "SeqVynMain+", "SeqSave+", "SeqVynMain+", "SeqLoad+",
+                                        "SeqVynMain+", "SeqTitle+"}));
 
     // The title: its background's top row and the start button's frame.
     EXPECT_TRUE(Near(title.At(20, 0), 0xFF1E2A4A, 4));
@@ -379,6 +398,11 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     EXPECT_GT(ChangedPixels(title, settings, 0, 0, kWidth, kHeight), kWidth * kHeight / 4);
     EXPECT_NE(textWait, 60);
     EXPECT_LT(textWait, 60);
+    // The gallery before the lake was seen: its entry locked, the plate in
+    // place of the thumbnail.
+    EXPECT_FALSE(lockedEntryEnabled);
+    EXPECT_TRUE(Near(lockedGallery.At(140 + 20, 110 + 20), 0xFF20283C, 6))
+        << std::hex << lockedGallery.At(160, 130);
     // The first line typed out in the message window, Aki's name on its plate
     // and her face in the face window.
     EXPECT_GT(WhitePixels(firstLine, 250, 560, 700, 595), 300);
@@ -429,14 +453,7 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     bool entryEnabled = false;
     std::vector<DemoPlay::Step> again;
     again.push_back(titleThen("the title", u"btn_title_visual"));
-    again.push_back({"the gallery", [&] { return play->Scene() == "SeqCGMode"; },
-                     [&] {
-                         gallery = play->Read();
-                         GxTaskUIBase* entry = play->Widget(u"btn_cgselect", 0);
-                         ASSERT_NE(entry, nullptr);
-                         entryEnabled = entry->IsEnabled();
-                         EXPECT_TRUE(play->ClickWidget(u"btn_cgselect", 0));
-                     }});
+    again.push_back(galleryThen("the gallery", &gallery, &entryEnabled, u"btn_cgselect", 0));
     again.push_back({"the viewer", [&] { return play->Scene() == "SeqCGModeView"; },
                      [&] {
                          viewer = play->Read();
