@@ -15,10 +15,9 @@
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "graphics/draw.h"
-#include "graphics/graphics_device.h"
-#include "graphics/render_state.h"
 #include "sound/sound_front.h"
 #include "ui/ui_button.h"
+#include "ui/ui_image_widget.h"
 
 namespace {
 
@@ -185,8 +184,7 @@ int32_t GxSeqExtrasPagesBase::Draw(int32_t drawParam, int32_t listIndex) {
 
 void GxSeqExtrasPagesBase::DrawOverlay() const {
     // Drawn from the render list on its own: it opens its device scene.
-    if (!GxGraphics::BeginScene()) return;
-    GxGraphics::ResetRenderState();
+    GxUIDrawScope scope;
     DrawNumberText(GxFormatString(kPercentFormat, GetPercentage()), kGxFontNum22x32, kPercentX, kPercentY);
     for (const GxExtrasEntryDraw& draw : GetEntryDraws()) {
         const uint32_t additive =
@@ -195,7 +193,6 @@ void GxSeqExtrasPagesBase::DrawOverlay() const {
         if (!draw.m_Text.empty())
             DrawNumberText(draw.m_Text, kGxFontNum8x16, draw.m_TextPos.x, draw.m_TextPos.y);
     }
-    GxGraphics::EndScene();
 }
 
 int32_t GxSeqExtrasPagesBase::OnMouseWheel(const GxVector2& /*pos*/, int32_t delta, uint32_t /*keys*/) {
