@@ -6,9 +6,6 @@
 //   GxDemoWriteTone      - a short tone as a WAV file
 //   GxDemoWriteAssets    - every picture, image set and sound of the demo,
 //                          and its compiled script image
-//   GxDemoFileMaker      - writes the demo's files, noting each that fails
-//   GxDemoButton, GxDemoPlate, GxDemoScreenBackground - the demo's look,
-//                          shared by the generator files of its screens
 // Everything here is deterministic, so the tests compare the results with
 // the committed files byte for byte. Paths are native (UTF-8, '/').
 #pragma once
@@ -16,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/sys/wide_string.h"
@@ -69,6 +67,46 @@ private:
 
 bool GxDemoWriteFonts(const std::string& gameFolder);
 
+// The demo's common drawing, for the generator's files apart
+// (demo_game_assets.cpp): a button's four states ("<name>_off.png", "_on",
+// "_over", "_na") with its label centred, a window's plate (the fill inside a
+// light border) and a screen's background (a dark gradient with the heading).
+void GxDemoButton(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h,
+                  const std::string& label);
+GxDemoPicture GxDemoPlate(int32_t w, int32_t h, uint32_t fill, int32_t border);
+GxDemoPicture GxDemoScreenBackground(const char* heading);
+// Aki's face, 160x160, as her face window shows it.
+GxDemoPicture GxDemoAkiFace();
+
+// The files of the demo's settings, save and load page buttons, the message
+// window's buttons and the backlog (demo_screen_assets.cpp), which
+// GxDemoWriteAssets writes: pictures under their folder and file name, image
+// sets under their name, tones (22050 Hz, 180 ms a note) under their folder
+// and file name.
+struct GxDemoScreenAssets {
+    struct Picture {
+        std::string folder, name;
+        GxDemoPicture picture;
+    };
+    struct Tone {
+        std::string folder, name;
+        std::vector<uint32_t> notes;
+    };
+    std::vector<Picture> m_Pictures;
+    std::vector<std::pair<std::string, GxDemoImageSet>> m_ImageSets;
+    std::vector<Tone> m_Tones;
+};
+GxDemoScreenAssets GxDemoMakeScreenAssets();
+// The picture gallery's (demo_gallery_assets.cpp): its background, the image
+// sets of its buttons and locked entry ("ui_extra") and of the thumbnails of
+// its entries, the event pictures among them ("th_cgmode").
+GxDemoScreenAssets GxDemoMakeGalleryAssets(const GxDemoPicture& lake);
+// Their cells in the image sets the scenes share: the buttons over the
+// message window and the backlog's ("ui_vynmain", loaded for the whole run),
+// the save and load screens' page buttons ("ui_saveload").
+void GxDemoAddNovelCells(GxDemoImageSet& set);
+void GxDemoAddSlotPageCells(GxDemoImageSet& set);
+
 // A mono 16-bit tone at `rate`: `notes` (Hz) one after another, each
 // `noteMs` long, with a soft start and end.
 bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<uint32_t>& notes,
@@ -78,35 +116,3 @@ bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<u
 // from the scripts in `scriptsFolder`. Each failure adds a line to *errors.
 bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& gameFolder,
                        std::vector<GxWString>* errors);
-
-// Writes the demo's files under one game folder, making folders as needed;
-// each file that cannot be written adds a line to the errors.
-class GxDemoFileMaker {
-public:
-    GxDemoFileMaker(const std::string& folder, std::vector<GxWString>* errors);
-
-    void Check(bool ok, const std::string& what);
-    // The folder's native path, made when missing.
-    std::string Folder(const std::string& relative);
-    void Picture(const std::string& folder, const std::string& name, const GxDemoPicture& picture);
-    // "uigis/<name>.gis" with its texture.
-    void ImageSet(const std::string& name, const GxDemoImageSet& set);
-
-    const std::string m_Folder;
-
-private:
-    std::vector<GxWString>* m_Errors;
-};
-
-// A button's four states under "<name>_off.png", "_on", "_over" and "_na",
-// its label centred.
-void GxDemoButton(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h,
-                  const std::string& label);
-// A window's plate: the fill inside a light border.
-GxDemoPicture GxDemoPlate(int32_t w, int32_t h, uint32_t fill, int32_t border);
-// A system screen's background: a dark gradient with the heading.
-GxDemoPicture GxDemoScreenBackground(const char* heading);
-
-// The picture gallery's and viewer's files: its background, the thumbnails
-// of the event picture, the locked entry's plate and the page buttons.
-void GxDemoWriteGalleryAssets(GxDemoFileMaker& make, const GxDemoPicture& lake);

@@ -1,6 +1,8 @@
 // The demo's picture gallery: its background, the image set of its buttons
 // and the locked entry's plate ("ui_extra"), and the thumbnails of its
 // entries ("th_cgmode"). The viewer shows the event pictures themselves.
+#include <utility>
+
 #include "app/demo_assets.h"
 
 namespace {
@@ -51,10 +53,12 @@ GxDemoImageSet ExtraSet() {
 
 }  // namespace
 
-void GxDemoWriteGalleryAssets(GxDemoFileMaker& make, const GxDemoPicture& lake) {
-    make.Picture("cg/ui", "bg_cgmode.png", GalleryBackground());
-    make.ImageSet("ui_extra", ExtraSet());
+GxDemoScreenAssets GxDemoMakeGalleryAssets(const GxDemoPicture& lake) {
+    GxDemoScreenAssets assets;
+    assets.m_Pictures.push_back({"cg/ui", "bg_cgmode.png", GalleryBackground()});
+    assets.m_ImageSets.emplace_back("ui_extra", ExtraSet());
     GxDemoImageSet thumbnails;
     thumbnails.Add("th_ev_lake.png", Thumbnail(lake));
-    make.ImageSet("th_cgmode", thumbnails);
+    assets.m_ImageSets.emplace_back("th_cgmode", std::move(thumbnails));
+    return assets;
 }

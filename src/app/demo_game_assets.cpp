@@ -69,6 +69,31 @@ bool DrawFont(const Grid& g, const std::string& folder) {
     return GxGpuWritePngFile(GxUtf8ToWide(path), width, height, pixels.data());
 }
 
+class Maker {
+public:
+    Maker(const std::string& folder, std::vector<GxWString>* errors) : m_Folder(folder), m_Errors(errors) {}
+
+    void Check(bool ok, const std::string& what) {
+        if (!ok) m_Errors->push_back(GxUtf8ToWide(what) + u" not written");
+    }
+    std::string Folder(const std::string& relative) {
+        const std::string path = m_Folder + "/" + relative;
+        GxSysCreateDirectories(GxUtf8ToWide(path));
+        return path;
+    }
+    void Picture(const std::string& folder, const std::string& name, const GxDemoPicture& picture) {
+        Check(picture.WritePng(Folder(folder) + "/" + name), folder + "/" + name);
+    }
+    void ImageSet(const std::string& name, const GxDemoImageSet& set) {
+        Check(set.Write(Folder("uigis"), name), "uigis/" + name + ".gis");
+    }
+
+    const std::string m_Folder;
+
+private:
+    std::vector<GxWString>* m_Errors;
+};
+
 // ---- the demo's pictures ----
 
 GxDemoPicture Room() {
@@ -140,107 +165,19 @@ GxDemoPicture Face() {
     return p;
 }
 
-// ---- the UI's image sets ----
-
-GxDemoImageSet TitleSet() {
-    GxDemoImageSet set;
-    const char* const buttons[][2] = {{"btn_title_start", "Start"},
-                                      {"btn_title_load", "Load"},
-                                      {"btn_title_visual", "Gallery"},
-                                      {"btn_title_config", "Settings"},
-                                      {"btn_title_exit", "Quit"}};
-    for (const auto& [name, label] : buttons) GxDemoButton(set, name, 240, 48, label);
-    return set;
-}
-
-// What a missing picture shows in its place: a magenta and black check that
-// no scene would use on purpose.
-GxDemoPicture ErrorPicture() {
-    GxDemoPicture p(64, 64, 0xFF000000);
-    for (int32_t y = 0; y < 64; y += 16) {
-        for (int32_t x = (y / 16 % 2) * 16; x < 64; x += 32) p.Fill(x, y, 16, 16, 0xFFFF00FF);
-    }
+// The save and load screens' background: a dark gradient with the heading.
+GxDemoPicture SlotScreen(const char* heading) {
+    GxDemoPicture p(1280, 720);
+    p.VerticalGradient(0, 720, 0xFF1E2A4A, 0xFF2E3E5E);
+    p.Text(52, 40, 48, heading, 0xFFFFFF);
     return p;
 }
 
-// The system overlay's dialogs: a plate for the question and its answer buttons.
-GxDemoImageSet CommonSet() {
-    GxDemoImageSet set;
-    set.Add("dlg_base.png", GxDemoPlate(480, 200, 0xE8182038, 3));
-    const char* const buttons[][2] = {
-        {"btn_yes", "Yes"}, {"btn_no", "No"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"}};
-    for (const auto& [name, label] : buttons) GxDemoButton(set, name, 120, 40, label);
-    return set;
-}
-
-// The save and load screens: a slot plate (its thumbnail and caption are
-// drawn over it), the back button and the newest page's marker.
-GxDemoImageSet SaveLoadSet() {
-    GxDemoImageSet set;
-    GxDemoButton(set, "btn_fileplate", 600, 120, "");
-    GxDemoButton(set, "btn_back", 160, 48, "Back");
-    set.Add("tip_pagenew.png", GxDemoPlate(24, 24, 0xFFE0A040, 2));
-    return set;
-}
-
-GxDemoImageSet NovelSet() {
-    GxDemoImageSet set;
-    set.Add("tip_facewindow.png", GxDemoPlate(176, 176, 0xC0101828, 3));
-    GxDemoButton(set, "btn_select", 800, 48, "");
-    GxDemoButton(set, "btn_sys_save", 90, 32, "Save");
-    GxDemoButton(set, "btn_sys_load", 90, 32, "Load");
-    return set;
-}
-
-// The settings screen: its page tab, the switch pairs' and window size
-// choices, the sliders (knob in four states, track), the voice plates' test
-// button and the back button.
-GxDemoImageSet ConfigSet() {
-    GxDemoImageSet set;
-    GxDemoButton(set, "btn_back", 160, 48, "Back");
-    GxDemoButton(set, "btn_tab_system", 160, 40, "System");
-    const char* const choices[][2] = {{"btn_pair_off", "Off"},  {"btn_pair_on", "On"},
-                                      {"btn_size_100", "100%"}, {"btn_size_80", "80%"},
-                                      {"btn_size_75", "75%"},   {"btn_test_voice", "Test"}};
-    for (const auto& [name, label] : choices) GxDemoButton(set, name, 72, 28, label);
-    const std::pair<const char*, uint32_t> knobs[] = {{"hsld_off.png", 0xFFD0D8E8},
-                                                      {"hsld_on.png", 0xFFFFFFFF},
-                                                      {"hsld_over.png", 0xFFFFF0C0},
-                                                      {"hsld_na.png", 0xFF707070}};
-    for (const auto& [name, fill] : knobs) set.Add(name, GxDemoPlate(20, 28, fill, 2));
-    set.Add("hsld_back.png", GxDemoPlate(320, 28, 0xE0304060, 2));
-    set.Add("hsld_backna.png", GxDemoPlate(320, 28, 0x80303030, 2));
-    return set;
-}
-
-}  // namespace
-
-GxDemoFileMaker::GxDemoFileMaker(const std::string& folder, std::vector<GxWString>* errors)
-    : m_Folder(folder), m_Errors(errors) {}
-
-void GxDemoFileMaker::Check(bool ok, const std::string& what) {
-    if (!ok) m_Errors->push_back(GxUtf8ToWide(what) + u" not written");
-}
-
-std::string GxDemoFileMaker::Folder(const std::string& relative) {
-    const std::string path = m_Folder + "/" + relative;
-    GxSysCreateDirectories(GxUtf8ToWide(path));
-    return path;
-}
-
-void GxDemoFileMaker::Picture(const std::string& folder, const std::string& name,
-                              const GxDemoPicture& picture) {
-    Check(picture.WritePng(Folder(folder) + "/" + name), folder + "/" + name);
-}
-
-void GxDemoFileMaker::ImageSet(const std::string& name, const GxDemoImageSet& set) {
-    Check(set.Write(Folder("uigis"), name), "uigis/" + name + ".gis");
-}
+// ---- the UI's image sets ----
 
 // A button's four states under "<name>_off.png", "_on", "_over" and "_na",
 // its label centred.
-void GxDemoButton(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h,
-                  const std::string& label) {
+void Button(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h, const std::string& label) {
     struct State {
         const char* suffix;
         uint32_t fill, text;
@@ -259,19 +196,80 @@ void GxDemoButton(GxDemoImageSet& set, const std::string& name, int32_t w, int32
     }
 }
 
-// A system screen's background: a dark gradient with the heading.
-GxDemoPicture GxDemoScreenBackground(const char* heading) {
-    GxDemoPicture p(1280, 720);
-    p.VerticalGradient(0, 720, 0xFF1E2A4A, 0xFF2E3E5E);
-    p.Text(52, 40, 48, heading, 0xFFFFFF);
-    return p;
+GxDemoImageSet TitleSet() {
+    GxDemoImageSet set;
+    const char* const buttons[][2] = {{"btn_title_start", "Start"},
+                                      {"btn_title_load", "Load"},
+                                      {"btn_title_visual", "Gallery"},
+                                      {"btn_title_config", "Settings"},
+                                      {"btn_title_exit", "Quit"}};
+    for (const auto& [name, label] : buttons) Button(set, name, 240, 48, label);
+    return set;
 }
 
 // A window's plate: the fill inside a light border.
-GxDemoPicture GxDemoPlate(int32_t w, int32_t h, uint32_t fill, int32_t border) {
+GxDemoPicture Plate(int32_t w, int32_t h, uint32_t fill, int32_t border) {
     GxDemoPicture plate(static_cast<uint32_t>(w), static_cast<uint32_t>(h), fill);
     plate.Frame(0, 0, w, h, border, 0xFFB8C4DC);
     return plate;
+}
+
+// What a missing picture shows in its place: a magenta and black check that
+// no scene would use on purpose.
+GxDemoPicture ErrorPicture() {
+    GxDemoPicture p(64, 64, 0xFF000000);
+    for (int32_t y = 0; y < 64; y += 16) {
+        for (int32_t x = (y / 16 % 2) * 16; x < 64; x += 32) p.Fill(x, y, 16, 16, 0xFFFF00FF);
+    }
+    return p;
+}
+
+// The system overlay's dialogs: a plate for the question and its answer buttons.
+GxDemoImageSet CommonSet() {
+    GxDemoImageSet set;
+    set.Add("dlg_base.png", Plate(480, 200, 0xE8182038, 3));
+    const char* const buttons[][2] = {
+        {"btn_yes", "Yes"}, {"btn_no", "No"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"}};
+    for (const auto& [name, label] : buttons) Button(set, name, 120, 40, label);
+    return set;
+}
+
+// The save and load screens: a slot plate (its thumbnail and caption are
+// drawn over it), the back button and the newest page's marker.
+GxDemoImageSet SaveLoadSet() {
+    GxDemoImageSet set;
+    Button(set, "btn_fileplate", 600, 120, "");
+    Button(set, "btn_back", 160, 48, "Back");
+    set.Add("tip_pagenew.png", Plate(24, 24, 0xFFE0A040, 2));
+    GxDemoAddSlotPageCells(set);
+    return set;
+}
+
+GxDemoImageSet NovelSet() {
+    GxDemoImageSet set;
+    set.Add("tip_facewindow.png", Plate(176, 176, 0xC0101828, 3));
+    Button(set, "btn_select", 800, 48, "");
+    GxDemoAddNovelCells(set);
+    return set;
+}
+
+}  // namespace
+
+void GxDemoButton(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h,
+                  const std::string& label) {
+    Button(set, name, w, h, label);
+}
+
+GxDemoPicture GxDemoPlate(int32_t w, int32_t h, uint32_t fill, int32_t border) {
+    return Plate(w, h, fill, border);
+}
+
+GxDemoPicture GxDemoScreenBackground(const char* heading) {
+    return SlotScreen(heading);
+}
+
+GxDemoPicture GxDemoAkiFace() {
+    return Face();
 }
 
 bool GxDemoWriteFonts(const std::string& gameFolder) {
@@ -284,18 +282,17 @@ bool GxDemoWriteFonts(const std::string& gameFolder) {
 bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& gameFolder,
                        std::vector<GxWString>* errors) {
     const size_t errorsBefore = errors->size();
-    GxDemoFileMaker make(gameFolder, errors);
+    Maker make(gameFolder, errors);
     make.Check(GxDemoWriteFonts(gameFolder), "fonts");
     const GxDemoPicture lake = Lake();
     make.Picture("cg", "error.png", ErrorPicture());
     make.Picture("cg/ui", "bg_title.png", TitleBackground());
     // The message window and the name plate are free-texture panels: their
     // pictures are files of their own.
-    make.Picture("cg/ui", "tip_msgwindow.png", GxDemoPlate(1200, 180, 0xC0101828, 3));
-    make.Picture("cg/ui", "tip_namewindow.png", GxDemoPlate(240, 44, 0xE0283C64, 2));
-    make.Picture("cg/ui", "bg_save.png", GxDemoScreenBackground("Save"));
-    make.Picture("cg/ui", "bg_load.png", GxDemoScreenBackground("Load"));
-    make.Picture("cg/ui", "bg_config_system.png", GxDemoScreenBackground("Settings"));
+    make.Picture("cg/ui", "tip_msgwindow.png", Plate(1200, 180, 0xC0101828, 3));
+    make.Picture("cg/ui", "tip_namewindow.png", Plate(240, 44, 0xE0283C64, 2));
+    make.Picture("cg/ui", "bg_save.png", SlotScreen("Save"));
+    make.Picture("cg/ui", "bg_load.png", SlotScreen("Load"));
     make.Picture("cg/bg", "black.png", GxDemoPicture(1280, 720, 0xFF000000));
     make.Picture("cg/bg", "bg_room.png", Room());
     make.Picture("cg/bg", "bg_street.png", Street());
@@ -307,10 +304,15 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.ImageSet("ui_common", CommonSet());
     make.ImageSet("ui_iconpool", GxDemoImageSet());
     make.ImageSet("ui_saveload", SaveLoadSet());
-    make.ImageSet("ui_config", ConfigSet());
-    // The voice plates' faces: the demo's one voice has none.
-    make.ImageSet("ui_facepanel", GxDemoImageSet());
-    GxDemoWriteGalleryAssets(make, lake);
+    // The settings, the save and load pages, the message window's buttons, the
+    // backlog; the gallery.
+    for (const GxDemoScreenAssets& screens : {GxDemoMakeScreenAssets(), GxDemoMakeGalleryAssets(lake)}) {
+        for (const auto& [folder, name, picture] : screens.m_Pictures) make.Picture(folder, name, picture);
+        for (const auto& [name, set] : screens.m_ImageSets) make.ImageSet(name, set);
+        for (const auto& [folder, name, notes] : screens.m_Tones)
+            make.Check(GxDemoWriteTone(make.Folder(folder) + "/" + name, 22050, notes, 180),
+                       folder + "/" + name);
+    }
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");
