@@ -8,15 +8,15 @@
 namespace {
 
 // Entries are 160x90, an eighth of the screen on each side.
-constexpr uint32_t kThumbWidth = 160;
-constexpr uint32_t kThumbHeight = 90;
+constexpr int32_t kThumbWidth = 160;
+constexpr int32_t kThumbHeight = 90;
 
 // Every eighth pixel of a full-screen picture.
 GxDemoPicture Thumbnail(const GxDemoPicture& picture) {
     GxDemoPicture p(kThumbWidth, kThumbHeight);
-    for (uint32_t y = 0; y < kThumbHeight; ++y) {
-        for (uint32_t x = 0; x < kThumbWidth; ++x)
-            p.Fill(static_cast<int32_t>(x), static_cast<int32_t>(y), 1, 1, picture.At(x * 8, y * 8));
+    for (int32_t y = 0; y < kThumbHeight; ++y) {
+        for (int32_t x = 0; x < kThumbWidth; ++x)
+            p.Fill(x, y, 1, 1, picture.At(static_cast<uint32_t>(x) * 8, static_cast<uint32_t>(y) * 8));
     }
     return p;
 }
@@ -33,20 +33,24 @@ GxDemoPicture GalleryBackground() {
 GxDemoPicture LockedPlate() {
     GxDemoPicture p = GxDemoPlate(kThumbWidth, kThumbHeight, 0xFF20283C, 2);
     const uint32_t height = 48;
-    p.Text((static_cast<int32_t>(kThumbWidth) - GxDemoPicture::TextWidth(height, "?")) / 2, 20, height, "?",
-           0x8090A8);
+    p.Text((kThumbWidth - GxDemoPicture::TextWidth(height, "?")) / 2, 20, height, "?", 0x8090A8);
     return p;
 }
 
 GxDemoImageSet ExtraSet() {
+    struct Button {
+        const char* name;
+        int32_t w, h;
+        const char* label;
+    };
+    // The entry cell lies under the thumbnail, which covers it.
+    const Button buttons[] = {{"btn_back", 160, 48, "Back"},
+                              {"btn_prev", 48, 40, "<"},
+                              {"btn_next", 48, 40, ">"},
+                              {"btn_page1", 48, 40, "1"},
+                              {"btn_cgcell", kThumbWidth, kThumbHeight, ""}};
     GxDemoImageSet set;
-    GxDemoButton(set, "btn_back", 160, 48, "Back");
-    GxDemoButton(set, "btn_prev", 48, 40, "<");
-    GxDemoButton(set, "btn_next", 48, 40, ">");
-    GxDemoButton(set, "btn_page1", 48, 40, "1");
-    // Under the thumbnail, which covers it: its frame shows while loading.
-    GxDemoButton(set, "btn_cgcell", static_cast<int32_t>(kThumbWidth), static_cast<int32_t>(kThumbHeight),
-                 "");
+    for (const Button& b : buttons) GxDemoButton(set, b.name, b.w, b.h, b.label);
     set.Add("tip_cgplate.png", LockedPlate());
     return set;
 }
