@@ -130,6 +130,7 @@ TEST(BenchSceneRunTest, TheWaitingLineIsNotPresentedUntilTheClickAndTheClickIsPr
     fs::copy_file(fs::path(GX_BENCH_DIR) / "scene" / "userconf.dat", save / "userconf.dat");
 
     BenchSceneScript script(env.Clock());
+    const double startSeconds = static_cast<double>(env.Clock().NowUs()) / 1e6;
     {
         GxPlayerServices services(0, GxWString());
         services.SetStartLabel(GxUtf8ToWide(kGxBenchSceneLabel));
@@ -150,6 +151,8 @@ TEST(BenchSceneRunTest, TheWaitingLineIsNotPresentedUntilTheClickAndTheClickIsPr
     const double typing =
         ReportedSeconds(script.m_Lines, "typed") - ReportedSeconds(script.m_Lines, "first-text");
     EXPECT_NEAR(typing, 0.76, 0.1) << "the settings file's text speed";
+    // The start label shows its scene at once: no second of fading in first.
+    EXPECT_LT(ReportedSeconds(script.m_Lines, "first-text") - startSeconds, 0.75);
 
     EXPECT_GE(script.m_WaitFrames, 110) << "two seconds at 60 frames a second";
     EXPECT_EQ(script.m_Waited.framesPresented, script.m_Waiting.framesPresented)
