@@ -97,6 +97,10 @@ struct GxDemoScreenAssets {
     std::vector<Tone> m_Tones;
 };
 GxDemoScreenAssets GxDemoMakeScreenAssets();
+// The picture gallery's (demo_gallery_assets.cpp): its background, the image
+// sets of its buttons and locked entry ("ui_extra") and of the thumbnails of
+// its entries, the event pictures among them ("th_cgmode").
+GxDemoScreenAssets GxDemoMakeGalleryAssets(const GxDemoPicture& lake);
 // Their cells in the image sets the scenes share: the buttons over the
 // message window and the backlog's ("ui_vynmain", loaded for the whole run),
 // the save and load screens' page buttons ("ui_saveload").

@@ -165,15 +165,6 @@ GxDemoPicture Face() {
     return p;
 }
 
-GxDemoPicture Thumbnail(const GxDemoPicture& picture) {
-    GxDemoPicture p(160, 90);
-    for (uint32_t y = 0; y < 90; ++y) {
-        for (uint32_t x = 0; x < 160; ++x)
-            p.Fill(static_cast<int32_t>(x), static_cast<int32_t>(y), 1, 1, picture.At(x * 8, y * 8));
-    }
-    return p;
-}
-
 // The save and load screens' background: a dark gradient with the heading.
 GxDemoPicture SlotScreen(const char* heading) {
     GxDemoPicture p(1280, 720);
@@ -307,7 +298,6 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.Picture("cg/bg", "bg_room.png", Room());
     make.Picture("cg/bg", "bg_street.png", Street());
     make.Picture("cg/ev", "ev_lake.png", lake);
-    make.Picture("cg/extras", "ev_lake_thumb.png", Thumbnail(lake));
     make.Picture("cg/stand", "aki_stand.png", Stand());
     make.Picture("cg/face", "aki_face.png", Face());
     make.ImageSet("ui_title", TitleSet());
@@ -315,12 +305,15 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.ImageSet("ui_common", CommonSet());
     make.ImageSet("ui_iconpool", GxDemoImageSet());
     make.ImageSet("ui_saveload", SaveLoadSet());
-    // The settings, the save and load pages, the message window's buttons, the backlog.
-    GxDemoScreenAssets screens = GxDemoMakeScreenAssets();
-    for (const auto& [folder, name, picture] : screens.m_Pictures) make.Picture(folder, name, picture);
-    for (const auto& [name, set] : screens.m_ImageSets) make.ImageSet(name, set);
-    for (const auto& [folder, name, notes] : screens.m_Tones)
-        make.Check(GxDemoWriteTone(make.Folder(folder) + "/" + name, 22050, notes, 180), folder + "/" + name);
+    // The settings, the save and load pages, the message window's buttons, the
+    // backlog; the gallery.
+    for (const GxDemoScreenAssets& screens : {GxDemoMakeScreenAssets(), GxDemoMakeGalleryAssets(lake)}) {
+        for (const auto& [folder, name, picture] : screens.m_Pictures) make.Picture(folder, name, picture);
+        for (const auto& [name, set] : screens.m_ImageSets) make.ImageSet(name, set);
+        for (const auto& [folder, name, notes] : screens.m_Tones)
+            make.Check(GxDemoWriteTone(make.Folder(folder) + "/" + name, 22050, notes, 180),
+                       folder + "/" + name);
+    }
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");

@@ -133,21 +133,27 @@ public:
     }
     // A click at the middle of a shown widget; false when there is none.
     bool ClickWidget(const GxWString& name, int32_t index = 0) {
-        GxTaskUIBase* widget = FindShownWidget(m_Core->GetTaskManage()->GetRootTask(), name, index);
+        GxTaskUIBase* widget = Widget(name, index);
         if (!widget) return false;
         const GxVector3 pos = widget->GetWorldPos();
         Click(static_cast<int32_t>(pos.x) + widget->GetContentWidth() / 2,
               static_cast<int32_t>(pos.y) + widget->GetContentHeight() / 2);
         return true;
     }
+    // The current scene's widget first: a scene left keeps its widgets shown,
+    // and several scenes have one of the same name ("btn_back"). Then the
+    // system overlay's and the rest.
     GxTaskUIBase* Widget(const GxWString& name, int32_t index = 0) const {
+        const GxSeqWorker* worker = m_Core->GetTaskManage()->GetSeqWorker(0);
+        if (worker && worker->m_Current) {
+            if (GxTaskUIBase* own = FindShownWidget(worker->m_Current->GetFirstChild(), name, index))
+                return own;
+        }
         return FindShownWidget(m_Core->GetTaskManage()->GetRootTask(), name, index);
     }
     // The user settings in effect (read from "userconf.dat" at the start).
     const GxUserConfigBase* UserConfig() const { return m_Core->GetUserConfig(); }
-    bool HasWidget(const GxWString& name, int32_t index = 0) const {
-        return FindShownWidget(m_Core->GetTaskManage()->GetRootTask(), name, index) != nullptr;
-    }
+    bool HasWidget(const GxWString& name, int32_t index = 0) const { return Widget(name, index) != nullptr; }
 
     const std::string& Failure() const { return m_Failure; }
     const std::vector<std::string>& Scenes() const { return m_Scenes; }
@@ -269,6 +275,29 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     std::vector<DemoPlay::Step> steps;
     // The settings first: the text speed's knob dragged right (a shorter wait), then back.
     int32_t textWait = 0;
+    // The title with the text speed the settings left, then a click on one of its buttons.
+    auto titleThen = [&](std::string what, GxWString button) {
+        return DemoPlay::Step{std::move(what), [&] { return play->Scene() == "SeqTitle"; },
+                              [&, button] {
+                                  EXPECT_EQ(play->UserConfig()->m_TextWaitTime, textWait);
+                                  EXPECT_TRUE(play->ClickWidget(button));
+                              }};
+    };
+    // The gallery: its frame and whether the lake's entry (the first) takes
+    // clicks, then a click on one of its buttons.
+    Frame lockedGallery;
+    bool lockedEntryEnabled = true;
+    auto galleryThen = [&](std::string what, Frame* frame, bool* entryEnabled, GxWString button,
+                           int32_t index) {
+        return DemoPlay::Step{std::move(what), [&] { return play->Scene() == "SeqCGMode"; },
+                              [&, frame, entryEnabled, button, index] {
+                                  *frame = play->Read();
+                                  GxTaskUIBase* entry = play->Widget(u"btn_cgselect", 0);
+                                  ASSERT_NE(entry, nullptr);
+                                  *entryEnabled = entry->IsEnabled();
+                                  EXPECT_TRUE(play->ClickWidget(button, index));
+                              }};
+    };
     steps.push_back({"the title", [&] { return play->Scene() == "SeqTitle"; },
                      [&] {
                          title = play->Read();
@@ -299,11 +328,10 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
                          textWait = -play->Widget(u"hsld_textspeed")->GetValueInt();
                          EXPECT_TRUE(play->ClickWidget(u"btn_back"));
                      }});
-    steps.push_back({"the title after the settings", [&] { return play->Scene() == "SeqTitle"; },
-                     [&] {
-                         EXPECT_EQ(play->UserConfig()->m_TextWaitTime, textWait);
-                         EXPECT_TRUE(play->ClickWidget(u"btn_title_start"));
-                     }});
+    steps.push_back(titleThen("the title after the settings", u"btn_title_visual"));
+    steps.push_back(
+        galleryThen("the gallery, nothing seen yet", &lockedGallery, &lockedEntryEnabled, u"btn_back", 0));
+    steps.push_back(titleThen("the title after the gallery", u"btn_title_start"));
     steps.push_back({"the first line", [&] { return play->Scene() == "SeqVynMain"; },
                      [&] {
                          firstLine = play->Read();
@@ -367,9 +395,9 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     ASSERT_EQ(script.Failure(), "");
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(script.Scenes(),
-              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqConfig+", "SeqTitle+", "SeqVynMain+",
-                                        "SeqVynLog+", "SeqVynMain+", "SeqSave+", "SeqVynMain+", "SeqLoad+",
-                                        "SeqVynMain+", "SeqTitle+"}));
+              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqConfig+", "SeqTitle+", "SeqCGMode+",
+                                        "SeqTitle+", "SeqVynMain+", "SeqVynLog+", "SeqVynMain+", "SeqSave+",
+                                        "SeqVynMain+", "SeqLoad+", "SeqVynMain+", "SeqTitle+"}));
 
     // The title: its background's top row and the start button's frame.
     EXPECT_TRUE(Near(title.At(20, 0), 0xFF1E2A4A, 4));
@@ -378,6 +406,11 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     EXPECT_GT(ChangedPixels(title, settings, 0, 0, kWidth, kHeight), kWidth * kHeight / 4);
     EXPECT_NE(textWait, 60);
     EXPECT_LT(textWait, 60);
+    // The gallery before the lake was seen: its entry locked, the plate in
+    // place of the thumbnail.
+    EXPECT_FALSE(lockedEntryEnabled);
+    EXPECT_TRUE(Near(lockedGallery.At(140 + 20, 110 + 20), 0xFF20283C, 6))
+        << std::hex << lockedGallery.At(160, 130);
     // The first line typed out in the message window, Aki's name on its plate
     // and her face in the face window.
     EXPECT_GT(WhitePixels(firstLine, 250, 560, 700, 595), 300);
@@ -425,16 +458,24 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     EXPECT_FALSE(perman.IsSelectedMenuFlag(menu, 1));
     EXPECT_TRUE(perman.IsCGShown(u"ev_lake"));
 
-    // A second start in the same save folder: the first line, read before,
-    // is drawn in the read colour; a window close asks and ends the program.
-    Frame readLine;
+    // A second start in the same save folder: the text speed set in the
+    // settings came back from "userconf.dat"; the gallery's entry of the lake
+    // shows its thumbnail and opens the lake in the viewer; the first line,
+    // read before, is drawn in the read colour; a window close asks and ends
+    // the program.
+    Frame gallery, viewer, readLine;
+    bool entryEnabled = false;
     std::vector<DemoPlay::Step> again;
-    again.push_back({"the title", [&] { return play->Scene() == "SeqTitle"; },
+    again.push_back(titleThen("the title", u"btn_title_visual"));
+    again.push_back(galleryThen("the gallery", &gallery, &entryEnabled, u"btn_cgselect", 0));
+    again.push_back({"the viewer", [&] { return play->Scene() == "SeqCGModeView"; },
                      [&] {
-                         // The text speed set in the settings came back from "userconf.dat".
-                         EXPECT_EQ(play->UserConfig()->m_TextWaitTime, textWait);
-                         EXPECT_TRUE(play->ClickWidget(u"btn_title_start"));
+                         viewer = play->Read();
+                         DemoPlay::Click(640, 300);  // past its only picture: back to the gallery
                      }});
+    again.push_back({"the gallery again", [&] { return play->Scene() == "SeqCGMode"; },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_back")); }});
+    again.push_back(titleThen("the title after the gallery", u"btn_title_start"));
     again.push_back({"the first line", [&] { return play->Scene() == "SeqVynMain"; },
                      [&] {
                          readLine = play->Read();
@@ -447,6 +488,20 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     EXPECT_EQ(RunDemo(second), 0);
     ASSERT_EQ(second.Failure(), "");
     EXPECT_TRUE(second.Finished());
+    EXPECT_EQ(second.Scenes(),
+              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqCGMode+", "SeqCGModeView+", "SeqCGMode+",
+                                        "SeqTitle+", "SeqVynMain+"}));
+    // The lake's entry, first of the page, unlocked: its thumbnail (every
+    // eighth pixel of the lake) in place of the locked plate.
+    EXPECT_TRUE(entryEnabled);
+    EXPECT_TRUE(Near(gallery.At(140 + 20, 110 + 20), Gradient(0xFFF4A259, 0xFFFCE3C4, 160, 360), 6))
+        << std::hex << gallery.At(160, 130);
+    // The viewer shows the lake itself, full screen.
+    EXPECT_TRUE(Near(viewer.At(100, 100), Gradient(0xFFF4A259, 0xFFFCE3C4, 100, 360), 6))
+        << std::hex << viewer.At(100, 100);
+    // No message window: the lake's water at the bottom.
+    EXPECT_TRUE(Near(viewer.At(640, 600), Gradient(0xFF3C7FB8, 0xFF1C3F66, 240, 360), 6))
+        << std::hex << viewer.At(640, 600);
     EXPECT_GT(ColourPixels(readLine, kReadTextColour, 250, 560, 700, 595), 300);
     EXPECT_LT(WhitePixels(readLine, 250, 560, 700, 595), 20);
     // The name plate keeps its own colour.

@@ -17,6 +17,7 @@
 #include "graphics/draw.h"
 #include "sound/sound_front.h"
 #include "ui/ui_button.h"
+#include "ui/ui_image_widget.h"
 
 namespace {
 
@@ -182,6 +183,8 @@ int32_t GxSeqExtrasPagesBase::Draw(int32_t drawParam, int32_t listIndex) {
 }
 
 void GxSeqExtrasPagesBase::DrawOverlay() const {
+    // Drawn from the render list on its own: it opens its device scene.
+    GxUIDrawScope scope;
     DrawNumberText(GxFormatString(kPercentFormat, GetPercentage()), kGxFontNum22x32, kPercentX, kPercentY);
     for (const GxExtrasEntryDraw& draw : GetEntryDraws()) {
         const uint32_t additive =
