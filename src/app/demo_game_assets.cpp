@@ -224,10 +224,13 @@ GxDemoPicture ErrorPicture() {
     return p;
 }
 
-// The system overlay's dialogs: a plate for the question and its answer buttons.
+// The system overlay's dialogs: a plate for the question and its answer
+// buttons; the help balloon.
 GxDemoImageSet CommonSet() {
     GxDemoImageSet set;
     set.Add("dlg_base.png", Plate(480, 200, 0xE8182038, 3));
+    // The help balloon: 16x16 tiles of its corners, edges and middle.
+    set.Add("tip_help.png", Plate(64, 64, 0xF0182038, 2));
     const char* const buttons[][2] = {
         {"btn_yes", "Yes"}, {"btn_no", "No"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"}};
     for (const auto& [name, label] : buttons) Button(set, name, 120, 40, label);
