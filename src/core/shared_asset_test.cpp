@@ -28,6 +28,10 @@ public:
         m_Open = true;
         m_Cv.notify_all();
     }
+    void Close() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = false;
+    }
     void Pass() {
         std::unique_lock<std::mutex> lock(m_Mutex);
         ++m_Waiting;
@@ -170,9 +174,12 @@ TEST(GxSharedAssetTest, ACancelledLoadIsQueuedAgainByTheNextLoadOfItsName) {
     EXPECT_EQ(waiting->GetState(), kGxSharedAssetCancelled) << "a cancelled asset stays so";
     EXPECT_EQ(waiting->GetFadeRatio(), 0.0f);
 
+    // The gate holds the load again: a worker woken at once must not finish it before the check.
+    gate.Close();
     EXPECT_EQ(scope->LoadModel(u"models/B.pme", u"models/", u"models/textures/"), waiting);
     EXPECT_EQ(world.models.m_Journal.back(), "Prepare models/B.pme|models/|models/textures/");
     EXPECT_EQ(waiting->GetState(), kGxSharedAssetLoading);
+    gate.Open();
     world.WaitForLoads();
     world.manager.UpdateAssets();
     EXPECT_EQ(waiting->GetState(), kGxSharedAssetReady);

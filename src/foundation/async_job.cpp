@@ -8,6 +8,9 @@ namespace {
 
 constexpr uint32_t kWorkerPollMs = 2;
 constexpr uint32_t kDrainPollMs = 10;
+// An idle worker waits for a job to be added; it looks again after this long
+// in any case (a stop request sets the signal too).
+constexpr uint32_t kIdleWaitMs = 100;
 
 }  // namespace
 
@@ -73,8 +76,10 @@ uint32_t GxAsyncWorker::GxAsyncWorkerMain(GxThread* thread, uintptr_t managerVal
             manager->MarkFinished(element);
             job->OnFinished(manager);
             thread->CountJob();
+        } else {
+            // Waiting, not polling: an idle program wakes no worker.
+            manager->WaitForJob(kIdleWaitMs);
         }
-        GxSysSleepMs(kWorkerPollMs);
     }
     return 0;
 }
@@ -116,20 +121,26 @@ bool GxAsyncJobManage::AddJob(GxAsyncJobBase* job) {
     element.m_Job = job;
     m_Queue.push_back(std::move(element));
     ++m_AddedCount;
+    m_JobAdded.Set();
     return true;
 }
 
 GxAsyncJobElement* GxAsyncJobManage::TakeJob() {
     GxMutexScopedLock lock(m_Mutex);
     RemoveFinishedJobs();
-    if (m_Stopped) return nullptr;
-    while (static_cast<size_t>(m_TakeIndex) < m_Queue.size()) {
+    while (!m_Stopped && static_cast<size_t>(m_TakeIndex) < m_Queue.size()) {
         GxAsyncJobElement& element = m_Queue[static_cast<size_t>(m_TakeIndex)];
         ++m_TakeIndex;
         if (element.IsDone()) continue;
         return &element;
     }
+    // Cleared under the lock AddJob sets it under: no job added after this is missed.
+    m_JobAdded.Clear();
     return nullptr;
+}
+
+void GxAsyncJobManage::WaitForJob(uint32_t timeoutMs) {
+    GxSysWaitEvent(m_JobAdded, timeoutMs);
 }
 
 void GxAsyncJobManage::MarkFinished(GxAsyncJobElement* element) {
@@ -228,6 +239,7 @@ void GxAsyncJobManage::StopWorkers() {
             t->RequestStop();
             threads.push_back(t.get());
         }
+        m_JobAdded.Set();
     }
     // Joined without the lock, which a worker may be waiting for.
     for (GxThread* t : threads) t->Wait();

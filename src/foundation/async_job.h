@@ -11,6 +11,7 @@
 
 #include "foundation/object_base.h"
 #include "foundation/thread.h"
+#include "platform/sys/event.h"
 #include "platform/sys/wide_string.h"
 
 class GxAsyncJobManage;
@@ -71,6 +72,9 @@ public:
     void CreateThread(int32_t count, bool stopped);
     bool AddJob(GxAsyncJobBase* job);
     GxAsyncJobElement* TakeJob();
+    // What an idle worker does after TakeJob found nothing: waits until a job
+    // is added or a stop is asked for, at most timeoutMs.
+    void WaitForJob(uint32_t timeoutMs);
     void CancelPendingJobs();
     // One job: cancelled when it waits in the queue, waited for when a worker
     // runs it (up to the end of its OnFinished). Afterwards no worker touches
@@ -103,4 +107,7 @@ private:
     int32_t m_TakeIndex = 0;
     int32_t m_AddedCount = 0;
     bool m_Stopped = true;
+    // Set when a job is added (and to wake the workers to stop); cleared when
+    // a worker finds nothing to take.
+    GxSysEvent m_JobAdded{GxSysEvent::Reset::Manual};
 };

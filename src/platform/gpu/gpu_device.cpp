@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr uint64_t kReleaseMemoryFrames = 120;
+
 SDL_Window* SdlWindow(GxWindowHandle window) {
     return reinterpret_cast<SDL_Window*>(window);
 }
@@ -334,6 +336,9 @@ GxGpuResult GxGpuDevice::Present(const GxGpuRect* source, const GxGpuRect* dest,
                                  const void* dirtyRegion) {
     if (!CheckRenderThread("Present")) return kGxGpuErrInvalidCall;
     m_Core->CollectGarbage();
+    // Every two seconds at 60 frames, the heap gives back what it keeps freed.
+    if ((m_FrameStats.framesPresented + m_FrameStats.framesSkipped) % kReleaseMemoryFrames == 0)
+        GxGpuReleaseKeptMemory();
     if (dirtyRegion || m_InScene) return kGxGpuErrInvalidCall;
     if (destWindow && destWindow != m_Window) return kGxGpuErrInvalidCall;
     const GxGpuSimulatedLoss loss = m_SimulatedLoss;

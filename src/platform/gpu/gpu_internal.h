@@ -191,6 +191,9 @@ inline uint32_t GxGpuSampleCount(const GxGpuSurfaceDesc& desc) {
 // Region helpers.
 bool GxGpuRectIsInside(const GxGpuRect& rect, uint32_t width, uint32_t height);
 void GxGpuRectUnion(GxGpuRect* into, bool* valid, const GxGpuRect& add);
+// Hands the C library's kept free memory back to the system when there is
+// much of it (gpu_system.cpp, beside the heap's tuning).
+void GxGpuReleaseKeptMemory();
 
 // The provider that reads the real system: SDL's display modes and the
 // current OpenGL context's limits. Made while the context is current.

@@ -31,7 +31,19 @@ void KeepFrameMemory() {
 #endif
 }
 
+// Freed memory past this is handed back to the system when the device asks.
+constexpr size_t kKeptFreeBytes = size_t{16} << 20;
+
 }  // namespace
+
+void GxGpuReleaseKeptMemory() {
+#if defined(__GLIBC__)
+    // What loading freed stays in the heap under the tuning above; a program
+    // that has gone still would hold it for nothing. A frame's own memory
+    // comes back with a few page faults.
+    if (mallinfo2().fordblks > kKeptFreeBytes) malloc_trim(0);
+#endif
+}
 
 std::unique_ptr<GxGpuSystem> GxGpuSystem::Create(GxWindowHandle window,
                                                  std::unique_ptr<GxGpuAdapterProvider> provider) {
