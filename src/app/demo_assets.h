@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/sys/wide_string.h"
@@ -65,6 +66,42 @@ private:
 };
 
 bool GxDemoWriteFonts(const std::string& gameFolder);
+
+// The demo's common drawing, for the generator's files apart
+// (demo_game_assets.cpp): a button's four states ("<name>_off.png", "_on",
+// "_over", "_na") with its label centred, a window's plate (the fill inside a
+// light border) and a screen's background (a dark gradient with the heading).
+void GxDemoButton(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h,
+                  const std::string& label);
+GxDemoPicture GxDemoPlate(int32_t w, int32_t h, uint32_t fill, int32_t border);
+GxDemoPicture GxDemoScreenBackground(const char* heading);
+// Aki's face, 160x160, as her face window shows it.
+GxDemoPicture GxDemoAkiFace();
+
+// The files of the demo's settings, save and load page buttons, the message
+// window's buttons and the backlog (demo_screen_assets.cpp), which
+// GxDemoWriteAssets writes: pictures under their folder and file name, image
+// sets under their name, tones (22050 Hz, 180 ms a note) under their folder
+// and file name.
+struct GxDemoScreenAssets {
+    struct Picture {
+        std::string folder, name;
+        GxDemoPicture picture;
+    };
+    struct Tone {
+        std::string folder, name;
+        std::vector<uint32_t> notes;
+    };
+    std::vector<Picture> m_Pictures;
+    std::vector<std::pair<std::string, GxDemoImageSet>> m_ImageSets;
+    std::vector<Tone> m_Tones;
+};
+GxDemoScreenAssets GxDemoMakeScreenAssets();
+// Their cells in the image sets the scenes share: the buttons over the
+// message window and the backlog's ("ui_vynmain", loaded for the whole run),
+// the save and load screens' page buttons ("ui_saveload").
+void GxDemoAddNovelCells(GxDemoImageSet& set);
+void GxDemoAddSlotPageCells(GxDemoImageSet& set);
 
 // A mono 16-bit tone at `rate`: `notes` (Hz) one after another, each
 // `noteMs` long, with a soft start and end.

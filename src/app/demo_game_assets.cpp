@@ -250,6 +250,7 @@ GxDemoImageSet SaveLoadSet() {
     Button(set, "btn_fileplate", 600, 120, "");
     Button(set, "btn_back", 160, 48, "Back");
     set.Add("tip_pagenew.png", Plate(24, 24, 0xFFE0A040, 2));
+    GxDemoAddSlotPageCells(set);
     return set;
 }
 
@@ -257,33 +258,28 @@ GxDemoImageSet NovelSet() {
     GxDemoImageSet set;
     set.Add("tip_facewindow.png", Plate(176, 176, 0xC0101828, 3));
     Button(set, "btn_select", 800, 48, "");
-    Button(set, "btn_sys_save", 90, 32, "Save");
-    Button(set, "btn_sys_load", 90, 32, "Load");
-    return set;
-}
-
-// The settings screen: its page tab, the switch pairs' and window size
-// choices, the sliders (knob in four states, track), the voice plates' test
-// button and the back button.
-GxDemoImageSet ConfigSet() {
-    GxDemoImageSet set;
-    Button(set, "btn_back", 160, 48, "Back");
-    Button(set, "btn_tab_system", 160, 40, "System");
-    const char* const choices[][2] = {{"btn_pair_off", "Off"},  {"btn_pair_on", "On"},
-                                      {"btn_size_100", "100%"}, {"btn_size_80", "80%"},
-                                      {"btn_size_75", "75%"},   {"btn_test_voice", "Test"}};
-    for (const auto& [name, label] : choices) Button(set, name, 72, 28, label);
-    const std::pair<const char*, uint32_t> knobs[] = {{"hsld_off.png", 0xFFD0D8E8},
-                                                      {"hsld_on.png", 0xFFFFFFFF},
-                                                      {"hsld_over.png", 0xFFFFF0C0},
-                                                      {"hsld_na.png", 0xFF707070}};
-    for (const auto& [name, fill] : knobs) set.Add(name, Plate(20, 28, fill, 2));
-    set.Add("hsld_back.png", Plate(320, 28, 0xE0304060, 2));
-    set.Add("hsld_backna.png", Plate(320, 28, 0x80303030, 2));
+    GxDemoAddNovelCells(set);
     return set;
 }
 
 }  // namespace
+
+void GxDemoButton(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h,
+                  const std::string& label) {
+    Button(set, name, w, h, label);
+}
+
+GxDemoPicture GxDemoPlate(int32_t w, int32_t h, uint32_t fill, int32_t border) {
+    return Plate(w, h, fill, border);
+}
+
+GxDemoPicture GxDemoScreenBackground(const char* heading) {
+    return SlotScreen(heading);
+}
+
+GxDemoPicture GxDemoAkiFace() {
+    return Face();
+}
 
 bool GxDemoWriteFonts(const std::string& gameFolder) {
     GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/fonts"));
@@ -306,7 +302,6 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.Picture("cg/ui", "tip_namewindow.png", Plate(240, 44, 0xE0283C64, 2));
     make.Picture("cg/ui", "bg_save.png", SlotScreen("Save"));
     make.Picture("cg/ui", "bg_load.png", SlotScreen("Load"));
-    make.Picture("cg/ui", "bg_config_system.png", SlotScreen("Settings"));
     make.Picture("cg/bg", "black.png", GxDemoPicture(1280, 720, 0xFF000000));
     make.Picture("cg/bg", "bg_room.png", Room());
     make.Picture("cg/bg", "bg_street.png", Street());
@@ -319,9 +314,12 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.ImageSet("ui_common", CommonSet());
     make.ImageSet("ui_iconpool", GxDemoImageSet());
     make.ImageSet("ui_saveload", SaveLoadSet());
-    make.ImageSet("ui_config", ConfigSet());
-    // The voice plates' faces: the demo's one voice has none.
-    make.ImageSet("ui_facepanel", GxDemoImageSet());
+    // The settings, the save and load pages, the message window's buttons, the backlog.
+    GxDemoScreenAssets screens = GxDemoMakeScreenAssets();
+    for (const auto& [folder, name, picture] : screens.m_Pictures) make.Picture(folder, name, picture);
+    for (const auto& [name, set] : screens.m_ImageSets) make.ImageSet(name, set);
+    for (const auto& [folder, name, notes] : screens.m_Tones)
+        make.Check(GxDemoWriteTone(make.Folder(folder) + "/" + name, 22050, notes, 180), folder + "/" + name);
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");

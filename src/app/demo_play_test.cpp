@@ -255,7 +255,7 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     CopyDemo();
     DemoPlay* play = nullptr;
     const fs::path save = env.Home() / "Documents" / "gxplayer_demo_SAVE";
-    Frame title, settings, firstLine, choice, event, atSave, lineOn, loaded, titleAgain, dialog;
+    Frame title, settings, firstLine, choice, event, backlog, atSave, lineOn, loaded, titleAgain, dialog;
     int32_t advances = 0;
     // A click on the story while `until` is false; true once it holds.
     auto advanceUntil = [&](std::function<bool()> until) {
@@ -317,8 +317,16 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     steps.push_back({"the event picture", [&] { return !play->HasWidget(u"btn_select", 2); },
                      [&] {
                          event = play->Read();
-                         EXPECT_TRUE(play->ClickWidget(u"btn_save"));
+                         EXPECT_TRUE(play->ClickWidget(u"btn_log"));
                      }});
+    // The backlog from the message window's button: the newest five lines, then back.
+    steps.push_back({"the backlog", [&] { return play->Scene() == "SeqVynLog"; },
+                     [&] {
+                         backlog = play->Read();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_back"));
+                     }});
+    steps.push_back({"back from the backlog", [&] { return play->Scene() == "SeqVynMain"; },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_save")); }});
     // Saved into slot 1 and back; a line on; slot 1 loaded.
     steps.push_back({"the save screen", [&] { return play->Scene() == "SeqSave"; },
                      [&] { EXPECT_TRUE(play->ClickWidget(u"btn_fileplate", 0)); }});
@@ -360,7 +368,8 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(script.Scenes(),
               (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqConfig+", "SeqTitle+", "SeqVynMain+",
-                                        "SeqSave+", "SeqVynMain+", "SeqLoad+", "SeqVynMain+", "SeqTitle+"}));
+                                        "SeqVynLog+", "SeqVynMain+", "SeqSave+", "SeqVynMain+", "SeqLoad+",
+                                        "SeqVynMain+", "SeqTitle+"}));
 
     // The title: its background's top row and the start button's frame.
     EXPECT_TRUE(Near(title.At(20, 0), 0xFF1E2A4A, 4));
@@ -383,6 +392,12 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     EXPECT_TRUE(Near(event.At(100, 100), Gradient(0xFFF4A259, 0xFFFCE3C4, 100, 360), 6))
         << std::hex << event.At(100, 100) << " " << Gradient(0xFFF4A259, 0xFFFCE3C4, 100, 360);
     EXPECT_GT(WhitePixels(event, 250, 560, 700, 595), 300);
+    // The backlog: each of its five rows (118 apart from y 110) holds a line;
+    // the newest, the lake's, is Aki's, her name on its own line above it.
+    for (int32_t row = 0; row < 5; ++row)
+        EXPECT_GT(WhitePixels(backlog, 80, 120 + 118 * row, 1000, 200 + 118 * row), 150) << "row " << row;
+    EXPECT_GT(WhitePixels(backlog, 80, 592, 200, 614), 40);
+    EXPECT_GT(WhitePixels(backlog, 80, 616, 1000, 645), 300);
     // The title again as it was, and the quit question over it.
     EXPECT_EQ(ChangedPixels(title, titleAgain, 0, 0, kWidth, kHeight), 0);
     EXPECT_GT(ChangedPixels(title, dialog, 400, 140, 880, 340), 480 * 100);
