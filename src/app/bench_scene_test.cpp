@@ -146,12 +146,15 @@ void PlayBenchScene(GxCoreStartEnvironment& env, const char* folder, BenchSceneS
 TEST(BenchSceneRunTest, TheWaitingLineIsNotPresentedUntilTheClickAndTheClickIsPresentedAtOnce) {
     GxCoreStartEnvironment env;
     BenchSceneScript script(env.Clock());
+    const double startSeconds = static_cast<double>(env.Clock().NowUs()) / 1e6;
     PlayBenchScene(env, "scene", script);
     ASSERT_NE(script.m_ClickFrame, 0) << "the line was typed and waited on";
     // 39 characters at 20 ms: the first shows, the other 38 follow in 0.76 s.
     const double typing =
         ReportedSeconds(script.m_Lines, "typed") - ReportedSeconds(script.m_Lines, "first-text");
     EXPECT_NEAR(typing, 0.76, 0.1) << "the settings file's text speed";
+    // The start label shows its scene at once: no second of fading in first.
+    EXPECT_LT(ReportedSeconds(script.m_Lines, "first-text") - startSeconds, 0.75);
 
     EXPECT_GE(script.m_WaitFrames, 110) << "two seconds at 60 frames a second";
     EXPECT_EQ(script.m_Waited.framesPresented, script.m_Waiting.framesPresented)

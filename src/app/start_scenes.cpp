@@ -22,7 +22,9 @@ bool GxPlayerBootScene::RequestFirstScene() {
     // restart the fade each time.
     if (!m_LabelRequested) {
         m_LabelRequested = true;
-        VynJumpToLabel(0, m_StartLabel);
+        // Nothing was on screen before: the label's scene shows at once,
+        // without the second of fading in that a jump from the title takes.
+        VynJumpToLabel(0, m_StartLabel, 0);
     }
     return true;
 }

@@ -4,8 +4,8 @@
 // opening and the other system scenes the program has, the test scene last.
 // GxPlayerBootScene: the boot scene with the developer's start label
 // (--start-label): when one is given, the boot scene hands over to the novel
-// scene at that label, as the title's extras button does, instead of the
-// opening and the title.
+// scene at that label, as the title's extras button does (but at once, with
+// no fade-in), instead of the opening and the title.
 #pragma once
 
 #include <utility>

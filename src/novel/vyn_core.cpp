@@ -264,9 +264,9 @@ void VynResetBGLayer() {
     layer->LoadImage(GxCore::GetInstance()->GetSystemConfigOrDefaults().m_FileCgBgDefault, 0);
 }
 
-void VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label) {
+void VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label, int32_t fadeInMilliseconds) {
     VynResetBGLayer();
-    VynGlobalFadeIn(1000);
+    VynGlobalFadeIn(fadeInMilliseconds);
     GxKivWorker* worker = Worker();
     if (!worker || !worker->Start(label)) GxPrintError(u"因脚本中不存在 %s 标签无法执行\n", label);
     ChangeToNovelScene(seqWorkIndex);

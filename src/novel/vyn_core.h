@@ -224,10 +224,10 @@ void VynGlobalFadeIn(int32_t milliseconds);
 void VynGlobalFadeOut(int32_t milliseconds);
 // The configured default background (FILE_CG_BG_DEFAULT) in "$BGLAYER:SeqVynMain" at once.
 void VynResetBGLayer();
-// Background reset, a fade-in over 1000 ms, the script worker started at the
-// label (a missing label is reported and the change still happens), then
-// "SeqVynMain" made current in the worker slot.
-void VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label);
+// Background reset, a fade-in (over 1000 ms unless told), the script worker
+// started at the label (a missing label is reported and the change still
+// happens), then "SeqVynMain" made current in the worker slot.
+void VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label, int32_t fadeInMilliseconds = 1000);
 // A global label: VynJumpToLabel. An empty or '@' label: the same, with the
 // worker started at the label of the script (its name lower-cased).
 void VynJumpToScriptLabel(int32_t seqWorkIndex, const GxKivVariableSet* arg, const GxWString& label,

@@ -239,6 +239,14 @@ void Resample(const GxGpuImage& src, const GxGpuRect& from, uint32_t width, uint
         y = std::clamp(y, 0, sh - 1);
         return src.pixels[size_t(from.top + y) * src.width + size_t(from.left + x)];
     };
+    if (sw == static_cast<int32_t>(width) && sh == static_cast<int32_t>(height)) {
+        // Every filter gives each pixel back unchanged at the same size: rows are copied.
+        for (uint32_t y = 0; y < height; ++y)
+            std::memcpy(&out[size_t{y} * width],
+                        &src.pixels[size_t(from.top) * src.width + from.left + size_t{y} * src.width],
+                        size_t{width} * sizeof(uint32_t));
+        return;
+    }
     const uint32_t kind = filter & 0xFF;
     if (kind == kGxGpuImageFilterNone) {
         for (uint32_t y = 0; y < height && static_cast<int32_t>(y) < sh; ++y)
@@ -311,8 +319,14 @@ bool WritePixels(GxGpuFormat format, const GxGpuLockedRect& locked, const std::v
     uint8_t scratch[8];
     if (!GxGpuWritePixel(format, probe, scratch)) return false;
     const uint32_t bytes = PixelBytes(format);
+    // 32-bit pixels are stored as they are.
+    const bool asIs = format == F::A8R8G8B8 || format == F::X8R8G8B8;
     for (uint32_t y = 0; y < height; ++y) {
         uint8_t* row = static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
+        if (asIs) {
+            std::memcpy(row, &pixels[size_t{y} * width], size_t{width} * 4);
+            continue;
+        }
         for (uint32_t x = 0; x < width; ++x)
             GxGpuWritePixel(format, pixels[size_t{y} * width + x], row + x * bytes);
     }

@@ -20,6 +20,7 @@
 #include "platform/gpu/gl_format.h"
 #include "platform/gpu/gpu_adapter.h"
 #include "platform/gpu/gpu_caps.h"
+#include "platform/gpu/gpu_pixel_store.h"
 #include "platform/gpu/gpu_resource.h"
 #include "platform/gpu/gpu_types.h"
 
@@ -104,7 +105,7 @@ struct GxGpuSurfaceData {
     // CPU side: the copy of managed, system-memory, scratch and dynamic
     // resources, or the staging copy of a lockable default-pool surface
     // (filled on the render thread when it is locked).
-    std::vector<uint8_t> cpu;
+    GxGpuPixelStore cpu;
     bool cpuIsCopy = false;  // the pool keeps the copy (otherwise cpu is staging)
     GxGpuRect dirty;         // changed on the CPU since the GPU copy, or since the last UpdateTexture
     bool hasDirty = false;

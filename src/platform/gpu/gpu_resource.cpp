@@ -83,7 +83,7 @@ GxGpuSurface::GxGpuSurface(std::shared_ptr<GxGpuCore> core, const GxGpuSurfaceDe
     d.pitch = GxGpuFormatPitch(desc.format, desc.width);
     d.lockable = lockable;
     d.cpuIsCopy = KeepsCpuCopy(desc.pool, desc.usage);
-    if (d.cpuIsCopy) d.cpu.assign(static_cast<size_t>(d.pitch) * desc.height, 0);
+    if (d.cpuIsCopy) d.cpu.Allocate(static_cast<size_t>(d.pitch) * desc.height);
 }
 
 GxGpuSurface::~GxGpuSurface() {
@@ -138,7 +138,7 @@ GxGpuResult GxGpuSurface::LockRect(GxGpuLockedRect* locked, const GxGpuRect* rec
                             "LockRect: a default-pool surface can only be locked on the render thread");
                 return kGxGpuErrInvalidCall;
             }
-            if (d.cpu.empty()) d.cpu.assign(static_cast<size_t>(d.pitch) * d.desc.height, 0);
+            if (d.cpu.empty()) d.cpu.Allocate(static_cast<size_t>(d.pitch) * d.desc.height);
             if (!discard) GxGpuBackend::ReadBackLocked(*this);
         }
     }

@@ -1,0 +1,48 @@
+#include "platform/gpu/gpu_pixel_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// How many pages of the store the system has committed.
+size_t ResidentPages(const GxGpuPixelStore& store) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((store.size() + page - 1) / page);
+    EXPECT_EQ(mincore(const_cast<uint8_t*>(store.data()), store.size(), resident.data()), 0);
+    return static_cast<size_t>(
+        std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+}
+
+}  // namespace
+
+TEST(GxGpuPixelStoreTest, ALargeStoreIsZeroAndCostsNoMemoryUntilWritten) {
+    GxGpuPixelStore store;
+    store.Allocate(size_t{1024} * 512 * 4);
+    ASSERT_FALSE(store.empty());
+    EXPECT_EQ(ResidentPages(store), 0u) << "a render target's memory copy nobody read back";
+    store.data()[store.size() / 2] = 7;
+    EXPECT_EQ(ResidentPages(store), 1u);
+    EXPECT_EQ(std::count(store.data(), store.data() + store.size(), 0), static_cast<long>(store.size() - 1));
+}
+
+TEST(GxGpuPixelStoreTest, SmallStoresAreZeroAndEveryAllocationStartsAfresh) {
+    GxGpuPixelStore store;
+    EXPECT_TRUE(store.empty());
+    for (size_t bytes : {size_t{64}, size_t{4} << 20, size_t{256}}) {
+        store.Allocate(bytes);
+        ASSERT_EQ(store.size(), bytes);
+        EXPECT_TRUE(std::all_of(store.data(), store.data() + bytes, [](uint8_t b) { return b == 0; }))
+            << bytes;
+        std::fill(store.data(), store.data() + bytes, uint8_t{0xAB});
+    }
+    store.Free();
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(store.data(), nullptr);
+    store.Allocate(0);
+    EXPECT_TRUE(store.empty());
+}
