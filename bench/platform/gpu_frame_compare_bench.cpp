@@ -5,9 +5,12 @@
 // back buffer; Present; then waiting for the GPU (Mesa's software rasterizer
 // works on its own threads, so the process's CPU time is what is counted).
 //
-// Three forms run in alternation in the same run: comparison off (every
+// Five forms run in alternation in the same run: comparison off (every
 // frame drawn whole), comparison on with nothing changing, and comparison on
-// with only the icon moving. "CPU" is process CPU time per frame (all
+// with only the icon moving; then the text drawn as the message window draws
+// it (each glyph as its shadow, eight outline passes and its face, the face
+// under another blend state: 400 draws and 80 state changes), comparison off
+// and on with nothing changing. "CPU" is process CPU time per frame (all
 // threads), "wall" the elapsed time; the best batch of each form is kept, and
 // the ratios are against comparison off. Targets: nothing changing under
 // 0.3 ms CPU a frame (0.02 CPU seconds a second at 60 frames), the icon moving
@@ -101,7 +104,11 @@ void Quad(GxGpuDevice& device, GxGpuTexture* texture, float x, float y, float w,
     device.DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 2, fan, sizeof(Vertex));
 }
 
-void DrawFrame(Scene& scene, float iconX) {
+void Blend(GxGpuDevice& device, bool additive) {
+    device.SetRenderState(kGxGpuRsDestBlend, additive ? kGxGpuBlendOne : kGxGpuBlendInvSrcAlpha);
+}
+
+void DrawFrame(Scene& scene, float iconX, bool outlined) {
     GxGpuDevice& device = *scene.headless->device;
     device.SetRenderTarget(0, scene.frame.Get());
     device.BeginScene();
@@ -119,9 +126,18 @@ void DrawFrame(Scene& scene, float iconX) {
     for (int i = 0; i < 40; ++i) {
         const float u = static_cast<float>(i % 21) * 24.0f / 512.0f;
         const float v = static_cast<float>(i / 21) * 24.0f / 512.0f;
-        Quad(device, scene.glyphs.Get(), 100.0f + i * 26.0f, 600, 24, 24, u, v, u + 24.0f / 512,
-             v + 24.0f / 512);
+        const float x = 100.0f + i * 26.0f;
+        if (outlined) {
+            Blend(device, false);
+            for (int pass = 0; pass < 9; ++pass) {
+                Quad(device, scene.glyphs.Get(), x + pass % 3 - 1, 601 + pass / 3 - 1, 24, 24, u, v,
+                     u + 24.0f / 512, v + 24.0f / 512);
+            }
+            Blend(device, true);
+        }
+        Quad(device, scene.glyphs.Get(), x, 600, 24, 24, u, v, u + 24.0f / 512, v + 24.0f / 512);
     }
+    Blend(device, false);
     Quad(device, scene.icon.Get(), iconX, 500, 64, 64, 0, 0, 1, 1);
     device.SetRenderTarget(0, scene.backBuffer.Get());
     device.Clear(0, nullptr, kGxGpuClearTarget, 0xFF000000, 1.0f, 0);
@@ -135,6 +151,7 @@ struct Form {
     const char* name;
     bool compare;
     bool iconMoves;
+    bool outlined;
     double bestCpu = std::numeric_limits<double>::max();
     double bestWall = std::numeric_limits<double>::max();
 };
@@ -146,18 +163,23 @@ void BM_FrameComparison(benchmark::State& state) {
         return;
     }
     GxGpuDevice& device = *scene.headless->device;
-    Form forms[3] = {{"off", false, false}, {"still", true, false}, {"icon", true, true}};
+    Form forms[5] = {{"off", false, false, false},
+                     {"still", true, false, false},
+                     {"icon", true, true, false},
+                     {"outlined_off", false, false, true},
+                     {"outlined_still", true, false, true}};
     int frame = 0;
     for (auto _ : state) {
         for (Form& form : forms) {
             device.SetFrameComparison(form.compare);
             // Settles: the switch draws one whole frame.
-            DrawFrame(scene, 600);
-            DrawFrame(scene, 600);
+            DrawFrame(scene, 600, form.outlined);
+            DrawFrame(scene, 600, form.outlined);
             const double cpu = CpuMs();
             const double wall = WallMs();
             for (int i = 0; i < kFramesPerBatch; ++i, ++frame) {
-                DrawFrame(scene, form.iconMoves ? 600.0f + 200.0f * std::sin(frame * 0.1f) : 600.0f);
+                DrawFrame(scene, form.iconMoves ? 600.0f + 200.0f * std::sin(frame * 0.1f) : 600.0f,
+                          form.outlined);
             }
             form.bestCpu = std::min(form.bestCpu, (CpuMs() - cpu) / kFramesPerBatch);
             form.bestWall = std::min(form.bestWall, (WallMs() - wall) / kFramesPerBatch);
@@ -169,6 +191,7 @@ void BM_FrameComparison(benchmark::State& state) {
     }
     state.counters["still_vs_off"] = forms[1].bestCpu / forms[0].bestCpu;
     state.counters["icon_vs_off"] = forms[2].bestCpu / forms[0].bestCpu;
+    state.counters["outlined_still_vs_off"] = forms[4].bestCpu / forms[3].bestCpu;
     const GxGpuFrameStats stats = device.GetFrameStats();
     state.counters["skipped"] = static_cast<double>(stats.framesSkipped);
     state.counters["presented"] = static_cast<double>(stats.framesPresented);

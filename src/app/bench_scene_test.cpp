@@ -122,30 +122,32 @@ double ReportedSeconds(const std::vector<std::string>& lines, const std::string&
     return -1.0;
 }
 
-TEST(BenchSceneRunTest, TheWaitingLineIsNotPresentedUntilTheClickAndTheClickIsPresentedAtOnce) {
-    GxCoreStartEnvironment env;
-    fs::copy(fs::path(GX_BENCH_DIR) / "scene", fs::current_path(), fs::copy_options::recursive);
+// Plays a benchmark folder's scene as the player does, from its label to the
+// end of the script's run.
+void PlayBenchScene(GxCoreStartEnvironment& env, const char* folder, BenchSceneScript& script) {
+    fs::copy(fs::path(GX_BENCH_DIR) / folder, fs::current_path(), fs::copy_options::recursive);
     const fs::path save = env.Home() / "Documents" / "gxplayer_bench_SAVE";
     fs::create_directories(save);
-    fs::copy_file(fs::path(GX_BENCH_DIR) / "scene" / "userconf.dat", save / "userconf.dat");
+    fs::copy_file(fs::path(GX_BENCH_DIR) / folder / "userconf.dat", save / "userconf.dat");
+    GxPlayerServices services(0, GxWString());
+    services.SetStartLabel(GxUtf8ToWide(kGxBenchSceneLabel));
+    services.AddFrameObserver(&script);
+    GxCore core;
+    GxCore::SetInstance(&core);
+    services.Lend(core);
+    GxRegisterUIWidgets(core.GetUIWidgetFactory());
+    ASSERT_TRUE(core.Init(u""));
+    ASSERT_TRUE(GxGraphics::Device()->GetFrameComparison());
+    core.MainLoop();
+    core.Term();
+    GxCore::SetInstance(nullptr);
+}
 
+TEST(BenchSceneRunTest, TheWaitingLineIsNotPresentedUntilTheClickAndTheClickIsPresentedAtOnce) {
+    GxCoreStartEnvironment env;
     BenchSceneScript script(env.Clock());
     const double startSeconds = static_cast<double>(env.Clock().NowUs()) / 1e6;
-    {
-        GxPlayerServices services(0, GxWString());
-        services.SetStartLabel(GxUtf8ToWide(kGxBenchSceneLabel));
-        services.AddFrameObserver(&script);
-        GxCore core;
-        GxCore::SetInstance(&core);
-        services.Lend(core);
-        GxRegisterUIWidgets(core.GetUIWidgetFactory());
-        ASSERT_TRUE(core.Init(u""));
-        ASSERT_TRUE(GxGraphics::Device()->GetFrameComparison());
-        core.MainLoop();
-        core.Term();
-        GxCore::SetInstance(nullptr);
-    }
-
+    PlayBenchScene(env, "scene", script);
     ASSERT_NE(script.m_ClickFrame, 0) << "the line was typed and waited on";
     // 39 characters at 20 ms: the first shows, the other 38 follow in 0.76 s.
     const double typing =
@@ -164,6 +166,25 @@ TEST(BenchSceneRunTest, TheWaitingLineIsNotPresentedUntilTheClickAndTheClickIsPr
         << "the click's change is shown at once";
     EXPECT_GT(script.m_AfterClick.damagedPixels, script.m_Waited.damagedPixels);
     EXPECT_EQ(script.m_Settled.framesPresented, script.m_AfterClick.framesPresented) << "then still again";
+    EXPECT_TRUE(env.Boxes().empty()) << env.Boxes().front();
+}
+
+TEST(BenchSceneRunTest, TheAnimatedIconRedrawsOnlyItsOwnPixelsWhileWaiting) {
+    GxCoreStartEnvironment env;
+    BenchSceneScript script(env.Clock());
+    PlayBenchScene(env, "scene_anim", script);
+    ASSERT_NE(script.m_ClickFrame, 0) << "the line was typed and waited on";
+
+    // A new picture every 4th frame: each is shown, the frames between are not.
+    const uint64_t presented = script.m_Waited.framesPresented - script.m_Waiting.framesPresented;
+    const auto waitFrames = static_cast<uint64_t>(script.m_WaitFrames);
+    EXPECT_GE(presented, waitFrames / 4 - 1);
+    EXPECT_LE(presented, waitFrames / 4 + 1);
+    // Each redraws the icon's 32x32 and a rim, where it is drawn and where
+    // that shows in the window (about 3,000 pixels): never the whole window.
+    const uint64_t drawn = script.m_Waited.damagedPixels - script.m_Waiting.damagedPixels;
+    ASSERT_GT(presented, 0u);
+    EXPECT_LT(drawn / presented, 1280u * 720u / 100u) << "under 1 % of the window a frame";
     EXPECT_TRUE(env.Boxes().empty()) << env.Boxes().front();
 }
 

@@ -144,6 +144,7 @@ void GxGpuFrameRecorder::Walk(std::unordered_map<uint64_t, GxGpuRegion>& damage)
     for (const GxGpuFrameCommand& c : m_Previous.commands) m_HashesPrevious.push_back(c.hash);
     for (const GxGpuFrameCommand& c : m_Frame.commands) m_HashesCurrent.push_back(c.hash);
     GxGpuDiff(m_HashesPrevious, m_HashesCurrent, kMaxEdits, &m_Script);
+    m_SameSnapshots.assign(m_Frame.snapshots.size(), -1);
     GxGpuRegion area;
     auto changed = [&](const GxGpuFrameRecord& record, const GxGpuFrameCommand& c) {
         area.Clear();
@@ -161,7 +162,7 @@ void GxGpuFrameRecorder::Walk(std::unordered_map<uint64_t, GxGpuRegion>& damage)
             case GxGpuDiffStep::Match: {
                 const GxGpuFrameCommand& p = m_Previous.commands[step.previous];
                 const GxGpuFrameCommand& c = m_Frame.commands[step.current];
-                if (GxGpuFrameRecord::SameCommand(m_Previous, p, m_Frame, c)) {
+                if (GxGpuFrameRecord::SameCommand(m_Previous, p, m_Frame, c, &m_SameSnapshots)) {
                     Follow(damage, c);
                 } else {
                     changed(m_Previous, p);
@@ -263,7 +264,12 @@ void GxGpuFrameRecorder::RunWaiting(FrameGroups& groups, const std::vector<char>
             for (size_t k : run) RunCommand(m_Frame.commands[k], nullptr);
         } else {
             for (const GxGpuRect& rect : redraw[g]) {
-                for (size_t k : run) RunCommand(m_Frame.commands[k], &rect);
+                // Each command is a draw call of its own, so one that leaves
+                // every pixel under the scissor alone can be left out.
+                for (size_t k : run) {
+                    const GxGpuFrameCommand& c = m_Frame.commands[k];
+                    if (!GxGpuRectIsEmpty(GxGpuRectIntersect(c.bounds, rect))) RunCommand(c, &rect);
+                }
             }
         }
         m_Device.m_Renderer->Flush();
@@ -322,15 +328,18 @@ bool GxGpuFrameRecorder::EndFrame(GxGpuSurface* backBuffer) {
     // part of a target that is never drawn (the margin of a power-of-two
     // frame texture), assumed changed when the target was first seen, would
     // stay damaged, and everything sampling it drawn and shown, every frame.
-    std::vector<GxGpuRegion> written(count);
+    // Only the bounds of what was written are needed.
+    std::vector<GxGpuRect> written(count);
     GxGpuRegion area;
     for (const GxGpuFrameCommand& c : m_Frame.commands) {
         area.Clear();
         m_Frame.AddWrittenArea(c, &area);
+        if (area.IsEmpty()) continue;
+        const GxGpuRect bounds = area.Bounds();
         for (int32_t t : c.targets) {
-            if (t >= 0 && c.writesColor) written[static_cast<size_t>(t)].Add(area);
+            if (t >= 0 && c.writesColor) GxGpuRectAddTo(&written[static_cast<size_t>(t)], bounds);
         }
-        if (c.depth >= 0 && c.writesDepth) written[static_cast<size_t>(c.depth)].Add(area);
+        if (c.depth >= 0 && c.writesDepth) GxGpuRectAddTo(&written[static_cast<size_t>(c.depth)], bounds);
     }
     bool shownChanged = false;
     m_LastDamage.clear();
@@ -340,7 +349,7 @@ bool GxGpuFrameRecorder::EndFrame(GxGpuSurface* backBuffer) {
         GxGpuRegion changed;
         if (groups.firstWrite[r] >= 0) changed = DamageOf(damage, resource);
         changed.Clip(WholeOf(resource));
-        if (!written[r].IsEmpty()) changed.Clip(written[r].Bounds());
+        if (!GxGpuRectIsEmpty(written[r])) changed.Clip(written[r]);
         Known& known = m_Known[resource.serial];
         known.version = resource.version;
         known.frame = m_FrameNumber;

@@ -180,7 +180,8 @@ void GxGpuFrameRecord::AddWrittenArea(const GxGpuFrameCommand& command, GxGpuReg
 }
 
 bool GxGpuFrameRecord::SameCommand(const GxGpuFrameRecord& a, const GxGpuFrameCommand& ca,
-                                   const GxGpuFrameRecord& b, const GxGpuFrameCommand& cb) {
+                                   const GxGpuFrameRecord& b, const GxGpuFrameCommand& cb,
+                                   std::vector<int64_t>* known) {
     if (ca.unique || cb.unique || ca.kind != cb.kind || ca.hash != cb.hash) return false;
     auto serial = [](const GxGpuFrameRecord& r, int32_t i) -> uint64_t {
         return i < 0 ? 0 : r.resources[static_cast<size_t>(i)].serial;
@@ -196,7 +197,11 @@ bool GxGpuFrameRecord::SameCommand(const GxGpuFrameRecord& a, const GxGpuFrameCo
                 ca.programSerial != cb.programSerial || ca.paramSize != cb.paramSize) {
                 return false;
             }
-            if (!a.snapshots[ca.snapshot].SameAs(b.snapshots[cb.snapshot])) return false;
+            int64_t* equal = known && cb.snapshot < known->size() ? &(*known)[cb.snapshot] : nullptr;
+            if (!equal || *equal != ca.snapshot) {
+                if (!a.snapshots[ca.snapshot].SameAs(b.snapshots[cb.snapshot])) return false;
+                if (equal) *equal = ca.snapshot;
+            }
             for (uint32_t u = 0; u < ca.unitCount; ++u) {
                 const GxGpuFrameUnit& ua = a.units[ca.unitOffset + u];
                 const GxGpuFrameUnit& ub = b.units[cb.unitOffset + u];

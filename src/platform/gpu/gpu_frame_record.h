@@ -123,9 +123,12 @@ struct GxGpuFrameRecord {
     // The command's pixels of the target it writes: bounds, clear rectangles,
     // copy destination.
     void AddWrittenArea(const GxGpuFrameCommand& command, GxGpuRegion* out) const;
-    // True when the two commands do exactly the same work.
+    // True when the two commands do exactly the same work. `known`, when
+    // given, holds for each snapshot of b the snapshot of a last found equal
+    // to it (-1: none yet): a frame's draws share a few snapshots, each
+    // compared once.
     static bool SameCommand(const GxGpuFrameRecord& a, const GxGpuFrameCommand& ca, const GxGpuFrameRecord& b,
-                            const GxGpuFrameCommand& cb);
+                            const GxGpuFrameCommand& cb, std::vector<int64_t>* known = nullptr);
 };
 
 // A fast 64-bit hash (not for security).

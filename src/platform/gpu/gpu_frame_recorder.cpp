@@ -21,6 +21,8 @@ namespace {
 // run as it comes and counts as changed everywhere.
 constexpr size_t kMaxCommands = size_t{1} << 17;
 constexpr size_t kMaxVertexBytes = size_t{64} << 20;
+// Snapshots of a frame searched for one holding the device's state again.
+constexpr size_t kSnapshotsLookedBack = 8;
 
 // Recorders alive, so that a program going away can reach the ones that keep its draws.
 std::mutex& RecordersMutex() {
@@ -220,19 +222,34 @@ int32_t GxGpuFrameRecorder::ReferenceTexture(GxGpuTexture* texture, uint64_t* ve
 
 uint32_t GxGpuFrameRecorder::CurrentSnapshot() {
     const GxGpuDevice& d = m_Device;
-    if (!m_Frame.snapshots.empty() && m_StateSerial == d.m_StateSerial) {
-        return static_cast<uint32_t>(m_Frame.snapshots.size() - 1);
+    if (!m_Frame.snapshots.empty() && m_StateSerial == d.m_StateSerial) return m_Snapshot;
+    m_StateSerial = d.m_StateSerial;
+    GxGpuFrameSnapshot& look = m_SnapshotScratch;
+    d.m_States.GetDrawingStates(&look.states);
+    look.viewport = d.m_Viewport;
+    look.fvf = d.m_Fvf;
+    // The state often goes back and forth between a few values (a glyph's
+    // outline, then its face): a recent snapshot holding the same state is
+    // used again, neither copied nor hashed anew.
+    const size_t count = m_Frame.snapshots.size();
+    for (size_t back = 1; back <= std::min(count, kSnapshotsLookedBack); ++back) {
+        const GxGpuFrameSnapshot& old = m_Frame.snapshots[count - back];
+        if (old.fvf == look.fvf && std::memcmp(&old.viewport, &look.viewport, sizeof look.viewport) == 0 &&
+            std::memcmp(&old.states, &look.states, sizeof look.states) == 0) {
+            m_Snapshot = static_cast<uint32_t>(count - back);
+            return m_Snapshot;
+        }
     }
     GxGpuFrameSnapshot& s = m_Frame.snapshots.emplace_back();
-    d.m_States.GetDrawingStates(&s.states);
-    s.viewport = d.m_Viewport;
-    s.fvf = d.m_Fvf;
+    s.states = look.states;
+    s.viewport = look.viewport;
+    s.fvf = look.fvf;
     s.layout = d.m_Layout;
     uint64_t h = GxGpuHashBytes(&s.states, sizeof s.states, 0);
     h = GxGpuHashBytes(&s.viewport, sizeof s.viewport, h);
     s.hash = Combine(h, s.fvf);
-    m_StateSerial = d.m_StateSerial;
-    return static_cast<uint32_t>(m_Frame.snapshots.size() - 1);
+    m_Snapshot = static_cast<uint32_t>(count);
+    return m_Snapshot;
 }
 
 GxGpuFrameCommand& GxGpuFrameRecorder::Append(GxGpuFrameCommand command) {

@@ -145,7 +145,9 @@ private:
     GxGpuFrameRecord m_Previous;                  // the last frame, identities only
     std::unordered_map<uint64_t, Known> m_Known;  // serial -> target known between frames
     uint64_t m_FrameNumber = 1;
-    uint64_t m_StateSerial = ~0ull;  // the device state the last snapshot holds
+    uint64_t m_StateSerial = ~0ull;        // the device state the last snapshot looked up holds
+    uint32_t m_Snapshot = 0;               // and its index
+    GxGpuFrameSnapshot m_SnapshotScratch;  // the device's state, looked up among the frame's snapshots
     uint64_t m_UniqueHash = 0;
     uint32_t m_Waiting = 0;  // commands not yet run
     bool m_Comparing = true;
@@ -163,5 +165,6 @@ private:
     std::vector<uint64_t> m_HashesPrevious;
     std::vector<uint64_t> m_HashesCurrent;
     std::vector<GxGpuDiffStep> m_Script;
+    std::vector<int64_t> m_SameSnapshots;                    // see GxGpuFrameRecord::SameCommand
     std::unordered_map<uint64_t, GxGpuRegion> m_LastDamage;  // serial -> damage at the last end
 };

@@ -51,6 +51,11 @@ GxGpuRect GxGpuRectIntersect(const GxGpuRect& a, const GxGpuRect& b) {
     return GxGpuRectIsEmpty(r) ? GxGpuRect{} : r;
 }
 
+void GxGpuRectAddTo(GxGpuRect* bounds, const GxGpuRect& rect) {
+    if (GxGpuRectIsEmpty(rect)) return;
+    *bounds = GxGpuRectIsEmpty(*bounds) ? rect : Union(*bounds, rect);
+}
+
 void GxGpuRegion::Add(const GxGpuRect& rect) {
     if (GxGpuRectIsEmpty(rect)) return;
     // Cut the new rectangle by every one held, so that none overlap.

@@ -13,6 +13,8 @@
 bool GxGpuRectIsEmpty(const GxGpuRect& rect);
 // The common part of two rectangles; empty (all zero) when they do not meet.
 GxGpuRect GxGpuRectIntersect(const GxGpuRect& a, const GxGpuRect& b);
+// Widens *bounds to hold `rect` too (an empty *bounds holds nothing).
+void GxGpuRectAddTo(GxGpuRect* bounds, const GxGpuRect& rect);
 
 class GxGpuRegion {
 public:
