@@ -111,11 +111,17 @@ cpu1, t1 = cpu_seconds(p.pid), time.monotonic()
 print(f"idle-cpu              {(cpu1 - cpu0) / (t1 - t0):.4f} CPU s/s over {t1 - t0:.1f} s")
 print(f"resident-waiting      {status_mib(p.pid, 'VmRSS'):.1f} MiB")
 print(f"resident-peak         {status_mib(p.pid, 'VmHWM'):.1f} MiB")
-# A window close ends the player in order, unless the game asks first.
-p.send_signal(signal.SIGTERM)
-try:
-    out, _ = p.communicate(timeout=10)
-except subprocess.TimeoutExpired:
+# A window close ends the player in order; when the game asks first, a
+# second close while the question is open confirms it.
+out = None
+for _ in range(2):
+    p.send_signal(signal.SIGTERM)
+    try:
+        out, _ = p.communicate(timeout=5)
+        break
+    except subprocess.TimeoutExpired:
+        pass
+if out is None:
     p.kill()
     out, _ = p.communicate()
 for line in out.splitlines():
