@@ -80,8 +80,9 @@ TEST(GxPlayerStartScenesTest, OnlyTheStartLabelsSceneShowsWithoutTheCrossFade) {
         ASSERT_EQ(s.Current(), row.scene);
         const auto* shown = dynamic_cast<const GxSeqTransitBase*>(s.manager->GetSeqWorker(0)->m_Current);
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->IsTransiting(), row.fading) << (row.fading ? "the title" : "the start label's scene");
-        EXPECT_EQ(s.manager->GetSeqWorker(0)->m_MainStarted, !row.fading) << (row.fading ? "the title" : "the start label's scene");
+        const char* what = row.fading ? "the title" : "the start label's scene";
+        EXPECT_EQ(shown->IsTransiting(), row.fading) << what;
+        EXPECT_EQ(s.manager->GetSeqWorker(0)->m_MainStarted, !row.fading) << what;
     }
 }
 
