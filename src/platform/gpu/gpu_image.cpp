@@ -231,7 +231,6 @@ uint32_t Lerp(uint32_t a, uint32_t b, float t) {
 // A rectangle of the image resampled to width x height.
 void Resample(const GxGpuImage& src, const GxGpuRect& from, uint32_t width, uint32_t height, uint32_t filter,
               std::vector<uint32_t>& out) {
-    out.assign(size_t{width} * height, 0);
     const int32_t sw = from.right - from.left;
     const int32_t sh = from.bottom - from.top;
     const auto at = [&](int32_t x, int32_t y) {
@@ -240,13 +239,20 @@ void Resample(const GxGpuImage& src, const GxGpuRect& from, uint32_t width, uint
         return src.pixels[size_t(from.top + y) * src.width + size_t(from.left + x)];
     };
     if (sw == static_cast<int32_t>(width) && sh == static_cast<int32_t>(height)) {
-        // Every filter gives each pixel back unchanged at the same size: rows are copied.
-        for (uint32_t y = 0; y < height; ++y)
-            std::memcpy(&out[size_t{y} * width],
-                        &src.pixels[size_t(from.top) * src.width + from.left + size_t{y} * src.width],
-                        size_t{width} * sizeof(uint32_t));
+        // Every filter gives each pixel back unchanged at the same size: rows
+        // are copied, into a buffer not cleared first (a full-screen picture
+        // at load would be written twice).
+        out.clear();
+        out.reserve(size_t{width} * height);
+        for (uint32_t y = 0; y < height; ++y) {
+            const auto row = src.pixels.begin() +
+                             static_cast<std::ptrdiff_t>(
+                                 size_t(from.top + static_cast<int32_t>(y)) * src.width + size_t(from.left));
+            out.insert(out.end(), row, row + static_cast<std::ptrdiff_t>(width));
+        }
         return;
     }
+    out.assign(size_t{width} * height, 0);
     const uint32_t kind = filter & 0xFF;
     if (kind == kGxGpuImageFilterNone) {
         for (uint32_t y = 0; y < height && static_cast<int32_t>(y) < sh; ++y)
