@@ -253,6 +253,15 @@ int32_t RunDemo(DemoPlay& script) {
     return code;
 }
 
+// One start played to its end: every step ran and the program ended with 0.
+::testing::AssertionResult PlaysThrough(DemoPlay& script) {
+    const int32_t code = RunDemo(script);
+    if (!script.Failure().empty()) return ::testing::AssertionFailure() << script.Failure();
+    if (code != 0) return ::testing::AssertionFailure() << "the program ended with " << code;
+    if (!script.Finished()) return ::testing::AssertionFailure() << "the program ended before the last step";
+    return ::testing::AssertionSuccess();
+}
+
 // The demo's read-text colour (MESWIN_TEXT_COLOR1 in its sysconf.ini).
 constexpr uint32_t kReadTextColour = 0xFFFFC040;
 
@@ -391,9 +400,7 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
                      }});
     DemoPlay script(std::move(steps));
     play = &script;
-    EXPECT_EQ(RunDemo(script), 0);
-    ASSERT_EQ(script.Failure(), "");
-    EXPECT_TRUE(script.Finished());
+    ASSERT_TRUE(PlaysThrough(script));
     EXPECT_EQ(script.Scenes(),
               (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqConfig+", "SeqTitle+", "SeqCGMode+",
                                         "SeqTitle+", "SeqVynMain+", "SeqVynLog+", "SeqVynMain+", "SeqSave+",
@@ -485,9 +492,7 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
                      [&] { EXPECT_TRUE(play->ClickWidget(u"btn_dlgshutdown_yes")); }});
     DemoPlay second(std::move(again));
     play = &second;
-    EXPECT_EQ(RunDemo(second), 0);
-    ASSERT_EQ(second.Failure(), "");
-    EXPECT_TRUE(second.Finished());
+    ASSERT_TRUE(PlaysThrough(second));
     EXPECT_EQ(second.Scenes(),
               (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqCGMode+", "SeqCGModeView+", "SeqCGMode+",
                                         "SeqTitle+", "SeqVynMain+"}));
