@@ -9,47 +9,42 @@ namespace {
 TEST(GxPlayerOptionsTest, DeveloperOptionsAndTheGamesOwnSwitches) {
     struct Case {
         std::vector<std::string> args;
-        bool ok;
         std::string game;
         int32_t frames;
         bool screenshot;
         GxWString commandLine;
         bool help;
-        bool benchReport = false;
+        bool benchReport;
         GxWString startLabel;
     };
-    const Case kCases[] = {
-        {{}, true, "", 0, false, u"", false},
-        {{"--game", "demo"}, true, "demo", 0, false, u"", false},
+    const Case kAccepted[] = {
+        {{}, "", 0, false, u"", false, false, u""},
+        {{"--game", "demo"}, "demo", 0, false, u"", false, false, u""},
         {{"--game", "demo", "--frames", "60", "--screenshot", "shot.png"},
-         true,
          "demo",
          60,
          true,
          u"",
-         false},
-        {{"/RESETCONF", "--frames", "1", "/NOMOVIE"}, true, "", 1, false, u"/RESETCONF /NOMOVIE", false},
-        {{"--help"}, true, "", 0, false, u"", true},
-        {{"--bench-report", "/NOMOVIE"}, true, "", 0, false, u"/NOMOVIE", false, true},
-        {{"--start-label", "bench", "--game", "g"}, true, "g", 0, false, u"", false, false, u"bench"},
-        {{"--start-label"}, false},    // a label is missing
-        {{"--game"}, false},           // a value is missing
-        {{"--frames", "0"}, false},    // at least one frame
-        {{"--frames", "12x"}, false},  // a whole number
-        {{"--frames", "-3"}, false},
-        {{"--frames", "99999999999"}, false},  // beyond the range
-        {{"--screenshot", "a.png"}, false},    // only with --frames
-        {{"--fullscreen"}, false},             // not an option of ours
+         false,
+         false,
+         u""},
+        {{"/RESETCONF", "--frames", "1", "/NOMOVIE"},
+         "",
+         1,
+         false,
+         u"/RESETCONF /NOMOVIE",
+         false,
+         false,
+         u""},
+        {{"--help"}, "", 0, false, u"", true, false, u""},
+        {{"--bench-report", "/NOMOVIE"}, "", 0, false, u"/NOMOVIE", false, true, u""},
+        {{"--start-label", "bench", "--game", "g"}, "g", 0, false, u"", false, false, u"bench"},
     };
-    for (const Case& c : kCases) {
+    for (const Case& c : kAccepted) {
         GxPlayerOptions options;
         std::string error;
         const std::string what = c.args.empty() ? "(none)" : c.args.front() + " ...";
-        ASSERT_EQ(GxParsePlayerOptions(c.args, &options, &error), c.ok) << what << ": " << error;
-        if (!c.ok) {
-            EXPECT_FALSE(error.empty()) << what;
-            continue;
-        }
+        ASSERT_TRUE(GxParsePlayerOptions(c.args, &options, &error)) << what << ": " << error;
         EXPECT_EQ(options.m_GameFolder, c.game) << what;
         EXPECT_EQ(options.m_Frames, c.frames) << what;
         EXPECT_EQ(!options.m_Screenshot.empty(), c.screenshot) << what;
@@ -57,6 +52,22 @@ TEST(GxPlayerOptionsTest, DeveloperOptionsAndTheGamesOwnSwitches) {
         EXPECT_EQ(options.m_Help, c.help) << what;
         EXPECT_EQ(options.m_BenchReport, c.benchReport) << what;
         EXPECT_EQ(options.m_StartLabel, c.startLabel) << what;
+    }
+    const std::vector<std::string> kRefused[] = {
+        {"--start-label"},    // a label is missing
+        {"--game"},           // a value is missing
+        {"--frames", "0"},    // at least one frame
+        {"--frames", "12x"},  // a whole number
+        {"--frames", "-3"},
+        {"--frames", "99999999999"},  // beyond the range
+        {"--screenshot", "a.png"},    // only with --frames
+        {"--fullscreen"},             // not an option of ours
+    };
+    for (const std::vector<std::string>& args : kRefused) {
+        GxPlayerOptions options;
+        std::string error;
+        EXPECT_FALSE(GxParsePlayerOptions(args, &options, &error)) << args.front();
+        EXPECT_FALSE(error.empty()) << args.front();
     }
 }
 
