@@ -3,8 +3,9 @@
 
 1. Only src/platform (and the platform's test support) may include the system
    libraries' headers (SDL, OpenGL and libepoxy, FFmpeg, FreeType, fontconfig,
-   libvorbis and libogg, libpng, stb) or call the C library functions that the
-   platform layer stands in for (rand, srand, time, getenv, fopen, system, popen).
+   libvorbis and libogg, libpng, stb, the dynamic loader's dlfcn.h) or call the
+   C library functions that the platform layer stands in for (rand, srand, time,
+   getenv, fopen, system, popen).
 2. A library includes only headers of its own layer and the layers below it, in
    the order of cmake/layers.txt; test support follows the same order.
 
@@ -28,6 +29,8 @@ PLATFORM_HEADERS = [
     (re.compile(r"^(vorbis|ogg)/"), "libvorbis/libogg", "the sound decoders over the audio layer (platform/audio)"),
     (re.compile(r"^(png|pngconf|pnglibconf)\.h$|^libpng\d*/"), "libpng", "the image layer (platform/gpu)"),
     (re.compile(r"^(stb/|stb_)"), "stb", "the image layer (platform/gpu)"),
+    (re.compile(r"^dlfcn\.h$"), "the dynamic loader",
+     "the media layer's library table (platform/media/media_library.h)"),
 ]
 
 # C library calls that the platform layer replaces, with what to call instead.

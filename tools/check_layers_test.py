@@ -40,6 +40,7 @@ class CheckLayersTest(unittest.TestCase):
             ("#include <vorbis/vorbisfile.h>", "libvorbis/libogg"),
             ("#include <png.h>", "libpng"),
             ("#include <stb/stb_image.h>", "stb"),
+            ("#include <dlfcn.h>", "the dynamic loader"),
         ]
         for line, library in cases:
             with self.subTest(line=line):

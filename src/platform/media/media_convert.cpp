@@ -25,16 +25,18 @@ size_t Frames(const std::vector<uint8_t>& piece) {
 }  // namespace
 
 void GxSysMediaGraphImpl::Present(const GxSysMediaVideoFrame& frame) {
+    const GxSysMediaFunctions& av = GxSysMediaCalls();
     const AVFrame& f = *frame.frame;
     if (f.width <= 0 || f.height <= 0) return;
-    sws.reset(sws_getCachedContext(sws.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format),
-                                   width, height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    sws.reset(av.sws_getCachedContext(sws.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format),
+                                      width, height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr,
+                                      nullptr));
     if (!sws) return;
     // Bottom-up rows: the last row of the picture comes first in memory.
     uint8_t* dst[4] = {rgb.data() + size_t{pitch} * static_cast<size_t>(height - 1), nullptr, nullptr,
                        nullptr};
     int dstStride[4] = {-static_cast<int>(pitch), 0, 0, 0};
-    if (sws_scale(sws.get(), f.data, f.linesize, 0, f.height, dst, dstStride) <= 0) return;
+    if (av.sws_scale(sws.get(), f.data, f.linesize, 0, f.height, dst, dstStride) <= 0) return;
     GxSysMediaSample sample;
     sample.data = rgb.data();
     sample.size = static_cast<uint32_t>(rgb.size());
@@ -44,6 +46,7 @@ void GxSysMediaGraphImpl::Present(const GxSysMediaVideoFrame& frame) {
 }
 
 void GxSysMediaGraphImpl::TakeSound(const AVFrame& frame) {
+    const GxSysMediaFunctions& av = GxSysMediaCalls();
     if (!voice || frame.nb_samples <= 0 || frame.sample_rate <= 0) return;
     if (!swr || frame.sample_rate != swrRate || frame.format != swrFormat ||
         av_channel_layout_compare(&frame.ch_layout, &swrLayout) != 0) {
@@ -56,10 +59,10 @@ void GxSysMediaGraphImpl::TakeSound(const AVFrame& frame) {
         AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
         SwrContext* made = nullptr;
         const bool ok = in.nb_channels > 0 &&
-                        swr_alloc_set_opts2(&made, &out, AV_SAMPLE_FMT_S16, kGxSysMediaSoundRate, &in,
-                                            static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0,
-                                            nullptr) >= 0 &&
-                        swr_init(made) >= 0;
+                        av.swr_alloc_set_opts2(&made, &out, AV_SAMPLE_FMT_S16, kGxSysMediaSoundRate, &in,
+                                               static_cast<AVSampleFormat>(frame.format), frame.sample_rate,
+                                               0, nullptr) >= 0 &&
+                        av.swr_init(made) >= 0;
         av_channel_layout_uninit(&in);
         swr.reset(made);
         av_channel_layout_uninit(&swrLayout);
@@ -71,12 +74,12 @@ void GxSysMediaGraphImpl::TakeSound(const AVFrame& frame) {
         swrRate = frame.sample_rate;
         swrFormat = frame.format;
     }
-    const int most = swr_get_out_samples(swr.get(), frame.nb_samples);
+    const int most = av.swr_get_out_samples(swr.get(), frame.nb_samples);
     if (most <= 0) return;
     std::vector<uint8_t> converted(static_cast<size_t>(most) * kGxSysMediaSoundBlock);
     uint8_t* out = converted.data();
-    const int got = swr_convert(swr.get(), &out, most, const_cast<const uint8_t**>(frame.extended_data),
-                                frame.nb_samples);
+    const int got = av.swr_convert(swr.get(), &out, most, const_cast<const uint8_t**>(frame.extended_data),
+                                   frame.nb_samples);
     if (got <= 0) return;
 
     // Line the sound up with the movie's time: silence for a gap, a cut for an overlap.

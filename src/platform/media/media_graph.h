@@ -30,7 +30,8 @@ public:
     // the graph's Close). `container` is what the caller expects (from the file
     // extension); the contents decide. kInvalidFileFormat when no known
     // container or no stream is found, kReadFault when the source failed,
-    // kWrongState when already open.
+    // kWrongState when already open, kNotImpl when FFmpeg's decoding libraries
+    // cannot be loaded (media_library.h; the first Open of the process loads them).
     GxSysMediaResult Open(GxSysMediaByteSource* source, GxSysMediaSubtype container);
 
     // Connects the streams and starts the media thread, stopped at position 0:

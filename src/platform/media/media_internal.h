@@ -1,14 +1,8 @@
-// The inside of a movie graph: FFmpeg's objects in owning pointers, the movie
-// clock, and the state the owner's thread and the media thread share.
+// The inside of a movie graph: FFmpeg's objects in owning pointers (freed
+// through the library table, which was loaded before any of them was made),
+// the movie clock, and the state the owner's thread and the media thread share.
 //   GxSysMediaClock, GxSysMediaGraphImpl
 #pragma once
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <chrono>
 #include <condition_variable>
@@ -19,31 +13,32 @@ extern "C" {
 #include <vector>
 
 #include "platform/audio/voice.h"
+#include "platform/media/media_library.h"
 #include "platform/media/media_types.h"
 #include "platform/sys/thread.h"
 
 struct GxSysAvFormatFree {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+    void operator()(AVFormatContext* f) const { GxSysMediaCalls().avformat_close_input(&f); }
 };
 struct GxSysAvCodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { GxSysMediaCalls().avcodec_free_context(&c); }
 };
 struct GxSysAvFrameFree {
     void operator()(AVFrame* f) const { av_frame_free(&f); }
 };
 struct GxSysAvPacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { GxSysMediaCalls().av_packet_free(&p); }
 };
 struct GxSysSwsFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
+    void operator()(SwsContext* s) const { GxSysMediaCalls().sws_freeContext(s); }
 };
 struct GxSysSwrFree {
-    void operator()(SwrContext* s) const { swr_free(&s); }
+    void operator()(SwrContext* s) const { GxSysMediaCalls().swr_free(&s); }
 };
 struct GxSysAvioFree {
     void operator()(AVIOContext* io) const {
         av_freep(&io->buffer);
-        avio_context_free(&io);
+        GxSysMediaCalls().avio_context_free(&io);
     }
 };
 using GxSysAvFormatPtr = std::unique_ptr<AVFormatContext, GxSysAvFormatFree>;

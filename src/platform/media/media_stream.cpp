@@ -87,13 +87,14 @@ void QuietLibraries() {
 }
 
 GxSysAvCodecPtr OpenDecoder(const AVStream& stream) {
-    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    const GxSysMediaFunctions& av = GxSysMediaCalls();
+    const AVCodec* codec = av.avcodec_find_decoder(stream.codecpar->codec_id);
     if (!codec) return nullptr;
-    GxSysAvCodecPtr context(avcodec_alloc_context3(codec));
-    if (!context || avcodec_parameters_to_context(context.get(), stream.codecpar) < 0) return nullptr;
+    GxSysAvCodecPtr context(av.avcodec_alloc_context3(codec));
+    if (!context || av.avcodec_parameters_to_context(context.get(), stream.codecpar) < 0) return nullptr;
     context->pkt_timebase = stream.time_base;
     context->thread_count = 1;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
+    if (av.avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
     return context;
 }
 
@@ -104,39 +105,44 @@ double Seconds(int64_t ts, AVRational base) {
 }  // namespace
 
 GxSysMediaResult GxSysMediaGraphImpl::OpenInput(GxSysMediaByteSource* source, GxSysMediaSubtype container) {
+    // The decoding libraries are opened with the first movie. Without them no
+    // movie opens, as if each one were unreadable; the reason was printed once.
+    const GxSysMediaFunctions* loaded = GxSysMediaLoadFunctions();
+    if (!loaded) return GxSysMediaError::kNotImpl;
+    const GxSysMediaFunctions& av = *loaded;
     QuietLibraries();
     io = GxSysMediaIo{};
     io.source = source;
     io.size = source->GetSize();
     auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
     if (!buffer) return GxSysMediaError::kOutOfMemory;
-    avio.reset(avio_alloc_context(buffer, kIoBufferSize, 0, &io, ReadPacket, nullptr, SeekPacket));
+    avio.reset(av.avio_alloc_context(buffer, kIoBufferSize, 0, &io, ReadPacket, nullptr, SeekPacket));
     if (!avio) {
         av_free(buffer);
         return GxSysMediaError::kOutOfMemory;
     }
-    AVFormatContext* context = avformat_alloc_context();
+    AVFormatContext* context = av.avformat_alloc_context();
     if (!context) return GxSysMediaError::kOutOfMemory;
     context->pb = avio.get();
     context->flags |= AVFMT_FLAG_CUSTOM_IO;
     context->format_whitelist = av_strdup(kContainerWhitelist);
     context->io_open = RefuseIoOpen;
     // On failure the context is freed and set to null; the custom I/O stays ours.
-    const int opened = avformat_open_input(&context, ProbeName(container), nullptr, nullptr);
+    const int opened = av.avformat_open_input(&context, ProbeName(container), nullptr, nullptr);
     format.reset(context);
     const auto failure = [this] {
         return io.error != GxSysMediaError::kOk ? GxSysMediaError::kReadFault
                                                 : GxSysMediaError::kInvalidFileFormat;
     };
     if (opened < 0 || !format) return failure();
-    if (avformat_find_stream_info(format.get(), nullptr) < 0) return failure();
+    if (av.avformat_find_stream_info(format.get(), nullptr) < 0) return failure();
 
     startOffset = format->start_time != AV_NOPTS_VALUE ? Seconds(format->start_time, AV_TIME_BASE_Q) : 0.0;
     duration = format->duration != AV_NOPTS_VALUE && format->duration > 0
                    ? Seconds(format->duration, AV_TIME_BASE_Q)
                    : 0.0;
-    videoIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    audioIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    videoIndex = av.av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    audioIndex = av.av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (videoIndex < 0) videoIndex = -1;
     if (audioIndex < 0) audioIndex = -1;
     if (videoIndex < 0 && audioIndex < 0) return GxSysMediaError::kInvalidFileFormat;
@@ -145,7 +151,7 @@ GxSysMediaResult GxSysMediaGraphImpl::OpenInput(GxSysMediaByteSource* source, Gx
             format->streams[i]->discard = AVDISCARD_ALL;
         }
     }
-    packet.reset(av_packet_alloc());
+    packet.reset(av.av_packet_alloc());
     decoded.reset(av_frame_alloc());
     if (!packet || !decoded) return GxSysMediaError::kOutOfMemory;
     return GxSysMediaError::kOk;
@@ -202,13 +208,15 @@ GxSysMediaResult GxSysMediaGraphImpl::ConnectAudio() {
 }
 
 void GxSysMediaGraphImpl::Reposition(double from) {
+    const GxSysMediaFunctions& av = GxSysMediaCalls();
     const auto target = static_cast<int64_t>(std::llround((from + startOffset) * AV_TIME_BASE));
-    if (from <= 0.0 || av_seek_frame(format.get(), -1, target, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (from <= 0.0 || av.av_seek_frame(format.get(), -1, target, AVSEEK_FLAG_BACKWARD) < 0) {
         // From the start (or no index and no timestamps to search): decode up to the position.
-        if (av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE) < 0) avio_seek(format->pb, 0, SEEK_SET);
+        if (av.av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE) < 0)
+            av.avio_seek(format->pb, 0, SEEK_SET);
     }
-    if (video) avcodec_flush_buffers(video.get());
-    if (audio) avcodec_flush_buffers(audio.get());
+    if (video) av.avcodec_flush_buffers(video.get());
+    if (audio) av.avcodec_flush_buffers(audio.get());
     swr.reset();
     videoQueue.clear();
     inputEnded = false;
@@ -281,8 +289,9 @@ bool GxSysMediaGraphImpl::TakePicture(const AVStream& stream) {
 }
 
 void GxSysMediaGraphImpl::ReadOne() {
+    const GxSysMediaFunctions& av = GxSysMediaCalls();
     repositioned = false;
-    const int read = av_read_frame(format.get(), packet.get());
+    const int read = av.av_read_frame(format.get(), packet.get());
     if (read == AVERROR(EAGAIN) && ++retries < 64) return;
     retries = 0;
     // Any other failure ends the input: the end of the data, a container too
@@ -292,9 +301,9 @@ void GxSysMediaGraphImpl::ReadOne() {
         if (io.error != GxSysMediaError::kOk) Queue(kGxSysMediaEventErrorAbort, io.error);
         inputEnded = true;
     }
-    const auto receive = [this](AVCodecContext* decoder, bool isVideo) {
+    const auto receive = [this, &av](AVCodecContext* decoder, bool isVideo) {
         const AVStream& stream = *format->streams[isVideo ? videoIndex : audioIndex];
-        while (avcodec_receive_frame(decoder, decoded.get()) >= 0) {
+        while (av.avcodec_receive_frame(decoder, decoded.get()) >= 0) {
             if (isVideo) {
                 if (!TakePicture(stream)) {
                     av_frame_unref(decoded.get());
@@ -309,7 +318,7 @@ void GxSysMediaGraphImpl::ReadOne() {
     if (atEnd) {
         for (AVCodecContext* decoder : {video.get(), audio.get()}) {
             if (!decoder) continue;
-            avcodec_send_packet(decoder, nullptr);
+            av.avcodec_send_packet(decoder, nullptr);
             receive(decoder, decoder == video.get());
             if (repositioned) return;
         }
@@ -326,8 +335,9 @@ void GxSysMediaGraphImpl::ReadOne() {
                               : packet->stream_index == audioIndex ? audio.get()
                                                                    : nullptr;
     // A damaged packet is skipped; the decoder goes on with the next one.
-    if (decoder && avcodec_send_packet(decoder, packet.get()) >= 0) receive(decoder, decoder == video.get());
-    av_packet_unref(packet.get());
+    if (decoder && av.avcodec_send_packet(decoder, packet.get()) >= 0)
+        receive(decoder, decoder == video.get());
+    av.av_packet_unref(packet.get());
 }
 
 void GxSysMediaGraphImpl::FreeStreams() {
