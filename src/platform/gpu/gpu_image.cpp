@@ -319,7 +319,8 @@ uint32_t PixelBytes(GxGpuFormat format) {
 }
 
 // Writes width x height pixels into a locked rectangle.
-bool WritePixels(GxGpuFormat format, const GxGpuLockedRect& locked, const std::vector<uint32_t>& pixels,
+// `stride` pixels from one row of `pixels` to the next.
+bool WritePixels(GxGpuFormat format, const GxGpuLockedRect& locked, const uint32_t* pixels, size_t stride,
                  uint32_t width, uint32_t height) {
     uint32_t probe = 0;
     uint8_t scratch[8];
@@ -330,11 +331,11 @@ bool WritePixels(GxGpuFormat format, const GxGpuLockedRect& locked, const std::v
     for (uint32_t y = 0; y < height; ++y) {
         uint8_t* row = static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
         if (asIs) {
-            std::memcpy(row, &pixels[size_t{y} * width], size_t{width} * 4);
+            std::memcpy(row, pixels + size_t{y} * stride, size_t{width} * 4);
             continue;
         }
         for (uint32_t x = 0; x < width; ++x)
-            GxGpuWritePixel(format, pixels[size_t{y} * width + x], row + x * bytes);
+            GxGpuWritePixel(format, pixels[size_t{y} * stride + x], row + x * bytes);
     }
     return true;
 }
@@ -365,12 +366,20 @@ GxGpuResult FillSurface(GxGpuSurface* dest, const GxGpuRect* destRect, const GxG
         return kGxGpuErrInvalidCall;
     const uint32_t width = static_cast<uint32_t>(to.right - to.left);
     const uint32_t height = static_cast<uint32_t>(to.bottom - to.top);
-    std::vector<uint32_t> pixels;
-    Resample(image, from, width, height, filter, pixels);
+    // At the same size every filter gives the pixels back as they are: they
+    // go from the picture straight into the surface, with no copy between.
+    const bool sameSize = from.right - from.left == static_cast<int32_t>(width) &&
+                          from.bottom - from.top == static_cast<int32_t>(height);
+    std::vector<uint32_t> resampled;
+    if (!sameSize) Resample(image, from, width, height, filter, resampled);
+    const uint32_t* pixels = sameSize
+                                 ? image.pixels.data() + size_t(from.top) * image.width + size_t(from.left)
+                                 : resampled.data();
+    const size_t stride = sameSize ? image.width : width;
     GxGpuLockedRect locked;
     const GxGpuResult result = dest->LockRect(&locked, &to, 0);
     if (GxGpuFailed(result)) return result;
-    const bool ok = WritePixels(desc.format, locked, pixels, width, height);
+    const bool ok = WritePixels(desc.format, locked, pixels, stride, width, height);
     dest->UnlockRect();
     return ok ? kGxGpuOk : kGxGpuErrWrongTextureFormat;
 }
@@ -591,7 +600,7 @@ GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* 
         GxGpuLockedRect locked;
         result = fill->LockRect(i, &locked, nullptr, 0);
         if (GxGpuFailed(result)) return result;
-        WritePixels(format, locked, level, w, h);
+        WritePixels(format, locked, level.data(), w, w, h);
         fill->UnlockRect(i);
     }
     if (staged) {

@@ -291,24 +291,18 @@ TEST_F(GpuImageLoad, SurfaceLoadsAndPngSaveRoundTrip) {
     const GxGpuRect beyond{1, 0, 3, 1};
     EXPECT_EQ(kGxGpuErrInvalidCall, GxGpuLoadSurfaceFromSurface(one.Get(), nullptr, scratch.Get(), &beyond,
                                                                 kGxGpuImageFilterNone, 0));
-    // A block of rows at the same size keeps each row's own pixels.
-    GxGpuRef<GxGpuSurface> grid;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateOffscreenPlainSurface(3, 3, F::A8R8G8B8, GxGpuPool::Scratch, grid.Out()));
-    GxGpuLockedRect cells;
-    ASSERT_EQ(kGxGpuOk, grid->LockRect(&cells, nullptr, 0));
-    for (uint32_t y = 0; y < 3; ++y)
-        for (uint32_t x = 0; x < 3; ++x) {
-            const uint32_t value = 0xFF000000u | (y << 8) | x;
-            std::memcpy(static_cast<uint8_t*>(cells.bits) + y * static_cast<uint32_t>(cells.pitch) + x * 4,
-                        &value, 4);
-        }
-    grid->UnlockRect();
+    // A block of a picture's rows at the same size keeps each row's own pixels.
+    std::vector<uint8_t> grid;
+    for (uint8_t y = 0; y < 3; ++y)
+        for (uint8_t x = 0; x < 3; ++x) grid.insert(grid.end(), {0, y, x, 255});
+    const std::string gridPng = MakePng({3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, grid, {}, {}});
     GxGpuRef<GxGpuSurface> corner;
     ASSERT_EQ(kGxGpuOk,
               Dev().CreateOffscreenPlainSurface(2, 2, F::A8R8G8B8, GxGpuPool::SystemMem, corner.Out()));
     const GxGpuRect lowerRight{1, 1, 3, 3};
-    ASSERT_EQ(kGxGpuOk, GxGpuLoadSurfaceFromSurface(corner.Get(), nullptr, grid.Get(), &lowerRight,
-                                                    kGxGpuImageFilterTriangle, 0));
+    ASSERT_EQ(kGxGpuOk,
+              GxGpuLoadSurfaceFromFileInMemory(corner.Get(), nullptr, gridPng.data(), gridPng.size(),
+                                               &lowerRight, kGxGpuImageFilterTriangle, 0, nullptr));
     EXPECT_EQ(GxGpuLockRead32(corner.Get()),
               (std::vector<uint32_t>{0xFF000101, 0xFF000102, 0xFF000201, 0xFF000202}));
 
