@@ -12,8 +12,11 @@
 
 namespace {
 
-constexpr size_t kInitialVertexBytes = size_t{4} << 20;
-constexpr size_t kInitialIndexBytes = size_t{1} << 20;
+// The streaming buffers start small: a 2D frame sends a few dozen kilobytes,
+// a software driver clears (and keeps resident) all it is given, and a larger
+// batch makes its buffer grow to fit.
+constexpr size_t kInitialVertexBytes = size_t{256} << 10;
+constexpr size_t kInitialIndexBytes = size_t{64} << 10;
 // A batch is sent once it holds this many vertices, so that it never grows
 // without end while nothing changes.
 constexpr uint32_t kMaxBatchVertices = 1u << 16;
