@@ -99,6 +99,6 @@ void BM_MessageTextWaiting(benchmark::State& state) {
     background.Release();
     page.Release();
 }
-BENCHMARK(BM_MessageTextWaiting)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_MessageTextWaiting)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
