@@ -40,6 +40,10 @@ struct GxGpuFrameResource {
     GxGpuRef<GxGpuTexture> texture;  // when it is bound for sampling
     uint32_t waiting = 0;            // commands not yet run that use it
     bool ranWhole = false;           // commands using it ran unscissored before the end of the frame
+    // Its GPU copy was brought up to date at this version in this frame: a
+    // later reference at the same version has nothing to upload.
+    bool synced = false;
+    uint64_t syncedVersion = 0;
 };
 
 struct GxGpuFrameSnapshot {
