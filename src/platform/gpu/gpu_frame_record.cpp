@@ -124,14 +124,14 @@ uint64_t GxGpuHashBytes(const void* data, size_t size, uint64_t seed) {
     while (size >= 8) {
         uint64_t k;
         std::memcpy(&k, p, 8);
-        h = (h ^ Mix(k)) * kMul1;
+        h = GxGpuHashCombine(h, k);
         p += 8;
         size -= 8;
     }
     if (size > 0) {
         uint64_t k = 0;
         std::memcpy(&k, p, size);
-        h = (h ^ Mix(k)) * kMul1;
+        h = GxGpuHashCombine(h, k);
     }
     return Mix(h);
 }

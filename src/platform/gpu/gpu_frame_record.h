@@ -135,8 +135,14 @@ struct GxGpuFrameRecord {
                             const GxGpuFrameCommand& cb, std::vector<int64_t>* known = nullptr);
 };
 
-// A fast 64-bit hash (not for security).
+// A fast 64-bit hash (not for security), mixed at the end.
 uint64_t GxGpuHashBytes(const void* data, size_t size, uint64_t seed);
+// One word into a running hash: a rotation, an exclusive or and one multiply.
+// Hashes only sort commands into "maybe equal" and "different" (equal ones
+// are compared byte for byte), so a cheap step is enough.
+inline uint64_t GxGpuHashCombine(uint64_t h, uint64_t value) {
+    return (((h << 26) | (h >> 38)) ^ value) * 0x9E3779B97F4A7C15ull;
+}
 
 // The pixels a draw may touch: from its vertices when they are pixels (or
 // world positions in front of the camera), else its whole viewport; inside the

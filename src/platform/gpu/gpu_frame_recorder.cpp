@@ -39,7 +39,7 @@ bool IsTrackedSurface(const GxGpuSurfaceDesc& desc) {
 }
 
 uint64_t Combine(uint64_t h, uint64_t value) {
-    return GxGpuHashBytes(&value, sizeof value, h);
+    return GxGpuHashCombine(h, value);
 }
 
 }  // namespace
