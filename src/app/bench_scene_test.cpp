@@ -153,8 +153,9 @@ TEST(BenchSceneRunTest, TheWaitingLineIsNotPresentedUntilTheClickAndTheClickIsPr
     const double typing =
         ReportedSeconds(script.m_Lines, "typed") - ReportedSeconds(script.m_Lines, "first-text");
     EXPECT_NEAR(typing, 0.76, 0.1) << "the settings file's text speed";
-    // The start label shows its scene at once: no second of fading in first.
-    EXPECT_LT(ReportedSeconds(script.m_Lines, "first-text") - startSeconds, 0.75);
+    // The start label shows its scene at once: no second of fading in and no
+    // cross-fade from the boot scene first (those took 1.4 s).
+    EXPECT_LT(ReportedSeconds(script.m_Lines, "first-text") - startSeconds, 0.2);
 
     EXPECT_GE(script.m_WaitFrames, 110) << "two seconds at 60 frames a second";
     EXPECT_EQ(script.m_Waited.framesPresented, script.m_Waiting.framesPresented)

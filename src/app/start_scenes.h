@@ -5,7 +5,8 @@
 // GxPlayerBootScene: the boot scene with the developer's start label
 // (--start-label): when one is given, the boot scene hands over to the novel
 // scene at that label, as the title's extras button does (but at once, with
-// no fade-in), instead of the opening and the title.
+// no fade-in and no cross-fade from the empty boot scene), instead of the
+// opening and the title.
 #pragma once
 
 #include <utility>
@@ -17,6 +18,10 @@ class GxPlayerBootScene final : public SeqBoot {
 public:
     GxPlayerBootScene(GxTaskBase* parent, GxWString startLabel);
     bool RequestFirstScene() override;
+
+protected:
+    // Nothing was on screen before the start label's scene: it shows at once.
+    bool FadesIntoNextScene() const override { return m_StartLabel.empty(); }
 
 private:
     GxWString m_StartLabel;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
+#include "core/seq_transit.h"
 #include "core/system_config.h"
 #include "core/task_base.h"
 #include "core/task_manage.h"
@@ -61,6 +62,28 @@ TEST(GxPlayerStartScenesTest, AStartLabelGoesToTheNovelSceneBeforeAnyOther) {
     new GxSeqBase(s.root, u"SeqVynMain");
     for (int32_t i = 0; i < 3; ++i) s.Step();
     EXPECT_EQ(s.Current(), u"SeqVynMain");
+}
+
+// The title cross-fades from the boot scene's picture; the start label's scene
+// shows at once, since the boot scene drew nothing to fade from.
+TEST(GxPlayerStartScenesTest, OnlyTheStartLabelsSceneShowsWithoutTheCrossFade) {
+    const struct {
+        const char16_t* label;
+        const char16_t* scene;
+        bool fading;
+    } rows[] = {{u"", u"SeqTitle", true}, {u"bench", u"SeqVynMain", false}};
+    for (const auto& row : rows) {
+        StartedScenes s(row.label);
+        s.core.GetSystemConfig()->m_SeqTransitTime = 400;
+        new GxSeqTransitBase(s.root, u"SeqVynMain");
+        for (int32_t i = 0; i < 3; ++i) s.Step();
+        ASSERT_EQ(s.Current(), row.scene);
+        const auto* shown = dynamic_cast<const GxSeqTransitBase*>(s.manager->GetSeqWorker(0)->m_Current);
+        ASSERT_NE(shown, nullptr);
+        const char* what = row.fading ? "the title" : "the start label's scene";
+        EXPECT_EQ(shown->IsTransiting(), row.fading) << what;
+        EXPECT_EQ(s.manager->GetSeqWorker(0)->m_MainStarted, !row.fading) << what;
+    }
 }
 
 }  // namespace

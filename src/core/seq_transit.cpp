@@ -18,6 +18,7 @@ GxSeqTransitBase::~GxSeqTransitBase() = default;
 void GxSeqTransitBase::OnSequenceLeave(int32_t workIndex) {
     GxSeqBase::OnSequenceLeave(workIndex);
     EndTransit();
+    if (!FadesIntoNextScene()) return;
     // The manager leaves a scene before it installs the one replacing it.
     GxTaskManage* manager = GetTaskManage();
     const GxSeqWorker* worker = manager ? manager->GetSeqWorker(GetSeqWorkIndex()) : nullptr;

@@ -18,8 +18,9 @@ public:
     GxSeqTransitBase(GxTaskBase* parent, const GxWChar* taskName);
     ~GxSeqTransitBase() override;
 
-    // The scene's own leave; then, when the scene replacing it fades in too,
-    // the capture and the start of its fade ("SeqTransitTime").
+    // The scene's own leave; then, when the scene replacing it fades in too
+    // and this one fades into it, the capture and the start of its fade
+    // ("SeqTransitTime").
     void OnSequenceLeave(int32_t workIndex) override;
     // Counts the fade down by the elapsed time; the main phase starts once it is over.
     int32_t UpdatePrepare(int32_t step, int64_t elapsed) override;
@@ -37,6 +38,11 @@ public:
     virtual void DrawTransit();
 
     const GxTransitParam& GetTransitParam() const { return m_TransitParam; }
+
+protected:
+    // Whether the next scene fades in over this one's picture; a scene that
+    // showed nothing worth fading from says no.
+    virtual bool FadesIntoNextScene() const { return true; }
 
 private:
     GxTransitParam m_TransitParam;  // not saved with the scene
