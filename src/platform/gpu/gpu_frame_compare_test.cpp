@@ -470,6 +470,21 @@ TEST(GpuFrameRegionTest, RectanglesStayDisjointAndCoverExactlyWhatWasAddedUntilT
     for (int32_t i = 0; i < 40; ++i) EXPECT_TRUE(many.Contains(i * 4, 1));
 }
 
+TEST(GpuSerialIndexTest, FindsEverySerialAddedThroughGrowthAndNothingAfterAClear) {
+    GxGpuSerialIndex index;
+    EXPECT_EQ(index.Find(1), -1);
+    for (int round = 0; round < 2; ++round) {
+        // Serials as the layer hands them out, and some far apart that may share slots.
+        for (int32_t i = 0; i < 300; ++i) index.Add(i % 2 ? uint64_t(i) : uint64_t(i) << 40, i);
+        for (int32_t i = 0; i < 300; ++i) ASSERT_EQ(index.Find(i % 2 ? uint64_t(i) : uint64_t(i) << 40), i);
+        EXPECT_EQ(index.Find(301), -1);
+        EXPECT_EQ(index.Find(uint64_t{302} << 40), -1);
+        index.Clear();
+        EXPECT_EQ(index.Find(1), -1);
+        EXPECT_EQ(index.Find(uint64_t{2} << 40), -1);
+    }
+}
+
 TEST(GpuFrameDiffTest, EditScriptsPairEqualCommandsAroundInsertionsAndRemovals) {
     struct Case {
         std::vector<uint64_t> previous;

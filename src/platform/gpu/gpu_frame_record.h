@@ -110,9 +110,31 @@ struct GxGpuFrameCommand {
     GxGpuTextureFilter filter = GxGpuTextureFilter::Point;
 };
 
+// Serial -> a frame's resource: an open-addressed table that keeps its memory
+// from frame to frame (a frame adds a few dozen resources, none allocates).
+class GxGpuSerialIndex {
+public:
+    // -1 when absent.
+    int32_t Find(uint64_t serial) const;
+    // A serial not yet in it.
+    void Add(uint64_t serial, int32_t index);
+    void Clear();
+
+private:
+    struct Slot {
+        uint64_t serial = 0;
+        int32_t index = -1;  // -1: empty
+    };
+    size_t SlotOf(uint64_t serial) const;
+    void Grow();
+
+    std::vector<Slot> m_Slots;  // a power of two long, at most half full
+    size_t m_Count = 0;
+};
+
 struct GxGpuFrameRecord {
     std::vector<GxGpuFrameResource> resources;
-    std::unordered_map<uint64_t, int32_t> index;  // serial -> resource
+    GxGpuSerialIndex index;  // serial -> resource
     std::vector<GxGpuFrameSnapshot> snapshots;
     std::vector<GxGpuFrameCommand> commands;
     std::vector<GxGpuFrameUnit> units;

@@ -131,7 +131,7 @@ int32_t GxGpuFrameRecorder::AddResource(uint64_t serial, uint64_t version) {
     GxGpuFrameResource& r = m_Frame.resources.emplace_back();
     r.serial = serial;
     r.version = version;
-    m_Frame.index.emplace(serial, index);
+    m_Frame.index.Add(serial, index);
     return index;
 }
 
@@ -150,12 +150,11 @@ void GxGpuFrameRecorder::NoteExternalWrite(int32_t resource) {
 int32_t GxGpuFrameRecorder::Look(uint64_t serial, uint64_t version, bool* added, bool* changed) {
     *added = false;
     *changed = false;
-    auto found = m_Frame.index.find(serial);
-    if (found == m_Frame.index.end()) {
+    const int32_t index = m_Frame.index.Find(serial);
+    if (index < 0) {
         *added = true;
         return AddResource(serial, version);
     }
-    const int32_t index = found->second;
     if (m_Frame.resources[static_cast<size_t>(index)].version != version) {
         // Changed outside drawing since the recorder last looked: what was
         // kept must run with the old pixels.
@@ -440,8 +439,8 @@ GxGpuResult GxGpuFrameRecorder::RecordCopy(GxGpuSurface* source, const GxGpuRect
 
 void GxGpuFrameRecorder::BeforeAccess(uint64_t serial) {
     if (m_Waiting == 0 || m_Running) return;
-    auto found = m_Frame.index.find(serial);
-    if (found != m_Frame.index.end() && m_Frame.resources[static_cast<size_t>(found->second)].waiting > 0) {
+    const int32_t found = m_Frame.index.Find(serial);
+    if (found >= 0 && m_Frame.resources[static_cast<size_t>(found)].waiting > 0) {
         RunKept();
     }
 }
