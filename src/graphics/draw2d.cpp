@@ -34,14 +34,14 @@ void Send3D(GxGpuPrimitiveType type, uint32_t count, const GxVertex3D* vertices)
 }
 
 // The common tail of the textured 2D functions.
-void DrawQuad2D(GxTextureBase* texture, const GxVertex2D (&v)[4], uint32_t blendMode) {
+void DrawQuad2D(GxGpuTexture* texture, const GxVertex2D (&v)[4], uint32_t blendMode) {
     SetBlendMode(0, blendMode);
-    SetTexture(0, GpuTextureOf(texture));
+    SetTexture(0, texture);
     Send2D(GxGpuPrimitiveType::TriangleFan, 2, v);
 }
 
 // A sprite of the drawn size with texture coordinates (u0, v0) - (u1, v1).
-void DrawSprite(GxTextureBase* texture, const GxSpritePlacement& placement, float width, float height,
+void DrawSprite(GxGpuTexture* texture, const GxSpritePlacement& placement, float width, float height,
                 float u0, float v0, float u1, float v1, uint32_t diffuse, uint32_t specular,
                 uint32_t blendMode) {
     GxMatrix m;
@@ -100,8 +100,9 @@ void DrawTexture(GxTextureBase* texture, const GxSpritePlacement& placement, con
     if (!texture) return;
     const float w = std::fabs(s.right - s.left);
     const float h = std::fabs(s.bottom - s.top);
-    DrawSprite(texture, placement, w, h, texture->ToU(s.left) + uvOrigin.x, texture->ToV(s.top) + uvOrigin.y,
-               texture->ToU(s.right) + uvOrigin.x, texture->ToV(s.bottom) + uvOrigin.y, diffuse, specular,
+    const GxTextureBase::DrawInfo t = texture->GetDrawInfo();
+    DrawSprite(t.texture, placement, w, h, s.left / t.width + uvOrigin.x, s.top / t.height + uvOrigin.y,
+               s.right / t.width + uvOrigin.x, s.bottom / t.height + uvOrigin.y, diffuse, specular,
                blendMode);
 }
 
@@ -109,12 +110,13 @@ void DrawTextureCell(GxTextureBase* texture, const GxSpritePlacement& placement,
                      int32_t rows, int32_t column, int32_t row, const GxVector2& uvOrigin, uint32_t diffuse,
                      uint32_t specular, uint32_t blendMode) {
     if (!texture || columns <= 0 || rows <= 0) return;
-    const float cw = static_cast<float>(texture->GetWidth()) / static_cast<float>(columns);
-    const float ch = static_cast<float>(texture->GetHeight()) / static_cast<float>(rows);
+    const GxTextureBase::DrawInfo t = texture->GetDrawInfo();
+    const float cw = t.width / static_cast<float>(columns);
+    const float ch = t.height / static_cast<float>(rows);
     const float left = static_cast<float>(column) * cw;
     const float top = static_cast<float>(row) * ch;
-    DrawSprite(texture, placement, cw, ch, texture->ToU(left) + uvOrigin.x, texture->ToV(top) + uvOrigin.y,
-               texture->ToU(left + cw) + uvOrigin.x, texture->ToV(top + ch) + uvOrigin.y, diffuse, specular,
+    DrawSprite(t.texture, placement, cw, ch, left / t.width + uvOrigin.x, top / t.height + uvOrigin.y,
+               (left + cw) / t.width + uvOrigin.x, (top + ch) / t.height + uvOrigin.y, diffuse, specular,
                blendMode);
 }
 
@@ -130,7 +132,7 @@ void DrawTextureQuad(GxTextureBase* texture, const std::array<GxVector2, 4>& cor
         v[i] = {placed[i].x, placed[i].y, 0, 1, diffuse ? diffuse[i] : kWhite, specular ? specular[i] : 0,
                 us[i],       vs[i]};
     }
-    DrawQuad2D(texture, v, blendMode);
+    DrawQuad2D(GpuTextureOf(texture), v, blendMode);
 }
 
 void DrawTextureFan(GxTextureBase* texture, const std::array<GxVector4, 5>& positions, const GxVector2* uvs,

@@ -87,6 +87,10 @@ float GxTexture::ToV(float y) {
     GxMutexScopedLock lock(GetMutex());
     return y / static_cast<float>(m_Height);
 }
+GxTextureBase::DrawInfo GxTexture::GetDrawInfo() {
+    GxMutexScopedLock lock(GetMutex());
+    return {m_pTexture.Get(), static_cast<float>(m_Width), static_cast<float>(m_Height)};
+}
 uint32_t GxTexture::GetMipLevels() {
     GxMutexScopedLock lock(GetMutex());
     return m_MipLevels;

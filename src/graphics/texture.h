@@ -25,6 +25,15 @@ public:
     // Texel coordinates of a pixel position: x / width, y / height.
     virtual float ToU(float x) = 0;
     virtual float ToV(float y) = 0;
+    // What a textured draw reads, taken at once (one lock where the texture
+    // has one): the gpu texture, without a reference added, and the size
+    // texel coordinates divide by (ToU(x) is x / width).
+    struct DrawInfo {
+        GxGpuTexture* texture = nullptr;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    virtual DrawInfo GetDrawInfo() = 0;
 };
 
 // The size rule: each side the smallest power of two at least the image side
@@ -51,6 +60,7 @@ public:
     bool HasTexture() override;
     float ToU(float x) override;
     float ToV(float y) override;
+    DrawInfo GetDrawInfo() override;
 
     uint32_t GetMipLevels();
     uint32_t GetColorKey();

@@ -32,6 +32,9 @@ public:
     bool HasTexture() override { return static_cast<bool>(m_Buffers[m_Current]); }
     float ToU(float x) override { return x / static_cast<float>(m_Width); }
     float ToV(float y) override { return y / static_cast<float>(m_Height); }
+    DrawInfo GetDrawInfo() override {
+        return {GetD3DTexture(), static_cast<float>(m_Width), static_cast<float>(m_Height)};
+    }
 
     // The buffer that is not current.
     GxGpuTexture* GetBackTexture() { return m_Buffers[1 - m_Current].Get(); }

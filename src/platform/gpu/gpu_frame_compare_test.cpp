@@ -323,6 +323,37 @@ TEST_F(GpuFrameCompareTest, WhatCannotBeProvedUnchangedIsDrawnAndShownAgain) {
     EXPECT_EQ(Pixel(110, 30), kIconColor);
 }
 
+TEST_F(GpuFrameCompareTest, ATexturesNewPixelsReachTheDrawsAfterTheChange) {
+    constexpr uint32_t kGreen = 0xFF20C040;
+    ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
+    // Rewritten between two draws of one frame: each draw shows the pixels of its moment.
+    ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40, [&] {
+                  Fill(m_Icon.Get(), std::vector<uint32_t>(4, kGreen));
+                  Draw(GxGpuTestSprite(100, 20, 120, 40, 0xFFFFFFFF), m_Icon.Get());
+              }));
+    EXPECT_EQ(Pixel(50, 50), kIconColor);
+    EXPECT_EQ(Pixel(110, 30), kGreen);
+
+    // Written without marking, then marked: the frame after the mark shows the new pixels.
+    Fill(m_Icon.Get(), std::vector<uint32_t>(4, kIconColor));
+    ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
+    ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
+    GxGpuLockedRect locked;
+    ASSERT_EQ(kGxGpuOk, m_Icon->LockRect(0, &locked, nullptr, kGxGpuLockNoDirtyUpdate));
+    for (uint32_t y = 0; y < 2; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+        row[0] = row[1] = kGreen;
+    }
+    ASSERT_EQ(kGxGpuOk, m_Icon->UnlockRect(0));
+    ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
+    EXPECT_EQ(Pixel(50, 50), kIconColor) << "not marked: the GPU copy stays";
+    ASSERT_EQ(kGxGpuOk, m_Icon->AddDirtyRect(nullptr));
+    const uint64_t presented = Dev().GetFrameStats().framesPresented;
+    ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
+    EXPECT_EQ(Dev().GetFrameStats().framesPresented, presented + 1);
+    EXPECT_EQ(Pixel(50, 50), kGreen);
+}
+
 TEST_F(GpuFrameCompareTest, AProgramThatCapturesItsParametersIsComparedAndDrawnByThem) {
     TintProgram program(true);
     ASSERT_TRUE(program.Build());
@@ -437,6 +468,21 @@ TEST(GpuFrameRegionTest, RectanglesStayDisjointAndCoverExactlyWhatWasAddedUntilT
     for (int32_t i = 0; i < 40; ++i) many.Add({i * 4, 0, i * 4 + 2, 2});
     EXPECT_LE(many.Count(), GxGpuRegion::kMaxRects);
     for (int32_t i = 0; i < 40; ++i) EXPECT_TRUE(many.Contains(i * 4, 1));
+}
+
+TEST(GpuSerialIndexTest, FindsEverySerialAddedThroughGrowthAndNothingAfterAClear) {
+    GxGpuSerialIndex index;
+    EXPECT_EQ(index.Find(1), -1);
+    for (int round = 0; round < 2; ++round) {
+        // Serials as the layer hands them out, and some far apart that may share slots.
+        for (int32_t i = 0; i < 300; ++i) index.Add(i % 2 ? uint64_t(i) : uint64_t(i) << 40, i);
+        for (int32_t i = 0; i < 300; ++i) ASSERT_EQ(index.Find(i % 2 ? uint64_t(i) : uint64_t(i) << 40), i);
+        EXPECT_EQ(index.Find(301), -1);
+        EXPECT_EQ(index.Find(uint64_t{302} << 40), -1);
+        index.Clear();
+        EXPECT_EQ(index.Find(1), -1);
+        EXPECT_EQ(index.Find(uint64_t{2} << 40), -1);
+    }
 }
 
 TEST(GpuFrameDiffTest, EditScriptsPairEqualCommandsAroundInsertionsAndRemovals) {

@@ -84,6 +84,14 @@ void GxGpuFrameRecorder::Follow(std::unordered_map<uint64_t, GxGpuRegion>& damag
     };
     switch (c.kind) {
         case GxGpuFrameCommandKind::Draw: {
+            // Most draws sample only pictures from the CPU and read no depth:
+            // nothing can bring damage through them.
+            bool reads = c.readsDepth;
+            for (uint32_t u = 0; u < c.unitCount && !reads; ++u) {
+                const int32_t index = f.units[c.unitOffset + u].resource;
+                reads = index >= 0 && resource(index).tracked;
+            }
+            if (!reads) break;
             GxGpuRegion in;
             for (uint32_t u = 0; u < c.unitCount; ++u) {
                 const int32_t index = f.units[c.unitOffset + u].resource;

@@ -124,14 +124,14 @@ uint64_t GxGpuHashBytes(const void* data, size_t size, uint64_t seed) {
     while (size >= 8) {
         uint64_t k;
         std::memcpy(&k, p, 8);
-        h = (h ^ Mix(k)) * kMul1;
+        h = GxGpuHashCombine(h, k);
         p += 8;
         size -= 8;
     }
     if (size > 0) {
         uint64_t k = 0;
         std::memcpy(&k, p, size);
-        h = (h ^ Mix(k)) * kMul1;
+        h = GxGpuHashCombine(h, k);
     }
     return Mix(h);
 }
@@ -143,11 +143,50 @@ bool GxGpuFrameSnapshot::SameAs(const GxGpuFrameSnapshot& other) const {
 }
 
 // ---------------------------------------------------------------------------
+// GxGpuSerialIndex
+
+size_t GxGpuSerialIndex::SlotOf(uint64_t serial) const {
+    return static_cast<size_t>(Mix(serial)) & (m_Slots.size() - 1);
+}
+
+int32_t GxGpuSerialIndex::Find(uint64_t serial) const {
+    if (m_Count == 0) return -1;
+    for (size_t i = SlotOf(serial);; i = (i + 1) & (m_Slots.size() - 1)) {
+        const Slot& slot = m_Slots[i];
+        if (slot.index < 0) return -1;
+        if (slot.serial == serial) return slot.index;
+    }
+}
+
+void GxGpuSerialIndex::Add(uint64_t serial, int32_t index) {
+    if ((m_Count + 1) * 2 > m_Slots.size()) Grow();
+    size_t i = SlotOf(serial);
+    while (m_Slots[i].index >= 0) i = (i + 1) & (m_Slots.size() - 1);
+    m_Slots[i] = {serial, index};
+    ++m_Count;
+}
+
+void GxGpuSerialIndex::Clear() {
+    if (m_Count == 0) return;
+    std::fill(m_Slots.begin(), m_Slots.end(), Slot{});
+    m_Count = 0;
+}
+
+void GxGpuSerialIndex::Grow() {
+    std::vector<Slot> old(std::max<size_t>(64, m_Slots.size() * 2));
+    old.swap(m_Slots);
+    m_Count = 0;
+    for (const Slot& slot : old) {
+        if (slot.index >= 0) Add(slot.serial, slot.index);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // GxGpuFrameRecord
 
 void GxGpuFrameRecord::Clear() {
     resources.clear();
-    index.clear();
+    index.Clear();
     snapshots.clear();
     commands.clear();
     units.clear();

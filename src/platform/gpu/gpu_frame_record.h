@@ -40,6 +40,10 @@ struct GxGpuFrameResource {
     GxGpuRef<GxGpuTexture> texture;  // when it is bound for sampling
     uint32_t waiting = 0;            // commands not yet run that use it
     bool ranWhole = false;           // commands using it ran unscissored before the end of the frame
+    // Its GPU copy was brought up to date at this version in this frame: a
+    // later reference at the same version has nothing to upload.
+    bool synced = false;
+    uint64_t syncedVersion = 0;
 };
 
 struct GxGpuFrameSnapshot {
@@ -106,9 +110,31 @@ struct GxGpuFrameCommand {
     GxGpuTextureFilter filter = GxGpuTextureFilter::Point;
 };
 
+// Serial -> a frame's resource: an open-addressed table that keeps its memory
+// from frame to frame (a frame adds a few dozen resources, none allocates).
+class GxGpuSerialIndex {
+public:
+    // -1 when absent.
+    int32_t Find(uint64_t serial) const;
+    // A serial not yet in it.
+    void Add(uint64_t serial, int32_t index);
+    void Clear();
+
+private:
+    struct Slot {
+        uint64_t serial = 0;
+        int32_t index = -1;  // -1: empty
+    };
+    size_t SlotOf(uint64_t serial) const;
+    void Grow();
+
+    std::vector<Slot> m_Slots;  // a power of two long, at most half full
+    size_t m_Count = 0;
+};
+
 struct GxGpuFrameRecord {
     std::vector<GxGpuFrameResource> resources;
-    std::unordered_map<uint64_t, int32_t> index;  // serial -> resource
+    GxGpuSerialIndex index;  // serial -> resource
     std::vector<GxGpuFrameSnapshot> snapshots;
     std::vector<GxGpuFrameCommand> commands;
     std::vector<GxGpuFrameUnit> units;
@@ -131,8 +157,14 @@ struct GxGpuFrameRecord {
                             const GxGpuFrameCommand& cb, std::vector<int64_t>* known = nullptr);
 };
 
-// A fast 64-bit hash (not for security).
+// A fast 64-bit hash (not for security), mixed at the end.
 uint64_t GxGpuHashBytes(const void* data, size_t size, uint64_t seed);
+// One word into a running hash: a rotation, an exclusive or and one multiply.
+// Hashes only sort commands into "maybe equal" and "different" (equal ones
+// are compared byte for byte), so a cheap step is enough.
+inline uint64_t GxGpuHashCombine(uint64_t h, uint64_t value) {
+    return (((h << 26) | (h >> 38)) ^ value) * 0x9E3779B97F4A7C15ull;
+}
 
 // The pixels a draw may touch: from its vertices when they are pixels (or
 // world positions in front of the camera), else its whole viewport; inside the

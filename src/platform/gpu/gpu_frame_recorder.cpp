@@ -39,7 +39,7 @@ bool IsTrackedSurface(const GxGpuSurfaceDesc& desc) {
 }
 
 uint64_t Combine(uint64_t h, uint64_t value) {
-    return GxGpuHashBytes(&value, sizeof value, h);
+    return GxGpuHashCombine(h, value);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ int32_t GxGpuFrameRecorder::AddResource(uint64_t serial, uint64_t version) {
     GxGpuFrameResource& r = m_Frame.resources.emplace_back();
     r.serial = serial;
     r.version = version;
-    m_Frame.index.emplace(serial, index);
+    m_Frame.index.Add(serial, index);
     return index;
 }
 
@@ -150,12 +150,11 @@ void GxGpuFrameRecorder::NoteExternalWrite(int32_t resource) {
 int32_t GxGpuFrameRecorder::Look(uint64_t serial, uint64_t version, bool* added, bool* changed) {
     *added = false;
     *changed = false;
-    auto found = m_Frame.index.find(serial);
-    if (found == m_Frame.index.end()) {
+    const int32_t index = m_Frame.index.Find(serial);
+    if (index < 0) {
         *added = true;
         return AddResource(serial, version);
     }
-    const int32_t index = found->second;
     if (m_Frame.resources[static_cast<size_t>(index)].version != version) {
         // Changed outside drawing since the recorder last looked: what was
         // kept must run with the old pixels.
@@ -166,9 +165,22 @@ int32_t GxGpuFrameRecorder::Look(uint64_t serial, uint64_t version, bool* added,
     return index;
 }
 
-int32_t GxGpuFrameRecorder::ReferenceSurface(GxGpuSurface* surface) {
-    const uint64_t serial = GxGpuBackend::SerialOf(*surface);
+bool GxGpuFrameRecorder::StillSynced(const Seen& seen, const void* object, bool texture,
+                                     uint64_t version) const {
+    if (seen.object != object || seen.index < 0 ||
+        static_cast<size_t>(seen.index) >= m_Frame.resources.size())
+        return false;
+    const GxGpuFrameResource& r = m_Frame.resources[static_cast<size_t>(seen.index)];
+    // The frame holds a reference while the entry is alive, so the same
+    // address is the same object; a dropped frame fails the first test.
+    const void* held = texture ? static_cast<const void*>(r.texture.Get()) : r.surface.Get();
+    return held == object && r.synced && r.syncedVersion == version && r.version == version;
+}
+
+int32_t GxGpuFrameRecorder::ReferenceSurface(GxGpuSurface* surface, Seen* seen) {
     const uint64_t version = GxGpuBackend::VersionOf(*surface);
+    if (seen && StillSynced(*seen, surface, false, version)) return seen->index;
+    const uint64_t serial = GxGpuBackend::SerialOf(*surface);
     bool added;
     bool changed;
     const int32_t index = Look(serial, version, &added, &changed);
@@ -188,10 +200,13 @@ int32_t GxGpuFrameRecorder::ReferenceSurface(GxGpuSurface* surface) {
     if (changed && r.tracked) NoteExternalWrite(index);
     // The GPU copy now: later changes wait for the next look.
     GxGpuBackend::Sync(*surface);
+    r.synced = true;
+    r.syncedVersion = version;
+    if (seen) *seen = {surface, index};
     return index;
 }
 
-int32_t GxGpuFrameRecorder::ReferenceTexture(GxGpuTexture* texture, uint64_t* version) {
+int32_t GxGpuFrameRecorder::ReferenceTexture(GxGpuTexture* texture, uint64_t* version, Seen* seen) {
     if (texture->GetUsage() & kGxGpuUsageRenderTarget) {
         // Drawn into by the GPU: followed as its level 0.
         const int32_t index = ReferenceSurface(GxGpuBackend::LevelOf(*texture, 0));
@@ -201,11 +216,12 @@ int32_t GxGpuFrameRecorder::ReferenceTexture(GxGpuTexture* texture, uint64_t* ve
         return index;
     }
     *version = GxGpuBackend::VersionOf(*texture);
+    if (StillSynced(*seen, texture, true, *version)) return seen->index;
     bool added;
     bool changed;
     const int32_t index = Look(GxGpuBackend::SerialOf(*texture), *version, &added, &changed);
+    GxGpuFrameResource& r = m_Frame.resources[static_cast<size_t>(index)];
     if (added) {
-        GxGpuFrameResource& r = m_Frame.resources[static_cast<size_t>(index)];
         r.texture = GxGpuRef<GxGpuTexture>(texture);
         GxGpuSurfaceDesc desc;
         texture->GetLevelDesc(0, &desc);
@@ -214,6 +230,9 @@ int32_t GxGpuFrameRecorder::ReferenceTexture(GxGpuTexture* texture, uint64_t* ve
         r.levels = texture->GetLevelCount();
     }
     GxGpuBackend::SyncTexture(*texture);
+    r.synced = true;
+    r.syncedVersion = *version;
+    *seen = {texture, index};
     return index;
 }
 
@@ -285,9 +304,10 @@ GxGpuResult GxGpuFrameRecorder::RecordDraw(GxGpuPrimitiveType type, uint32_t cou
     c.vertexCount = vertexCount;
     c.stride = stride;
     for (uint32_t i = 0; i < kGxGpuMaxRenderTargets; ++i) {
-        if (d.m_RenderTargets[i]) c.targets[i] = ReferenceSurface(d.m_RenderTargets[i].Get());
+        if (d.m_RenderTargets[i])
+            c.targets[i] = ReferenceSurface(d.m_RenderTargets[i].Get(), &m_SeenTargets[i]);
     }
-    if (d.m_DepthStencil) c.depth = ReferenceSurface(d.m_DepthStencil.Get());
+    if (d.m_DepthStencil) c.depth = ReferenceSurface(d.m_DepthStencil.Get(), &m_SeenDepth);
     GxGpuProgram* program = d.m_Program;
     const uint32_t units =
         program ? kGxGpuSamplerCount : GxGlActiveStageCount(d.m_States, GxGlRenderer::BoundTextures(d));
@@ -296,7 +316,7 @@ GxGpuResult GxGpuFrameRecorder::RecordDraw(GxGpuPrimitiveType type, uint32_t cou
     for (uint32_t u = 0; u < units; ++u) {
         GxGpuFrameUnit unit;
         if (GxGpuTexture* texture = d.m_Textures[u].Get())
-            unit.resource = ReferenceTexture(texture, &unit.version);
+            unit.resource = ReferenceTexture(texture, &unit.version, &m_SeenUnits[u]);
         m_Frame.units.push_back(unit);
     }
     c.snapshot = CurrentSnapshot();
@@ -419,8 +439,8 @@ GxGpuResult GxGpuFrameRecorder::RecordCopy(GxGpuSurface* source, const GxGpuRect
 
 void GxGpuFrameRecorder::BeforeAccess(uint64_t serial) {
     if (m_Waiting == 0 || m_Running) return;
-    auto found = m_Frame.index.find(serial);
-    if (found != m_Frame.index.end() && m_Frame.resources[static_cast<size_t>(found->second)].waiting > 0) {
+    const int32_t found = m_Frame.index.Find(serial);
+    if (found >= 0 && m_Frame.resources[static_cast<size_t>(found)].waiting > 0) {
         RunKept();
     }
 }

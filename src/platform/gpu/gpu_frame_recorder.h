@@ -104,9 +104,19 @@ private:
         GxGpuProgram* program = nullptr;
     };
 
+    // What a binding slot (a render target, the depth buffer, a texture
+    // unit) referenced last: drawing binds the same objects draw after draw.
+    struct Seen {
+        const void* object = nullptr;
+        int32_t index = -1;
+    };
+
     // --- recording (gpu_frame_recorder.cpp)
-    int32_t ReferenceSurface(GxGpuSurface* surface);
-    int32_t ReferenceTexture(GxGpuTexture* texture, uint64_t* version);
+    // With seen, a reference of the slot's last object at the version it was
+    // synced at this frame is answered without the lookup and the sync.
+    int32_t ReferenceSurface(GxGpuSurface* surface, Seen* seen = nullptr);
+    int32_t ReferenceTexture(GxGpuTexture* texture, uint64_t* version, Seen* seen);
+    bool StillSynced(const Seen& seen, const void* object, bool texture, uint64_t version) const;
     int32_t AddResource(uint64_t serial, uint64_t version);
     // The frame's entry for a resource, added when new (*added); a version
     // moved since the last look runs kept work that uses it (*changed).
@@ -149,6 +159,9 @@ private:
     uint32_t m_Snapshot = 0;               // and its index
     GxGpuFrameSnapshot m_SnapshotScratch;  // the device's state, looked up among the frame's snapshots
     uint64_t m_UniqueHash = 0;
+    Seen m_SeenTargets[kGxGpuMaxRenderTargets];
+    Seen m_SeenDepth;
+    Seen m_SeenUnits[kGxGpuSamplerCount];
     uint32_t m_Waiting = 0;  // commands not yet run
     bool m_Comparing = true;
     // Nothing can be said of this frame's changes: it is drawn whole and the

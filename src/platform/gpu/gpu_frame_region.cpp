@@ -58,6 +58,12 @@ void GxGpuRectAddTo(GxGpuRect* bounds, const GxGpuRect& rect) {
 
 void GxGpuRegion::Add(const GxGpuRect& rect) {
     if (GxGpuRectIsEmpty(rect)) return;
+    // The common case (a command's bounds into an empty region) needs no cutting.
+    if (m_Count == 0) {
+        m_Rects[0] = rect;
+        m_Count = 1;
+        return;
+    }
     // Cut the new rectangle by every one held, so that none overlap.
     Pieces pieces;
     pieces.Push(rect);

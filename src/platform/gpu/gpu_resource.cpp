@@ -244,6 +244,8 @@ GxGpuResult GxGpuTexture::AddDirtyRect(const GxGpuRect* rect) {
         scaled.bottom = std::min<int32_t>(std::max(scaled.bottom, scaled.top + 1), d.desc.height);
         GxGpuRectUnion(&d.dirty, &d.hasDirty, scaled);
     }
+    // The GPU copy changes at the next sync: a new version, as a write is.
+    GxGpuBackend::BumpVersion(*m_Data->levels[0]);
     return kGxGpuOk;
 }
 
