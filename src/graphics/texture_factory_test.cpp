@@ -103,9 +103,15 @@ TEST_F(GraphicsFactory, ReferencesTakenWhileALoadIsPendingSurviveIt) {
     GxTexture* dropped = Textures().CreateAsync(path, GXTEX_FILE, 0, 0, 1, F::A8R8G8B8, 1, true);
     ASSERT_NE(dropped, nullptr);
     dropped->AddRef();
-    jobs.AddJob(dropped);
-    Textures().Release(dropped);
-    EXPECT_EQ(Textures().Find(path), nullptr);
+    {
+        // The worker waits on the texture's lock, so the release finds the
+        // load still pending (a finished load holds the creation's own
+        // reference, and the texture would rightly stay listed).
+        GxMutexScopedLock hold(dropped->GetMutex());
+        jobs.AddJob(dropped);
+        Textures().Release(dropped);
+        EXPECT_EQ(Textures().Find(path), nullptr);
+    }
     jobs.WaitAllJobs();
     EXPECT_EQ(Textures().GetAbandonedCount(), 0);
     jobs.StopWorkers();
