@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint32_t kSliceFrames = 256;
-constexpr uint16_t kDeviceFrames = 512;  // about 11.6 ms per device callback
+constexpr uint16_t kDeviceFrames = 1024;  // about 23 ms per device callback
 
 void DecodeU8Mono(const uint8_t* p, float* f) {
     f[0] = static_cast<float>((static_cast<int32_t>(p[0]) - 128) * 256);
