@@ -12,7 +12,10 @@
 namespace {
 
 constexpr uint32_t kSliceFrames = 256;
-constexpr uint16_t kDeviceFrames = 1024;  // about 23 ms per device callback
+// About 23 ms per device callback. SDL's device thread wakes once a callback,
+// also while the device is paused: a larger block would cost latency, a
+// smaller one wake-ups while the game waits in silence.
+constexpr uint16_t kDeviceFrames = 1024;
 
 void DecodeU8Mono(const uint8_t* p, float* f) {
     f[0] = static_cast<float>((static_cast<int32_t>(p[0]) - 128) * 256);
