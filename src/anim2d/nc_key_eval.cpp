@@ -197,6 +197,10 @@ float GxNcEasePowScalar(float prev, float t, float next, float p) {
     return EasePow(prev, t, next, p);
 }
 
+float GxNcEaseScalar(uint32_t mode, float prev, float t, float next, float p) {
+    return Interpolate(mode, prev, t, next, p);
+}
+
 GxVector4& GxNcEaseSinHalf(GxVector4& out, const GxVector4& prev, float t, const GxVector4& next, float p) {
     InterpolateValue(3, out, prev, t, next, p);
     return out;

@@ -5,6 +5,7 @@
 //   GxNcGetKeyWrapped  - a key by an index wrapped into the list
 //   GxNcDefaultKeys    - what each list gives when no key applies
 //   GxNcEasePow, GxNcEasePowScalar, GxNcEaseSinHalf, GxNcEaseSinFull - modes 2 to 4
+//   GxNcEaseScalar     - modes 1 to 4 on one value
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,8 @@ void GxNcGetKeyWrapped(Key& out, int32_t index, const Key* keys, int32_t count) 
 // next - (next - prev) * (1 - t)^(1 + 4p).
 GxVector4& GxNcEasePow(GxVector4& out, const GxVector4& prev, float t, const GxVector4& next, float p);
 float GxNcEasePowScalar(float prev, float t, float next, float p);
+// Mode 1 linear, 2 the power ease, 3 and 4 the sine eases; any other mode is taken as 4.
+float GxNcEaseScalar(uint32_t mode, float prev, float t, float next, float p);
 // Mode 3: prev + (next - prev) * (t + p / pi * sin(pi t)).
 GxVector4& GxNcEaseSinHalf(GxVector4& out, const GxVector4& prev, float t, const GxVector4& next, float p);
 // Mode 4: prev + (next - prev) * (t + p / 2pi * sin(2pi t)).
