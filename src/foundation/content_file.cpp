@@ -1,6 +1,7 @@
 #include "foundation/content_file.h"
 
 #include "foundation/content_binary.h"
+#include "foundation/content_compressed.h"
 #include "foundation/content_text.h"
 #include "foundation/file_handle.h"
 #include "foundation/file_load.h"
@@ -13,12 +14,23 @@ GxContentFileWriter::~GxContentFileWriter() {
 }
 
 bool GxContentFileWriter::Open(const GxWString& path, bool binary, const char* magic, uint32_t version) {
+    return Open(path, binary ? GxContentForm::Binary : GxContentForm::Text, magic, version);
+}
+
+bool GxContentFileWriter::Open(const GxWString& path, GxContentForm form, const char* magic,
+                               uint32_t version) {
     Discard();
     if (path.empty() || !m_File.Open(GxSysNativePath(path))) return false;
-    if (binary) {
-        m_Writer = std::make_unique<GxContentBinaryWriter>(&m_File);
-    } else {
-        m_Writer = std::make_unique<GxContentTextWriter>(&m_File);
+    switch (form) {
+        case GxContentForm::Binary:
+            m_Writer = std::make_unique<GxContentBinaryWriter>(&m_File);
+            break;
+        case GxContentForm::Compressed:
+            m_Writer = std::make_unique<GxContentCompressedBinaryWriter>(&m_File);
+            break;
+        default:
+            m_Writer = std::make_unique<GxContentTextWriter>(&m_File);
+            break;
     }
     if (!m_Writer->WriteHeader(magic, version)) {
         Discard();

@@ -18,6 +18,10 @@
 #include "platform/sys/wide_string.h"
 #include "platform/sys/write_file.h"
 
+// The three forms a content file can take, by the numbers the file writers of
+// the model tools use.
+enum class GxContentForm : int32_t { Text = 0, Binary = 1, Compressed = 2 };
+
 class GxContentFileWriter {
 public:
     GxContentFileWriter();
@@ -30,6 +34,8 @@ public:
     // writes the header. False when the file can not be created (an empty
     // path, a missing or read-only folder) or the header is refused.
     bool Open(const GxWString& path, bool binary, const char* magic, uint32_t version);
+    // The same in any of the three forms.
+    bool Open(const GxWString& path, GxContentForm form, const char* magic, uint32_t version);
     // Valid between a successful Open and Commit or Discard.
     GxContentWriterBase& Writer() { return *m_Writer; }
     // Every write reached the file so far and the writer counted no error.
