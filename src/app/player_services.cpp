@@ -128,6 +128,7 @@ GxCoreServices GxPlayerServices::Services() {
     services.m_ScriptHost = &m_ScriptHost;
     services.m_Animation = &m_Animation;
     services.m_SharedAssetMakers.m_NcProjects = &m_SharedNcProjects;
+    services.m_SharedAssetMakers.m_Models = &m_SharedModels;
     services.m_Sound = &m_Sound;
     services.m_SaveData = &m_SaveData;
     services.m_NovelModule = VynCore::GetInstance();

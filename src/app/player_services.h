@@ -24,6 +24,7 @@
 #include "app/start_scenes.h"
 #include "core/anim2d_service.h"
 #include "core/core_services.h"
+#include "model3d/pme_model_maker.h"
 #include "sound/movie/movie_channels.h"
 
 class GxPlayerScriptHost final : public GxScriptHostBase {
@@ -82,6 +83,7 @@ private:
     GxPlayerScriptHost m_ScriptHost;
     GxPlayerAnimationFactories m_Animation;
     GxPlayerSharedNcProjects m_SharedNcProjects;
+    GxPmeSharedModelMaker m_SharedModels;
     GxPlayerSound m_Sound;
     GxPlayerSaveData m_SaveData;
     GxPlayerNovelGameData m_NovelGameData;
