@@ -18,6 +18,12 @@ constexpr GxFuzzTarget kTargets[] = {
     {"kiv_expression", &GxFuzzKivExpression, &GxFuzzKivExpressionSeeds},
     {"script_numbers", &GxFuzzScriptNumbers, &GxFuzzScriptNumbersSeeds},
     {"save_data", &GxFuzzSaveData, &GxFuzzSaveDataSeeds},
+    {"model_geo", &GxFuzzModelGeo, &GxFuzzModelGeoSeeds},
+    {"model_mtl", &GxFuzzModelMtl, &GxFuzzModelMtlSeeds},
+    {"model_ganm", &GxFuzzModelGeoAnime, &GxFuzzModelGeoAnimeSeeds},
+    {"model_manm", &GxFuzzModelMtlAnime, &GxFuzzModelMtlAnimeSeeds},
+    {"model_cls", &GxFuzzModelCls, &GxFuzzModelClsSeeds},
+    {"model_ppr", &GxFuzzModelPpr, &GxFuzzModelPprSeeds},
 };
 
 }  // namespace
