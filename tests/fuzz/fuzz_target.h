@@ -35,7 +35,7 @@ const GxFuzzTarget* GxFindFuzzTarget(std::string_view name);
 std::u16string GxFuzzScratchFile(const uint8_t* data, size_t size, std::string_view extension);
 
 // The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, script_fuzz.cpp,
-// scenes_fuzz.cpp).
+// scenes_fuzz.cpp, game_fuzz.cpp).
 void GxFuzzPackFile(const uint8_t* data, size_t size);
 void GxFuzzIniFile(const uint8_t* data, size_t size);
 void GxFuzzTextLines(const uint8_t* data, size_t size);
@@ -46,6 +46,7 @@ void GxFuzzKivState(const uint8_t* data, size_t size);
 void GxFuzzKivExpression(const uint8_t* data, size_t size);
 void GxFuzzScriptNumbers(const uint8_t* data, size_t size);
 void GxFuzzSaveData(const uint8_t* data, size_t size);
+void GxFuzzGameTables(const uint8_t* data, size_t size);
 
 std::vector<std::string> GxFuzzPackFileSeeds();
 std::vector<std::string> GxFuzzIniFileSeeds();
@@ -57,3 +58,4 @@ std::vector<std::string> GxFuzzKivStateSeeds();
 std::vector<std::string> GxFuzzKivExpressionSeeds();
 std::vector<std::string> GxFuzzScriptNumbersSeeds();
 std::vector<std::string> GxFuzzSaveDataSeeds();
+std::vector<std::string> GxFuzzGameTablesSeeds();

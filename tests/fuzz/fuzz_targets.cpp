@@ -18,6 +18,7 @@ constexpr GxFuzzTarget kTargets[] = {
     {"kiv_expression", &GxFuzzKivExpression, &GxFuzzKivExpressionSeeds},
     {"script_numbers", &GxFuzzScriptNumbers, &GxFuzzScriptNumbersSeeds},
     {"save_data", &GxFuzzSaveData, &GxFuzzSaveDataSeeds},
+    {"game_tables", &GxFuzzGameTables, &GxFuzzGameTablesSeeds},
 };
 
 }  // namespace
