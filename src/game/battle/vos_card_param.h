@@ -89,6 +89,11 @@ public:
     int32_t GetEffectPower() const { return GetData().EffectPower; }
     int32_t GetEffectTurn() const { return GetData().EffectTurn; }
     bool IsActive() const { return GetSkillType() == 1; }
+    // A single-target skill that does not aim at a leader needs a chosen target.
+    bool NeedsTargetSelect() const {
+        const DBVosSkillRow& row = GetData();
+        return row.TargetRange == 0 && row.Target != 2 && row.Target != 6;
+    }
 
     // A new roll on the game's generator each call.
     bool IsInvoked() const;

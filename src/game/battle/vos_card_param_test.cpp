@@ -160,6 +160,28 @@ TEST_F(VosCardParamTest, BattleExperienceFactorsRatesAndCap) {
     EXPECT_EQ(card->CalcBattleExp(&many), 99999);
 }
 
+TEST_F(VosCardParamTest, SkillsThatNeedAChosenTarget) {
+    DBVosSkillRow& row = Skill(8, u"Aim");
+    VosSkillParam skill;
+    skill.m_SkillID = 8;
+    const struct {
+        int32_t range, target;
+        bool needs;
+    } cases[] = {{0, 1, true}, {0, 2, false}, {0, 6, false}, {0, 7, true}, {1, 1, false}, {2, 1, false}};
+    for (const auto& c : cases) {
+        row.TargetRange = c.range;
+        row.Target = c.target;
+        EXPECT_EQ(skill.NeedsTargetSelect(), c.needs) << c.range << "/" << c.target;
+    }
+    // Effect classes the duel AI scores.
+    const std::pair<int32_t, int32_t> classes[] = {{1, 1},  {4, 4},  {5, 10}, {6, 11}, {20, 5},
+                                                   {21, 7}, {22, 9}, {23, 8}, {7, 0},  {130, 0}};
+    for (const auto& [effect, effectClass] : classes) {
+        row.SkillEffect = effect;
+        EXPECT_EQ(skill.GetEffectClass(), effectClass) << effect;
+    }
+}
+
 TEST_F(VosCardParamTest, NoCardReportsAndReadsRowZero) {
     GxTestLogCapture log;
     VosCardParam none;
