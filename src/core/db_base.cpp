@@ -42,3 +42,7 @@ void* GxDBBase::FieldAddress(const GxDBTableLayout& layout, int32_t id, const Gx
     if (record == nullptr) return nullptr;
     return layout.m_Columns[index].m_Field(*record);
 }
+
+void GxDBBase::ReportBadID(const GxDBTableLayout& layout, int32_t id) const {
+    GxPrintError(layout.m_RangeErrorFormat, m_FileName, id);
+}

@@ -28,11 +28,33 @@ enum GxDBColumnType : int32_t {
     kGxDBColumnUInt = 6,
     kGxDBColumnFloat = 9,
     kGxDBColumnString = 25,
+    kGxDBColumnNameRef = 56,
+    kGxDBColumnColor = 255,
 };
 
 // Every record type derives from this empty base so that GxDBBase can hand
 // out the records of any table.
 struct GxDBRecord {};
+
+// A cell naming a row of another table. The loader stores the name; the ID
+// stays 0 ("none") until the owner of both tables resolves it.
+struct DBNameRef {
+    GxWString Name;
+    int32_t ID = 0;
+};
+
+// A colour cell, 0xAARRGGBB as the file writes it.
+struct GxDBColor {
+    uint32_t m_ARGB = 0;
+
+    float Red() const { return Channel(16); }
+    float Green() const { return Channel(8); }
+    float Blue() const { return Channel(0); }
+    float Alpha() const { return Channel(24); }
+
+private:
+    float Channel(int shift) const { return static_cast<float>((m_ARGB >> shift) & 0xFFu) / 255.0f; }
+};
 
 struct GxDBColumn {
     const GxWChar* m_Name;
@@ -59,6 +81,14 @@ struct FieldType<float> {
 template <>
 struct FieldType<GxWString> {
     static constexpr int32_t kType = kGxDBColumnString;
+};
+template <>
+struct FieldType<DBNameRef> {
+    static constexpr int32_t kType = kGxDBColumnNameRef;
+};
+template <>
+struct FieldType<GxDBColor> {
+    static constexpr int32_t kType = kGxDBColumnColor;
 };
 
 template <class M>
@@ -91,11 +121,21 @@ constexpr GxDBColumn GxDBMakeColumn(const GxWChar* name) {
 // The column is named after the record member, which carries the column's name.
 #define GX_DB_COLUMN(Record, member) GxDBMakeColumn<&Record::member>(u"" #member)
 
+// Where one cell of a row goes: a column and the element of an array column.
+struct GxDBCellPlace {
+    int16_t m_Column;
+    int16_t m_Element;
+};
+
 struct GxDBTableLayout {
     std::span<const GxDBColumn> m_Columns;  // column 0 is ID
     int32_t m_Capacity;
     int32_t m_NameColumn;               // column registered in the name map, -1 for none
     const GxWChar* m_RangeErrorFormat;  // "<table>/ID out of range[%s/%d]\n"
+    // Empty when the cells follow the columns (an array column's elements in
+    // turn); else the place of every cell after the ID, for files that
+    // interleave the elements of two array columns.
+    std::span<const GxDBCellPlace> m_CellOrder = {};
 
     // Cells a row is cut into: an array column takes one cell per element.
     constexpr int32_t CellsPerRow() const {
@@ -142,6 +182,8 @@ protected:
 
     static int32_t FindColumn(const GxDBTableLayout& layout, const GxWChar* column);
     void* FieldAddress(const GxDBTableLayout& layout, int32_t id, const GxWChar* column);
+    // The table's out-of-range message for an ID a caller asked for.
+    void ReportBadID(const GxDBTableLayout& layout, int32_t id) const;
 
     int32_t m_MaxID = -1;
     std::map<GxWString, int32_t> m_NameMap;
@@ -176,6 +218,18 @@ public:
     int32_t GetColumnRepeat(const GxWChar* column) const override {
         int32_t index = FindColumn(*m_Layout, column);
         return index < 0 ? 0 : m_Layout->m_Columns[index].m_Repeat;
+    }
+
+    // Row id; for an ID outside the table, row 0 (the empty "none" row) and
+    // an error. IDs reach the tables from saves and scripts, so readers that
+    // must not fail use this.
+    const Record& GetRow(int32_t id) const {
+        if (IsValidID(id)) return m_Records[id];
+        ReportBadID(*m_Layout, id);
+        return m_Records[0];
+    }
+    Record& GetRow(int32_t id) {
+        return const_cast<Record&>(static_cast<const GxDBTable&>(*this).GetRow(id));
     }
 
     const GxDBTableLayout& GetLayout() const { return *m_Layout; }

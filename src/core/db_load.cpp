@@ -41,33 +41,53 @@ int32_t CountCells(const GxWString& line) {
 
 }  // namespace
 
+namespace {
+
+void StoreCell(const GxDBColumn& column, void* field, int32_t element, const GxWString& cell) {
+    switch (column.m_Type) {
+        case kGxDBColumnInt:
+            static_cast<int32_t*>(field)[element] = CellToInt(cell);
+            break;
+        case kGxDBColumnUInt:
+            static_cast<uint32_t*>(field)[element] = static_cast<uint32_t>(CellToInt(cell));
+            break;
+        case kGxDBColumnFloat:
+            static_cast<float*>(field)[element] = CellToFloat(cell);
+            break;
+        case kGxDBColumnString:
+            static_cast<GxWString*>(field)[element] = cell;
+            break;
+        case kGxDBColumnNameRef:
+            // Resolved later by whoever owns the table it names.
+            static_cast<DBNameRef*>(field)[element] = DBNameRef{cell, 0};
+            break;
+        case kGxDBColumnColor:
+            static_cast<GxDBColor*>(field)[element].m_ARGB = static_cast<uint32_t>(CellToInt(cell));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 void GxDBBase::StoreRow(GxDBRecord& record, const GxDBTableLayout& layout, int32_t id,
                         const std::vector<GxWString>& cells) {
     *static_cast<int32_t*>(layout.m_Columns[0].m_Field(record)) = id;
+    if (!layout.m_CellOrder.empty()) {
+        for (size_t i = 0; i < layout.m_CellOrder.size() && i + 1 < cells.size(); ++i) {
+            const GxDBCellPlace place = layout.m_CellOrder[i];
+            const GxDBColumn& column = layout.m_Columns[place.m_Column];
+            StoreCell(column, column.m_Field(record), place.m_Element, cells[i + 1]);
+        }
+        return;
+    }
     size_t next = 1;
     for (size_t c = 1; c < layout.m_Columns.size(); ++c) {
         const GxDBColumn& column = layout.m_Columns[c];
         void* field = column.m_Field(record);
         const int32_t elements = column.m_Repeat > 0 ? column.m_Repeat : 1;
-        for (int32_t e = 0; e < elements; ++e, ++next) {
-            const GxWString& cell = cells[next];
-            switch (column.m_Type) {
-                case kGxDBColumnInt:
-                    static_cast<int32_t*>(field)[e] = CellToInt(cell);
-                    break;
-                case kGxDBColumnUInt:
-                    static_cast<uint32_t*>(field)[e] = static_cast<uint32_t>(CellToInt(cell));
-                    break;
-                case kGxDBColumnFloat:
-                    static_cast<float*>(field)[e] = CellToFloat(cell);
-                    break;
-                case kGxDBColumnString:
-                    static_cast<GxWString*>(field)[e] = cell;
-                    break;
-                default:
-                    break;
-            }
-        }
+        for (int32_t e = 0; e < elements; ++e, ++next) StoreCell(column, field, e, cells[next]);
     }
 }
 

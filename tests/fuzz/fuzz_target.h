@@ -35,7 +35,7 @@ const GxFuzzTarget* GxFindFuzzTarget(std::string_view name);
 std::u16string GxFuzzScratchFile(const uint8_t* data, size_t size, std::string_view extension);
 
 // The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, script_fuzz.cpp,
-// scenes_fuzz.cpp, model3d_fuzz.cpp).
+// scenes_fuzz.cpp, model3d_fuzz.cpp, game_fuzz.cpp).
 void GxFuzzPackFile(const uint8_t* data, size_t size);
 void GxFuzzIniFile(const uint8_t* data, size_t size);
 void GxFuzzTextLines(const uint8_t* data, size_t size);
@@ -52,6 +52,7 @@ void GxFuzzModelGeoAnime(const uint8_t* data, size_t size);
 void GxFuzzModelMtlAnime(const uint8_t* data, size_t size);
 void GxFuzzModelCls(const uint8_t* data, size_t size);
 void GxFuzzModelPpr(const uint8_t* data, size_t size);
+void GxFuzzGameTables(const uint8_t* data, size_t size);
 
 std::vector<std::string> GxFuzzPackFileSeeds();
 std::vector<std::string> GxFuzzIniFileSeeds();
@@ -69,3 +70,4 @@ std::vector<std::string> GxFuzzModelGeoAnimeSeeds();
 std::vector<std::string> GxFuzzModelMtlAnimeSeeds();
 std::vector<std::string> GxFuzzModelClsSeeds();
 std::vector<std::string> GxFuzzModelPprSeeds();
+std::vector<std::string> GxFuzzGameTablesSeeds();

@@ -24,6 +24,7 @@ constexpr GxFuzzTarget kTargets[] = {
     {"model_manm", &GxFuzzModelMtlAnime, &GxFuzzModelMtlAnimeSeeds},
     {"model_cls", &GxFuzzModelCls, &GxFuzzModelClsSeeds},
     {"model_ppr", &GxFuzzModelPpr, &GxFuzzModelPprSeeds},
+    {"game_tables", &GxFuzzGameTables, &GxFuzzGameTablesSeeds},
 };
 
 }  // namespace

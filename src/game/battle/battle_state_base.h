@@ -1,0 +1,39 @@
+// The base of every battle state and phase: a state with phases owns a nested
+// machine of them, which its Enter resets and its Execute steps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "game/core/vos_state_machine.h"
+
+class SeqVosBase;
+class SeqVosBattle;
+
+class BattleStateBase : public VosStateBase<SeqVosBase> {
+public:
+    using Machine = VosStateMachine<SeqVosBase>;
+
+    explicit BattleStateBase(SeqVosBattle* battle) : m_pBattle(battle) {}
+
+    // Phases start afresh on every visit: no phase is left or entered here.
+    void Enter() override {
+        if (m_pStateMachine != nullptr) m_pStateMachine->ClearCurrent();
+    }
+    void Execute() override {
+        if (m_pStateMachine == nullptr) return;
+        if (VosStateBase<SeqVosBase>* phase = m_pStateMachine->GetCurrentState()) phase->Execute();
+    }
+    void Leave() override {}
+
+    std::unique_ptr<Machine> m_pStateMachine;  // null for states without phases
+    SeqVosBattle* m_pBattle;
+    int32_t m_WaitCount = 0;
+
+protected:
+    // For states with phases: the nested machine, owned by the battle scene.
+    Machine& MakePhaseMachine(SeqVosBase* owner) {
+        m_pStateMachine = std::make_unique<Machine>(owner);
+        return *m_pStateMachine;
+    }
+};

@@ -1,0 +1,260 @@
+// Changes of a card's battle state: damage, poison, shields, the per-frame
+// HP and shield animations, withdrawal and revival, the reset at battle
+// start, and the result screen's experience gauge.
+#include "game/battle/vos_card_battle_state.h"
+
+#include <algorithm>
+
+#include "game/battle/vos_card_param.h"
+#include "game/battle/vos_user_data.h"
+
+namespace {
+
+int32_t Trunc(float value) {
+    if (!(value > -2147483648.0f && value < 2147483648.0f)) return value > 0.0f ? INT32_MAX : INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// Experience needed to leave a level; none at the top.
+int32_t ExpToNextLevel(int32_t level) {
+    return level < kVosMaxLevel ? level * 400 : 0;
+}
+
+}  // namespace
+
+int32_t VosHealCard(VosCardParam* card, int32_t amount, int32_t* healed, SeqVosBattle* /*scene*/,
+                    int32_t delay, bool /*popup*/) {
+    if (card == nullptr) return 0;
+    if (card->IsConditionActive(kVosCondCurse)) amount = Trunc(static_cast<float>(amount) * 0.3f);
+    if (healed != nullptr) *healed = std::min(amount, card->m_Damage);
+    card->m_TargetDamage = std::max(card->m_Damage - amount, 0);
+    card->m_HPAnimActive = true;
+    card->m_HPAnimHeal = true;
+    card->m_HPAnimDelay = delay;
+    // The heal effect and its pop-up belong to the battle scene.
+    return 0;
+}
+
+bool VosCardParam::TakeDamage(int32_t damage, int32_t delay) {
+    m_TargetDamage = m_Damage + damage;
+    m_HPAnimHurt = true;
+    m_HPAnimActive = true;
+    m_HPAnimDelay = delay;
+    return m_TargetDamage >= CalcMaxHP();
+}
+
+int32_t VosCardParam::ApplyPoisonDamage() {
+    const int32_t maxHP = CalcMaxHP();
+    int32_t amount = Trunc(static_cast<float>(maxHP) * 8.0f / 100.0f);
+    // Poison never knocks a card out.
+    if (m_Damage + amount >= maxHP) {
+        m_TargetDamage = maxHP - 1;
+        amount = maxHP - m_Damage - 1;
+    } else {
+        m_TargetDamage += amount;
+    }
+    m_HPAnimActive = true;
+    m_HPAnimHurt = true;
+    return amount;
+}
+
+int32_t VosCardParam::CalcConditionChance(const VosSkillParam* skill, int32_t condition,
+                                          SeqVosBattle* scene) {
+    if (skill == nullptr) return 0;
+    float total = 0.0f;
+    if (ApplyCondEffects(95, scene, nullptr, &total)) m_Corrections[kVosCorrConditionRate] = -total;
+    const bool curable = (condition >= kVosCondStun && condition <= kVosCondPoison) ||
+                         condition == kVosCondPreventDoubleAttack || condition == kVosCondSealTrap;
+    const int32_t rate = skill->GetData().InvokeRate;
+    if (!curable) return rate;
+    return std::max(0, rate - Trunc(m_Corrections[kVosCorrConditionRate] * -100.0f));
+}
+
+void VosCardParam::StartShieldBreak(int32_t count, int32_t delay) {
+    m_TargetBroken = std::min(m_BrokenShields + count, GetShieldMax());
+    m_ShieldAnimActive = true;
+    m_ShieldAnimDelay = delay;
+}
+
+void VosCardParam::RestoreShields() {
+    m_BrokenShields = std::max(0, m_BrokenShields - GetShieldMax());
+    if (m_IsShieldsGone && GetShieldLeft() > 0) m_IsShieldsGone = false;
+}
+
+int32_t VosCardParam::RecoverShields(int32_t count, SeqVosBattle* /*scene*/, int32_t /*delay*/,
+                                     bool /*popup*/) {
+    count = std::min(count, GetShieldMax());
+    m_BrokenShields = std::max(0, m_BrokenShields - count);
+    if (m_IsShieldsGone && GetShieldLeft() > 0) m_IsShieldsGone = false;
+    // The recovery effect and pop-up belong to the battle scene.
+    return 0;
+}
+
+void VosCardParam::RestoreAll() {
+    m_Damage = 0;
+    m_TargetDamage = 0;
+    m_HPAnimHurt = false;
+    m_HPAnimHeal = false;
+    m_HPAnimActive = false;
+    RestoreShields();
+    ClearConditionValues();
+}
+
+void VosCardParam::UpdateHPAnimation() {
+    if (!m_HPAnimActive) return;
+    if (m_HPAnimDelay > 0) {
+        --m_HPAnimDelay;
+        return;
+    }
+    const int32_t maxHP = CalcMaxHP();
+    if (m_Damage <= m_TargetDamage) {
+        m_Damage += m_TargetDamage / 80 + 1;
+        if (m_Damage >= m_TargetDamage) {
+            m_Damage = m_TargetDamage;
+            m_HPAnimActive = false;
+            m_HPAnimHurt = false;
+        }
+    } else {
+        m_Damage -= (maxHP - m_TargetDamage) / 80 + 1;
+        if (m_Damage <= m_TargetDamage) {
+            m_Damage = m_TargetDamage;
+            m_HPAnimActive = false;
+            m_HPAnimHeal = false;
+        }
+    }
+    if (m_Damage <= 0) {
+        m_Damage = 0;
+        m_HPAnimActive = false;
+        m_HPAnimHeal = false;
+    }
+    if (m_Damage >= maxHP) {
+        m_Damage = maxHP;
+        m_HPAnimHurt = false;
+    }
+}
+
+void VosCardParam::UpdateShieldAnimation() {
+    if (!m_ShieldAnimActive) return;
+    if (m_ShieldAnimDelay > 0) {
+        --m_ShieldAnimDelay;
+        return;
+    }
+    if (m_TargetBroken >= m_BrokenShields) {
+        ++m_BrokenShields;
+        if (m_BrokenShields >= m_TargetBroken) {
+            m_BrokenShields = m_TargetBroken;
+            m_ShieldAnimActive = false;
+        }
+    }
+    const int32_t max = GetShieldMax();
+    if (m_BrokenShields <= 0) {
+        m_BrokenShields = 0;
+        m_ShieldAnimActive = false;
+    }
+    if (m_BrokenShields >= max) {
+        m_BrokenShields = max;
+        m_ShieldAnimActive = false;
+    }
+}
+
+void VosCardParam::WithdrawFromField(SeqVosBattle* scene, int32_t /*delay*/, bool withdraw) {
+    // The staging, the mana gauge and the guardian panel are the battle
+    // scene's; the card's own change needs only the deck the player fights with.
+    (void)scene;
+    WithdrawFromDeck(VosGetUserData().m_BattleParam.m_BattleUseDeck, withdraw);
+}
+
+void VosCardParam::WithdrawFromDeck(int32_t deckIndex, bool withdraw) {
+    if (withdraw) m_Damage = CalcMaxHP();
+    m_ReviveCount = IsConditionActive(kVosCondPreventRevive)
+                        ? -1
+                        : static_cast<int32_t>(m_Corrections[kVosCorrReviveTurn]) + GetData().ReviveTurn;
+    CureConditions();
+    m_Corrections[kVosCorrAttackAdd1] = 0.0f;
+    m_ActionState = 0;
+    GetDeckEntry(m_IsPlayerCard ? deckIndex : kVosEnemyDeck).m_FieldSet = -1;
+    m_FieldEffectMark = false;
+    m_IsDoubleAttack = false;
+    m_IsWithdrawn = true;
+}
+
+bool VosCardParam::ReviveGuardian(SeqVosBattle* /*scene*/) {
+    if (IsConditionActive(kVosCondPreventRevive)) return false;
+    m_IsWithdrawn = false;
+    m_ReviveCount = 0;
+    RestoreAll();
+    return true;
+}
+
+void VosCardParam::ResetBattleState() {
+    for (VosCardCondition& condition : m_Conditions) condition = VosCardCondition{};
+    m_Corrections.fill(0.0f);
+    m_ActionState = 0;
+    m_IsDoubleAttack = false;
+    m_IsShieldsGone = false;
+    m_IsWithdrawn = false;
+    m_FieldEffectMark = false;
+    m_StoredAmount = 0;
+    m_ReviveCount = -1;
+    m_TargetBroken = 0;
+    m_ShieldAnimActive = false;
+    m_ExpAnimActive = false;
+    m_ExpTarget = 0;
+    m_ExpStart = 0;
+    m_ExpTimeLeft = 0;
+    m_ExpTimeTotal = 0;
+    m_BattleFlag = false;
+}
+
+void VosCardParam::StartExpGain(int32_t reward, int32_t totalMs) {
+    if (m_LV >= kVosMaxLevel) return;
+    m_ExpTarget = m_EXP + reward;
+    m_ExpStart = m_EXP;
+    m_ExpTimeLeft = totalMs;
+    m_ExpTimeTotal = totalMs;
+    m_ExpAnimActive = true;
+}
+
+bool VosCardParam::StepExpGain(int64_t elapsedUs, int32_t* barValue, int32_t* barMax) {
+    if (!m_ExpAnimActive || m_EXP > m_ExpTarget || m_ExpTimeTotal <= 0) return false;
+    m_ExpTimeLeft -= elapsedUs / 1000;
+    const float x = static_cast<float>(m_ExpTimeTotal - m_ExpTimeLeft) / static_cast<float>(m_ExpTimeTotal);
+    m_EXP = Trunc((1.0f - x) * static_cast<float>(m_ExpStart) + x * static_cast<float>(m_ExpTarget));
+    bool levelUp = false;
+    const int32_t need = ExpToNextLevel(m_LV);
+    if (m_EXP >= need) {
+        m_EXP = 0;
+        m_ExpStart = 0;
+        m_ExpTarget -= need;
+        SetLevel(m_LV + 1);
+        if (m_LV >= kVosMaxLevel) {
+            m_ExpTarget = 0;
+            m_EXP = 0;
+        }
+        levelUp = true;
+    }
+    if (barValue != nullptr) *barValue = m_EXP;
+    if (barMax != nullptr) *barMax = ExpToNextLevel(m_LV);
+    if (m_ExpTimeLeft <= 0) {
+        m_EXP = m_ExpTarget;
+        m_ExpTimeLeft = 0;
+        m_ExpTimeTotal = 0;
+        m_ExpAnimActive = false;
+        VosGetUserData().SetCommonPartyParam(GetData().ShowName, m_LV, m_EXP);
+    }
+    return levelUp;
+}
+
+bool VosCardParam::FinishExpGain(int32_t* barValue, int32_t* barMax) {
+    bool levelUp = false;
+    // Each step moves at least 10 ms, so the gauge ends within its total time.
+    while (m_ExpAnimActive) {
+        const bool moved = m_EXP <= m_ExpTarget && m_ExpTimeTotal > 0;
+        if (!moved) {
+            m_ExpAnimActive = false;
+            break;
+        }
+        levelUp = StepExpGain(10000, barValue, barMax) || levelUp;
+    }
+    return levelUp;
+}
