@@ -7,6 +7,7 @@
 
 #include "anim2d/nc_key_eval.h"
 #include "foundation/content_sync.h"
+#include "model3d/pme_record_sync.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ bool GxPmeAnimeInfoSet::Read(GxContentReaderBase& reader) {
 
 bool GxPmeAnimeInfoSet::ReadAppend(GxContentReaderBase& reader) {
     GxContentSyncReader sync(reader);
-    sync.ListEach("m_AnimeInfoList", [&] { m_Infos.emplace_back().Read(reader); });
+    sync.Note(GxPmeReadList(reader, "m_AnimeInfoList", [&] { m_Infos.emplace_back().Read(reader); }));
     return sync.Ok() && reader.GetErrorCount() == 0;
 }
 
@@ -276,11 +277,8 @@ bool GxPmeAnimeNodeBase::Read(GxContentReaderBase& reader) {
         // Keys are gathered before the track is sized: a damaged count then
         // costs no more than the data behind it.
         keys.clear();
-        sync.Note(GxContentReadRecords(reader, count, [&] {
-            reader.ListItemBegin();
-            SyncKey(sync, keys.emplace_back(), m_SmallKeyMode);
-            reader.ListItemEnd();
-        }));
+        sync.Note(
+            GxPmeReadRecords(reader, count, [&] { SyncKey(sync, keys.emplace_back(), m_SmallKeyMode); }));
         reader.ListEnd();
         reader.ListItemEnd();
         const int32_t n = static_cast<int32_t>(keys.size());
@@ -361,10 +359,10 @@ bool GxPmeWriteAnimeNodes(GxContentWriterBase& writer, const GxPmeAnimeNodeList&
 
 bool GxPmeReadAnimeNodes(GxContentReaderBase& reader, GxPmeAnimeNodeList& nodes, bool editable) {
     GxContentSyncReader sync(reader);
-    sync.ListEach("m_AnimeNodeList", [&] {
+    sync.Note(GxPmeReadList(reader, "m_AnimeNodeList", [&] {
         nodes.push_back(GxPmeNewAnimeNode(editable));
         sync.Note(nodes.back()->Read(reader));
-    });
+    }));
     return sync.Ok() && reader.GetErrorCount() == 0;
 }
 

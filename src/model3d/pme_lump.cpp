@@ -40,8 +40,9 @@ bool ReadLayer(GxContentReaderBase& reader, const char* key, std::vector<GxPmeVe
                Element element) {
     uint32_t count = 0;
     if (!reader.ListBegin(key, &count) || count != vertices.size()) return false;
+    const int32_t errors = reader.GetErrorCount();
     for (GxPmeVertex& v : vertices) {
-        if (reader.IsEnd()) return false;
+        if (reader.IsEnd() || reader.GetErrorCount() != errors) return false;
         element(v);
     }
     return reader.ListEnd();
@@ -198,7 +199,7 @@ bool GxPmeLumpMemory::Read(GxContentReaderBase& reader, int32_t boneCount) {
         reader.ListBegin("m_VertexIndexAry", &count) && count == static_cast<uint32_t>(m_VertexIndexCount);
     m_Indices.reserve(std::min(count, kReserveCap));
     for (uint32_t i = 0; ok && i < count; ++i) {
-        if (reader.IsEnd()) {
+        if (reader.IsEnd() || !sync.Ok()) {
             ok = false;
             break;
         }
@@ -208,7 +209,7 @@ bool GxPmeLumpMemory::Read(GxContentReaderBase& reader, int32_t boneCount) {
     ok = ok && reader.ListBegin("m_VertexLayerPos", &count) && count == static_cast<uint32_t>(m_VertexCount);
     if (ok) m_Vertices.reserve(std::min(count, kReserveCap));
     for (uint32_t i = 0; ok && i < count; ++i) {
-        if (reader.IsEnd()) {
+        if (reader.IsEnd() || !sync.Ok()) {
             ok = false;
             break;
         }

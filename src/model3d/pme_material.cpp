@@ -69,8 +69,14 @@ void SyncMaterialBase(Sync& sync, Self& self, bool hashMode) {
         sync.Value("m_Hash_High", self.m_Hash_High);
         sync.Value("m_Hash_Low", self.m_Hash_Low);
     }
-    sync.List("m_ShaderParamListCount", "", self.m_ShaderParams,
-              [&](auto& param) { GxPmeSyncRecord(sync, param); });
+    if constexpr (Sync::kWriting) {
+        sync.List("m_ShaderParamListCount", "", self.m_ShaderParams,
+                  [&](auto& param) { GxPmeSyncRecord(sync, param); });
+    } else {
+        self.m_ShaderParams.clear();
+        sync.Note(GxPmeReadList(sync.GetReader(), "m_ShaderParamListCount",
+                                [&] { GxPmeSyncRecord(sync, self.m_ShaderParams.emplace_back()); }));
+    }
     sync.Value("m_ShaderName", self.m_ShaderName);
     if (!hashMode) sync.Value("m_TechniqueName", self.m_TechniqueName);
     sync.Value("m_UseShaderType", self.m_UseShaderType);

@@ -4,6 +4,7 @@
 
 #include "foundation/content_sync.h"
 #include "model3d/pme_material.h"
+#include "model3d/pme_record_sync.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ bool GxPmeMaterialSet::ReadMtl(GxContentReaderBase& reader, bool renderable) {
     Clear();
     GxContentSyncReader sync(reader);
     sync.Value("m_UseSkin", m_UseSkin);
-    sync.ListEach("m_MaterialList", [&] {
+    sync.Note(GxPmeReadList(reader, "m_MaterialList", [&] {
         m_Materials.push_back(NewMaterial(renderable));
         sync.Note(m_Materials.back()->Read(reader, renderable, m_UseSkin));
-    });
+    }));
     return sync.Ok() && reader.GetErrorCount() == 0;
 }
 
@@ -89,8 +90,7 @@ int32_t GxPmeMaterialSet::ReadMtlAnime(GxContentReaderBase& reader, bool editabl
     // them and fails the read.
     const int64_t entries = std::min<int64_t>(count, m_Materials.size());
     bool matched = false;
-    sync.Note(GxContentReadRecords(reader, entries, [&] {
-        reader.ListItemBegin();
+    sync.Note(GxPmeReadRecords(reader, entries, [&] {
         GxWString name;
         uint64_t unique_id = 0;
         sync.Value("m_MaterialName", name);  // matching goes by unique ID only
@@ -104,7 +104,6 @@ int32_t GxPmeMaterialSet::ReadMtlAnime(GxContentReaderBase& reader, bool editabl
             GxPmeMaterial discarded;
             sync.Note(discarded.ReadAnimeNodes(reader, false));
         }
-        reader.ListItemEnd();
     }));
     reader.ListEnd();
     const int32_t infos = static_cast<int32_t>(m_AnimeInfos.m_Infos.size());

@@ -10,6 +10,7 @@
 #include "foundation/auto_extend_bin_buffer.h"
 #include "foundation/content_binary.h"
 #include "foundation/content_sync.h"
+#include "model3d/pme_record_sync.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ bool GxPmeMeshBase::Read(GxContentReaderBase& reader) {
     SyncMeshFields(sync, *this);
     // The table grows entry by entry: a damaged count allocates nothing ahead.
     FreeLocalBoneTable();
-    sync.ListEach("m_LocalBoneTableAry", [&] { sync.Note(m_LocalBoneTable.emplace_back().Read(reader)); });
+    sync.Note(GxPmeReadList(reader, "m_LocalBoneTableAry",
+                            [&] { sync.Note(m_LocalBoneTable.emplace_back().Read(reader)); }));
     sync.Note(ReadLumps(reader));
     // Extra per-vertex values come back only with their own record.
     m_VertexLayerFlags &= ~uint32_t{GXVERTEX_EXPARAM};
@@ -66,10 +68,10 @@ bool GxPmeMeshBase::WriteLumps(GxContentWriterBase& writer) const {
 
 bool GxPmeMeshBase::ReadLumps(GxContentReaderBase& reader) {
     GxContentSyncReader sync(reader);
-    sync.ListEach("m_LumpAry", [&] {
+    sync.Note(GxPmeReadList(reader, "m_LumpAry", [&] {
         GxPmeLumpMemory discarded;
         sync.Note(discarded.Read(reader, GetLocalBoneCount()));
-    });
+    }));
     return sync.Ok();
 }
 
@@ -126,10 +128,10 @@ bool GxPmeMeshMemory::WriteLumps(GxContentWriterBase& writer) const {
 bool GxPmeMeshMemory::ReadLumps(GxContentReaderBase& reader) {
     ClearLumps();
     GxContentSyncReader sync(reader);
-    sync.ListEach("m_LumpAry", [&] {
+    sync.Note(GxPmeReadList(reader, "m_LumpAry", [&] {
         m_Lumps.push_back(std::make_unique<GxPmeLumpMemory>());
         sync.Note(m_Lumps.back()->Read(reader, GetLocalBoneCount()));
-    });
+    }));
     return sync.Ok();
 }
 
@@ -159,10 +161,8 @@ bool GxPmeMeshMemory::ReadExparam(GxContentReaderBase& reader) {
         uint32_t count = 0;
         ok = reader.ListBegin("m_VertexLayerExparam", &count) && count == vertices.size();
         for (uint32_t i = 0; ok && i < count; ++i) {
-            if (reader.IsEnd())
-                ok = false;
-            else
-                sync.Value("m_Exparam", vertices[i].m_Exparam);
+            ok = !reader.IsEnd() && sync.Ok();
+            if (ok) sync.Value("m_Exparam", vertices[i].m_Exparam);
         }
         ok = ok && reader.ListEnd();
     }

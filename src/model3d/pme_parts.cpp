@@ -202,12 +202,12 @@ bool GxPmePartsBase::WriteCollParams(GxContentWriterBase& writer) const {
 bool GxPmePartsBase::ReadCollParams(GxContentReaderBase& reader) {
     m_CollParams.clear();
     GxContentSyncReader sync(reader);
-    sync.ListEach("m_CollParamList", [&] {
+    sync.Note(GxPmeReadList(reader, "m_CollParamList", [&] {
         auto& param = m_CollParams.emplace_back(std::make_unique<GxPmeCollParam>());
         sync.Note(param->ReadShape(reader));
         // Collision nodes are always read in the plain form.
         sync.Note(param->ReadAnimeNodes(reader, false));
-    });
+    }));
     return sync.Ok() && reader.GetErrorCount() == 0;
 }
 

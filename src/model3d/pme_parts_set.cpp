@@ -6,6 +6,7 @@
 #include "foundation/content_sync.h"
 #include "model3d/pme_mesh.h"
 #include "model3d/pme_parts.h"
+#include "model3d/pme_record_sync.h"
 
 std::unique_ptr<GxPmePartsBase> GxPmeCreateParts(int32_t kind, bool /*renderable*/) {
     switch (kind) {
@@ -76,12 +77,12 @@ bool GxPmePartsSet::ReadGeo(GxContentReaderBase& reader, bool renderable) {
     Clear();
     GxContentSyncReader sync(reader);
     sync.Value("m_UseSkin", m_UseSkin);
-    sync.ListEach("m_PartsList", [&] {
+    sync.Note(GxPmeReadList(reader, "m_PartsList", [&] {
         int32_t kind = GXPARTS_PLAIN;
         sync.Value("m_PartsType", kind);
         m_Parts.push_back(GxPmeCreateParts(kind, renderable));
         sync.Note(m_Parts.back()->Read(reader));
-    });
+    }));
     sync.Note(ReadSkeleton(reader));
     // Bind matrices of the bone tables: the mesh's first-frame pose times the
     // bone's inverse link.
@@ -168,7 +169,7 @@ bool GxPmePartsSet::ReadSkeleton(GxContentReaderBase& reader) {
         }
         // Every child reads data: a damaged count ends with the data, and a
         // tree deeper than any model has is refused rather than followed.
-        if (reader.IsEnd() || levels.size() >= static_cast<size_t>(kGxPmeMaxSkeletonDepth)) {
+        if (reader.IsEnd() || !sync.Ok() || levels.size() >= static_cast<size_t>(kGxPmeMaxSkeletonDepth)) {
             sync.Note(false);
             break;
         }
@@ -236,7 +237,7 @@ int32_t GxPmePartsSet::ReadGeoAnime(GxContentReaderBase& reader, bool editable) 
     GxContentSyncReader sync(reader);
     sync.Note(m_AnimeInfos.ReadAppend(reader));
     bool matched = false;
-    sync.ListEach("m_PartsAnimeList", [&] {
+    sync.Note(GxPmeReadList(reader, "m_PartsAnimeList", [&] {
         GxWString name;
         uint64_t unique_id = 0;
         sync.Value("m_PartsName", name);
@@ -251,7 +252,7 @@ int32_t GxPmePartsSet::ReadGeoAnime(GxContentReaderBase& reader, bool editable) 
             GxPmePartsBase discarded;
             sync.Note(discarded.ReadAnimeNodes(reader, false));
         }
-    });
+    }));
     const int32_t infos = static_cast<int32_t>(m_AnimeInfos.m_Infos.size());
     for (auto& part : m_Parts) {
         const int32_t have = static_cast<int32_t>(part->m_AnimeNodes.size());
@@ -286,14 +287,12 @@ bool ReadByPosition(GxContentReaderBase& reader, const char* key,
     reader.ListBegin(key, &count);
     const int64_t elements = std::min<int64_t>(count, static_cast<int64_t>(parts.size()));
     size_t i = 0;
-    sync.Note(GxContentReadRecords(reader, elements, [&] {
-        reader.ListItemBegin();
+    sync.Note(GxPmeReadRecords(reader, elements, [&] {
         GxWString name;
         uint64_t unique_id = 0;
         sync.Value("m_PartsName", name);
         sync.Value("m_UniqueID", unique_id);
         sync.Note(readOne(*parts[i++]));
-        reader.ListItemEnd();
     }));
     reader.ListEnd();
     return sync.Ok() && reader.GetErrorCount() == 0;
