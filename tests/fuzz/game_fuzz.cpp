@@ -11,14 +11,23 @@
 
 void GxFuzzGameTables(const uint8_t* data, size_t size) {
     const GxWString path = GxFuzzScratchFile(data, size, ".txt");
-    auto tables = std::make_unique<VosGameTables>();
-    GxDBBase* read[] = {&tables->m_Card,        &tables->m_Deck,  &tables->m_Skill,    &tables->m_Dungeon,
-                        &tables->m_StageNcProj, &tables->m_Voice, &tables->m_Particle, &tables->m_CardCand};
+    // Only the tables read here are built: the whole set is several megabytes a run.
+    auto cards = std::make_unique<DBVosCard>();
+    auto decks = std::make_unique<DBVosDeck>();
+    auto skills = std::make_unique<DBVosSkill>();
+    auto dungeons = std::make_unique<DBVosDungeon>();
+    auto actors = std::make_unique<DBVosStageNcProj>();
+    auto voices = std::make_unique<DBVosVoice>();
+    auto particles = std::make_unique<DBParticle>();
+    auto candidates = std::make_unique<DBVosCardCand>();
+    GxDBBase* read[] = {cards.get(),  decks.get(),  skills.get(),    dungeons.get(),
+                        actors.get(), voices.get(), particles.get(), candidates.get()};
     for (GxDBBase* table : read) table->Load(path.c_str());
-    tables->ResolveNames();
-    tables->m_Deck.GetRow(tables->m_Deck.GetMaxID());
-    tables->m_Card.GetRow(tables->m_Card.GetMaxID() + 1);
-    tables->m_Dungeon.GetRow(tables->m_Dungeon.GetMaxID()).ActorColor.Alpha();
+    cards->ResolveSkills(*skills);
+    decks->ResolveCards(*cards);
+    decks->GetRow(decks->GetMaxID());
+    cards->GetRow(cards->GetMaxID() + 1);
+    dungeons->GetRow(dungeons->GetMaxID()).ActorColor.Alpha();
 }
 
 std::vector<std::string> GxFuzzGameTablesSeeds() {

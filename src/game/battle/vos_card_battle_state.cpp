@@ -10,11 +10,6 @@
 
 namespace {
 
-int32_t Trunc(float value) {
-    if (!(value > -2147483648.0f && value < 2147483648.0f)) return value > 0.0f ? INT32_MAX : INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 // Experience needed to leave a level; none at the top.
 int32_t ExpToNextLevel(int32_t level) {
     return level < kVosMaxLevel ? level * 400 : 0;
@@ -25,7 +20,7 @@ int32_t ExpToNextLevel(int32_t level) {
 int32_t VosHealCard(VosCardParam* card, int32_t amount, int32_t* healed, SeqVosBattle* /*scene*/,
                     int32_t delay, bool /*popup*/) {
     if (card == nullptr) return 0;
-    if (card->IsConditionActive(kVosCondCurse)) amount = Trunc(static_cast<float>(amount) * 0.3f);
+    if (card->IsConditionActive(kVosCondCurse)) amount = VosTruncate(static_cast<float>(amount) * 0.3f);
     if (healed != nullptr) *healed = std::min(amount, card->m_Damage);
     card->m_TargetDamage = std::max(card->m_Damage - amount, 0);
     card->m_HPAnimActive = true;
@@ -45,7 +40,7 @@ bool VosCardParam::TakeDamage(int32_t damage, int32_t delay) {
 
 int32_t VosCardParam::ApplyPoisonDamage() {
     const int32_t maxHP = CalcMaxHP();
-    int32_t amount = Trunc(static_cast<float>(maxHP) * 8.0f / 100.0f);
+    int32_t amount = VosTruncate(static_cast<float>(maxHP) * 8.0f / 100.0f);
     // Poison never knocks a card out.
     if (m_Damage + amount >= maxHP) {
         m_TargetDamage = maxHP - 1;
@@ -67,7 +62,7 @@ int32_t VosCardParam::CalcConditionChance(const VosSkillParam* skill, int32_t co
                          condition == kVosCondPreventDoubleAttack || condition == kVosCondSealTrap;
     const int32_t rate = skill->GetData().InvokeRate;
     if (!curable) return rate;
-    return std::max(0, rate - Trunc(m_Corrections[kVosCorrConditionRate] * -100.0f));
+    return std::max(0, rate - VosTruncate(m_Corrections[kVosCorrConditionRate] * -100.0f));
 }
 
 void VosCardParam::StartShieldBreak(int32_t count, int32_t delay) {
@@ -168,7 +163,7 @@ void VosCardParam::WithdrawFromDeck(int32_t deckIndex, bool withdraw) {
     if (withdraw) m_Damage = CalcMaxHP();
     m_ReviveCount = IsConditionActive(kVosCondPreventRevive)
                         ? -1
-                        : static_cast<int32_t>(m_Corrections[kVosCorrReviveTurn]) + GetData().ReviveTurn;
+                        : VosTruncate(m_Corrections[kVosCorrReviveTurn]) + GetData().ReviveTurn;
     CureConditions();
     m_Corrections[kVosCorrAttackAdd1] = 0.0f;
     m_ActionState = 0;
@@ -219,7 +214,7 @@ bool VosCardParam::StepExpGain(int64_t elapsedUs, int32_t* barValue, int32_t* ba
     if (!m_ExpAnimActive || m_EXP > m_ExpTarget || m_ExpTimeTotal <= 0) return false;
     m_ExpTimeLeft -= elapsedUs / 1000;
     const float x = static_cast<float>(m_ExpTimeTotal - m_ExpTimeLeft) / static_cast<float>(m_ExpTimeTotal);
-    m_EXP = Trunc((1.0f - x) * static_cast<float>(m_ExpStart) + x * static_cast<float>(m_ExpTarget));
+    m_EXP = VosTruncate((1.0f - x) * static_cast<float>(m_ExpStart) + x * static_cast<float>(m_ExpTarget));
     bool levelUp = false;
     const int32_t need = ExpToNextLevel(m_LV);
     if (m_EXP >= need) {

@@ -1,7 +1,6 @@
 #include "game/battle/vos_card_param.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "foundation/log.h"
 #include "foundation/random.h"
@@ -15,18 +14,18 @@ GxWString& CardImageFolder() {
     return folder;
 }
 
-// Truncation towards zero of a float, as the formulas read their results.
-int32_t Trunc(float value) {
-    if (!(value > -2147483648.0f && value < 2147483648.0f)) return value > 0.0f ? INT32_MAX : INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 // The top stat at level 99 is 15 times the base for a leader, 10 for others.
 float TopFactor(bool leader) {
     return leader ? 15.0f : 10.0f;
 }
 
 }  // namespace
+
+int32_t VosTruncate(float value) {
+    // Out of range (or NaN) the conversion would be undefined: saturate instead.
+    if (!(value > -2147483648.0f && value < 2147483648.0f)) return value > 0.0f ? INT32_MAX : INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 
 float VosLevelRatio(int32_t level) {
     return static_cast<float>(level - 1) / 98.0f;
@@ -51,7 +50,7 @@ bool VosSkillParam::IsInvoked() const {
 }
 
 bool VosSkillParam::CanPayCost(float costCorrection, int32_t mana) const {
-    const int32_t need = GetData().Cost + Trunc(costCorrection);
+    const int32_t need = GetData().Cost + VosTruncate(costCorrection);
     return need == 0 || mana >= need;
 }
 
@@ -168,19 +167,20 @@ int32_t VosCardParam::CalcMaxHP(int32_t level) const {
     const float x = VosLevelRatio(level);
     const float base = static_cast<float>(GetData().HPMax);
     const float value = (1.0f - x) * base + x * base * TopFactor(m_IsLeader);
-    return Trunc(value * (1.0f + m_Corrections[kVosCorrHPRate]));
+    return VosTruncate(value * (1.0f + m_Corrections[kVosCorrHPRate]));
 }
 
 int32_t VosCardParam::CalcRecoverMP() const {
     const float x = VosLevelRatio(m_LV);
     const DBVosCardRow& row = GetData();
-    return Trunc(static_cast<float>(row.GrownRecoverMP) * x + (1.0f - x) * static_cast<float>(row.RecoverMP));
+    return VosTruncate(static_cast<float>(row.GrownRecoverMP) * x +
+                       (1.0f - x) * static_cast<float>(row.RecoverMP));
 }
 
 int32_t VosCardParam::CalcMaxMP() const {
     const float x = VosLevelRatio(m_LV);
     const DBVosCardRow& row = GetData();
-    return Trunc(static_cast<float>(row.GrownMPMax) * x + (1.0f - x) * static_cast<float>(row.MPMax));
+    return VosTruncate(static_cast<float>(row.GrownMPMax) * x + (1.0f - x) * static_cast<float>(row.MPMax));
 }
 
 float VosCardParam::GetHPRatio() const {
@@ -219,8 +219,8 @@ int32_t VosCardParam::CalcAttack(const VosSkillParam* skill, bool doubleAttack, 
     if (IsConditionActive(kVosCondAttackUp))
         m_Corrections[kVosCorrAttackRate] += m_Conditions[kVosCondAttackUp].m_Power;
     if (IsConditionActive(kVosCondPoison)) m_Corrections[kVosCorrAttackRate] -= 0.25f;
-    return Trunc((m_Corrections[kVosCorrAttackRate] + m_AtkBias + m_Corrections[kVosCorrDoubleAttackRate]) *
-                 base);
+    return VosTruncate(
+        (m_Corrections[kVosCorrAttackRate] + m_AtkBias + m_Corrections[kVosCorrDoubleAttackRate]) * base);
 }
 
 int32_t VosCardParam::CalcAttackWithSkill(int32_t slot, SeqVosBattle* scene) {
@@ -233,18 +233,19 @@ int32_t VosCardParam::CalcSpellPower(VosCardParam* leader, SeqVosBattle* scene) 
     float total = 0.0f;
     if (ApplyCondEffects(84, scene, skill, &total)) m_Corrections[kVosCorrAttackRate] = total;
     const float attack = static_cast<float>(leader->CalcAttack(nullptr, false, scene));
-    return Trunc(attack * skill->GetAttackRate() * (m_Corrections[kVosCorrAttackRate] + 1.0f));
+    return VosTruncate(attack * skill->GetAttackRate() * (m_Corrections[kVosCorrAttackRate] + 1.0f));
 }
 
 int32_t VosCardParam::CalcSpellBasePower(VosCardParam* leader, SeqVosBattle* scene) {
     const VosSkillParam* skill = GetSkillParam(0);
     if (GetCardType() != kVosCardSpell || skill == nullptr || leader == nullptr) return 0;
-    return Trunc(skill->GetAttackRate() * static_cast<float>(leader->CalcAttack(nullptr, false, scene)));
+    return VosTruncate(skill->GetAttackRate() *
+                       static_cast<float>(leader->CalcAttack(nullptr, false, scene)));
 }
 
 int32_t VosCardParam::CalcShownAttack(SeqVosBattle* scene, int32_t deckIndex) {
     const int32_t type = GetCardType();
-    if (m_IsLeader || type == kVosCardGuardian) return Trunc(CalcBaseAttack());
+    if (m_IsLeader || type == kVosCardGuardian) return VosTruncate(CalcBaseAttack());
     if (type != kVosCardSpell) return 0;
     // In a battle the acting side's leader comes with the scene; outside, the deck's.
     VosCardParam* leader =
@@ -270,19 +271,20 @@ int32_t VosCardParam::CalcDamage(VosCardParam* target, const VosSkillParam* skil
     if (type == kVosCardGuardian) {
         damage = CalcAttack(skill, m_IsDoubleAttack, scene);
         if (skill->GetSkillEffect() == 50) {
-            damage = Trunc(m_Corrections[kVosCorrAttackMultiplier]) * damage;
+            damage = VosTruncate(m_Corrections[kVosCorrAttackMultiplier]) * damage;
             m_Corrections[kVosCorrAttackMultiplier] = 0.0f;
         }
     } else if (type == kVosCardTrap && target != nullptr) {
         float total = 0.0f;
         if (ApplyCondEffects(132, scene, skill, &total)) m_Corrections[kVosCorrAttackRate] += total;
         if (target->ApplyCondEffects(132, scene, skill, &total)) m_Corrections[kVosCorrAttackRate] -= total;
-        const int32_t part = Trunc(static_cast<float>(target->CalcMaxHP(target->m_LV)) *
-                                   static_cast<float>(skill->GetData().HPMaxRate) / 100.0f);
-        damage = Trunc((m_Corrections[kVosCorrAttackRate] + 1.0f) * static_cast<float>(part));
+        const int32_t part = VosTruncate(static_cast<float>(target->CalcMaxHP(target->m_LV)) *
+                                         static_cast<float>(skill->GetData().HPMaxRate) / 100.0f);
+        damage = VosTruncate((m_Corrections[kVosCorrAttackRate] + 1.0f) * static_cast<float>(part));
         if (skill->GetSkillEffect() == 43) target->m_Corrections[kVosCorrAttackReduction] += 0.5f;
     }
-    int32_t result = Trunc((1.0f - m_Corrections[kVosCorrAttackReduction]) * static_cast<float>(damage));
+    int32_t result =
+        VosTruncate((1.0f - m_Corrections[kVosCorrAttackReduction]) * static_cast<float>(damage));
     if (target == nullptr) return result;
 
     m_Corrections[kVosCorrAttackReduction] = 0.0f;
@@ -307,10 +309,10 @@ int32_t VosCardParam::CalcDamage(VosCardParam* target, const VosSkillParam* skil
         if (code != 0 && target->ApplyCondEffects(code, scene, skill, &total)) reduction += total;
     }
     if (target->ApplyCondEffects(92, scene, skill, &total)) reduction = total;
-    result = Trunc(static_cast<float>(result) * std::max(0.0f, factor - reduction));
+    result = VosTruncate(static_cast<float>(result) * std::max(0.0f, factor - reduction));
 
     if (targetGuardian) {
-        if (target->IsWeakToSkillElement(skill, 0)) result = Trunc(static_cast<float>(result) * 1.5f);
+        if (target->IsWeakToSkillElement(skill, 0)) result = VosTruncate(static_cast<float>(result) * 1.5f);
     } else if (target->m_IsLeader) {
         float sum = 0.0f;
         for (int32_t slot = 0; slot < 2; ++slot) {
@@ -320,7 +322,7 @@ int32_t VosCardParam::CalcDamage(VosCardParam* target, const VosSkillParam* skil
                 sum -= 0.5f;
             }
         }
-        if (sum > 0.1f) result = Trunc(static_cast<float>(result) * 1.5f);
+        if (sum > 0.1f) result = VosTruncate(static_cast<float>(result) * 1.5f);
     }
     if (skill->GetSkillEffect() == 15 && skill->IsInvoked() && targetGuardian) result = target->CalcMaxHP();
     result = std::max(result, 0);
@@ -336,7 +338,7 @@ int32_t VosCardParam::CalcTurnShieldRecovery(SeqVosBattle* scene) {
     if (IsConditionActive(kVosCondIceShield)) ++shields;
     if (IsConditionActive(kVosCondDissolve)) --shields;
     float total = 0.0f;
-    if (ApplyCondEffects(85, scene, nullptr, &total)) shields += Trunc(total);
+    if (ApplyCondEffects(85, scene, nullptr, &total)) shields += VosTruncate(total);
     return shields;
 }
 
@@ -356,16 +358,16 @@ int32_t VosCardParam::CalcBattleExp(const VosCardList* defeated) const {
         const float f = d > 0.0f ? std::min(1.0f + 0.55f * d, 8.0f) : std::max(1.0f + 0.05f * d, 0.5f);
         const float gained =
             static_cast<float>(card->m_LV) * 400.0f * f * card->GetData().Rarerity * rate * 0.2f;
-        sum += static_cast<float>(Trunc(gained));
+        sum += static_cast<float>(VosTruncate(gained));
         if (sum >= 99999.0f) return 99999;
     }
-    return std::min(Trunc(sum), 99999);
+    return std::min(VosTruncate(sum), 99999);
 }
 
 int32_t VosCardParam::GetEffectiveCost() const {
     const int32_t cost = GetData().Cost;
     if (cost < 2) return cost;
-    return cost - Trunc(m_Corrections[kVosCorrCostReduction]);
+    return cost - VosTruncate(m_Corrections[kVosCorrCostReduction]);
 }
 
 void VosCardParam::GetCardImagePath(GxWString& text) const {

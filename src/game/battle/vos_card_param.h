@@ -299,6 +299,8 @@ private:
     static bool SyncFields(Sync& sync, Self& self);
 };
 
+// A float truncated towards zero, as the card formulas take their results.
+int32_t VosTruncate(float value);
 // x = (level - 1) / 98: 0 at level 1, 1 at level 99.
 float VosLevelRatio(int32_t level);
 // Names shown for classes, elements and card kinds; empty outside their range.

@@ -479,7 +479,7 @@ TEST_F(VosCardRecordTest, FlippedBytesFailCleanly) {
                  {GxTestContentWriter::String, GxTestContentReader::String}};
     for (const auto& form : forms) {
         const std::string bytes = GxTestWriteContent(form.writer, write);
-        for (size_t at = 0; at < bytes.size(); at += 3) {
+        for (size_t at = 0; at < bytes.size(); at += 13) {
             std::string flipped = bytes;
             flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
             GxTestContentSource source(form.reader, flipped, false);

@@ -2,7 +2,6 @@
 // markup of the large-card and information views ("|" a field, "||" a
 // section) and the battle's debug dump.
 #include <array>
-#include <cmath>
 
 #include "foundation/format.h"
 #include "game/battle/vos_card_param.h"
@@ -114,8 +113,7 @@ GxWString VosCardParam::BuildDebugText(SeqVosBattle* scene) {
                      {u"状态异常附加率", kVosCorrConditionRate},
                      {u"攻击减少率", kVosCorrAttackReduction}};
         for (const auto& line : lines) {
-            text += GxFormatString(u"%s:%d%%\n", line.name,
-                                   static_cast<int32_t>(m_Corrections[line.index] * 100.0f));
+            text += GxFormatString(u"%s:%d%%\n", line.name, VosTruncate(m_Corrections[line.index] * 100.0f));
         }
     }
     if (row.CardType == kVosCardGuardian) {
