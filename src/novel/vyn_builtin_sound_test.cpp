@@ -110,6 +110,38 @@ TEST_F(VynBuiltinSoundTest, WhileSkippingTheVoiceOfAReadLineIsRecordedButSilent)
         << "unread lines are skipped too";
 }
 
+TEST_F(VynBuiltinSoundTest, AVoiceFindsItsLinePastTheOtherVoicesAndInAMessageCommand) {
+    m_Game.Write("voices/taro/v01.ogg", "voice");
+    m_World.ui->m_SkipMode = true;
+    const struct {
+        const char* what;
+        std::initializer_list<GxWStringView> script;
+        bool bound;
+    } cases[] = {
+        {"past another voice", {u"*start", u"VO(\"v01\")", u"VO_1()", u"'声"}, true},
+        {"a message command", {u"*start", u"VO(\"v01\")", u"MSG(\"声\")"}, true},
+        {"a message command without its name", {u"*start", u"VO(\"v01\")", u"MSGN(\"声\")"}, true},
+        {"not past another command", {u"*start", u"VO(\"v01\")", u"SE_1()", u"'声"}, false},
+    };
+    const std::string heard = "PlayVoice 0 1 voices/taro/v01.ogg";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Perman.m_Read.clear();
+        const auto voiceCall = [&] {
+            m_Sound.m_Calls.clear();
+            Run(c.script);
+            Frame();
+            for (const std::string& call : m_Sound.m_Calls) {
+                if (call.starts_with(heard)) return call;
+            }
+            return std::string("no voice");
+        };
+        EXPECT_EQ(voiceCall(), heard) << "an unread line is heard";
+        // The line is read now: skipping past it again records its voice only.
+        EXPECT_EQ(voiceCall(), c.bound ? heard + " record" : heard);
+    }
+}
+
 TEST_F(VynBuiltinSoundTest, WaitsHoldUntilTheirSoundEndsAndTheVoiceWaitForgetsTheRecords) {
     m_Sound.m_BGM = true;
     Run({u"*start", u"BGM.WA(1)", u"MSG(\"after\")"});

@@ -3,15 +3,12 @@
 #include <set>
 
 #include "foundation/string_util.h"
+#include "script/kiv_source_internal.h"
 #include "script/number_text.h"
 
 namespace {
 
 using K = GxKivTokenKind;
-
-GxWString LineText(int32_t line) {
-    return u"line " + GxKivInt64ToText(line + 1);
-}
 
 bool IsKindAt(const std::vector<GxKivToken>& tokens, size_t i, K kind) {
     return i < tokens.size() && tokens[i].IsKind(kind);
@@ -38,7 +35,7 @@ private:
     };
 
     void Fail(int32_t line, GxWStringView text) {
-        m_Errors->push_back(LineText(line) + u": " + GxWString(text));
+        m_Errors->push_back(GxKivSourceLineText(line) + u": " + GxWString(text));
     }
 
     // The condition of an IF starts after the "(" that follows it.
@@ -162,7 +159,21 @@ void DefineBuiltins(GxKiv& kiv, std::vector<GxKivScript>& scripts) {
     }
 }
 
+// Statement lines open with a command-start token, as compiled images have
+// them: the voice built-ins look ahead by it for the line their voice belongs
+// to. A line that goes on with a block ("{", "}", ELSE) has none, since the
+// executor looks for those right where the block before it ends.
+bool StartsStatement(const std::vector<GxKivToken>& tokens) {
+    if (tokens.empty()) return false;
+    const GxKivToken& first = tokens.front();
+    return !first.IsKind(K::BlockOpen) && !first.IsKind(K::BlockClose) && !first.IsKind(K::Else);
+}
+
 }  // namespace
+
+GxWString GxKivSourceLineText(int32_t line) {
+    return u"line " + GxKivInt64ToText(line + 1);
+}
 
 bool GxKivAddLabelLine(GxKiv& kiv, GxKivScript& script, GxWStringView name) {
     script.m_Lines.emplace_back().m_Tokens.push_back(GxKivMakeToken(K::LabelDeclaration, name));
@@ -179,13 +190,14 @@ bool GxKivCompileSourceLines(GxKiv& kiv, GxKivScript& script, std::span<const Gx
                              bool allowOpenBlocks) {
     const size_t errorsBefore = errors->size();
     const int32_t firstLine = script.GetLineCount();
+    GxKivDeclarationCompiler declarations(kiv, script, firstLine);
     for (GxWStringView source : lines) {
         const GxWStringView line = TrimLeadingBlanks(source);
         if (line.starts_with(u'*')) {
             const GxWStringView name = TrimTrailingBlanks(line.substr(1));
             if (!GxKivAddLabelLine(kiv, script, name)) {
-                errors->push_back(LineText(script.GetLineCount() - 1) + u": the label " + GxWString(name) +
-                                  u" is already there");
+                errors->push_back(GxKivSourceLineText(script.GetLineCount() - 1) + u": the label " +
+                                  GxWString(name) + u" is already there");
             }
             continue;
         }
@@ -193,12 +205,18 @@ bool GxKivCompileSourceLines(GxKiv& kiv, GxKivScript& script, std::span<const Gx
         if (line.starts_with(u'\'')) {
             tokens.push_back(GxKivMakeToken(K::Text, line.substr(1)));
         } else if (!line.starts_with(u"//")) {
+            const int32_t at = script.GetLineCount() - 1;
             GxWString error;
             if (!GxKivTokenizeLine(line, builtinIndexes, &tokens, &error)) {
-                errors->push_back(LineText(script.GetLineCount() - 1) + u": " + error);
-            } else if (HasStatementSemicolon(tokens)) {
-                errors->push_back(LineText(script.GetLineCount() - 1) +
+                errors->push_back(GxKivSourceLineText(at) + u": " + error);
+                continue;
+            }
+            if (HasStatementSemicolon(tokens)) {
+                errors->push_back(GxKivSourceLineText(at) +
                                   u": a \";\" after a statement (a statement ends with its line)");
+            }
+            if (!declarations.TakeLine(tokens, at, errors) && StartsStatement(tokens)) {
+                tokens.insert(tokens.begin(), GxKivMakeToken(K::CommandStart));
             }
         }
     }
@@ -223,6 +241,7 @@ bool GxKivCompileProgram(GxKiv& kiv, std::span<const GxKivSourceFile> files, std
         GxKivCompileSourceLines(kiv, script, SplitLines(file.m_Text), {}, &scriptErrors);
         for (const GxWString& error : scriptErrors) errors->push_back(script.m_ScriptName + u" " + error);
     }
+    GxKivCheckStaticNamesAgainstProgram(kiv, scripts, errors);
     DefineBuiltins(kiv, scripts);
     for (GxKivScript& script : scripts) kiv.AddScript(std::move(script));
     return errors->size() == errorsBefore;

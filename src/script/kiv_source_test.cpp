@@ -116,19 +116,21 @@ TEST(GxKivSourceTest, TheCalledBuiltinsAreDefinedInNameOrderAndCallsCarryTheirIn
     EXPECT_EQ(builtins[1].m_Name, u"msg");
     EXPECT_EQ(builtins[2].m_Name, u"wait");
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(builtins[static_cast<size_t>(i)].m_BuiltinIndex, i);
-    EXPECT_EQ(program.Script(u"b.txt").m_Lines[0].m_Tokens[0].m_Int, 2);
-    EXPECT_EQ(program.Script(u"b.txt").m_Lines[1].m_Tokens[0].m_Int, 0);
-    EXPECT_EQ(program.Script(u"a.txt").m_Lines[0].m_Tokens[0].m_Int, 1);
-    EXPECT_EQ(program.Script(u"a.txt").m_Lines[1].m_Tokens[2].GetStr(), u"bg");
-    EXPECT_EQ(program.Script(u"a.txt").m_Lines[1].m_Tokens[2].m_Int, 0);
+    // Each line opens with its command-start token.
+    EXPECT_EQ(program.Script(u"b.txt").m_Lines[0].m_Tokens[1].m_Int, 2);
+    EXPECT_EQ(program.Script(u"b.txt").m_Lines[1].m_Tokens[1].m_Int, 0);
+    EXPECT_EQ(program.Script(u"a.txt").m_Lines[0].m_Tokens[1].m_Int, 1);
+    EXPECT_EQ(program.Script(u"a.txt").m_Lines[1].m_Tokens[3].GetStr(), u"bg");
+    EXPECT_EQ(program.Script(u"a.txt").m_Lines[1].m_Tokens[3].m_Int, 0);
 }
 
 TEST(GxKivSourceTest, IfElseChainsPointAtTheirConditionsAndBracesAtTheirPartners) {
     Compiled program({{u"m.txt", u"IF ($a) {\n'one\n} ELSE IF ($b) {\n'two\n} ELSE {\n'three\n}"}});
     ASSERT_TRUE(program.ok);
     const GxKivScript& m = program.Script(u"m.txt");
-    EXPECT_EQ(m.GetToken(0, 0).GetJumpPos(1), GxKivRunPos(0, 2));
-    EXPECT_EQ(m.GetToken(0, 4).GetJumpPos(0), GxKivRunPos(2, 0));
+    EXPECT_TRUE(m.GetToken(0, 0).IsKind(K::CommandStart));
+    EXPECT_EQ(m.GetToken(0, 1).GetJumpPos(1), GxKivRunPos(0, 3));
+    EXPECT_EQ(m.GetToken(0, 5).GetJumpPos(0), GxKivRunPos(2, 0));
     EXPECT_EQ(m.GetToken(2, 0).m_Int, 3);  // closes the IF
     EXPECT_EQ(m.GetToken(2, 1).GetJumpPos(1), GxKivRunPos(2, 4));
     EXPECT_FALSE(m.GetToken(2, 2).HasJumps());  // the ELSE holds the condition
@@ -136,6 +138,38 @@ TEST(GxKivSourceTest, IfElseChainsPointAtTheirConditionsAndBracesAtTheirPartners
     EXPECT_EQ(m.GetToken(4, 1).GetJumpPos(1), GxKivRunPos(-1, -1));
     EXPECT_EQ(m.GetToken(4, 2).GetJumpPos(0), GxKivRunPos(6, 0));
     EXPECT_EQ(m.GetToken(6, 0).m_Int, 4);
+}
+
+TEST(GxKivSourceTest, StatementLinesOpenWithACommandStartAndTheOtherLinesDoNot) {
+    Compiled program({{u"m.txt",
+                       u"*start\n"
+                       u"GLOBAL $g\n"
+                       u"VO(\"v\")\n"
+                       u"$g = 1\n"
+                       u"$a[0] = 2\n"
+                       u"IF ($g)\n"
+                       u"{\n"
+                       u"'text\n"
+                       u"}\n"
+                       u"ELSE {\n"
+                       u"}\n"
+                       u"\"name\""}});
+    ASSERT_TRUE(program.ok);
+    const GxKivScript& m = program.Script(u"m.txt");
+    const std::vector<int32_t> first = {
+        static_cast<int32_t>(K::LabelDeclaration), static_cast<int32_t>(K::Global),
+        static_cast<int32_t>(K::CommandStart),     static_cast<int32_t>(K::CommandStart),
+        static_cast<int32_t>(K::CommandStart),     static_cast<int32_t>(K::CommandStart),
+        static_cast<int32_t>(K::BlockOpen),        static_cast<int32_t>(K::Text),
+        static_cast<int32_t>(K::BlockClose),       static_cast<int32_t>(K::Else),
+        static_cast<int32_t>(K::BlockClose),       static_cast<int32_t>(K::CommandStart),
+    };
+    ASSERT_EQ(m.GetLineCount(), static_cast<int32_t>(first.size()));
+    for (int32_t line = 0; line < m.GetLineCount(); ++line) {
+        EXPECT_EQ(m.GetToken(line, 0).GetKind(), first[static_cast<size_t>(line)]) << "line " << line + 1;
+    }
+    EXPECT_TRUE(m.GetToken(2, 1).IsKind(K::BuiltinName));
+    EXPECT_TRUE(m.GetToken(4, 1).IsKind(K::ArrayVarName));
 }
 
 TEST(GxKivSourceTest, FaultsNameTheScriptAndLineAndTheRestStillCompiles) {

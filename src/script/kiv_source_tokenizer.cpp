@@ -69,6 +69,12 @@ constexpr Symbol kKeywords[] = {
     {u"do", K::Do},
     {u"continue", K::Continue},
     {u"break", K::Break},
+    {u"static", K::Static},
+    {u"global", K::Global},
+    {u"extern", K::Extern},
+    {u"perman", K::Perman},
+    {u"ingame", K::InGame},
+    {u"nosave", K::NoSave},
 };
 
 bool IsWordChar(char16_t c) {

@@ -172,7 +172,8 @@ TEST(GxKivStatementCacheTest, ALaterRunRunsTheListTheFirstRunCompiled) {
     ASSERT_TRUE(runtime.worker.Start(u"start"));
     auto evaluate = [&](int32_t line) {
         GxKivRunPos out;
-        EXPECT_TRUE(runtime.kiv.Eval_Token(nullptr, &runtime.binder, &runtime.worker, GxKivRunPos(line, 0),
+        // Each line opens with its command start; the expression follows it.
+        EXPECT_TRUE(runtime.kiv.Eval_Token(nullptr, &runtime.binder, &runtime.worker, GxKivRunPos(line, 1),
                                            out, true));
         return runtime.Top().m_OpcodeList.data();
     };

@@ -213,7 +213,9 @@ TEST_F(KivStatementExecutorTest, BreakpointsAndDeclarationsEndTheStep) {
 
 TEST_F(KivStatementExecutorTest, TheUnnamedStatementKindRunsWithoutUndefinedVariableWarnings) {
     Build({u"*start", u"$a = $missing", u"$b = $missing2"});
-    Main().m_Lines[2].m_Tokens.insert(Main().m_Lines[2].m_Tokens.begin(), GxTestToken(static_cast<K>(20)));
+    // In place of the line's command start.
+    ASSERT_TRUE(Main().m_Lines[2].m_Tokens.at(0).IsKind(K::CommandStart));
+    Main().m_Lines[2].m_Tokens[0] = GxTestToken(static_cast<K>(20));
     EXPECT_EQ(RunToEnd(u"start"), 3);
     const std::vector<GxWString> warnings = Reports(u"warn");
     EXPECT_FALSE(warnings.empty());

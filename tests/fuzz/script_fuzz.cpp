@@ -362,12 +362,14 @@ void GxFuzzKivExpression(const uint8_t* data, size_t size) {
     for (int32_t line = 1; line < std::min(script.GetLineCount(), 32); ++line) {
         kiv.ResetRunState();
         if (!worker.Start(u"start")) break;
+        // A statement line's expression follows its command start.
+        const GxKivRunPos start(line, script.GetToken(line, 0).IsKind(GxKivTokenKind::CommandStart) ? 1 : 0);
         GxKivRunPos out;
-        kiv.Eval_Token(nullptr, binder.Get(), &worker, GxKivRunPos(line, 0), out, true);
+        kiv.Eval_Token(nullptr, binder.Get(), &worker, start, out, true);
         for (const uint32_t flags :
              {kGxKivCompileNoVariables, kGxKivCompileNoBuiltins, kGxKivCompileNoAlteration}) {
             GxKivOpcodeList list;
-            script.Phase_Expr(list, GxKivRunPos(line, 0), out, flags);
+            script.Phase_Expr(list, start, out, flags);
         }
     }
 }
