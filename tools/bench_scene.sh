@@ -18,6 +18,10 @@
 #   resident-waiting      resident size at the end of the waiting time
 #   resident-peak         the largest resident size so far
 # then the player's own exit line (frames presented and skipped, ...).
+# First, the floor: gxfloor opens the same window and OpenGL context through
+# the same platform layer, clears, presents once and waits; its start to that
+# present and its resident size while waiting are printed, and each folder's
+# launch-to-first-text and resident-waiting also as their differences to them.
 # Figures are reported, never judged: a loaded machine gives noisy ones.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,7 +35,7 @@ while [ $# -gt 0 ]; do
     --desktop) desktop=1 ;;
     --idle) idle="$2"; shift ;;
     --label) label="$2"; shift ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
     *) games+=("$(cd "$1" && pwd)") ;;
   esac
   shift
@@ -43,7 +47,40 @@ fi
 
 bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target gxplayer >/dev/null
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target gxplayer gxfloor >/dev/null
+
+floor_home="$(mktemp -d)"
+floor="$(
+  trap 'rm -rf "$floor_home"' EXIT
+  export HOME="$floor_home" XDG_RUNTIME_DIR="$floor_home"
+  if [ "$desktop" = 0 ]; then export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy; fi
+  python3 - "$build/gxfloor" <<'EOF'
+import select, signal, subprocess, sys, time
+
+start = time.monotonic()
+p = subprocess.Popen([sys.argv[1]], stdout=subprocess.PIPE, text=True)
+first = None
+ready, _, _ = select.select([p.stdout], [], [], 30.0)
+if ready:
+    parts = p.stdout.readline().split()
+    if len(parts) == 3 and parts[:2] == ["bench-report", "first-present"]:
+        first = float(parts[2]) - start
+time.sleep(1.0)  # settled, as the player is after its typing
+with open(f"/proc/{p.pid}/status") as f:
+    rss = next((int(l.split()[1]) / 1024.0 for l in f if l.startswith("VmRSS:")), 0.0)
+p.send_signal(signal.SIGTERM)
+try:
+    p.communicate(timeout=5)
+except subprocess.TimeoutExpired:
+    p.kill()
+if first is None:
+    sys.exit("bench_scene: the floor did not present")
+print(f"{first:.6f} {rss:.3f}")
+EOF
+)"
+read -r floor_first floor_rss <<<"$floor"
+echo "== floor (gxfloor, $([ "$desktop" = 1 ] && echo desktop || echo headless))"
+printf 'start-to-first-present  %.3f s\nresident-waiting        %.1f MiB\n' "$floor_first" "$floor_rss"
 
 for game in "${games[@]}"; do
   home="$(mktemp -d)"
@@ -58,10 +95,11 @@ for game in "${games[@]}"; do
     mkdir -p "$save"
     [ -f "$game/userconf.dat" ] && cp "$game/userconf.dat" "$save/"
     echo "== $game ($([ "$desktop" = 1 ] && echo desktop || echo headless))"
-    python3 - "$build/gxplayer" "$game" "$idle" "$label" <<'EOF'
+    python3 - "$build/gxplayer" "$game" "$idle" "$label" "$floor_first" "$floor_rss" <<'EOF'
 import os, select, signal, subprocess, sys, time
 
 player, game, idle, label = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
+floor_first, floor_rss = float(sys.argv[5]), float(sys.argv[6])
 ticks = os.sysconf("SC_CLK_TCK")
 
 def cpu_seconds(pid):
@@ -100,7 +138,8 @@ read_lines(start + 30.0)
 if p.poll() is not None:
     sys.exit(f"bench_scene: the player ended early ({p.returncode})")
 if "first-text" in report:
-    print(f"launch-to-first-text  {float(report['first-text'][0]) - start:.3f} s")
+    first = float(report['first-text'][0]) - start
+    print(f"launch-to-first-text  {first:.3f} s  ({(first - floor_first) * 1000:+.0f} ms above the floor)")
 else:
     print("launch-to-first-text  (no text shown)")
     time.sleep(max(0.0, start + 3.0 - time.monotonic()))
@@ -109,7 +148,8 @@ cpu0, t0 = cpu_seconds(p.pid), time.monotonic()
 time.sleep(idle)
 cpu1, t1 = cpu_seconds(p.pid), time.monotonic()
 print(f"idle-cpu              {(cpu1 - cpu0) / (t1 - t0):.4f} CPU s/s over {t1 - t0:.1f} s")
-print(f"resident-waiting      {status_mib(p.pid, 'VmRSS'):.1f} MiB")
+rss = status_mib(p.pid, 'VmRSS')
+print(f"resident-waiting      {rss:.1f} MiB  ({rss - floor_rss:+.1f} MiB above the floor)")
 print(f"resident-peak         {status_mib(p.pid, 'VmHWM'):.1f} MiB")
 # A window close ends the player in order; when the game asks first, a
 # second close while the question is open confirms it.

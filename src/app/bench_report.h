@@ -24,6 +24,8 @@ public:
     GxPlayerBenchReport(Clock clock, Output output);
 
     void OnFramePresented(GxCore& core) override;
+    // It watches for the text and the end of its typing, which only awake frames show.
+    bool NeedsEveryFrame() const override { return false; }
     // The exit line; the counters are those of the last frame observed, as
     // the device is gone by the time the program ends.
     void ReportExit();

@@ -15,6 +15,12 @@ public:
     void OnFramePresented(GxCore& core) override {
         for (GxFrameObserverBase* observer : m_Observers) observer->OnFramePresented(core);
     }
+    bool NeedsEveryFrame() const override {
+        for (const GxFrameObserverBase* observer : m_Observers) {
+            if (observer->NeedsEveryFrame()) return true;
+        }
+        return false;
+    }
 
 private:
     std::vector<GxFrameObserverBase*> m_Observers;

@@ -37,6 +37,10 @@ void GxPlayerSound::MovieUpdateAll() {
     GxMovieUpdateAll();
 }
 
+bool GxPlayerSound::ChangesByItself() {
+    return GxAudioUpdateHasWork() || GxSoundUpdateHasWork() || GxMovieAnyOpen();
+}
+
 void GxPlayerSound::ResetFrontGlobals() {
     GxResetCharacterVoiceTable();
     GxSoundGetFrontState().m_TestedVoice = GxVoiceRecord{};

@@ -18,6 +18,7 @@ public:
     void AudioUpdate3D() override;
     void SoundUpdate3D() override;
     void MovieUpdateAll() override;
+    bool ChangesByItself() override;
     void ResetFrontGlobals() override;
     void SoundTerm() override;
     void AudioTerm() override;

@@ -96,6 +96,18 @@ public:
     // Runs passes until the quit message arrives; the pass it arrives in still runs its frame.
     bool MainLoop();
     bool RunFrame();
+    // While nothing on screen can change by itself, the loop sleeps on the
+    // window's events until input or the next wake a task asked for, instead
+    // of running still frames; the frames slept through count as run. On by
+    // default; off, every frame runs.
+    void SetSleepWhenStill(bool on) { m_SleepWhenStill = on; }
+    bool GetSleepWhenStill() const { return m_SleepWhenStill; }
+    // Frames slept through since the start.
+    uint64_t GetFramesSlept() const { return m_FramesSlept; }
+    // The earliest frame time (frame timer's clock) at which something must
+    // be updated: kGxTaskWakeEveryFrame (task_base.h) while anything changes
+    // by itself, kGxTaskWakeOnInput while only input can change anything.
+    int64_t GetNextWake(int64_t frameUs);
     // Draws the frame render target onto the back buffer.
     void ComposeToBackBuffer();
 
@@ -219,6 +231,8 @@ private:
     void CreateScenes();
     // The frame's logic steps (core_frame.cpp).
     void RunLogicSteps();
+    // Sleeps through the frames before the next wake, or up to an event.
+    void SleepWhileStill();
     void UpdateFrameRateCaption();
     // The client size used by the composition and the present (core_window.cpp).
     void GetClientSize(int32_t* width, int32_t* height) const;
@@ -249,6 +263,8 @@ private:
     GxModuleCoreBase* m_Modules[kModuleSlotCount] = {};
     GxWString m_AppTitle;
     uint32_t m_PassCounter = 0;
+    bool m_SleepWhenStill = true;
+    uint64_t m_FramesSlept = 0;
     GxTaskRenderManage m_RenderLists[kRenderSetCount][kRenderListCount];
     int32_t m_CurrentRenderSet = 0;
 };

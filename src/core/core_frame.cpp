@@ -6,12 +6,14 @@
 #include "core/input.h"
 #include "core/shared_asset.h"
 #include "core/system_config.h"
+#include "core/task_base.h"
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
 #include "foundation/format.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
+#include "platform/sys/clock.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_pump.h"
 
@@ -19,6 +21,17 @@ namespace {
 
 // The caption "title FPS 59.94/60" is cut to this many characters.
 constexpr size_t kCaptionLimit = 255;
+
+// The most frames one sleep plans ahead while only input can wake it; the loop
+// then runs one still frame and plans again.
+constexpr int32_t kMaxPlannedFrames = 600;
+
+// Sleeps until the frame timer's clock reads `us` (whole milliseconds).
+void SleepUntil(GxFrameTimer& timer, int64_t us) {
+    for (int64_t now = timer.NowUs(); now < us; now = timer.NowUs()) {
+        GxSysSleepMs(static_cast<uint32_t>((us - now + 999) / 1000));
+    }
+}
 
 }  // namespace
 
@@ -29,6 +42,7 @@ bool GxCore::MainLoop() {
             m_TaskManage->ApplyPendingSequences();
             m_TaskManage->CancelPendingSequences();
         }
+        SleepWhileStill();
         // Every waiting message, up to and including the quit message.
         GxSysWindowMessage message;
         while (pump.PeekMessage(message)) {
@@ -49,6 +63,59 @@ bool GxCore::MainLoop() {
         RunFrame();
         if (m_Quit) return false;
     }
+}
+
+int64_t GxCore::GetNextWake(int64_t frameUs) {
+    if (!m_TaskManage) return kGxTaskWakeEveryFrame;
+    GxFrameObserverBase* observer = m_Services.m_FrameObserver;
+    if (observer && observer->NeedsEveryFrame()) return kGxTaskWakeEveryFrame;
+    if (m_Services.m_Sound && m_Services.m_Sound->ChangesByItself()) return kGxTaskWakeEveryFrame;
+    if (m_SharedAssets && !m_SharedAssets->IsSettled()) return kGxTaskWakeEveryFrame;
+    // A held key or button repeats its action every step.
+    if (GxInputAnyAction()) return kGxTaskWakeEveryFrame;
+    return m_TaskManage->GetNextWake(frameUs);
+}
+
+// The frames slept through are those a loop awake would have run without
+// anything changing: up to the last one before the wake, or, when an event
+// comes, up to the first one at or after it (an awake loop takes an event in
+// the pass after the frame it came during). The frame timer counts each as
+// run on time, so every frame after the sleep keeps its time, and the tasks,
+// the assets and the pass counter count the steps.
+void GxCore::SleepWhileStill() {
+    if (!m_SleepWhenStill || m_Quit || !m_FrameTimer.CanSkipFrames()) return;
+    GxSysMessagePump& pump = GxSysGetMessagePump();
+    if (pump.HasWaiting()) return;
+    const int64_t wake = GetNextWake(m_FrameTimer.GetLastFrameUs());
+    GxFrameTimer plan = m_FrameTimer;
+    int32_t planned = 0;
+    int64_t sleepEnd = 0;
+    while (planned < kMaxPlannedFrames && plan.GetNextFrameUs() < wake) {
+        sleepEnd = plan.GetNextFrameUs();
+        plan.SkipFrame();
+        ++planned;
+    }
+    if (planned == 0) return;
+    const int64_t now = m_FrameTimer.NowUs();
+    const bool woke =
+        sleepEnd > now && pump.WaitForWaiting(static_cast<uint32_t>((sleepEnd - now + 999) / 1000));
+    const int64_t eventUs = woke ? m_FrameTimer.NowUs() : sleepEnd;
+    int32_t frames = 0;
+    int32_t steps = 0;
+    int64_t slept = 0;
+    int64_t frameUs = 0;
+    while (frames < planned) {
+        frameUs = m_FrameTimer.GetNextFrameUs();
+        steps += m_FrameTimer.SkipFrame();
+        slept += m_FrameTimer.GetFrameTime();
+        ++frames;
+        if (frameUs >= eventUs) break;
+    }
+    SleepUntil(m_FrameTimer, frameUs);
+    m_PassCounter += static_cast<uint32_t>(frames);
+    m_FramesSlept += static_cast<uint64_t>(frames);
+    if (m_SharedAssets) m_SharedAssets->OnStepsSlept(steps);
+    m_TaskManage->OnFramesSlept(frames, steps, slept);
 }
 
 bool GxCore::RunFrame() {

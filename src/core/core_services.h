@@ -76,6 +76,10 @@ public:
     virtual void SoundUpdate3D() = 0;
     // Every pass.
     virtual void MovieUpdateAll() = 0;
+    // Whether the updates above would change anything by themselves (a fade,
+    // a sound or movie ending): the main loop sleeps only while they would
+    // not. A front that cannot tell keeps it awake.
+    virtual bool ChangesByItself() { return true; }
     // The front's own state back to its start: the character-voice table and
     // the voice test of the settings screen empty. (The two volume factors
     // are the core's; the set-up and the release set them to 100 beside this.)
@@ -125,6 +129,10 @@ public:
     virtual ~GxFrameObserverBase() = default;
     // After the frame was presented (or, without a device, after its steps).
     virtual void OnFramePresented(GxCore& core) = 0;
+    // Whether it must see every frame, so that the main loop never sleeps
+    // through one (an observer that counts frames); one that only watches
+    // for changes does not.
+    virtual bool NeedsEveryFrame() const { return true; }
 };
 
 struct GxCoreServices {

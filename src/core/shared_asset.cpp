@@ -45,6 +45,19 @@ void UpdateEach(Map& assets) {
     for (auto& entry : assets) entry.second->Update();
 }
 
+template <typename Map>
+bool AllSettled(const Map& assets) {
+    for (const auto& entry : assets) {
+        if (!entry.second->IsSettled()) return false;
+    }
+    return true;
+}
+
+template <typename Map>
+void SleptEach(Map& assets, int32_t steps) {
+    for (auto& entry : assets) entry.second->OnStepsSlept(steps);
+}
+
 // Each asset in name order (its release cancels or awaits its load), then the map.
 template <typename Map>
 void DeleteEach(Map& assets) {
@@ -81,6 +94,22 @@ void GxSharedAssetBase::Update() {
     } else {
         m_ReadyCount = 0;
         if (m_State != kGxSharedAssetLoading) m_State = kGxSharedAssetIdle;
+    }
+}
+
+bool GxSharedAssetBase::IsSettled() {
+    GxAsyncJobBase* job = GetLoadJob();
+    switch (job ? m_State : kGxSharedAssetIdle) {
+        case kGxSharedAssetCancelled:
+        case kGxSharedAssetFailed:
+            return true;
+        case kGxSharedAssetReady:
+            return m_ReadyCount >= kFadeSteps;
+        case kGxSharedAssetIdle:
+            // Idle with a job: settled unless the job (or its failure) would move it on.
+            return !job || (!job->IsFinished() && !job->IsCancelled() && !HasLoadFailed());
+        default:
+            return false;
     }
 }
 
@@ -248,6 +277,16 @@ void GxSharedScope::UpdateAssets() {
     UpdateEach(m_Models);
 }
 
+bool GxSharedScope::IsSettled() const {
+    return AllSettled(m_Textures) && AllSettled(m_NcProjects) && AllSettled(m_Models);
+}
+
+void GxSharedScope::OnStepsSlept(int32_t steps) {
+    SleptEach(m_Textures, steps);
+    SleptEach(m_NcProjects, steps);
+    SleptEach(m_Models, steps);
+}
+
 // ---- GxSharedAssetManage ----
 
 GxSharedAssetManage::GxSharedAssetManage(const GxSharedAssetMakers& makers)
@@ -284,6 +323,19 @@ void GxSharedAssetManage::ReleaseUnusedScopes(const GxWString& sequenceName) {
 void GxSharedAssetManage::UpdateAssets() {
     for (auto& scope : m_Scopes) {
         if (scope) scope->UpdateAssets();
+    }
+}
+
+bool GxSharedAssetManage::IsSettled() const {
+    for (const auto& scope : m_Scopes) {
+        if (scope && !scope->IsSettled()) return false;
+    }
+    return true;
+}
+
+void GxSharedAssetManage::OnStepsSlept(int32_t steps) {
+    for (auto& scope : m_Scopes) {
+        if (scope) scope->OnStepsSlept(steps);
     }
 }
 

@@ -55,6 +55,13 @@ public:
     virtual bool IsReady() const { return m_State == kGxSharedAssetReady; }
     // 0 until ready, then 1/30 per update up to 1.
     virtual float GetFadeRatio() const;
+    // Nothing more happens to it by itself: no load to take over, no fade-in
+    // left. (A ready asset only counts its updates on.)
+    bool IsSettled();
+    // The updates a sleeping loop skipped.
+    void OnStepsSlept(int32_t steps) {
+        if (m_State == kGxSharedAssetReady) m_ReadyCount += static_cast<uint64_t>(steps);
+    }
 
     const GxWString& GetName() const { return m_Name; }
     uint64_t GetReadyCount() const { return m_ReadyCount; }
@@ -195,6 +202,8 @@ public:
     virtual void ReleaseAll();
     // Update of every asset: textures, projects, models, each in name order.
     void UpdateAssets();
+    bool IsSettled() const;
+    void OnStepsSlept(int32_t steps);
 
     size_t GetAssetCount() const { return m_Textures.size() + m_NcProjects.size() + m_Models.size(); }
 
@@ -234,6 +243,9 @@ public:
     // ones awaited, and every scope from 1 on that does not list the scene is emptied.
     void ReleaseUnusedScopes(const GxWString& sequenceName);
     void UpdateAssets();
+    // No asset of any scope changes by itself (GxSharedAssetBase::IsSettled).
+    bool IsSettled() const;
+    void OnStepsSlept(int32_t steps);
     // Waiting loads cancelled, running ones awaited, every scope emptied.
     void Flush();
 

@@ -60,6 +60,14 @@ int32_t GxTaskActor::Update(int32_t /*step*/, int64_t elapsed) {
     return 0;
 }
 
+int64_t GxTaskActor::GetNextWake(int64_t /*frameUs*/) const {
+    return IsExactly<GxTaskActor>() ? ActorWake() : kGxTaskWakeEveryFrame;
+}
+
+int64_t GxTaskActor::ActorWake() const {
+    return IsActionIdle() ? kGxTaskWakeOnInput : kGxTaskWakeEveryFrame;
+}
+
 GxVector3 GxTaskActor::GetPos() const {
     return GxVector3(m_Visual.m_Pos.x, m_Visual.m_Pos.y, m_Visual.m_Pos.z);
 }

@@ -24,6 +24,8 @@ public:
     // Runs list 0, then list 1, for the elapsed milliseconds. UI events are not
     // handled here.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Still while no action is queued.
+    int64_t GetNextWake(int64_t frameUs) const override;
     GxVector3 GetPos() const override;
     GxVector3 GetScale() const override;
     GxVector3 GetRot() const override;
@@ -82,6 +84,10 @@ public:
     // Kept and saved; the widgets set and read it. The actor's own update does
     // not consult it.
     bool m_ActionPause = false;
+
+protected:
+    // The actor's part of a wake: every frame while actions are queued.
+    int64_t ActorWake() const;
 
 private:
     template <typename Sync, typename Self>

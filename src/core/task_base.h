@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "core/task_listener.h"
 #include "foundation/math_vector.h"
@@ -51,6 +52,17 @@ constexpr uint32_t kGxTaskKindActor = 0x10;
 constexpr uint32_t kGxTaskKindLayer = 0x20;
 constexpr uint32_t kGxTaskKindSeqTransit = 0x40;
 
+// When a task next changes by itself, as GxTaskBase::GetNextWake tells it: a
+// frame time on the frame timer's clock (µs), or one of these.
+constexpr int64_t kGxTaskWakeEveryFrame = INT64_MIN;  // it changes every frame
+constexpr int64_t kGxTaskWakeOnInput = INT64_MAX;     // only input or a message changes it
+
+// A wake `ms` milliseconds after the frame at `frameUs`: the first frame whose
+// time has moved on by at least that much.
+inline int64_t GxTaskWakeAfterMs(int64_t frameUs, int64_t ms) {
+    return frameUs + ms * 1000;
+}
+
 class GxTaskBase : public GxTaskListenerBase,
                    public GxTaskWindowListenerBase,
                    public GxTaskMouseListenerBase,
@@ -81,6 +93,18 @@ public:
     int32_t Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) override { return 0; }
     int32_t DrawPrepare(int32_t drawParam, int32_t listIndex) override { return Draw(drawParam, listIndex); }
     int32_t OnMessage(const GxTaskMessage* /*message*/) override { return 0; }
+
+    // Asked before the main loop sleeps: the first frame time (µs, on the frame
+    // timer's clock; `frameUs` is the time of the frame just run) at which this
+    // task must be updated, kGxTaskWakeOnInput when it only changes on input or
+    // a message. A task that cannot say changes every frame: the loop then
+    // stays awake. A class answers for itself only (IsExactly): a class derived
+    // from it that changes in its own ways must answer again.
+    virtual int64_t GetNextWake(int64_t /*frameUs*/) const { return kGxTaskWakeEveryFrame; }
+    // The loop slept through `frames` frames of `steps` logic steps, `us` in
+    // all, before the frame to come: a task that counts its updates, frames or
+    // time counts these too.
+    virtual void OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t /*us*/) {}
 
     // A TaskID is set once; 0 means none.
     virtual void SetTaskID(uint64_t id);
@@ -163,6 +187,13 @@ protected:
     void SetOwnerSequence(GxSeqBase* sequence) { m_OwnerSequence = sequence; }
     // The derived Update operations count their calls; the actor's shake reads it.
     void CountUpdate() { ++m_UpdateCount; }
+    // Whether this task is of class T itself, not of a class derived from it.
+    template <typename T>
+    bool IsExactly() const {
+        return typeid(*this) == typeid(T);
+    }
+    // The updates a sleeping loop skipped count as run.
+    void CountSleptUpdates(int32_t steps) { m_UpdateCount += steps; }
     // Owners that restart a task's counting (the effect tasks' start).
     void ResetUpdateCount() { m_UpdateCount = 0; }
 

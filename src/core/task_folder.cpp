@@ -19,6 +19,10 @@ int32_t GxTaskFolder::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     return 0;
 }
 
+int64_t GxTaskFolder::GetNextWake(int64_t /*frameUs*/) const {
+    return IsExactly<GxTaskFolder>() ? FolderWake() : kGxTaskWakeEveryFrame;
+}
+
 GxVector3 GxTaskFolder::GetWorldPos() const {
     return GetParent() ? GetParent()->GetWorldPos() : GxVector3();
 }

@@ -20,6 +20,10 @@ public:
     void OnSequenceLeave(int32_t workIndex) override;
     // Handles the queued events.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Still while no event waits.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    // The folder's part of a wake: every frame while UI events wait.
+    int64_t FolderWake() const { return m_UIEvents.empty() ? kGxTaskWakeOnInput : kGxTaskWakeEveryFrame; }
     // The parent's world position: a folder has no place of its own.
     GxVector3 GetWorldPos() const override;
     // The task's keys, then the two UI event flags. Queued events are never

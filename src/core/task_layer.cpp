@@ -470,6 +470,27 @@ int32_t GxTaskLayer::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+int64_t GxTaskLayer::GetNextWake(int64_t /*frameUs*/) const {
+    return IsExactly<GxTaskLayer>() ? LayerWake() : kGxTaskWakeEveryFrame;
+}
+
+int64_t GxTaskLayer::LayerWake() const {
+    if (m_Transit.m_Transit || m_Shake) return kGxTaskWakeEveryFrame;
+    for (const GxLayerContent& content : m_Contents) {
+        const int32_t type = content.m_ContentType;
+        if (type == kGxLayerContentNcAnimation || type == kGxLayerContentMovie) return kGxTaskWakeEveryFrame;
+    }
+    return ActorWake();
+}
+
+void GxTaskLayer::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t /*us*/) {
+    for (GxLayerContent& content : m_Contents) {
+        content.m_FrameCount =
+            static_cast<int32_t>(static_cast<uint32_t>(content.m_FrameCount) + static_cast<uint32_t>(steps));
+    }
+    CountSleptUpdates(steps);
+}
+
 int32_t GxLayerMotionFrame(int32_t frameCount, int32_t motionFrames) {
     if (motionFrames <= 0) return 0;
     const int32_t frame = frameCount % motionFrames;

@@ -38,6 +38,10 @@ public:
     // Actions, a finished movie's unload, world matrices, shake, frame counts
     // and the cross-fade's time.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Still while no action, cross-fade or shake runs and the contents are
+    // pictures or colours (an animation or a movie plays by itself).
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // Render list 5 at m_OrderZ, ascending.
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
@@ -135,6 +139,10 @@ public:
 
     template <typename Sync, typename Self>
     static bool SyncFields(Sync& sync, Self& self);
+
+protected:
+    // The layer's part of a wake (GetNextWake).
+    int64_t LayerWake() const;
 
 private:
     // Steps 1 to 3 of a load: flush, swap, clear the new current content.

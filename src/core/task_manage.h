@@ -89,6 +89,17 @@ public:
     // Either worker has a change or a reset waiting: the frame runs no further step.
     bool IsSequenceChangePending() const;
 
+    // The earliest wake (task_base.h) of the tasks the update walk would visit;
+    // every frame while a scene change, a prepare phase or the update lock
+    // keeps the walk from being the usual one.
+    int64_t GetNextWake(int64_t frameUs);
+    // The first of those tasks that changes every frame, or null: what keeps
+    // the loop awake.
+    GxTaskBase* FindAwakeTask(int64_t frameUs);
+    // Tells the tasks the update walk would visit that the loop slept
+    // (GxTaskBase::OnFramesSlept).
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us);
+
     // Per logic step, in this order.
     int32_t ReapDeadTasks(GxTaskBase* chain);
     void UpdateAll(int32_t step, int64_t elapsed);
@@ -151,6 +162,8 @@ private:
     void NotifyWalk(GxTaskBase* chain, Hook hook);
     template <typename Call>
     void UpdateWalkWith(GxTaskBase* chain, uint32_t skipBit, uint32_t childrenBit, Call& call);
+    template <typename Call>
+    void SleepWalk(GxTaskBase* chain, Call& call);
     bool AnyInputLock() const;
     void LeaveCurrent(int32_t workIndex, int32_t leaveIndex);
     static void DeleteTree(GxTaskBase* chain);

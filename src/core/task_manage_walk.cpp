@@ -6,6 +6,8 @@
 // returned, so a task appended by a handler is visited when the walk has not
 // passed its place yet; a killed task is skipped from then on. Nothing but
 // ReapDeadTasks deletes a task, so no handler can free the task a walk holds.
+#include <algorithm>
+
 #include "core/seq_base.h"
 #include "core/task_base.h"
 #include "core/task_manage.h"
@@ -209,6 +211,52 @@ void GxTaskManage::UpdateAll(int32_t step, int64_t elapsed) {
         }
     }
     UpdateWalk(m_SystemTask, step, elapsed);
+}
+
+// The tasks the next update walks visit, as far as they can be known between
+// two frames: the per-step stops are left out, so a task they may spare is
+// asked too.
+template <typename Call>
+void GxTaskManage::SleepWalk(GxTaskBase* chain, Call& call) {
+    for (GxTaskBase* task = chain; task; task = task->GetNextSibling()) {
+        if (task->IsRunning() && !(task->GetControlFlags() & kGxTaskCtrlNoUpdate)) {
+            call(task);
+            if (!(task->GetControlFlags() & kGxTaskCtrlNoUpdateChildren))
+                SleepWalk(task->GetFirstChild(), call);
+        }
+        if (task->GetControlFlags() & kGxTaskCtrlWalkEnd) return;
+    }
+}
+
+int64_t GxTaskManage::GetNextWake(int64_t frameUs) {
+    if (m_InputLocks[0] || IsSequenceChangePending()) return kGxTaskWakeEveryFrame;
+    int64_t wake = kGxTaskWakeOnInput;
+    auto ask = [&](GxTaskBase* t) { wake = std::min(wake, t->GetNextWake(frameUs)); };
+    for (const GxSeqWorker& worker : m_Workers) {
+        if (!worker.m_Current) continue;
+        if (!worker.m_MainStarted) return kGxTaskWakeEveryFrame;
+        SleepWalk(worker.m_Current, ask);
+    }
+    SleepWalk(m_SystemTask, ask);
+    return wake;
+}
+
+GxTaskBase* GxTaskManage::FindAwakeTask(int64_t frameUs) {
+    GxTaskBase* found = nullptr;
+    auto ask = [&](GxTaskBase* t) {
+        if (!found && t->GetNextWake(frameUs) == kGxTaskWakeEveryFrame) found = t;
+    };
+    for (const GxSeqWorker& worker : m_Workers) SleepWalk(worker.m_Current, ask);
+    SleepWalk(m_SystemTask, ask);
+    return found;
+}
+
+void GxTaskManage::OnFramesSlept(int32_t frames, int32_t steps, int64_t us) {
+    auto tell = [=](GxTaskBase* t) { t->OnFramesSlept(frames, steps, us); };
+    for (int32_t i = kSeqWorkerCount - 1; i >= 0; --i) {
+        SleepWalk(m_Workers[i].m_Current, tell);
+    }
+    SleepWalk(m_SystemTask, tell);
 }
 
 void GxTaskManage::SubmitDrawAll(int32_t step, int64_t elapsed) {

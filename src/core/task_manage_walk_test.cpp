@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/task_manage.h"
 #include "core/task_test_fixture.h"
+#include "core/ui_event.h"
 
 namespace {
 
@@ -438,3 +440,74 @@ TEST_F(GxTaskWalkTest, AReapedSceneOrSystemTaskLeavesNothingDangling) {
 }
 
 }  // namespace
+
+namespace {
+
+// Says when it next changes (a fixed wake) and counts the frames it slept through.
+template <typename Base>
+class WakeTask final : public Base {
+public:
+    template <typename... Args>
+    explicit WakeTask(int64_t wake, Args&&... args) : Base(std::forward<Args>(args)...), m_Wake(wake) {}
+    int64_t GetNextWake(int64_t /*frameUs*/) const override { return m_Wake; }
+    void OnFramesSlept(int32_t frames, int32_t /*steps*/, int64_t /*us*/) override { m_Slept += frames; }
+    int64_t m_Wake;
+    int32_t m_Slept = 0;
+};
+
+}  // namespace
+
+TEST(GxTaskWakeTest, TheTreeWakesAtItsEarliestTaskAndATaskThatCannotSayKeepsItAwake) {
+    GxTaskManage manager{nullptr};
+    auto* root = new GxTaskBase(&manager);
+    auto* scene = new WakeTask<GxSeqBase>(kGxTaskWakeOnInput, root, u"SeqZero");
+    auto* folder = new GxTaskFolder(scene, nullptr, nullptr, 0);
+    auto* soon = new WakeTask<GxTaskBase>(5'000'000, folder, nullptr, nullptr, 0);
+    auto* later = new WakeTask<GxTaskBase>(9'000'000, scene, nullptr, nullptr, 0);
+    ASSERT_TRUE(manager.ChangeSequence(0, scene, 0, 0));
+    manager.ApplyPendingSequences();
+    EXPECT_EQ(manager.GetNextWake(1'000'000), kGxTaskWakeEveryFrame) << "a scene before its main phase";
+    manager.SetSeqMainStarted(0);
+
+    EXPECT_EQ(manager.GetNextWake(1'000'000), 5'000'000);
+    manager.OnFramesSlept(3, 3, 50'000);
+    EXPECT_EQ(soon->m_Slept, 3);
+    EXPECT_EQ(later->m_Slept, 3);
+    EXPECT_EQ(scene->m_Slept, 3);
+
+    // Tasks the update walk passes over are not asked, nor told.
+    soon->Pause();
+    EXPECT_EQ(manager.GetNextWake(1'000'000), 9'000'000);
+    later->SetControlFlags(kGxTaskCtrlNoUpdate);
+    EXPECT_EQ(manager.GetNextWake(1'000'000), kGxTaskWakeOnInput);
+    manager.OnFramesSlept(2, 2, 30'000);
+    EXPECT_EQ(soon->m_Slept, 3);
+    EXPECT_EQ(later->m_Slept, 3);
+
+    // A plain task cannot say; a folder with an event waiting changes next frame.
+    auto* plain = new GxTaskBase(folder, nullptr, nullptr, 0);
+    EXPECT_EQ(manager.GetNextWake(1'000'000), kGxTaskWakeEveryFrame);
+    EXPECT_EQ(manager.FindAwakeTask(1'000'000), plain);
+    plain->SetControlFlags(kGxTaskCtrlNoUpdate);
+    EXPECT_EQ(manager.FindAwakeTask(1'000'000), nullptr);
+    EXPECT_EQ(manager.GetNextWake(1'000'000), kGxTaskWakeOnInput);
+    folder->SetAcceptUIEventFlag(true);
+    GxUIEvent event;
+    event.Init(nullptr, kUIEventActionEnd, 0);
+    ASSERT_EQ(folder->OnUIEvent(nullptr, &event), 1);
+    EXPECT_EQ(manager.GetNextWake(1'000'000), kGxTaskWakeEveryFrame);
+}
+
+TEST(GxTaskWakeTest, AClassDerivedFromAStillOneDoesNotInheritItsAnswer) {
+    GxTaskManage manager{nullptr};
+    auto* root = new GxTaskBase(&manager);
+    // A folder subclass that might change by itself in its own update.
+    class Derived final : public GxTaskFolder {
+    public:
+        using GxTaskFolder::GxTaskFolder;
+    };
+    const auto* folder = new GxTaskFolder(root, nullptr, nullptr, 0);
+    EXPECT_EQ(folder->GetNextWake(0), kGxTaskWakeOnInput);
+    const auto* derived = new Derived(root, nullptr, nullptr, 0);
+    EXPECT_EQ(derived->GetNextWake(0), kGxTaskWakeEveryFrame);
+}

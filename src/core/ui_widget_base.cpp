@@ -345,6 +345,26 @@ void GxTaskUIBase::UpdatePanelHover(int64_t elapsed) {
     UpdateAutoHelp(elapsed, cursor);
 }
 
+int64_t GxTaskUIBase::GetNextWake(int64_t /*frameUs*/) const {
+    return IsExactly<GxTaskUIBase>() ? ActorWake() : kGxTaskWakeEveryFrame;
+}
+
+int64_t GxTaskUIBase::WidgetWake(int64_t frameUs) const {
+    const int64_t actor = ActorWake();
+    if (actor == kGxTaskWakeEveryFrame || m_HoverCount == 0 || m_AutoHelpTime == -1 || !IsVisible())
+        return actor;
+    if (m_HoverTime < m_AutoHelpTime)
+        return GxTaskWakeAfterMs(frameUs, int64_t{m_AutoHelpTime} - m_HoverTime);
+    if (m_AutoHelpTime == 0 || int64_t{m_HoverTime} < int64_t{m_AutoHelpTime} + kHelpTipWindowMs)
+        return kGxTaskWakeEveryFrame;
+    return actor;
+}
+
+void GxTaskUIBase::WidgetStepsSlept(int64_t us) {
+    if (m_HoverCount == 0 || m_AutoHelpTime == -1 || !IsVisible() || !IsActionIdle()) return;
+    m_HoverTime = static_cast<int32_t>(std::min<int64_t>(int64_t{m_HoverTime} + us / 1000, kHoverTimeCap));
+}
+
 // ---- the step ----
 
 int32_t GxTaskUIBase::Update(int32_t step, int64_t elapsed) {

@@ -69,6 +69,8 @@ public:
     // The actor's update, the event of the actions' end (25) and the UI
     // manager's hover count.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Still while no action is queued.
+    int64_t GetNextWake(int64_t frameUs) const override;
     // Into render list 7 when top-most in its tree, else 5, by order z.
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) override { return 0; }
@@ -233,6 +235,11 @@ protected:
     int32_t EnterOnMove(const GxVector2& cursor, const GxVector3& senderPos, bool hit);
     // In the update: the leave (event 8) once the cursor is off the widget.
     void LeaveInUpdate(const GxVector2& cursor, const GxVector3& senderPos, bool hit);
+    // The widget's part of a wake: the actor's, and while the cursor rests on
+    // it, the time its help tip is due (every frame while the tip is asked for).
+    int64_t WidgetWake(int64_t frameUs) const;
+    // The hover time a sleeping loop let pass, as the update counts it.
+    void WidgetStepsSlept(int64_t us);
     // The update of the panels and the bar after the base's: the leave by the
     // bounds (not while the drag state is pressed), then the help tip.
     void UpdatePanelHover(int64_t elapsed);

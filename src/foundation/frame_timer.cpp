@@ -66,6 +66,24 @@ int64_t GxFrameTimer::WaitFrame() {
         }
     }
 
+    EndWait(now);
+    return m_FrameTime;
+}
+
+int64_t GxFrameTimer::GetNextFrameUs() const {
+    const int64_t limit = (m_TargetRate > 0 ? 1'000'000 / m_TargetRate : 0) - m_Carry;
+    const int64_t end = m_LastTime + std::max<int64_t>(limit, 0);
+    return (end + 999) / 1000 * 1000;
+}
+
+int32_t GxFrameTimer::SkipFrame() {
+    EndWait(GetNextFrameUs());
+    return m_Steps;
+}
+
+void GxFrameTimer::EndWait(int64_t now) {
+    const bool paced = m_TargetRate > 0;
+    const int64_t limit = (paced ? 1'000'000 / m_TargetRate : 0) - m_Carry;
     m_FrameTime = now - m_LastTime;
 
     if (m_CatchUp && !m_FirstCatchUp) {
@@ -103,5 +121,4 @@ int64_t GxFrameTimer::WaitFrame() {
         m_WindowStart = now;
         m_MeasuredFrames = 0;
     }
-    return m_FrameTime;
 }

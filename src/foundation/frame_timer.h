@@ -25,6 +25,22 @@ public:
     // frame time (µs). Called once per frame.
     int64_t WaitFrame();
 
+    // The clock the timer paces by (µs, whole milliseconds); wake times handed
+    // to a sleeping loop are on it.
+    int64_t NowUs() { return Now(); }
+    // Whether frames can be counted without running them: the timer paces and
+    // has run its first frame.
+    bool CanSkipFrames() const { return !m_FirstFrame && m_TargetRate > 0 && m_LastTime != 0; }
+    // When the next wait ends if the frame before it took no time: the end of
+    // its period at the clock's next whole millisecond.
+    int64_t GetNextFrameUs() const;
+    // When the last wait ended: the time of the frame that followed it.
+    int64_t GetLastFrameUs() const { return m_LastTime; }
+    // Counts the next frame as waited for and run on time without waiting: a
+    // loop that slept through it keeps the steps, the carry, the counters and
+    // the measured rate as if it had run. Returns the logic steps it had.
+    int32_t SkipFrame();
+
     // Frames per second to pace to; 0 (or less) runs unpaced.
     int32_t GetTargetRate() const { return m_TargetRate; }
     void SetTargetRate(int32_t rate) { m_TargetRate = rate; }
@@ -57,6 +73,8 @@ private:
     // The millisecond clock in µs, unwrapped: the 32-bit counter wraps after
     // about 49.7 days, and the difference of two readings stays right across it.
     int64_t Now();
+    // Everything a wait does after it ended at `now`.
+    void EndWait(int64_t now);
 
     bool m_FirstFrame = true;
     int64_t m_FrameTime = 0;

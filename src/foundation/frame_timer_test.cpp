@@ -204,3 +204,40 @@ TEST(FrameTimerTest, PacingHoldsAcrossTheMillisecondCounterWrap) {
         EXPECT_EQ(timer.GetSteps(), 1);
     }
 }
+
+TEST(FrameTimerTest, ASkippedFrameIsCountedAsTheWaitOfAFrameThatTookNoTimeWouldCountIt) {
+    // Two timers on one clock: one waits 200 frames of no work, the other
+    // skips them; both must end with the same times, carry, steps and counts,
+    // after a carry left by a late frame too.
+    for (const int64_t lateMs : {0, 19, 40}) {
+        SCOPED_TRACE(lateMs);
+        Paced waited;
+        waited.Frame(lateMs);
+        GxFrameTimer skipped = waited.timer;
+        for (int32_t frame = 0; frame < 200; ++frame) {
+            const int64_t next = skipped.GetNextFrameUs();
+            EXPECT_EQ(skipped.SkipFrame(), [&] {
+                waited.timer.WaitFrame();
+                return waited.timer.GetSteps();
+            }());
+            ASSERT_EQ(next, waited.clock.NowUs()) << "frame " << frame;
+            ASSERT_EQ(skipped.GetFrameTime(), waited.timer.GetFrameTime());
+            ASSERT_EQ(skipped.GetCarry(), waited.timer.GetCarry());
+            ASSERT_EQ(skipped.GetAccumulator(), waited.timer.GetAccumulator());
+        }
+        EXPECT_EQ(skipped.GetFrameCounter(), waited.timer.GetFrameCounter());
+        EXPECT_EQ(skipped.GetMeasuredFrames(), waited.timer.GetMeasuredFrames());
+        EXPECT_EQ(skipped.GetMeasuredRate(), waited.timer.GetMeasuredRate());
+        EXPECT_EQ(skipped.GetLastFrameUs(), waited.timer.GetLastFrameUs());
+    }
+}
+
+TEST(FrameTimerTest, FramesCanBeSkippedOnlyOncePacedAndStarted) {
+    GxFakeClock clock;
+    GxFrameTimer timer;
+    EXPECT_FALSE(timer.CanSkipFrames()) << "before the first frame";
+    timer.WaitFrame();
+    EXPECT_TRUE(timer.CanSkipFrames());
+    timer.SetTargetRate(0);
+    EXPECT_FALSE(timer.CanSkipFrames()) << "unpaced: no frame time to skip to";
+}

@@ -76,6 +76,12 @@ public:
     // the holds, the name plate, the click-wait icon, then the scene's UI
     // events and, while the proceed test holds, the script's statements.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Still while the script cannot run on and nothing but a click, a timed
+    // wait or auto mode's countdown holds it; the last two wake it at their
+    // end. Every frame while skipping, during a transit, or while a hold
+    // watches a movie, a layer or a sound.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
 
     // False while the player hid the windows, for the message window, the name
@@ -186,6 +192,8 @@ private:
     void SetHolds(const GxUserDataHolds& holds);
     // The message window's child of that local name, or null.
     GxTaskUIBase* MessageWindowChild(const GxWChar* localName) const;
+    // Where UpdateNameWindowPos puts the name plate (there must be one).
+    GxVector3 NameWindowPos() const;
     // The held layer of the separate layer hold: a TaskName ("$...") or a standing picture.
     GxTaskLayer* FindSeparateLayer(const GxWString& name) const;
     // The statements the proceed test lets run.

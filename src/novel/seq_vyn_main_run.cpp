@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "core/core.h"
@@ -91,6 +92,53 @@ int32_t SeqVynMain::Update(int32_t step, int64_t elapsed) {
     }
     CountUpdate();
     return 0;
+}
+
+int64_t SeqVynMain::GetNextWake(int64_t frameUs) const {
+    if (!IsExactly<SeqVynMain>() || FolderWake() == kGxTaskWakeEveryFrame) return kGxTaskWakeEveryFrame;
+    const GxCore* core = GetTaskManage()->GetCore();
+    const GxUIManage* ui = core->GetUIManage();
+    if ((ui && ui->m_SkipMode) || IsControlDown()) return kGxTaskWakeEveryFrame;
+    if (m_BGTransit.m_Transit || IsTransiting()) return kGxTaskWakeEveryFrame;
+    // What the update keeps in step with the message window and the face
+    // layer, and has not caught up with yet.
+    const GxTaskUIBase* icon = MessageWindowChild(kWaitIconName);
+    if (icon && icon->IsVisible() != (m_MessageWindow && m_MessageWindow->IsClickWaiting()))
+        return kGxTaskWakeEveryFrame;
+    if (m_NameWindow && !(m_NameWindow->GetPos() == NameWindowPos())) return kGxTaskWakeEveryFrame;
+    const GxKivWorker* worker = GxGetKivSystem().GetWorker();
+    const VynGameDataBase* data = VynGetServices().m_GameData;
+    if ((!worker || !worker->IsRunning()) && data && data->IsReplayMode()) return kGxTaskWakeEveryFrame;
+    if (worker && worker->IsRunning() && IsUIReady()) return kGxTaskWakeEveryFrame;
+    const GxUserDataHolds holds = Holds();
+    if (holds.m_Hold_EndOfMovie != 0 || holds.m_Hold_EndOfLayerActionAll != 0 ||
+        holds.m_Hold_EndOfLayerActionSeparate != 0 || holds.m_Hold_EndOfBGM != 0 ||
+        holds.m_Hold_EndOfBGV != 0 || holds.m_Hold_EndOfSE != 0 || holds.m_Hold_EndOfVoice != 0)
+        return kGxTaskWakeEveryFrame;
+    int64_t wake = kGxTaskWakeOnInput;
+    if (holds.m_Hold_WaitTime != 0) wake = GxTaskWakeAfterMs(frameUs, holds.m_Hold_WaitTime_TimeLeft);
+    if (ui && ui->m_AutoMode && !ui->m_WindowHidden && m_MessageWindow && m_MessageWindow->IsClickWaiting()) {
+        // A voice's end is not a time: the countdown may wait for it.
+        VynSoundBase* sound = Sound();
+        if (sound && sound->IsVoicePlaying()) return kGxTaskWakeEveryFrame;
+        wake = std::min(wake, GxTaskWakeAfterMs(frameUs, ui->m_AutoCountdown));
+    }
+    return wake;
+}
+
+// The countdowns as the skipped updates would have run them down; a sleep
+// ends before either runs out.
+void SeqVynMain::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t us) {
+    CountSleptUpdates(steps);
+    const auto ms = static_cast<int32_t>(us / 1000);
+    GxUserDataHolds holds = Holds();
+    if (holds.m_Hold_WaitTime != 0) {
+        holds.m_Hold_WaitTime_TimeLeft -= ms;
+        SetHolds(holds);
+    }
+    GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage();
+    if (ui && ui->m_AutoMode && !ui->m_WindowHidden && m_MessageWindow && m_MessageWindow->IsClickWaiting())
+        ui->m_AutoCountdown -= ms;
 }
 
 void SeqVynMain::RunScript() {

@@ -264,12 +264,16 @@ bool SeqVynMain::EndBGTransit() {
 
 void SeqVynMain::UpdateNameWindowPos() {
     if (!m_NameWindow) return;
+    m_NameWindow->SetPos(NameWindowPos());
+}
+
+GxVector3 SeqVynMain::NameWindowPos() const {
     const bool withFace = m_FaceLayer && VynUserConfig().m_ShowFaceWindow && m_FaceLayer->HasContent();
     int32_t x = withFace ? Config().m_NamewinPosWithfaceX : Config().m_NamewinPosNofaceX;
     int32_t y = withFace ? Config().m_NamewinPosWithfaceY : Config().m_NamewinPosNofaceY;
     if (const VynGameDataBase* data = VynGetServices().m_GameData) data->GetNameWindowPos(withFace, &x, &y);
     const GxVector3 pos = m_NameWindow->GetPos();
-    m_NameWindow->SetPos(GxVector3(static_cast<float>(x), static_cast<float>(y), pos.z));
+    return GxVector3(static_cast<float>(x), static_cast<float>(y), pos.z);
 }
 
 void SeqVynMain::SetSystemButtonVisible(const GxWChar* localName, bool visible) {

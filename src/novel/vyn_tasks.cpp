@@ -25,6 +25,11 @@ int32_t VynTaskProxyMain::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+int64_t VynTaskProxyMain::GetNextWake(int64_t /*frameUs*/) const {
+    if (!IsExactly<VynTaskProxyMain>()) return kGxTaskWakeEveryFrame;
+    return m_TargetTask && m_TargetTask->IsRunning() ? kGxTaskWakeEveryFrame : kGxTaskWakeOnInput;
+}
+
 int32_t VynTaskProxyMain::SubmitDraw(int32_t step, int64_t elapsed) {
     if (m_TargetTask && m_TargetTask->IsRunning()) {
         m_TargetTask->SubmitDraw(step, elapsed);

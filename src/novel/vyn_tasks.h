@@ -19,6 +19,10 @@ public:
         : GxTaskLayer(parent, taskName, nullptr, 0), m_Owner(owner) {}
 
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
+    // The layer's: drawing or not changes nothing by itself.
+    int64_t GetNextWake(int64_t /*frameUs*/) const override {
+        return IsExactly<VynTaskFaceLayer>() ? LayerWake() : kGxTaskWakeEveryFrame;
+    }
 
 private:
     SeqVynMain* m_Owner;  // not owned
@@ -30,6 +34,9 @@ public:
 
     // The target task's update and draw walks, with the same arguments; 0.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Still without a running target; with one, every frame (the target's own
+    // wake is not asked through the proxy).
+    int64_t GetNextWake(int64_t frameUs) const override;
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     // The novel scene's enter, start and leave reach the target with worker index -1.
     void OnSequenceEnter(int32_t workIndex) override;

@@ -119,6 +119,20 @@ int32_t GxTaskUIMessageWindowFx::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+int64_t GxTaskUIMessageWindowFx::GetNextWake(int64_t frameUs) const {
+    if (!IsExactly<GxTaskUIMessageWindowFx>()) return kGxTaskWakeEveryFrame;
+    if (m_Layout.GetRestLength() > 0 && !m_Layout.m_ClickWaiting) return kGxTaskWakeEveryFrame;
+    const int64_t wake = WidgetWake(frameUs);
+    if (m_Layout.m_WaitTimeLeft <= 0) return wake;
+    return std::min(wake, GxTaskWakeAfterMs(frameUs, m_Layout.m_WaitTimeLeft));
+}
+
+void GxTaskUIMessageWindowFx::OnFramesSlept(int32_t frames, int32_t steps, int64_t us) {
+    GxTaskUIPanelFx::OnFramesSlept(frames, steps, us);
+    // As the updates would have run it down; a sleep ends before it runs out.
+    m_Layout.m_WaitTimeLeft = static_cast<int32_t>(std::max<int64_t>(m_Layout.m_WaitTimeLeft - us / 1000, 0));
+}
+
 int32_t GxTaskUIMessageWindowFx::Draw(int32_t drawParam, int32_t listIndex) {
     GxTaskUIPanelFx::Draw(drawParam, listIndex);
     if (!m_VisibleText || !IsActiveInScene()) return 0;

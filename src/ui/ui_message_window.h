@@ -30,6 +30,10 @@ public:
     // the next wait or a stop (a click wait or the end of the text), which ends
     // the frame's remaining logic steps.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while it types; once stopped (a click wait or the end of
+    // the text) the panel's wake, or the end of a wait that still runs.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // The background, then (while the text is shown) the rubies and characters.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     bool SaveState(GxContentWriterBase& writer) override;

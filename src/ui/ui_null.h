@@ -18,4 +18,8 @@ public:
     bool SetImagePath(const GxWString& /*path*/) override { return true; }
     bool LoadImage() override { return true; }
     void ReleaseImage() override {}
+    // Still while no action is queued.
+    int64_t GetNextWake(int64_t /*frameUs*/) const override {
+        return IsExactly<GxTaskUINull>() ? ActorWake() : kGxTaskWakeEveryFrame;
+    }
 };

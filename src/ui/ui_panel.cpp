@@ -102,6 +102,14 @@ int32_t GxTaskUIPanelFx::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+int64_t GxTaskUIPanelFx::GetNextWake(int64_t frameUs) const {
+    return IsExactly<GxTaskUIPanelFx>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
+}
+
+void GxTaskUIPanelFx::OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) {
+    WidgetStepsSlept(us);
+}
+
 int32_t GxTaskUIPanelFx::OnMouseMove(const GxVector2& pos, uint32_t /*keys*/) {
     const GxVector3 world = GetWorldPos();
     return EnterOnMove(pos, world, HitTestBounds(world, pos.x, pos.y));
@@ -227,6 +235,14 @@ int32_t GxTaskUIPanelIs::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+int64_t GxTaskUIPanelIs::GetNextWake(int64_t frameUs) const {
+    return IsExactly<GxTaskUIPanelIs>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
+}
+
+void GxTaskUIPanelIs::OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) {
+    WidgetStepsSlept(us);
+}
+
 int32_t GxTaskUIPanelIs::OnMouseMove(const GxVector2& pos, uint32_t /*keys*/) {
     const GxVector3 world = GetWorldPos();
     return EnterOnMove(pos, world, HitTestBounds(world, pos.x, pos.y));
@@ -273,6 +289,17 @@ GxTaskUIAnimePanelIs::GxTaskUIAnimePanelIs(GxTaskFolder* parent, const GxWChar* 
 }
 
 GxTaskUIAnimePanelIs::~GxTaskUIAnimePanelIs() = default;
+
+int64_t GxTaskUIAnimePanelIs::GetNextWake(int64_t frameUs) const {
+    if (!IsExactly<GxTaskUIAnimePanelIs>()) return kGxTaskWakeEveryFrame;
+    if (m_Image && m_AnimeSpeed != 0 && GetPatternCount() > 0) return kGxTaskWakeEveryFrame;
+    return WidgetWake(frameUs);
+}
+
+void GxTaskUIAnimePanelIs::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t us) {
+    WidgetStepsSlept(us);
+    CountSleptUpdates(steps);
+}
 
 bool GxTaskUIAnimePanelIs::LoadImage() {
     return LoadImageWith(kAnimeMessages, m_ImageName);

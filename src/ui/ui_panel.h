@@ -54,6 +54,8 @@ public:
 
     // The base's, the leave by the bounds (not while pressed) and the help tip.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     bool SaveState(GxContentWriterBase& writer) override;
     bool LoadState(GxContentReaderBase& reader) override;
@@ -111,6 +113,8 @@ public:
 
     // As the free-texture panel's.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     bool SaveState(GxContentWriterBase& writer) override;
     bool LoadState(GxContentReaderBase& reader) override;
@@ -154,6 +158,9 @@ public:
 
     // The panel's update, then the next cell every m_AnimeSpeed updates (0 stops).
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while it turns its cells.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // The image m_ImageName + ".png"; an empty name is an error here.
     bool LoadImage() override;
 };

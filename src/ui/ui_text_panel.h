@@ -45,6 +45,10 @@ public:
     GxTaskUITextPanelFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                         int32_t localIndex);
     ~GxTaskUITextPanelFx() override;
+    // The panel's: the text only changes when it is set.
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUITextPanelFx>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 };
 
 class GxTaskUITextPanelIs : public GxUITextPanelBase<GxTaskUIPanelIs> {
@@ -54,6 +58,10 @@ public:
     GxTaskUITextPanelIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                         int32_t localIndex);
     ~GxTaskUITextPanelIs() override;
+    // The panel's: the text only changes when it is set.
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUITextPanelIs>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 };
 
 class GxTaskUINoticePanelFx : public GxTaskUITextPanelFx {

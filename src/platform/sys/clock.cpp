@@ -51,6 +51,10 @@ void GxSysSetClock(GxSysClockSource* source) {
     g_Override.store(source, std::memory_order_release);
 }
 
+bool GxSysClockIsReal() {
+    return g_Override.load(std::memory_order_acquire) == nullptr;
+}
+
 uint32_t GxSysTimeMs() {
     return Current().NowMs();
 }

@@ -23,6 +23,9 @@ GxSysClockSource& GxSysRealClock();
 
 // Installs a replacement source (not owned); null restores the real clock.
 void GxSysSetClock(GxSysClockSource* source);
+// No replacement is installed: a wait may block in the system rather than
+// only through SleepMs.
+bool GxSysClockIsReal();
 
 uint32_t GxSysTimeMs();
 int64_t GxSysTimeUs();

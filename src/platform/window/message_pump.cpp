@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/input/sdl_input_source_internal.h"
+#include "platform/sys/clock.h"
 #include "platform/window/sdl_message_convert_internal.h"
 
 GxSysMessagePump::GxSysMessagePump() : m_Converter(std::make_unique<GxSysSdlMessageConverter>()) {
@@ -20,6 +24,7 @@ void GxSysMessagePump::PumpEvents() {
     std::vector<GxSysWindowMessage> converted;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
+        ++m_EventCount;
         GxSysGetSdlInputSource().OnEvent(event);
         if (event.type == SDL_MOUSEWHEEL) {
             int32_t x = 0;
@@ -31,6 +36,45 @@ void GxSysMessagePump::PumpEvents() {
         converted.clear();
         m_Converter->Convert(event, converted);
         m_Queue.insert(m_Queue.end(), converted.begin(), converted.end());
+    }
+}
+
+namespace {
+
+// How long a wait sleeps between two looks when the video driver cannot block
+// on its events: short enough for a close, long enough to cost nothing.
+constexpr uint32_t kPollSliceMs = 50;
+
+// Drivers whose event wait sleeps in the system until an event or the timeout
+// (others poll every millisecond inside SDL).
+bool DriverBlocksOnEvents() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+}  // namespace
+
+bool GxSysMessagePump::HasWaiting() {
+    PumpEvents();
+    const bool came = !m_Queue.empty() || m_EventCount != m_EventsAsked;
+    m_EventsAsked = m_EventCount;
+    return came;
+}
+
+bool GxSysMessagePump::WaitForWaiting(uint32_t timeoutMs) {
+    if (HasWaiting()) return true;
+    const bool inSystem = GxSysClockIsReal() && SDL_WasInit(SDL_INIT_EVENTS) != 0 && DriverBlocksOnEvents();
+    if (inSystem) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX)));
+        return HasWaiting();
+    }
+    const uint32_t start = GxSysTimeMs();
+    const uint32_t slice = GxSysClockIsReal() ? kPollSliceMs : timeoutMs;
+    for (;;) {
+        const uint32_t passed = GxSysTimeMs() - start;
+        if (passed >= timeoutMs) return false;
+        GxSysSleepMs(std::min(timeoutMs - passed, slice));
+        if (HasWaiting()) return true;
     }
 }
 

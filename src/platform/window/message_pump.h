@@ -24,6 +24,15 @@ public:
     // Takes the oldest message, pumping first when none is queued; false when none is waiting.
     bool PeekMessage(GxSysWindowMessage& message);
     void PostMessage(const GxSysWindowMessage& message);
+    // Pumps, then tells whether a message is queued or an event came since the
+    // last ask (an event may reach only the input source, as a pad's do).
+    bool HasWaiting();
+    // Blocks until something is waiting (as HasWaiting) or timeoutMs passed on
+    // the program's clock; true when something came. The real clock waits in
+    // the window system; a driver that cannot block there (the headless one)
+    // is looked at every few tens of milliseconds, and a test clock only moves
+    // its time on.
+    bool WaitForWaiting(uint32_t timeoutMs);
     // Posts GX_WM_QUIT with the exit code in wParam.
     void PostQuitMessage(int32_t exitCode);
     // Double clicks become GX_WM_*DBLCLK messages only when switched on.
@@ -31,6 +40,8 @@ public:
 
 private:
     std::deque<GxSysWindowMessage> m_Queue;
+    uint64_t m_EventCount = 0;
+    uint64_t m_EventsAsked = 0;
     std::unique_ptr<GxSysSdlMessageConverter> m_Converter;
 };
 

@@ -400,6 +400,24 @@ int32_t SeqSystem::Update(int32_t step, int64_t /*elapsed*/) {
     return 0;
 }
 
+int64_t SeqSystem::GetNextWake(int64_t /*frameUs*/) const {
+    if (!IsExactly<SeqSystem>() || FolderWake() == kGxTaskWakeEveryFrame) return kGxTaskWakeEveryFrame;
+    GxCore* core = GxCore::GetInstance();
+    const GxUserConfigBase* user = core->GetUserConfig();
+    const bool fadeOut = !core->IsWindowActive() && user && user->m_MuteOnInactive;
+    if (core->GetSoundFadeFactor() != (fadeOut ? 0 : kFactorMax)) return kGxTaskWakeEveryFrame;
+    if (Sound().IsVoicePlaying() || core->GetBGMRestraintFactor() != kFactorMax) return kGxTaskWakeEveryFrame;
+    if (HasNoticeToShow()) return kGxTaskWakeEveryFrame;
+    GxSharedAssetManage* assets = core->GetSharedAssetManage();
+    if (assets && assets->GetJobManage().HasJobs()) return kGxTaskWakeEveryFrame;
+    return kGxTaskWakeOnInput;
+}
+
+void SeqSystem::OnFramesSlept(int32_t frames, int32_t steps, int64_t /*us*/) {
+    CountSleptUpdates(steps);
+    for (int32_t frame = 0; frame < frames; ++frame) GxMTGenerate(GxGetGlobalMTState());
+}
+
 void SeqSystem::UpdateSoundFactors(int32_t step) {
     GxCore* core = GxCore::GetInstance();
     const bool voice = Sound().IsVoicePlaying();

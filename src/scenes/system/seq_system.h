@@ -73,6 +73,10 @@ public:
     // Sound fade and restraint, notices, the loading indicator, the queued
     // UI events; then the update count.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Still while both sound factors stand at their aims, no voice plays (its
+    // end releases the music), no notice waits and nothing loads.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // Into the last render list; no screen clear.
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     // The debug overlay when it is wanted.
@@ -150,6 +154,8 @@ private:
     bool CloseModal(GxTaskUIBase* dialog, bool playSound);
     void UpdateSoundFactors(int32_t step);
     void UpdateNotices();
+    // UpdateNotices would show one: a notice waits and neither panel shows.
+    bool HasNoticeToShow() const;
     void ShowNotice(GxTaskUIBase* panel, const GxNoticeParam& notice);
     void UpdateLoadIndicator();
     // Sends a tutorial message to the scene current in worker 0.

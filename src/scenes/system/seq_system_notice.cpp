@@ -83,6 +83,15 @@ void SeqSystem::UpdateNotices() {
     }
 }
 
+bool SeqSystem::HasNoticeToShow() const {
+    GxTaskUIBase* systemPanel = GxFindWidget(kSystemNoticePanel);
+    GxTaskUIBase* userPanel = GxFindWidget(kUserNoticePanel);
+    if (!systemPanel || !userPanel || systemPanel->IsVisible() || userPanel->IsVisible()) return false;
+    if (!m_SystemNotices.empty()) return true;
+    const GxUserData* data = GxFindUserData();
+    return data && !data->m_Notices.empty() && !m_HoldUserNotices;
+}
+
 void SeqSystem::ShowNotice(GxTaskUIBase* panel, const GxNoticeParam& notice) {
     // Only a notice panel times its showing and hides itself; any other widget
     // class would stay on screen and hold every later notice back.

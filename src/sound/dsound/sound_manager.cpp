@@ -204,6 +204,20 @@ bool GxSoundUpdate() {
     return true;
 }
 
+bool GxSoundUpdateHasWork() {
+    ManagerState& s = State();
+    GxMutexScopedLock lock(s.lock);
+    if (!s.ready) return false;
+    if (!s.oneShots.empty()) return true;
+    for (const GxSoundPlayerStatic& p : s.statics) {
+        if (p.GetFadeState() != 0) return true;
+    }
+    for (const GxSoundPlayerStream& p : s.streams) {
+        if (p.GetFadeState() != 0) return true;
+    }
+    return false;
+}
+
 bool GxSoundUpdate3D() {
     ManagerState& s = State();
     GxMutexScopedLock lock(s.lock);

@@ -37,6 +37,8 @@ bool GxSoundUpdate();
 // Hands the listener's and the players' positions to the device (only when
 // started with 3D).
 bool GxSoundUpdate3D();
+// Whether the next update has work of its own: a fade runs or a one-shot plays.
+bool GxSoundUpdateHasWork();
 
 bool GxSoundIsPlaying(int32_t channel);
 // Plays a sound through the cache on a new one-shot player; `serial` (may be

@@ -132,6 +132,12 @@ int32_t GxMovieGetLoopsLeft(int32_t slot) {
 bool GxMovieUpdateAll() {
     return GxMovieGetManager().UpdateAll();
 }
+bool GxMovieAnyOpen() {
+    for (int32_t slot = 0; slot < GxMovieManager::kSlots; ++slot) {
+        if (GxMovieGetManager().GetPlayer(slot)) return true;
+    }
+    return false;
+}
 GxMoviePlayerBase* GxMovieGetPlayer(int32_t slot) {
     return GxMovieGetManager().GetPlayer(slot);
 }

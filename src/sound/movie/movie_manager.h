@@ -65,4 +65,6 @@ bool GxMovieSeek(int32_t slot, double seconds);
 double GxMovieGetPosition(int32_t slot);
 int32_t GxMovieGetLoopsLeft(int32_t slot);
 bool GxMovieUpdateAll();
+// Whether a movie player is open in any slot.
+bool GxMovieAnyOpen();
 GxMoviePlayerBase* GxMovieGetPlayer(int32_t slot);

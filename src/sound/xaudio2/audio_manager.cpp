@@ -106,6 +106,19 @@ bool GxAudioManager::Update() {
     return true;
 }
 
+bool GxAudioManager::UpdateHasWork() {
+    GxMutexScopedLock lock(m_Mutex);
+    if (!m_Ready) return false;
+    if (!m_OneShots.empty()) return true;
+    for (const auto& p : m_Statics) {
+        if (p && p->GetFadeState() != 0) return true;
+    }
+    for (const auto& p : m_Streams) {
+        if (p && p->GetFadeState() != 0) return true;
+    }
+    return false;
+}
+
 void GxAudioManager::Update3D() {
     if (!m_Ready || !m_Use3D) return;
     bool changed = Follow(m_Listener.position, m_ListenerPosition);
@@ -237,6 +250,9 @@ void GxAudioTerm() {
 }
 bool GxAudioUpdate() {
     return GxAudioGetManager().Update();
+}
+bool GxAudioUpdateHasWork() {
+    return GxAudioGetManager().UpdateHasWork();
 }
 void GxAudioUpdate3D() {
     GxAudioGetManager().Update3D();

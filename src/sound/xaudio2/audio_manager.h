@@ -44,6 +44,8 @@ public:
     void Update3D();
 
     bool IsPlaying(uint32_t channel);
+    // Whether the next update has work of its own: a fade runs or a one-shot plays.
+    bool UpdateHasWork();
     bool PlayOneShot(uint32_t* serial, const GxWString& name, int32_t loopCount, uint32_t startMs,
                      uint32_t fadeInMs, float volume, int32_t pan);
     bool PlayStream(uint32_t channel, const GxWString& name, int32_t loopCount, uint32_t startMs,
@@ -99,6 +101,7 @@ GxSysAudioEngine* GxAudioGetEngine();
 bool GxAudioInit(bool use3D);
 void GxAudioTerm();
 bool GxAudioUpdate();
+bool GxAudioUpdateHasWork();
 void GxAudioUpdate3D();
 bool GxAudioIsPlaying(uint32_t channel);
 bool GxAudioPlayOneShot(uint32_t* serial, const GxWString& name, int32_t loopCount, uint32_t startMs,

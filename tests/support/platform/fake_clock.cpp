@@ -1,5 +1,6 @@
 #include "support/platform/fake_clock.h"
 
+#include <algorithm>
 #include <chrono>
 
 GxFakeClock::GxFakeClock(int64_t startUs) : m_NowUs(startUs) {
@@ -16,7 +17,21 @@ void GxFakeClock::SleepMs(uint32_t ms) {
         return;
     }
     m_Sleeps.push_back(ms);
-    m_NowUs += static_cast<int64_t>(ms) * 1000;
+    const int64_t target = m_NowUs + static_cast<int64_t>(ms) * 1000;
+    if (m_Scheduled.empty() || m_Scheduled.begin()->first > target) {
+        m_NowUs = target;
+        return;
+    }
+    m_NowUs = std::max(m_NowUs.load(), m_Scheduled.begin()->first);
+    while (!m_Scheduled.empty() && m_Scheduled.begin()->first <= m_NowUs) {
+        std::function<void()> action = std::move(m_Scheduled.begin()->second);
+        m_Scheduled.erase(m_Scheduled.begin());
+        action();
+    }
+}
+
+void GxFakeClock::At(int64_t us, std::function<void()> action) {
+    m_Scheduled.emplace(us, std::move(action));
 }
 
 void GxFakeClock::SpinPause() {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     void AdvanceUs(int64_t us) { m_NowUs += us; }
     void AdvanceMs(int64_t ms) { m_NowUs += ms * 1000; }
     void SetUs(int64_t us) { m_NowUs = us; }
+    // Runs `action` on the owning thread when a sleep reaches `us`: the sleep
+    // ends there, early, as a wait woken by an event does.
+    void At(int64_t us, std::function<void()> action);
     // Every sleep requested so far, in milliseconds.
     const std::vector<uint32_t>& Sleeps() const { return m_Sleeps; }
     void ClearSleeps() { m_Sleeps.clear(); }
@@ -38,6 +43,7 @@ public:
 private:
     std::atomic<int64_t> m_NowUs;
     std::vector<uint32_t> m_Sleeps;
+    std::multimap<int64_t, std::function<void()>> m_Scheduled;
     int64_t m_SpinStepUs = 1;
     int64_t m_Spins = 0;
     std::thread::id m_Owner = std::this_thread::get_id();
