@@ -86,7 +86,7 @@ void GxKivVariable::Assign(const GxKivVariable& source) {
     if (source.HasText()) {
         copy.m_Value.text = NewText(*source.m_Value.text);
     } else if (source.IsType(GxKivValueType::Array)) {
-        copy.m_Value.elements = new std::vector<GxKivVariable>(*source.m_Value.elements);
+        copy.m_Value.elements = CopyElements(*source.m_Value.elements);
     } else {
         copy.m_Value.bits = source.m_Value.bits;
     }
@@ -102,7 +102,47 @@ void GxKivVariable::ReleasePayload() {
     m_Value.bits = 0;
     m_ValueType = static_cast<uint32_t>(GxKivValueType::Null);
     if (text) DeleteText(old.text);
-    if (array) delete old.elements;
+    if (array) DeleteElements(old.elements);
+}
+
+std::vector<GxKivVariable>* GxKivVariable::CopyElements(const std::vector<GxKivVariable>& source) {
+    using Elements = std::vector<GxKivVariable>;
+    auto* root = new Elements();
+    // Arrays made empty and still to fill, each with the array it copies.
+    std::vector<std::pair<Elements*, const Elements*>> pending{{root, &source}};
+    while (!pending.empty()) {
+        const auto [to, from] = pending.back();
+        pending.pop_back();
+        to->reserve(from->size());
+        for (const GxKivVariable& element : *from) {
+            GxKivVariable& copy = to->emplace_back();
+            if (element.IsType(GxKivValueType::Array)) {
+                copy.m_Value.elements = new Elements();
+                copy.SetType(GxKivValueType::Array);
+                pending.emplace_back(copy.m_Value.elements, element.m_Value.elements);
+            } else {
+                copy = element;  // a text or an inline value: no deeper copy
+            }
+        }
+    }
+    return root;
+}
+
+void GxKivVariable::DeleteElements(std::vector<GxKivVariable>* elements) {
+    // Each array's nested arrays are detached onto the list before it goes,
+    // so deleting it frees only texts and inline values.
+    std::vector<std::vector<GxKivVariable>*> pending{elements};
+    while (!pending.empty()) {
+        std::vector<GxKivVariable>* list = pending.back();
+        pending.pop_back();
+        for (GxKivVariable& element : *list) {
+            if (!element.IsType(GxKivValueType::Array)) continue;
+            pending.push_back(element.m_Value.elements);
+            element.m_Value.bits = 0;
+            element.SetType(GxKivValueType::Null);
+        }
+        delete list;
+    }
 }
 
 const GxWString& GxKivVariable::NoText() {

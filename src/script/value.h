@@ -205,6 +205,11 @@ private:
     bool OwnsPayload() const { return HasText() || IsType(GxKivValueType::Array); }
     // Clear for a value with an owned payload.
     void ReleasePayload();
+    // Arrays may nest as deep as a script builds them (a = [a] in a loop), so
+    // their elements are copied and freed from work lists, never by
+    // recursion, which would run out of stack.
+    static std::vector<GxKivVariable>* CopyElements(const std::vector<GxKivVariable>& source);
+    static void DeleteElements(std::vector<GxKivVariable>* elements);
 
     // Eight bytes read by the type code: the integer of an Int or Opcode, the
     // IEEE bit pattern of a Float, the owned text of a Str or RefVar, the

@@ -153,6 +153,35 @@ TEST(GxKivVariableTest, CopiesAreDeep) {
     EXPECT_EQ(moved.GetArraySize(), 1);
 }
 
+// A script can nest arrays as deep as it loops (a = [a]); copying and
+// dropping such a value must not need a stack frame per level.
+TEST(GxKivVariableTest, DeeplyNestedArraysCopyAndFreeWithoutRecursion) {
+    constexpr int32_t kDepth = 300000;
+    GxKivVariable root;
+    GxKivVariable* level = &root;
+    for (int32_t i = 0; i < kDepth; ++i) {
+        ASSERT_TRUE(level->MakeArray(2));
+        level->SetElement(Str(u"at"), 1);
+        level = level->GetElement(0);
+    }
+    level->SetInt(7);
+
+    GxKivVariable copy(root);
+    root.GetElement(0)->GetElement(1)->SetStr(u"changed");
+    int32_t depth = 0;
+    const GxKivVariable* walk = &copy;
+    while (walk->IsType(GxKivValueType::Array)) {
+        ASSERT_EQ(walk->GetElements()[1].GetText(), u"at") << depth;
+        walk = &walk->GetElements()[0];
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+    EXPECT_EQ(walk->ToInt(), 7);
+
+    root.Clear();
+    EXPECT_TRUE(root.IsNull());
+}
+
 TEST(GxKivVariableTest, ElementsGrowOnReadAndWrite) {
     GxKivVariable a = Arr(2);
     ASSERT_NE(a.GetElement(5), nullptr);

@@ -252,11 +252,25 @@ bool GxSysMediaGraph::HasAudio() const {
     return m_Impl->audio != nullptr;
 }
 
+double GxSysMediaReaderRate(double rate) {
+    if (rate >= 10.0) return 10.0;
+    if (rate >= 0.0) return 1.0;
+    if (rate > -1.0) return -1.0;
+    return std::max(rate, -10.0);
+}
+
 GxSysMediaResult GxSysMediaGraph::Run() {
     GxSysMediaGraphImpl& g = *m_Impl;
     if (!g.thread.Exists()) return GxSysMediaError::kWrongState;
     std::lock_guard<std::mutex> guard(g.lock);
     if (!g.running) {
+        if (g.container == GxSysMediaSubtype::Asf) {
+            // A Windows Media reader plays fast by its key frames alone.
+            g.readerRate = GxSysMediaReaderRate(g.rate);
+            if (g.videoIndex >= 0)
+                g.format->streams[g.videoIndex]->discard =
+                    g.readerRate >= 10.0 ? AVDISCARD_NONKEY : AVDISCARD_DEFAULT;
+        }
         g.running = true;
         g.ended = false;  // a movie run again at its end reports its end again
         g.clock.Start();
@@ -339,6 +353,10 @@ double GxSysMediaGraph::GetRate() const {
     return m_Impl->rate;
 }
 
+double GxSysMediaGraph::GetReaderRate() const {
+    return m_Impl->readerRate;
+}
+
 GxSysMediaResult GxSysMediaGraph::SetVolume(int32_t hundredthsDb) {
     GxSysMediaGraphImpl& g = *m_Impl;
     if (!g.audio) return GxSysMediaError::kNotImpl;
@@ -385,6 +403,8 @@ void GxSysMediaGraph::Close() {
     g.inputEnded = false;
     g.stopTime = -1.0;
     g.rate = 1.0;
+    g.readerRate = 1.0;
+    g.container = GxSysMediaSubtype::None;
     g.clock.SetRate(1.0);
     g.volume = 0;
     std::lock_guard<std::mutex> events(g.eventLock);

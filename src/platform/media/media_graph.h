@@ -19,6 +19,12 @@
 
 struct GxSysMediaGraphImpl;
 
+// The rate a Windows Media (ASF) reader is started at for a playing rate: it
+// knows normal play and fast play (key frames only), forwards and backwards.
+// 0 up to 10 give 1.0, 10 and above 10.0; between -1 and 0 -1.0, -10 to -1 as
+// they are, below -10 -10.0.
+double GxSysMediaReaderRate(double rate);
+
 class GxSysMediaGraph {
 public:
     GxSysMediaGraph();
@@ -63,6 +69,11 @@ public:
     // otherwise.
     GxSysMediaResult SetRate(double rate);
     double GetRate() const;
+    // ASF movies: the reader's rate (GxSysMediaReaderRate of the rate) taken
+    // at each Run from a stop, as their reader is started then; at 10 only
+    // their key frames are decoded. The rate itself goes on scaling the clock.
+    // 1.0 for other containers.
+    double GetReaderRate() const;
     // Hundredths of a decibel, -10000 (silent) to 0 (full). kNotImpl without
     // sound, kInvalidArg outside the range.
     GxSysMediaResult SetVolume(int32_t hundredthsDb);

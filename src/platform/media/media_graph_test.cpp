@@ -83,9 +83,9 @@ std::string SilentMovie(int frames = 25) {
 class MediaGraphTest : public ::testing::Test {
 protected:
     // Opens and renders the movie; true when both succeeded.
-    bool Build(const std::string& bytes) {
+    bool Build(const std::string& bytes, GxSysMediaSubtype container = GxSysMediaSubtype::Mpeg1System) {
         m_Source = std::make_unique<GxTestMovieBytes>(bytes);
-        return GxSysMediaSucceeded(m_Graph.Open(m_Source.get(), GxSysMediaSubtype::Mpeg1System)) &&
+        return GxSysMediaSucceeded(m_Graph.Open(m_Source.get(), container)) &&
                GxSysMediaSucceeded(m_Graph.Render(&m_Sink));
     }
     void Advance(int ms) {
@@ -227,6 +227,47 @@ TEST_F(MediaGraphTest, TheRateScalesTheClockAndMustBePositive) {
     Advance(100);
     EXPECT_NEAR(m_Graph.GetPosition(), 0.25, 1e-6);
     EXPECT_EQ(m_Sink.LastNumber(), 6);
+}
+
+TEST(MediaReaderRateTest, AWindowsMediaReaderPlaysAtNormalOrFastSpeed) {
+    const std::pair<double, double> cases[] = {{0.5, 1.0},     {1.0, 1.0},    {2.5, 1.0},   {9.99, 1.0},
+                                               {10.0, 10.0},   {12.0, 10.0},  {-0.5, -1.0}, {-3.0, -3.0},
+                                               {-10.0, -10.0}, {-12.0, -10.0}};
+    for (const auto& [rate, reader] : cases) EXPECT_EQ(GxSysMediaReaderRate(rate), reader) << rate;
+}
+
+// Key frames every 12 pictures: 0, 12 and 24. The clock steps by 1 ms, so
+// without the fast reader every picture would come at its time.
+TEST_F(MediaGraphTest, AnAsfMovieStartedAtTenTimesOrMoreShowsItsKeyFramesOnly) {
+    GxTestMovieOptions options;
+    options.kind = GxTestMovieKind::Wmv;
+    options.sound = false;
+    ASSERT_TRUE(Build(GxTestMakeMovie(options), GxSysMediaSubtype::Asf));
+    ASSERT_EQ(m_Graph.SetRate(12.0), GxSysMediaError::kOk);
+    EXPECT_EQ(m_Graph.GetReaderRate(), 1.0) << "taken at the start";
+    m_Graph.Run();
+    EXPECT_EQ(m_Graph.GetReaderRate(), 10.0);
+    EXPECT_EQ(m_Graph.GetRate(), 12.0) << "the clock keeps the rate asked for";
+    for (int i = 0; i < 100; ++i) Advance(1);
+    EXPECT_EQ(m_Sink.Numbers(), std::vector<int>({0, 12, 24}));
+
+    // At 2.5 the reader plays at normal speed: every picture.
+    m_Graph.Stop();
+    m_Graph.SetRate(2.5);
+    m_Graph.SetPosition(0.0);
+    m_Graph.Run();
+    EXPECT_EQ(m_Graph.GetReaderRate(), 1.0);
+    for (int i = 0; i < 110; ++i) Advance(4);  // a picture every 16 ms
+    std::vector<int> numbers = m_Sink.Numbers();
+    ASSERT_GE(numbers.size(), 8u);
+    EXPECT_EQ(std::vector<int>(numbers.end() - 5, numbers.end()), std::vector<int>({20, 21, 22, 23, 24}));
+    m_Graph.Close();
+
+    // Other containers have no such reader.
+    ASSERT_TRUE(Build(SilentMovie()));
+    m_Graph.SetRate(12.0);
+    m_Graph.Run();
+    EXPECT_EQ(m_Graph.GetReaderRate(), 1.0);
 }
 
 TEST_F(MediaGraphTest, SoundPlaysOnAMixerVoiceAtTheMovieVolumeAndDrivesTheClock) {

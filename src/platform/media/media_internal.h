@@ -100,6 +100,7 @@ struct GxSysMediaGraphImpl {
     GxSysMediaIo io;
     GxSysAvioPtr avio;
     GxSysAvFormatPtr format;
+    GxSysMediaSubtype container = GxSysMediaSubtype::None;
     double startOffset = 0.0;  // the container's first time, seconds
     double duration = 0.0;
     int videoIndex = -1;
@@ -131,6 +132,7 @@ struct GxSysMediaGraphImpl {
     int retries = 0;          // reads in a row that asked to be tried again
     double stopTime = -1.0;
     double rate = 1.0;
+    double readerRate = 1.0;       // ASF: taken from `rate` at each start
     double videoSkipUntil = -1.0;  // after a seek: frames that end before this are dropped
     double videoEnd = -1.0;        // where the last picture taken from the queue ends
     bool showFirst = true;         // the first picture after a start or seek is shown at once

@@ -111,6 +111,7 @@ GxSysMediaResult GxSysMediaGraphImpl::OpenInput(GxSysMediaByteSource* source, Gx
     if (!loaded) return GxSysMediaError::kNotImpl;
     const GxSysMediaFunctions& av = *loaded;
     QuietLibraries();
+    this->container = container;
     io = GxSysMediaIo{};
     io.source = source;
     io.size = source->GetSize();
@@ -334,6 +335,12 @@ void GxSysMediaGraphImpl::ReadOne() {
     AVCodecContext* decoder = packet->stream_index == videoIndex   ? video.get()
                               : packet->stream_index == audioIndex ? audio.get()
                                                                    : nullptr;
+    // Playing by key pictures only (a fast Windows Media reader): the
+    // container may have read packets ahead before that was asked, so each
+    // one is checked here as well.
+    if (decoder && decoder == video.get() && format->streams[videoIndex]->discard >= AVDISCARD_NONKEY &&
+        !(packet->flags & AV_PKT_FLAG_KEY))
+        decoder = nullptr;
     // A damaged packet is skipped; the decoder goes on with the next one.
     if (decoder && av.avcodec_send_packet(decoder, packet.get()) >= 0)
         receive(decoder, decoder == video.get());

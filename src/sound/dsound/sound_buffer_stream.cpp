@@ -196,8 +196,10 @@ bool GxSoundBufferStream::Stop() {
     return HasBuffer() && m_Buffer->Stop() == E::kOk;
 }
 
+// Without the buffer's lock: the status is the mixer's and guarded by it, and
+// the buffer itself changes only on the owner's thread, so asking never waits
+// for a refill in progress (the main thread polls this every frame).
 bool GxSoundBufferStream::IsPlaying() {
-    GxMutexScopedLock lock(m_Mutex);
     uint32_t status = 0;
     if (!HasBuffer() || m_Buffer->GetStatus(&status) != E::kOk) return false;
     return (status & kGxSysSoundStatusPlaying) != 0;

@@ -44,6 +44,7 @@ public:
     bool Play(int32_t loops, uint32_t priority, uint32_t startFrame, uint32_t loopFrame);
     // Pauses the buffer; the thread stays.
     bool Stop();
+    // Never waits for a refill in progress.
     bool IsPlaying();
     // Hundredths of a decibel; a value equal to the last one set is not set again.
     bool SetVolume(int32_t volume);

@@ -309,11 +309,10 @@ TEST_F(SoundBufferStreamTest, CloseWaitsForARefillInProgress) {
         buffer.Close();
         readsWhenClosed = decoder.ReadsDone();
     });
-    // The close has stopped the buffer: the mixer hears silence.
+    // The close has stopped the buffer (asking does not wait for the refill).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (GxTestSoundLength(pull.Pull(64)) == 64 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
+    while (buffer.IsPlaying() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_FALSE(buffer.IsPlaying());
     EXPECT_EQ(readsWhenClosed, -1) << "the close waits";
     decoder.Let();
     closer.join();
