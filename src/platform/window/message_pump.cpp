@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/input/sdl_input_source_internal.h"
+#include "platform/window/cursor_internal.h"
 #include "platform/window/sdl_message_convert_internal.h"
 
 GxSysMessagePump::GxSysMessagePump() : m_Converter(std::make_unique<GxSysSdlMessageConverter>()) {
@@ -21,6 +22,7 @@ void GxSysMessagePump::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         GxSysGetSdlInputSource().OnEvent(event);
+        GxSysNotePointerEvent(event);
         if (event.type == SDL_MOUSEWHEEL) {
             int32_t x = 0;
             int32_t y = 0;
