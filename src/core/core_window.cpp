@@ -8,6 +8,7 @@
 #include "core/task_manage.h"
 #include "foundation/format.h"
 #include "graphics/graphics_device.h"
+#include "platform/gpu/gpu_window.h"
 #include "platform/window/cursor.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_pump.h"
@@ -61,7 +62,12 @@ int64_t GxCore::WndProc(const GxSysWindowMessage& message) {
             m_FrameTimer.Reset();
             return 0;
         case GX_WM_KEYDOWN:
-            if (manager) manager->OnKeyDown(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+            // BackSpace is the keyboard's way back: a first press no listener
+            // took acts as the right button does (back, or hiding the windows).
+            if (manager &&
+                manager->OnKeyDown(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)) == 0 &&
+                wParam == GX_VK_BACK && (lParam & GX_KF_REPEAT) == 0)
+                manager->DispatchMouseRightDown(GxVector2(-1.0f, -1.0f), 0);
             return 0;
         case GX_WM_KEYUP:
             if (manager) manager->OnKeyUp(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
@@ -128,8 +134,41 @@ void GxCore::RequestQuit() {
     }
 }
 
+namespace {
+
+// The device shows a full-screen mode now: its back buffer is fitted into the
+// display at Present, whatever the display's size.
+bool DeviceShowsFullScreen() {
+    const int32_t mode = GxGraphics::Settings().screenMode;
+    return mode >= 0 && mode < kGxPresentParamCount &&
+           !GxGraphics::State().presentParams[static_cast<size_t>(mode)].windowed;
+}
+
+}  // namespace
+
 bool GxCore::ClientToLogicalPos(int32_t x, int32_t y, GxVector2* out) const {
     const GxUserConfigBase* user = m_UserConfig.get();
+    if (user && user->m_ScreenMode != 0 && DeviceShowsFullScreen()) {
+        // Back through the fit of the back buffer into the display (bars on
+        // its long side), then through the letterbox inside the back buffer.
+        const GxGraphicsState& s = GxGraphics::State();
+        int32_t width = 0;
+        int32_t height = 0;
+        if (m_MainWindow) m_MainWindow->GetClientSize(&width, &height);
+        const auto bw = static_cast<int32_t>(s.backBufferWidth);
+        const auto bh = static_cast<int32_t>(s.backBufferHeight);
+        const GxGpuRect shown = GxGpuFitRect(bw, bh, width, height);
+        if (shown.right <= shown.left || shown.bottom <= shown.top || s.viewScaleX == 0.0f ||
+            s.viewScaleY == 0.0f)
+            return false;
+        const float bx = static_cast<float>(x - shown.left) * static_cast<float>(bw) /
+                         static_cast<float>(shown.right - shown.left);
+        const float by = static_cast<float>(y - shown.top) * static_cast<float>(bh) /
+                         static_cast<float>(shown.bottom - shown.top);
+        *out = GxVector2((bx - s.viewOffsetX) * (1.0f / s.viewScaleX),
+                         (by - s.viewOffsetY) * (1.0f / s.viewScaleY));
+        return true;
+    }
     if (user && user->m_ScreenFix != 0 && user->m_ScreenMode != 0) {
         // Letterboxed full screen: the border maps outside 0-1280 and 0-720.
         const GxGraphicsState& s = GxGraphics::State();
@@ -163,6 +202,11 @@ void GxCore::GetClientSize(int32_t* width, int32_t* height) const {
     // The back buffer holds no more than its own size: a larger client area is
     // filled by the present's stretch instead of being cut off.
     const GxGraphicsState& s = GxGraphics::State();
+    // In full screen the whole back buffer is shown, fitted into the display.
+    if (DeviceShowsFullScreen() && w > 0 && h > 0) {
+        w = static_cast<int32_t>(s.backBufferWidth);
+        h = static_cast<int32_t>(s.backBufferHeight);
+    }
     *width = std::min(w, static_cast<int32_t>(s.backBufferWidth));
     *height = std::min(h, static_cast<int32_t>(s.backBufferHeight));
 }

@@ -38,6 +38,11 @@ TEST(GxCoreWindowTest, WindowMessagesBecomeListenerEvents) {
         {"deactivation", {GX_WM_ACTIVATE, GX_WA_INACTIVE, 0}, {"Deactivate"}, {}},
         {"a key", {GX_WM_KEYDOWN, 'A', keyData}, {"KeyDown(65,1966081)"}, {}},
         {"a key up", {GX_WM_KEYUP, 'A', keyData}, {"KeyUp(65,1966081)"}, {}},
+        {"BackSpace goes back as the right button",
+         {GX_WM_KEYDOWN, GX_VK_BACK, 0x000E0001},
+         {"KeyDown(8,917505)", "RightDown(-1.0,-1.0)"},
+         {}},
+        {"its repeats do not", {GX_WM_KEYDOWN, GX_VK_BACK, 0x400E0001}, {"KeyDown(8,1074659329)"}, {}},
         {"F10 as a system key", {GX_WM_SYSKEYDOWN, GX_VK_F10, keyData}, {"KeyDown(121,1966081)"}, {}},
         {"F10 up", {GX_WM_SYSKEYUP, GX_VK_F10, keyData}, {"KeyUp(121,1966081)"}, {}},
         {"Alt with another key keeps the system's handling", {GX_WM_SYSKEYDOWN, 'X', keyData}, {}, {}},
@@ -169,6 +174,47 @@ TEST(GxCoreWindowTest, LetterboxedFullScreenMapsTheBordersOutsideTheScreen) {
         EXPECT_NEAR(pos.x, c.expectedX, 0.01f) << c.x << "," << c.y;
         EXPECT_NEAR(pos.y, c.expectedY, 0.01f) << c.x << "," << c.y;
     }
+    state = GxGraphicsState{};
+}
+
+// Full screen on a display of another shape: the 1280x720 back buffer is
+// shown fitted into a 1024x768 display, 1024x576 with 96 lines of bar above
+// and below; positions map back through the same fit.
+TEST(GxCoreWindowTest, FullScreenOnAnotherDisplayMapsThroughTheFit) {
+    GxBareCore t;
+    GxGraphics::Settings() = GxGraphicsSettings{};
+    ASSERT_TRUE(t.core.CreateMainWindow());
+    GxGpuPlaceWindow(t.core.GetMainWindowHandle(), true, 1024, 768, false);
+    GxUserConfigBase& user = *t.core.CreateUserConfig();
+    user.m_ScreenMode = 1;
+    GxGraphicsState& state = GxGraphics::State();
+    state.presentParams[SCRMODE_FULLSCREEN].windowed = false;
+    state.presentParams[SCRMODE_FULLSCREEN].backBufferWidth = 1280;
+    state.presentParams[SCRMODE_FULLSCREEN].backBufferHeight = 720;
+    GxGraphics::Settings().screenMode = SCRMODE_FULLSCREEN;
+    state.backBufferWidth = 1280;
+    state.backBufferHeight = 720;
+    GxGraphics::UpdateViewScale();
+
+    struct Case {
+        int32_t screenFix, x, y;
+        float expectedX, expectedY;
+    };
+    const Case kCases[] = {
+        {0, 512, 384, 640.0f, 360.0f},    // the centre
+        {0, 0, 96, 0.0f, 0.0f},           // the picture's top-left corner
+        {0, 1024, 672, 1280.0f, 720.0f},  // its bottom-right corner
+        {0, 256, 40, 320.0f, -70.0f},     // the top bar: above the screen
+        {1, 512, 384, 640.0f, 360.0f},    // the fixed size maps the same
+    };
+    for (const Case& c : kCases) {
+        user.m_ScreenFix = c.screenFix;
+        GxVector2 pos;
+        ASSERT_TRUE(t.core.ClientToLogicalPos(c.x, c.y, &pos));
+        EXPECT_NEAR(pos.x, c.expectedX, 0.01f) << c.x << "," << c.y;
+        EXPECT_NEAR(pos.y, c.expectedY, 0.01f) << c.x << "," << c.y;
+    }
+    GxGraphics::Settings() = GxGraphicsSettings{};
     state = GxGraphicsState{};
 }
 

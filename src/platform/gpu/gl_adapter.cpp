@@ -282,6 +282,9 @@ public:
 private:
     int Display() const { return std::max(SDL_GetWindowDisplayIndex(m_Window), 0); }
 
+    // The display's own modes, and the usual game sizes at the desktop's
+    // format and rate: full screen never switches the display but scales the
+    // back buffer onto it, so every one of those sizes can be shown.
     std::vector<GxGpuDisplayMode> ModesOf(GxGpuFormat format) const {
         std::vector<GxGpuDisplayMode> modes;
         const int count = SDL_GetNumDisplayModes(Display());
@@ -290,6 +293,22 @@ private:
             if (SDL_GetDisplayMode(Display(), i, &mode) != 0) continue;
             const GxGpuDisplayMode m = ModeOf(mode);
             if (m.format == format) modes.push_back(m);
+        }
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(Display(), &desktop) == 0 && ModeOf(desktop).format == format) {
+            static constexpr uint32_t kSizes[][2] = {{640, 480},  {800, 600},  {1024, 576}, {1024, 768},
+                                                     {1280, 720}, {1280, 800}, {1280, 960}, {1280, 1024},
+                                                     {1600, 900}, {1920, 1080}};
+            GxGpuDisplayMode scaled = ModeOf(desktop);
+            for (const auto& size : kSizes) {
+                scaled.width = size[0];
+                scaled.height = size[1];
+                const bool listed = std::any_of(modes.begin(), modes.end(), [&](const GxGpuDisplayMode& m) {
+                    return m.width == scaled.width && m.height == scaled.height &&
+                           m.refreshRate == scaled.refreshRate;
+                });
+                if (!listed) modes.push_back(scaled);
+            }
         }
         return modes;
     }

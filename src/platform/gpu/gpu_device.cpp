@@ -16,6 +16,7 @@
 #include "platform/gpu/gpu_frame_region.h"
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_message.h"
+#include "platform/gpu/gpu_window.h"
 
 namespace {
 
@@ -222,12 +223,11 @@ GxGpuResult GxGpuDevice::ApplyParams(const GxGpuPresentParams& p) {
     SDL_Window* window = SdlWindow(m_Window);
     const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == SDL_WINDOW_FULLSCREEN;
     if (!p.windowed) {
-        SDL_DisplayMode mode{};
-        mode.w = static_cast<int>(p.backBufferWidth);
-        mode.h = static_cast<int>(p.backBufferHeight);
-        mode.refresh_rate = static_cast<int>(p.fullScreenRefreshRateInHz);
-        if (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
-            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+        // The display keeps its own mode: the window covers it and the back
+        // buffer, whatever its size, is scaled to fit at Present. Switching
+        // the display's mode is refused by many systems (remote desktops,
+        // Wayland) and would show a smaller picture where it is.
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             GxGpuReport(GxGpuMessageLevel::Warning, std::string("full screen refused: ") + SDL_GetError());
         }
     } else if (fullScreen) {
@@ -314,9 +314,12 @@ GxGpuResult GxGpuDevice::Reset(GxGpuPresentParams* params) {
     const int32_t blockers = m_Core->resetBlockers.load();
     const bool chainHeld = m_SwapChain->GetRefCount() > 1 || m_SwapChain->m_BackBuffer->GetRefCount() > 1;
     if (blockers > 0 || chainHeld) {
-        GxGpuReport(GxGpuMessageLevel::Error,
-                    "Reset: " + std::to_string(blockers) + " default-pool resources are still alive" +
-                        (chainHeld ? " and the swap chain or its back buffer is still held" : ""));
+        // Said when the device stops working, not at each retry: the engine
+        // tries the reset again every frame.
+        if (!m_NeedsReset)
+            GxGpuReport(GxGpuMessageLevel::Error,
+                        "Reset: " + std::to_string(blockers) + " default-pool resources are still alive" +
+                            (chainHeld ? " and the swap chain or its back buffer is still held" : ""));
         m_NeedsReset = true;
         return kGxGpuErrInvalidCall;
     }
@@ -357,7 +360,12 @@ GxGpuResult GxGpuDevice::Present(const GxGpuRect* source, const GxGpuRect* dest,
     const GxGpuRect src =
         source ? *source
                : GxGpuRect{0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
-    const GxGpuRect dst = dest ? *dest : GxGpuRect{0, 0, drawableWidth, drawableHeight};
+    // Full screen shows the whole picture with its proportions kept; a window
+    // is stretched, as its client area has the picture's shape.
+    const GxGpuRect dst = dest                 ? *dest
+                          : !m_Params.windowed ? GxGpuFitRect(src.right - src.left, src.bottom - src.top,
+                                                              drawableWidth, drawableHeight)
+                                               : GxGpuRect{0, 0, drawableWidth, drawableHeight};
     if (!GxGpuRectIsInside(src, desc.width, desc.height) || dst.left >= dst.right || dst.top >= dst.bottom) {
         m_Recorder->RunKept();
         return kGxGpuErrInvalidCall;
@@ -402,9 +410,19 @@ GxGpuResult GxGpuDevice::BlitToWindow(const GxGpuRect& src, const GxGpuRect& dst
     // The window's row 0 is its bottom row: the copy turns the image over.
     const bool sameSize =
         src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
+    int drawableWidth = 0;
+    SDL_GL_GetDrawableSize(SdlWindow(m_Window), &drawableWidth, nullptr);
+    // A full-screen picture of another shape than the display leaves bars.
+    const bool clearFirst = !m_Params.windowed && (dst.left > 0 || dst.top > 0 || dst.right < drawableWidth ||
+                                                   dst.bottom < drawableHeight);
     // The window's contents are undefined after a swap, so each further blank
     // of a longer interval shows the frame again.
     for (uint32_t blank = 0; blank < m_BlanksPerPresent; ++blank) {
+        if (clearFirst) {
+            // The bars around the picture are black on every frame.
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         glBlitFramebuffer(src.left, src.top, src.right, src.bottom, dst.left, drawableHeight - dst.top,
                           dst.right, drawableHeight - dst.bottom, GL_COLOR_BUFFER_BIT,
                           sameSize ? GL_NEAREST : GL_LINEAR);

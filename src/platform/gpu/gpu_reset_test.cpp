@@ -9,6 +9,7 @@
 
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_message.h"
+#include "platform/gpu/gpu_window.h"
 #include "support/platform/gpu_test_device.h"
 
 namespace {
@@ -84,6 +85,71 @@ TEST_F(GpuResetTest, PresentShowsTheTopRowAtTheTopOfTheWindow) {
     glReadPixels(10, 47, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &highest);
     EXPECT_EQ(lowest & 0x00FFFFFF, 0x0000FFu);
     EXPECT_EQ(highest & 0x00FFFFFF, 0xFF0000u);
+}
+
+// Full screen shows the whole back buffer scaled to fit the window, its
+// proportions kept, with black bars on the long side. (The hidden window of
+// the offscreen driver keeps its size: it stands for a display of another
+// shape than the back buffer.)
+TEST_F(GpuResetTest, FullScreenFitsTheWholeBackBufferIntoTheDisplay) {
+    GxGpuPresentParams params = m_Params;
+    params.windowed = false;
+    params.backBufferWidth = 64;
+    params.backBufferHeight = 24;
+    ASSERT_EQ(kGxGpuOk, Dev().Reset(&params));
+    const GxGpuWindowPlacement window = GxGpuGetWindowPlacement(m_Test->Window());
+    ASSERT_NE(window.width * 24, window.height * 64) << "the test needs a window of another shape";
+    const GxGpuRect shown = GxGpuFitRect(64, 24, window.width, window.height);
+
+    const GxGpuRect left{0, 0, 32, 24};
+    const GxGpuRect right{32, 0, 64, 24};
+    ASSERT_EQ(kGxGpuOk, Dev().Clear(1, &left, kGxGpuClearTarget, 0xFFFF0000, 1.0f, 0));
+    ASSERT_EQ(kGxGpuOk, Dev().Clear(1, &right, kGxGpuClearTarget, 0xFF0000FF, 1.0f, 0));
+    ASSERT_EQ(kGxGpuOk, Dev().Present(nullptr, nullptr, nullptr, nullptr));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_FRONT);
+    const auto pixel = [&](int32_t x, int32_t y) {
+        uint32_t p = 0;
+        glReadPixels(x, window.height - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &p);
+        return p & 0x00FFFFFF;
+    };
+    const int32_t middle = (shown.top + shown.bottom) / 2;
+    EXPECT_EQ(pixel(shown.left + 1, middle), 0xFF0000u) << "the left of the picture";
+    EXPECT_EQ(pixel(shown.right - 2, middle), 0x0000FFu) << "its right";
+    EXPECT_EQ(pixel(shown.left + 1, shown.top + 1), 0xFF0000u) << "its top";
+    EXPECT_EQ(pixel(shown.left + 1, shown.bottom - 2), 0xFF0000u) << "its bottom";
+    ASSERT_GT(shown.top, 0);
+    EXPECT_EQ(pixel(window.width / 2, shown.top / 2), 0u) << "the bar above";
+    EXPECT_EQ(pixel(window.width / 2, (shown.bottom + window.height) / 2), 0u) << "the bar below";
+
+    // Back in a window, the back buffer fills the client area again.
+    params = m_Params;
+    ASSERT_EQ(kGxGpuOk, Dev().Reset(&params));
+    ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearTarget, 0xFF00FF00, 1.0f, 0));
+    ASSERT_EQ(kGxGpuOk, Dev().Present(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(pixel(window.width / 2, 1), 0x00FF00u);
+}
+
+TEST(GpuFitRectTest, KeepsTheProportionsWithBarsOnTheLongSide) {
+    struct Case {
+        int32_t sw, sh, aw, ah;
+        GxGpuRect expected;
+    };
+    const Case kCases[] = {
+        {1280, 720, 1920, 1080, {0, 0, 1920, 1080}},   // same shape: the whole area
+        {1280, 720, 1920, 1200, {0, 60, 1920, 1140}},  // taller area: bars above and below
+        {1280, 720, 1024, 768, {0, 96, 1024, 672}},
+        {1280, 720, 2560, 1080, {320, 0, 2240, 1080}},  // wider area: bars left and right
+        {1280, 720, 0, 720, {0, 0, 0, 0}},              // no area
+        {0, 720, 1280, 720, {0, 0, 0, 0}},              // no picture
+    };
+    for (const Case& c : kCases) {
+        const GxGpuRect r = GxGpuFitRect(c.sw, c.sh, c.aw, c.ah);
+        EXPECT_EQ(r.left, c.expected.left) << c.aw << "x" << c.ah;
+        EXPECT_EQ(r.top, c.expected.top) << c.aw << "x" << c.ah;
+        EXPECT_EQ(r.right, c.expected.right) << c.aw << "x" << c.ah;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.aw << "x" << c.ah;
+    }
 }
 
 TEST_F(GpuResetTest, LostDeviceHookDrivesAResetThatRecreatesDefaultPoolResources) {

@@ -65,3 +65,22 @@ void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32
     const int y = std::max(screen.height / 2 - outerHeight / 2, 0);
     SDL_SetWindowPosition(w, screen.x + x + left, screen.y + y + top);
 }
+
+GxGpuRect GxGpuFitRect(int32_t sourceWidth, int32_t sourceHeight, int32_t areaWidth, int32_t areaHeight) {
+    if (sourceWidth <= 0 || sourceHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return GxGpuRect{};
+    // Compared in 64 bits: which side limits the scale, without rounding.
+    const int64_t wide = static_cast<int64_t>(areaWidth) * sourceHeight;
+    const int64_t tall = static_cast<int64_t>(areaHeight) * sourceWidth;
+    int32_t width = areaWidth;
+    int32_t height = areaHeight;
+    if (wide > tall) {
+        width = static_cast<int32_t>((static_cast<int64_t>(areaHeight) * sourceWidth + sourceHeight / 2) /
+                                     sourceHeight);
+    } else if (tall > wide) {
+        height = static_cast<int32_t>((static_cast<int64_t>(areaWidth) * sourceHeight + sourceWidth / 2) /
+                                      sourceWidth);
+    }
+    const int32_t left = (areaWidth - width) / 2;
+    const int32_t top = (areaHeight - height) / 2;
+    return GxGpuRect{left, top, left + width, top + height};
+}

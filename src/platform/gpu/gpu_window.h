@@ -22,3 +22,8 @@ void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32
 GxGpuWindowPlacement GxGpuGetWindowPlacement(GxWindowHandle window);
 // The size of the display the window is on.
 GxGpuWindowPlacement GxGpuGetDisplayBounds(GxWindowHandle window);
+
+// The largest rectangle of the source's proportions centred in an area of
+// the given size: how a full-screen picture fills a display of another shape,
+// with black bars on the long side. Empty sizes give an empty rectangle.
+GxGpuRect GxGpuFitRect(int32_t sourceWidth, int32_t sourceHeight, int32_t areaWidth, int32_t areaHeight);

@@ -4,12 +4,21 @@
 
 #include <array>
 
+#include "platform/window/cursor_internal.h"
+
 namespace {
 
 struct CursorState {
     GxSysCursorShape m_Shape = GxSysCursorShape::Arrow;
     std::array<SDL_Cursor*, 6> m_Cursors{};  // made on first use, kept for the whole run
     GxWindowHandle m_Capture = nullptr;
+    // The pointer as the window's own mouse events last placed it: the
+    // desktop's global state is stale under remote or synthetic input and
+    // does not exist on some window systems.
+    bool m_PointerKnown = false;
+    uint32_t m_PointerWindow = 0;  // SDL window id the position is relative to
+    int32_t m_PointerX = 0;
+    int32_t m_PointerY = 0;
 };
 
 CursorState& State() {
@@ -55,13 +64,47 @@ GxSysCursorShape GxSysGetCursorShape() {
 }
 
 bool GxSysGetCursorScreenPos(int32_t* x, int32_t* y) {
-    int cx = 0;
-    int cy = 0;
-    const bool known = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (known) SDL_GetGlobalMouseState(&cx, &cy);
-    if (x) *x = cx;
-    if (y) *y = cy;
+    const CursorState& s = State();
+    int32_t cx = s.m_PointerX;
+    int32_t cy = s.m_PointerY;
+    bool known = s.m_PointerKnown && SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (known) {
+        SDL_Window* window = SDL_GetWindowFromID(s.m_PointerWindow);
+        int left = 0;
+        int top = 0;
+        if (window) SDL_GetWindowPosition(window, &left, &top);
+        known = window != nullptr;
+        cx += left;
+        cy += top;
+    }
+    if (x) *x = known ? cx : 0;
+    if (y) *y = known ? cy : 0;
     return known;
+}
+
+void GxSysNotePointerEvent(const SDL_Event& event) {
+    CursorState& s = State();
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+            s.m_PointerWindow = event.motion.windowID;
+            s.m_PointerX = event.motion.x;
+            s.m_PointerY = event.motion.y;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            s.m_PointerWindow = event.button.windowID;
+            s.m_PointerX = event.button.x;
+            s.m_PointerY = event.button.y;
+            break;
+        case SDL_MOUSEWHEEL:
+            s.m_PointerWindow = event.wheel.windowID;
+            s.m_PointerX = event.wheel.mouseX;
+            s.m_PointerY = event.wheel.mouseY;
+            break;
+        default:
+            return;
+    }
+    s.m_PointerKnown = true;
 }
 
 void GxSysSetCapture(GxWindowHandle window) {

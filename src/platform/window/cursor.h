@@ -25,7 +25,8 @@ enum class GxSysCursorShape : int32_t {
 void GxSysSetCursorShape(GxSysCursorShape shape);
 GxSysCursorShape GxSysGetCursorShape();
 
-// False (and 0, 0) when the window system cannot tell.
+// Where the window's own mouse events last put the pointer, turned into
+// screen pixels by that window's position; false (and 0, 0) before any.
 bool GxSysGetCursorScreenPos(int32_t* x, int32_t* y);
 
 void GxSysSetCapture(GxWindowHandle window);

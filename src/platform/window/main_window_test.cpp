@@ -1,9 +1,11 @@
 #include "platform/window/main_window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/gpu/gpu_window.h"
 #include "platform/window/cursor.h"
+#include "platform/window/message_pump.h"
 
 namespace {
 
@@ -75,6 +77,52 @@ TEST(SysCursorTest, ShapeAndCaptureAreKeptUntilChanged) {
     EXPECT_EQ(GxSysGetCapture(), window->Handle());
     GxSysReleaseCapture();
     EXPECT_EQ(GxSysGetCapture(), nullptr);
+}
+
+// The cursor's position comes from the window's own mouse events (as remote
+// and synthetic input deliver them), not from the desktop's global state.
+TEST(SysCursorTest, PositionFollowsTheWindowsMouseEvents) {
+    GxSysWindowDesc desc;
+    desc.hidden = true;
+    auto window = GxSysWindow::Create(desc);
+    ASSERT_NE(window, nullptr);
+    const uint32_t id = SDL_GetWindowID(reinterpret_cast<SDL_Window*>(window->Handle()));
+    GxSysMessagePump& pump = GxSysGetMessagePump();
+    GxSysWindowMessage m;
+
+    struct Case {
+        Uint32 type;
+        int32_t x, y;
+    };
+    for (const Case& c :
+         {Case{SDL_MOUSEMOTION, 37, 21}, Case{SDL_MOUSEBUTTONDOWN, 640, 360}, Case{SDL_MOUSEWHEEL, 5, 700}}) {
+        SDL_Event e{};
+        e.type = c.type;
+        if (c.type == SDL_MOUSEMOTION) {
+            e.motion.windowID = id;
+            e.motion.x = c.x;
+            e.motion.y = c.y;
+        } else if (c.type == SDL_MOUSEWHEEL) {
+            e.wheel.windowID = id;
+            e.wheel.y = 1;
+            e.wheel.mouseX = c.x;
+            e.wheel.mouseY = c.y;
+        } else {
+            e.button.windowID = id;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = c.x;
+            e.button.y = c.y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        while (pump.PeekMessage(m)) {
+        }
+        int32_t x = -1;
+        int32_t y = -1;
+        ASSERT_TRUE(GxSysGetCursorScreenPos(&x, &y));
+        window->ScreenToClient(&x, &y);
+        EXPECT_EQ(x, c.x) << c.type;
+        EXPECT_EQ(y, c.y) << c.type;
+    }
 }
 
 }  // namespace

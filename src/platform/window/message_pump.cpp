@@ -9,6 +9,7 @@
 
 #include "platform/input/sdl_input_source_internal.h"
 #include "platform/sys/clock.h"
+#include "platform/window/cursor_internal.h"
 #include "platform/window/sdl_message_convert_internal.h"
 
 GxSysMessagePump::GxSysMessagePump() : m_Converter(std::make_unique<GxSysSdlMessageConverter>()) {
@@ -26,6 +27,7 @@ void GxSysMessagePump::PumpEvents() {
     while (SDL_PollEvent(&event) == 1) {
         ++m_EventCount;
         GxSysGetSdlInputSource().OnEvent(event);
+        GxSysNotePointerEvent(event);
         if (event.type == SDL_MOUSEWHEEL) {
             int32_t x = 0;
             int32_t y = 0;
