@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <limits>
+#include <utility>
 
 #include "anim2d/nc_image_set.h"
 #include "anim2d/nc_key_eval.h"
@@ -115,7 +116,8 @@ const GxNcImagePattern* GxNcLayerSnapShotEx::GetPattern() const {
 }
 
 void GxNcLayerSnapShotEx::BuildGeometry(GxNcProjectEx* project, const GxVector4& position, int32_t depth,
-                                        GxNcCallbackBase* callback, const GxFColor& colour) {
+                                        GxNcCallbackBase* callback, const GxFColor& colour,
+                                        int32_t& nestedBudget) {
     for (int i = 0; i < kGxNcVertexCount; ++i) {
         const GxVector4& c = m_VertexColorKey.m_Value[i];
         m_Colors[i] =
@@ -162,15 +164,17 @@ void GxNcLayerSnapShotEx::BuildGeometry(GxNcProjectEx* project, const GxVector4&
         if (!m_ImageKey.m_MotionGroupName.empty() && depth > 0 && project) {
             nested = project->FindMotion(m_ImageKey.m_MotionGroupName, m_ImageKey.m_MotionName);
         }
+        if (nested && std::cmp_greater(nested->m_Layers.size(), nestedBudget)) nested = nullptr;
         if (nested) {
+            nestedBudget -= static_cast<int32_t>(nested->m_Layers.size());
             if (!m_NestedSnapShot) m_NestedSnapShot = std::make_unique<GxNcMotionSnapShotEx>();
             int64_t f = m_Frame;
             if (m_Layer && m_Layer->m_LoopMode == 2) f %= std::max(1, m_Layer->m_LastTime);
             f = f + m_ImageKey.m_OffsetFrame - m_ImageKey.m_Time;
             if (f < 0) f = 0;
             if (m_ImageKey.m_LoopMode != 0) f %= std::max(1, nested->m_EndTime);
-            m_NestedSnapShot->Update(project, nested, ClampToInt32(f), position, &m_CombinedMatrix,
-                                     m_AlphaKey.m_Value, m_Colors[0], depth - 1, callback);
+            m_NestedSnapShot->UpdateWithin(project, nested, ClampToInt32(f), position, &m_CombinedMatrix,
+                                           m_Colors[0], depth - 1, callback, nestedBudget);
             nestedUpdated = true;
         }
     }
@@ -208,6 +212,14 @@ void GxNcMotionSnapShotEx::Clear() {
 void GxNcMotionSnapShotEx::Update(GxNcProjectEx* project, GxNcMotion* motion, int32_t frame,
                                   const GxVector4& position, const GxMatrix* parentMatrix, float /*opacity*/,
                                   const GxFColor& colour, int32_t depth, GxNcCallbackBase* callback) {
+    int32_t nestedBudget = kGxNcNestedLayerBudget;
+    UpdateWithin(project, motion, frame, position, parentMatrix, colour, depth, callback, nestedBudget);
+}
+
+void GxNcMotionSnapShotEx::UpdateWithin(GxNcProjectEx* project, GxNcMotion* motion, int32_t frame,
+                                        const GxVector4& position, const GxMatrix* parentMatrix,
+                                        const GxFColor& colour, int32_t depth, GxNcCallbackBase* callback,
+                                        int32_t& nestedBudget) {
     if (!motion) return;
     m_Motion = motion;
     m_Frame = frame;
@@ -223,7 +235,7 @@ void GxNcMotionSnapShotEx::Update(GxNcProjectEx* project, GxNcMotion* motion, in
     GxMatrix identity;
     CreateCombinedParam_Sub(1, motion->GetTreeRoot(), parentMatrix ? *parentMatrix : identity);
     for (size_t i = 0; i < layerCount; ++i) {
-        m_LayerSnapShots[i].BuildGeometry(project, m_Position, depth, callback, colour);
+        m_LayerSnapShots[i].BuildGeometry(project, m_Position, depth, callback, colour, nestedBudget);
     }
     ReportKeys(frame, depth, callback);
 }

@@ -37,8 +37,10 @@ public:
     // Stores frame, loop length and layer and runs the ten evaluations.
     void EvaluateTracks(const GxNcLayer* layer, int32_t frame, int32_t loopLength, uint32_t loopMode);
     // Colours, the quad (or the nested motion) and the final vertex positions.
+    // A nested motion is evaluated while depth and the update's budget of nested
+    // layer snapshots allow; its layers are taken from the budget.
     void BuildGeometry(GxNcProjectEx* project, const GxVector4& position, int32_t depth,
-                       GxNcCallbackBase* callback, const GxFColor& colour);
+                       GxNcCallbackBase* callback, const GxFColor& colour, int32_t& nestedBudget);
 
     // The pattern the image key shows, or null.
     const GxNcImagePattern* GetPattern() const;
@@ -66,6 +68,12 @@ public:
     std::array<GxVector2, kGxNcVertexCount> m_TexCoords{};
     std::array<GxFColor, kGxNcVertexCount> m_Colors;
 };
+
+// Nested layer snapshots one update evaluates at most. Each level multiplies
+// them by its layer count, so a motion that nests itself in many layers would
+// cost seconds and gigabytes a frame; past the budget a nested motion is not
+// evaluated, as when no depth is left.
+constexpr int32_t kGxNcNestedLayerBudget = 4096;
 
 class GxNcMotionSnapShotEx {
 public:
@@ -101,6 +109,11 @@ public:
     std::vector<GxNcLayerSnapShotEx> m_LayerSnapShots;  // indexed like the motion's layers
 
 private:
+    // A layer evaluates its nested motion within the update's budget.
+    friend class GxNcLayerSnapShotEx;
+    void UpdateWithin(GxNcProjectEx* project, GxNcMotion* motion, int32_t frame, const GxVector4& position,
+                      const GxMatrix* parentMatrix, const GxFColor& colour, int32_t depth,
+                      GxNcCallbackBase* callback, int32_t& nestedBudget);
     void ResetBounds();
     void ReportKeys(int32_t frame, int32_t depth, GxNcCallbackBase* callback);
 };

@@ -238,6 +238,41 @@ TEST_F(SnapshotTest, NestedMotionsRunFromTheirKeyWithTheOffsetFrame) {
     ExpectXY(Layer(0).m_Positions[0], 1000, 0);  // the key's zero-sized rectangle
 }
 
+// Layer snapshots below this one, nested at any depth.
+size_t NestedLayerCount(const GxNcMotionSnapShotEx& snapshot) {
+    size_t count = 0;
+    for (const GxNcLayerSnapShotEx& layer : snapshot.m_LayerSnapShots) {
+        if (!layer.m_NestedSnapShot) continue;
+        count += layer.m_NestedSnapShot->m_LayerSnapShots.size() + NestedLayerCount(*layer.m_NestedSnapShot);
+    }
+    return count;
+}
+
+TEST_F(SnapshotTest, NestedSnapshotsStayWithinTheUpdatesBudget) {
+    // Sixteen layers, each showing the motion itself: four levels would make
+    // 16 + 256 + 4096 + 65536 nested layer snapshots every update.
+    GxNcLayer self;
+    self.m_LayerName = u"self";
+    GxNcImageKey key;
+    key.m_MotionGroupName = u"g";
+    key.m_MotionName = u"m";
+    self.ImageKeys = {key};
+    GxTestMotion m = OneLayer(self);
+    m.layers.assign(16, self);
+    m.tree = GxTestFlatTree(m.layers);
+    LoadProject({m});
+    Update(u"m", 3);
+    const size_t nested = NestedLayerCount(snapshot);
+    EXPECT_LE(nested, static_cast<size_t>(kGxNcNestedLayerBudget));
+    EXPECT_GE(nested, static_cast<size_t>(kGxNcNestedLayerBudget) - 16) << "the budget is used, not refused";
+    // Past the budget a layer is left as at depth 0: no nested snapshot.
+    ASSERT_NE(Layer(0).m_NestedSnapShot, nullptr);
+    EXPECT_EQ(Layer(15).m_NestedSnapShot, nullptr);
+    // Each update has the whole budget again.
+    Update(u"m", 4);
+    EXPECT_EQ(NestedLayerCount(snapshot), nested);
+}
+
 TEST_F(SnapshotTest, CopiesOwnTheirNestedSnapshots) {
     LoadProject(NestedMotions());
     Update(u"outer", 40);

@@ -235,6 +235,9 @@ TEST(GraphicsFontFile, ParseChecksRangesAndSizes) {
         {"last below first", FontFile(67, 65, 3)},
         {"more than 65536 glyphs", FontFile(0, 0xFFFFFFFF, 3)},
         {"a huge range without records", FontFile(0, 70000, 0)},
+        // The lookups compare 16-bit codes: a range past them indexed 4 G records away.
+        {"codes past 0xFFFF", FontFile(0x10000, 0x10002, 3)},
+        {"a range across 0xFFFF", FontFile(0xFFFF, 0x10000, 2)},
     };
     for (const auto& b : bad) {
         EXPECT_FALSE(GxParseFontFile(reinterpret_cast<const uint8_t*>(b.bytes.data()), b.bytes.size(),

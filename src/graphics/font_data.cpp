@@ -17,6 +17,13 @@ bool GxParseFontFile(const uint8_t* data, size_t size, GxFontHeader* header,
     GxFontHeader h;
     std::memcpy(&h, data, sizeof h);
     if (h.lastCode < h.firstCode) return false;
+    // Codes are UTF-16 units: the lookups compare 16-bit codes, so a range past
+    // 0xFFFF would index the table with codes it cannot hold.
+    if (h.lastCode > 0xFFFF) {
+        GxPrintError(u"Error/GxFontData code range past 0xFFFF(First:%08x,Last:%08x)\n", h.firstCode,
+                     h.lastCode);
+        return false;
+    }
     const uint64_t count = uint64_t{h.lastCode} - h.firstCode + 1;
     if (count > kGxFontMaxGlyphs) return false;
     if (uint64_t{size} < sizeof(GxFontHeader) + count * sizeof(GxFontGlyph)) return false;

@@ -45,7 +45,7 @@ constexpr uint32_t kGxFontMaxGlyphs = 65536;
 
 // Parses a font file into its header and glyph table; false (with nothing
 // kept) for a file shorter than its header or its records, a last code below
-// the first, or more than 65,536 glyphs.
+// the first, or a code past 0xFFFF (logged).
 bool GxParseFontFile(const uint8_t* data, size_t size, GxFontHeader* header,
                      std::unique_ptr<GxFontGlyph[]>* glyphs);
 
