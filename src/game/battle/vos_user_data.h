@@ -54,6 +54,7 @@ public:
     // Hands out the next card entity id.
     uint64_t TakeCardEntityID() { return m_NextCardEntityID++; }
 
+    int32_t m_Money = 0;
     uint64_t m_NextCardEntityID = 1;
     std::map<GxWString, VosCommonPartyParam> m_CommonPartyParams;
     VosUserDataBattleParam m_BattleParam;
