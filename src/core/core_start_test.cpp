@@ -354,16 +354,17 @@ TEST(GxCoreStartTest, TheUserFilesAreReadAtTheStartAndWrittenAtTheEnd) {
             << "the bindings are applied";
         EXPECT_EQ(GxInputGetSystem().GetKeyMap(GxKeyCodeFromName(u"KC_KEYB_SPACE"), 1), reset ? 0 : 2);
         EXPECT_NE(core.GetUserData(), nullptr);
-        // No full-screen mode of 1280x720 headless: the settings fall back to a window, fixed,
-        // unsmoothed, with vsync as the device has it.
-        EXPECT_EQ(user.m_ScreenMode, 0);
+        // Full screen never switches the display, so it starts headless too: the stored
+        // settings stay (fixed size, smoothed, no vsync); a reset starts in a window.
+        EXPECT_EQ(user.m_ScreenMode, reset ? 0 : 1);
         EXPECT_EQ(user.m_ScreenFix, 1);
-        EXPECT_EQ(user.m_ScreenFilter, 0);
-        EXPECT_TRUE(user.m_WaitVSYNC);
-        EXPECT_EQ(GxGraphics::Settings().screenMode, SCRMODE_WINDOW);
+        EXPECT_EQ(user.m_ScreenFilter, reset ? 0 : 1);
+        EXPECT_EQ(user.m_WaitVSYNC, reset);
+        EXPECT_EQ(GxGraphics::Settings().screenMode, reset ? SCRMODE_WINDOW : SCRMODE_FULLSCREENFIXED);
         journal.clear();
         core.Term();
-        EXPECT_EQ(journal, (GxCoreJournal{"WriteUserConfig:0", "WritePermanentData:permanent.dat"}));
+        EXPECT_EQ(journal, (GxCoreJournal{reset ? "WriteUserConfig:0" : "WriteUserConfig:1",
+                                          "WritePermanentData:permanent.dat"}));
         GxCore::SetInstance(nullptr);
     }
 }
