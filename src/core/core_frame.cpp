@@ -110,6 +110,9 @@ void GxCore::ComposeToBackBuffer() {
             GxFRect{0.0f, 0.0f, static_cast<float>(kLogicalWidth), static_cast<float>(kLogicalHeight)},
             static_cast<int32_t>(s.backBufferWidth), s.viewOffsetX, s.viewOffsetY, s.viewScaleX,
             s.viewScaleY);
+        // Bound, the effect would hold the frame target through a device
+        // reset (leaving full screen), and the reset would fail.
+        bicubic->SetTexture(u"Texture0", nullptr);
     } else {
         // Letterboxed: the picture scaled into the back buffer, centred between black borders.
         const bool same =

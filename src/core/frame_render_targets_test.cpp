@@ -194,6 +194,12 @@ TEST_F(GxFrameRenderTargetsDeviceTest, FullScreenComposesTheFrameBetweenBlackBor
     EXPECT_EQ(BackBufferPixel(40, 30), 0x6040A0u);
     EXPECT_EQ(BackBufferPixel(30, 90), 0u) << "the left border";
     EXPECT_EQ(BackBufferPixel(160, 16), 0u) << "the top border";
+    // The filter holds nothing past its frame: the device resets (as when
+    // leaving full screen) and the next frame shows again.
+    EXPECT_TRUE(GxGraphics::ResetDevice(true, SCRMODE_WINDOW, SCRMODE_WINDOW, nullptr));
+    t.core.GetSystemConfig()->m_BackBufferColor = 0xFF40A060;
+    t.core.RunFrame();
+    EXPECT_EQ(BackBufferPixel(160, 90), 0x40A060u);
     GxReleasePostEffects();
     GxShaderTerm();
 

@@ -17,6 +17,13 @@ namespace GxGraphics {
 
 namespace {
 
+// The latest device reset failed; the error is logged when a run of failed
+// resets begins, not at each retry of Present.
+bool& ResetFailing() {
+    static bool failing = false;
+    return failing;
+}
+
 constexpr const char16_t* kScreenModeNames[kGxScreenModeCount] = {
     u"SCRMODE_WINDOW",        u"SCRMODE_WINDOWSIZE",    u"SCRMODE_FULLSCREEN",   u"SCRMODE_FULLSCREENFIXED",
     u"SCRMODE_FULL320X240",   u"SCRMODE_FULL640X480",   u"SCRMODE_FULL800X600",  u"SCRMODE_FULL1024X576",
@@ -194,6 +201,7 @@ bool Init(GxWindowHandle window, GxGraphicsDeviceListener* listener, GxGraphicsR
     ReleaseSystem();
     GxGraphicsState& s = State();
     s = GxGraphicsState{};
+    ResetFailing() = false;
     s.listener = listener;
     s.beforeReset = beforeReset;
     s.afterReset = afterReset;
@@ -346,7 +354,10 @@ bool ResetDevice(bool force, int32_t newMode, int32_t oldMode, GxGpuPresentParam
                                     ? s.presentParams[static_cast<size_t>(current)]
                                     : GxGpuPresentParams{};
     bool result = GxGpuSucceeded(device->Reset(params ? params : &stored));
-    if (!result) GxPrintError(u"Resetでデバイスの復帰に失敗しました\n");
+    // A reset that keeps failing is retried at every Present: it is logged
+    // once per run of failures, not at every frame.
+    if (!result && !ResetFailing()) GxPrintError(u"Resetでデバイスの復帰に失敗しました\n");
+    ResetFailing() = !result;
     GxGetD3DResourceManage().OnResetDevice();
     RestoreRenderTargets();
     RestoreRenderStates();
@@ -388,11 +399,21 @@ bool ChangeScreenMode(int32_t mode, const GxScreenModeRequest* request, bool kee
         }
     }
     const bool result = ResetDevice(true, mode, oldMode, &copy);
-    ApplyWindowStyle(s.presentParams[static_cast<size_t>(mode)].windowed, request ? request->windowWidth : 0,
-                     request ? request->windowHeight : 0, keepPosition);
     if (result) {
+        ApplyWindowStyle(s.presentParams[static_cast<size_t>(mode)].windowed,
+                         request ? request->windowWidth : 0, request ? request->windowHeight : 0,
+                         keepPosition);
         s.backBufferWidth = copy.backBufferWidth;
         s.backBufferHeight = copy.backBufferHeight;
+    } else if (oldMode >= 0 && oldMode < kGxPresentParamCount && oldMode != mode) {
+        // Refused: back to the mode that worked, in its own window style, so
+        // the player is not left with a window that shows nothing; Present
+        // retries it while it cannot be reset yet.
+        Settings().screenMode = oldMode;
+        ResetDevice(true, oldMode, mode, nullptr);
+        const GxGpuPresentParams& old = s.presentParams[static_cast<size_t>(oldMode)];
+        ApplyWindowStyle(old.windowed, old.windowed ? 0 : static_cast<int32_t>(s.backBufferWidth),
+                         old.windowed ? 0 : static_cast<int32_t>(s.backBufferHeight), true);
     }
     UpdateViewScale();
     return result;

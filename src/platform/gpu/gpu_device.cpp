@@ -314,9 +314,12 @@ GxGpuResult GxGpuDevice::Reset(GxGpuPresentParams* params) {
     const int32_t blockers = m_Core->resetBlockers.load();
     const bool chainHeld = m_SwapChain->GetRefCount() > 1 || m_SwapChain->m_BackBuffer->GetRefCount() > 1;
     if (blockers > 0 || chainHeld) {
-        GxGpuReport(GxGpuMessageLevel::Error,
-                    "Reset: " + std::to_string(blockers) + " default-pool resources are still alive" +
-                        (chainHeld ? " and the swap chain or its back buffer is still held" : ""));
+        // Said when the device stops working, not at each retry: the engine
+        // tries the reset again every frame.
+        if (!m_NeedsReset)
+            GxGpuReport(GxGpuMessageLevel::Error,
+                        "Reset: " + std::to_string(blockers) + " default-pool resources are still alive" +
+                            (chainHeld ? " and the swap chain or its back buffer is still held" : ""));
         m_NeedsReset = true;
         return kGxGpuErrInvalidCall;
     }
