@@ -62,7 +62,12 @@ int64_t GxCore::WndProc(const GxSysWindowMessage& message) {
             m_FrameTimer.Reset();
             return 0;
         case GX_WM_KEYDOWN:
-            if (manager) manager->OnKeyDown(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+            // BackSpace is the keyboard's way back: a first press no listener
+            // took acts as the right button does (back, or hiding the windows).
+            if (manager &&
+                manager->OnKeyDown(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)) == 0 &&
+                wParam == GX_VK_BACK && (lParam & GX_KF_REPEAT) == 0)
+                manager->DispatchMouseRightDown(GxVector2(-1.0f, -1.0f), 0);
             return 0;
         case GX_WM_KEYUP:
             if (manager) manager->OnKeyUp(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
