@@ -92,7 +92,15 @@ bool GxCore::SetupGame(bool resetSettings) {
     // 8. The script host and the compiled image; its dumps may go to the save folder.
     if (script) {
         script->Init(this);
-        script->LoadBinCode();
+        if (!script->LoadBinCode()) {
+            // Without its story the game would show a black screen after the
+            // title's Start: the player is told which file is wrong (the
+            // error log has the details) and the program ends.
+            ShowStartMessage(
+                GxFormatString(u"游戏文件 [%s] 缺失或已损坏，无法开始游戏。\n详情请参阅 error.log。",
+                               u"bincode/kivcode.qvb"));
+            RequestQuit();
+        }
         script->SetSaveFolder(config.m_SaveFolder);
     }
     // 9. The engine's tables.

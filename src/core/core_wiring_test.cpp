@@ -29,10 +29,11 @@ namespace fs = std::filesystem;
 
 class GxJournalScriptHost final : public GxScriptHostBase {
 public:
-    explicit GxJournalScriptHost(GxCoreJournal& journal) : m_Journal(journal) {}
+    explicit GxJournalScriptHost(GxCoreJournal& journal, bool loads = true)
+        : m_Journal(journal), m_Loads(loads) {}
     void RunCompiler() override { m_Journal.push_back("RunCompiler"); }
     void Init(GxCore* core) override { m_Journal.push_back(core ? "Init" : "Init(null)"); }
-    bool LoadBinCode() override { return m_Journal.push_back("LoadBinCode"), true; }
+    bool LoadBinCode() override { return m_Journal.push_back("LoadBinCode"), m_Loads; }
     void SetSaveFolder(const GxWString& folder) override {
         m_Journal.push_back("SetSaveFolder:" +
                             fs::path(GxWideToUtf8(folder)).parent_path().filename().string());
@@ -42,6 +43,7 @@ public:
 
 private:
     GxCoreJournal& m_Journal;
+    bool m_Loads;
 };
 
 std::string LoadedText(const GxWString& path) {
@@ -152,6 +154,26 @@ TEST(GxCoreWiringTest, TheStartWiresEachServiceTheLayersBelowLeaveToIt) {
     EXPECT_NE(GxCoreTestLogText(save / "debug.log").find("GxGpu/"), std::string::npos)
         << "the gpu layer's messages";
     EXPECT_NE(GxCoreTestLogText(save / "error.log").find("wiring check"), std::string::npos);
+}
+
+// A story that cannot be loaded ends the program with a message naming its
+// file, instead of a title whose Start leads to a black screen.
+TEST(GxCoreWiringTest, AStoryThatCannotBeLoadedIsNamedAndEndsTheRun) {
+    GxCoreStartEnvironment env;
+    GxTestEngineTablesScope tables;
+    env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Broken\"\nAPP_SAVEDIR=\"Save\"\n");
+    GxCoreJournal journal;
+    GxJournalScriptHost script(journal, false);
+    GxCore core;
+    GxCore::SetInstance(&core);
+    GxCoreServices services;
+    services.m_ScriptHost = &script;
+    core.SetServices(services);
+    EXPECT_EQ(GxRunProgram(u""), 0);
+    GxCore::SetInstance(nullptr);
+    ASSERT_FALSE(env.Boxes().empty());
+    EXPECT_NE(env.Boxes().back().find("Broken|"), std::string::npos) << env.Boxes().back();
+    EXPECT_NE(env.Boxes().back().find("bincode/kivcode.qvb"), std::string::npos) << env.Boxes().back();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Filling GxSystemConfig from "system/sysconf.ini" and "setting.ini".
 #include <cstdint>
+#include <vector>
 
 #include "core/system_config.h"
 #include "foundation/file_handle.h"
 #include "foundation/format.h"
 #include "foundation/ini_file.h"
+#include "foundation/log.h"
 #include "foundation/string_util.h"
 
 namespace {
@@ -20,6 +22,7 @@ public:
     explicit ConfigFileReader(const GxINIFile& ini) : m_Ini(ini) {}
 
     GxWString Text(const GxWString& key, const GxWString& defaultValue) const {
+        if (m_Ini.Has(key)) ++m_Found;
         return m_Ini.GetString(key, defaultValue);
     }
     // A value in quotes is stored without them.
@@ -28,16 +31,26 @@ public:
         if (!value.empty() && (value[0] == u'"' || value[0] == u'\'')) value = GxUnquoteString(value, 0);
         return value;
     }
-    int32_t Int(const GxWString& key, int32_t defaultValue) const { return m_Ini.GetInt(key, defaultValue); }
+    int32_t Int(const GxWString& key, int32_t defaultValue) const {
+        if (m_Ini.Has(key)) ++m_Found;
+        return m_Ini.GetInt(key, defaultValue);
+    }
     // Colours are read as 64-bit numbers and keep their low 32 bits, so
     // 0xFFFFFFFF fits.
     uint32_t Colour(const GxWString& key, uint32_t defaultValue) const {
+        if (m_Ini.Has(key)) ++m_Found;
         return static_cast<uint32_t>(m_Ini.GetInt64(key, defaultValue));
     }
-    bool Bool(const GxWString& key, bool defaultValue) const { return m_Ini.GetBool(key, defaultValue); }
+    bool Bool(const GxWString& key, bool defaultValue) const {
+        if (m_Ini.Has(key)) ++m_Found;
+        return m_Ini.GetBool(key, defaultValue);
+    }
+    // How many of the keys asked for the file holds.
+    int32_t Found() const { return m_Found; }
 
 private:
     const GxINIFile& m_Ini;
+    mutable int32_t m_Found = 0;
 };
 
 }  // namespace
@@ -46,6 +59,7 @@ bool GxSystemConfig::LoadSystemFile() {
     GxINIFile ini;
     if (!ini.Load(kSystemFile, false)) return false;
     const ConfigFileReader r(ini);
+    const GxSystemConfig before = *this;
 
     m_AppTitle = r.Unquoted(u"APP_TITLE", m_AppTitle);
     m_AppSaveDir = r.Unquoted(u"APP_SAVEDIR", m_AppSaveDir);
@@ -95,12 +109,22 @@ bool GxSystemConfig::LoadSystemFile() {
     m_FileCgBgDefault = r.Text(u"FILE_CG_BG_DEFAULT", m_FileCgBgDefault);
     m_SaveToMyDocuments = r.Bool(u"SAVE_TO_MYDOCUMENTS", m_SaveToMyDocuments);
 
-    // A pack that fails to mount is the pack layer's to report; the other
-    // packs and the configuration still count.
+    std::vector<GxWString> packs;
     for (int32_t n = 0; n < kPackKeyCount; ++n) {
         GxWString pack = r.Text(GxFormatString(u"PACK_FILE_%02d", n), u"");
-        if (!pack.empty()) GxMountPackFile(pack);
+        if (!pack.empty()) packs.push_back(std::move(pack));
     }
+    // A file that holds not one of these keys is damaged (or not this file):
+    // taking the defaults would put the saves in another folder, as if the
+    // player's saves were gone.
+    if (r.Found() == 0) {
+        *this = before;
+        GxPrintError(u"%s: 設定が一つも読み取れません。ファイルが壊れている可能性があります\n", kSystemFile);
+        return false;
+    }
+    // A pack that fails to mount is the pack layer's to report; the other
+    // packs and the configuration still count.
+    for (const GxWString& pack : packs) GxMountPackFile(pack);
     return true;
 }
 

@@ -26,6 +26,19 @@ TEST_F(GxSystemConfigLoadTest, AMissingSystemFileFailsAndChangesNothing) {
     EXPECT_EQ(m_Config.m_SystemTextColor0, 0xFFFFFFFFu);
 }
 
+// A damaged file (no key of the configuration in it) fails as a missing one
+// does, named in the error log, instead of silently taking the defaults and
+// with them another save folder.
+TEST_F(GxSystemConfigLoadTest, AFileWithoutAnyKnownKeyFailsAndChangesNothing) {
+    static const char kGarbage[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR=\xFF\xFE garbage";
+    m_Game.Write("system/sysconf.ini", std::string(kGarbage, sizeof kGarbage - 1));
+    GxTestLogCapture log;
+    EXPECT_FALSE(m_Config.LoadSystemFile());
+    EXPECT_TRUE(log.HasError(u"system/sysconf.ini"));
+    EXPECT_EQ(m_Config.m_AppTitle, u"Tessaly");
+    EXPECT_EQ(m_Config.m_AppSaveDir, u"Tessaly_SAVE");
+}
+
 TEST_F(GxSystemConfigLoadTest, SystemValuesAreRead) {
     m_Game.WriteAnsi(
         "system/sysconf.ini",

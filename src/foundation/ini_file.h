@@ -17,6 +17,7 @@ public:
     // False when it cannot be loaded; the map is then empty.
     bool Load(const GxWString& path, bool quiet = false);
     void Clear() { m_Values.clear(); }
+    bool Has(const GxWString& key) const { return Find(key) != nullptr; }
 
     // Each returns the default only for a missing key; a key present with an
     // empty value reads as 0, false or the empty string.
