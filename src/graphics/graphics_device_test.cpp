@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,32 @@ TEST_F(GraphicsDevice, ScreenModeChangesHonourTheOverrideAndRefuseEmptyModes) {
     EXPECT_EQ(now.multiSampleType, 2u);
     EXPECT_EQ(now.multiSampleQuality, 1u);
     EXPECT_TRUE(GxGraphics::Present(nullptr, nullptr, nullptr));
+}
+
+// A change the device refuses (a resource the engine forgot still holds the
+// device) goes back to the mode that worked; the retries at each Present log
+// the failure once, and the device comes back once the resource is gone.
+TEST_F(GraphicsDevice, ARefusedChangeFallsBackToTheModeThatWorkedAndLogsOnce) {
+    ASSERT_TRUE(Start());
+    GxGpuDevice& device = *GxGraphics::Device();
+    GxGpuRef<GxGpuTexture> held;
+    ASSERT_EQ(kGxGpuOk, device.CreateTexture(4, 4, 1, kGxGpuUsageRenderTarget, GxGpuFormat::A8R8G8B8,
+                                             GxGpuPool::Default, held.Out()));
+    GxTestLogCapture log;
+    EXPECT_FALSE(GxGraphics::ChangeScreenMode(SCRMODE_WINDOWSIZE, nullptr, false));
+    EXPECT_EQ(GxGraphics::Settings().screenMode, SCRMODE_WINDOW);
+    for (int32_t frame = 0; frame < 5; ++frame) GxGraphics::Present(nullptr, nullptr, nullptr);
+    const auto failures = std::count_if(log.Errors().begin(), log.Errors().end(), [](const GxWString& line) {
+        return line.find(u"Resetでデバイスの復帰に失敗しました") != GxWString::npos;
+    });
+    EXPECT_EQ(failures, 1);
+
+    held.Reset();
+    EXPECT_TRUE(GxGraphics::Present(nullptr, nullptr, nullptr));
+    EXPECT_EQ(device.TestCooperativeLevel(), kGxGpuOk);
+    GxGpuPresentParams now;
+    ASSERT_EQ(kGxGpuOk, GxGetDefaultSwapChain().GetD3DSwapChain()->GetPresentParameters(&now));
+    EXPECT_EQ(now.backBufferWidth, GxGraphics::State().presentParams[SCRMODE_WINDOW].backBufferWidth);
 }
 
 TEST(GraphicsViewScale, LetterboxOrPillarboxTheLogicalScreen) {
