@@ -23,6 +23,10 @@ constexpr int32_t kWheelStep = 120;
 constexpr int32_t kButtonEvent = 1;
 
 constexpr int32_t kVoiceTrackCount = GxUserDataBase::kTrackCount;
+// The quick save's notices, in the start-up warnings' colour.
+constexpr GxWChar kVynQuickSaved[] = u"快速存档完成";
+constexpr GxWChar kVynQuickSaveFailed[] = u"存档失败";
+constexpr uint32_t kNoticeColor = 0xFFFFFF00;
 
 // A button event of the widget, as a press of it delivers one.
 void PressButton(GxTaskUIBase* button) {
@@ -145,7 +149,10 @@ int32_t SeqVynMain::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
             for (int32_t track = 0; track < kVoiceTrackCount; ++track) sound->ReplayVoiceTrack(track);
         }
     } else if (name == u"btn_qsave") {
-        QuickSave();
+        // The player sees that the quick save was written, or that it was not.
+        const bool saved = QuickSave();
+        if (GxSystemOverlayBase* overlay = GxFindSystemOverlay(GetTaskManage()))
+            overlay->AddSystemNotice(saved ? kVynQuickSaved : kVynQuickSaveFailed, u"", 1, kNoticeColor);
     } else if (name == u"btn_qload") {
         if (!GxFileExistsOnDisk(core->GetSystemConfigOrDefaults().GetSaveFilePath(kQuickSaveSlot))) return 0;
         ChangeTo(u"SeqQuickLoad");

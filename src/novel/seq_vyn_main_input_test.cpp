@@ -179,6 +179,17 @@ TEST_F(SeqVynMainInputTest, TheSystemButtons) {
     EXPECT_EQ(Pending(), u"SeqQuickLoad");
 }
 
+// The quick save says whether it was written.
+TEST_F(SeqVynMainInputTest, TheQuickSaveTellsThePlayer) {
+    for (const bool works : {true, false}) {
+        m_Data.m_WriteWorks = works;
+        m_OverlayCalls.clear();
+        EXPECT_EQ(Press(u"btn_qsave"), 1);
+        EXPECT_EQ(m_OverlayCalls, (GxTestCalls{works ? "SystemNotice 快速存档完成  1 FFFFFF00"
+                                                     : "SystemNotice 存档失败  1 FFFFFF00"}));
+    }
+}
+
 TEST_F(SeqVynMainInputTest, TheModeButtonsToggle) {
     m_Config->m_AutoWaitTime = 1234;
     EXPECT_EQ(Press(u"btn_auto"), 1);

@@ -47,7 +47,7 @@ public:
     }
     bool WriteGameData(bool binary, const GxWString& path) override {
         m_Writes.push_back((binary ? u"binary " : u"text ") + path);
-        return true;
+        return m_WriteWorks;
     }
 
     void SetSpeaker(const GxWString& name, const GxWString& syncName) override {
@@ -127,6 +127,7 @@ public:
     bool m_HiddenByCommand = false;
     bool m_ReplayMode = false;
     GxWString m_RestoreSequence;
+    bool m_WriteWorks = true;  // what WriteGameData answers
     std::vector<GxWString> m_Writes;
     int32_t m_SpeakerClears = 0;
 };
