@@ -166,6 +166,8 @@ void SeqConfig::OnSequenceLeave(int32_t workIndex) {
     m_BGLayer->Clear();
     GxNcImageSetPool::Release(GxConfigImageSetPath(kGxConfigImageSet));
     GxNcImageSetPool::Release(GxConfigImageSetPath(kGxConfigFaceImageSet));
+    GxCore* writer = GetTaskManage()->GetCore();
+    writer->GetSaveData().WriteUserConfig(Config(), writer);
 }
 
 int32_t SeqConfig::OnWindowEvent(int32_t /*code*/, int32_t /*value*/) {

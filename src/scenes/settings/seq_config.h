@@ -9,7 +9,8 @@
 // Display settings take effect at the press, volumes while they are moved,
 // most other settings when the scene is left, and the compiled-shader and
 // sound-engine choices only at the next start (the scene says so in a dialog).
-// The scene never writes "userconf.dat".
+// What the scene stored reaches "userconf.dat" when it is left, so a crash
+// later in the run keeps what the player confirmed here.
 //   by file: seq_config.cpp (tree, entering and leaving, pages, drawing),
 //   seq_config_controls.cpp (every control to and from the settings),
 //   seq_config_voice.cpp (the voice grid, scrolling, test sounds),
@@ -35,6 +36,8 @@ inline constexpr GxWChar kGxConfigSceneName[] = u"SeqConfig";
 inline constexpr GxWChar kGxConfigRebootDialogID[] = u"SeqConfig_WARNREBOOT";
 inline constexpr GxWChar kGxConfigTitleDialogID[] = u"SeqConfig_RETURNTITLE";
 inline constexpr GxWChar kGxConfigResetDialogID[] = u"SeqConfig_INITCONF";
+// The notice of a display change the system refused.
+inline constexpr GxWChar kGxConfigDisplayRefused[] = u"无法切换画面模式";
 
 struct SeqConfigVoicePlate {
     int32_t m_Order = 0;      // PanelOrder; the plates stay sorted by it
@@ -138,6 +141,8 @@ private:
     void ReadChoice(GxTaskFolder* folder, const GxWChar* name, std::initializer_list<int32_t> order,
                     int32_t& target);
     void SystemPageToControls();
+    // Only the display switches (mode, fixed size, filter, vertical sync).
+    void DisplayToControls();
     void ControlsToSystemPage();
     // Sets the novel scene's windows after the settings changed.
     void ApplyWindowOpacity();
@@ -156,6 +161,8 @@ private:
     // --- events (seq_config_events.cpp) ---
     // The display settings' buttons; the local index is the choice.
     void OnDisplayButton(const GxWString& name, int32_t index);
+    // The display switches show the settings again and the player is told.
+    void DisplayChangeRefused();
     // The restart notice when the choice differs from the one in effect; 1 when handled.
     int32_t OnRestartButton(const GxWString& name, int32_t index);
     // The dialogs' buttons and the strip's commands; -1 when the event goes on.

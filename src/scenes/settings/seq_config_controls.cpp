@@ -150,6 +150,13 @@ void SeqConfig::SystemPageToControls() {
     }
 }
 
+void SeqConfig::DisplayToControls() {
+    GxTaskFolder* page = PageFolder(Page::System);
+    const UC& config = Config();
+    for (const IntSwitch& row : kSystemIntSwitches) SetPair(page, row.m_Name, config.*row.m_Member);
+    SetPair(page, u"btn_waitvsync", config.m_WaitVSYNC ? 1 : 0);
+}
+
 void SeqConfig::ControlsToSystemPage() {
     GxTaskFolder* page = PageFolder(Page::System);
     UC& config = Config();

@@ -54,7 +54,9 @@ TEST_F(GxSeqConfigControlsTest, TheSystemPageShowsTheSettingsAndLeavingStoresWha
     EXPECT_EQ(novelScene->m_Windows[0]->GetImageAlpha(), 100);
     EXPECT_EQ(novelScene->m_Windows[1]->GetImageAlpha(), 100);
     EXPECT_EQ(novelScene->m_Journal, (std::vector<std::string>{"UpdateNameWindowPos"}));
-    EXPECT_EQ(Hooks(), (std::vector<std::string>{"VYN.ConfigFromUI", "VOS.ConfigFromUI"}));
+    // Then the settings file is written, each module's record with it.
+    EXPECT_EQ(Hooks(), (std::vector<std::string>{"VYN.ConfigFromUI", "VOS.ConfigFromUI", "VYN.SaveConfig",
+                                                 "VOS.SaveConfig"}));
     EXPECT_TRUE(log.Errors().empty());
 }
 

@@ -82,13 +82,15 @@ int32_t SeqConfig::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event)
 
 void SeqConfig::OnDisplayButton(const GxWString& name, int32_t index) {
     GxUserConfigBase& config = Config();
-    // A refused change puts the setting back and shows the settings again.
+    // A refused change puts the setting back, shows the display switches again
+    // (the other controls keep what the player set and has not stored yet)
+    // and says so.
     if (name == u"btn_scrmode" && index != config.m_ScreenMode) {
         if (Display().ChangeScreenMode(index == 1)) {
             config.m_ScreenMode = index;
         } else {
             config.m_ScreenMode = 0;
-            ConfigToControls();
+            DisplayChangeRefused();
         }
     }
     if (name == u"btn_winsize") {
@@ -105,7 +107,7 @@ void SeqConfig::OnDisplayButton(const GxWString& name, int32_t index) {
         config.m_ScreenFix = index != 0 ? 1 : 0;
         if (config.m_ScreenMode == 1 && !Display().ChangeScreenMode(true)) {
             config.m_ScreenFix = previous;
-            ConfigToControls();
+            DisplayChangeRefused();
         }
     }
     // The composition reads the filter at the next frame.
@@ -115,9 +117,14 @@ void SeqConfig::OnDisplayButton(const GxWString& name, int32_t index) {
         config.m_WaitVSYNC = index != 0;
         if (!Display().ChangeScreenMode(config.m_ScreenMode == 1)) {
             config.m_WaitVSYNC = !config.m_WaitVSYNC;
-            ConfigToControls();
+            DisplayChangeRefused();
         }
     }
+}
+
+void SeqConfig::DisplayChangeRefused() {
+    DisplayToControls();
+    GxNoticeFailure(kGxConfigDisplayRefused);
 }
 
 int32_t SeqConfig::OnRestartButton(const GxWString& name, int32_t index) {

@@ -35,11 +35,19 @@ TEST_F(GxSeqConfigEventsTest, ScreenModePressesChangeTheDisplayAndARefusalRestor
     EXPECT_EQ(user.m_ScreenFix, 0);
     EXPECT_EQ(display.Take(), (GxTestCalls{"full"}));
 
-    // Refused: the fixed picture flips back and the buttons show it again.
+    // Refused: the fixed picture flips back and the buttons show it again;
+    // what the player set on the page and has not stored yet stays, and the
+    // player is told.
     display.m_Accept = false;
+    System(u"hsld_textspeed")->SetValue(-37);
+    Press(System(u"btn_showface", 0));
     Press(System(u"btn_scrfix", 1));
     EXPECT_EQ(user.m_ScreenFix, 0);
     EXPECT_EQ(On(&Fixture::System, u"btn_scrfix"), 0);
+    EXPECT_EQ(System(u"hsld_textspeed")->GetValueInt(), -37);
+    EXPECT_EQ(On(&Fixture::System, u"btn_showface"), 0);
+    ASSERT_EQ(overlay->GetSystemNotices().size(), 1u);
+    EXPECT_EQ(overlay->GetSystemNotices().back().m_Text, kGxConfigDisplayRefused);
     Press(System(u"btn_waitvsync", 0));
     EXPECT_TRUE(user.m_WaitVSYNC);
     EXPECT_EQ(On(&Fixture::System, u"btn_waitvsync"), 1);
@@ -163,7 +171,8 @@ TEST_F(GxSeqConfigEventsTest, ResettingRestoresTheDefaultsButNotWhatThisRunUses)
     EXPECT_EQ(Hooks(), (std::vector<std::string>{"VYN.ResetConfig", "VOS.ResetConfig", "VYN.ConfigToUI",
                                                  "VOS.ConfigToUI", "VYN.ConfigFromUI", "VOS.ConfigFromUI",
                                                  "VYN.NotifyGameConfigChanged", "VOS.NotifyGameConfigChanged",
-                                                 "VYN.Notify3DConfigChanged", "VOS.Notify3DConfigChanged"}));
+                                                 "VYN.Notify3DConfigChanged", "VOS.Notify3DConfigChanged",
+                                                 "VYN.SaveConfig", "VOS.SaveConfig"}));
 }
 
 TEST_F(GxSeqConfigEventsTest, LeavingByBackOrByTheTitleStoresTheSameSettings) {
@@ -182,6 +191,12 @@ TEST_F(GxSeqConfigEventsTest, LeavingByBackOrByTheTitleStoresTheSameSettings) {
     EXPECT_EQ(worker->m_Current, scene);
     EXPECT_EQ(worker->m_CurrentParam1, 5);
     const GxUserConfigBase byBack = User();
+    // What the scene stored is on disk once it is left.
+    GxUserConfigBase written;
+    ASSERT_TRUE(written.Read(world.core));
+    EXPECT_TRUE(written.m_KeepSkipModeAfterSelect);
+    EXPECT_EQ(written.m_AutoWaitTime, 4000);
+    EXPECT_EQ(written.m_Volume_Movie, 33);
 
     world.core.CreateUserConfig();
     Enter();

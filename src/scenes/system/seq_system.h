@@ -183,6 +183,10 @@ bool GxIsUserDialogActive();
 bool GxIsShutdownDialogActive();
 void GxShowHelpTip(const GxWString& text, const GxVector2& pos);
 void GxHideHelpTip();
+// Tells the player that something asked for did not happen (a refused display
+// change, a save that could not be written): a system notice in the start-up
+// warnings' colour. Nothing without the overlay.
+void GxNoticeFailure(const GxWString& text);
 // Into the game data's queue of user notices.
 void GxAddUserNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign, uint32_t argb);
 // Empties that queue; a user notice on screen ends at once.

@@ -103,6 +103,11 @@ void GxHideHelpTip() {
     if (SeqSystem* overlay = GxFindSeqSystem()) overlay->HideHelpTip();
 }
 
+void GxNoticeFailure(const GxWString& text) {
+    // Opaque yellow, centred without an icon: as the start-up warnings.
+    if (SeqSystem* overlay = GxFindSeqSystem()) overlay->AddSystemNotice(text, u"", 1, 0xFFFFFF00);
+}
+
 void GxAddUserNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign, uint32_t argb) {
     if (GxUserData* data = GxFindUserData())
         Append(data->m_Notices, MakeNotice(text, iconName, iconAlign, argb, kGxSoundNotice1),
