@@ -54,8 +54,15 @@ int32_t SeqSave::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) {
 void SeqSave::SaveToSlot(int32_t slot) {
     GxCore& core = *GetTaskManage()->GetCore();
     const GxSystemConfig& config = core.GetSystemConfigOrDefaults();
-    if (auto* data = dynamic_cast<GxUserData*>(core.GetUserData()))
-        data->Write(true, config.GetSaveFilePath(slot));
+    auto* data = dynamic_cast<GxUserData*>(core.GetUserData());
+    if (!data || !data->Write(true, config.GetSaveFilePath(slot))) {
+        // The slot keeps what it had (its file, its picture, the newest
+        // marker): the player must not believe the game was saved.
+        GxNoticeFailure(kGxSaveFailedNotice);
+        RefreshPage();
+        core.SaveUserFiles();
+        return;
+    }
     // Filled by the scene that opened this one; a scene that did not capture
     // leaves it without a whole picture, and the save has no thumbnail then.
     GxBinBuffer& pixels = GxGetFrameRenderTargets().GetThumbnail();

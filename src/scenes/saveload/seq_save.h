@@ -11,6 +11,8 @@
 inline constexpr GxWChar kGxSaveConfirmDialogID[] = u"SeqSave_SAVECONFIRM";
 inline constexpr GxWChar kGxSaveOverwriteQuestion[] = u"确定覆盖存档吗？";
 inline constexpr GxWChar kGxSaveNewQuestion[] = u"确定记录存档吗？";
+// The notice of a save that could not be written.
+inline constexpr GxWChar kGxSaveFailedNotice[] = u"存档失败";
 
 class SeqSave : public GxSeqSlotList {
 public:

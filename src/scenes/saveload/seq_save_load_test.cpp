@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/core.h"
 #include "core/frame_render_targets.h"
@@ -118,6 +119,28 @@ public:
     SeqLoad* load = nullptr;
     SeqQuickLoad* quick = nullptr;
 };
+
+// A save that cannot be written (here a folder stands where the file goes)
+// is reported and changes nothing the player sees of the slots.
+TEST_F(SeqSaveLoadTest, ASaveThatCannotBeWrittenIsReportedAndLeavesTheSlots) {
+    WriteSlot(3, u"three");
+    User().m_LastGameDataFileNum = 3;
+    const std::filesystem::path blocker = GxWideToUtf8(world.config->GetSaveFilePath(7));
+    std::filesystem::create_directory(blocker);
+    std::ofstream(blocker / "keep") << "a folder with a file cannot be replaced";
+    GxBinBuffer& thumbnail = GxGetFrameRenderTargets().GetThumbnail();
+    thumbnail.Allocate(160 * 90 * 4);
+    Open(save);
+    Press(save, u"btn_fileplate", 6);
+    Answer(u"btn_dlguser_yes");
+    thumbnail.Free();
+
+    EXPECT_EQ(Widget(u"tip_sysnotice")->GetText(), kGxSaveFailedNotice) << "the notice is shown";
+    EXPECT_EQ(User().m_LastGameDataFileNum, 3) << "the newest marker stays on the last save that worked";
+    EXPECT_FALSE(save->GetHeader(6).m_Valid);
+    EXPECT_TRUE(save->GetHeader(2).m_Valid) << "the other save is kept";
+    EXPECT_FALSE(std::filesystem::exists(GxWideToUtf8(world.config->GetThumbnailPath(7))));
+}
 
 TEST_F(SeqSaveLoadTest, TheLastOfTwentyOnePagesHoldsTheAutoAndQuickSlots) {
     User().m_GameDataPage = 20;
