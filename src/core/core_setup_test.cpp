@@ -18,6 +18,8 @@
 #include "core/system_config.h"
 #include "graphics/font_data.h"
 #include "graphics/gdi_font_map.h"
+#include "graphics/text_texture.h"
+#include "graphics/texture_factory.h"
 #include "support/core/fake_module_core.h"
 
 namespace {
@@ -110,6 +112,18 @@ TEST(GxCoreSetupTest, TheSetUpMakesTheScopesAndFontsAndTheReleaseGivesThemBackFi
     EXPECT_FALSE(GxGetBitmapFont(11)->IsCreated());
     EXPECT_EQ(GxGetFontMap(1)->GetSize(), 15u);
     EXPECT_EQ(GxGetFontMap(3)->GetSize(), 30u);
+
+    // The texture factory makes both text textures by kind (script and scenes ask for them so).
+    GxTextureFactory& textures = GxGetTextureFactory();
+    GxTexture* text = textures.Create(u"setup_text", GXTEX_TEXT, 64, 32, 1, GxGpuFormat::A8R8G8B8, 0, false);
+    GxTexture* typewriter =
+        textures.Create(u"setup_textex", GXTEX_TEXTEX, 64, 32, 1, GxGpuFormat::A4R4G4B4, 0, false);
+    EXPECT_NE(dynamic_cast<GxTextureText*>(text), nullptr);
+    auto* ex = dynamic_cast<GxTextureTextEx*>(typewriter);
+    ASSERT_NE(ex, nullptr);
+    EXPECT_EQ(ex->GetTextArea().right, 64) << "the area is the texture";
+    textures.Release(text);
+    textures.Release(typewriter);
 
     // The boot scene's step loads into the scene scope; the change to it thinned nothing yet.
     run.scenes.m_Boot->m_OnUpdate = [&](int32_t) {
