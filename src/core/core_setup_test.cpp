@@ -203,8 +203,11 @@ TEST(GxCoreSetupTest, TheEndWritesTheUserFilesThatTheNextStartReads) {
     EXPECT_EQ(magic("userconf.dat"), std::string("BCD\0", 4));
     EXPECT_EQ(magic("permanent.dat"), std::string("BPD\0", 4));
 
+    // A write of the settings killed part way left its temporary file: the next start takes it.
+    std::ofstream(save / "userconf.dat.tmpK1lLed") << "half";
     GxCoreJournal loads;
     const auto [novel, game] = run(0, 0, [&](GxSetupRun& second) {
+        EXPECT_FALSE(fs::exists(save / "userconf.dat.tmpK1lLed"));
         const GxUserConfigBase& user = *second.core.GetUserConfig();
         EXPECT_EQ(user.m_GameDataPage, 3);
         EXPECT_EQ(user.m_SoundEngineMode, 2);
