@@ -17,6 +17,8 @@
 #include "graphics/graphics_device.h"
 #include "graphics/shader_factory.h"
 #include "platform/sys/instance_lock.h"
+#include "platform/sys/text_codec.h"
+#include "platform/sys/write_file.h"
 #include "platform/window/main_window.h"
 
 namespace {
@@ -103,8 +105,10 @@ bool GxCore::Init(const GxWString& commandLine) {
     m_AppTitle = config->m_AppTitle;
     // 7. Its workers start in the set-up.
     CreateSharedAssetManage();
-    // 8-9.
+    // 8-9. A writer killed part way in an earlier run left its temporary file
+    // beside the user's files; this run holds the lock, so none is being written.
     PrepareSaveFolder();
+    GxSysRemoveLeftWriteFiles(GxSysNativePath(config->m_SaveFolder));
     GxResetErrorCount();
     GxSetDebugLogPath(config->m_SaveFolder + u"debug.log");
     GxSetErrorLogPath(config->m_SaveFolder + u"error.log");

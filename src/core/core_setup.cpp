@@ -22,6 +22,7 @@
 #include "foundation/text_table.h"
 #include "graphics/graphics_device.h"
 #include "graphics/shader_factory.h"
+#include "graphics/text_texture.h"
 #include "platform/sys/calendar.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/crt_random.h"
@@ -86,7 +87,9 @@ bool GxCore::SetupGame(bool resetSettings) {
     m_BGMRestraintFactor = 100;
     GxNcImageSetPool::ReleaseAll();
     if (m_Services.m_Sound) m_Services.m_Sound->ResetFrontGlobals();
-    // 4-7. From a clean state: the bitmap fonts, the font maps' sizes, the user fonts.
+    // 4-7. From a clean state: the bitmap fonts, the font maps' sizes, the user
+    // fonts; the texture factory learns to make the text textures by kind.
+    GxRegisterTextTextureKinds();
     GxReleaseAllFonts();
     GxLoadFonts(config);
     // 8. The script host and the compiled image; its dumps may go to the save folder.

@@ -18,6 +18,8 @@
 #include "core/system_config.h"
 #include "graphics/font_data.h"
 #include "graphics/gdi_font_map.h"
+#include "graphics/text_texture.h"
+#include "graphics/texture_factory.h"
 #include "support/core/fake_module_core.h"
 
 namespace {
@@ -111,6 +113,18 @@ TEST(GxCoreSetupTest, TheSetUpMakesTheScopesAndFontsAndTheReleaseGivesThemBackFi
     EXPECT_EQ(GxGetFontMap(1)->GetSize(), 15u);
     EXPECT_EQ(GxGetFontMap(3)->GetSize(), 30u);
 
+    // The texture factory makes both text textures by kind (script and scenes ask for them so).
+    GxTextureFactory& textures = GxGetTextureFactory();
+    GxTexture* text = textures.Create(u"setup_text", GXTEX_TEXT, 64, 32, 1, GxGpuFormat::A8R8G8B8, 0, false);
+    GxTexture* typewriter =
+        textures.Create(u"setup_textex", GXTEX_TEXTEX, 64, 32, 1, GxGpuFormat::A4R4G4B4, 0, false);
+    EXPECT_NE(dynamic_cast<GxTextureText*>(text), nullptr);
+    auto* ex = dynamic_cast<GxTextureTextEx*>(typewriter);
+    ASSERT_NE(ex, nullptr);
+    EXPECT_EQ(ex->GetTextArea().right, 64) << "the area is the texture";
+    textures.Release(text);
+    textures.Release(typewriter);
+
     // The boot scene's step loads into the scene scope; the change to it thinned nothing yet.
     run.scenes.m_Boot->m_OnUpdate = [&](int32_t) {
         run.core.GetSharedAssetManage()->GetScope(1)->LoadNcProject(u"boot.gnc", u"");
@@ -189,8 +203,11 @@ TEST(GxCoreSetupTest, TheEndWritesTheUserFilesThatTheNextStartReads) {
     EXPECT_EQ(magic("userconf.dat"), std::string("BCD\0", 4));
     EXPECT_EQ(magic("permanent.dat"), std::string("BPD\0", 4));
 
+    // A write of the settings killed part way left its temporary file: the next start takes it.
+    std::ofstream(save / "userconf.dat.tmpK1lLed") << "half";
     GxCoreJournal loads;
     const auto [novel, game] = run(0, 0, [&](GxSetupRun& second) {
+        EXPECT_FALSE(fs::exists(save / "userconf.dat.tmpK1lLed"));
         const GxUserConfigBase& user = *second.core.GetUserConfig();
         EXPECT_EQ(user.m_GameDataPage, 3);
         EXPECT_EQ(user.m_SoundEngineMode, 2);

@@ -201,13 +201,14 @@ struct GxBareCore {
     GxTaskManage& Manager() { return *core.GetTaskManage(); }
 };
 
-// The program's own messages waiting (WM_DESTROY, WM_QUIT), by number; what
+// The program's own messages waiting (WM_CLOSE, WM_DESTROY, WM_QUIT), by number; what
 // the window system sends meanwhile (moves, painting) is passed over.
 inline std::vector<uint32_t> GxCoreTestTakeMessages() {
     std::vector<uint32_t> out;
     GxSysWindowMessage message;
     while (GxSysGetMessagePump().PeekMessage(message)) {
-        if (message.m_Message == GX_WM_DESTROY || message.m_Message == GX_WM_QUIT)
+        if (message.m_Message == GX_WM_DESTROY || message.m_Message == GX_WM_QUIT ||
+            message.m_Message == GX_WM_CLOSE)
             out.push_back(message.m_Message);
     }
     return out;

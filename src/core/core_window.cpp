@@ -84,7 +84,12 @@ int64_t GxCore::WndProc(const GxSysWindowMessage& message) {
             }
             return 0;
         case GX_WM_SYSCOMMAND:
-            // The screen saver and the monitor's power-off are swallowed.
+            // The screen saver and the monitor's power-off are swallowed while
+            // the game runs; any other request keeps the window's default
+            // handling, of which a close (the window menu, Alt+F4) is the one
+            // this window acts on: it asks the listeners as the close box does.
+            if (wParam == GX_SC_SCREENSAVE || wParam == GX_SC_MONITORPOWER) return 0;
+            if ((wParam & 0xFFF0) == GX_SC_CLOSE) GxSysGetMessagePump().PostMessage({GX_WM_CLOSE, 0, 0});
             return 0;
         case GX_WM_MOUSEMOVE:
             if (manager && ClientToLogicalPos(GxSysSignedLoWord(static_cast<uint64_t>(lParam)),

@@ -146,6 +146,26 @@ bool GxSurface::CreateSystemMemory(const std::string& name, uint32_t width, uint
                                    GxGpuFormat format) {
     return CreateSystemMemory(GxAnsiToWide(name), width, height, format);
 }
+bool GxSurface::CreateDepthStencil(const std::string& name, uint32_t width, uint32_t height,
+                                   GxGpuFormat format, uint32_t multiSampleType,
+                                   uint32_t multiSampleQuality) {
+    return CreateDepthStencil(GxAnsiToWide(name), width, height, format, multiSampleType, multiSampleQuality);
+}
+bool GxSurface::CreateRenderTarget(const std::string& name, uint32_t width, uint32_t height,
+                                   GxGpuFormat format, uint32_t multiSampleType,
+                                   uint32_t multiSampleQuality) {
+    return CreateRenderTarget(GxAnsiToWide(name), width, height, format, multiSampleType, multiSampleQuality);
+}
+bool GxSurface::CreateFromFile(const std::string& file, GxGpuFormat format, uint32_t colorKey) {
+    return CreateFromFile(GxAnsiToWide(file), format, colorKey);
+}
+
+bool GxSurface::GetDC(GxDeviceContext* out) {
+    if (out) *out = nullptr;
+    return false;
+}
+
+void GxSurface::ReleaseDC(GxDeviceContext) {}
 
 bool GxSurface::CreateFromFile(const GxWString& file, GxGpuFormat format, uint32_t colorKey) {
     GxMutexScopedLock lock(GetMutex());

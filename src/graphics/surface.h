@@ -39,6 +39,15 @@ public:
     bool CreateSurface(const std::string& name, uint32_t width, uint32_t height, GxGpuFormat format);
     bool CreateScratch(const std::string& name, uint32_t width, uint32_t height, GxGpuFormat format);
     bool CreateSystemMemory(const std::string& name, uint32_t width, uint32_t height, GxGpuFormat format);
+    bool CreateDepthStencil(const std::string& name, uint32_t width, uint32_t height, GxGpuFormat format,
+                            uint32_t multiSampleType, uint32_t multiSampleQuality);
+    bool CreateRenderTarget(const std::string& name, uint32_t width, uint32_t height, GxGpuFormat format,
+                            uint32_t multiSampleType, uint32_t multiSampleQuality);
+    bool CreateFromFile(const std::string& file, GxGpuFormat format, uint32_t colorKey);
+    // The device has no GDI: GetDC fails as such a device answers (false, no
+    // context), and ReleaseDC has nothing to give back.
+    bool GetDC(GxDeviceContext* out);
+    void ReleaseDC(GxDeviceContext dc);
     // Null rectangles: the whole surfaces.
     bool StretchFrom(const GxGpuRect* dest, GxSurface* source, const GxGpuRect* sourceRect,
                      GxGpuTextureFilter filter);

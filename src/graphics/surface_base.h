@@ -8,6 +8,10 @@
 #include "graphics/d3d_resource.h"
 #include "platform/gpu/gpu_resource.h"
 
+// A GDI device context. This device draws through no GDI, so surfaces and
+// textures never hand one out (see GetDC).
+using GxDeviceContext = void*;
+
 class GxSurfaceBase : public GxD3DResourceBase {
 public:
     // Binds the surface (or level 0 of the texture) as render target `index`.

@@ -2,11 +2,18 @@
 // typewriter, the GDI font map's pages and glyphs, wrapping and text boxes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "graphics/gdi_font_map.h"
 #include "graphics/render_state.h"
+#include "graphics/source_font.h"
 #include "graphics/text_columns.h"
 #include "graphics/text_texture.h"
 #include "graphics/texture_factory.h"
+#include "support/foundation/log_capture.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {
@@ -81,6 +88,15 @@ TEST_F(GraphicsText, TextTexturesDrawAdvanceAndWrap) {
     EXPECT_EQ(y, 20);  // the eleventh full-width character opened a line
     EXPECT_EQ(x, 16);
     ASSERT_TRUE(box.DrawStringBox(u"ab\ncd", 0, 0, 0, 16, 20, 0xFFFFFFFF, 0, 0, &x, &y, u'\n'));
+    EXPECT_EQ(y, 16);
+    EXPECT_EQ(x, 16);
+    // The 8-bit form: eleven double-byte characters ("一" is 0x88 0xEA) wrap as the wide ones do.
+    std::string ones;
+    for (int i = 0; i < 11; ++i) ones += "\x88\xEA";
+    ASSERT_TRUE(box.DrawStringBoxA(ones, 0, 0, 0, 16, 20, 0xFFFFFFFF, 0, 4, &x, &y, '\n'));
+    EXPECT_EQ(y, 20);
+    EXPECT_EQ(x, 16);
+    ASSERT_TRUE(box.DrawStringBoxA("ab\ncd", 0, 0, 0, 16, 20, 0xFFFFFFFF, 0, 0, &x, &y, '\n'));
     EXPECT_EQ(y, 16);
     EXPECT_EQ(x, 16);
     text.Release();
@@ -226,6 +242,207 @@ TEST_F(GraphicsText, TextBoxesReturnTheRectangleTheyCover) {
     }
     EXPECT_EQ(before, 0);
     EXPECT_GT(after, 10);
+}
+
+// A source font of cell height 4 (characters 2 pixels wide per byte), four
+// glyph places a row: 'A' is glyph 0, 'B' glyph 1, the double-byte 0x8140
+// glyphs 2 and 3; every other code has none.
+class GxTestSourceFont final : public GxSourceFont {
+public:
+    GxTestSourceFont() : m_Pixels(4 * 4, 0) {}
+    uint32_t GetCellHeight() const override { return 4; }
+    uint32_t GetGlyphsPerRow() const override { return 4; }
+    uint32_t GetRowPixels() const override { return 8; }
+    uint32_t GetGlyphCount() const override { return 4; }
+    uint32_t GetGlyphIndex(uint32_t code) override {
+        ++m_Lookups;
+        return code == 'A' ? 0 : code == 'B' ? 1 : code == 0x8140 ? 2 : 99;
+    }
+    const uint8_t* GetPixels() const override { return m_Pixels.data(); }
+    size_t GetPixelBytes() const override { return m_Pixels.size(); }
+    void Set(uint32_t x, uint32_t y, uint8_t value) {
+        uint8_t& pair = m_Pixels[y * 4 + x / 2];
+        pair = x % 2 == 0 ? static_cast<uint8_t>((pair & 0xF0) | value)
+                          : static_cast<uint8_t>((pair & 0x0F) | (value << 4));
+    }
+    int32_t m_Lookups = 0;
+
+private:
+    std::vector<uint8_t> m_Pixels;
+};
+
+class GraphicsSourceFontText : public GraphicsText {
+protected:
+    void SetUp() override {
+        GraphicsText::SetUp();
+        ASSERT_TRUE(text.CreateTexture(u"source", 32, 32, GxGpuFormat::A8R8G8B8, 1));
+        // 'A': a full pixel and a half one on its first row, a faint one below.
+        font.Set(0, 0, 15);
+        font.Set(1, 0, 8);
+        font.Set(0, 1, 1);
+        // 'B': one full pixel at its top-left.
+        font.Set(2, 0, 15);
+    }
+    void TearDown() override {
+        text.Release();
+        GraphicsText::TearDown();
+    }
+    GxTextureText text;
+    GxTestSourceFont font;
+};
+
+TEST_F(GraphicsSourceFontText, PlainGlyphsTakeTheirCoverageAsAlpha) {
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(text.DrawFontStringA("A", &font, 10, 5, 0xFF112233, &x, &y, kGxSourceFontPlain, 0));
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 5);
+    EXPECT_EQ(text.GetPixel(10, 5), 0xFF112233u);
+    EXPECT_EQ(text.GetPixel(11, 5), 0x88112233u);  // 8 x 17
+    EXPECT_EQ(text.GetPixel(10, 6), 0x11112233u);
+    EXPECT_EQ(text.GetPixel(11, 6), 0u) << "coverage 0 leaves the pixel";
+    EXPECT_EQ(text.GetPixel(9, 5), 0u);
+
+    GxTextureText narrow;
+    ASSERT_TRUE(narrow.CreateTexture(u"narrow", 8, 8, GxGpuFormat::A4R4G4B4, 1));
+    ASSERT_TRUE(
+        narrow.DrawFontStringA("A", &font, 0, 0, 0xFF8040F0, nullptr, nullptr, kGxSourceFontPlain, 0));
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    ASSERT_TRUE(narrow.LockRect(nullptr, &bits, &pitch, nullptr, nullptr, nullptr, true));
+    uint16_t first[2];
+    std::memcpy(first, bits, sizeof(first));
+    narrow.UnlockRect();
+    EXPECT_EQ(first[0], 0xF84Fu);
+    EXPECT_EQ(first[1], 0x884Fu) << "the alpha nibble is the coverage";
+    narrow.Release();
+
+    GxTextureText none;
+    EXPECT_FALSE(none.DrawFontStringA("A", &font, 0, 0, 0xFFFFFFFF, nullptr, nullptr, 0, 0));
+}
+
+// 'B' is a single full pixel: what each effect writes around it shows the
+// neighbour weights.
+TEST_F(GraphicsSourceFontText, ThickenedAndOutlinedGlyphsReachTheirNeighbours) {
+    ASSERT_TRUE(
+        text.DrawFontStringA("B", &font, 10, 10, 0xFFFFFFFF, nullptr, nullptr, kGxSourceFontThick, 0));
+    EXPECT_EQ(text.GetPixel(10, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(text.GetPixel(11, 10) >> 24, 3u * 17) << "(15/2)/2 from a direct neighbour";
+    EXPECT_EQ(text.GetPixel(11, 11) >> 24, 1u * 17) << "(15/4)/2 from a diagonal one";
+    EXPECT_EQ(text.GetPixel(9, 10) >> 24, 3u * 17) << "past the cell, in the border";
+    EXPECT_EQ(text.GetPixel(12, 10), 0u);
+
+    ASSERT_TRUE(text.Fill(0));
+    ASSERT_TRUE(text.DrawFontStringA("B", &font, 10, 10, 0xFFFFFFFF, nullptr, nullptr, kGxSourceFontOutline,
+                                     0xFF102030));
+    EXPECT_EQ(text.GetPixel(10, 10), 0xFFFFFFFFu) << "the glyph in the text colour";
+    EXPECT_EQ(text.GetPixel(11, 10), 0x77102030u) << "a direct neighbour: 15/2, in the outline colour";
+    EXPECT_EQ(text.GetPixel(11, 11), 0x77102030u) << "a diagonal one weighs as much";
+    EXPECT_EQ(text.GetPixel(8, 10), 0x33102030u) << "two away: (15/2)/2";
+    EXPECT_EQ(text.GetPixel(12, 12), 0u);
+}
+
+TEST_F(GraphicsSourceFontText, BoxesBreakAfterTheirBytesAndAtTheNewline) {
+    struct Case {
+        const char* what;
+        std::string text;
+        uint32_t bytes;
+        int32_t x;
+        int32_t y;
+    };
+    const Case cases[] = {
+        {"one line: a byte 2 pixels, a double-byte character 4", "AB\x81\x40", 0, 8, 0},
+        {"the fifth byte opens a line",
+         "AB\x81\x40"
+         "A",
+         4, 2, 6},
+        {"a line breaks once its bytes are reached, not before",
+         "A\x81\x40"
+         "B",
+         2, 2, 6},
+        {"the newline breaks and is not drawn", "A\nB", 0, 2, 6},
+        {"a code without a glyph advances", "AZA", 0, 6, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t x = -1;
+        int32_t y = -1;
+        ASSERT_TRUE(
+            text.DrawFontStringBoxA(c.text, &font, 0, 0, 0, c.bytes, 0xFFFFFFFF, 0, 2, &x, &y, '\n', 0, 0));
+        EXPECT_EQ(x, c.x) << c.what;
+        EXPECT_EQ(y, c.y) << c.what;
+    }
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(
+        text.DrawFontStringBox(u"A\u3000\nA", &font, 3, 0, 1, 0, 0xFFFFFFFF, 1, 0, &x, &y, u'\n', 0, 0));
+    EXPECT_EQ(x, 1 + 2 + 1) << "the wide text in the 8-bit code page, with character spacing";
+    EXPECT_EQ(y, 4);
+    ASSERT_TRUE(text.DrawFontString(u"\u3000B", &font, 0, 20, 0xFFFFFFFF, &x, &y, 0, 0));
+    EXPECT_EQ(x, 6);
+    EXPECT_NE(text.GetPixel(4, 20), 0u) << "B after the full-width space";
+    ASSERT_TRUE(text.DrawFontStringA("AB", nullptr, 3, 4, 0xFFFFFFFF, &x, &y, 0, 0));
+    EXPECT_EQ(x, 3) << "no font: nothing drawn, nothing advanced";
+}
+
+TEST_F(GraphicsSourceFontText, TheTypewriterWritesWithASourceFont) {
+    GxTextureTextEx typed;
+    ASSERT_TRUE(typed.CreateTexture(u"typed_source", 16, 32, GxGpuFormat::A8R8G8B8, 1));
+    typed.SetSourceFont(&font, kGxSourceFontOutline);
+    typed.SetOutlineColor(0xFF000000);
+    EXPECT_EQ(typed.GetMode(), GxTextureTextEx::kModeSourceFont);
+    typed.SetSpacing(1, 3);
+    typed.SetText(u"AB\nBBBBBB");
+    EXPECT_EQ(typed.DrawNext(3), 5u) << "A, B, the line break, B";
+    int32_t x = 0;
+    int32_t y = 0;
+    typed.GetCursor(&x, &y);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 7) << "the cell height and the line spacing";
+    EXPECT_EQ(typed.GetPixel(0, 7), 0xFFFFFFFFu) << "B drawn at the new line";
+    EXPECT_EQ(typed.GetPixel(1, 7), 0x77000000u) << "in the effect";
+    typed.DrawAll();
+    typed.GetCursor(&x, &y);
+    EXPECT_EQ(y, 14) << "five Bs of 3 pixels wrap at the area's right edge";
+
+    typed.SetFontSize(16);
+    EXPECT_EQ(typed.GetMode(), GxTextureTextEx::kModeSystemFont);
+    EXPECT_EQ(typed.GetSourceFont(), nullptr);
+    typed.Release();
+}
+
+TEST_F(GraphicsSourceFontText, AFaceOfTheFontLayerServesAsASourceFont) {
+    std::unique_ptr<GxSourceFontFace> face = GxSourceFontFace::Open(u"黑体", 16);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(GxSourceFontFace::Open(u"黑体", 0), nullptr);
+    const uint32_t a = face->GetGlyphIndex('A');
+    const uint32_t wide = face->GetGlyphIndex(0x82A0);  // a hiragana letter in the 8-bit code page
+    ASSERT_LT(a, face->GetGlyphCount());
+    ASSERT_LT(wide, face->GetGlyphCount());
+    EXPECT_EQ(face->GetGlyphIndex('A'), a) << "rendered once";
+    EXPECT_LT(wide % face->GetGlyphsPerRow() + 1, face->GetGlyphsPerRow()) << "both places in one row";
+    int covered = 0;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x) covered += face->GetPixel(face->GlyphLeft(wide) + x, y) > 8 ? 1 : 0;
+    EXPECT_GT(covered, 10);
+
+    int32_t x = 0;
+    ASSERT_TRUE(text.DrawFontStringA("\x82\xA0", face.get(), 0, 0, 0xFFFFFFFF, &x, nullptr, 0, 0));
+    EXPECT_EQ(x, 16);
+    EXPECT_GT(Covered(text, 0, 0, 16, 16), 10);
+}
+
+TEST_F(GraphicsSourceFontText, AGlyphBufferThatCannotGrowIsReported) {
+    GxTestLogCapture log;
+    EXPECT_EQ(text.GetBufferSize(), GxTextureText::kGlyphBufferBytes);
+    EXPECT_TRUE(text.ResizeBuffer(100)) << "never shrinks";
+    EXPECT_EQ(text.GetBufferSize(), GxTextureText::kGlyphBufferBytes);
+    EXPECT_FALSE(text.ResizeBuffer(GxTextureText::kMaxGlyphBufferBytes + 1));
+    EXPECT_TRUE(log.HasError(u"Error/GxTextureText::ResizeBuffer(1048577)に失敗\n"));
+    EXPECT_EQ(text.GetBufferSize(), 0u);
+    // Drawing grows it again as far as a glyph needs.
+    ASSERT_TRUE(text.DrawFontStringA("B", &font, 0, 0, 0xFFFFFFFF, nullptr, nullptr, kGxSourceFontThick, 0));
+    EXPECT_EQ(text.GetPixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_GT(text.GetBufferSize(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/text_convert.h"
+#include "graphics/source_font.h"
 #include "graphics/text_columns.h"
 #include "graphics/texture_factory.h"
 #include "platform/font/font_face.h"
@@ -19,6 +20,8 @@ uint8_t GxWideCharToSingleByte(char16_t code) {
     if (code >= 0xF8F1 && code <= 0xF8F3) return static_cast<uint8_t>(0xFD + (code - 0xF8F1));
     return 0x20;
 }
+
+GxTextureText::GxTextureText() : m_GlyphBuffer(kGlyphBufferBytes, 0) {}
 
 GxTextureText::~GxTextureText() {
     ReleaseAll();
@@ -122,6 +125,15 @@ bool GxTextureText::DrawStringBox(const GxWString& text, int32_t x, int32_t y, i
     return true;
 }
 
+bool GxTextureText::DrawStringBoxA(const std::string& text, int32_t x, int32_t y, int32_t lineStartX,
+                                   uint32_t size, uint32_t columns, uint32_t color, int32_t charSpacing,
+                                   int32_t lineSpacing, int32_t* outX, int32_t* outY, char newline) {
+    // A half-width newline of the code page (a katakana) is met as its wide form.
+    const GxWString wideNewline = newline == 0 ? GxWString() : GxAnsiToWide(std::string(1, newline));
+    return DrawStringBox(GxAnsiToWide(text), x, y, lineStartX, size, columns, color, charSpacing, lineSpacing,
+                         outX, outY, wideNewline.size() == 1 ? wideNewline[0] : char16_t{0});
+}
+
 // ---------------------------------------------------------------------------
 // GxTextureTextEx
 
@@ -176,9 +188,26 @@ void GxTextureTextEx::GetCursor(int32_t* x, int32_t* y) const {
     if (y) *y = m_CursorY;
 }
 
+void GxTextureTextEx::SetFontSize(uint32_t size) {
+    m_FontSize = size;
+    m_Mode = kModeSystemFont;
+    m_SourceFont = nullptr;
+}
+
+void GxTextureTextEx::SetSourceFont(GxSourceFont* font, int32_t effect) {
+    m_SourceFont = font;
+    m_Effect = effect;
+    m_Mode = kModeSourceFont;
+}
+
+uint32_t GxTextureTextEx::LineHeight() const {
+    if (m_Mode == kModeSourceFont) return m_SourceFont ? m_SourceFont->GetCellHeight() : 0;
+    return m_FontSize;
+}
+
 void GxTextureTextEx::NewLine() {
     m_CursorX = m_Area.left;
-    m_CursorY += static_cast<int32_t>(m_FontSize) + m_LineSpacing;
+    m_CursorY += static_cast<int32_t>(LineHeight()) + m_LineSpacing;
 }
 
 size_t GxTextureTextEx::Draw(size_t n, bool escapes) {
@@ -194,10 +223,17 @@ size_t GxTextureTextEx::Draw(size_t n, bool escapes) {
             ++m_Index;
             continue;
         }
-        const int32_t advance = static_cast<int32_t>(std::min(m_FontSize, kGxTextMaxSize) *
-                                                     static_cast<uint32_t>(GxGetCharColumns(c)) / 2);
+        const bool source = m_Mode == kModeSourceFont;
+        // The system font's size is clamped for the advance as for the drawing.
+        const uint32_t cell = source ? LineHeight() : std::min(m_FontSize, kGxTextMaxSize);
+        const int32_t advance = static_cast<int32_t>(cell * static_cast<uint32_t>(GxGetCharColumns(c)) / 2);
         if (m_Area.right < m_CursorX + advance + m_CharSpacing) NewLine();
-        DrawString(GxWString(1, c), m_CursorX, m_CursorY, m_FontSize, m_Color, nullptr, nullptr);
+        if (source) {
+            DrawFontString(GxWString(1, c), m_SourceFont, m_CursorX, m_CursorY, m_Color, nullptr, nullptr,
+                           m_Effect, m_OutlineColor);
+        } else {
+            DrawString(GxWString(1, c), m_CursorX, m_CursorY, m_FontSize, m_Color, nullptr, nullptr);
+        }
         m_CursorX += advance + m_CharSpacing;
         ++m_Index;
         --n;

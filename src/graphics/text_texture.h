@@ -6,19 +6,35 @@
 //                     advances and wraps, spacing, colours and in-text colour
 //                     escapes (texture factory kind 6)
 // Glyphs come from the font layer (src/platform/font): faces by name, sized by
-// their cell height; sizes are clamped to 64 pixels.
+// their cell height; sizes are clamped to 64 pixels. Or they are copied from a
+// source font of 4-bit pixels (source_font.h) in one of three effects: plain,
+// thickened or outlined.
+//
+// GxTextureText by file: text_texture.cpp (system-font drawing, the
+// typewriter), text_texture_source.cpp (source-font drawing).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/math_vector.h"
 #include "graphics/texture.h"
 #include "platform/font/font_face.h"
 
 constexpr uint32_t kGxTextMaxSize = 64;
+
+class GxSourceFont;
+
+// How a source font's glyphs are written: as they are, thickened by half
+// their neighbours' coverage, or outlined in the outline colour.
+enum GxSourceFontEffect : int32_t {
+    kGxSourceFontPlain = 0,
+    kGxSourceFontThick = 1,
+    kGxSourceFontOutline = 2,
+};
 
 // The alpha of a coverage level 0 to 64 (52 and above are opaque).
 uint8_t GxCoverageToAlpha(uint32_t level);
@@ -27,7 +43,11 @@ uint8_t GxWideCharToSingleByte(char16_t code);
 
 class GxTextureText : public GxTexture {
 public:
-    GxTextureText() = default;
+    static constexpr size_t kGlyphBufferBytes = 8192;
+    // A glyph buffer larger than this is refused (a cell of about 700 pixels).
+    static constexpr size_t kMaxGlyphBufferBytes = size_t{1} << 20;
+
+    GxTextureText();
     ~GxTextureText() override;
 
     virtual void SetFaceName(const GxWString& face);
@@ -43,6 +63,36 @@ public:
     virtual bool DrawStringBox(const GxWString& text, int32_t x, int32_t y, int32_t lineStartX, uint32_t size,
                                uint32_t columns, uint32_t color, int32_t charSpacing, int32_t lineSpacing,
                                int32_t* outX, int32_t* outY, char16_t newline);
+    // The same over text in the game data's 8-bit code page.
+    virtual bool DrawStringBoxA(const std::string& text, int32_t x, int32_t y, int32_t lineStartX,
+                                uint32_t size, uint32_t columns, uint32_t color, int32_t charSpacing,
+                                int32_t lineSpacing, int32_t* outX, int32_t* outY, char newline);
+
+    // Characters copied from a source font (text_texture_source.cpp), each
+    // n/2 pixels wide per byte of its code in the 8-bit code page (n the
+    // font's cell height); wide text is converted to that code page first.
+    // A character the font has no glyph for draws nothing and still
+    // advances; a null font draws nothing. False without a texture.
+    virtual bool DrawFontString(const GxWString& text, GxSourceFont* font, int32_t x, int32_t y,
+                                uint32_t color, int32_t* outX, int32_t* outY, int32_t effect,
+                                uint32_t outlineColor);
+    virtual bool DrawFontStringA(const std::string& text, GxSourceFont* font, int32_t x, int32_t y,
+                                 uint32_t color, int32_t* outX, int32_t* outY, int32_t effect,
+                                 uint32_t outlineColor);
+    // Wrapped after `bytes` bytes of a line and at the newline character;
+    // lines are the cell height plus the line spacing apart.
+    virtual bool DrawFontStringBox(const GxWString& text, GxSourceFont* font, int32_t x, int32_t y,
+                                   int32_t lineStartX, uint32_t bytes, uint32_t color, int32_t charSpacing,
+                                   int32_t lineSpacing, int32_t* outX, int32_t* outY, char16_t newline,
+                                   int32_t effect, uint32_t outlineColor);
+    virtual bool DrawFontStringBoxA(const std::string& text, GxSourceFont* font, int32_t x, int32_t y,
+                                    int32_t lineStartX, uint32_t bytes, uint32_t color, int32_t charSpacing,
+                                    int32_t lineSpacing, int32_t* outX, int32_t* outY, char newline,
+                                    int32_t effect, uint32_t outlineColor);
+    // Grows (never shrinks) the buffer the source-font effects work in; a
+    // size it cannot take is reported, leaves the buffer empty and gives false.
+    virtual bool ResizeBuffer(size_t bytes);
+    size_t GetBufferSize() const { return m_GlyphBuffer.size(); }
 
     // One glyph bitmap written at the pen into locked 32- or 16-bit pixels;
     // blanks (U+0020, U+3000) are not drawn.
@@ -54,6 +104,13 @@ protected:
     GxSysFontFace* Face(uint32_t size);
 
 private:
+    // Source glyph `index` (`bytes` cells wide) written at the pen into
+    // locked pixels in the effect.
+    void BlitSourceGlyph(GxSourceFont& font, uint32_t index, uint32_t bytes, int32_t penX, int32_t penY,
+                         uint32_t color, int32_t effect, uint32_t outlineColor, void* bits, int32_t pitch,
+                         uint32_t width, uint32_t height, GxGpuFormat format);
+
+    std::vector<uint8_t> m_GlyphBuffer;
     GxWString m_FaceName = u"黑体";
     std::unique_ptr<GxSysFontFace> m_Face;
     GxWString m_FaceKeyName;
@@ -78,7 +135,15 @@ public:
     uint32_t GetCurrentColor() const { return m_Color; }
     uint32_t GetDefaultColor() const { return m_DefaultColor; }
     void SetOutlineColor(uint32_t color) { m_OutlineColor = color; }
-    void SetFontSize(uint32_t size) { m_FontSize = size; }
+    // The system font at a cell height (mode 1).
+    void SetFontSize(uint32_t size);
+    // Characters copied from a source font in an effect (mode 3); the cell
+    // height is the font's. The font stays the caller's.
+    void SetSourceFont(GxSourceFont* font, int32_t effect);
+    GxSourceFont* GetSourceFont() const { return m_SourceFont; }
+    static constexpr int32_t kModeSystemFont = 1;
+    static constexpr int32_t kModeSourceFont = 3;
+    int32_t GetMode() const { return m_Mode; }
     void SetControlChars(char16_t newline, char16_t escape, char16_t terminator);
     void SetSpacing(int32_t character, int32_t line);
     void SetEscapeHandler(EscapeHandler handler) { m_Handler = std::move(handler); }
@@ -115,7 +180,13 @@ private:
     size_t m_Index = 0;
     int32_t m_CursorX = 0;
     int32_t m_CursorY = 0;
+    // The cell height and advance of the mode.
+    uint32_t LineHeight() const;
+
     uint32_t m_FontSize = 16;
+    int32_t m_Mode = kModeSystemFont;
+    GxSourceFont* m_SourceFont = nullptr;
+    int32_t m_Effect = kGxSourceFontPlain;
     int32_t m_CharSpacing = 0;
     int32_t m_LineSpacing = 0;
     uint32_t m_DefaultColor = 0xFFFFFFFF;

@@ -92,6 +92,9 @@ public:
     bool LockRect(const GxGpuRect* rect, void** bits, int32_t* pitch, uint32_t* width, uint32_t* height,
                   GxGpuFormat* format, bool readOnly);
     bool UnlockRect();
+    // As GxSurface's: the device has no GDI, so there is never a context.
+    bool GetDC(GxDeviceContext* out);
+    void ReleaseDC(GxDeviceContext dc);
     // With a reference added, or null.
     void GetSurface(GxGpuSurface** out);
     void GetMemorySurface(GxGpuSurface** out);

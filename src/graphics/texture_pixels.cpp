@@ -182,6 +182,13 @@ bool GxTexture::UnlockRect() {
     return true;
 }
 
+bool GxTexture::GetDC(GxDeviceContext* out) {
+    if (out) *out = nullptr;
+    return false;
+}
+
+void GxTexture::ReleaseDC(GxDeviceContext) {}
+
 uint32_t GxTexture::GetPixel(int32_t x, int32_t y) {
     GxMutexScopedLock lock(GetMutex());
     if (!GxGraphics::Device() || !m_pTexture || static_cast<uint32_t>(x) >= m_Width ||

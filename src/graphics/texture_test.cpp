@@ -9,6 +9,7 @@
 
 #include "foundation/async_job.h"
 #include "foundation/string_util.h"
+#include "foundation/text_convert.h"
 #include "graphics/image_file.h"
 #include "graphics/render_target.h"
 #include "graphics/surface.h"
@@ -314,6 +315,36 @@ TEST_F(GraphicsTexture, SurfacesOfEachKindAroundADeviceReset) {
     EXPECT_EQ(GxGpuLockRead32(loaded.GetD3DSurface()),
               (std::vector<uint32_t>{0xFF010203, 0, 0xFF040506, 0xFF070809}));
     for (GxSurface* s : {&plain, &scratch, &depth, &loaded}) s->Release();
+}
+
+// Names in the game data's 8-bit code page ("テ" is 0x83 0x65 in it).
+TEST_F(GraphicsTexture, SurfacesTakeEightBitNamesAndHandOutNoDeviceContext) {
+    GxSurface depth;
+    GxSurface target;
+    GxSurface loaded;
+    ASSERT_TRUE(depth.CreateDepthStencil(std::string("D\x83\x65"), 64, 64, F::Unknown, 0, 0));
+    EXPECT_EQ(depth.GetName(), u"dテ");
+    EXPECT_EQ(depth.GetObjectType(), OBJTYPE_DEPTHSTENCIL);
+    ASSERT_TRUE(target.CreateRenderTarget(std::string("T\x83\x65"), 32, 16, F::A8R8G8B8, 0, 0));
+    EXPECT_EQ(target.GetName(), u"tテ");
+    EXPECT_EQ(target.GetWidth(), 32u);
+    Png("\u30c6.png", 2, 2, {1, 2, 3, 4});
+    ASSERT_TRUE(loaded.CreateFromFile(GxWideToAnsi(m_Folder.Join(u"テ.png")), F::A8R8G8B8, 0));
+    EXPECT_EQ(loaded.GetImageWidth(), 2u);
+
+    GxTexture texture;
+    ASSERT_TRUE(texture.CreateTexture(u"dc", 16, 16, F::A8R8G8B8, 1));
+    GxDeviceContext dc = &texture;
+    EXPECT_FALSE(target.GetDC(&dc));
+    EXPECT_EQ(dc, nullptr);
+    target.ReleaseDC(dc);
+    dc = &texture;
+    EXPECT_FALSE(texture.GetDC(&dc));
+    EXPECT_EQ(dc, nullptr);
+    texture.ReleaseDC(dc);
+    EXPECT_FALSE(texture.GetDC(nullptr));
+    for (GxSurface* s : {&depth, &target, &loaded}) s->Release();
+    texture.Release();
 }
 
 }  // namespace

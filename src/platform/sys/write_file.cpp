@@ -1,9 +1,11 @@
 #include "platform/sys/write_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +15,38 @@ namespace {
 
 // Large enough that the content writers' many small records cost few system calls.
 constexpr size_t kBufferSize = 64 * 1024;
+constexpr char kTemporaryMark[] = ".tmp";
+constexpr size_t kTemporaryLetters = 6;  // the X's of mkostemp's pattern
 
 }  // namespace
+
+bool GxSysIsWriteFileTemporary(const std::string& fileName) {
+    const size_t mark = sizeof(kTemporaryMark) - 1;
+    if (fileName.size() <= mark + kTemporaryLetters) return false;
+    const size_t letters = fileName.size() - kTemporaryLetters;
+    if (fileName.compare(letters - mark, mark, kTemporaryMark) != 0) return false;
+    for (size_t i = letters; i < fileName.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(fileName[i]))) return false;
+    }
+    return true;
+}
+
+int GxSysRemoveLeftWriteFiles(const std::string& nativeFolder) {
+    const std::string folder = nativeFolder.empty() ? std::string(".") : nativeFolder;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!GxSysIsWriteFileTemporary(entry->d_name)) continue;
+        const std::string path = folder + (folder.back() == '/' ? "" : "/") + entry->d_name;
+        struct stat info;
+        // Regular files only: a folder or a link of that name is not ours.
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 bool GxSysWriteFile::Open(const std::string& native) {
     Discard();

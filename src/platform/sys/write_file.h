@@ -10,6 +10,15 @@
 #include <string>
 #include <vector>
 
+// The temporary name of a file being written: the target's name, ".tmp" and
+// six letters or digits.
+bool GxSysIsWriteFileTemporary(const std::string& fileName);
+// Deletes what writers killed part way (a crash, a forced end) left in one
+// folder, not its subfolders: the files with a temporary name. Only while no
+// other writer can be at work there (the program holds its instance lock).
+// An empty folder is the working folder. Returns how many went.
+int GxSysRemoveLeftWriteFiles(const std::string& nativeFolder);
+
 class GxSysWriteFile {
 public:
     GxSysWriteFile() = default;

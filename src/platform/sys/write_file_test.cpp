@@ -1,6 +1,8 @@
 #include "platform/sys/write_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -71,3 +73,31 @@ TEST(SysWriteFileTest, FailuresAreReportedAndLeaveNothing) {
 }
 
 }  // namespace
+
+// A writer killed between its writes and its commit leaves its temporary file;
+// the sweep the next start makes takes it and nothing else.
+TEST(SysWriteFileTest, WhatAKilledWriterLeftIsRemovedByTheSweep) {
+    GxTestTempFolder folder;
+    folder.WriteFile("save.dat", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        GxSysWriteFile file;
+        const bool written =
+            file.Open((folder.Native() / "save.dat").string()) && file.Write("half", 4) && file.Flush();
+        ::_exit(written ? 0 : 1);  // no destructor runs: the process is gone as if killed
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(FileCount(folder), 2u) << "the killed writer's file is left";
+
+    // Names that only look alike stay, as do folders.
+    for (const char* name : {"notes.tmp", "a.tmpABCDE", "a.tmpAB-DEF", ".tmpABCDEFG", "user.tmpABCDEF.bak"})
+        folder.WriteFile(name, "keep");
+    folder.MakeFolder("old.tmpABCDEF");
+    EXPECT_EQ(GxSysRemoveLeftWriteFiles(folder.Native().string()), 1);
+    EXPECT_EQ(folder.ReadFile("save.dat"), "old");
+    EXPECT_EQ(FileCount(folder), 7u);
+    EXPECT_TRUE(GxSysIsWriteFileTemporary("userconf.dat.tmpx1Y2z3"));
+}

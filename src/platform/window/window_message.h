@@ -64,7 +64,8 @@ constexpr int32_t GX_WHEEL_DELTA = 120;
 // WM_SETCURSOR's hit-test code (low word of lParam) for the client area.
 constexpr int32_t GX_HTCLIENT = 1;
 
-// WM_SYSCOMMAND requests the window procedure swallows.
+// WM_SYSCOMMAND requests (wParam; its low four bits are the system's own).
+constexpr uint32_t GX_SC_CLOSE = 0xF060;
 constexpr uint32_t GX_SC_SCREENSAVE = 0xF140;
 constexpr uint32_t GX_SC_MONITORPOWER = 0xF170;
 

@@ -75,6 +75,22 @@ void SeqCGModeView::OnSequenceEnter(int32_t workIndex) {
     m_DragState.Reset();
 }
 
+int32_t SeqCGModeView::SubmitDraw(int32_t step, int64_t elapsed) {
+    GxSeqFrontBase::SubmitDraw(step, elapsed);
+    GxTaskManage* manager = GetTaskManage();
+    if (manager && manager->GetCore())
+        manager->GetCore()
+            ->GetRenderList(kGxLayerRenderList)
+            ->AddTask(kPassZ, this, kPassDrawParam, kGxRenderAddAscending);
+    return 0;
+}
+
+int32_t SeqCGModeView::Draw(int32_t drawParam, int32_t listIndex) {
+    // The 2D pass draws nothing of its own.
+    if (drawParam == kPassDrawParam) return 0;
+    return GxSeqFrontBase::Draw(drawParam, listIndex);
+}
+
 void SeqCGModeView::OnSequenceLeave(int32_t workIndex) {
     GxSeqFrontBase::OnSequenceLeave(workIndex);
     FinishAnimation();

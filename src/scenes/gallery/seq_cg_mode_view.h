@@ -33,6 +33,8 @@ public:
     // The wait before a pan and its speed: 30 ms plus 8 ms a pixel.
     static constexpr int32_t kPanDelayMs = 500;
     static constexpr int32_t kAdvanceFadeMs = 500;
+    static constexpr float kPassZ = 13000.0f;
+    static constexpr int32_t kPassDrawParam = 2;
 
     explicit SeqCGModeView(GxTaskBase* parent);
     ~SeqCGModeView() override;
@@ -42,6 +44,12 @@ public:
     // The front scene's leave (the picture cleared); the pan and fade ended,
     // the drag forgotten and the arrow cursor back.
     void OnSequenceLeave(int32_t workIndex) override;
+
+    // Besides the screen clear and the transition, an entry of the layers'
+    // render list, so the scene's 2D pass keeps its place among the layers'
+    // draws (the picture itself is drawn by its layer).
+    int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
+    int32_t Draw(int32_t drawParam, int32_t listIndex) override;
 
     int32_t OnMouseMove(const GxVector2& pos, uint32_t keys) override;
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;

@@ -117,6 +117,22 @@ TEST_F(SeqCGModeViewTest, OnlySeenPicturesShowInOrderThenTheGalleryComesBack) {
     EXPECT_EQ(Pending(), u"SeqCGMode");
 }
 
+TEST_F(SeqCGModeViewTest, TheSceneTakesItsPlaceAmongTheLayersDraws) {
+    Picture("p0", 16, 9);
+    Cell(0, u"p0");
+    Enter();
+    world.core.ClearRenderLists();
+    world.manager->SubmitDrawAll(0, 0);
+    int32_t entries = 0;
+    for (const GxTaskRenderEntry& entry : world.core.GetRenderList(kGxLayerRenderList)->GetEntries()) {
+        if (entry.m_Task != view) continue;
+        ++entries;
+        EXPECT_EQ(entry.m_Z, 13000.0f);
+        EXPECT_EQ(entry.m_DrawParam, 2);
+    }
+    EXPECT_EQ(entries, 1);
+}
+
 TEST_F(SeqCGModeViewTest, PanCodesPlaceThePictureOnTheScreen) {
     struct Case {
         const char16_t* code;
