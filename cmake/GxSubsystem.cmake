@@ -48,6 +48,8 @@ function(gx_subsystem name)
                           ${GX_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(gx_${name}_tests
       DISCOVERY_MODE PRE_TEST
+      # Listing the tests of a sanitizer build can take seconds on a busy machine.
+      DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       # One variable per property: the discovery splits any list, even an escaped one.
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
