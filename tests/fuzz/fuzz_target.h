@@ -34,8 +34,8 @@ const GxFuzzTarget* GxFindFuzzTarget(std::string_view name);
 // returns its path as the engine writes paths.
 std::u16string GxFuzzScratchFile(const uint8_t* data, size_t size, std::string_view extension);
 
-// The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, script_fuzz.cpp,
-// scenes_fuzz.cpp).
+// The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, media_fuzz.cpp,
+// anim_fuzz.cpp, ui_fuzz.cpp, script_fuzz.cpp, scenes_fuzz.cpp).
 void GxFuzzPackFile(const uint8_t* data, size_t size);
 void GxFuzzIniFile(const uint8_t* data, size_t size);
 void GxFuzzTextLines(const uint8_t* data, size_t size);
@@ -46,6 +46,17 @@ void GxFuzzKivState(const uint8_t* data, size_t size);
 void GxFuzzKivExpression(const uint8_t* data, size_t size);
 void GxFuzzScriptNumbers(const uint8_t* data, size_t size);
 void GxFuzzSaveData(const uint8_t* data, size_t size);
+void GxFuzzImageFile(const uint8_t* data, size_t size);
+void GxFuzzFontFile(const uint8_t* data, size_t size);
+void GxFuzzWavSound(const uint8_t* data, size_t size);
+void GxFuzzOggSound(const uint8_t* data, size_t size);
+void GxFuzzImageSet(const uint8_t* data, size_t size);
+void GxFuzzAnimProject(const uint8_t* data, size_t size);
+void GxFuzzMessageText(const uint8_t* data, size_t size);
+void GxFuzzUITables(const uint8_t* data, size_t size);
+void GxFuzzScriptSource(const uint8_t* data, size_t size);
+void GxFuzzUserConfig(const uint8_t* data, size_t size);
+void GxFuzzNovelLayers(const uint8_t* data, size_t size);
 
 std::vector<std::string> GxFuzzPackFileSeeds();
 std::vector<std::string> GxFuzzIniFileSeeds();
@@ -57,3 +68,14 @@ std::vector<std::string> GxFuzzKivStateSeeds();
 std::vector<std::string> GxFuzzKivExpressionSeeds();
 std::vector<std::string> GxFuzzScriptNumbersSeeds();
 std::vector<std::string> GxFuzzSaveDataSeeds();
+std::vector<std::string> GxFuzzImageFileSeeds();
+std::vector<std::string> GxFuzzFontFileSeeds();
+std::vector<std::string> GxFuzzWavSoundSeeds();
+std::vector<std::string> GxFuzzOggSoundSeeds();
+std::vector<std::string> GxFuzzImageSetSeeds();
+std::vector<std::string> GxFuzzAnimProjectSeeds();
+std::vector<std::string> GxFuzzMessageTextSeeds();
+std::vector<std::string> GxFuzzUITablesSeeds();
+std::vector<std::string> GxFuzzScriptSourceSeeds();
+std::vector<std::string> GxFuzzUserConfigSeeds();
+std::vector<std::string> GxFuzzNovelLayersSeeds();

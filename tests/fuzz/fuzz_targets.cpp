@@ -18,6 +18,17 @@ constexpr GxFuzzTarget kTargets[] = {
     {"kiv_expression", &GxFuzzKivExpression, &GxFuzzKivExpressionSeeds},
     {"script_numbers", &GxFuzzScriptNumbers, &GxFuzzScriptNumbersSeeds},
     {"save_data", &GxFuzzSaveData, &GxFuzzSaveDataSeeds},
+    {"image_file", &GxFuzzImageFile, &GxFuzzImageFileSeeds},
+    {"font_file", &GxFuzzFontFile, &GxFuzzFontFileSeeds},
+    {"wav_sound", &GxFuzzWavSound, &GxFuzzWavSoundSeeds},
+    {"ogg_sound", &GxFuzzOggSound, &GxFuzzOggSoundSeeds},
+    {"image_set", &GxFuzzImageSet, &GxFuzzImageSetSeeds},
+    {"anim_project", &GxFuzzAnimProject, &GxFuzzAnimProjectSeeds},
+    {"message_text", &GxFuzzMessageText, &GxFuzzMessageTextSeeds},
+    {"ui_tables", &GxFuzzUITables, &GxFuzzUITablesSeeds},
+    {"script_source", &GxFuzzScriptSource, &GxFuzzScriptSourceSeeds},
+    {"user_config", &GxFuzzUserConfig, &GxFuzzUserConfigSeeds},
+    {"novel_layers", &GxFuzzNovelLayers, &GxFuzzNovelLayersSeeds},
 };
 
 }  // namespace
