@@ -1,5 +1,8 @@
 #include "core/db_engine_tables.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/file_handle.h"
 
 namespace {
@@ -121,6 +124,40 @@ DBCGMode::DBCGMode() : GxDBTable(kCGModeLayout) {}
 DBRPMode::DBRPMode() : GxDBTable(kRPModeLayout) {}
 DBUIModule::DBUIModule() : GxDBTable(kUIModuleLayout) {}
 DBUILayout::DBUILayout() : GxDBTable(kUILayoutLayout) {}
+
+namespace {
+
+void ClampCoordinate(int32_t& value) {
+    value = std::clamp(value, -kGxUITableCoordinateLimit, kGxUITableCoordinateLimit);
+}
+
+void ClampCoordinate(float& value) {
+    constexpr auto kLimit = static_cast<float>(kGxUITableCoordinateLimit);
+    value = std::isnan(value) ? 0.0f : std::clamp(value, -kLimit, kLimit);
+}
+
+}  // namespace
+
+bool DBUIModule::Load(const GxWChar* path) {
+    const bool loaded = GxDBTable::Load(path);
+    for (int32_t id = 0; id < kCapacity; ++id) {
+        Record& r = *GetRecord(id);
+        for (int32_t* value :
+             {&r.Width, &r.Height, &r.ClientLeft, &r.ClientTop, &r.ClientWidth, &r.ClientHeight})
+            ClampCoordinate(*value);
+    }
+    return loaded;
+}
+
+bool DBUILayout::Load(const GxWChar* path) {
+    const bool loaded = GxDBTable::Load(path);
+    for (int32_t id = 0; id < kCapacity; ++id) {
+        Record& r = *GetRecord(id);
+        ClampCoordinate(r.Left);
+        ClampCoordinate(r.Top);
+    }
+    return loaded;
+}
 DBVoiceVolume::DBVoiceVolume() : GxDBTable(kVoiceVolumeLayout) {}
 DBSystemVoice::DBSystemVoice() : GxDBTable(kSystemVoiceLayout) {}
 

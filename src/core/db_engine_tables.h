@@ -146,16 +146,25 @@ public:
     DBRPMode();
 };
 
+// Positions and sizes the UI tables give are kept within plus or minus this
+// (pixels) at load: widgets add them up (a parent's place, the client offset,
+// the size), and a value near the 32-bit limit made those sums overflow.
+inline constexpr int32_t kGxUITableCoordinateLimit = 1 << 20;
+
 class DBUIModule : public GxDBTable<DBUIModuleRecord, 512> {
 public:
     using Record = DBUIModuleRecord;
     DBUIModule();
+    // Loads the rows, then clamps sizes and client areas to the limit.
+    bool Load(const GxWChar* path) override;
 };
 
 class DBUILayout : public GxDBTable<DBUILayoutRecord, 1024> {
 public:
     using Record = DBUILayoutRecord;
     DBUILayout();
+    // Loads the rows, then clamps the places to the limit (a NaN to 0).
+    bool Load(const GxWChar* path) override;
 };
 
 class DBVoiceVolume : public GxDBTable<DBVoiceVolumeRecord, 32> {

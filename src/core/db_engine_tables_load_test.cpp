@@ -179,6 +179,31 @@ TEST_F(GxEngineTablesLoadTest, GameModuleFilesMergeIntoTheUITables) {
     EXPECT_EQ(T().m_UILayout.GetRecord(2)->TaskName, u"card");
 }
 
+// Widgets add these up; a place near the 32-bit limit overflowed those sums.
+TEST_F(GxEngineTablesLoadTest, UIPlacesAndSizesAreClampedAtLoad) {
+    m_Game.WriteAnsi("data/m.txt", Row({"1", "21", "far", "", "", "2147483647", "-2147483648", "2000000000",
+                                        "-5", "99999999999", "640"}));
+    m_Game.WriteAnsi("data/l.txt", Row({"1", "$", "0", "far", "", "0", "1", "1", "1", "2888888888", "-1e30",
+                                        "2888888888"}) +
+                                       Row({"2", "$", "0", "far", "", "0", "1", "1", "1", "nan", "-12.5"}));
+    ASSERT_TRUE(T().m_UIModule.Load(u"data/m.txt"));
+    ASSERT_TRUE(T().m_UILayout.Load(u"data/l.txt"));
+    const DBUIModuleRecord& m = *T().m_UIModule.GetRecord(1);
+    constexpr int32_t kLimit = kGxUITableCoordinateLimit;
+    EXPECT_EQ(m.Width, kLimit);
+    EXPECT_EQ(m.Height, -kLimit);
+    EXPECT_EQ(m.ClientLeft, kLimit);
+    EXPECT_EQ(m.ClientTop, -5) << "values in range stay";
+    EXPECT_EQ(m.ClientHeight, 640);
+    const DBUILayoutRecord& far = *T().m_UILayout.GetRecord(1);
+    EXPECT_EQ(far.Left, static_cast<float>(kLimit));
+    EXPECT_EQ(far.Top, -static_cast<float>(kLimit));
+    EXPECT_EQ(far.OrderZ, 2888888888.0f) << "depth is not a place";
+    const DBUILayoutRecord& odd = *T().m_UILayout.GetRecord(2);
+    EXPECT_EQ(odd.Left, 0.0f);
+    EXPECT_EQ(odd.Top, -12.5f);
+}
+
 TEST_F(GxEngineTablesLoadTest, LookupsOverTheLoadedTables) {
     WriteEngineTables(m_Game, true);
     T().LoadAll();

@@ -1,5 +1,7 @@
 #include "ui/ui_text_box.h"
 
+#include <algorithm>
+
 #include "core/actor_params.h"
 #include "core/fonts.h"
 #include "core/system_config.h"
@@ -25,11 +27,24 @@ GxUITextAlign GxUITextBoxStyle::GetAlign() const {
                               : GxUITextAlign::LeftTop;
 }
 
+namespace {
+
+// Edges are kept this far inside the 32-bit range (far off any screen), so the
+// drawers' sums over a box (its width, a centred line) cannot overflow.
+constexpr int64_t kBoxEdgeLimit = int64_t{1} << 28;
+
+int32_t BoxEdge(int64_t value) {
+    return static_cast<int32_t>(std::clamp(value, -kBoxEdgeLimit, kBoxEdgeLimit));
+}
+
+}  // namespace
+
 GxRect GxUITextBoxStyle::BoxOf(const GxTaskUIBase& widget) {
     const GxVector3 pos = widget.GetWorldPos();
-    const int32_t left = GxTruncateToS32(pos.x) + widget.GetClientLeft();
-    const int32_t top = GxTruncateToS32(pos.y) + widget.GetClientTop();
-    return GxRect{left, top, left + widget.GetClientWidth(), top + widget.GetClientHeight()};
+    const int64_t left = int64_t{GxTruncateToS32(pos.x)} + widget.GetClientLeft();
+    const int64_t top = int64_t{GxTruncateToS32(pos.y)} + widget.GetClientTop();
+    return GxRect{BoxEdge(left), BoxEdge(top), BoxEdge(left + widget.GetClientWidth()),
+                  BoxEdge(top + widget.GetClientHeight())};
 }
 
 namespace {

@@ -36,8 +36,8 @@ struct GxUITextBoxStyle {
 
     // The font slot (0-5) and its configured size; a slot outside them keeps the size.
     void SetTextFontIndex(int32_t index);
-    // The client rectangle at the widget's world position (whole pixels); the
-    // widget's scale does not apply to the text.
+    // The client rectangle at the widget's world position (whole pixels, edges
+    // kept within 2^28 of 0); the widget's scale does not apply to the text.
     static GxRect BoxOf(const GxTaskUIBase& widget);
     // The text in the box, each line outlined in the edge colour and then drawn
     // in the text colour (both faded by the actor's alpha), with the slot's user

@@ -34,8 +34,8 @@ const GxFuzzTarget* GxFindFuzzTarget(std::string_view name);
 // returns its path as the engine writes paths.
 std::u16string GxFuzzScratchFile(const uint8_t* data, size_t size, std::string_view extension);
 
-// The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, script_fuzz.cpp,
-// scenes_fuzz.cpp, model3d_fuzz.cpp, game_fuzz.cpp).
+// The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, media_fuzz.cpp,
+// anim_fuzz.cpp, ui_fuzz.cpp, script_fuzz.cpp, scenes_fuzz.cpp, model3d_fuzz.cpp, game_fuzz.cpp).
 void GxFuzzPackFile(const uint8_t* data, size_t size);
 void GxFuzzIniFile(const uint8_t* data, size_t size);
 void GxFuzzTextLines(const uint8_t* data, size_t size);
@@ -53,6 +53,17 @@ void GxFuzzModelMtlAnime(const uint8_t* data, size_t size);
 void GxFuzzModelCls(const uint8_t* data, size_t size);
 void GxFuzzModelPpr(const uint8_t* data, size_t size);
 void GxFuzzGameTables(const uint8_t* data, size_t size);
+void GxFuzzImageFile(const uint8_t* data, size_t size);
+void GxFuzzFontFile(const uint8_t* data, size_t size);
+void GxFuzzWavSound(const uint8_t* data, size_t size);
+void GxFuzzOggSound(const uint8_t* data, size_t size);
+void GxFuzzImageSet(const uint8_t* data, size_t size);
+void GxFuzzAnimProject(const uint8_t* data, size_t size);
+void GxFuzzMessageText(const uint8_t* data, size_t size);
+void GxFuzzUITables(const uint8_t* data, size_t size);
+void GxFuzzScriptSource(const uint8_t* data, size_t size);
+void GxFuzzUserConfig(const uint8_t* data, size_t size);
+void GxFuzzNovelLayers(const uint8_t* data, size_t size);
 
 std::vector<std::string> GxFuzzPackFileSeeds();
 std::vector<std::string> GxFuzzIniFileSeeds();
@@ -71,3 +82,14 @@ std::vector<std::string> GxFuzzModelMtlAnimeSeeds();
 std::vector<std::string> GxFuzzModelClsSeeds();
 std::vector<std::string> GxFuzzModelPprSeeds();
 std::vector<std::string> GxFuzzGameTablesSeeds();
+std::vector<std::string> GxFuzzImageFileSeeds();
+std::vector<std::string> GxFuzzFontFileSeeds();
+std::vector<std::string> GxFuzzWavSoundSeeds();
+std::vector<std::string> GxFuzzOggSoundSeeds();
+std::vector<std::string> GxFuzzImageSetSeeds();
+std::vector<std::string> GxFuzzAnimProjectSeeds();
+std::vector<std::string> GxFuzzMessageTextSeeds();
+std::vector<std::string> GxFuzzUITablesSeeds();
+std::vector<std::string> GxFuzzScriptSourceSeeds();
+std::vector<std::string> GxFuzzUserConfigSeeds();
+std::vector<std::string> GxFuzzNovelLayersSeeds();

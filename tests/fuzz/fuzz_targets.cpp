@@ -25,6 +25,17 @@ constexpr GxFuzzTarget kTargets[] = {
     {"model_cls", &GxFuzzModelCls, &GxFuzzModelClsSeeds},
     {"model_ppr", &GxFuzzModelPpr, &GxFuzzModelPprSeeds},
     {"game_tables", &GxFuzzGameTables, &GxFuzzGameTablesSeeds},
+    {"image_file", &GxFuzzImageFile, &GxFuzzImageFileSeeds},
+    {"font_file", &GxFuzzFontFile, &GxFuzzFontFileSeeds},
+    {"wav_sound", &GxFuzzWavSound, &GxFuzzWavSoundSeeds},
+    {"ogg_sound", &GxFuzzOggSound, &GxFuzzOggSoundSeeds},
+    {"image_set", &GxFuzzImageSet, &GxFuzzImageSetSeeds},
+    {"anim_project", &GxFuzzAnimProject, &GxFuzzAnimProjectSeeds},
+    {"message_text", &GxFuzzMessageText, &GxFuzzMessageTextSeeds},
+    {"ui_tables", &GxFuzzUITables, &GxFuzzUITablesSeeds},
+    {"script_source", &GxFuzzScriptSource, &GxFuzzScriptSourceSeeds},
+    {"user_config", &GxFuzzUserConfig, &GxFuzzUserConfigSeeds},
+    {"novel_layers", &GxFuzzNovelLayers, &GxFuzzNovelLayersSeeds},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "foundation/bin_buffer.h"
 #include "foundation/string_util.h"
+#include "foundation/text_convert.h"
 #include "fuzz_target.h"
 #include "script/builtin_default.h"
 #include "script/function_binder.h"
@@ -424,4 +425,50 @@ std::vector<std::string> GxFuzzScriptNumbersSeeds() {
         seeds.push_back(bytes);
     }
     return seeds;
+}
+
+void GxFuzzScriptSource(const uint8_t* data, size_t size) {
+    // UTF-8 source; a form feed starts the next script (at most four).
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<GxKivSourceFile> files;
+    for (size_t from = 0; files.size() < 4;) {
+        const size_t end = text.find('\f', from);
+        files.push_back({u"script" + GxWString(1, static_cast<char16_t>(u'0' + files.size())) + u".txt",
+                         GxUtf8ToWide(text.substr(from, end == std::string::npos ? end : end - from))});
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    GxKiv kiv;
+    std::vector<GxWString> errors;
+    if (!GxKivCompileProgram(kiv, files, &errors)) return;
+    // A program that compiles runs as a loaded image would.
+    GxKivWorker worker(kiv, u"MAIN_WORKER");
+    kiv.InitExternVariables();
+    worker.InitVariables();
+    RunLabels(kiv, worker);
+}
+
+std::vector<std::string> GxFuzzScriptSourceSeeds() {
+    return {
+        "*start\n"
+        "// a comment\n"
+        "'Aki「Hello」\n"
+        "$i = 0x10\n"
+        "$a[1] = \"text\" : 2.5\n"
+        "IF ($i >= 16 && !($i == 3)) {\n"
+        "  Wait(1)\n"
+        "} ELSE IF ($i < 0) {\n"
+        "  $i--\n"
+        "} ELSE {\n"
+        "  $i = -$i * (2 + 3) % 4\n"
+        "}\n"
+        "WHILE ($i < 3) {\n"
+        "  $i++\n"
+        "  IF ($i == 2) { BREAK }\n"
+        "}\n"
+        "*@local\n"
+        "GOSUB(\"@sub\", NULL)\n"
+        "\f*@sub\r\n"
+        "RETURN(ARRAY)\r\n",
+    };
 }

@@ -29,7 +29,8 @@ public:
     GxSysVorbisFile& operator=(const GxSysVorbisFile&) = delete;
 
     // Reads the headers from the source (not owned; it must live until Clear).
-    // False when the bytes are not an Ogg Vorbis stream; the source is then not
+    // False when the bytes are not an Ogg Vorbis stream, or when its set-up
+    // header is one the decoder cannot safely decode; the source is then not
     // closed.
     bool Open(GxSysVorbisSource& source);
     bool IsOpen() const;

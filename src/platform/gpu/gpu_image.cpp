@@ -17,6 +17,9 @@ using F = GxGpuFormat;
 uint32_t Le32(const uint8_t* p) {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
+uint32_t Le16(const uint8_t* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8);
+}
 uint32_t Be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
@@ -188,10 +191,76 @@ GxGpuResult DecodeDds(const uint8_t* p, size_t size, GxGpuImage* image) {
 // ---------------------------------------------------------------------------
 // The other formats through stb_image
 
-GxGpuImageFileFormat StbFormatOf(const uint8_t* p, size_t size) {
-    if (size >= 2 && p[0] == 'B' && p[1] == 'M') return GxGpuImageFileFormat::Bmp;
-    if (size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) return GxGpuImageFileFormat::Jpg;
-    return GxGpuImageFileFormat::Tga;
+// The formats stb_image decodes for us: BMP, JPEG and TGA, each known by its
+// own header. stb_image reads more (GIF, PSD, PNM, ...), which this layer does
+// not offer: they are refused rather than passed off as one of ours.
+bool StbFormatOf(const uint8_t* p, size_t size, GxGpuImageFileFormat* format) {
+    if (size >= 2 && p[0] == 'B' && p[1] == 'M') {
+        *format = GxGpuImageFileFormat::Bmp;
+        return true;
+    }
+    if (size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
+        *format = GxGpuImageFileFormat::Jpg;
+        return true;
+    }
+    // TGA has no signature: a colour-map flag of 0 or 1, a known image type
+    // (colour-mapped, true-colour or grey, raw or run-length) and a known depth.
+    if (size >= 18 && p[1] <= 1 && (p[2] & ~8u) >= 1 && (p[2] & ~8u) <= 3 &&
+        (p[16] == 8 || p[16] == 15 || p[16] == 16 || p[16] == 24 || p[16] == 32)) {
+        *format = GxGpuImageFileFormat::Tga;
+        return true;
+    }
+    return false;
+}
+
+// Whether a BMP holds the pixel rows its header declares. stb_image fills the
+// rows a cut file lacks, so 54 bytes could stand for a picture of 256 MiB.
+bool BmpHoldsItsPixels(const uint8_t* p, size_t size) {
+    if (size < 26) return false;
+    const uint64_t offset = Le32(p + 10);
+    const uint32_t headerSize = Le32(p + 14);
+    uint64_t width = 0;
+    uint64_t height = 0;
+    uint32_t bits = 0;
+    uint32_t compression = 0;
+    if (headerSize == 12) {
+        width = Le16(p + 18);
+        height = Le16(p + 20);
+        bits = Le16(p + 24);
+    } else {
+        if (size < 34) return false;
+        const auto w = static_cast<int32_t>(Le32(p + 18));
+        const auto h = static_cast<int32_t>(Le32(p + 22));
+        width = w < 0 ? 0 : static_cast<uint64_t>(w);
+        height =
+            h < 0 ? uint64_t{0} - static_cast<uint64_t>(static_cast<int64_t>(h)) : static_cast<uint64_t>(h);
+        bits = Le16(p + 28);
+        compression = Le32(p + 30);
+    }
+    // Raw rows or bit-field masks only: stb_image reads any other code as raw
+    // rows too (a run-length one it refuses itself).
+    if (compression != 0 && compression != 3 && compression != 6) return false;
+    const uint64_t stride = (width * bits + 31) / 32 * 4;
+    return offset + stride * height <= size;
+}
+
+// Whether a TGA holds the pixels its header declares, walking the packets of a
+// run-length one (stb_image reads zeros past the end of a cut file).
+bool TgaHoldsItsPixels(const uint8_t* p, size_t size) {
+    const uint64_t pixelBytes = (uint64_t{p[16]} + 7) / 8;
+    const uint64_t mapBytes = p[1] ? uint64_t{Le16(p + 5)} * ((uint64_t{p[7]} + 7) / 8) : 0;
+    uint64_t at = 18 + uint64_t{p[0]} + mapBytes;
+    const uint64_t pixels = uint64_t{Le16(p + 12)} * Le16(p + 14);
+    if ((p[2] & 8) == 0) return at + pixels * pixelBytes <= size;
+    for (uint64_t covered = 0; covered < pixels;) {
+        if (at >= size) return false;
+        const uint8_t packet = p[at++];
+        const uint64_t count = (packet & 0x7Fu) + 1u;
+        at += (packet & 0x80) ? pixelBytes : count * pixelBytes;
+        if (at > size) return false;
+        covered += count;
+    }
+    return true;
 }
 
 GxGpuResult DecodeStb(const uint8_t* p, size_t size, GxGpuImage* image) {
@@ -199,8 +268,13 @@ GxGpuResult DecodeStb(const uint8_t* p, size_t size, GxGpuImage* image) {
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (!stbi_info_from_memory(p, static_cast<int>(size), &width, &height, &channels) ||
+    GxGpuImageFileFormat format = GxGpuImageFileFormat::Bmp;
+    if (!StbFormatOf(p, size, &format) ||
+        !stbi_info_from_memory(p, static_cast<int>(size), &width, &height, &channels) ||
         !SizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
+        return kGxGpuErrInvalidData;
+    if ((format == GxGpuImageFileFormat::Bmp && !BmpHoldsItsPixels(p, size)) ||
+        (format == GxGpuImageFileFormat::Tga && !TgaHoldsItsPixels(p, size)))
         return kGxGpuErrInvalidData;
     stbi_uc* rgba = stbi_load_from_memory(p, static_cast<int>(size), &width, &height, &channels, 4);
     if (!rgba) return kGxGpuErrInvalidData;
@@ -520,12 +594,14 @@ GxGpuResult GxGpuGetImageInfoFromMemory(const void* data, size_t size, GxGpuImag
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (!stbi_info_from_memory(p, static_cast<int>(size), &width, &height, &channels))
+    GxGpuImageFileFormat format = GxGpuImageFileFormat::Bmp;
+    if (!StbFormatOf(p, size, &format) ||
+        !stbi_info_from_memory(p, static_cast<int>(size), &width, &height, &channels))
         return kGxGpuErrInvalidData;
     info->width = static_cast<uint32_t>(width);
     info->height = static_cast<uint32_t>(height);
     info->format = channels == 4 || channels == 2 ? F::A8R8G8B8 : F::X8R8G8B8;
-    info->fileFormat = StbFormatOf(p, size);
+    info->fileFormat = format;
     return kGxGpuOk;
 }
 

@@ -198,6 +198,71 @@ TEST(GpuImage, DdsBmpAndTgaDecode) {
     EXPECT_EQ(image.pixels, std::vector<uint32_t>{0x7F010203});
 }
 
+// stb_image fills what a cut BMP or TGA lacks and reads formats this layer
+// does not offer; both must fail as bad data.
+TEST(GpuImage, RawFormatsHoldTheirDeclaredPixelsAndOnlyListedFormatsDecode) {
+    std::string bmp(58, '\0');  // 1x1, 24 bits: one 4-byte row at offset 54
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    Put32(bmp, 10, 54);
+    Put32(bmp, 14, 40);
+    Put32(bmp, 18, 1);
+    Put32(bmp, 22, 1);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    std::string hugeBmp = bmp.substr(0, 54);  // 8192 x 8192 declared, no pixels
+    Put32(hugeBmp, 18, 8192);
+    Put32(hugeBmp, 22, 8192);
+    std::string unknownCompression = hugeBmp;  // read as raw rows by stb_image
+    Put32(unknownCompression, 30, 0x46000000);
+    unknownCompression += std::string(20, '\xEC');
+
+    std::string tga(18, '\0');  // 2x1, 24 bits, raw
+    tga[2] = 2;
+    tga[12] = 2;
+    tga[14] = 1;
+    tga[16] = 24;
+    tga += std::string(6, '\x40');
+    std::string rle = tga.substr(0, 18);  // the same as one run of two pixels
+    rle[2] = 10;
+    rle += std::string("\x81\x10\x20\x30", 4);
+    std::string rleRaw = rle.substr(0, 18);  // a raw packet of two pixels: six bytes follow
+    rleRaw += std::string("\x01\x10\x20\x30\x10\x20\x30", 7);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        GxGpuResult result;
+    } cases[] = {
+        {"a whole BMP", bmp, kGxGpuOk},
+        {"a BMP one byte short", bmp.substr(0, 57), kGxGpuErrInvalidData},
+        {"a BMP header without its pixels", hugeBmp, kGxGpuErrInvalidData},
+        {"a BMP of an unknown compression", unknownCompression, kGxGpuErrInvalidData},
+        {"a whole TGA", tga, kGxGpuOk},
+        {"a TGA one byte short", tga.substr(0, tga.size() - 1), kGxGpuErrInvalidData},
+        {"a run-length TGA", rle, kGxGpuOk},
+        {"a run-length TGA cut in its run", rle.substr(0, rle.size() - 1), kGxGpuErrInvalidData},
+        {"a run-length TGA with a raw packet", rleRaw, kGxGpuOk},
+        {"a raw packet cut short", rleRaw.substr(0, rleRaw.size() - 2), kGxGpuErrInvalidData},
+        {"PNM, which stb_image reads", std::string("P6\n1 1\n255\n\x01\x02\x03"), kGxGpuErrInvalidData},
+        {"GIF, which stb_image reads", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;"),
+         kGxGpuErrInvalidData},
+    };
+    for (const auto& c : cases) {
+        GxGpuImage image;
+        GxGpuImageInfo info;
+        EXPECT_EQ(GxGpuDecodeImage(c.bytes.data(), c.bytes.size(), &image, &info), c.result) << c.what;
+        if (c.result == kGxGpuOk) {
+            EXPECT_EQ(info.fileFormat,
+                      c.bytes[0] == 'B' ? GxGpuImageFileFormat::Bmp : GxGpuImageFileFormat::Tga)
+                << c.what;
+            EXPECT_EQ(image.pixels.size(), size_t{info.width} * info.height) << c.what;
+        } else {
+            EXPECT_TRUE(image.pixels.empty()) << c.what;
+        }
+    }
+}
+
 class GpuImageLoad : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -52,8 +52,19 @@ bool GxSoundLoaderOgg::Open(const GxWString& name) {
         GxPrintSlightError(u"Error/GxSoundLoaderOgg::OpenStream シーク可能なファイルではありません\n");
         return false;
     }
-    const auto channels = static_cast<uint16_t>(std::clamp(m_Vorbis.Channels(), 0, 255));
-    m_Format = GxSysMakePcmFormat(channels, static_cast<uint32_t>(std::max(m_Vorbis.Rate(), 0)), 16);
+    // A stream the mixer cannot play is refused here: its channel count would
+    // also size a whole decode (217 channels: gigabytes from a few kilobytes).
+    const int32_t channels = m_Vorbis.Channels();
+    const int32_t rate = m_Vorbis.Rate();
+    const GxSysWaveFormat format = GxSysMakePcmFormat(static_cast<uint16_t>(std::clamp(channels, 0, 2)),
+                                                      static_cast<uint32_t>(std::max(rate, 0)), 16);
+    if (channels < 1 || channels > 2 || !GxSysIsPlayableFormat(format)) {
+        m_Vorbis.Clear();
+        GxPrintSlightError(u"Error/GxSoundLoaderOgg::OpenStream 再生できない形式です(channels:%d,rate:%d)\n",
+                           channels, rate);
+        return false;
+    }
+    m_Format = format;
     const int64_t total = m_Vorbis.PcmTotal();
     m_TotalFrames =
         static_cast<uint32_t>(std::clamp<int64_t>(total, 0, std::numeric_limits<uint32_t>::max()));

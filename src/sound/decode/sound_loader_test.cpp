@@ -6,6 +6,7 @@
 
 #include "foundation/file_handle.h"
 #include "foundation/log.h"
+#include "foundation/text_convert.h"
 #include "sound/decode/sound_loader_memory.h"
 #include "sound/decode/sound_loader_ogg.h"
 #include "sound/decode/sound_loader_wav.h"
@@ -16,6 +17,7 @@
 #include "support/foundation/wav_writer.h"
 #include "support/platform/audio_pull.h"
 #include "support/platform/sound_signal.h"
+#include "support/platform/test_data.h"
 
 namespace {
 
@@ -320,6 +322,57 @@ TEST_F(SoundLoaderTest, AnOggLengthBeyondItsFileSizeIsRefused) {
     uint32_t got = 0;
     ASSERT_TRUE(ogg.Read(out.data(), 2000, &got));
     EXPECT_EQ(got, 2000u);
+}
+
+// Crafted files: a set-up header with a codebook whose codeword lengths do not
+// fill its tree (libvorbis fails to build it, then decodes with it empty and
+// divides by zero), a stream claiming 217 channels, and headers that fail
+// inside the decoder library's open (which leaked there). Each is refused at
+// open, before any of it is decoded, and leaves nothing behind. So is a whole
+// stream of more channels than the mixer plays: its whole decode was sized
+// by them.
+TEST_F(SoundLoaderTest, CraftedOggFilesAreRefusedAtOpen) {
+    const GxWString openFailed = u"Error/GxSoundLoaderOgg::OpenStream ファイルのオープンに失敗しました\n";
+    const struct {
+        std::string bytes;
+        GxWString message;
+    } cases[] = {
+        {GxTestReadData("sound/codebook_that_does_not_fill_its_tree.ogg"), openFailed},
+        {GxTestReadData("sound/two_hundred_seventeen_channels.ogg"), openFailed},
+        {GxTestReadData("sound/open_fails_in_the_headers.ogg"), openFailed},
+        {GxTestEncodeOgg(GxTestSine(2205, 3, 22050, 441.0, 9000.0), 3, 22050),
+         u"Error/GxSoundLoaderOgg::OpenStream 再生できない形式です(channels:3,rate:22050)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(GxWideToUtf8(c.message));
+        game.Write("crafted.ogg", c.bytes);
+        const auto before = static_cast<std::ptrdiff_t>(log.SlightErrors().size());
+        GxSoundLoaderOgg ogg;
+        EXPECT_FALSE(ogg.Open(u"crafted.ogg"));
+        EXPECT_FALSE(ogg.IsOpen());
+        GxWavData data;
+        EXPECT_FALSE(data.Load(GxWString(u"crafted.ogg")));
+        EXPECT_EQ(data.GetData(), nullptr);
+        const std::vector<GxWString> messages(log.SlightErrors().begin() + before, log.SlightErrors().end());
+        EXPECT_EQ(messages, (std::vector<GxWString>{c.message, c.message}));
+    }
+}
+
+// A stated length beyond what the stream holds, but within the size bound:
+// the whole decode keeps what really decodes, not zeros up to the length.
+TEST_F(SoundLoaderTest, AWholeDecodeHoldsWhatDecodesNotTheStatedLength) {
+    const std::vector<int16_t> tone = GxTestSine(22050, 1, 22050, 441.0, 8000.0);
+    game.Write("long.ogg", GxTestEncodeOgg(tone, 1, 22050, 3 * 22050));
+    GxWavData data;
+    ASSERT_TRUE(data.Load(GxWString(u"long.ogg")));
+    // The last packet is not cut to the stated length: a block at most more.
+    EXPECT_GE(data.GetSampleCount(), 22050u);
+    EXPECT_LT(data.GetSampleCount(), 22050u + 4096u);
+    EXPECT_EQ(data.GetDataSize(), 2 * data.GetSampleCount());
+    int32_t left = 0;
+    int32_t right = 0;
+    data.GetSamplePair(&left, &right, 5);
+    EXPECT_NEAR(left, tone[5], 1000) << "the decoded samples are kept (a lossy codec)";
 }
 
 TEST_F(SoundLoaderTest, AMemorySourceHoldsItsSoundWhileOpen) {

@@ -1,5 +1,7 @@
 #include "sound/decode/wav_data.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "foundation/byte_order.h"
@@ -13,7 +15,12 @@ namespace {
 
 constexpr GxWStringView kAllocationFailed = u"Error/GxWavData::Create バッファの確保に失敗しました(%s)\n";
 
-// Decodes an opened decoder whole into `data`.
+// The first piece of a whole decode; it doubles while PCM keeps coming.
+constexpr uint32_t kFirstPieceBytes = 1u << 20;
+
+// Decodes an opened decoder whole into `data`. The buffer grows as PCM comes,
+// up to the length the header states: a damaged header may state any length,
+// and only what really decodes is allocated.
 bool DecodeAll(GxWavData& data, GxSoundLoaderBase& decoder, const GxWString& name) {
     if (!decoder.FitsSizeBound()) {
         GxPrintSlightError(kAllocationFailed, name);
@@ -21,10 +28,30 @@ bool DecodeAll(GxWavData& data, GxSoundLoaderBase& decoder, const GxWString& nam
     }
     GxSysWaveFormat format;
     decoder.GetFormat(&format);
-    if (!data.Create(name, format, decoder.GetTotalBytes())) return false;
-    uint32_t got = 0;
-    if (data.GetDataSize() > 0) decoder.Read(data.GetData(), data.GetDataSize(), &got);
-    data.Touch();
+    const uint32_t total = decoder.GetTotalBytes();
+    std::unique_ptr<uint8_t[]> pcm;
+    uint32_t capacity = 0;
+    uint32_t size = 0;
+    while (size < total) {
+        if (size == capacity) {
+            const auto grown = static_cast<uint32_t>(
+                std::min<uint64_t>(total, capacity == 0 ? kFirstPieceBytes : uint64_t{capacity} * 2));
+            std::unique_ptr<uint8_t[]> bigger(new (std::nothrow) uint8_t[grown]);
+            if (!bigger) {
+                GxPrintSlightError(kAllocationFailed, name);
+                return false;
+            }
+            if (size > 0) std::memcpy(bigger.get(), pcm.get(), size);
+            pcm = std::move(bigger);
+            capacity = grown;
+        }
+        const uint32_t asked = capacity - size;
+        uint32_t got = 0;
+        decoder.Read(pcm.get() + size, asked, &got);
+        size += std::min(got, asked);
+        if (got < asked) break;  // the stream ended
+    }
+    data.Adopt(name, format, std::move(pcm), size);
     decoder.Close();
     return true;
 }
@@ -58,20 +85,28 @@ void GxWavData::Free() {
 
 bool GxWavData::Create(const GxWString& name, const GxSysWaveFormat& format, uint32_t bytes) {
     Free();
+    std::unique_ptr<uint8_t[]> zeros;
     if (bytes > 0) {
-        m_Data.reset(new (std::nothrow) uint8_t[bytes]());
-        if (!m_Data) {
+        zeros.reset(new (std::nothrow) uint8_t[bytes]());
+        if (!zeros) {
             GxPrintSlightError(kAllocationFailed, name);
             return false;
         }
     }
+    Adopt(name, format, std::move(zeros), bytes);
+    return true;
+}
+
+void GxWavData::Adopt(const GxWString& name, const GxSysWaveFormat& format, std::unique_ptr<uint8_t[]> pcm,
+                      uint32_t bytes) {
+    Free();
+    m_Data = bytes > 0 ? std::move(pcm) : nullptr;
     m_Format = format;
     m_DataSize = bytes;
     m_FrameCount = format.blockAlign ? bytes / format.blockAlign : 0;
     AddRef();
     m_Name = GxStringToLower(name);
     Touch();
-    return true;
 }
 
 bool GxWavData::Create(const std::string& ansiName, const GxSysWaveFormat& format, uint32_t bytes) {

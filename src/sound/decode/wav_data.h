@@ -31,7 +31,11 @@ public:
     // allocation message) when the memory cannot be had.
     bool Create(const GxWString& name, const GxSysWaveFormat& format, uint32_t bytes);
     bool Create(const std::string& ansiName, const GxSysWaveFormat& format, uint32_t bytes);
-    // Decodes a whole ".wav" or ".ogg" file.
+    // As Create, keeping `bytes` of PCM already decoded into `pcm`.
+    void Adopt(const GxWString& name, const GxSysWaveFormat& format, std::unique_ptr<uint8_t[]> pcm,
+               uint32_t bytes);
+    // Decodes a whole ".wav" or ".ogg" file. The data holds what decodes, at
+    // most the length the file states.
     bool Load(const GxWString& name);
     bool Load(const std::string& ansiName);
 
