@@ -470,5 +470,21 @@ std::vector<std::string> GxFuzzScriptSourceSeeds() {
         "GOSUB(\"@sub\", NULL)\n"
         "\f*@sub\r\n"
         "RETURN(ARRAY)\r\n",
+        // Declarations of every scope and value kind, shared across two scripts, and faulty forms.
+        "GLOBAL INGAME $route = 0\n"
+        "GLOBAL PERMAN $seen = \"yes\"\n"
+        "EXTERN NOSAVE $rate = -2.5\n"
+        "STATIC $count[4]\n"
+        "static nosave $tmp = NULL\n"
+        "*start\n"
+        "$count[1] = $route + 1\n"
+        "GOSUB(\"*other\")\n"
+        "\fGLOBAL INGAME $route = 0\n"
+        "STATIC INGAME $route\n"
+        "*other\n"
+        "$late = 1\n"
+        "GLOBAL $late = 2\n"
+        "STATIC $bad[-1]\n"
+        "RETURN\n",
     };
 }
