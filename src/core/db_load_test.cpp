@@ -1,7 +1,6 @@
 // The row loader shared by every table, shown on the engine's tables.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -86,8 +85,9 @@ TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
 
     m_Game.WriteAnsi("data/huge.txt", Row({"2", "p", "0", "m", "t", "0", "1", "1", "1", "1e300", "-1e300"}));
     EXPECT_TRUE(layout.Load(u"data/huge.txt"));
-    EXPECT_TRUE(std::isinf(layout.GetRecord(2)->Left));
-    EXPECT_LT(layout.GetRecord(2)->Top, 0.0f);
+    // Numbers past float's range read as infinities, which the layout then holds to its coordinate limit.
+    EXPECT_FLOAT_EQ(layout.GetRecord(2)->Left, static_cast<float>(kGxUITableCoordinateLimit));
+    EXPECT_FLOAT_EQ(layout.GetRecord(2)->Top, -static_cast<float>(kGxUITableCoordinateLimit));
 }
 
 TEST_F(GxDBLoadTest, QuotedCellsKeepTheirBlanksButCannotHoldATab) {
