@@ -342,27 +342,27 @@ bool VosCardPool::IsDeckCardLimitReached(const VosCardParam* card, int32_t deckI
     return CountCardsNamedInDeck(deckIndex, playerDeck, row.Name) >= row.CardLimit;
 }
 
-int32_t VosCardPool::CountDeckSpellTrapCards(int32_t deckIndex) {
+void VosCardPool::QueryDeckCardsOfKinds(VosCardList& list, int32_t deckIndex, int32_t kindMask) {
     VosCardFilter filter;
-    filter.m_KindMask = 12;
-    VosCardList list;
+    filter.m_KindMask = kindMask;
     QueryDeckCards(list, filter, deckIndex);
+}
+
+int32_t VosCardPool::CountDeckSpellTrapCards(int32_t deckIndex) {
+    VosCardList list;
+    QueryDeckCardsOfKinds(list, deckIndex, 12);
     return list.GetCount();
 }
 
 int32_t VosCardPool::CountDeckGuardianCards(int32_t deckIndex) {
-    VosCardFilter filter;
-    filter.m_KindMask = 2;
     VosCardList list;
-    QueryDeckCards(list, filter, deckIndex);
+    QueryDeckCardsOfKinds(list, deckIndex, 2);
     return list.GetCount();
 }
 
 bool VosCardPool::HasFieldSetGuardian(int32_t deckIndex) {
-    VosCardFilter filter;
-    filter.m_KindMask = 2;
     VosCardList list;
-    QueryDeckCards(list, filter, deckIndex);
+    QueryDeckCardsOfKinds(list, deckIndex, 2);
     return std::any_of(list.m_Elements.begin(), list.m_Elements.end(),
                        [deckIndex](const VosCardListElement& e) {
                            return e.m_pCard->GetDeckEntry(deckIndex).m_FieldSet != -1;

@@ -64,6 +64,8 @@ public:
 
     void QueryCards(VosCardList& list, const VosCardFilter& filter, int32_t excludedDeck, bool includeLocked);
     void QueryDeckCards(VosCardList& list, const VosCardFilter& filter, int32_t deckIndex);
+    // The deck's cards whose kind is in the mask (2 guardians, 12 spells and traps).
+    void QueryDeckCardsOfKinds(VosCardList& list, int32_t deckIndex, int32_t kindMask);
     void QueryEnemyDeckCards(VosCardList& list, const VosCardFilter& filter);
     void QueryCatalogCards(VosCardList& list, const VosCardFilter& filter);
     void QueryShopCards(VosCardList& list, const VosCardFilter& filter);
