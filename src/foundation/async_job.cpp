@@ -8,9 +8,6 @@ namespace {
 
 constexpr uint32_t kWorkerPollMs = 2;
 constexpr uint32_t kDrainPollMs = 10;
-// An idle worker waits for a job to be added; it looks again after this long
-// in any case (a stop request sets the signal too).
-constexpr uint32_t kIdleWaitMs = 100;
 
 }  // namespace
 
@@ -76,9 +73,12 @@ uint32_t GxAsyncWorker::GxAsyncWorkerMain(GxThread* thread, uintptr_t managerVal
             manager->MarkFinished(element);
             job->OnFinished(manager);
             thread->CountJob();
-        } else {
-            // Waiting, not polling: an idle program wakes no worker.
-            manager->WaitForJob(kIdleWaitMs);
+        } else if (!thread->IsStopRequested()) {
+            // Waiting, not polling: an idle program wakes no worker. A stop
+            // request sets the signal after the flag, both under the lock
+            // TakeJob clears it under: a stop that came before the clear is
+            // seen by the look above, one after it ends the wait.
+            manager->WaitForJob(kGxSysWaitInfinite);
         }
     }
     return 0;

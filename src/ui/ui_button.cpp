@@ -95,6 +95,20 @@ void GxTaskUIButtonIs::UpdateButton(int64_t elapsed) {
     if (m_PressFlash > 0) --m_PressFlash;
 }
 
+int64_t GxTaskUIButtonIs::ButtonWake(int64_t frameUs) const {
+    if (m_EventState != 0 || m_PressFlash > 0) return kGxTaskWakeEveryFrame;
+    if (ChooseImageIndex(IsInputAllowed()) != m_ImageIndex) return kGxTaskWakeEveryFrame;
+    return WidgetWake(frameUs);
+}
+
+int64_t GxTaskUIButtonIs::GetNextWake(int64_t frameUs) const {
+    return IsExactly<GxTaskUIButtonIs>() ? ButtonWake(frameUs) : kGxTaskWakeEveryFrame;
+}
+
+void GxTaskUIButtonIs::OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) {
+    WidgetStepsSlept(us);
+}
+
 int32_t GxTaskUIButtonIs::Update(int32_t step, int64_t elapsed) {
     GxTaskUIBase::Update(step, elapsed);
     UpdateButton(elapsed);

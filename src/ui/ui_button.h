@@ -50,6 +50,8 @@ public:
     void ReleaseImage() override;
     int32_t OnMouseMove(const GxVector2& pos, uint32_t keys) override;
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
 
     int32_t GetImageIndex() const { return m_ImageIndex; }
     int32_t GetPatternIndex() const { return m_PatternIndex; }
@@ -85,6 +87,11 @@ protected:
     bool FindSlots(std::span<const GxWChar* const> suffixes, const GxUIImageMessages& messages);
     // The alpha of the button family: m_ImageAlpha x actor alpha / 255 / 255.
     float FamilyAlpha() const;
+    // The wake of the buttons that change only by input: every frame while a
+    // click is being taken or its flash counts down, or when the next step
+    // would show another image (the scene allowed or barred input); else the
+    // widget's own (actions, the help tip).
+    int64_t ButtonWake(int64_t frameUs) const;
 
     GxWString m_ImageName;
     GxWString m_ImageSetName;
@@ -138,6 +145,9 @@ public:
 
     // The image by value and hover: off, over, on or on-over; onna and na when disabled.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUIToggleButtonIs>() ? ButtonWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
     bool SaveState(GxContentWriterBase& writer) override;
     bool LoadState(GxContentReaderBase& reader) override;
     // The button's four images and "_onover", "_onna".
@@ -168,6 +178,9 @@ public:
 
     // Every radio among the parent's children with this group ID goes off, then this one on.
     void SelectInGroup();
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUIRadioButtonIs>() ? ButtonWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 
 protected:
     void Toggle() override { SelectInGroup(); }
@@ -224,6 +237,9 @@ public:
 
     // The face, then m_Text in the client rectangle with an outline.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUITextButtonIs>() ? ButtonWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
     bool SaveState(GxContentWriterBase& writer) override;
     bool LoadState(GxContentReaderBase& reader) override;
     // The button's, then the module's font index.

@@ -128,6 +128,36 @@ TEST_F(GxUIButtonTest, AClickShowsTheOnImageForFifteenStepsAndASecondClickStarts
     EXPECT_EQ(m_Draw.calls[0].filter, 1u) << "point filtering";
 }
 
+TEST_F(GxUIButtonTest, AButtonLetsTheLoopSleepExceptWhileAClickFlashesOrItsImageIsStale) {
+    // The plain, toggle, radio and text buttons change only by input; the
+    // press and timer buttons count by themselves and keep the loop awake.
+    auto* radio = new GxTaskUIRadioButtonIs(m_Scene, nullptr, u"radio", 0);
+    auto* text = new GxTaskUITextButtonIs(m_Scene, nullptr, u"text", 0);
+    Step();
+    constexpr int64_t kNow = 1'000'000;
+    for (GxTaskUIBase* still : std::initializer_list<GxTaskUIBase*>{ok, toggle, radio, text})
+        EXPECT_NE(still->GetNextWake(kNow), kGxTaskWakeEveryFrame) << GxWideToUtf8(still->GetDebugName());
+    EXPECT_EQ(repeat->GetNextWake(kNow), kGxTaskWakeEveryFrame);
+    EXPECT_EQ(timer->GetNextWake(kNow), kGxTaskWakeEveryFrame);
+
+    // A click: awake until the last flash step has shown the image after it.
+    Click(150, 220);
+    EXPECT_EQ(ok->GetNextWake(kNow), kGxTaskWakeEveryFrame) << "the click is taken at the next step";
+    int32_t awakeSteps = 0;
+    while (ok->GetNextWake(kNow) == kGxTaskWakeEveryFrame && awakeSteps < 100) {
+        Step();
+        ++awakeSteps;
+    }
+    EXPECT_EQ(awakeSteps, GxTaskUIButtonIs::kPressFlashSteps + 1);
+    EXPECT_EQ(ok->GetImageIndex(), GxTaskUIButtonIs::kOver);
+
+    // The scene bars input after the button's step: the next step shows off.
+    ok->SetEnabled(false);
+    EXPECT_EQ(ok->GetNextWake(kNow), kGxTaskWakeEveryFrame);
+    Step();
+    EXPECT_NE(ok->GetNextWake(kNow), kGxTaskWakeEveryFrame);
+}
+
 TEST_F(GxUIButtonTest, APressIsConsumedOnlyWhenReportedAndBlockingAndNeverWhenRefused) {
     struct Row {
         const char* name;
