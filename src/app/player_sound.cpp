@@ -1,5 +1,6 @@
 #include "app/player_sound.h"
 
+#include "platform/audio/mixer.h"
 #include "sound/dsound/sound_manager.h"
 #include "sound/movie/movie_manager.h"
 #include "sound/sound_front.h"
@@ -39,6 +40,13 @@ void GxPlayerSound::MovieUpdateAll() {
 
 bool GxPlayerSound::ChangesByItself() {
     return GxAudioUpdateHasWork() || GxSoundUpdateHasWork() || GxMovieAnyOpen();
+}
+
+int32_t GxPlayerSound::SuspendIdleOutput() {
+    // Two seconds of silence: voices that follow each other closely (a line
+    // and the next click) keep the device open and start without delay.
+    constexpr uint32_t kIdleMs = 2000;
+    return GxSysAudioGetMixer().SuspendIfIdle(kIdleMs);
 }
 
 void GxPlayerSound::ResetFrontGlobals() {

@@ -19,6 +19,7 @@ public:
     void SoundUpdate3D() override;
     void MovieUpdateAll() override;
     bool ChangesByItself() override;
+    int32_t SuspendIdleOutput() override;
     void ResetFrontGlobals() override;
     void SoundTerm() override;
     void AudioTerm() override;

@@ -1,4 +1,5 @@
 // GxCore: the main loop, the frame and its logic steps.
+#include <algorithm>
 #include <cstdint>
 
 #include "core/core.h"
@@ -86,7 +87,11 @@ void GxCore::SleepWhileStill() {
     if (!m_SleepWhenStill || m_Quit || !m_FrameTimer.CanSkipFrames()) return;
     GxSysMessagePump& pump = GxSysGetMessagePump();
     if (pump.HasWaiting()) return;
-    const int64_t wake = GetNextWake(m_FrameTimer.GetLastFrameUs());
+    int64_t wake = GetNextWake(m_FrameTimer.GetLastFrameUs());
+    if (m_Services.m_Sound) {
+        const int32_t askAgainMs = m_Services.m_Sound->SuspendIdleOutput();
+        if (askAgainMs >= 0) wake = std::min(wake, m_FrameTimer.NowUs() + int64_t{askAgainMs} * 1000 + 1);
+    }
     GxFrameTimer plan = m_FrameTimer;
     int32_t planned = 0;
     int64_t sleepEnd = 0;

@@ -80,6 +80,11 @@ public:
     // a sound or movie ending): the main loop sleeps only while they would
     // not. A front that cannot tell keeps it awake.
     virtual bool ChangesByItself() { return true; }
+    // The main loop is about to sleep: an output device that has had nothing
+    // to play for long is closed (the next sound opens it again), so a silent
+    // wait wakes no sound thread. Answers the ms after which the loop should
+    // ask again, -1 when it need not.
+    virtual int32_t SuspendIdleOutput() { return -1; }
     // The front's own state back to its start: the character-voice table and
     // the voice test of the settings screen empty. (The two volume factors
     // are the core's; the set-up and the release set them to 100 beside this.)

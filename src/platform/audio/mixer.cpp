@@ -7,6 +7,7 @@
 
 #include "platform/audio/mixer_internal.h"
 #include "platform/audio/voice.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/event.h"
 
 namespace {
@@ -157,7 +158,7 @@ GxSysAudioMixer::GxSysAudioMixer(Mode mode) : m_Mode(mode) {
 
 GxSysAudioMixer::~GxSysAudioMixer() {
     std::lock_guard<std::mutex> lock(m_DeviceMutex);
-    if (m_Device) CloseDevice();
+    if (m_Device || m_Suspended) CloseDevice();
 }
 
 bool GxSysAudioMixer::AttachOutput() {
@@ -171,11 +172,30 @@ bool GxSysAudioMixer::AttachOutput() {
 void GxSysAudioMixer::DetachOutput() {
     std::lock_guard<std::mutex> lock(m_DeviceMutex);
     if (m_Attached == 0) return;
-    if (--m_Attached == 0 && m_Device) CloseDevice();
+    if (--m_Attached == 0 && (m_Device || m_Suspended)) CloseDevice();
 }
 
 bool GxSysAudioMixer::IsDeviceOpen() const {
-    return m_Device != 0;
+    return m_Device != 0 || m_Suspended;
+}
+
+int32_t GxSysAudioMixer::SuspendIfIdle(uint32_t idleMs) {
+    if (m_Mode != Mode::Device) return -1;
+    std::lock_guard<std::mutex> lock(m_DeviceMutex);
+    if (m_Suspended || !m_Device || !m_DevicePaused) return -1;
+    const uint32_t paused = GxSysTimeMs() - m_PausedAtMs;
+    if (paused < idleMs) return static_cast<int32_t>(std::min<uint32_t>(idleMs - paused, INT32_MAX));
+    // Waits for a render in progress; a play in between resumed the device and
+    // cleared the flag under this lock, so a paused device stays silent here.
+    SDL_CloseAudioDevice(m_Device);
+    m_Device = 0;
+    m_Suspended = true;
+    return -1;
+}
+
+bool GxSysAudioMixer::IsDeviceSuspended() {
+    std::lock_guard<std::mutex> lock(m_DeviceMutex);
+    return m_Suspended;
 }
 
 bool GxSysAudioMixer::IsDevicePaused() {
@@ -196,6 +216,7 @@ void GxSysAudioMixer::PauseIfIdle() {
         for (const auto& c : m_Channels) {
             if (c->IsAudible() || c->IsPrimed()) return;
         }
+        m_PausedAtMs = GxSysTimeMs();
         m_DevicePaused = true;
     }
     // SDL takes no device lock on the device's own thread.
@@ -207,12 +228,24 @@ void GxSysAudioMixer::Wake() {
     // callback) away from the device lock: while it renders, nothing is paused.
     if (m_Mode != Mode::Device || !m_DevicePaused) return;
     std::lock_guard<std::mutex> lock(m_DeviceMutex);
+    if (m_Suspended) {
+        // Opened paused, as at the first attach; a device that no longer opens
+        // stays suspended, and each later play tries again.
+        if (!OpenSdlDevice()) return;
+        m_Suspended = false;
+    }
     // Waits for a render in progress, which may be the one that paused.
     if (m_Device && m_DevicePaused.exchange(false)) SDL_PauseAudioDevice(m_Device, 0);
 }
 
 bool GxSysAudioMixer::OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (OpenSdlDevice()) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+bool GxSysAudioMixer::OpenSdlDevice() {
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(kRate);
     want.format = AUDIO_S16SYS;
@@ -223,19 +256,18 @@ bool GxSysAudioMixer::OpenDevice() {
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware wants.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    if (id == 0) return false;
     m_Device = id;
     // Opened paused: the first play resumes it.
+    m_PausedAtMs = GxSysTimeMs();
     m_DevicePaused = true;
     return true;
 }
 
 void GxSysAudioMixer::CloseDevice() {
-    SDL_CloseAudioDevice(m_Device);  // waits for a callback in progress
+    if (m_Device) SDL_CloseAudioDevice(m_Device);  // waits for a callback in progress
     m_Device = 0;
+    m_Suspended = false;
     m_DevicePaused = false;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

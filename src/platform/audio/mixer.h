@@ -4,7 +4,9 @@
 // (device mode) or by a caller that asks for frames itself (pull mode, for
 // tests: exact, with no device and no real time). In device mode the device is
 // paused while no voice has anything to play and resumed by the next play, so a
-// silent game costs no mixing.
+// silent game costs no mixing; SDL's device thread still wakes for every
+// buffer of silence, so a device paused for long is closed at the owner's
+// asking (SuspendIfIdle) and opened again by the next play.
 //   GxSysAudioMixer, GxSysAudioFaults, GxSysAudioGetMixer, GxSysAudioSetMixer
 #pragma once
 
@@ -48,9 +50,16 @@ public:
     // open.
     bool AttachOutput();
     void DetachOutput();
+    // True while outputs are attached in device mode, suspended or not.
     bool IsDeviceOpen() const;
     // Device mode: true while the open device is paused for want of sound.
     bool IsDevicePaused();
+    // Device mode, never on the device's thread: closes the SDL device once it
+    // has been paused for `idleMs` or more; the next play opens it again.
+    // Answers the ms still to wait before it would close, or -1 when there is
+    // nothing more to do (closed now or already, no device, sound playing).
+    int32_t SuspendIfIdle(uint32_t idleMs);
+    bool IsDeviceSuspended();
 
     // Pull mode only: mixes `frames` stereo frames (interleaved, 16-bit) into
     // `out`. Callbacks and events of the voices are raised before it returns,
@@ -71,6 +80,8 @@ private:
 
     static void DeviceCallback(void* user, uint8_t* stream, int len);
     bool OpenDevice();
+    // The SDL device alone, the audio subsystem staying up (a suspend and its reopening).
+    bool OpenSdlDevice();
     void CloseDevice();
     // On the device's thread after a render: pauses the device when no
     // channel has anything left to play.
@@ -104,6 +115,11 @@ private:
     // Set under m_Mutex by the render that found nothing to play, so a play
     // (a channel change under m_Mutex, then Wake) never misses a pause.
     std::atomic<bool> m_DevicePaused{false};
+    // When the device thread last paused it (GxSysTimeMs).
+    std::atomic<uint32_t> m_PausedAtMs{0};
+    // Closed for want of sound while outputs are attached (m_DevicePaused stays
+    // set, so the next play's Wake opens it).
+    bool m_Suspended = false;
 };
 
 // The mixer the sound back ends use: the one installed by a test, else a

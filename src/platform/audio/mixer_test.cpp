@@ -129,3 +129,59 @@ TEST(AudioMixerTest, TheDevicePausesWhileNothingPlaysAndResumesAtTheNextPlay) {
     EXPECT_TRUE(waitPaused());
     mixer.SetCaptureTap(nullptr);
 }
+
+// A device left paused for long is closed at its owner's asking, so no sound
+// thread wakes while the game is silent; the next play opens it again and is
+// heard whole.
+TEST(AudioMixerTest, ADevicePausedForLongIsSuspendedAndTheNextPlayOpensItAgain) {
+    GxSysAudioMixer mixer(GxSysAudioMixer::Mode::Device);
+    std::mutex m;
+    std::condition_variable cv;
+    size_t loud = 0;
+    mixer.SetCaptureTap([&](const int16_t* out, uint32_t count) {
+        std::lock_guard<std::mutex> lock(m);
+        for (uint32_t i = 0; i < count; ++i) loud += out[2 * i] == 1234;
+        cv.notify_all();
+    });
+    auto waitLoud = [&](size_t n) {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return loud >= n; });
+    };
+    auto waitPaused = [&] {
+        for (int i = 0; i < 1000 && !mixer.IsDevicePaused(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return mixer.IsDevicePaused();
+    };
+    std::vector<int16_t> samples(2000, 1234);
+    GxSysAudioPiece piece;
+    piece.bytes = static_cast<uint32_t>(samples.size() * 2);
+    piece.data = reinterpret_cast<const uint8_t*>(samples.data());
+
+    EXPECT_EQ(mixer.SuspendIfIdle(0), -1) << "no device yet";
+    GxSysAudioEngine engine(mixer);
+    auto master = engine.CreateMasteringVoice();
+    ASSERT_NE(master, nullptr);
+    auto voice = engine.CreateSourceVoice(GxSysMakePcmFormat(2, 44100, 16), 2.0f, nullptr);
+    voice->Start();
+
+    // Paused just now: not yet idle for an hour; the wait left is told.
+    ASSERT_TRUE(waitPaused());
+    const int32_t left = mixer.SuspendIfIdle(3'600'000);
+    EXPECT_GT(left, 3'500'000);
+    EXPECT_LE(left, 3'600'000);
+    EXPECT_FALSE(mixer.IsDeviceSuspended());
+
+    EXPECT_EQ(mixer.SuspendIfIdle(0), -1) << "closed now: nothing more to ask";
+    EXPECT_TRUE(mixer.IsDeviceSuspended());
+    EXPECT_TRUE(mixer.IsDeviceOpen()) << "still attached";
+    EXPECT_EQ(mixer.SuspendIfIdle(0), -1);
+
+    ASSERT_EQ(voice->SubmitSourceBuffer(piece), GxSysAudioError::kOk);
+    EXPECT_FALSE(mixer.IsDeviceSuspended());
+    EXPECT_TRUE(waitLoud(990)) << "the play after the suspend is heard";
+    ASSERT_TRUE(waitPaused());
+    EXPECT_EQ(mixer.SuspendIfIdle(0), -1);
+    EXPECT_TRUE(mixer.IsDeviceSuspended());
+
+    mixer.SetCaptureTap(nullptr);
+}
