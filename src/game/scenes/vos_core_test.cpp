@@ -25,6 +25,7 @@
 #include "scenes/savedata/user_data.h"
 #include "support/anim2d/anim2d_fixture.h"
 #include "support/core/engine_tables_scope.h"
+#include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
 
 namespace {
@@ -337,6 +338,39 @@ TEST_F(VosCoreFilesTest, ThePlayerRecordGoesThroughAGameDataFile) {
     vos.OnBeforeLoad();
     EXPECT_FALSE(data.Read(true, path));
     EXPECT_EQ(user.m_BattleParam.m_EnemyName, u"rival");
+}
+
+TEST_F(VosCoreFilesTest, APlayerRecordCutAnywhereFailsCleanlyInBothForms) {
+    DBVosCardRow* member = vos.GetTables().m_Card.GetRecord(1);
+    member->ID = 1;
+    member->Name = u"PLhero";
+    member->ShowName = u"hero";
+    VosUserData& user = *vos.GetUserData();
+    user.InitCommonPartyParams();
+    user.SetCommonPartyParam(u"hero", 7, 40);
+    user.m_Money = 55;
+    user.m_MainStandLayerNames = {u"chara", u"base"};
+    for (const GxTestContentForm& form : kGxTestSaveForms) {
+        const std::string bytes = GxTestWriteContent(
+            form.writer, [&](GxContentWriterBase& w) { ASSERT_TRUE(vos.SaveUserData(&w, u"")); });
+        {
+            GxTestContentSource whole(form.reader, bytes, false);
+            user.SetCommonPartyParam(u"hero", 1, 0);
+            ASSERT_TRUE(vos.LoadUserData(&*whole, u"", 0)) << GxTestContentReaderName(form.reader);
+            EXPECT_EQ(user.FindCommonPartyParam(u"hero")->m_LV, 7);
+            EXPECT_EQ(user.FindCommonPartyParam(u"hero")->m_EXP, 40);
+        }
+        // Any cut before the last value is missing something (a text cut inside
+        // the last line may still hold its value whole).
+        const size_t lastValue = form.reader == GxTestContentReader::Binary
+                                     ? bytes.size() - 1
+                                     : bytes.rfind('\n', bytes.size() - 2);
+        for (size_t cut = 0; cut < lastValue; cut += 1 + lastValue / 300) {
+            GxTestContentSource part(form.reader, bytes.substr(0, cut), false);
+            EXPECT_FALSE(vos.LoadUserData(&*part, u"", 0))
+                << GxTestContentReaderName(form.reader) << " " << cut;
+        }
+    }
 }
 
 }  // namespace
