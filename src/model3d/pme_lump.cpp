@@ -13,6 +13,8 @@ namespace {
 // arrays still grow to what the data really holds.
 constexpr uint32_t kReserveCap = 1u << 16;
 
+const GxPmeVertex kDefaultVertex{};
+
 uint32_t PackColor(const GxFColor& c) {
     return uint32_t{GxColorChannelByte(c.a)} << 24 | uint32_t{GxColorChannelByte(c.r)} << 16 |
            uint32_t{GxColorChannelByte(c.g)} << 8 | GxColorChannelByte(c.b);
@@ -203,7 +205,10 @@ bool GxPmeLumpMemory::Read(GxContentReaderBase& reader, int32_t boneCount) {
             ok = false;
             break;
         }
-        GxPmeVertex& v = m_Vertices.emplace_back();
+        // A copy of the default vertex writes each byte once (an empty
+        // emplace_back zero-fills the record before its defaults).
+        m_Vertices.push_back(kDefaultVertex);
+        GxPmeVertex& v = m_Vertices.back();
         sync.Value("m_Pos", v.m_Pos);
         sync.Value("m_Normal", v.m_Normal);
     }
