@@ -238,6 +238,24 @@ TEST(PmeSnapshot, ArraysOnlyGrowAndDetachKeepsThem) {
     EXPECT_FLOAT_EQ(snap.GetScale(), 1.0f);
 }
 
+// The walk keeps its own stack: a chain far deeper than any call stack could
+// take poses to its end.
+TEST(PmeSnapshot, ADeepChainPosesWithoutRecursion) {
+    GxPmeModel model;
+    model.Create(u"deep");
+    GxPmePartsSet& parts = *model.GetPartsSet();
+    parts.AddMeshPart(nullptr, u"seed", false);
+    GxPmeSkeletonNode* parent = parts.GetRootNode();
+    constexpr int32_t kDepth = 10000;
+    for (int32_t i = 0; i < kDepth; ++i) parent = parts.AddBone(parent, u"b")->m_Node;
+    for (auto& part : parts.m_Parts) part->AddAnimeNodes(1, false);
+    for (int32_t i = 0; i < kDepth; ++i) Key(*parts.GetParts(2 + i), 0, 2, 1.0f);
+    GxPmeModelSnapShot snap;
+    snap.SetupAnimated(&model, nullptr, 0, 0);
+    snap.Update();
+    ExpectNear(Origin(snap.GetPartSnapshot(kDepth + 1)->m_World), 0, static_cast<float>(kDepth), 0);
+}
+
 class PmeSnapshotEffect : public GxGraphicsDeviceFixture {
 protected:
     void SetUp() override {
