@@ -10,6 +10,7 @@
 #include "graphics/graphics_state.h"
 #include "model3d/pme_mesh_internal.h"
 #include "model3d/pme_mesh_renderable.h"
+#include "model3d/pme_snapshot.h"
 #include "platform/gpu/gpu_device.h"
 
 namespace {
@@ -529,6 +530,10 @@ int32_t GxPmeLumpRenderable::BindStreams(uint32_t layerFlags) {
         ++bound;
     }
     return bound;
+}
+
+int32_t GxPmeLumpRenderable::MaterialIndexFor(const GxPmePartsSnapShot* snapshot) const {
+    return snapshot && snapshot->m_MaterialOverride != -1 ? snapshot->m_MaterialOverride : m_MaterialIndex;
 }
 
 template <typename Visit>

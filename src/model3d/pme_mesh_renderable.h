@@ -17,6 +17,8 @@
 #include "platform/gpu/gpu_buffer.h"
 #include "platform/gpu/gpu_ref.h"
 
+class GxPmePartsSnapShot;
+
 // The layer numbers of the lock operations and the buffer array.
 enum GxPmeLumpLayer : int32_t {
     GXLAYER_POSITION = 0,
@@ -63,6 +65,8 @@ public:
     // vertex buffer on its stream; the number of streams set (0 without a
     // device or a declaration).
     virtual int32_t BindStreams(uint32_t layerFlags);
+    // The snapshot's material override when it has one (not -1), else the lump's own.
+    virtual int32_t MaterialIndexFor(const GxPmePartsSnapShot* snapshot) const;
 
     // False for a missing buffer (or layer number), a range outside the
     // buffer, or a failed lock.

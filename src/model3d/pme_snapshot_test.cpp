@@ -8,6 +8,7 @@
 #include "graphics/shader_effect.h"
 #include "graphics/shader_factory.h"
 #include "model3d/pme_mesh.h"
+#include "model3d/pme_mesh_renderable.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {
@@ -101,6 +102,7 @@ struct Rig {
             Key(*bones[i], 1, 1, 1.0f);
         }
         Key(*skinned, 1, 0, 0.0f);
+        Key(*skinned, 1, 18, 4.0f);  // animation 1 also draws the mesh with material 4
     }
 };
 
@@ -193,6 +195,13 @@ TEST(PmeSnapshot, BlendingMixesTwoAnimationsAndTakesVisibilityFromBAtHalf) {
     const GxVector3 second = Origin(snap.GetPartSnapshot(3)->m_World);
     EXPECT_NEAR(second.x - first.x, 0.70710677f, 1e-4f);
     EXPECT_NEAR(second.y - first.y, 0.70710677f, 1e-4f);
+    // The material override comes from A alone; a lump takes it when there is one.
+    GxPmeLumpRenderable lump;
+    lump.SetMaterial(u"own", 1, 0);
+    EXPECT_EQ(lump.MaterialIndexFor(snap.GetPartSnapshot(1)), 1);
+    snap.SetupBlended(&rig.model, &kWorld, 1, 0, 0, 0, 0.5f);
+    EXPECT_EQ(lump.MaterialIndexFor(snap.GetPartSnapshot(1)), 4);
+    EXPECT_EQ(lump.MaterialIndexFor(nullptr), 1);
 }
 
 TEST(PmeSnapshot, LightPartsFeedTheLightTable) {
