@@ -2,7 +2,9 @@
 // The set: 20,000 vertices (10 meshes of 2,000), 32 bones, 8 materials and a
 // 100-frame animation on every part, in the binary and the compressed form.
 //   Load<form>  - GxPmeModel::Load of the six files, reported with the files'
-//                 MB/s and the ratio to the bare reads (target: within 1.5x)
+//                 MB/s and the ratio to the bare reads (target: within 1.5x),
+//                 under the program's heap policy (platform/sys/heap.h)
+//   LoadBinaryFreshHeap - the same under glibc's default policy, for comparison
 // The bare read loads the same files and reads every value with the reader of
 // the form into a scratch variable of its kind, the least any loader does.
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include "foundation/file_load.h"
 #include "model3d/pme_mesh.h"
 #include "model3d/pme_model.h"
+#include "platform/sys/heap.h"
 #include "support/paired_timing.h"
 #include "support/platform/temp_folder.h"
 
@@ -195,13 +198,24 @@ void Load(benchmark::State& state, int32_t kind) {
     state.counters["load_MB_per_s"] = set.megabytes / (state.counters["load_ms"] / 1000.0);
 }
 
+// glibc's default heap: every vertex array of every load on fresh pages, one
+// page fault per page (a process without the program's heap policy).
+void LoadBinaryFreshHeap(benchmark::State& state) {
+    Load(state, 1);
+}
+// The program's heap policy (set when its device starts): arrays freed by one
+// load are reused by the next.
 void LoadBinary(benchmark::State& state) {
+    GxSysKeepFreedMemory();
     Load(state, 1);
 }
 void LoadCompressed(benchmark::State& state) {
+    GxSysKeepFreedMemory();
     Load(state, 2);
 }
 
+// The fresh-heap run comes first: the policy, once set, stays for the process.
+BENCHMARK(LoadBinaryFreshHeap)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(LoadBinary)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(LoadCompressed)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -8,11 +8,11 @@
 // alternation on the same machine and reports compile time over cached time.
 #include <benchmark/benchmark.h>
 
-#include "allocation_count.h"
 #include "script/builtin_default.h"
 #include "script/function_binder.h"
 #include "script/kiv.h"
 #include "script/worker.h"
+#include "support/allocation_count.h"
 #include "support/paired_timing.h"
 #include "support/script/kiv_program_builder.h"
 #include "support/script/kiv_test_tokenizer.h"

@@ -6,11 +6,11 @@
 // both in alternation, reporting compile time over cached time ("ratio").
 #include <benchmark/benchmark.h>
 
-#include "allocation_count.h"
 #include "script/builtin_default.h"
 #include "script/function_binder.h"
 #include "script/kiv.h"
 #include "script/worker.h"
+#include "support/allocation_count.h"
 #include "support/paired_timing.h"
 #include "support/script/kiv_program_builder.h"
 #include "support/script/kiv_test_source.h"

@@ -5,12 +5,15 @@
 
 #include "foundation/content_sync.h"
 #include "model3d/pme_mesh.h"
+#include "model3d/pme_mesh_internal.h"
 
 namespace {
 
 // Keeps a damaged count from reserving more than a few pages up front; the
 // arrays still grow to what the data really holds.
 constexpr uint32_t kReserveCap = 1u << 16;
+
+const GxPmeVertex kDefaultVertex{};
 
 uint32_t PackColor(const GxFColor& c) {
     return uint32_t{GxColorChannelByte(c.a)} << 24 | uint32_t{GxColorChannelByte(c.r)} << 16 |
@@ -48,18 +51,6 @@ bool ReadLayer(GxContentReaderBase& reader, const char* key, std::vector<GxPmeVe
     return reader.ListEnd();
 }
 
-bool Intersect(GxPmeHitSide side, const GxRay& ray, const GxVector3& a, const GxVector3& b,
-               const GxVector3& c, float maxDist, float minDist, float& t, GxVector2* uv) {
-    switch (side) {
-        case GxPmeHitSide::Front:
-            return ray.IntersectTriangleFront(a, b, c, maxDist, minDist, t, uv);
-        case GxPmeHitSide::Back:
-            return ray.IntersectTriangleBack(a, b, c, maxDist, minDist, t, uv);
-        default:
-            return ray.IntersectTriangle(a, b, c, maxDist, minDist, t, uv);
-    }
-}
-
 }  // namespace
 
 void GxPmeLumpMemory::Clear() {
@@ -70,6 +61,7 @@ void GxPmeLumpMemory::Clear() {
     m_MaterialIndex = 0;
     m_MaterialUniqueID = 0;
     m_UVLayerCount = m_ColorLayerCount = 0;
+    m_LayerFlags = 0;
 }
 
 bool GxPmeLumpMemory::Allocate(int32_t polygons, int32_t indices, int32_t vertices, int32_t uvLayers,
@@ -174,7 +166,7 @@ bool GxPmeLumpMemory::Read(GxContentReaderBase& reader, int32_t boneCount) {
     Clear();
     m_MaterialIndex = -1;
     GxContentSyncReader sync(reader);
-    uint32_t flags = 0;
+    uint32_t& flags = m_LayerFlags;
     sync.Value("m_VertexLayerFlags", flags);
     sync.Value("m_PolygonCount", m_PolygonCount);
     sync.Value("m_VertexIndexCount", m_VertexIndexCount);
@@ -213,7 +205,10 @@ bool GxPmeLumpMemory::Read(GxContentReaderBase& reader, int32_t boneCount) {
             ok = false;
             break;
         }
-        GxPmeVertex& v = m_Vertices.emplace_back();
+        // A copy of the default vertex writes each byte once (an empty
+        // emplace_back zero-fills the record before its defaults).
+        m_Vertices.push_back(kDefaultVertex);
+        GxPmeVertex& v = m_Vertices.back();
         sync.Value("m_Pos", v.m_Pos);
         sync.Value("m_Normal", v.m_Normal);
     }
@@ -251,12 +246,12 @@ bool GxPmeLumpMemory::Read(GxContentReaderBase& reader, int32_t boneCount) {
     // table that fits the byte the skinning shader receives (-1: none).
     if (ok) {
         for (uint32_t index : m_Indices) ok = ok && index < static_cast<uint32_t>(m_VertexCount);
+        // Only a skin layer's indices were read: without one the vertices
+        // keep their defaults, which name no bone.
         const int32_t bone_limit = std::min(boneCount, kGxPmeMaxBoneIndex + 1);
-        for (const GxPmeVertex& v : m_Vertices) {
-            for (int32_t b : {v.m_AffectBoneIndex.x, v.m_AffectBoneIndex.y, v.m_AffectBoneIndex.z,
-                              v.m_AffectBoneIndex.w}) {
-                ok = ok && b >= -1 && b < bone_limit;
-            }
+        for (size_t i = 0; (flags & GXVERTEX_SKIN) && i < m_Vertices.size(); ++i) {
+            const GxPoint4& bones = m_Vertices[i].m_AffectBoneIndex;
+            for (int32_t b : {bones.x, bones.y, bones.z, bones.w}) ok = ok && b >= -1 && b < bone_limit;
         }
     }
     if (!ok || m_Indices.size() != static_cast<size_t>(m_VertexIndexCount) ||
@@ -274,36 +269,17 @@ bool GxPmeLumpMemory::Read(GxContentReaderBase& reader, int32_t boneCount) {
 bool GxPmeLumpMemory::HitTest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
                               float& distance) const {
     const int32_t triangles = std::min(m_PolygonCount, static_cast<int32_t>(m_Indices.size() / 3));
-    for (int32_t t = 0; t < triangles; ++t) {
-        const uint32_t* i = &m_Indices[static_cast<size_t>(t) * 3];
-        if (i[0] >= m_Vertices.size() || i[1] >= m_Vertices.size() || i[2] >= m_Vertices.size()) continue;
-        float d = 0.0f;
-        if (Intersect(side, ray, m_Vertices[i[0]].m_Pos, m_Vertices[i[1]].m_Pos, m_Vertices[i[2]].m_Pos,
-                      maxDist, minDist, d, nullptr)) {
-            distance = d;
-            return true;
-        }
-    }
-    return false;
+    return GxPmeTrianglesHitAny(
+        side, ray, maxDist, minDist, triangles, static_cast<uint32_t>(m_Vertices.size()),
+        [this](int32_t i) { return m_Indices[static_cast<size_t>(i)]; },
+        [this](uint32_t v) -> const GxVector3& { return m_Vertices[v].m_Pos; }, distance);
 }
 
 bool GxPmeLumpMemory::HitTestNearest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
                                      GxPmeHit& best) const {
-    bool hit = false;
     const int32_t triangles = std::min(m_PolygonCount, static_cast<int32_t>(m_Indices.size() / 3));
-    for (int32_t t = 0; t < triangles; ++t) {
-        const uint32_t* i = &m_Indices[static_cast<size_t>(t) * 3];
-        if (i[0] >= m_Vertices.size() || i[1] >= m_Vertices.size() || i[2] >= m_Vertices.size()) continue;
-        float d = 0.0f;
-        GxVector2 uv;
-        if (Intersect(side, ray, m_Vertices[i[0]].m_Pos, m_Vertices[i[1]].m_Pos, m_Vertices[i[2]].m_Pos,
-                      maxDist, minDist, d, &uv) &&
-            d < best.distance) {
-            best.distance = d;
-            best.barycentric = uv;
-            best.indexPos = t * 3;
-            hit = true;
-        }
-    }
-    return hit;
+    return GxPmeTrianglesHitNearest(
+        side, ray, maxDist, minDist, triangles, static_cast<uint32_t>(m_Vertices.size()),
+        [this](int32_t i) { return m_Indices[static_cast<size_t>(i)]; },
+        [this](uint32_t v) -> const GxVector3& { return m_Vertices[v].m_Pos; }, best);
 }

@@ -10,6 +10,7 @@
 #include "foundation/auto_extend_bin_buffer.h"
 #include "foundation/content_binary.h"
 #include "foundation/content_sync.h"
+#include "model3d/pme_mesh_internal.h"
 #include "model3d/pme_record_sync.h"
 
 namespace {
@@ -171,7 +172,7 @@ bool GxPmeMeshMemory::ReadExparam(GxContentReaderBase& reader) {
     return ok && sync.Ok() && reader.GetErrorCount() == 0;
 }
 
-bool GxPmeMeshMemory::CopyFrom(const GxPmeMeshBase& source, GxPmeSkeletonNode* node) {
+bool GxPmeCopyMeshRecord(GxPmeMeshBase& target, const GxPmeMeshBase& source, GxPmeSkeletonNode* node) {
     GxAutoExtendBinBuffer buffer;
     {
         GxContentAutoExtendBinaryWriter writer(&buffer);
@@ -179,14 +180,18 @@ bool GxPmeMeshMemory::CopyFrom(const GxPmeMeshBase& source, GxPmeSkeletonNode* n
     }
     GxContentBinaryReader reader(buffer, false);
     reader.SetRange(buffer.GetData(), buffer.GetUsedSize());
-    const bool ok = Read(reader);
-    m_Node = node;
+    const bool ok = target.Read(reader);
+    target.m_Node = node;
     if (node) {
-        node->m_Name = m_Name;
-        node->m_UniqueID = m_UniqueID;
-        node->m_Parts = this;
+        node->m_Name = target.m_Name;
+        node->m_UniqueID = target.m_UniqueID;
+        node->m_Parts = &target;
     }
     return ok;
+}
+
+bool GxPmeMeshMemory::CopyFrom(const GxPmeMeshBase& source, GxPmeSkeletonNode* node) {
+    return GxPmeCopyMeshRecord(*this, source, node);
 }
 
 void GxPmeMeshMemory::TransformVertices(const GxMatrix& matrix) {
@@ -289,22 +294,10 @@ int32_t GxPmeMeshMemory::GetVertexCount() const {
 
 bool GxPmeMeshMemory::HitTestAny(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
                                  float& distance, int32_t* lump) const {
-    for (size_t i = 0; i < m_Lumps.size(); ++i) {
-        if (m_Lumps[i]->HitTest(side, ray, maxDist, minDist, distance)) {
-            if (lump) *lump = static_cast<int32_t>(i);
-            return true;
-        }
-    }
-    if (lump) *lump = -1;
-    return false;
+    return GxPmeLumpsHitAny(m_Lumps, side, ray, maxDist, minDist, distance, lump);
 }
 
 bool GxPmeMeshMemory::HitTestBest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
                                   GxPmeHit& hit) const {
-    hit = GxPmeHit{FLT_MAX};
-    for (size_t i = 0; i < m_Lumps.size(); ++i) {
-        if (m_Lumps[i]->HitTestNearest(side, ray, maxDist, minDist, hit)) hit.lump = static_cast<int32_t>(i);
-    }
-    if (hit.lump < 0) hit.indexPos = -1;
-    return hit.lump >= 0;
+    return GxPmeLumpsHitBest(m_Lumps, side, ray, maxDist, minDist, hit);
 }

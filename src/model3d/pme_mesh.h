@@ -97,6 +97,8 @@ public:
     int32_t m_ColorLayerCount = 0;
     std::vector<uint32_t> m_Indices;
     std::vector<GxPmeVertex> m_Vertices;
+    // The layer flags of the record Read last read (which lists it held).
+    uint32_t m_LayerFlags = 0;
 };
 
 class GxPmeMeshBase : public GxPmePartsBase {

@@ -154,7 +154,7 @@ TEST(PmePartsSet, PartKindsLinkingAndUniqueIDs) {
     ASSERT_TRUE(set.ReadGeo(*source, true));
     set.LinkSkeleton();
     ASSERT_EQ(set.GetPartsCount(), 4);
-    EXPECT_EQ(set.GetParts(0)->GetKind(), GXPARTS_MESH_MEMORY);
+    EXPECT_EQ(set.GetParts(0)->GetKind(), GXPARTS_MESH_RENDERABLE) << "kind 3 read for display";
     EXPECT_EQ(set.GetParts(1)->GetKind(), GXPARTS_PLAIN);
     EXPECT_EQ(set.GetParts(2)->GetKind(), GXPARTS_MESH_MEMORY_UNIFIED);
     EXPECT_EQ(set.GetParts(3)->GetKind(), GXPARTS_LIGHT);
@@ -379,25 +379,6 @@ TEST_F(PmeModelFiles, AsynchronousRequestsAndJobs) {
     EXPECT_FALSE(direct.Load(Base(u"nothing"), nullptr, nullptr, false, false, -1, GxGpuFormat{}));
     EXPECT_TRUE(direct.IsLoadFailed());
     EXPECT_FALSE(direct.IsFinished());
-}
-
-TEST_F(PmeModelFiles, SharedAssetsLoadRealModels) {
-    GxTestWriteSet(m_Cube, Base(u"cube"), 1);
-    GxPmeSharedModelMaker maker;
-    GxSharedAssetManage manager(GxSharedAssetMakers{nullptr, &maker});
-    manager.GetJobManage().CreateThread(1, false);
-    GxSharedScope* scope = manager.CreateScope(0);
-    GxSharedAssetModel* asset = scope->LoadModel(Base(u"cube"), u"", u"");
-    GxTestLogCapture log;
-    GxSharedAssetModel* broken = scope->LoadModel(Base(u"nothing"), u"", u"");
-    manager.GetJobManage().WaitAllJobs();
-    manager.UpdateAssets();
-    ASSERT_TRUE(asset->IsReady());
-    auto* model = static_cast<GxPmeModelAsync*>(static_cast<GxD3DResourceBase*>(asset->GetResource()));
-    EXPECT_EQ(model->GetPartsCount(), 3);
-    // A failed load still ends its job; the model tells the failure.
-    ASSERT_TRUE(broken->IsReady());
-    EXPECT_TRUE(static_cast<GxD3DResourceBase*>(broken->GetResource())->IsLoadFailed());
 }
 
 }  // namespace

@@ -5,16 +5,16 @@
 
 #include "foundation/content_sync.h"
 #include "model3d/pme_mesh.h"
+#include "model3d/pme_mesh_renderable.h"
 #include "model3d/pme_parts.h"
 #include "model3d/pme_record_sync.h"
 
-std::unique_ptr<GxPmePartsBase> GxPmeCreateParts(int32_t kind, bool /*renderable*/) {
+std::unique_ptr<GxPmePartsBase> GxPmeCreateParts(int32_t kind, bool renderable) {
     switch (kind) {
         case 1:
         case 2:
         case 3:
-            // GPU-resident meshes are filled from memory meshes; until a
-            // device-side mesh class exists every mesh loads into memory.
+            if (renderable) return std::make_unique<GxPmeMeshRenderable>();
             return std::make_unique<GxPmeMeshMemory>();
         case GXPARTS_MESH_MEMORY_UNIFIED:
             return std::make_unique<GxPmeMeshMemoryUnified>();
@@ -348,8 +348,7 @@ Part* GxPmePartsSet::Attach(std::unique_ptr<Part> part, GxPmeSkeletonNode* paren
     return raw;
 }
 
-GxPmeMeshBase* GxPmePartsSet::AddMeshPart(GxPmeSkeletonNode* parent, const GxWString& name,
-                                          bool /*renderable*/) {
+GxPmeMeshBase* GxPmePartsSet::AddMeshPart(GxPmeSkeletonNode* parent, const GxWString& name, bool renderable) {
     if (parent == nullptr) {
         if (GetRootNode() == nullptr) {
             auto* root = new GxPmeSkeletonNode();
@@ -365,6 +364,7 @@ GxPmeMeshBase* GxPmePartsSet::AddMeshPart(GxPmeSkeletonNode* parent, const GxWSt
         }
         parent = GetRootNode();
     }
+    if (renderable) return Attach(std::make_unique<GxPmeMeshRenderable>(), parent, name);
     return Attach(std::make_unique<GxPmeMeshMemory>(), parent, name);
 }
 

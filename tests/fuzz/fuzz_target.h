@@ -33,6 +33,9 @@ const GxFuzzTarget* GxFindFuzzTarget(std::string_view name);
 // input's file is removed first, so no cache can hand out old bytes) and
 // returns its path as the engine writes paths.
 std::u16string GxFuzzScratchFile(const uint8_t* data, size_t size, std::string_view extension);
+// Starts the graphics device on a hidden window once for the process, for the
+// targets whose parsers make textures or buffers; false when none can start.
+bool GxFuzzStartGraphics();
 
 // The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, media_fuzz.cpp,
 // anim_fuzz.cpp, ui_fuzz.cpp, script_fuzz.cpp, scenes_fuzz.cpp, model3d_fuzz.cpp, game_fuzz.cpp).

@@ -179,11 +179,9 @@ std::vector<std::string> GxFuzzImageFileSeeds() {
     return seeds;
 }
 
-namespace {
-
-// A font's texture needs the graphics device: one is started on a hidden
-// window for the process (the fixture's small back buffer and test adapter).
-bool StartGraphicsOnce() {
+// One graphics device for the process, on a hidden window (the fixture's
+// small back buffer and test adapter).
+bool GxFuzzStartGraphics() {
     static const bool started = [] {
         static std::unique_ptr<GxGpuHeadlessWindow> window = GxGpuHeadlessWindow::Create(320, 180);
         if (!window) return false;
@@ -195,11 +193,9 @@ bool StartGraphicsOnce() {
     return started;
 }
 
-}  // namespace
-
 void GxFuzzFontFile(const uint8_t* data, size_t size) {
     // Without a device no texture is made and no font file is read.
-    if (!StartGraphicsOnce()) return;
+    if (!GxFuzzStartGraphics()) return;
     // The glyph texture is a small picture of its own; the input is the font.
     static const GxWString texture = [] {
         static GxTestTempFolder folder;

@@ -9,6 +9,7 @@
 #include "foundation/content_binary.h"
 #include "fuzz_target.h"
 #include "model3d/pme_mesh.h"
+#include "model3d/pme_mesh_renderable.h"
 #include "model3d/pme_model.h"
 #include "support/model3d/pme_cube_fixture.h"
 #include "support/platform/temp_folder.h"
@@ -22,6 +23,14 @@ void ExerciseModel(GxPmeModel& model) {
     parts.LinkSkeleton();
     parts.ComputeTotals();
     for (auto& part : parts.m_Parts) {
+        if (part->GetKind() == GXPARTS_MESH_RENDERABLE) {
+            // The buffers read back and locked as drawing and hit tests do.
+            auto& mesh = static_cast<GxPmeMeshRenderable&>(*part);
+            GxPmeHit hit;
+            mesh.HitTestTwoSidedNearest(GxRay(GxVector3(0, 0, -10), GxVector3(0, 0, 1)), 100, 0, hit);
+            for (auto& lump : mesh.m_Lumps) lump->BindStreams(mesh.m_VertexLayerFlags);
+            continue;
+        }
         if (part->GetKind() != GXPARTS_MESH_MEMORY) continue;
         auto& mesh = static_cast<GxPmeMeshMemory&>(*part);
         mesh.ComputeBounds();
@@ -71,7 +80,11 @@ std::vector<std::string> Seeds(const char16_t* extension) {
 }  // namespace
 
 void GxFuzzModelGeo(const uint8_t* data, size_t size) {
-    RunKind(data, size, ".geo", [](GxPmeModel& m, const GxWString& path) { m.ReadGeo(path, true); });
+    RunKind(data, size, ".geo", [](GxPmeModel& m, const GxWString& path) { m.ReadGeo(path, false); });
+    // Read for display, the meshes' buffers are made and filled on the device.
+    if (GxFuzzStartGraphics()) {
+        RunKind(data, size, ".geo", [](GxPmeModel& m, const GxWString& path) { m.ReadGeo(path, true); });
+    }
 }
 void GxFuzzModelMtl(const uint8_t* data, size_t size) {
     RunKind(data, size, ".mtl", [](GxPmeModel& m, const GxWString& path) { m.ReadMtl(path, false); });

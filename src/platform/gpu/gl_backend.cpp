@@ -62,14 +62,24 @@ void GxGpuCore::DeleteRenderbufferLater(GLuint name) {
     if (!m_Closed) m_DeadRenderbuffers.push_back(name);
 }
 
+void GxGpuCore::DeleteBufferLater(GLuint name) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (!m_Closed) m_DeadBuffers.push_back(name);
+}
+
 void GxGpuCore::CollectGarbage() {
     std::vector<GLuint> textures;
     std::vector<GLuint> renderbuffers;
+    std::vector<GLuint> buffers;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         textures.swap(m_DeadTextures);
         renderbuffers.swap(m_DeadRenderbuffers);
+        buffers.swap(m_DeadBuffers);
     }
+    // Drawing binds vertex and index buffers afresh for every draw: their
+    // names can go without the renderer forgetting anything.
+    if (!buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
     if (textures.empty() && renderbuffers.empty()) return;
     BeginOtherGlWork();
     // OpenGL hands freed names out again: what drawing remembers by name is void.
@@ -85,6 +95,7 @@ void GxGpuCore::Close() {
     m_Closed = true;
     m_DeadTextures.clear();
     m_DeadRenderbuffers.clear();
+    m_DeadBuffers.clear();
     provider = nullptr;
 }
 

@@ -38,6 +38,27 @@ GLenum ModeOf(GxGpuPrimitiveType type) {
     }
 }
 
+// Indexed draws keep their primitive type: OpenGL draws each the same way.
+GLenum IndexedModeOf(GxGpuPrimitiveType type) {
+    switch (type) {
+        case GxGpuPrimitiveType::PointList:
+            return GL_POINTS;
+        case GxGpuPrimitiveType::LineList:
+            return GL_LINES;
+        case GxGpuPrimitiveType::LineStrip:
+            return GL_LINE_STRIP;
+        case GxGpuPrimitiveType::TriangleStrip:
+            return GL_TRIANGLE_STRIP;
+        case GxGpuPrimitiveType::TriangleFan:
+            return GL_TRIANGLE_FAN;
+        default:
+            return GL_TRIANGLES;
+    }
+}
+
+// Attribute locations every program may read (gpu_program.h).
+constexpr GLuint kAttributes = 16;
+
 bool SameImage(const GxGlImage& a, const GxGlImage& b) {
     return a.texture == b.texture && a.renderbuffer == b.renderbuffer && a.level == b.level;
 }
@@ -89,6 +110,11 @@ GxGlRenderer::GxGlRenderer(GxGpuDevice& device) : m_Device(device) {
     for (GLuint set = 0; set < kGxGpuMaxTexCoordSets; ++set) {
         glVertexAttrib4f(kGxGpuAttribTexCoord0 + set, 0.0f, 0.0f, 0.0f, 1.0f);
     }
+    glVertexAttrib4f(kGxGpuAttribTangent, 0.0f, 0.0f, 0.0f, 0.0f);
+    glVertexAttrib4f(kGxGpuAttribBlendWeight, 1.0f, 0.0f, 0.0f, 0.0f);
+    glVertexAttrib4f(kGxGpuAttribBlendIndices, 0.0f, 0.0f, 0.0f, 0.0f);
+    glGenVertexArrays(1, &m_IndexedVao);
+    glBindVertexArray(m_Vao);
 
     glGenSamplers(16, m_Samplers);
     GLint major = 0;
@@ -118,6 +144,7 @@ void GxGlRenderer::DeleteObjects() {
     glDeleteBuffers(1, &m_VertexBuffer);
     glDeleteBuffers(1, &m_IndexBuffer);
     glDeleteVertexArrays(1, &m_Vao);
+    glDeleteVertexArrays(1, &m_IndexedVao);
 }
 
 GxGlFixedProgram* GxGlRenderer::FixedProgram() {
@@ -383,10 +410,10 @@ bool GxGlRenderer::Apply(const GLuint textures[], uint32_t units, GLuint program
 // ---------------------------------------------------------------------------
 // Drawing
 
-GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount,
-                               const uint8_t* vertices, uint32_t stride) {
+GxGpuResult GxGlRenderer::Prepare(GLenum mode, uint32_t stride, uint32_t vertexCount, bool* draw) {
     GxGpuDevice& d = m_Device;
     GxGpuProgram* userProgram = d.m_Program;
+    *draw = false;
 
     // Giving a render target its storage or a texture its new pixels is other
     // OpenGL work: it sends the kept draws first, under the state they were
@@ -407,7 +434,6 @@ GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t
     GxGlFixedProgram* fixed = userProgram ? nullptr : FixedProgram();
     if (!userProgram && !fixed) return kGxGpuErrDriverInternalError;
 
-    const GLenum mode = ModeOf(type);
     const GLuint program = fixed ? fixed->Name() : 0;
     const bool stateDiffers = m_Lost || m_Changed != 0 || texturesChanged || userProgram ||
                               program != m_CurrentProgram || m_AppliedFvf != d.m_Fvf ||
@@ -427,13 +453,62 @@ GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t
         // The program sets its own parameters between draws, unseen: its draws are sent at once.
         m_CurrentProgram = ~0u;
         if (!userProgram->Use()) return kGxGpuOk;
-        Append(type, count, vertexCount, vertices, stride);
-        Flush();
-        return kGxGpuOk;
     }
+    *draw = true;
+    return kGxGpuOk;
+}
+
+GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount,
+                               const uint8_t* vertices, uint32_t stride) {
+    bool draw = false;
+    const GxGpuResult result = Prepare(ModeOf(type), stride, vertexCount, &draw);
+    if (!draw) return result;
     Append(type, count, vertexCount, vertices, stride);
     // Each draw is its own draw call: see the file's first comment.
     Flush();
+    return kGxGpuOk;
+}
+
+GxGpuResult GxGlRenderer::DrawIndexed(const GxGlIndexedDraw& draw) {
+    bool ready = false;
+    const GxGpuResult result = Prepare(IndexedModeOf(draw.type), 0, 0, &ready);
+    if (!ready) return result;
+    Flush();
+    // The streams are bound on a vertex array of their own, so that the
+    // arrays of drawing from memory keep their state.
+    glBindVertexArray(m_IndexedVao);
+    for (GLuint location = 0; location < kAttributes; ++location) glDisableVertexAttribArray(location);
+    for (const GxGpuVertexElement& e : draw.declaration->Elements()) {
+        const int32_t location = GxGpuAttribLocation(e.usage, e.usageIndex);
+        if (location < 0) continue;
+        const GxGlStreamBinding& stream = draw.streams[e.stream];
+        glBindBuffer(GL_ARRAY_BUFFER, stream.buffer);
+        const auto at = reinterpret_cast<const void*>(static_cast<uintptr_t>(stream.offset) + e.offset);
+        const auto loc = static_cast<GLuint>(location);
+        const auto stride = static_cast<GLsizei>(stream.stride);
+        glEnableVertexAttribArray(loc);
+        switch (e.type) {
+            case kGxGpuDeclTypeColor:
+                // Blue, green, red, alpha in memory: read as RGBA.
+                glVertexAttribPointer(loc, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at);
+                break;
+            case kGxGpuDeclTypeUByte4:
+                glVertexAttribPointer(loc, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, at);
+                break;
+            default:
+                glVertexAttribPointer(loc, static_cast<GLint>(GxGpuDeclTypeSize(e.type) / 4), GL_FLOAT,
+                                      GL_FALSE, stride, at);
+                break;
+        }
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indexBuffer);
+    glDrawElementsBaseVertex(
+        IndexedModeOf(draw.type), static_cast<GLsizei>(draw.indexCount),
+        draw.indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+        reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.startIndex) * draw.indexBytes),
+        draw.baseVertex);
+    glBindVertexArray(m_Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
     return kGxGpuOk;
 }
 

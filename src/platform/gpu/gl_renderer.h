@@ -28,6 +28,26 @@
 #include "platform/gpu/gpu_vertex_format.h"
 
 class GxGpuDevice;
+class GxGpuVertexDeclaration;
+
+// A vertex stream as an indexed draw reads it.
+struct GxGlStreamBinding {
+    GLuint buffer = 0;
+    uint32_t offset = 0;
+    uint32_t stride = 0;
+};
+
+// An indexed draw with its buffers' OpenGL names, checked by the device.
+struct GxGlIndexedDraw {
+    GxGpuPrimitiveType type = GxGpuPrimitiveType::TriangleList;
+    uint32_t indexCount = 0;
+    uint32_t startIndex = 0;
+    int32_t baseVertex = 0;
+    GLuint indexBuffer = 0;
+    uint32_t indexBytes = 2;
+    const GxGpuVertexDeclaration* declaration = nullptr;
+    GxGlStreamBinding streams[16];
+};
 
 class GxGlRenderer {
 public:
@@ -50,6 +70,10 @@ public:
     // checked) as `count` primitives.
     GxGpuResult Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount, const uint8_t* vertices,
                      uint32_t stride);
+    // Draws indices from buffers through the declaration's streams, under the
+    // same state as Draw (the fixed-function stage reads the device's vertex
+    // format, which the declaration set).
+    GxGpuResult DrawIndexed(const GxGlIndexedDraw& draw);
     // Sends the kept draws.
     void Flush();
     // Flush, and drawing sets its OpenGL state again before its next draw.
@@ -87,6 +111,9 @@ private:
     // The fixed-function program for the wanted key, built on first use;
     // null when it does not build.
     GxGlFixedProgram* FixedProgram();
+    // Everything a draw needs before its vertices: targets, textures, state,
+    // the program. *draw is false when the draw is to be skipped.
+    GxGpuResult Prepare(GLenum mode, uint32_t stride, uint32_t vertexCount, bool* draw);
     bool ResolveTargets();
     bool AttachTargets();
     void SyncTextures(uint32_t units, GLuint names[]);
@@ -110,6 +137,7 @@ private:
     bool m_TargetsMarked = false;  // the bound targets are marked as drawn into
 
     GLuint m_Vao = 0;
+    GLuint m_IndexedVao = 0;
     GLuint m_VertexBuffer = 0;
     GLuint m_IndexBuffer = 0;
     size_t m_VertexCapacity = 0;

@@ -271,6 +271,9 @@ void GxGpuDevice::ReleaseBindings() {
     for (auto& target : m_RenderTargets) target.Reset();
     m_DepthStencil.Reset();
     for (auto& texture : m_Textures) texture.Reset();
+    m_Declaration.Reset();
+    for (auto& stream : m_Streams) stream = Stream{};
+    m_Indices.Reset();
     m_Program = nullptr;
     MarkDirty(kGxGlDirtyAll);
 }

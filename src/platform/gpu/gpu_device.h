@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu_adapter.h"
+#include "platform/gpu/gpu_buffer.h"
 #include "platform/gpu/gpu_caps.h"
 #include "platform/gpu/gpu_resource.h"
 #include "platform/gpu/gpu_state.h"
@@ -60,6 +61,9 @@ enum class GxGpuSimulatedLoss {
 };
 
 constexpr uint32_t kGxGpuMaxRenderTargets = 4;
+
+// What a test can make fail on creation (GxGpuDevice::SimulateCreationFailure).
+enum class GxGpuCreation { VertexBuffer, IndexBuffer, VertexDeclaration };
 
 // What frame comparison did so far.
 struct GxGpuFrameStats {
@@ -131,6 +135,20 @@ public:
     // Pools: default, system memory or scratch (not managed).
     GxGpuResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, GxGpuFormat format,
                                             GxGpuPool pool, GxGpuSurface** surface);
+
+    // Buffers (gpu_buffer.h): `length` bytes, zero-filled. Usages 0,
+    // WRITEONLY and DYNAMIC; every pool but scratch. Index formats INDEX16
+    // and INDEX32.
+    GxGpuResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, GxGpuPool pool,
+                                   GxGpuVertexBuffer** buffer);
+    GxGpuResult CreateIndexBuffer(uint32_t length, uint32_t usage, GxGpuFormat format, GxGpuPool pool,
+                                  GxGpuIndexBuffer** buffer);
+    // An element list ending with kGxGpuDeclEnd; malformed lists are refused.
+    GxGpuResult CreateVertexDeclaration(const GxGpuVertexElement* elements,
+                                        GxGpuVertexDeclaration** declaration);
+    // Test hook: the creation of that kind after `skip` more successful ones
+    // fails with kGxGpuErrOutOfVideoMemory (once).
+    void SimulateCreationFailure(GxGpuCreation kind, uint32_t skip);
 
     // --- copies (render thread)
 
@@ -207,6 +225,27 @@ public:
     // formats the layer cannot draw are refused.
     GxGpuResult SetFVF(uint32_t fvf);
     GxGpuResult GetFVF(uint32_t* fvf) const;
+    // Geometry from buffers (render thread). A declaration replaces the
+    // vertex format, and a vertex format (SetFVF) the declaration; SetFVF(0)
+    // clears both. The device holds a reference to what is bound.
+    GxGpuResult SetVertexDeclaration(GxGpuVertexDeclaration* declaration);
+    GxGpuResult GetVertexDeclaration(GxGpuVertexDeclaration** declaration);
+    // Stream 0 to 15; a null buffer unbinds the stream.
+    GxGpuResult SetStreamSource(uint32_t stream, GxGpuVertexBuffer* buffer, uint32_t offset, uint32_t stride);
+    GxGpuResult GetStreamSource(uint32_t stream, GxGpuVertexBuffer** buffer, uint32_t* offset,
+                                uint32_t* stride);
+    GxGpuResult SetIndices(GxGpuIndexBuffer* indices);
+    GxGpuResult GetIndices(GxGpuIndexBuffer** indices);
+    // Draws `primitiveCount` primitives from the index buffer's entries from
+    // `startIndex` on, each index plus `baseVertex` naming a vertex of the
+    // declaration's streams, inside a scene. Under a program every element
+    // feeds the attribute of its usage (GxGpuAttribLocation); without one the
+    // declaration must be one the fixed-function stage reads. Refused
+    // (kGxGpuErrInvalidCall) when an index or any vertex it names lies
+    // outside its buffer: no draw reads past its buffers.
+    GxGpuResult DrawIndexedPrimitive(GxGpuPrimitiveType type, int32_t baseVertex, uint32_t minIndex,
+                                     uint32_t numVertices, uint32_t startIndex, uint32_t primitiveCount);
+
     // Draws primitives from user memory, inside a scene: `stride` bytes from
     // one vertex to the next, at least the vertex format's size. The vertices
     // are copied before the call returns; consecutive draws under the same
@@ -227,6 +266,9 @@ private:
     GxGpuResult ApplyParams(const GxGpuPresentParams& params);
     void ReleaseBindings();
     bool CheckRenderThread(const char* operation) const;
+    bool CreationFails(GxGpuCreation kind);
+    // The vertices an indexed draw reads lie inside the bound buffers.
+    bool CheckIndexedRanges(int32_t baseVertex, uint32_t startIndex, uint32_t indexCount) const;
     void MarkDirty(uint32_t groups);
     uint32_t RenderTargetCount() const;
     bool ResolveInto(const GxGlImage& source, uint32_t* resolvedTexture, GxGlImage* resolved);
@@ -259,6 +301,15 @@ private:
     bool m_SoftwareVertexProcessing = false;
     uint32_t m_Fvf = 0;
     GxGpuVertexLayout m_Layout;
+    struct Stream {
+        GxGpuRef<GxGpuVertexBuffer> buffer;
+        uint32_t offset = 0;
+        uint32_t stride = 0;
+    };
+    GxGpuRef<GxGpuVertexDeclaration> m_Declaration;
+    Stream m_Streams[kGxGpuMaxStreams];
+    GxGpuRef<GxGpuIndexBuffer> m_Indices;
+    std::atomic<int64_t> m_FailIn[3] = {-1, -1, -1};  // by GxGpuCreation
 
     bool m_InScene = false;
     bool m_NeedsReset = false;

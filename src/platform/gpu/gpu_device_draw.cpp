@@ -126,13 +126,14 @@ GxGpuResult GxGpuDevice::SetProgram(GxGpuProgram* program) {
 
 GxGpuResult GxGpuDevice::SetFVF(uint32_t fvf) {
     if (!CheckRenderThread("SetFVF")) return kGxGpuErrInvalidCall;
-    if (fvf == m_Fvf) return kGxGpuOk;
+    if (fvf == m_Fvf && !m_Declaration) return kGxGpuOk;
     GxGpuVertexLayout layout;
-    if (!GxGpuParseFvf(fvf, &layout)) {
+    if (fvf != 0 && !GxGpuParseFvf(fvf, &layout)) {
         GxGpuReport(GxGpuMessageLevel::Error,
                     "SetFVF: vertex format " + std::to_string(fvf) + " cannot be drawn");
         return kGxGpuErrInvalidCall;
     }
+    m_Declaration.Reset();
     m_Fvf = fvf;
     m_Layout = layout;
     MarkDirty(kGxGlDirtyVertexFormat);
@@ -151,8 +152,9 @@ GxGpuResult GxGpuDevice::DrawPrimitiveUP(GxGpuPrimitiveType type, uint32_t primi
     if (!CheckRenderThread("DrawPrimitiveUP")) return kGxGpuErrInvalidCall;
     const uint32_t vertexCount =
         primitiveCount <= kMaxPrimitives ? GxGpuPrimitiveVertexCount(type, primitiveCount) : 0;
-    if (!m_InScene || !vertices || vertexCount == 0 || m_Fvf == 0 || stride < m_Layout.stride ||
-        !m_RenderTargets[0]) {
+    // A declaration's streams are not user memory: it draws only from buffers.
+    if (!m_InScene || !vertices || vertexCount == 0 || m_Fvf == 0 || m_Declaration ||
+        stride < m_Layout.stride || !m_RenderTargets[0]) {
         return kGxGpuErrInvalidCall;
     }
     // A lost device draws nothing and says nothing, as Direct3D's does.

@@ -193,14 +193,18 @@ void GxGpuFrameRecord::Clear() {
     rects.clear();
     vertices.clear();
     params.clear();
+    streams.clear();
+    declarations.clear();
 }
 
 void GxGpuFrameRecord::DropReferences() {
     for (GxGpuFrameResource& r : resources) {
         r.surface.Reset();
         r.texture.Reset();
+        r.buffer.Reset();
         r.waiting = 0;
     }
+    declarations.clear();
     for (GxGpuFrameCommand& c : commands) c.program = nullptr;
 }
 
@@ -247,9 +251,24 @@ bool GxGpuFrameRecord::SameCommand(const GxGpuFrameRecord& a, const GxGpuFrameCo
                 if (serial(a, ua.resource) != serial(b, ub.resource) || ua.version != ub.version)
                     return false;
             }
+            if (ca.indexed != cb.indexed) return false;
+            if (ca.indexed) {
+                if (ca.declarationSerial != cb.declarationSerial || ca.startIndex != cb.startIndex ||
+                    ca.baseVertex != cb.baseVertex || ca.indexCount != cb.indexCount) {
+                    return false;
+                }
+                for (uint32_t i = 0; i < kGxGpuFrameStreams; ++i) {
+                    const GxGpuFrameStream& sa = a.streams[ca.streamOffset + i];
+                    const GxGpuFrameStream& sb = b.streams[cb.streamOffset + i];
+                    if (serial(a, sa.resource) != serial(b, sb.resource) || sa.version != sb.version ||
+                        sa.offset != sb.offset || sa.stride != sb.stride) {
+                        return false;
+                    }
+                }
+            }
             const size_t bytes = size_t{ca.vertexCount} * ca.stride;
-            return std::memcmp(a.vertices.data() + ca.vertexOffset, b.vertices.data() + cb.vertexOffset,
-                               bytes) == 0 &&
+            return (bytes == 0 || std::memcmp(a.vertices.data() + ca.vertexOffset,
+                                              b.vertices.data() + cb.vertexOffset, bytes) == 0) &&
                    (ca.paramSize == 0 || std::memcmp(a.params.data() + ca.paramOffset,
                                                      b.params.data() + cb.paramOffset, ca.paramSize) == 0);
         }

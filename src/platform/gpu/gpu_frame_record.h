@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gpu/gpu_buffer.h"
 #include "platform/gpu/gpu_frame_region.h"
 #include "platform/gpu/gpu_ref.h"
 #include "platform/gpu/gpu_resource.h"
@@ -38,6 +39,7 @@ struct GxGpuFrameResource {
     // Held while commands that use it wait to run.
     GxGpuRef<GxGpuSurface> surface;  // a surface, or a texture's level 0
     GxGpuRef<GxGpuTexture> texture;  // when it is bound for sampling
+    GxGpuRef<GxGpuBuffer> buffer;    // a vertex or index buffer
     uint32_t waiting = 0;            // commands not yet run that use it
     bool ranWhole = false;           // commands using it ran unscissored before the end of the frame
     // Its GPU copy was brought up to date at this version in this frame: a
@@ -64,6 +66,16 @@ struct GxGpuFrameUnit {
     int32_t resource = -1;  // -1: no texture
     uint64_t version = 0;   // of an untracked texture when drawn
 };
+
+// A vertex stream (or, last, the index buffer) of an indexed draw.
+struct GxGpuFrameStream {
+    int32_t resource = -1;  // -1: none
+    uint64_t version = 0;
+    uint32_t offset = 0;
+    uint32_t stride = 0;
+};
+// Streams kept per indexed draw: the device's 16, then the indices.
+constexpr uint32_t kGxGpuFrameStreams = 17;
 
 struct GxGpuFrameCommand {
     GxGpuFrameCommandKind kind = GxGpuFrameCommandKind::Draw;
@@ -93,6 +105,15 @@ struct GxGpuFrameCommand {
     bool readsDepth = false;
     bool writesDepth = false;
     bool writesColor = true;
+    // Indexed draw: `count` primitives from the buffers in `streams`, through
+    // the declaration (vertexCount and stride are 0: no vertices are kept).
+    bool indexed = false;
+    uint32_t streamOffset = 0;
+    uint32_t declaration = 0;  // in declarations
+    uint64_t declarationSerial = 0;
+    uint32_t startIndex = 0;
+    int32_t baseVertex = 0;
+    uint32_t indexCount = 0;
 
     // Clear: rectangles already cut to the viewport
     uint32_t rectOffset = 0;
@@ -141,6 +162,8 @@ struct GxGpuFrameRecord {
     std::vector<GxGpuRect> rects;
     std::vector<uint8_t> vertices;
     std::vector<uint8_t> params;
+    std::vector<GxGpuFrameStream> streams;
+    std::vector<GxGpuRef<GxGpuVertexDeclaration>> declarations;
 
     // Empties it, keeping the memory.
     void Clear();

@@ -279,6 +279,10 @@ GxGpuFrameCommand& GxGpuFrameRecorder::Append(GxGpuFrameCommand command) {
     count(command.depth);
     count(command.source);
     for (uint32_t u = 0; u < command.unitCount; ++u) count(m_Frame.units[command.unitOffset + u].resource);
+    if (command.indexed) {
+        for (uint32_t i = 0; i < kGxGpuFrameStreams; ++i)
+            count(m_Frame.streams[command.streamOffset + i].resource);
+    }
     ++m_Waiting;
     return m_Frame.commands.emplace_back(command);
 }
@@ -294,15 +298,12 @@ void GxGpuFrameRecorder::CheckSize() {
     m_Unknown = true;
 }
 
-GxGpuResult GxGpuFrameRecorder::RecordDraw(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount,
-                                           const uint8_t* vertices, uint32_t stride) {
+GxGpuFrameCommand GxGpuFrameRecorder::BeginDraw(GxGpuPrimitiveType type, uint32_t count) {
     GxGpuDevice& d = m_Device;
     GxGpuFrameCommand c;
     c.kind = GxGpuFrameCommandKind::Draw;
     c.type = type;
     c.count = count;
-    c.vertexCount = vertexCount;
-    c.stride = stride;
     for (uint32_t i = 0; i < kGxGpuMaxRenderTargets; ++i) {
         if (d.m_RenderTargets[i])
             c.targets[i] = ReferenceSurface(d.m_RenderTargets[i].Get(), &m_SeenTargets[i]);
@@ -320,11 +321,6 @@ GxGpuResult GxGpuFrameRecorder::RecordDraw(GxGpuPrimitiveType type, uint32_t cou
         m_Frame.units.push_back(unit);
     }
     c.snapshot = CurrentSnapshot();
-    const GxGpuFrameSnapshot& s = m_Frame.snapshots[c.snapshot];
-
-    const size_t bytes = size_t{vertexCount} * stride;
-    c.vertexOffset = m_Frame.vertices.size();
-    m_Frame.vertices.insert(m_Frame.vertices.end(), vertices, vertices + bytes);
     if (program) {
         c.program = program;
         c.programSerial = program->GetSerial();
@@ -338,11 +334,7 @@ GxGpuResult GxGpuFrameRecorder::RecordDraw(GxGpuPrimitiveType type, uint32_t cou
             c.unique = true;
         }
     }
-    const GxGpuFrameResource& target = m_Frame.resources[static_cast<size_t>(c.targets[0])];
-    const bool filled = type >= GxGpuPrimitiveType::TriangleList &&
-                        s.states.renderStates[kGxGpuRsFillMode] == kGxGpuFillSolid;
-    c.bounds =
-        GxGpuDrawBounds(s, vertices, vertexCount, stride, target.width, target.height, !program, filled);
+    const GxGpuFrameSnapshot& s = m_Frame.snapshots[c.snapshot];
     if (c.depth >= 0) {
         const bool depthTest = s.states.renderStates[kGxGpuRsZEnable] != 0;
         const bool stencil = s.states.renderStates[kGxGpuRsStencilEnable] != 0 &&
@@ -350,17 +342,22 @@ GxGpuResult GxGpuFrameRecorder::RecordDraw(GxGpuPrimitiveType type, uint32_t cou
         c.readsDepth = depthTest || stencil;
         c.writesDepth = (depthTest && s.states.renderStates[kGxGpuRsZWriteEnable] != 0) || stencil;
     }
+    return c;
+}
 
+bool GxGpuFrameRecorder::IsFilled(const GxGpuFrameCommand& c) const {
+    return c.type >= GxGpuPrimitiveType::TriangleList &&
+           m_Frame.snapshots[c.snapshot].states.renderStates[kGxGpuRsFillMode] == kGxGpuFillSolid;
+}
+
+void GxGpuFrameRecorder::FinishDraw(GxGpuFrameCommand& c, uint64_t h) {
     if (c.unique) {
         c.hash = ++m_UniqueHash;
     } else {
-        uint64_t h = Combine(s.hash, static_cast<uint64_t>(type) << 32 | count);
-        h = Combine(h, uint64_t{vertexCount} << 32 | stride);
-        h = GxGpuHashBytes(vertices, bytes, h);
         for (int32_t t : c.targets)
             h = Combine(h, t < 0 ? 0 : m_Frame.resources[static_cast<size_t>(t)].serial);
         h = Combine(h, c.depth < 0 ? 0 : m_Frame.resources[static_cast<size_t>(c.depth)].serial);
-        for (uint32_t u = 0; u < units; ++u) {
+        for (uint32_t u = 0; u < c.unitCount; ++u) {
             const GxGpuFrameUnit& unit = m_Frame.units[c.unitOffset + u];
             h = Combine(h,
                         unit.resource < 0 ? 0 : m_Frame.resources[static_cast<size_t>(unit.resource)].serial);
@@ -370,10 +367,86 @@ GxGpuResult GxGpuFrameRecorder::RecordDraw(GxGpuPrimitiveType type, uint32_t cou
         if (c.paramSize) h = GxGpuHashBytes(m_Frame.params.data() + c.paramOffset, c.paramSize, h);
         c.hash = h;
     }
+    const bool runNow = c.program && !c.captured;
     Append(c);
     // A program that cannot say its parameters draws with them now.
-    if (program && !c.captured) RunKept();
+    if (runNow) RunKept();
     CheckSize();
+}
+
+GxGpuResult GxGpuFrameRecorder::RecordDraw(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount,
+                                           const uint8_t* vertices, uint32_t stride) {
+    GxGpuFrameCommand c = BeginDraw(type, count);
+    c.vertexCount = vertexCount;
+    c.stride = stride;
+    const GxGpuFrameSnapshot& s = m_Frame.snapshots[c.snapshot];
+    const size_t bytes = size_t{vertexCount} * stride;
+    c.vertexOffset = m_Frame.vertices.size();
+    m_Frame.vertices.insert(m_Frame.vertices.end(), vertices, vertices + bytes);
+    const GxGpuFrameResource& target = m_Frame.resources[static_cast<size_t>(c.targets[0])];
+    c.bounds = GxGpuDrawBounds(s, vertices, vertexCount, stride, target.width, target.height, !c.program,
+                               IsFilled(c));
+    uint64_t h = 0;
+    if (!c.unique) {
+        h = Combine(s.hash, static_cast<uint64_t>(type) << 32 | count);
+        h = Combine(h, uint64_t{vertexCount} << 32 | stride);
+        h = GxGpuHashBytes(vertices, bytes, h);
+    }
+    FinishDraw(c, h);
+    return kGxGpuOk;
+}
+
+int32_t GxGpuFrameRecorder::ReferenceBuffer(GxGpuBuffer* buffer, uint64_t* version) {
+    *version = GxGpuBackend::VersionOf(*buffer);
+    bool added;
+    bool changed;
+    const int32_t index = Look(GxGpuBackend::SerialOf(*buffer), *version, &added, &changed);
+    GxGpuFrameResource& r = m_Frame.resources[static_cast<size_t>(index)];
+    if (added) r.buffer = GxGpuRef<GxGpuBuffer>(buffer);
+    // The OpenGL copy now, after kept draws that read the old one ran (Look).
+    GxGpuBackend::SyncBuffer(*buffer);
+    return index;
+}
+
+GxGpuResult GxGpuFrameRecorder::RecordIndexedDraw(GxGpuPrimitiveType type, uint32_t count,
+                                                  uint32_t indexCount, uint32_t startIndex,
+                                                  int32_t baseVertex) {
+    GxGpuDevice& d = m_Device;
+    GxGpuFrameCommand c = BeginDraw(type, count);
+    c.indexed = true;
+    c.indexCount = indexCount;
+    c.startIndex = startIndex;
+    c.baseVertex = baseVertex;
+    c.declaration = static_cast<uint32_t>(m_Frame.declarations.size());
+    m_Frame.declarations.push_back(d.m_Declaration);
+    c.declarationSerial = d.m_Declaration->GetSerial();
+    c.streamOffset = static_cast<uint32_t>(m_Frame.streams.size());
+    const GxGpuFrameSnapshot& s = m_Frame.snapshots[c.snapshot];
+    uint64_t h = Combine(s.hash, static_cast<uint64_t>(type) << 32 | count);
+    h = Combine(h, uint64_t{startIndex} << 32 | static_cast<uint32_t>(baseVertex));
+    h = Combine(h, c.declarationSerial);
+    for (uint32_t i = 0; i < kGxGpuFrameStreams; ++i) {
+        GxGpuFrameStream stream;
+        GxGpuBuffer* buffer = nullptr;
+        if (i < kGxGpuMaxStreams) {
+            buffer = d.m_Streams[i].buffer.Get();
+            stream.offset = d.m_Streams[i].offset;
+            stream.stride = d.m_Streams[i].stride;
+        } else {
+            buffer = d.m_Indices.Get();
+        }
+        if (buffer) stream.resource = ReferenceBuffer(buffer, &stream.version);
+        m_Frame.streams.push_back(stream);
+        h = Combine(h,
+                    stream.resource < 0 ? 0 : m_Frame.resources[static_cast<size_t>(stream.resource)].serial);
+        h = Combine(h, stream.version);
+        h = Combine(h, uint64_t{stream.offset} << 32 | stream.stride);
+    }
+    const GxGpuFrameResource& target = m_Frame.resources[static_cast<size_t>(c.targets[0])];
+    // Positions come from buffers that a program may move anywhere: the
+    // whole viewport is the draw's area.
+    c.bounds = GxGpuDrawBounds(s, nullptr, 0, 0, target.width, target.height, false, IsFilled(c));
+    FinishDraw(c, h);
     return kGxGpuOk;
 }
 
@@ -472,6 +545,10 @@ void GxGpuFrameRecorder::MarkRan(GxGpuFrameCommand& command, bool whole) {
     done(command.source, false);
     for (uint32_t u = 0; u < command.unitCount; ++u)
         done(m_Frame.units[command.unitOffset + u].resource, false);
+    if (command.indexed) {
+        for (uint32_t i = 0; i < kGxGpuFrameStreams; ++i)
+            done(m_Frame.streams[command.streamOffset + i].resource, false);
+    }
 }
 
 void GxGpuFrameRecorder::BeginRun() {
@@ -573,8 +650,30 @@ void GxGpuFrameRecorder::RunCommand(const GxGpuFrameCommand& command, const GxGp
             f.params.begin() + static_cast<ptrdiff_t>(command.paramOffset + command.paramSize)));
     }
     d.m_Renderer->SetScissor(scissor);
-    d.m_Renderer->Draw(command.type, command.count, command.vertexCount,
-                       f.vertices.data() + command.vertexOffset, command.stride);
+    if (command.indexed) {
+        GxGlIndexedDraw draw;
+        draw.type = command.type;
+        draw.indexCount = command.indexCount;
+        draw.startIndex = command.startIndex;
+        draw.baseVertex = command.baseVertex;
+        draw.declaration = f.declarations[command.declaration].Get();
+        for (uint32_t i = 0; i < kGxGpuFrameStreams; ++i) {
+            const GxGpuFrameStream& stream = f.streams[command.streamOffset + i];
+            if (stream.resource < 0) continue;
+            GxGpuBuffer& buffer = *f.resources[static_cast<size_t>(stream.resource)].buffer;
+            const GLuint name = GxGpuBackend::DataOf(buffer).glBuffer;
+            if (i < kGxGpuMaxStreams) {
+                draw.streams[i] = {name, stream.offset, stream.stride};
+            } else {
+                draw.indexBuffer = name;
+                draw.indexBytes = static_cast<GxGpuIndexBuffer&>(buffer).GetIndexBytes();
+            }
+        }
+        d.m_Renderer->DrawIndexed(draw);
+    } else {
+        d.m_Renderer->Draw(command.type, command.count, command.vertexCount,
+                           f.vertices.data() + command.vertexOffset, command.stride);
+    }
     if (restore) command.program->RestoreParameters({});
 }
 

@@ -54,6 +54,10 @@ public:
     // Recording, on the render thread, with the device's checks passed.
     GxGpuResult RecordDraw(GxGpuPrimitiveType type, uint32_t count, uint32_t vertexCount,
                            const uint8_t* vertices, uint32_t stride);
+    // Indices from the device's index buffer through its declaration and
+    // streams, checked by the device.
+    GxGpuResult RecordIndexedDraw(GxGpuPrimitiveType type, uint32_t count, uint32_t indexCount,
+                                  uint32_t startIndex, int32_t baseVertex);
     // Rectangles already cut to the viewport.
     GxGpuResult RecordClear(const GxGpuRect* rects, uint32_t rectCount, uint32_t flags, GxGpuColor color,
                             float z, uint32_t stencil);
@@ -116,6 +120,12 @@ private:
     // synced at this frame is answered without the lookup and the sync.
     int32_t ReferenceSurface(GxGpuSurface* surface, Seen* seen = nullptr);
     int32_t ReferenceTexture(GxGpuTexture* texture, uint64_t* version, Seen* seen);
+    int32_t ReferenceBuffer(GxGpuBuffer* buffer, uint64_t* version);
+    // A draw's targets, textures, state and program; FinishDraw hashes what
+    // they add to `h` and keeps the draw.
+    GxGpuFrameCommand BeginDraw(GxGpuPrimitiveType type, uint32_t count);
+    bool IsFilled(const GxGpuFrameCommand& c) const;
+    void FinishDraw(GxGpuFrameCommand& c, uint64_t h);
     bool StillSynced(const Seen& seen, const void* object, bool texture, uint64_t version) const;
     int32_t AddResource(uint64_t serial, uint64_t version);
     // The frame's entry for a resource, added when new (*added); a version

@@ -19,6 +19,7 @@
 
 #include "platform/gpu/gl_format.h"
 #include "platform/gpu/gpu_adapter.h"
+#include "platform/gpu/gpu_buffer.h"
 #include "platform/gpu/gpu_caps.h"
 #include "platform/gpu/gpu_pixel_store.h"
 #include "platform/gpu/gpu_resource.h"
@@ -77,6 +78,7 @@ struct GxGpuCore {
     // device call. After Close the names are dropped: the context is gone.
     void DeleteTextureLater(GLuint name);
     void DeleteRenderbufferLater(GLuint name);
+    void DeleteBufferLater(GLuint name);
     void CollectGarbage();
     void Close();
     bool IsClosed();
@@ -85,6 +87,7 @@ private:
     std::mutex m_Mutex;
     std::vector<GLuint> m_DeadTextures;
     std::vector<GLuint> m_DeadRenderbuffers;
+    std::vector<GLuint> m_DeadBuffers;
     bool m_Closed = false;
 };
 
@@ -123,6 +126,19 @@ struct GxGpuSurfaceData {
     std::atomic<uint64_t> version{0};
 };
 
+// The bytes of a vertex or index buffer.
+struct GxGpuBufferData {
+    std::mutex mutex;  // guards the bytes, the lock count and the OpenGL name
+    std::vector<uint8_t> cpu;
+    uint32_t locks = 0;
+    bool written = false;  // a lock that may write is open
+    GLuint glBuffer = 0;   // render thread
+    uint64_t glVersion = 0;
+    bool glValid = false;  // glBuffer holds the bytes of glVersion
+    uint64_t serial = GxGpuNextSerial();
+    std::atomic<uint64_t> version{1};  // counts unlocks that may have written
+};
+
 // Where a surface lives in OpenGL, as the render thread binds it.
 struct GxGlImage {
     GLuint texture = 0;       // a texture level, or
@@ -157,6 +173,13 @@ public:
 
     // Marks that the GPU copy was drawn into: a staging copy is now stale.
     static void MarkGpuWritten(GxGpuSurface& surface);
+
+    // Buffers: makes or refreshes the OpenGL buffer (not while locked) and
+    // gives its name, 0 when it cannot be made. Render thread.
+    static GLuint SyncBuffer(GxGpuBuffer& buffer);
+    static GxGpuBufferData& DataOf(const GxGpuBuffer& buffer) { return *buffer.m_Data; }
+    static uint64_t SerialOf(const GxGpuBuffer& buffer) { return buffer.m_Data->serial; }
+    static uint64_t VersionOf(const GxGpuBuffer& buffer) { return buffer.m_Data->version.load(); }
 
     // Identity and content version, for frame comparison.
     static uint64_t SerialOf(const GxGpuSurface& surface) { return surface.m_Data->serial; }

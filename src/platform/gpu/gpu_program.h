@@ -5,7 +5,7 @@
 // depth, stencil, culling and write masks) still comes from the device.
 //
 // Vertex data reaches a program's vertex stage at fixed attribute locations,
-// whatever the vertex format: colours as normalised RGBA, absent parts with
+// whatever the vertex format or declaration: colours as normalised RGBA, absent parts with
 // Direct3D's defaults (diffuse white, specular and texture coordinates 0).
 #pragma once
 
@@ -18,6 +18,17 @@ constexpr uint32_t kGxGpuAttribPointSize = 2;
 constexpr uint32_t kGxGpuAttribDiffuse = 3;
 constexpr uint32_t kGxGpuAttribSpecular = 4;
 constexpr uint32_t kGxGpuAttribTexCoord0 = 5;  // sets 0 to 7 at 5 to 12
+constexpr uint32_t kGxGpuAttribTangent = 13;
+constexpr uint32_t kGxGpuAttribBlendWeight = 14;
+constexpr uint32_t kGxGpuAttribBlendIndices = 15;
+
+// The attribute an element of a vertex declaration feeds, by its usage and
+// usage index (gpu_buffer.h), one table for every program: POSITION 0,
+// NORMAL 0, PSIZE 0, COLOR 0 and 1 (diffuse, specular), TEXCOORD 0 to 7,
+// TANGENT 0, BLENDWEIGHT 0 and BLENDINDICES 0 at the locations above. Other
+// elements (BINORMAL, which a program takes as the cross product of normal
+// and tangent, colours 2 and 3, higher indices) feed nothing: -1.
+int32_t GxGpuAttribLocation(uint8_t usage, uint8_t usageIndex);
 
 // Sampler s is bound on texture unit s.
 //

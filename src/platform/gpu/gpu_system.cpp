@@ -2,33 +2,17 @@
 
 #include <SDL.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <string>
 
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_message.h"
+#include "platform/sys/heap.h"
 
 namespace {
 
 void ReportSdlFailure(const char* what) {
     GxGpuReport(GxGpuMessageLevel::Error, std::string(what) + ": " + SDL_GetError());
-}
-
-// Mesa's software renderer allocates its memory for a frame's draws and frees
-// it when the frame is done. By default glibc maps blocks from 128 KiB up
-// apart and hands the top of the heap back to the system on every such free,
-// and the next frame takes the memory again page by page: with many draws a
-// frame, those page faults cost more than the draws. The heap now serves
-// blocks below 32 MiB and keeps up to 256 MiB free for the next frame.
-void KeepFrameMemory() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-#endif
 }
 
 // Freed memory past this is handed back to the system when the device asks.
@@ -37,12 +21,10 @@ constexpr size_t kKeptFreeBytes = size_t{16} << 20;
 }  // namespace
 
 void GxGpuReleaseKeptMemory() {
-#if defined(__GLIBC__)
-    // What loading freed stays in the heap under the tuning above; a program
+    // What loading freed stays in the heap (GxSysKeepFreedMemory); a program
     // that has gone still would hold it for nothing. A frame's own memory
     // comes back with a few page faults.
-    if (mallinfo2().fordblks > kKeptFreeBytes) malloc_trim(0);
-#endif
+    GxSysReleaseFreedMemory(kKeptFreeBytes);
 }
 
 std::unique_ptr<GxGpuSystem> GxGpuSystem::Create(GxWindowHandle window,
@@ -77,7 +59,10 @@ std::unique_ptr<GxGpuSystem> GxGpuSystem::Create(GxWindowHandle window,
                     " (video driver " + (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") +
                     ")");
 
-    KeepFrameMemory();
+    // Mesa's software renderer allocates its memory for a frame's draws and
+    // frees it when the frame is done: kept by the heap, the next frame takes
+    // it again without page faults.
+    GxSysKeepFreedMemory();
     std::unique_ptr<GxGpuSystem> system(new GxGpuSystem);
     system->m_Context = std::move(glContext);
     system->m_Provider = provider ? std::move(provider) : GxGlCreateAdapterProvider(sdlWindow);

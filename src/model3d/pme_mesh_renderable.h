@@ -1,0 +1,147 @@
+// Mesh geometry on the device:
+//   GxPmeLumpRenderable - a lump whose layers live in vertex buffers, one per
+//                         layer, drawn as separate streams through a vertex
+//                         declaration, with its indices in an index buffer
+//   GxPmeMeshRenderable - the mesh part (kind 2) whose lumps are of that kind:
+//                         what models loaded for display hold
+// Buffers are made in the managed pool, so job workers fill them and a
+// device reset keeps them. Records read and written are those of the memory
+// forms (pme_mesh.h), checked the same way before any buffer is sized.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model3d/pme_mesh.h"
+#include "platform/gpu/gpu_buffer.h"
+#include "platform/gpu/gpu_ref.h"
+
+class GxPmePartsSnapShot;
+
+// The layer numbers of the lock operations and the buffer array.
+enum GxPmeLumpLayer : int32_t {
+    GXLAYER_POSITION = 0,
+    GXLAYER_TANGENT = 1,
+    GXLAYER_UV = 2,
+    GXLAYER_COLOR = 3,
+    GXLAYER_SKIN = 4,
+    GXLAYER_EXPARAM = 5,
+};
+inline constexpr int32_t kGxPmeLumpLayerCount = 6;
+// The skinning shader's bone array.
+inline constexpr int32_t kGxPmeMaxShaderBones = 32;
+
+// Bytes per vertex of a layer (UV and colour for n layers).
+uint32_t GxPmeLayerStride(int32_t layer, int32_t uvLayers, int32_t colorLayers);
+
+class GxPmeLumpRenderable {
+public:
+    GxPmeLumpRenderable() = default;
+    virtual ~GxPmeLumpRenderable() = default;
+    GxPmeLumpRenderable(const GxPmeLumpRenderable&) = delete;
+    GxPmeLumpRenderable& operator=(const GxPmeLumpRenderable&) = delete;
+
+    virtual void Clear();
+    // The buffers' sizes summed.
+    virtual uint32_t GetGpuMemorySize() const;
+    // Releases everything, then makes the declaration, the index buffer and
+    // the vertex buffers of the layers the flags and layer counts name, all
+    // zero-filled; on any failure (each logged) nothing is kept.
+    virtual bool CreateBuffers(uint32_t layerFlags, const GxWString& name);
+    virtual bool Create(int32_t polygons, int32_t indices, int32_t vertices, uint32_t layerFlags,
+                        int32_t uvLayers, int32_t colorLayers, const GxWString& name);
+    // A new declaration for the flags and, with the EXPARAM flag, a
+    // zero-filled EXPARAM buffer.
+    virtual bool AddBufferExparam(uint32_t layerFlags, const GxWString& name);
+    virtual void SetMaterial(const GxWString& name, int32_t index, uint64_t uniqueId);
+    // The lump record of the memory lump, from the buffers.
+    virtual bool Write(GxContentWriterBase& writer, uint32_t layerFlags, bool floatColors) const;
+    virtual bool Read(GxContentReaderBase& reader, const GxPmeMeshBase& mesh);
+    // The EXPARAM list of the mesh's exparam record; false without the buffer.
+    virtual bool WriteLayerExparam(GxContentWriterBase& writer) const;
+    virtual bool ReadLayerExparam(GxContentReaderBase& reader);
+    // Clears the vertex format, sets the declaration, the indices and each
+    // vertex buffer on its stream; the number of streams set (0 without a
+    // device or a declaration).
+    virtual int32_t BindStreams(uint32_t layerFlags);
+    // The snapshot's material override when it has one (not -1), else the lump's own.
+    virtual int32_t MaterialIndexFor(const GxPmePartsSnapShot* snapshot) const;
+
+    // False for a missing buffer (or layer number), a range outside the
+    // buffer, or a failed lock.
+    bool LockIndexBuffer(uint32_t offset, uint32_t size, void** data, uint32_t flags);
+    bool UnlockIndexBuffer();
+    bool LockVertexBuffer(int32_t layer, uint32_t offset, uint32_t size, void** data, uint32_t flags);
+    bool UnlockVertexBuffer(int32_t layer);
+    GxGpuFormat GetIndexFormat() const { return m_IndexFormat; }
+    int32_t GetLayerStream(int32_t layer) const { return m_LayerStreams[layer]; }
+    GxGpuVertexDeclaration* GetDeclaration() const { return m_Declaration.Get(); }
+
+    // Fills the buffers (made for the same counts) from a memory lump; the
+    // layers the flags name.
+    bool FillFrom(const GxPmeLumpMemory& memory, uint32_t layerFlags);
+    // The geometry back as a memory lump.
+    bool CopyTo(GxPmeLumpMemory& memory, uint32_t layerFlags) const;
+
+    // As the memory lump's, reading the index and position buffers.
+    bool HitTest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist, float& distance) const;
+    bool HitTestNearest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
+                        GxPmeHit& best) const;
+
+    int32_t m_PolygonCount = 0;
+    int32_t m_VertexIndexCount = 0;
+    int32_t m_VertexCount = 0;
+    GxWString m_MaterialName;
+    int32_t m_MaterialIndex = 0;
+    uint64_t m_MaterialUniqueID = 0;
+    int32_t m_UVLayerCount = 0;
+    int32_t m_ColorLayerCount = 0;
+
+private:
+    void ReleaseBuffers();
+    // The element list of the flags and layer counts, with each layer's stream.
+    bool BuildElements(uint32_t layerFlags, std::vector<GxGpuVertexElement>* elements,
+                       int32_t streams[6]) const;
+    bool CreateDeclaration(uint32_t layerFlags, const GxWString& name, const char16_t* elementMessage,
+                           const char16_t* declarationMessage);
+    // Calls visit(indexAt, positionAt, vertexCount) with both buffers locked
+    // read-only; false without them.
+    template <typename Visit>
+    bool WithTriangles(Visit visit) const;
+
+    GxGpuFormat m_IndexFormat = GxGpuFormat::INDEX32;
+    int32_t m_LayerStreams[kGxPmeLumpLayerCount] = {};
+    GxGpuRef<GxGpuVertexDeclaration> m_Declaration;
+    GxGpuRef<GxGpuVertexBuffer> m_VertexBuffers[kGxPmeLumpLayerCount];
+    GxGpuRef<GxGpuIndexBuffer> m_IndexBuffer;
+};
+
+class GxPmeMeshRenderable : public GxPmeMeshBase {
+public:
+    GxPmeMeshRenderable() : GxPmeMeshBase(GXPARTS_MESH_RENDERABLE) {}
+
+    int32_t GetPolygonCount() const override;
+    int32_t GetVertexIndexCount() const override;
+    int32_t GetVertexCount() const override;
+    uint32_t GetGpuMemorySize() const override;
+    virtual void ClearLumps() { m_Lumps.clear(); }
+    virtual void CreateLumps(int32_t count);
+    virtual bool WriteExparam(GxContentWriterBase& writer) const;
+    virtual bool ReadExparam(GxContentReaderBase& reader);
+    int32_t GetLumpCount() const { return static_cast<int32_t>(m_Lumps.size()); }
+    GxPmeLumpRenderable* GetLump(int32_t index) const {
+        return index >= 0 && index < GetLumpCount() ? m_Lumps[static_cast<size_t>(index)].get() : nullptr;
+    }
+    virtual bool CopyFrom(const GxPmeMeshBase& source, GxPmeSkeletonNode* node);
+
+    std::vector<std::unique_ptr<GxPmeLumpRenderable>> m_Lumps;
+
+protected:
+    bool WriteLumps(GxContentWriterBase& writer) const override;
+    bool ReadLumps(GxContentReaderBase& reader) override;
+    bool HitTestAny(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist, float& distance,
+                    int32_t* lump) const override;
+    bool HitTestBest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
+                     GxPmeHit& hit) const override;
+};

@@ -1,0 +1,16 @@
+// The heap's policy for large blocks. The program frees and takes back large
+// blocks all the time (a frame's draws in the software renderer, a model's
+// vertex arrays when it loads); glibc's default maps each block from 128 KiB
+// up apart and returns the heap's top on every such free, so each new block
+// costs one page fault per page. Keeping freed memory lets the next block
+// reuse pages already faulted in.
+#pragma once
+
+#include <cstddef>
+
+// The heap serves blocks below 32 MiB itself and keeps up to 256 MiB freed.
+// Called once the program starts its device (and by benchmarks that measure
+// what the program does).
+void GxSysKeepFreedMemory();
+// Hands freed memory back to the system when more than `keptBytes` is held.
+void GxSysReleaseFreedMemory(size_t keptBytes);
