@@ -139,6 +139,9 @@ void SeqVosBattle::InitBattle() {
         m_PendingTrashReturn[side] = 0;
         SetupDeck(side, !m_IsTutorial);
         m_DeckCount[side] = static_cast<int32_t>(m_DeckList[side].m_Elements.size());
+        // The leaders are not placed yet, so the forced reset below finds no
+        // special skill: the last battle's gauge would stay without this.
+        m_SpecialGauge[side] = 0;
         SetSpecialGauge(side, 0, true);
     }
     for (int32_t side = 0; side < kVosSides; ++side) {

@@ -28,7 +28,8 @@ bool IsSpellOrTrap(const VosCardParam& card) {
 void SeqVosBattle::SetSpecialGauge(int32_t side, int32_t value, bool force) {
     if (m_IsTutorial && !m_TutorialMask.Test(10) && !force) return;
     const VosCardParam* leader = GetLeaderCardParam(side);
-    if (leader == nullptr || leader->GetSkillParam(2) == nullptr) return;
+    const VosSkillParam* special = leader != nullptr ? leader->GetSkillParam(2) : nullptr;
+    if (special == nullptr || special->m_SkillID == 0) return;
     m_SpecialGauge[side] = value;
     m_pStaging->SetSpecialBar(side, value);
     m_SpecialGauge[side] = std::min(m_SpecialGauge[side], 100);
