@@ -41,6 +41,10 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
     }
     SetAcceptUIEventFlag(true);
     m_RemoveQueue.reserve(8);
+    // The card-information filter: guardians, leaders, set traps and hand cards of the player,
+    // and the enemy's guardians and leader.
+    m_TargetFilters[1].m_CategoryMask =
+        (1u << 2) | (1u << 6) | (1u << 8) | (1u << 10) | (1u << 13) | (1u << 17);
 }
 
 SeqVosBattle::~SeqVosBattle() = default;
@@ -175,16 +179,91 @@ void SeqVosBattle::InitBattle() {
     m_TurnStartExtraMana = 0;
 }
 
+void SeqVosBattle::UndoSummonAndSpecialChoice() {
+    if (m_SelectedDeckSlot != -1) {
+        m_SelectedDeckSlot = -1;
+        SetupTargetFilter();
+    }
+    if (IsSpecialSkillSelected(m_CurrentSide)) {
+        m_SelectFlags &= ~(kVosSelSpecial | kVosSelSacrifice);
+        m_BattleManage.SetSelectTask(0, nullptr);
+        SetupTargetFilter();
+    }
+}
+
 void SeqVosBattle::ChangeBattleState(const GxWString& name) {
     StateMachine* machine = GetStateMachine();
     if (machine == nullptr) return;
-    if (machine->GetCurrentStateName() == u"StateCardSelect") {
+    const GxWString current = machine->GetCurrentStateName();
+    const int32_t acting = m_CurrentSide != 0 ? 1 : 0;
+    VosCardParam* card = m_BattleManage.FindSelectCard(0);
+    const auto usable = [this, card](const VosSkillParam* skill) {
+        return card != nullptr && card->IsUsableActiveSkill(skill, this, true);
+    };
+    if (name == u"StateUseSpecialPhase" || name == u"StateUseSkill" || name == u"StateUseSpell") {
+        const VosSkillParam* skill = GetSelectedSkillParam();
+        if (skill == nullptr) {
+            machine->ChangeState(u"StateJudgeAction");
+            return;
+        }
+        if (skill->GetSacrificeType() == 0 && !usable(skill)) {
+            ShowTargetErrorMessage();
+            if (current == u"StateActionSelect") {
+                m_SelectedSkillIndex = -1;
+                m_SelectFlags &= ~kVosSelSacrifice;
+            }
+            UndoSummonAndSpecialChoice();
+            return;
+        }
+    } else if (name == u"StateTargetSelect" || name == u"StateHandCardAction") {
+        SetupActionTargetFilter();
+        const VosSkillParam* skill = GetSelectedSkillParam();
+        bool hasTarget = IsUseTrapSelected(1 - acting);
+        if (!hasTarget && skill != nullptr && (skill->GetTarget() == 16 || skill->GetTarget() == 13)) {
+            VosCardList candidates;
+            CollectHandCardTargets(candidates, skill->GetTarget(), card == nullptr || card->m_IsPlayerCard);
+            hasTarget = !candidates.m_Elements.empty() || (skill->GetSkillEffect() == 6 && usable(skill));
+            if (hasTarget && !IsSpecialSkillSelected(acting) && card != nullptr) {
+                VosTaskUIGuardianDeckPanelFx* panel = m_GuardianDeckPanel[SideOf(card)];
+                panel->m_IsReviveSelect = true;
+                panel->RefreshSlotMarks();
+            }
+        } else if (!hasTarget && skill != nullptr) {
+            hasTarget = (card != nullptr && card->GetCardType() == kVosCardTrap) || usable(skill);
+        } else if (!hasTarget) {
+            VosCardList targets;
+            CollectTargetCards(targets, m_TargetFilters[0], false);
+            hasTarget = !targets.m_Elements.empty();
+        }
+        if (!hasTarget) {
+            ShowTargetErrorMessage();
+            if (current == u"StateActionSelect") {
+                m_SelectedSkillIndex = -1;
+                m_SelectFlags &= ~kVosSelSacrifice;
+                if (IsMoveGuardianSelected()) m_SelectFlags &= ~kVosSelMove;
+            }
+            if (name == u"StateHandCardAction") {
+                m_BattleManage.SetSelectTask(0, nullptr);
+                SetupTargetFilter();
+            }
+            UndoSummonAndSpecialChoice();
+            VosCardParam* spell = m_BattleManage.FindSelectCard(0);
+            const VosSkillParam* spellSkill = spell != nullptr ? spell->GetSkillParam(0) : nullptr;
+            if (spell != nullptr && spell->GetCardType() == kVosCardSpell && spellSkill != nullptr) {
+                if (spellSkill->GetSkillGroup() == 17)
+                    m_GuardianDeckPanel[SideOf(spell)]->m_IsReviveSelect = false;
+                m_BattleManage.SetSelectTask(0, nullptr);
+            }
+            return;
+        }
+    }
+    if (current == u"StateCardSelect") {
         // Leaving card selection: the battle UI slides away, a revive skill
         // keeping its side's guardian deck in view.
         const VosSkillParam* skill = GetSelectedSkillParam();
         const bool revive = skill != nullptr && skill->GetSkillGroup() == 17;
         m_pStaging->SlideOutBattleUI(250, (m_SelectFlags & kVosSelTurnEnd) != 0, !revive);
-        if (revive) m_GuardianDeckPanel[m_CurrentSide != 0 ? 1 : 0]->RefreshSlotMarks();
+        if (revive) m_GuardianDeckPanel[acting]->RefreshSlotMarks();
         m_SelectFlags &= ~kVosSelTurnEnd;
     }
     machine->ChangeState(name);

@@ -49,6 +49,17 @@ enum VosSelectFlag : uint32_t {
     kVosSelSkipTrap = 0x400,
 };
 
+// Which card tasks may be picked: a word of 0 does not restrict.
+struct VosTargetFilter {
+    uint32_t m_CategoryMask = 0;   // kinds of card task, the player's bit then the enemy's 11 higher
+    uint32_t m_ElementMask = 0;    // bit n: first element n
+    uint32_t m_ClassMask = 0;      // bit n: class n
+    uint32_t m_HandMask = 0;       // bit n: position n of the side's hand
+    uint32_t m_FieldSlotMask = 0;  // bits 0-2: field slots 0-2
+
+    void Clear() { *this = VosTargetFilter{}; }
+};
+
 // Kinds of SeqVosBattle::Enum_BattleCardIndexFromState.
 enum VosBattleCardQuery : int32_t {
     kVosQueryCurable = 0,
@@ -79,6 +90,8 @@ public:
 
     // --- the guarded state change ---
 
+    // Changes state only when the chosen action can be carried out; else it
+    // explains, undoes the choice and stays.
     void ChangeBattleState(const GxWString& name);
 
     // --- sides, lookups, action choice, use checks (seq_vos_battle_context.cpp) ---
@@ -112,6 +125,30 @@ public:
     void ClearTrapTriggerMarks();
     // The battle deck entry of a card: the player's deck, or 10 for the enemy.
     int32_t BattleDeckOf(const VosCardParam* card) const;
+
+    // --- targeting (seq_vos_battle_target.cpp) ---
+
+    // Record 0 the selection filter, 1 the card-information filter, 2 the
+    // passive-reach scratch filter; null outside 0-2.
+    VosTargetFilter* GetTargetFilter(int32_t index);
+    bool CanTargetCard(const VosTaskBattleCard* task, const VosTargetFilter& filter);
+    void CollectTargetCards(VosCardList& list, const VosTargetFilter& filter, bool includeAll);
+    void CollectHandCardTargets(VosCardList& list, int32_t target, bool casterIsPlayer) const;
+    void CollectReactingTraps(VosCardList& list) const;
+    bool HasReactingTrap();
+    void SetupTargetFilter();
+    void SetupActionTargetFilter();
+    void SetupTarget_ClassElemFilter(const VosSkillParam* skill, VosTargetFilter& filter) const;
+    void SetupTarget_RangeFlags(const VosSkillParam* skill, VosTargetFilter& filter, bool casterIsEnemy);
+    void SetupTarget_SacrificeFlags(const VosSkillParam* skill, VosTargetFilter& filter,
+                                    bool casterIsEnemy) const;
+    bool HasSkillTargets(const VosSkillParam* skill, VosTargetFilter& filter, bool casterIsEnemy) const;
+    bool IsLeaderExposed(int32_t side) const;
+    // Tells the player why the current action has no target.
+    void ShowTargetErrorMessage();
+    void BuildTargetErrorText(GxWString& text, const VosSkillParam* skill) const;
+    // Only under the player's manual input, so the AI is never held up.
+    void OpenUserDialog(int32_t buttonKind, const GxWString& dialogId, const GxWString& text);
 
     // --- battle cards, decks, draws, hand and trash (seq_vos_battle_cards.cpp) ---
 
@@ -195,6 +232,7 @@ public:
     std::array<VosTaskManaGauge*, kVosSides> m_ManaGauge{};
     VosTaskBattleCard* m_PopUpCard = nullptr;
     std::array<VosDuelDecision, kVosSides> m_DuelAI{};
+    std::array<VosTargetFilter, 3> m_TargetFilters{};
     bool m_IsTutorial = false;
     int32_t m_TutorialStep = 0;
     bool m_IsTurnEndSuggested = false;
@@ -207,11 +245,15 @@ public:
     int32_t m_TutorialKind = 0;
     // Added by the turn-start guardian effects (mirror-slot mana).
     int32_t m_TurnStartExtraMana = 0;
+    // Nesting of passive-reach tests: a reach test inside another reaches nothing.
+    int32_t m_ReachTestDepth = 0;
     // Frames counted once per update.
     int32_t m_FrameCount = 0;
 
 private:
     void BuildCardTasks();
+    // The undoing of a failed skill or target choice that both guards share.
+    void UndoSummonAndSpecialChoice();
     GxSysCrtRandom& CrtRandom() const;
 
     VosBattleStaging m_HeadlessStaging;

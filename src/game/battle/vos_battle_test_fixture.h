@@ -58,6 +58,10 @@ public:
     void ShowMessageString(const GxVector3& /*pos*/, const GxWString& text) override {
         Note(u"Message %s", text);
     }
+    void OpenUserDialog(int32_t buttonKind, const GxWString& dialogId, const GxWString& text) override {
+        Note(u"Dialog %d %s %s", buttonKind, dialogId, text);
+    }
+    void SlideInGuardianDeckPanel(int32_t side) override { Note(u"SlideInPanel %d", side); }
     void ShakeCamera(const GxVector3& /*amplitude*/, int32_t lengthMs, int32_t delay) override {
         Note(u"Shake %d delay=%d", lengthMs, delay);
     }

@@ -198,9 +198,25 @@ bool VosCardParam::IsSkillEffectTarget(const VosSkillParam* skill, SeqVosBattle*
     if (row.TargetRange == 2 || row.TargetRange == 3) {
         if (row.TargetRange == 2 && holder) return false;
         if (row.Target == 25) return scene->m_BattleManage.FindSelectCard(3) == this;
-        // The other reaches of a side-wide passive are the targeting's to tell;
-        // until it is there such a skill reaches only the cards above.
-        return false;
+        // A passive whose reach asks other passives would go round for ever.
+        if (scene->m_ReachTestDepth > 0) return false;
+        ++scene->m_ReachTestDepth;
+        const bool casterIsEnemy = !m_IsPlayerCard;
+        VosTargetFilter& filter = *scene->GetTargetFilter(2);
+        bool reached = false;
+        if (row.Target == 18 || row.Target == 21 || row.Target == 22) {
+            VosCardList candidates;
+            scene->CollectHandCardTargets(candidates, row.Target, m_IsPlayerCard);
+            reached = std::any_of(candidates.m_Elements.begin(), candidates.m_Elements.end(),
+                                  [this](const VosCardListElement& e) { return e.m_pCard == this; });
+        } else {
+            scene->SetupTarget_RangeFlags(skill, filter, casterIsEnemy);
+            const VosTaskBattleCard* task = row.UseTimingType == 1 ? scene->m_BattleManage.FindSelectTask(1)
+                                                                   : scene->FindBattleCardTask(this);
+            reached = scene->CanTargetCard(task, filter);
+        }
+        --scene->m_ReachTestDepth;
+        return reached;
     }
     return holder;
 }
@@ -340,10 +356,23 @@ bool VosCardParam::IsUsableActiveSkill(const VosSkillParam* skill, SeqVosBattle*
             if (!hasTrap) return false;
         }
     }
+    // A scratch filter: the usability checks run while the selection filter is in use.
+    VosTargetFilter filter;
+    const bool casterIsEnemy = side == 1;
+    const auto anyBattleCard = [&](int32_t first) {
+        for (int32_t position = first; position < 4; ++position) {
+            if (scene->CanTargetCard(scene->GetBattleCardTask(position, side), filter)) return true;
+        }
+        return false;
+    };
+    if (row.SacrificeType == 2) {
+        scene->SetupTarget_SacrificeFlags(skill, filter, casterIsEnemy);
+        return anyBattleCard(1);
+    }
     if (row.SacrificeType == 1) {
-        // Healing sacrifices also need a card to heal: that is the targeting's.
+        if (row.SkillGroup == 13 && !scene->HasSkillTargets(skill, filter, casterIsEnemy)) return false;
         if (row.SkillGroup == 20 && scene->m_DeckCount[side] <= 0) return false;
-        return row.SkillGroup != 13 && !hand.empty();
+        return !hand.empty();
     }
     if (row.SacrificeType != 0) return false;
     if (row.SkillEffect == 25 || row.SkillEffect == 51) {
@@ -367,8 +396,19 @@ bool VosCardParam::IsUsableActiveSkill(const VosSkillParam* skill, SeqVosBattle*
         case 10:
         case 11:
             return true;
+        case 16:
+            scene->SetupTarget_RangeFlags(skill, filter, casterIsEnemy);
+            return anyBattleCard(0);
         default:
-            // Skills that need a target on the board answer through the targeting.
-            return false;
+            break;
     }
+    scene->SetupTarget_ClassElemFilter(skill, filter);
+    scene->SetupTarget_RangeFlags(skill, filter, casterIsEnemy);
+    for (GxTaskBase* child = scene->m_CardFolder->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling()) {
+        const auto* task = dynamic_cast<const VosTaskBattleCard*>(child);
+        if (task != nullptr && task->m_pCardParam != nullptr && scene->CanTargetCard(task, filter))
+            return true;
+    }
+    return false;
 }
