@@ -10,6 +10,7 @@
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
+#include "game/battle/vos_user_settings.h"
 #include "game/core/vos_tables.h"
 #include "platform/sys/crt_random.h"
 
@@ -111,7 +112,7 @@ void SeqVosBattle::UpdateStep() {
 }
 
 void SeqVosBattle::InitBattle() {
-    const VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
+    VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
     ResetCardTasks();
     m_IsManualInput = true;
     m_DeckIndex = params.m_BattleUseDeck;

@@ -7,6 +7,7 @@
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
+#include "game/battle/vos_user_settings.h"
 
 namespace {
 

@@ -103,7 +103,7 @@ TEST_F(SeqVosBattleTest, InitBattleTakesOnlyAPlayerDeckIndexAndUsesDeck11ForATut
     EXPECT_TRUE(m_Battle->m_IsTutorial);
     EXPECT_EQ(m_Battle->m_TutorialKind, 0);
     EXPECT_EQ(m_Battle->m_DeckIndex, kVosEditDeck);
-    params.m_BattleTutorials.push_back(u"Tutorial_Advance_DescHandCard");
+    params.m_BattleTutorials[u"Tutorial_Advance_DescHandCard"];
     m_Battle->InitBattle();
     EXPECT_EQ(m_Battle->m_TutorialKind, 1);
 }

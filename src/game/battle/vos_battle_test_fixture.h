@@ -17,6 +17,7 @@
 #include "game/battle/vos_card_test_fixture.h"
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_task_battle_card.h"
+#include "game/battle/vos_user_settings.h"
 #include "platform/sys/crt_random.h"
 
 class VosRecordingStaging : public VosBattleStaging {

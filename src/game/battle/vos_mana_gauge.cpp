@@ -4,6 +4,7 @@
 
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_user_data.h"
+#include "game/battle/vos_user_settings.h"
 
 VosTaskManaGauge::VosTaskManaGauge(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex)
     : GxTaskBase(parent, nullptr, localName, localIndex) {}

@@ -7,6 +7,7 @@
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_user_data.h"
+#include "game/battle/vos_user_settings.h"
 
 namespace {
 

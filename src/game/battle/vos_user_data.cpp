@@ -3,7 +3,6 @@
 namespace {
 
 VosUserData* g_Current = nullptr;
-VosUserConfig* g_Config = nullptr;
 
 VosUserData& BuiltIn() {
     static const std::unique_ptr<VosUserData> data = std::make_unique<VosUserData>();
@@ -54,16 +53,5 @@ VosUserData& VosGetUserData() {
 VosUserData* VosSetUserData(VosUserData* data) {
     VosUserData* previous = &VosGetUserData();
     g_Current = data;
-    return previous;
-}
-
-VosUserConfig& VosGetUserConfig() {
-    static VosUserConfig defaults;
-    return g_Config != nullptr ? *g_Config : defaults;
-}
-
-VosUserConfig* VosSetUserConfig(VosUserConfig* config) {
-    VosUserConfig* previous = &VosGetUserConfig();
-    g_Config = config;
     return previous;
 }

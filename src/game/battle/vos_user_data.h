@@ -4,18 +4,14 @@
 //   VosUserData             - the card pool, the card entity counter, the
 //                             shared party records
 //   VosGetUserData          - the record the card rules read and change
-//   VosGetUserConfig        - the module settings the battle reads (speed, voices)
 // The game scenes' record grows around these.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
 #include "game/battle/vos_card_pool.h"
-#include "game/core/vos_user_config.h"
 
 struct VosCommonPartyParam {
     int32_t m_LV = 1;
@@ -35,11 +31,12 @@ struct VosUserDataBattleParam {
     int32_t m_TurnLimit = -1;
     int32_t m_BattleUseDeck = 0;
     VosUserStageEncountInfo m_EncountInfo;
-    std::vector<GxWString> m_BattleTutorials;  // the battle tutorials this battle shows
+    std::map<GxWString, bool> m_BattleTutorials;  // the battle tutorials this battle shows, by name
 
     void GetEnemyName(GxWString& name) const { name = m_EnemyName; }
-    bool FindBattleTutorial(const GxWString& name) const {
-        return std::find(m_BattleTutorials.begin(), m_BattleTutorials.end(), name) != m_BattleTutorials.end();
+    bool* FindBattleTutorial(const GxWString& name) {
+        auto found = m_BattleTutorials.find(name);
+        return found == m_BattleTutorials.end() ? nullptr : &found->second;
     }
 };
 
@@ -73,8 +70,3 @@ public:
 // tests put theirs (null puts the built-in one back). Returns the previous one.
 VosUserData& VosGetUserData();
 VosUserData* VosSetUserData(VosUserData* data);
-
-// The module settings the battle reads. The module core puts its own in place;
-// tests put theirs (null puts the built-in defaults back). Returns the previous one.
-VosUserConfig& VosGetUserConfig();
-VosUserConfig* VosSetUserConfig(VosUserConfig* config);
