@@ -15,12 +15,6 @@ VosTaskBattleCard* AsCard(GxTaskBase* task) {
     return dynamic_cast<VosTaskBattleCard*>(task);
 }
 
-// A card that shows no hit points left (the shown damage, which the hit-point
-// animation moves to its target).
-bool ShowsNoHP(const VosCardParam& card) {
-    return card.CalcMaxHP() - card.m_Damage <= 0;
-}
-
 }  // namespace
 
 VosTaskBattleCard* VosBattleSelection::FindSelectTask(int32_t slot) const {
@@ -145,7 +139,7 @@ const VosSkillParam* SeqVosBattle::GetSelectedSkillParam() const {
     const VosCardParam* card = m_BattleManage.FindSelectCard(useTrap ? 3 : 0);
     if (card == nullptr) return nullptr;
     const int32_t type = card->GetCardType();
-    if (type != kVosCardSpell && type != kVosCardTrap && ShowsNoHP(*card)) return nullptr;
+    if (type != kVosCardSpell && type != kVosCardTrap && card->ShowsNoHP()) return nullptr;
     if (type == kVosCardGuardian) {
         const int32_t index = GetSelectedSkillIndex();
         return index == -1 ? nullptr : card->GetSkillParam(index);

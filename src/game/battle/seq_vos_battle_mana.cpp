@@ -10,21 +10,6 @@
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
 
-namespace {
-
-constexpr float kCardEffectZ = 11010.0f;
-
-bool ShowsNoHP(const VosCardParam& card) {
-    return card.CalcMaxHP() - card.m_Damage <= 0;
-}
-
-bool IsSpellOrTrap(const VosCardParam& card) {
-    const int32_t type = card.GetCardType();
-    return type == kVosCardSpell || type == kVosCardTrap;
-}
-
-}  // namespace
-
 void SeqVosBattle::SetSpecialGauge(int32_t side, int32_t value, bool force) {
     if (m_IsTutorial && !m_TutorialMask.Test(10) && !force) return;
     const VosCardParam* leader = GetLeaderCardParam(side);
@@ -44,7 +29,7 @@ void SeqVosBattle::DecreaseMana(int32_t side, int32_t amount) {
         amount = usable - damaged + current;
     }
     int32_t delay = m_pStaging->PlayEffect2D(CardWorldPos(GetLeaderCardParam(side)), 0, true,
-                                             u"EFE_POWERDOWN", kCardEffectZ);
+                                             u"EFE_POWERDOWN", kVosCardEffectZ);
     if (amount == 0) return;
     const int32_t rem = current - damaged - amount;
     int32_t base = rem >= 0 ? gauge.m_UsingCount : usable + rem;
@@ -69,8 +54,8 @@ void SeqVosBattle::RecoverMana(int32_t side, int32_t amount) {
     const int32_t using_ = gauge.m_UsingCount;
     const int32_t current = gauge.m_CurrentMana;
     if (using_ + current + amount > gauge.m_MaxMana) amount = gauge.m_MaxMana - using_ - current;
-    int32_t delay =
-        m_pStaging->PlayEffect2D(CardWorldPos(GetLeaderCardParam(side)), 0, true, u"EFE_HEAL", kCardEffectZ);
+    int32_t delay = m_pStaging->PlayEffect2D(CardWorldPos(GetLeaderCardParam(side)), 0, true, u"EFE_HEAL",
+                                             kVosCardEffectZ);
     if (amount <= 0) return;
     const int32_t owed = current - gauge.m_DamagedCount + amount;
     const int32_t first = owed < 0 ? gauge.m_UsableCount + owed : using_ + current;
@@ -115,10 +100,10 @@ void SeqVosBattle::ExecCounterDamage(bool fromPartner) {
     if (attacker == nullptr || target == nullptr || target->m_pCardParam == nullptr) return;
     const VosSkillParam* counter = target->m_pCardParam->GetSkillParam(1);
     const int32_t d1 =
-        m_pStaging->PlayEffect2D(target->GetWorldPos(), 0, true, u"EFE_USE_SKILL", kCardEffectZ);
+        m_pStaging->PlayEffect2D(target->GetWorldPos(), 0, true, u"EFE_USE_SKILL", kVosCardEffectZ);
     if (counter != nullptr) {
         m_pStaging->PlayEffect2D(attacker->GetWorldPos(), d1, true, counter->GetData().ShowEffect,
-                                 kCardEffectZ);
+                                 kVosCardEffectZ);
     }
     int32_t damage = 0;
     int32_t shields = 0;
@@ -131,7 +116,7 @@ void SeqVosBattle::QueueDefeatedGuardians() {
             VosTaskBattleCard* task = GetBattleCardTask(position, side);
             if (task == nullptr || task->m_pCardParam == nullptr) continue;
             VosCardParam& card = *task->m_pCardParam;
-            if (IsSpellOrTrap(card) || !ShowsNoHP(card) || card.m_IsWithdrawn) continue;
+            if (card.IsSpellOrTrap() || !card.ShowsNoHP() || card.m_IsWithdrawn) continue;
             card.WithdrawFromField(this, 0, false);
             m_RemoveQueue.push_back(task);
             PlayBattleVoice(card.m_IsPlayerCard ? 14 : 15);
@@ -147,7 +132,8 @@ void SeqVosBattle::MarkFieldEffectCards(int32_t delay) {
             if (task == nullptr || task->m_pCardParam == nullptr) continue;
             VosCardParam& card = *task->m_pCardParam;
             if (!card.ApplyCondEffects(111, this, skill, nullptr) || card.m_FieldEffectMark) continue;
-            m_pStaging->PlayCardConditionEffect(kVosCondAttackUp, task->GetWorldPos(), delay, kCardEffectZ);
+            m_pStaging->PlayCardConditionEffect(kVosCondAttackUp, task->GetWorldPos(), delay,
+                                                kVosCardEffectZ);
             card.m_FieldEffectMark = true;
         }
     }
@@ -165,13 +151,13 @@ bool SeqVosBattle::JudgeLeaderDown() {
     // The enemy's leader first: when both are down the player wins.
     const VosCardParam* enemy = GetLeaderCardParam(1);
     VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
-    if (enemy != nullptr && !IsSpellOrTrap(*enemy) && ShowsNoHP(*enemy)) {
+    if (enemy != nullptr && !enemy->IsSpellOrTrap() && enemy->ShowsNoHP()) {
         PlayBattleVoice(13);
         params.m_BattleResult = 1;
         return true;
     }
     const VosCardParam* player = GetLeaderCardParam(0);
-    if (player != nullptr && !IsSpellOrTrap(*player) && ShowsNoHP(*player)) {
+    if (player != nullptr && !player->IsSpellOrTrap() && player->ShowsNoHP()) {
         params.m_BattleResult = 2;
         return true;
     }
@@ -198,7 +184,7 @@ bool SeqVosBattle::IsGuardianDeckDown(int32_t side) const {
         const VosTaskUIGuardianDeckSlot* slot = panel->GetSlot(i);
         const VosCardParam* card = slot != nullptr ? slot->GetCard() : nullptr;
         if (card == nullptr) continue;
-        if (IsSpellOrTrap(*card) || !ShowsNoHP(*card)) return false;
+        if (card->IsSpellOrTrap() || !card->ShowsNoHP()) return false;
     }
     return true;
 }

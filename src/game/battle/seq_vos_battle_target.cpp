@@ -36,10 +36,6 @@ bool IsLeaderCard(const VosCardParam* card) {
     return card != nullptr && card->m_IsLeader;
 }
 
-bool ShowsNoHP(const VosCardParam& card) {
-    return card.CalcMaxHP() - card.m_Damage <= 0;
-}
-
 }  // namespace
 
 void VosCardList::AddBattleCard(const VosTaskBattleCard* task) {
@@ -201,8 +197,7 @@ void SeqVosBattle::CollectHandCardTargets(VosCardList& list, int32_t target, boo
                 const VosTaskUIGuardianDeckSlot* slot = m_GuardianDeckPanel[caster]->GetSlot(i);
                 const VosCardParam* card = slot != nullptr ? slot->GetCard() : nullptr;
                 if (card == nullptr) continue;
-                const int32_t type = card->GetCardType();
-                if (type == kVosCardSpell || type == kVosCardTrap || !ShowsNoHP(*card) ||
+                if (card->IsSpellOrTrap() || !card->ShowsNoHP() ||
                     card->IsConditionActive(kVosCondPreventRevive)) {
                     continue;
                 }

@@ -61,7 +61,9 @@ TEST_F(SeqVosBattleTargetTest, HandCategoryAdmitsHandCardsByPositionAndNoBattleC
     EXPECT_FALSE(m_Battle->CanTargetCard(BattleCard(1, 0), filter));
     for (int32_t i = 0; i < kVosDeckCardTasks; ++i) {
         const VosTaskBattleCard* pile = m_Battle->GetDeckCardTask(0, i);
-        if (pile->m_DisplayState == kVosDisplayDeck) EXPECT_FALSE(m_Battle->CanTargetCard(pile, filter)) << i;
+        if (pile->m_DisplayState == kVosDisplayDeck) {
+            EXPECT_FALSE(m_Battle->CanTargetCard(pile, filter)) << i;
+        }
     }
     filter.m_HandMask = 0x2;
     EXPECT_FALSE(m_Battle->CanTargetCard(first, filter));

@@ -18,6 +18,12 @@
 
 class VosTaskBattleCard;
 
+// Draw orders of the staging: effects on cards and leaders, numbers and
+// messages, and field-wide, screen-centre and panel effects.
+constexpr float kVosCardEffectZ = 11010.0f;
+constexpr float kVosMessageZ = 11020.0f;
+constexpr float kVosScreenEffectZ = 14010.0f;
+
 enum class VosCardMotionKind : int32_t {
     kHand,          // dealt to hand slot m_Slot
     kHover,         // a hand card raised under the pointer

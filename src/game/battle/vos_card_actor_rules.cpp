@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr float kCardEffectZ = 11010.0f;
-constexpr float kDamageZ = 11020.0f;
-
 // The condition a skill effect puts on its target and for how many turns; 0 for none.
 struct CondChange {
     int32_t condition = 0;
@@ -98,7 +95,7 @@ int32_t VosTaskBattleCard::UseSkill(VosTaskBattleCard* target, const VosSkillPar
     const DBVosSkillRow& row = skill->GetData();
     if (playEffect && !VosIsFieldAttackEffect(row.ShowEffect)) {
         const int32_t length =
-            staging.PlayEffect2D(target->GetWorldPos(), 0, true, row.ShowEffect, kCardEffectZ);
+            staging.PlayEffect2D(target->GetWorldPos(), 0, true, row.ShowEffect, kVosCardEffectZ);
         delay = (delay + length) / 2;
     }
     const int32_t group = row.SkillGroup;
@@ -201,7 +198,8 @@ void VosTaskBattleCard::ApplyTurnStartEffects(SeqVosBattle* battle) {
     int32_t delay = 0;
     if (card.IsConditionActive(kVosCondPoison)) {
         const int32_t damage = card.ApplyPoisonDamage();
-        const int32_t length = staging.PlayEffect2D(GetWorldPos(), 0, true, u"EFE_POWERDOWN", kCardEffectZ);
+        const int32_t length =
+            staging.PlayEffect2D(GetWorldPos(), 0, true, u"EFE_POWERDOWN", kVosCardEffectZ);
         staging.ShowDamagePopup(damage, GetWorldPos(), length);
         delay = length;
     }
@@ -248,7 +246,7 @@ void VosTaskBattleCard::AddCondEffectExec(VosTaskBattleCard* target, const VosSk
     VosBattleStaging* staging = battle != nullptr ? &battle->GetStaging() : nullptr;
     const auto show = [&] {
         if (staging != nullptr) {
-            staging->PlayCardConditionEffect(change.condition, target->GetWorldPos(), delay, kCardEffectZ);
+            staging->PlayCardConditionEffect(change.condition, target->GetWorldPos(), delay, kVosCardEffectZ);
         }
     };
     if (VosIsCurableCondition(change.condition)) {

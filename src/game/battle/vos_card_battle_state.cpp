@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr float kCardEffectZ = 11010.0f;
-constexpr float kPanelEffectZ = 14010.0f;
-
 // Experience needed to leave a level; none at the top.
 int32_t ExpToNextLevel(int32_t level) {
     return level < kVosMaxLevel ? level * 400 : 0;
@@ -34,7 +31,7 @@ int32_t VosHealCard(VosCardParam* card, int32_t amount, int32_t* healed, SeqVosB
     if (scene == nullptr) return 0;
     VosBattleStaging& staging = scene->GetStaging();
     const GxVector3 pos = scene->CardWorldPos(card);
-    const int32_t length = staging.PlayEffect2D(pos, delay, true, u"EFE_HEAL", kCardEffectZ);
+    const int32_t length = staging.PlayEffect2D(pos, delay, true, u"EFE_HEAL", kVosCardEffectZ);
     if (card->m_IsLeader) staging.PlayPanelEffect(SeqVosBattle::SideOf(card), u"EFE_RECOVER_PLAYER", delay);
     // The pop-up shows the whole amount, even past the damage.
     if (popup) staging.ShowHealPopup(amount, pos, delay);
@@ -79,7 +76,7 @@ bool VosCardParam::ApplyAttack(VosCardParam* target, const VosSkillParam* skill,
     if (skill->GetSkillEffect() == 13 && skill->IsInvoked()) {
         VosCardCondition& barred = target->m_Conditions[kVosCondPreventRevive];
         barred = VosCardCondition{true, -1, 0.0f, barred.m_Spare};
-        staging.PlayCardConditionEffect(kVosCondPreventRevive, pos, delay, kCardEffectZ);
+        staging.PlayCardConditionEffect(kVosCondPreventRevive, pos, delay, kVosCardEffectZ);
     }
     m_Corrections[kVosCorrReviveTurn] = 0.0f;
     if (ownSide != targetSide) {
@@ -171,7 +168,7 @@ int32_t VosCardParam::RecoverShields(int32_t count, SeqVosBattle* scene, int32_t
     if (scene == nullptr) return 0;
     const GxVector3 pos = scene->CardWorldPos(this);
     const int32_t length =
-        scene->GetStaging().PlayEffect2D(pos, delay, true, u"EFE_RECOVER_SHIELD", kCardEffectZ);
+        scene->GetStaging().PlayEffect2D(pos, delay, true, u"EFE_RECOVER_SHIELD", kVosCardEffectZ);
     if (popup) scene->GetStaging().ShowShieldRecoverPopup(count, pos, delay);
     return length;
 }
@@ -256,10 +253,10 @@ void VosCardParam::WithdrawFromField(SeqVosBattle* scene, int32_t delay, bool wi
     int32_t lead = 0;
     if (!IsConditionActive(kVosCondPreventRevive) && reviveShift != 0.0f) {
         const int32_t condition = reviveShift < 0.0f ? kVosCondForwardRevive : kVosCondDelayRevive;
-        lead = staging.PlayCardConditionEffect(condition, pos, delay, kCardEffectZ);
+        lead = staging.PlayCardConditionEffect(condition, pos, delay, kVosCardEffectZ);
     }
     staging.PlayEffect2D(pos, delay + lead, true, withdraw ? u"EFE_WITHDRAW_GUARDIAN" : u"EFE_DEAD_GUARDIAN",
-                         kCardEffectZ);
+                         kVosCardEffectZ);
     if (task != nullptr) {
         VosCardMotion motion{VosCardMotionKind::kWithdraw, SeqVosBattle::SideOf(this)};
         // The wait before the card fades lasts while the revive shift shows.
@@ -294,7 +291,7 @@ bool VosCardParam::ReviveGuardian(SeqVosBattle* scene, const GxVector3& position
     if (scene != nullptr) {
         GxVector3 at = position;
         at.AddSelf(GxVector3(44.0f, 124.0f, 0.0f));
-        scene->GetStaging().PlayEffect2D(at, 0, false, u"EFE_REVIVE_GUARDIAN", kPanelEffectZ);
+        scene->GetStaging().PlayEffect2D(at, 0, false, u"EFE_REVIVE_GUARDIAN", kVosScreenEffectZ);
     }
     RestoreAll();
     return true;

@@ -76,13 +76,14 @@ int32_t VosCardParam::CureCondition(int32_t index, SeqVosBattle* scene, int32_t 
         m_Conditions[index].m_Power = 0.0f;
     }
     if (scene == nullptr) return 0;
-    return scene->GetStaging().PlayEffect2D(scene->CardWorldPos(this), delay, true, u"EFE_CURE", 11010.0f);
+    return scene->GetStaging().PlayEffect2D(scene->CardWorldPos(this), delay, true, u"EFE_CURE",
+                                            kVosCardEffectZ);
 }
 
 int32_t VosCardParam::CureAllConditions(SeqVosBattle* scene) {
     CureConditions();
     if (scene == nullptr) return 0;
-    return scene->GetStaging().PlayEffect2D(scene->CardWorldPos(this), 0, true, u"EFE_CURE", 11010.0f);
+    return scene->GetStaging().PlayEffect2D(scene->CardWorldPos(this), 0, true, u"EFE_CURE", kVosCardEffectZ);
 }
 
 bool VosCardParam::HasCurableCondition() const {

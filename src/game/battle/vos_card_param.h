@@ -152,6 +152,9 @@ public:
     int32_t CalcMaxHP(int32_t level) const;
     int32_t CalcMaxHP() const { return CalcMaxHP(m_LV); }
     int32_t GetHP() const { return CalcMaxHP() - m_Damage; }
+    // No hit points left as shown (the damage the HP animation has reached so far).
+    bool ShowsNoHP() const { return GetHP() <= 0; }
+    bool IsSpellOrTrap() const { return GetCardType() == kVosCardSpell || GetCardType() == kVosCardTrap; }
     int32_t CalcRecoverMP() const;
     int32_t CalcMaxMP() const;
     float GetHPRatio() const;

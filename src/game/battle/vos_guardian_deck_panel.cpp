@@ -118,9 +118,7 @@ VosTaskUIGuardianDeckSlot* VosTaskUIGuardianDeckPanelFx::FindDeadGuardianSlot() 
     for (VosTaskUIGuardianDeckSlot* slot : m_Slots) {
         const VosCardParam* card = slot->GetCard();
         if (card == nullptr || card->IsConditionActive(kVosCondPreventRevive)) continue;
-        const int32_t type = card->GetCardType();
-        if (type == kVosCardSpell || type == kVosCardTrap) continue;
-        if (card->CalcMaxHP() - card->m_Damage <= 0) return slot;
+        if (!card->IsSpellOrTrap() && card->ShowsNoHP()) return slot;
     }
     return nullptr;
 }

@@ -208,7 +208,7 @@ void VosTaskBattleCard::StartUsePopUp(SeqVosBattle* battle) {
     SeqVosBattle* scene = battle != nullptr ? battle : m_pBattle;
     if (scene != nullptr) {
         scene->GetStaging().PlayEffect2D(GxVector3(640.0f, 360.0f, 0.0f), 25, false, u"EFE_USE_SKILL",
-                                         14010.0f);
+                                         kVosScreenEffectZ);
     }
     Resume();
     StartMotion({VosCardMotionKind::kUsePopUp});
