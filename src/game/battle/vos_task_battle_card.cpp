@@ -70,12 +70,12 @@ int32_t VosTaskBattleCard::Update(int32_t /*step*/, int64_t elapsed) {
     return 0;
 }
 
-int64_t VosTaskBattleCard::GetNextWake(int64_t frameUs) const {
+int64_t VosTaskBattleCard::GetNextWake(int64_t /*frameUs*/) const {
     const bool animating =
         m_IsShaking || m_IsFlashing ||
         (m_pCardParam != nullptr && (m_pCardParam->m_HPAnimActive || m_pCardParam->m_ShieldAnimActive));
     if (animating) return kGxTaskWakeEveryFrame;
-    return GxTaskActor::GetNextWake(frameUs);
+    return GxTaskActor::ActorWake();
 }
 
 void VosTaskBattleCard::UpdateStep(int32_t ms) {

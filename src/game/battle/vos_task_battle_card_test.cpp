@@ -51,6 +51,19 @@ TEST_F(VosTaskBattleCardTest, HitFlashEndsWithinItsPeriod) {
     EXPECT_EQ(card->m_FlashTimeLeft, 0);
 }
 
+TEST_F(VosTaskBattleCardTest, AnIdleCardLetsTheLoopSleepAndAnAnimatingOneDoesNot) {
+    MakeTwoCardSet();
+    m_Battle->InitBattle();
+    VosTaskBattleCard* card = BattleCard(0, 0);
+    EXPECT_EQ(card->GetNextWake(0), kGxTaskWakeOnInput);
+    m_PlayerLeader->TakeDamage(10, 0);
+    EXPECT_EQ(card->GetNextWake(0), kGxTaskWakeEveryFrame);
+    for (int32_t i = 0; i < 20; ++i) card->UpdateStep(16);
+    EXPECT_EQ(card->GetNextWake(0), kGxTaskWakeOnInput);
+    card->StartHitReaction();
+    EXPECT_EQ(card->GetNextWake(0), kGxTaskWakeEveryFrame);
+}
+
 TEST_F(VosTaskBattleCardTest, MotionsSetTheDisplayStateAndGoThroughTheStaging) {
     MakeFullDecks();
     m_Battle->InitBattle();
