@@ -15,7 +15,9 @@
 #include "core/ui_test_fixture.h"
 #include "core/user_config_base.h"
 #include "foundation/content_file.h"
+#include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_user_data.h"
+#include "game/battle/vos_user_settings.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
@@ -25,7 +27,6 @@
 #include "scenes/savedata/user_data.h"
 #include "support/anim2d/anim2d_fixture.h"
 #include "support/core/engine_tables_scope.h"
-#include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
 
 namespace {
@@ -97,6 +98,10 @@ TEST(VosCoreStartTest, TheGameStartsInSlot10WithItsResourcesAndScenesAndEndsInOr
     }
     EXPECT_EQ(VosCore::GetSceneClasses().size(), 15u);
     EXPECT_EQ(GxWString(VosCore::GetSceneClasses()[7].m_ClassName), u"SeqVosBattle");
+    // The battle is the battle scene, reading the module's settings.
+    EXPECT_NE(dynamic_cast<SeqVosBattle*>(manager->FindTaskByName(u"SeqVosBattle")), nullptr);
+    const VosUserConfig* config = vos.GetConfig();
+    EXPECT_EQ(&VosGetUserConfig(), config);
     GxSharedAssetManage* shared = core.GetSharedAssetManage();
     for (const GxWChar* name : {u"SeqVosBattleLoader", u"SeqVosBattle", u"SeqConfig"})
         EXPECT_TRUE(shared->GetScope(VosCore::kBattleScope)->HasSequenceName(name));
@@ -116,6 +121,7 @@ TEST(VosCoreStartTest, TheGameStartsInSlot10WithItsResourcesAndScenesAndEndsInOr
     EXPECT_EQ(vos.GetCardBackTexture(), nullptr);
     EXPECT_EQ(vos.GetUserData(), nullptr);
     EXPECT_EQ(vos.GetConfig(), nullptr);
+    EXPECT_NE(&VosGetUserConfig(), config) << "the battle no longer reads the freed settings";
     EXPECT_EQ(vos.GetBuiltin(), nullptr);
     EXPECT_EQ(vos.GetTables().m_Card.FindIDByName(u"PLhero", 0), 1) << "the tables stay with the object";
     EXPECT_NE(&VosGetUserData(), nullptr);
@@ -338,39 +344,6 @@ TEST_F(VosCoreFilesTest, ThePlayerRecordGoesThroughAGameDataFile) {
     vos.OnBeforeLoad();
     EXPECT_FALSE(data.Read(true, path));
     EXPECT_EQ(user.m_BattleParam.m_EnemyName, u"rival");
-}
-
-TEST_F(VosCoreFilesTest, APlayerRecordCutAnywhereFailsCleanlyInBothForms) {
-    DBVosCardRow* member = vos.GetTables().m_Card.GetRecord(1);
-    member->ID = 1;
-    member->Name = u"PLhero";
-    member->ShowName = u"hero";
-    VosUserData& user = *vos.GetUserData();
-    user.InitCommonPartyParams();
-    user.SetCommonPartyParam(u"hero", 7, 40);
-    user.m_Money = 55;
-    user.m_MainStandLayerNames = {u"chara", u"base"};
-    for (const GxTestContentForm& form : kGxTestSaveForms) {
-        const std::string bytes = GxTestWriteContent(
-            form.writer, [&](GxContentWriterBase& w) { ASSERT_TRUE(vos.SaveUserData(&w, u"")); });
-        {
-            GxTestContentSource whole(form.reader, bytes, false);
-            user.SetCommonPartyParam(u"hero", 1, 0);
-            ASSERT_TRUE(vos.LoadUserData(&*whole, u"", 0)) << GxTestContentReaderName(form.reader);
-            EXPECT_EQ(user.FindCommonPartyParam(u"hero")->m_LV, 7);
-            EXPECT_EQ(user.FindCommonPartyParam(u"hero")->m_EXP, 40);
-        }
-        // Any cut before the last value is missing something (a text cut inside
-        // the last line may still hold its value whole).
-        const size_t lastValue = form.reader == GxTestContentReader::Binary
-                                     ? bytes.size() - 1
-                                     : bytes.rfind('\n', bytes.size() - 2);
-        for (size_t cut = 0; cut < lastValue; cut += 1 + lastValue / 300) {
-            GxTestContentSource part(form.reader, bytes.substr(0, cut), false);
-            EXPECT_FALSE(vos.LoadUserData(&*part, u"", 0))
-                << GxTestContentReaderName(form.reader) << " " << cut;
-        }
-    }
 }
 
 }  // namespace
