@@ -1,5 +1,6 @@
 // The battle scene's questions about the duel: sides, card lookups, the
 // action the acting side chose and the skill it uses, and the use checks.
+#include "foundation/format.h"
 #include "foundation/log.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_battle_helpers.h"
@@ -20,6 +21,15 @@ VosTaskBattleCard* AsCard(GxTaskBase* task) {
 VosTaskBattleCard* VosBattleSelection::FindSelectTask(int32_t slot) const {
     if (slot < 0 || slot >= kVosSelectSlots) return nullptr;
     return m_Slots[slot];
+}
+
+VosTaskBattleCard* VosBattleSelection::GetSelectTask(int32_t slot) const {
+    VosTaskBattleCard* task = FindSelectTask(slot);
+    if (task == nullptr) {
+        GxPrintError(u"%s/%s", u"VosTaskUIBattleManage::FindSelectCard",
+                     GxFormatString(u"SelectCard[%d]がNULLです", slot));
+    }
+    return task;
 }
 
 VosCardParam* VosBattleSelection::FindSelectCard(int32_t slot) const {

@@ -567,4 +567,25 @@ TEST_F(SeqVosBattleTest, DoubleAttackCandidateIsDeclinedOnceAndNeedsAPartnerOfTh
     EXPECT_FALSE(m_Battle->HasDoubleAttackCandidate());
 }
 
+TEST_F(SeqVosBattleTest, TheNextStateOfTheSelectedCardAsksTheBattle) {
+    MakeFullDecks();
+    m_Battle->InitBattle();
+    const CountingState state(m_Battle, nullptr);
+    GxTaskErrorLog errors;
+    EXPECT_EQ(state.GetNextStateForSelectedCard(), u"");
+    EXPECT_EQ(errors.Take().size(), 1u);
+    m_Battle->m_BattleManage.SetSelectTask(0, BattleCard(1, 0));
+    m_Battle->m_SelectedSkillIndex = 0;
+    EXPECT_EQ(state.GetNextStateForSelectedCard(), u"StateJudgeDoubleAtk");
+    // A declined double attack is asked once: then the skill decides.
+    m_Battle->m_SelectFlags |= kVosSelSkipDoubleAttack;
+    EXPECT_EQ(state.GetNextStateForSelectedCard(), u"StateJudgeUsePassiveSkill");
+    m_Battle->m_SelectedSkillIndex = 1;
+    EXPECT_EQ(state.GetNextStateForSelectedCard(), u"StateUseSkill");
+    m_Battle->m_BattleManage.SetSelectTask(0, BattleCard(0, 0));
+    m_Battle->m_SelectFlags |= kVosSelSkipDoubleAttack;
+    EXPECT_EQ(state.GetNextStateForSelectedCard(), u"StateUseSkill");
+    EXPECT_NE(m_Battle->m_SelectFlags & kVosSelSkipDoubleAttack, 0u) << "a leader never asks for a partner";
+}
+
 }  // namespace

@@ -23,6 +23,8 @@ struct VosBattleSelection {
 
     // The task in a slot; null outside 0-5.
     VosTaskBattleCard* FindSelectTask(int32_t slot) const;
+    // The same, reporting an empty slot.
+    VosTaskBattleCard* GetSelectTask(int32_t slot) const;
     // The card of the task in a slot, or null.
     VosCardParam* FindSelectCard(int32_t slot) const;
     void SetSelectTask(int32_t slot, VosTaskBattleCard* task);
