@@ -37,6 +37,10 @@ public:
     }
     void Leave() override {}
 
+    // The state that carries out the action of the card in selection slot 0;
+    // empty (with a report) when no card is selected.
+    GxWString GetNextStateForSelectedCard() const;
+
     std::unique_ptr<Machine> m_pStateMachine;  // null for states without phases
     SeqVosBattle* m_pBattle;
     int32_t m_WaitCount = 0;

@@ -11,8 +11,10 @@
 #include "core/ui_widget_base.h"
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
+#include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_round_data.h"
 #include "game/battle/vos_user_data.h"
+#include "game/battle/vos_user_settings.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
@@ -60,6 +62,10 @@ SeqVosBase* CreateDungeonLeave(GxTaskBase* parent, const GxWChar* /*className*/)
     return new SeqVosDungeonLeave(parent);
 }
 
+SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
+    return new SeqVosBattle(parent);
+}
+
 // The scenes whose classes come with the game scenes are plain scene bases
 // under their class names until then.
 // clang-format off
@@ -71,7 +77,7 @@ constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosCollection", &CreatePlainScene},
     {u"SeqVosEncount", &CreatePlainScene},
     {u"SeqVosBattleLoader", &CreatePlainScene},
-    {u"SeqVosBattle", &CreatePlainScene},
+    {u"SeqVosBattle", &CreateBattle},
     {u"SeqVosBattleReleaser", &CreatePlainScene},
     {u"SeqVosResultGetExp", &CreatePlainScene},
     {u"SeqVosResultGetCard", &CreatePlainScene},
@@ -165,9 +171,11 @@ void VosCore::Init(GxCore* core) {
     m_CardImageFolder = u"cg/card/";
     VosSetGameTables(m_Tables.get());
     VosSetUserData(m_pUserData.get());
+    VosSetUserConfig(m_pConfig.get());
 }
 
 void VosCore::Term() {
+    Unhook(m_pConfig.get(), &VosSetUserConfig);
     Unhook(m_pUserData.get(), &VosSetUserData);
     Unhook(m_Tables.get(), &VosSetGameTables);
     m_pBuiltin.reset();

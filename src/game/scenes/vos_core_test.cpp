@@ -15,7 +15,9 @@
 #include "core/ui_test_fixture.h"
 #include "core/user_config_base.h"
 #include "foundation/content_file.h"
+#include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_user_data.h"
+#include "game/battle/vos_user_settings.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
@@ -97,6 +99,10 @@ TEST(VosCoreStartTest, TheGameStartsInSlot10WithItsResourcesAndScenesAndEndsInOr
     }
     EXPECT_EQ(VosCore::GetSceneClasses().size(), 15u);
     EXPECT_EQ(GxWString(VosCore::GetSceneClasses()[7].m_ClassName), u"SeqVosBattle");
+    // The battle is the battle scene, reading the module's settings.
+    EXPECT_NE(dynamic_cast<SeqVosBattle*>(manager->FindTaskByName(u"SeqVosBattle")), nullptr);
+    const VosUserConfig* config = vos.GetConfig();
+    EXPECT_EQ(&VosGetUserConfig(), config);
     GxSharedAssetManage* shared = core.GetSharedAssetManage();
     for (const GxWChar* name : {u"SeqVosBattleLoader", u"SeqVosBattle", u"SeqConfig"})
         EXPECT_TRUE(shared->GetScope(VosCore::kBattleScope)->HasSequenceName(name));
@@ -116,6 +122,7 @@ TEST(VosCoreStartTest, TheGameStartsInSlot10WithItsResourcesAndScenesAndEndsInOr
     EXPECT_EQ(vos.GetCardBackTexture(), nullptr);
     EXPECT_EQ(vos.GetUserData(), nullptr);
     EXPECT_EQ(vos.GetConfig(), nullptr);
+    EXPECT_NE(&VosGetUserConfig(), config) << "the battle no longer reads the freed settings";
     EXPECT_EQ(vos.GetBuiltin(), nullptr);
     EXPECT_EQ(vos.GetTables().m_Card.FindIDByName(u"PLhero", 0), 1) << "the tables stay with the object";
     EXPECT_NE(&VosGetUserData(), nullptr);
