@@ -7,8 +7,10 @@
 #include "anim2d/nc_image_set_factory.h"
 #include "anim2d/nc_project_factory.h"
 #include "core/core.h"
+#include "game/scenes/vos_core.h"
 #include "novel/kiv_worker_ex.h"
 #include "novel/vyn_core.h"
+#include "platform/sys/folders.h"
 #include "script/builtin_default.h"
 #include "script/kiv.h"
 #include "script/kiv_compiler.h"
@@ -132,6 +134,10 @@ GxCoreServices GxPlayerServices::Services() {
     services.m_Sound = &m_Sound;
     services.m_SaveData = &m_SaveData;
     services.m_NovelModule = VynCore::GetInstance();
+    // The card game runs only for a game that carries its data: a visual
+    // novel alone would otherwise meet a page of missing-table reports at
+    // every start.
+    if (GxSysIsDirectory(u"datavos")) services.m_GameModule = VosCore::GetInstance();
     services.m_SystemScenes = &m_Scenes;
     services.m_FrameObserver = m_FrameObservers.IsEmpty() ? nullptr : &m_FrameObservers;
     services.m_Icon = GxPlayerIcon(&services.m_IconSize);

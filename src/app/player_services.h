@@ -68,6 +68,8 @@ public:
     GxPlayerServices(const GxPlayerServices&) = delete;
     GxPlayerServices& operator=(const GxPlayerServices&) = delete;
     // The set to hand to GxCore::SetServices; it points into this object.
+    // The card game's module core takes its slot when the game folder (the
+    // working folder) holds the card game's data folder "datavos".
     GxCoreServices Services();
     // Hands the core the services, and the core and the animation library
     // the sound front's player of UI sounds and sound keys.

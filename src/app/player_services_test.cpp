@@ -1,4 +1,7 @@
 #include "app/player_services.h"
+#include "platform/sys/folders.h"
+#include "novel/vyn_core.h"
+#include "game/scenes/vos_core.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,18 @@ TEST(GxPlayerServicesTest, EveryBuiltServiceIsLentWithTheIcon) {
     EXPECT_EQ(&GxGetAnim2DService(), &GxNcGetCoreService()) << "the animation library serves the core";
     EXPECT_NE(dynamic_cast<GxMovieChannels*>(GxGetMovieChannels(1)), nullptr)
         << "the movie slots serve the layers";
+}
+
+TEST(GxPlayerServicesTest, TheCardGameTakesItsSlotOnlyForAGameWithItsDataFolder) {
+    GxTestTempFolder game;
+    const GxWString previous = GxSysGetCurrentDirectory();
+    ASSERT_TRUE(GxSysSetCurrentDirectory(game.Path()));
+    GxPlayerServices player(0, GxWString());
+    EXPECT_EQ(player.Services().m_GameModule, nullptr) << "a visual novel alone";
+    EXPECT_EQ(player.Services().m_NovelModule, VynCore::GetInstance());
+    game.MakeFolder("datavos");
+    EXPECT_EQ(player.Services().m_GameModule, VosCore::GetInstance());
+    ASSERT_TRUE(GxSysSetCurrentDirectory(previous));
 }
 
 TEST(GxPlayerServicesTest, LendingPutsTheSoundFrontUnderTheCoreAndTheAnimations) {
