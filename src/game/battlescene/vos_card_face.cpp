@@ -138,15 +138,19 @@ void VosCardFaceDrawIcon(const GxVector2& position, const GxWString& name, const
                           static_cast<uint32_t>(visual.m_BlendMode));
 }
 
+bool VosCardFace::HasRow() const {
+    return m_Card.m_CardID != 0;
+}
+
 GxWString VosCardFace::GetElementIconName(bool large, int32_t slot) const {
-    if (slot < 0 || slot > 1) return GxWString();
+    if (slot < 0 || slot > 1 || !HasRow()) return GxWString();
     return VosGetManaIconName(large, m_Card.GetData().ELM[slot]);
 }
 
 void VosCardFace::DrawCardFace(const GxVector2& position, const GxActorVisualParam& visual,
                                GxTextureBase* texture, SeqVosBattle* scene, const GxMatrix* world,
                                bool withDetails) {
-    if (!texture || !texture->HasTexture()) return;
+    if (!texture || !texture->HasTexture() || !HasRow()) return;
     const GxVector2 base = Plus(position, -4, -4);
     DrawElementIcons(base, visual, world);
     if (!withDetails) return;
@@ -177,6 +181,7 @@ void VosCardFace::DrawCardFace(const GxVector2& position, const GxActorVisualPar
 
 void VosCardFace::DrawElementIcons(const GxVector2& base, const GxActorVisualParam& visual,
                                    const GxMatrix* world) {
+    if (!HasRow()) return;
     VosCardFaceDrawIcon(Plus(base, 212, 8), GetElementIconName(true, 0), visual, 0, world);
     const DBVosCardRow& row = m_Card.GetData();
     if (row.ELM[0] != row.ELM[1])
@@ -185,6 +190,7 @@ void VosCardFace::DrawElementIcons(const GxVector2& base, const GxActorVisualPar
 
 void VosCardFace::DrawCostNumber(const GxVector2& base, const GxActorVisualParam& visual,
                                  const GxMatrix* world) {
+    if (!HasRow()) return;
     const int32_t printed = m_Card.GetData().Cost;
     const float correction = m_Card.m_Corrections[kVosCorrCostReduction];
     const int32_t cost = printed >= 2 ? printed - VosTruncate(correction) : printed;
@@ -211,6 +217,7 @@ int32_t VosCardFace::CalcShownAttack(const VosSkillParam* skill, SeqVosBattle* s
 
 void VosCardFace::DrawSkillInfo(const GxVector2& base, const GxActorVisualParam& visual, SeqVosBattle* scene,
                                 const GxMatrix* world) {
+    if (!HasRow()) return;
     for (int32_t slot = 0; slot < 2; ++slot) {
         const VosSkillParam* skill = m_Card.GetSkillParam(slot);
         if (!skill) continue;
@@ -233,6 +240,7 @@ void VosCardFace::DrawSkillInfo(const GxVector2& base, const GxActorVisualParam&
 
 void VosCardFace::DrawHPBar(const GxVector2& position, int32_t fontIndex, int32_t barSize,
                             const GxActorVisualParam& visual, const GxMatrix* world, bool withBar) {
+    if (!HasRow()) return;
     static const char16_t* const kBars[] = {u"vos_hbar_hp_small", u"vos_hbar_hp_middle",
                                             u"vos_hbar_hp_large"};
     const int32_t size = std::clamp(barSize, 0, 2);
@@ -284,6 +292,7 @@ void VosCardFace::DrawHPBar(const GxVector2& position, int32_t fontIndex, int32_
 }
 
 void VosCardFace::DrawElementIconsAt(const GxVector2& position, int32_t slot, const float colour[4]) {
+    if (!HasRow()) return;
     const GxNcOriginImage* image = Icon(GetElementIconName(false, slot));
     if (!image) return;
     const GxFColor packed(colour[0], colour[1], colour[2], colour[3]);

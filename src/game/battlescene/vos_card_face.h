@@ -72,5 +72,9 @@ public:
     void DrawConditionTurns(const GxVector2& position);
 
 private:
+    // A card without a row (ID 0) has no face: nothing is drawn and, every
+    // frame being drawn anew, nothing is reported either.
+    bool HasRow() const;
+
     VosCardParam& m_Card;
 };

@@ -28,6 +28,7 @@
 #include "graphics/texture.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/headless_window.h"
+#include "support/foundation/log_capture.h"
 #include "support/graphics/graphics_device_fixture.h"
 #include "support/platform/temp_folder.h"
 
@@ -391,6 +392,19 @@ TEST_F(VosCardFaceTest, FlatWithoutAMatrixAndNothingBeforeTheTextureIsReady) {
     VosCardFace(*card).DrawCardFace(GxVector2(4, 4), m_Visual, nullptr, nullptr, nullptr, true);
     EXPECT_TRUE(m_Quads.empty());
     EXPECT_EQ(device->GetDrawCallCount(), calls);
+
+    // A card without a row draws nothing and reports nothing, frame after frame.
+    {
+        GxTestLogCapture log;
+        VosCardParam blank;
+        for (int frame = 0; frame < 3; ++frame) {
+            VosCardFace(blank).DrawCardFace(GxVector2(4, 4), m_Visual, &m_Picture, nullptr, &m_World, true);
+            VosCardFace(blank).DrawHPBar(GxVector2(), kVosFaceFontSmall, 1, m_Visual, &m_World, true);
+            VosCardFace(blank).DrawSkillInfo(GxVector2(), m_Visual, nullptr, &m_World);
+        }
+        EXPECT_TRUE(m_Quads.empty());
+        EXPECT_TRUE(log.Lines().empty());
+    }
 
     // The overlay's marks: "B" after a move, "A" after an action, nothing while ready.
     for (int state : {0, 1, 2}) {
