@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_param.h"
+#include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
 
 namespace {
@@ -17,8 +19,8 @@ int32_t ExpToNextLevel(int32_t level) {
 
 }  // namespace
 
-int32_t VosHealCard(VosCardParam* card, int32_t amount, int32_t* healed, SeqVosBattle* /*scene*/,
-                    int32_t delay, bool /*popup*/) {
+int32_t VosHealCard(VosCardParam* card, int32_t amount, int32_t* healed, SeqVosBattle* scene, int32_t delay,
+                    bool popup) {
     if (card == nullptr) return 0;
     if (card->IsConditionActive(kVosCondCurse)) amount = VosTruncate(static_cast<float>(amount) * 0.3f);
     if (healed != nullptr) *healed = std::min(amount, card->m_Damage);
@@ -26,8 +28,14 @@ int32_t VosHealCard(VosCardParam* card, int32_t amount, int32_t* healed, SeqVosB
     card->m_HPAnimActive = true;
     card->m_HPAnimHeal = true;
     card->m_HPAnimDelay = delay;
-    // The heal effect and its pop-up belong to the battle scene.
-    return 0;
+    if (scene == nullptr) return 0;
+    VosBattleStaging& staging = scene->GetStaging();
+    const GxVector3 pos = scene->CardWorldPos(card);
+    const int32_t length = staging.PlayEffect2D(pos, delay, true, u"EFE_HEAL", kVosCardEffectZ);
+    if (card->m_IsLeader) staging.PlayPanelEffect(SeqVosBattle::SideOf(card), u"EFE_RECOVER_PLAYER", delay);
+    // The pop-up shows the whole amount, even past the damage.
+    if (popup) staging.ShowHealPopup(amount, pos, delay);
+    return length;
 }
 
 bool VosCardParam::TakeDamage(int32_t damage, int32_t delay) {
@@ -36,6 +44,83 @@ bool VosCardParam::TakeDamage(int32_t damage, int32_t delay) {
     m_HPAnimActive = true;
     m_HPAnimDelay = delay;
     return m_TargetDamage >= CalcMaxHP();
+}
+
+bool VosCardParam::ApplyAttack(VosCardParam* target, const VosSkillParam* skill, int32_t* damage,
+                               int32_t* shieldsBroken, SeqVosBattle* scene, int32_t delay, bool popups) {
+    if (target == nullptr || skill == nullptr || scene == nullptr) return false;
+    VosBattleStaging& staging = scene->GetStaging();
+    int32_t dealt = CalcDamage(target, skill, scene);
+    const bool pierces = skill->GetSkillEffect() == 15 && skill->IsInvoked();
+    if (!pierces && target->ApplyCondEffects(131, scene, skill, nullptr)) dealt = 0;
+    if (damage != nullptr) *damage = dealt;
+    const bool knocked = target->TakeDamage(dealt, delay);
+    const int32_t ownSide = SeqVosBattle::SideOf(this);
+    const int32_t targetSide = SeqVosBattle::SideOf(target);
+    if (dealt >= 1) scene->SetSpecialGauge(ownSide, scene->m_SpecialGauge[ownSide] + 3, false);
+    if (target->m_IsLeader) {
+        if (dealt >= 1) scene->ShowPlayerDamage(targetSide, delay);
+        if (!target->m_IsPlayerCard) scene->PlayBattleVoice(scene->IsLeaderInDanger(1) ? 12 : 11);
+    }
+    const GxVector3 pos = scene->CardWorldPos(target);
+    if (popups) staging.ShowDamagePopup(dealt, pos, delay);
+    if (target->m_IsLeader || target->GetCardType() != kVosCardGuardian) return knocked;
+    int32_t shields = CalcShieldDamage(skill, m_IsDoubleAttack, scene);
+    if (target->ApplyCondEffects(94, scene, skill, nullptr)) --shields;
+    shields = std::max(shields, 0);
+    if (shieldsBroken != nullptr) *shieldsBroken = shields;
+    target->StartShieldBreak(shields, delay);
+    if (popups && shields > 0) staging.ShowShieldDamagePopup(shields, pos, delay);
+    if (!target->m_IsPlayerCard) scene->PlayBattleVoice(11);
+    if (!knocked) return false;
+    if (skill->GetSkillEffect() == 13 && skill->IsInvoked()) {
+        VosCardCondition& barred = target->m_Conditions[kVosCondPreventRevive];
+        barred = VosCardCondition{true, -1, 0.0f, barred.m_Spare};
+        staging.PlayCardConditionEffect(kVosCondPreventRevive, pos, delay, kVosCardEffectZ);
+    }
+    m_Corrections[kVosCorrReviveTurn] = 0.0f;
+    if (ownSide != targetSide) {
+        const VosSkillParam* selected = scene->GetSelectedSkillParam();
+        float draws = 0.0f;
+        if (ApplyCondEffects(100, scene, selected, &draws)) scene->AddEffectDraw(ownSide, VosTruncate(draws));
+        float revive = 0.0f;
+        if (ApplyCondEffects(102, scene, selected, &revive))
+            target->m_Corrections[kVosCorrReviveTurn] = revive;
+        if (target->ApplyCondEffects(101, scene, selected, &revive)) {
+            target->m_Corrections[kVosCorrReviveTurn] = revive;
+        }
+        if (target->ApplyCondEffects(100, scene, selected, &draws)) {
+            scene->AddEffectDraw(targetSide, VosTruncate(draws));
+        }
+        if (target->ApplyCondEffects(134, scene, selected, nullptr)) {
+            VosCardParam* leader = scene->GetLeaderCardParam(targetSide);
+            const VosSkillParam* store = leader != nullptr ? leader->GetSkillParam(1) : nullptr;
+            if (store != nullptr) {
+                leader->m_StoredAmount +=
+                    VosTruncate(static_cast<float>(target->CalcMaxHP()) *
+                                static_cast<float>(store->GetData().HPMaxRate) / 100.0f);
+            }
+        }
+    }
+    VosTaskBattleCard* slotTask = scene->m_BattleManage.FindSelectTask(1);
+    if (slotTask == nullptr) slotTask = scene->FindBattleCardTask(target);
+    if (VosTaskBattleCard* trap = scene->FindTrapCardAtSlot(slotTask)) trap->m_IsTrapTriggered = true;
+    return true;
+}
+
+bool VosCardParam::CanDoubleAttack(SeqVosBattle* scene) {
+    if (m_ActionState == 2 || IsConditionActive(kVosCondPreventDoubleAttack) ||
+        IsConditionActive(kVosCondStun)) {
+        return false;
+    }
+    if (scene == nullptr) return false;
+    const VosSkillParam* selected = scene->GetSelectedSkillParam();
+    if (VosCardParam* mirror = scene->FindMirrorSlotCard(this)) {
+        if (mirror->ApplyCondEffects(118, scene, selected, nullptr)) return false;
+    }
+    if (ApplyCondEffects(136, scene, selected, nullptr)) return true;
+    const VosCardParam* attacker = scene->m_BattleManage.FindSelectCard(0);
+    return attacker != nullptr && GetData().ELM[0] == attacker->GetData().ELM[0];
 }
 
 int32_t VosCardParam::ApplyPoisonDamage() {
@@ -76,13 +161,16 @@ void VosCardParam::RestoreShields() {
     if (m_IsShieldsGone && GetShieldLeft() > 0) m_IsShieldsGone = false;
 }
 
-int32_t VosCardParam::RecoverShields(int32_t count, SeqVosBattle* /*scene*/, int32_t /*delay*/,
-                                     bool /*popup*/) {
+int32_t VosCardParam::RecoverShields(int32_t count, SeqVosBattle* scene, int32_t delay, bool popup) {
     count = std::min(count, GetShieldMax());
     m_BrokenShields = std::max(0, m_BrokenShields - count);
     if (m_IsShieldsGone && GetShieldLeft() > 0) m_IsShieldsGone = false;
-    // The recovery effect and pop-up belong to the battle scene.
-    return 0;
+    if (scene == nullptr) return 0;
+    const GxVector3 pos = scene->CardWorldPos(this);
+    const int32_t length =
+        scene->GetStaging().PlayEffect2D(pos, delay, true, u"EFE_RECOVER_SHIELD", kVosCardEffectZ);
+    if (popup) scene->GetStaging().ShowShieldRecoverPopup(count, pos, delay);
+    return length;
 }
 
 void VosCardParam::RestoreAll() {
@@ -152,11 +240,34 @@ void VosCardParam::UpdateShieldAnimation() {
     }
 }
 
-void VosCardParam::WithdrawFromField(SeqVosBattle* scene, int32_t /*delay*/, bool withdraw) {
-    // The staging, the mana gauge and the guardian panel are the battle
-    // scene's; the card's own change needs only the deck the player fights with.
-    (void)scene;
-    WithdrawFromDeck(VosGetUserData().m_BattleParam.m_BattleUseDeck, withdraw);
+void VosCardParam::WithdrawFromField(SeqVosBattle* scene, int32_t delay, bool withdraw) {
+    if (scene == nullptr) {
+        // Without a battle only the card changes, in the deck the player fights with.
+        WithdrawFromDeck(VosGetUserData().m_BattleParam.m_BattleUseDeck, withdraw);
+        return;
+    }
+    VosBattleStaging& staging = scene->GetStaging();
+    VosTaskBattleCard* task = scene->FindBattleCardTask(this);
+    const GxVector3 pos = task != nullptr ? task->GetWorldPos() : GxVector3();
+    const float reviveShift = m_Corrections[kVosCorrReviveTurn];
+    int32_t lead = 0;
+    if (!IsConditionActive(kVosCondPreventRevive) && reviveShift != 0.0f) {
+        const int32_t condition = reviveShift < 0.0f ? kVosCondForwardRevive : kVosCondDelayRevive;
+        lead = staging.PlayCardConditionEffect(condition, pos, delay, kVosCardEffectZ);
+    }
+    staging.PlayEffect2D(pos, delay + lead, true, withdraw ? u"EFE_WITHDRAW_GUARDIAN" : u"EFE_DEAD_GUARDIAN",
+                         kVosCardEffectZ);
+    if (task != nullptr) {
+        VosCardMotion motion{VosCardMotionKind::kWithdraw, SeqVosBattle::SideOf(this)};
+        // The wait before the card fades lasts while the revive shift shows.
+        motion.m_Slot = reviveShift != 0.0f ? 2500 / SeqVosBattle::GetBattleSpeed() : 0;
+        staging.StartCardMotion(*task, motion);
+    }
+    const int32_t side = SeqVosBattle::SideOf(this);
+    WithdrawFromDeck(scene->m_DeckIndex, withdraw);
+    scene->RefreshManaUpkeep(side);
+    if (scene->m_IsTutorial && m_IsPlayerCard) scene->m_TutorialMask.Set(13, true);
+    if (withdraw) scene->RecoverMana(side, GetEffectiveCost() - 1);
 }
 
 void VosCardParam::WithdrawFromDeck(int32_t deckIndex, bool withdraw) {
@@ -173,10 +284,15 @@ void VosCardParam::WithdrawFromDeck(int32_t deckIndex, bool withdraw) {
     m_IsWithdrawn = true;
 }
 
-bool VosCardParam::ReviveGuardian(SeqVosBattle* /*scene*/) {
+bool VosCardParam::ReviveGuardian(SeqVosBattle* scene, const GxVector3& position) {
     if (IsConditionActive(kVosCondPreventRevive)) return false;
     m_IsWithdrawn = false;
     m_ReviveCount = 0;
+    if (scene != nullptr) {
+        GxVector3 at = position;
+        at.AddSelf(GxVector3(44.0f, 124.0f, 0.0f));
+        scene->GetStaging().PlayEffect2D(at, 0, false, u"EFE_REVIVE_GUARDIAN", kVosScreenEffectZ);
+    }
     RestoreAll();
     return true;
 }

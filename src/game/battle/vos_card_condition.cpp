@@ -4,14 +4,12 @@
 #include <cstdlib>
 
 #include "foundation/log.h"
+#include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_param.h"
+#include "game/battle/vos_mana_gauge.h"
+#include "game/battle/vos_task_battle_card.h"
 
 namespace {
-
-bool IsCurable(int32_t index) {
-    return (index >= kVosCondStun && index <= kVosCondPoison) || index == kVosCondPreventDoubleAttack ||
-           index == kVosCondSealTrap;
-}
 
 bool IsCondition(int32_t index) {
     return index >= 0 && index < kVosConditions;
@@ -61,29 +59,36 @@ void VosCardParam::ClearConditionValues() {
 
 void VosCardParam::CureConditions() {
     for (int32_t index = 0; index < kVosConditions; ++index) {
-        if (!IsCurable(index)) continue;
+        if (!VosIsCurableCondition(index)) continue;
         m_Conditions[index].m_Active = false;
         m_Conditions[index].m_Power = 0.0f;
     }
 }
 
-int32_t VosCardParam::CureCondition(int32_t index, SeqVosBattle* /*scene*/, int32_t /*delay*/) {
-    if (IsCurable(index)) {
+bool VosIsCurableCondition(int32_t index) {
+    return (index >= kVosCondStun && index <= kVosCondPoison) || index == kVosCondPreventDoubleAttack ||
+           index == kVosCondSealTrap;
+}
+
+int32_t VosCardParam::CureCondition(int32_t index, SeqVosBattle* scene, int32_t delay) {
+    if (VosIsCurableCondition(index)) {
         m_Conditions[index].m_Active = false;
         m_Conditions[index].m_Power = 0.0f;
     }
-    // The cure effect's length comes from the battle scene's staging.
-    return 0;
+    if (scene == nullptr) return 0;
+    return scene->GetStaging().PlayEffect2D(scene->CardWorldPos(this), delay, true, u"EFE_CURE",
+                                            kVosCardEffectZ);
 }
 
-int32_t VosCardParam::CureAllConditions(SeqVosBattle* /*scene*/) {
+int32_t VosCardParam::CureAllConditions(SeqVosBattle* scene) {
     CureConditions();
-    return 0;
+    if (scene == nullptr) return 0;
+    return scene->GetStaging().PlayEffect2D(scene->CardWorldPos(this), 0, true, u"EFE_CURE", kVosCardEffectZ);
 }
 
 bool VosCardParam::HasCurableCondition() const {
     for (int32_t index = 0; index < kVosConditions; ++index) {
-        if (IsCurable(index) && m_Conditions[index].m_Active) return true;
+        if (VosIsCurableCondition(index) && m_Conditions[index].m_Active) return true;
     }
     return false;
 }
@@ -96,7 +101,7 @@ int32_t VosCardParam::TickConditions(SeqVosBattle* scene, int32_t delay) {
         if (!condition.m_Active || condition.m_Turns <= 0) continue;
         if (--condition.m_Turns >= 1) continue;
         condition.m_Turns = 0;
-        if (IsCurable(index)) {
+        if (VosIsCurableCondition(index)) {
             duration = CureCondition(index, scene, delay);
         } else {
             condition.m_Active = false;
@@ -138,11 +143,9 @@ int32_t VosCardParam::GetShieldLeft() {
 }
 
 int32_t VosCardParam::GetFieldDistance(const VosCardParam* other, SeqVosBattle* scene) const {
-    // The player's cards stand in the battle scene's deck; the scene hands its
-    // index to GetFieldDistanceIn.
-    (void)other;
-    (void)scene;
-    return -1;
+    // The player's cards stand in the battle scene's deck.
+    if (scene == nullptr) return -1;
+    return GetFieldDistanceIn(other, scene->m_DeckIndex);
 }
 
 int32_t VosCardParam::GetFieldDistanceIn(const VosCardParam* other, int32_t playerDeck) const {
@@ -166,18 +169,57 @@ bool VosCardParam::IsResistantToSkillElement(const VosSkillParam* skill, int32_t
     return element <= 3 && Beats(element, skill->GetData().ELM);
 }
 
-void VosCardParam::BuildPassiveList(SeqVosBattle* /*scene*/) {
-    // The passive skills are those of the cards on the field of the card's
-    // side, which only a battle scene has.
+void VosCardParam::BuildPassiveList(SeqVosBattle* scene) {
+    // The passive skills are the second skills of the battle cards of the card's side.
     m_PassiveEffects.clear();
+    if (scene == nullptr) return;
+    const int32_t side = SeqVosBattle::SideOf(this);
+    for (int32_t position = 0; position < 4; ++position) {
+        const VosTaskBattleCard* task = scene->GetBattleCardTask(position, side);
+        if (task == nullptr || task->m_pCardParam == nullptr) continue;
+        VosSkillParam* passive = task->m_pCardParam->GetSkillParam(1);
+        if (passive != nullptr && passive->GetSkillType() != 1) m_PassiveEffects.push_back(passive);
+    }
 }
 
 bool VosCardParam::IsSkillEffectTarget(const VosSkillParam* skill, SeqVosBattle* scene) {
-    // Who a passive skill reaches is the battle scene's targeting; no card is
-    // reached outside a battle.
-    (void)skill;
-    (void)scene;
-    return false;
+    if (skill == nullptr || scene == nullptr) return false;
+    const DBVosSkillRow& row = skill->GetData();
+    const VosTaskBattleCard* acting = scene->m_BattleManage.FindSelectTask(0);
+    if (acting != nullptr && (row.UseTimingType == 1 || row.UseTimingType == 3)) {
+        // Timing 1 works for the acting card's own side, 3 against it.
+        const VosCardParam* card = acting->m_pCardParam;
+        if (card == nullptr) return false;
+        const bool sameSide = card->m_IsPlayerCard == m_IsPlayerCard;
+        if (sameSide != (row.UseTimingType == 1)) return false;
+    }
+    if (row.TargetRange == 4) return true;
+    int32_t slot = 0;
+    const bool holder = FindSkillSlot(skill, slot);
+    if (row.TargetRange == 2 || row.TargetRange == 3) {
+        if (row.TargetRange == 2 && holder) return false;
+        if (row.Target == 25) return scene->m_BattleManage.FindSelectCard(3) == this;
+        // A passive whose reach asks other passives would go round for ever.
+        if (scene->m_ReachTestDepth > 0) return false;
+        ++scene->m_ReachTestDepth;
+        const bool casterIsEnemy = !m_IsPlayerCard;
+        VosTargetFilter& filter = *scene->GetTargetFilter(2);
+        bool reached = false;
+        if (row.Target == 18 || row.Target == 21 || row.Target == 22) {
+            VosCardList candidates;
+            scene->CollectHandCardTargets(candidates, row.Target, m_IsPlayerCard);
+            reached = std::any_of(candidates.m_Elements.begin(), candidates.m_Elements.end(),
+                                  [this](const VosCardListElement& e) { return e.m_pCard == this; });
+        } else {
+            scene->SetupTarget_RangeFlags(skill, filter, casterIsEnemy);
+            const VosTaskBattleCard* task = row.UseTimingType == 1 ? scene->m_BattleManage.FindSelectTask(1)
+                                                                   : scene->FindBattleCardTask(this);
+            reached = scene->CanTargetCard(task, filter);
+        }
+        --scene->m_ReachTestDepth;
+        return reached;
+    }
+    return holder;
 }
 
 bool VosCardParam::ApplyCondEffects(int32_t code, SeqVosBattle* scene, const VosSkillParam* skillInUse,
@@ -195,10 +237,12 @@ bool VosCardParam::ApplyPassiveEffects(const std::vector<VosSkillParam*>& passiv
         const DBVosSkillRow& p = passive->GetData();
         if (p.SkillEffect != code) continue;
         if (p.Target != 25 && p.SkillEffect != 130 && !IsSkillEffectTarget(passive, scene)) continue;
-        // Timing against the acting side needs the scene; without one such entries wait.
+        // Under an all-out skill, timing 1 counts on the card's own turn, 3 on the other side's.
         if (skillInUse != nullptr && skillInUse->GetSkillEffect() == 130 &&
-            (p.UseTimingType == 1 || p.UseTimingType == 3) && scene == nullptr) {
-            continue;
+            (p.UseTimingType == 1 || p.UseTimingType == 3)) {
+            if (scene == nullptr) continue;
+            const bool ownTurn = (scene->m_CurrentSide == 0) == m_IsPlayerCard;
+            if (ownTurn != (p.UseTimingType == 1)) continue;
         }
         if (p.TargetClass != 0 && card.Class != p.TargetClass) continue;
         if (!passive->IsInvoked()) continue;
@@ -272,19 +316,100 @@ bool VosCardParam::HasUsableActiveSkill(SeqVosBattle* scene) {
     for (int32_t slot = 0; slot < 3; ++slot) {
         const VosSkillParam* skill = GetSkillParam(slot);
         if (skill == nullptr || skill->GetSkillType() == 2) continue;
-        // The special skill waits for a full gauge, which only a battle has.
-        if (slot == 2 && scene == nullptr) continue;
+        // The special skill waits for a full gauge.
+        if (slot == 2 &&
+            (scene == nullptr || scene->m_SpecialGauge[scene->m_CurrentSide != 0 ? 1 : 0] != 100)) {
+            continue;
+        }
         if (IsUsableActiveSkill(skill, scene, false)) return true;
     }
     return false;
 }
 
-bool VosCardParam::IsUsableActiveSkill(const VosSkillParam* skill, SeqVosBattle* scene, bool /*quick*/) {
+bool VosCardParam::IsUsableActiveSkill(const VosSkillParam* skill, SeqVosBattle* scene, bool quick) {
     if (skill == nullptr) return false;
     if (scene == nullptr) {
         GxPrintError(u"%s/%s", u"VosCardParam::IsUsableActiveSkill", u"BATTLE SEQUENCE未找到");
         return false;
     }
-    // The mana, hand, trash and field tests are the battle scene's.
+    if (IsConditionActive(kVosCondStun)) return false;
+    const DBVosSkillRow& row = skill->GetData();
+    const int32_t type = GetCardType();
+    if (quick && !scene->IsSpecialSkillSelected(scene->m_CurrentSide) && type != kVosCardSpell &&
+        row.Cost == 0) {
+        return true;
+    }
+    const int32_t side = SeqVosBattle::SideOf(this);
+    const int32_t other = 1 - side;
+    const float correction = type == kVosCardSpell ? -m_Corrections[kVosCorrCostReduction] : 0.0f;
+    if (!skill->CanPayCost(correction, scene->m_ManaGauge[side]->m_CurrentMana)) return false;
+    if (type == kVosCardTrap) return !scene->IsTrapZoneFull(side);
+    const auto& hand = scene->m_HandCards[side];
+    const auto& trash = scene->m_TrashCards[side];
+    if (row.UseTimingType == 7 && static_cast<int32_t>(hand.size()) > row.UseTimingValue) return false;
+    if (row.SkillEffect == 40) {
+        if (trash.empty()) return false;
+        if (row.Target == 19) {
+            const bool hasTrap = std::any_of(trash.begin(), trash.end(), [](const VosTaskBattleCard* t) {
+                return t != nullptr && t->m_pCardParam != nullptr &&
+                       t->m_pCardParam->GetCardType() == kVosCardTrap;
+            });
+            if (!hasTrap) return false;
+        }
+    }
+    // A scratch filter: the usability checks run while the selection filter is in use.
+    VosTargetFilter filter;
+    const bool casterIsEnemy = side == 1;
+    const auto anyBattleCard = [&](int32_t first) {
+        for (int32_t position = first; position < 4; ++position) {
+            if (scene->CanTargetCard(scene->GetBattleCardTask(position, side), filter)) return true;
+        }
+        return false;
+    };
+    if (row.SacrificeType == 2) {
+        scene->SetupTarget_SacrificeFlags(skill, filter, casterIsEnemy);
+        return anyBattleCard(1);
+    }
+    if (row.SacrificeType == 1) {
+        if (row.SkillGroup == 13 && !scene->HasSkillTargets(skill, filter, casterIsEnemy)) return false;
+        if (row.SkillGroup == 20 && scene->m_DeckCount[side] <= 0) return false;
+        return !hand.empty();
+    }
+    if (row.SacrificeType != 0) return false;
+    if (row.SkillEffect == 25 || row.SkillEffect == 51) {
+        return scene->m_GuardianDeckPanel[side]->FindDeadGuardianSlot() != nullptr;
+    }
+    const VosTaskManaGauge& own = *scene->m_ManaGauge[side];
+    const VosTaskManaGauge& theirs = *scene->m_ManaGauge[other];
+    switch (row.SkillGroup) {
+        case 6:
+            return scene->IsAnyTrapSlotPaused(other);
+        case 4:
+        case 5:
+            return !scene->m_HandCards[other].empty();
+        case 18:
+            return own.m_CurrentMana < own.m_MaxMana - own.m_UsableCount;
+        case 8:
+        case 9:
+            return theirs.m_CurrentMana > 0 || theirs.m_DamagedCount < theirs.m_UsableCount;
+        case 20:
+            return row.SkillEffect == 40 || scene->m_DeckCount[side] > 0;
+        case 10:
+        case 11:
+            return true;
+        case 16:
+            scene->SetupTarget_RangeFlags(skill, filter, casterIsEnemy);
+            return anyBattleCard(0);
+        default:
+            break;
+    }
+    scene->SetupTarget_ClassElemFilter(skill, filter);
+    scene->SetupTarget_RangeFlags(skill, filter, casterIsEnemy);
+    for (GxTaskBase* child = scene->m_CardFolder->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling()) {
+        const auto* task = dynamic_cast<const VosTaskBattleCard*>(child);
+        if (task != nullptr && task->m_pCardParam != nullptr && scene->CanTargetCard(task, filter))
+            return true;
+    }
     return false;
 }

@@ -13,6 +13,8 @@
 #include "platform/sys/wide_string.h"
 
 class VosCardParam;
+class VosTaskBattleCard;
+class VosTaskUIGuardianDeckSlot;
 
 struct VosCardListElement {
     virtual ~VosCardListElement() = default;
@@ -36,6 +38,11 @@ public:
     VosCardParam* FindByName(const GxWString& name) const;
     VosCardParam* FindByCardID(int32_t cardId) const;
     void Add(VosCardParam* card);
+    // The task's card under its show name; a task without a card gives its
+    // local name, entity id 0 and no card.
+    void AddBattleCard(const VosTaskBattleCard* task);
+    // The card a guardian-deck slot holds; nothing for an empty slot.
+    void AddSlotCard(const VosTaskUIGuardianDeckSlot* slot);
     void Clear() { m_Elements.clear(); }
 
     std::vector<VosCardListElement> m_Elements;

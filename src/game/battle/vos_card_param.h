@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/math_vector.h"
 #include "game/core/vos_tables.h"
 
 class SeqVosBattle;
@@ -151,6 +152,9 @@ public:
     int32_t CalcMaxHP(int32_t level) const;
     int32_t CalcMaxHP() const { return CalcMaxHP(m_LV); }
     int32_t GetHP() const { return CalcMaxHP() - m_Damage; }
+    // No hit points left as shown (the damage the HP animation has reached so far).
+    bool ShowsNoHP() const { return GetHP() <= 0; }
+    bool IsSpellOrTrap() const { return GetCardType() == kVosCardSpell || GetCardType() == kVosCardTrap; }
     int32_t CalcRecoverMP() const;
     int32_t CalcMaxMP() const;
     float GetHPRatio() const;
@@ -214,6 +218,11 @@ public:
     // Adds damage to the pending damage and starts the HP animation; true
     // when the card is knocked out by it.
     bool TakeDamage(int32_t damage, int32_t delay);
+    // This card attacks `target` with `skill`: damage, shields, pop-ups,
+    // voices and what a knock-out sets off. True when the target is knocked out.
+    bool ApplyAttack(VosCardParam* target, const VosSkillParam* skill, int32_t* damage,
+                     int32_t* shieldsBroken, SeqVosBattle* scene, int32_t delay, bool popups);
+    bool CanDoubleAttack(SeqVosBattle* scene);
     int32_t ApplyPoisonDamage();
     int32_t CalcConditionChance(const VosSkillParam* skill, int32_t condition, SeqVosBattle* scene);
     void StartShieldBreak(int32_t count, int32_t delay);
@@ -225,7 +234,9 @@ public:
     // A guardian leaves the field; the scene's staging and mana gauge come with the scene.
     void WithdrawFromField(SeqVosBattle* scene, int32_t delay, bool withdraw);
     void WithdrawFromDeck(int32_t deckIndex, bool withdraw);
-    bool ReviveGuardian(SeqVosBattle* scene);
+    bool ReviveGuardian(SeqVosBattle* scene) { return ReviveGuardian(scene, GxVector3()); }
+    // `position` is where the revive effect plays (the guardian-deck slot).
+    bool ReviveGuardian(SeqVosBattle* scene, const GxVector3& position);
     void ResetBattleState();
     // Arms the experience gauge of the result screen with the battle's reward.
     void StartExpGain(int32_t reward, int32_t totalMs);
@@ -272,6 +283,8 @@ public:
     int64_t m_ExpTimeLeft = 0;
     int64_t m_ExpTimeTotal = 0;
     bool m_IsDoubleAttack = false;
+    // Set when the target of an attack will strike back; the fight phase reads and clears it.
+    uint8_t m_CounterPending = 0;
     bool m_IsShieldsGone = false;
     bool m_FieldEffectMark = false;
     int32_t m_StoredAmount = 0;
@@ -299,6 +312,8 @@ private:
     static bool SyncFields(Sync& sync, Self& self);
 };
 
+// Stun, dissolve, curse, poison, no double attack and trap seal.
+bool VosIsCurableCondition(int32_t index);
 // A float truncated towards zero, as the card formulas take their results.
 int32_t VosTruncate(float value);
 // x = (level - 1) / 98: 0 at level 1, 1 at level 99.

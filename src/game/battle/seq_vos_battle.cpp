@@ -1,0 +1,331 @@
+#include "game/battle/seq_vos_battle.h"
+
+#include <algorithm>
+
+#include "core/task_folder.h"
+#include "foundation/log.h"
+#include "foundation/random.h"
+#include "game/battle/vos_battle_helpers.h"
+#include "game/battle/vos_card_param.h"
+#include "game/battle/vos_mana_gauge.h"
+#include "game/battle/vos_task_battle_card.h"
+#include "game/battle/vos_user_data.h"
+#include "game/battle/vos_user_settings.h"
+#include "game/core/vos_tables.h"
+#include "platform/sys/crt_random.h"
+
+namespace {
+
+constexpr int32_t kTrapZones = 3;
+constexpr int32_t kBattleCards = 4;
+
+}  // namespace
+
+SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBattle") {
+    auto* root = new GxTaskFolder(this, u"$ROOT:SeqVosBattle", nullptr, 0);
+    new GxTaskFolder(root, u"$VIEW:SeqVosBattle", nullptr, 0);
+    m_CardFolder = new GxTaskFolder(root, u"$CARD:SeqVosBattle", nullptr, 0);
+    m_UIFolder = new GxTaskFolder(root, u"$UI:SeqVosBattle", nullptr, 0);
+    BuildCardTasks();
+    m_EffectFolder = new GxTaskFolder(root, u"$EFFECT:SeqVosBattle", nullptr, 0);
+    m_EffectOnceFolder = new GxTaskFolder(root, u"$EFFECT_ONCE:SeqVosBattle", nullptr, 0);
+    auto* info = new GxTaskFolder(root, u"$UIINFO:SeqVosBattle", nullptr, 0);
+    // The gauges and panels carry rules, so they exist whether or not the
+    // battle's layouts give the widgets they are shown on.
+    for (int32_t side = 0; side < kVosSides; ++side) {
+        auto* gauge = new VosTaskManaGauge(info, u"vos_mana_gauge", side);
+        gauge->m_Pos = side == 0 ? GxVector3(840.0f, 13.0f, 0.0f) : GxVector3(56.0f, 13.0f, 0.0f);
+        m_ManaGauge[side] = gauge;
+        m_GuardianDeckPanel[side] = new VosTaskUIGuardianDeckPanelFx(
+            m_UIFolder, side == 0 ? u"vos_tip_guardiandeck_player" : u"vos_tip_guardiandeck_enemy", 0);
+        m_GuardianDeckPanel[side]->SetBattle(this);
+    }
+    SetAcceptUIEventFlag(true);
+    m_RemoveQueue.reserve(8);
+    // The card-information filter: guardians, leaders, set traps and hand cards of the player,
+    // and the enemy's guardians and leader.
+    m_TargetFilters[1].m_CategoryMask =
+        (1u << 2) | (1u << 6) | (1u << 8) | (1u << 10) | (1u << 13) | (1u << 17);
+}
+
+SeqVosBattle::~SeqVosBattle() = default;
+
+void SeqVosBattle::BuildCardTasks() {
+    for (int32_t side = 0; side < kVosSides; ++side) {
+        const GxWString trapName = VosGetSetTrapCardLayerName(side);
+        for (int32_t i = 0; i < kTrapZones; ++i) {
+            auto* card = new VosTaskBattleCard(m_CardFolder, trapName.c_str(), i, this);
+            card->m_DisplayState = kVosDisplayField;
+            card->m_SlotIndex = i;
+            card->SetPos(VosCalcSetTrapSlotPos(side, i));
+        }
+        const GxWString battleName = VosGetBattleCardLayerName(side);
+        for (int32_t i = 0; i < kBattleCards; ++i) {
+            auto* card = new VosTaskBattleCard(m_CardFolder, battleName.c_str(), i, this);
+            card->m_DisplayState = kVosDisplayField;
+            card->m_SlotIndex = i - 1;
+            card->SetPos(VosCalcFieldSlotPos(side, i));
+        }
+        const GxWString deckName = VosGetDeckCardLayerName(side);
+        for (int32_t i = 0; i < kVosDeckCardTasks; ++i) {
+            auto* card = new VosTaskBattleCard(m_CardFolder, deckName.c_str(), i, this);
+            card->Pause();
+        }
+    }
+    m_PopUpCard = new VosTaskBattleCard(m_CardFolder, u"vos_battle_popupcard", 0, this);
+    m_PopUpCard->m_IsPopUp = true;
+    m_PopUpCard->SetOrderZ(12000.0f);
+    m_PopUpCard->m_pBattleSeq = this;
+    m_PopUpCard->Pause();
+}
+
+void SeqVosBattle::SetStaging(VosBattleStaging* staging) {
+    m_pStaging = staging != nullptr ? staging : &m_HeadlessStaging;
+}
+
+void SeqVosBattle::SetCrtRandom(GxSysCrtRandom* random) {
+    m_pCrtRandom = random;
+}
+
+GxSysCrtRandom& SeqVosBattle::CrtRandom() const {
+    return m_pCrtRandom != nullptr ? *m_pCrtRandom : GxSysGlobalCrtRandom();
+}
+
+int32_t SeqVosBattle::GetBattleSpeed() {
+    return std::max(1, VosGetUserConfig().m_Battle_GameSpeed);
+}
+
+int32_t SeqVosBattle::Update(int32_t /*step*/, int64_t /*elapsed*/) {
+    CountUpdate();
+    // The setting is read again before every step: a state may change it.
+    for (int32_t i = 0; i < VosGetUserConfig().m_Battle_GameSpeed; ++i) UpdateStep();
+    for (VosDuelDecision& ai : m_DuelAI) ++ai.m_WaitCount;
+    ++m_FrameCount;
+    return 0;
+}
+
+void SeqVosBattle::UpdateStep() {
+    UpdateBattleJudge();
+    ProcessUIEvents(nullptr);
+    if (!IsTransiting()) ExecuteCurrentState();
+    UpdateCardDraw();
+}
+
+void SeqVosBattle::InitBattle() {
+    VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
+    ResetCardTasks();
+    m_IsManualInput = true;
+    m_DeckIndex = params.m_BattleUseDeck;
+    if (m_DeckIndex < 0 || m_DeckIndex > 9) {
+        // Decks 10 and 11 are the enemy's and the editor's, and an index
+        // past the card's deck entries would read nothing.
+        GxPrintError(u"%s/%s[%d]", u"SeqVosBattle::InitBattle", u"deck index out of range", m_DeckIndex);
+        m_DeckIndex = 0;
+    }
+    m_TurnCount = 1;
+    m_TutorialStep = 0;
+    m_IsTutorial = params.m_BattleKind == 3;
+    if (m_IsTutorial) {
+        m_TutorialKind = params.FindBattleTutorial(u"Tutorial_Advance_DescHandCard") ? 1 : 0;
+        m_DeckIndex = kVosEditDeck;
+    }
+    m_SelectFlags = 0;
+    m_SelectedSkillIndex = -1;
+    m_SelectedDeckSlot = -1;
+    for (int32_t side = 0; side < kVosSides; ++side) {
+        m_HandCards[side].clear();
+        m_HandCards[side].reserve(kVosHandLimit);
+        m_TrashCards[side].clear();
+        m_TrashCards[side].reserve(kVosDeckCardTasks);
+        m_PendingDraw[side] = 0;
+        m_DrawTimer[side] = 0;
+        m_DrawInterval[side] = 0;
+        m_EffectDraw[side] = 0;
+        m_PendingTrashReturn[side] = 0;
+        SetupDeck(side, !m_IsTutorial);
+        m_DeckCount[side] = static_cast<int32_t>(m_DeckList[side].m_Elements.size());
+        // The leaders are not placed yet, so the forced reset below finds no
+        // special skill: the last battle's gauge would stay without this.
+        m_SpecialGauge[side] = 0;
+        SetSpecialGauge(side, 0, true);
+    }
+    for (int32_t side = 0; side < kVosSides; ++side) {
+        SetupBattleCards(side);
+        m_GuardianDeckPanel[side]->SetupFromBattleDeck(side, this);
+    }
+    ApplyDeckCorrections();
+    m_ManaGauge[0]->SetupFromDeck(m_DeckIndex, true);
+    m_ManaGauge[1]->SetupFromDeck(kVosEnemyDeck, false);
+    const VosGameTables& tables = VosGetGameTables();
+    m_DuelAI[0] = VosDuelDecision{};
+    m_DuelAI[0].m_AIRowIndex = tables.m_DuelAI.FindIDByName(u"プレイヤーAI", 0);
+    m_DuelAI[1] = VosDuelDecision{};
+    const DBVosEnemyRow& enemy = tables.m_Enemy.GetRow(tables.m_Enemy.FindIDByName(params.m_EnemyName, 0));
+    m_DuelAI[1].m_AIRowIndex = tables.m_DuelAI.FindIDByName(enemy.AIType, 0);
+    ClearTrapTriggerMarks();
+    m_EffectFolder->KillChildren();
+    m_EffectOnceFolder->KillChildren();
+    if (StateMachine* machine = GetStateMachine()) machine->ClearCurrent();
+    m_RemoveQueue.clear();
+    m_BattleManage.Clear();
+    m_WaitPopUpClick = false;
+    m_IsTurnEndAttack = false;
+    m_TutorialMask.Clear();
+    m_IsPlayerTurn = false;
+    m_IsAutoPlay = false;
+    m_AutoPlayStopRequested = false;
+    m_IsTurnEndSuggested = false;
+    m_IsManualInput = true;
+    m_CurrentSide = 0;
+    m_TurnStartExtraMana = 0;
+}
+
+void SeqVosBattle::UndoSummonAndSpecialChoice() {
+    if (m_SelectedDeckSlot != -1) {
+        m_SelectedDeckSlot = -1;
+        SetupTargetFilter();
+    }
+    if (IsSpecialSkillSelected(m_CurrentSide)) {
+        m_SelectFlags &= ~(kVosSelSpecial | kVosSelSacrifice);
+        m_BattleManage.SetSelectTask(0, nullptr);
+        SetupTargetFilter();
+    }
+}
+
+void SeqVosBattle::ChangeBattleState(const GxWString& name) {
+    StateMachine* machine = GetStateMachine();
+    if (machine == nullptr) return;
+    const GxWString current = machine->GetCurrentStateName();
+    const int32_t acting = m_CurrentSide != 0 ? 1 : 0;
+    VosCardParam* card = m_BattleManage.FindSelectCard(0);
+    const auto usable = [this, card](const VosSkillParam* skill) {
+        return card != nullptr && card->IsUsableActiveSkill(skill, this, true);
+    };
+    if (name == u"StateUseSpecialPhase" || name == u"StateUseSkill" || name == u"StateUseSpell") {
+        const VosSkillParam* skill = GetSelectedSkillParam();
+        if (skill == nullptr) {
+            machine->ChangeState(u"StateJudgeAction");
+            return;
+        }
+        if (skill->GetSacrificeType() == 0 && !usable(skill)) {
+            ShowTargetErrorMessage();
+            if (current == u"StateActionSelect") {
+                m_SelectedSkillIndex = -1;
+                m_SelectFlags &= ~kVosSelSacrifice;
+            }
+            UndoSummonAndSpecialChoice();
+            return;
+        }
+    } else if (name == u"StateTargetSelect" || name == u"StateHandCardAction") {
+        SetupActionTargetFilter();
+        const VosSkillParam* skill = GetSelectedSkillParam();
+        bool hasTarget = IsUseTrapSelected(1 - acting);
+        if (!hasTarget && skill != nullptr && (skill->GetTarget() == 16 || skill->GetTarget() == 13)) {
+            VosCardList candidates;
+            CollectHandCardTargets(candidates, skill->GetTarget(), card == nullptr || card->m_IsPlayerCard);
+            hasTarget = !candidates.m_Elements.empty() || (skill->GetSkillEffect() == 6 && usable(skill));
+            if (hasTarget && !IsSpecialSkillSelected(acting) && card != nullptr) {
+                VosTaskUIGuardianDeckPanelFx* panel = m_GuardianDeckPanel[SideOf(card)];
+                panel->m_IsReviveSelect = true;
+                panel->RefreshSlotMarks();
+            }
+        } else if (!hasTarget && skill != nullptr) {
+            hasTarget = (card != nullptr && card->GetCardType() == kVosCardTrap) || usable(skill);
+        } else if (!hasTarget) {
+            VosCardList targets;
+            CollectTargetCards(targets, m_TargetFilters[0], false);
+            hasTarget = !targets.m_Elements.empty();
+        }
+        if (!hasTarget) {
+            ShowTargetErrorMessage();
+            if (current == u"StateActionSelect") {
+                m_SelectedSkillIndex = -1;
+                m_SelectFlags &= ~kVosSelSacrifice;
+                if (IsMoveGuardianSelected()) m_SelectFlags &= ~kVosSelMove;
+            }
+            if (name == u"StateHandCardAction") {
+                m_BattleManage.SetSelectTask(0, nullptr);
+                SetupTargetFilter();
+            }
+            UndoSummonAndSpecialChoice();
+            VosCardParam* spell = m_BattleManage.FindSelectCard(0);
+            const VosSkillParam* spellSkill = spell != nullptr ? spell->GetSkillParam(0) : nullptr;
+            if (spell != nullptr && spell->GetCardType() == kVosCardSpell && spellSkill != nullptr) {
+                if (spellSkill->GetSkillGroup() == 17)
+                    m_GuardianDeckPanel[SideOf(spell)]->m_IsReviveSelect = false;
+                m_BattleManage.SetSelectTask(0, nullptr);
+            }
+            return;
+        }
+    }
+    if (current == u"StateCardSelect") {
+        // Leaving card selection: the battle UI slides away, a revive skill
+        // keeping its side's guardian deck in view.
+        const VosSkillParam* skill = GetSelectedSkillParam();
+        const bool revive = skill != nullptr && skill->GetSkillGroup() == 17;
+        m_pStaging->SlideOutBattleUI(250, (m_SelectFlags & kVosSelTurnEnd) != 0, !revive);
+        if (revive) m_GuardianDeckPanel[acting]->RefreshSlotMarks();
+        m_SelectFlags &= ~kVosSelTurnEnd;
+    }
+    machine->ChangeState(name);
+}
+
+void SeqVosBattle::UpdateBattleJudge() {
+    StateMachine* machine = GetStateMachine();
+    const GxWString current = machine != nullptr ? machine->GetCurrentStateName() : GxWString();
+    const bool effectsDone = m_EffectFolder->GetChildCount() == 0 && !m_pStaging->IsEffectRunning();
+    if (current != u"StateFightPhase" && effectsDone) {
+        QueueDefeatedGuardians();
+        JudgeLeaderDown();
+        // Cards whose motions have ended leave the board; the others wait, in order.
+        auto ended = [](VosTaskBattleCard* task) {
+            if (task == nullptr || !task->IsMotionIdle()) return false;
+            task->m_pCardParam = nullptr;
+            return true;
+        };
+        m_RemoveQueue.erase(std::remove_if(m_RemoveQueue.begin(), m_RemoveQueue.end(), ended),
+                            m_RemoveQueue.end());
+    }
+    if (current != u"StateResultPhase" && VosGetUserData().m_BattleParam.m_BattleResult != 0 && effectsDone) {
+        ChangeBattleState(u"StateResultPhase");
+    }
+}
+
+bool SeqVosBattle::HasPendingDamage() const {
+    for (int32_t side = 0; side < kVosSides; ++side) {
+        for (int32_t i = 0; i < kBattleCards; ++i) {
+            const VosTaskBattleCard* task = GetBattleCardTask(i, side);
+            if (task != nullptr && task->m_pCardParam != nullptr && task->m_pCardParam->m_HPAnimActive)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool SeqVosBattle::HasPendingShieldBreak() const {
+    for (int32_t side = 0; side < kVosSides; ++side) {
+        for (int32_t i = 0; i < kBattleCards; ++i) {
+            const VosTaskBattleCard* task = GetBattleCardTask(i, side);
+            if (task != nullptr && task->m_pCardParam != nullptr && task->m_pCardParam->m_ShieldAnimActive) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+GxVector3 SeqVosBattle::CardWorldPos(const VosCardParam* card) const {
+    const VosTaskBattleCard* task = FindBattleCardTask(card);
+    return task != nullptr ? task->GetWorldPos() : GxVector3();
+}
+
+void SeqVosBattle::PlayBattleVoice(int32_t kind) {
+    VosBattleVoiceSource source;
+    source.m_Voices = &VosGetGameTables().m_Voice;
+    source.m_Enabled = VosGetUserConfig().m_EnableBattleVoice;
+    source.m_Random = &GxGetGlobalMTState();
+    source.m_Play = [this](int32_t slot, const GxWString& file) {
+        return m_pStaging->PlayCharacterVoice(slot, file);
+    };
+    VosPlayBattleVoice(source, VosGetUserData().m_BattleParam.m_EnemyName, kind);
+}

@@ -1,0 +1,262 @@
+// SeqVosBattle: the scene that runs one card battle - its rule side. It holds
+// the duel (acting side, turn, selections, decks, hands, trash, gauges), builds
+// the card actors, mana gauges and guardian-deck panels once, steps the
+// current battle state as many times a frame as the battle speed asks, and
+// offers the operations the battle states, the duel AI and the card rules
+// call. Everything it only shows goes through its staging
+// (vos_battle_staging.h): the headless form unless the view lends another.
+// By file: seq_vos_battle.cpp (construction, update, set-up, judge step),
+// seq_vos_battle_context.cpp (sides, lookups, action choice, use checks),
+// seq_vos_battle_cards.cpp (battle cards, decks, draws, hand and trash),
+// seq_vos_battle_mana.cpp (mana, special gauge, damage, judges, turn change).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/battle/vos_battle_select.h"
+#include "game/battle/vos_battle_staging.h"
+#include "game/battle/vos_card_list.h"
+#include "game/battle/vos_guardian_deck_panel.h"
+#include "game/core/seq_vos_base.h"
+
+class GxSysCrtRandom;
+class GxTaskFolder;
+class VosCardParam;
+class VosSkillParam;
+class VosTaskBattleCard;
+class VosTaskManaGauge;
+class VosTaskUIGuardianDeckPanelFx;
+
+constexpr int32_t kVosSides = 2;
+constexpr int32_t kVosDeckCardTasks = 30;
+constexpr int32_t kVosHandLimit = 4;
+constexpr int32_t kVosDrawInterval = 15;
+
+// Bits of SeqVosBattle::m_SelectFlags.
+enum VosSelectFlag : uint32_t {
+    kVosSelTurnEnd = 0x1,
+    kVosSelSpecial = 0x2,
+    kVosSelMove = 0x4,
+    kVosSelReturn = 0x8,
+    kVosSelDoubleAttack = 0x10,
+    kVosSelUseTrap = 0x20,
+    kVosSelSacrifice = 0x40,
+    kVosSelBack = 0x80,
+    kVosSelSkipDoubleAttack = 0x200,
+    kVosSelSkipTrap = 0x400,
+};
+
+// Which card tasks may be picked: a word of 0 does not restrict.
+struct VosTargetFilter {
+    uint32_t m_CategoryMask = 0;   // kinds of card task, the player's bit then the enemy's 11 higher
+    uint32_t m_ElementMask = 0;    // bit n: first element n
+    uint32_t m_ClassMask = 0;      // bit n: class n
+    uint32_t m_HandMask = 0;       // bit n: position n of the side's hand
+    uint32_t m_FieldSlotMask = 0;  // bits 0-2: field slots 0-2
+
+    void Clear() { *this = VosTargetFilter{}; }
+};
+
+// Kinds of SeqVosBattle::Enum_BattleCardIndexFromState.
+enum VosBattleCardQuery : int32_t {
+    kVosQueryCurable = 0,
+    kVosQueryDamaged = 1,
+    kVosQueryDamagedNotGuardian = 2,
+    kVosQueryBrokenShields = 3,
+};
+
+class SeqVosBattle : public SeqVosBase {
+public:
+    explicit SeqVosBattle(GxTaskBase* parent);
+    ~SeqVosBattle() override;
+
+    // The battle speed's logic steps, then the duel AIs' wait counters; returns 0.
+    int32_t Update(int32_t step, int64_t elapsed) override;
+    // One logic step: judge, UI events, the current state, the card draw.
+    void UpdateStep();
+    // Prepares a fresh battle from the battle parameters; starts nothing.
+    void InitBattle();
+
+    // The staging the scene shows through; null puts the headless form back.
+    void SetStaging(VosBattleStaging* staging);
+    VosBattleStaging& GetStaging() const { return *m_pStaging; }
+    // The generator of the shuffles and trash picks (the C runtime's by default).
+    void SetCrtRandom(GxSysCrtRandom* random);
+    // The battle speed, at least 1 where it divides.
+    static int32_t GetBattleSpeed();
+
+    // --- the guarded state change ---
+
+    // Changes state only when the chosen action can be carried out; else it
+    // explains, undoes the choice and stays.
+    void ChangeBattleState(const GxWString& name);
+
+    // --- sides, lookups, action choice, use checks (seq_vos_battle_context.cpp) ---
+
+    bool IsPlayerSide(const VosCardParam* card) const;
+    bool IsEnemySide(const VosCardParam* card) const;
+    // 0 for a player card, 1 for an enemy card.
+    static int32_t SideOf(const VosCardParam* card);
+    VosTaskBattleCard* GetBattleCardTask(int32_t index, int32_t side) const;
+    VosCardParam* GetLeaderCardParam(int32_t side) const;
+    VosTaskBattleCard* FindBattleCardTask(const VosCardParam* card) const;
+    VosTaskBattleCard* FindTrapCardAtSlot(const VosTaskBattleCard* task) const;
+    VosTaskBattleCard* GetSetTrapCardTask(int32_t side, int32_t index) const;
+    VosTaskBattleCard* GetDeckCardTask(int32_t side, int32_t index) const;
+    // The opposing battle card that faces the card (field distance 0), or null.
+    VosCardParam* FindMirrorSlotCard(const VosCardParam* card) const;
+    bool IsMoveGuardianSelected() const;
+    bool IsSpecialSkillSelected(int32_t side) const;
+    bool IsUseTrapSelected(int32_t side) const;
+    bool IsDoubleAttackSelected(int32_t side) const;
+    bool IsSacrificeSelected(int32_t side) const;
+    int32_t GetSelectedSkillIndex() const;
+    const VosSkillParam* GetSelectedSkillParam() const;
+    bool HasDoubleAttackCandidate();
+    void Enum_BattleCardIndexFromState(std::vector<int32_t>* result, int32_t kind, int32_t side) const;
+    int32_t CheckUseSpell(const VosCardParam* card) const;
+    int32_t CheckSetTrap(const VosCardParam* card) const;
+    bool IsTrapZoneFull(int32_t side) const;
+    bool IsAnyTrapSlotPaused(int32_t side) const;
+    bool IsWaitClickAfterSpell() const;
+    void ClearTrapTriggerMarks();
+    // The battle deck entry of a card: the player's deck, or 10 for the enemy.
+    int32_t BattleDeckOf(const VosCardParam* card) const;
+
+    // --- targeting (seq_vos_battle_target.cpp) ---
+
+    // Record 0 the selection filter, 1 the card-information filter, 2 the
+    // passive-reach scratch filter; null outside 0-2.
+    VosTargetFilter* GetTargetFilter(int32_t index);
+    bool CanTargetCard(const VosTaskBattleCard* task, const VosTargetFilter& filter);
+    void CollectTargetCards(VosCardList& list, const VosTargetFilter& filter, bool includeAll);
+    void CollectHandCardTargets(VosCardList& list, int32_t target, bool casterIsPlayer) const;
+    void CollectReactingTraps(VosCardList& list) const;
+    bool HasReactingTrap();
+    void SetupTargetFilter();
+    void SetupActionTargetFilter();
+    void SetupTarget_ClassElemFilter(const VosSkillParam* skill, VosTargetFilter& filter) const;
+    void SetupTarget_RangeFlags(const VosSkillParam* skill, VosTargetFilter& filter, bool casterIsEnemy);
+    void SetupTarget_SacrificeFlags(const VosSkillParam* skill, VosTargetFilter& filter,
+                                    bool casterIsEnemy) const;
+    bool HasSkillTargets(const VosSkillParam* skill, VosTargetFilter& filter, bool casterIsEnemy) const;
+    bool IsLeaderExposed(int32_t side) const;
+    // Tells the player why the current action has no target.
+    void ShowTargetErrorMessage();
+    void BuildTargetErrorText(GxWString& text, const VosSkillParam* skill) const;
+    // Only under the player's manual input, so the AI is never held up.
+    void OpenUserDialog(int32_t buttonKind, const GxWString& dialogId, const GxWString& text);
+
+    // --- battle cards, decks, draws, hand and trash (seq_vos_battle_cards.cpp) ---
+
+    void ResetCardTasks();
+    void ResetBattleCards(int32_t side);
+    void SetupBattleCards(int32_t side);
+    void SetupDeck(int32_t side, bool shuffle);
+    void ShuffleDeck(int32_t side);
+    void ApplyDeckCorrections();
+    void UpdateCardDraw();
+    void SetDrawCount(int32_t side, int32_t count);
+    void SetTrashReturnCount(int32_t side, int32_t kind, int32_t count);
+    VosTaskBattleCard* PickTrashCard(int32_t side, int32_t kind);
+    bool IsDrawingCards() const;
+    bool IsDeckCardsIdle(int32_t side) const;
+    void DiscardHandCard(int32_t side, VosTaskBattleCard* task, bool closeUp);
+    void CompactHandList(int32_t side);
+    void CompactTrashList(int32_t side);
+    void MarkTrashTop(int32_t side);
+    void AddEffectDraw(int32_t side, int32_t count);
+
+    // --- mana, gauges, damage, judges, turn (seq_vos_battle_mana.cpp) ---
+
+    void SetSpecialGauge(int32_t side, int32_t value, bool force);
+    void DecreaseMana(int32_t side, int32_t amount);
+    void RecoverMana(int32_t side, int32_t amount);
+    void ShowPlayerDamage(int32_t side, int32_t delay);
+    void SacrificeSelectedCard();
+    void ExecCounterDamage(bool fromPartner);
+    void QueueDefeatedGuardians();
+    void MarkFieldEffectCards(int32_t delay);
+    bool IsLeaderInDanger(int32_t side) const;
+    bool JudgeLeaderDown();
+    void JudgeTurnLimit();
+    void JudgeDeckOut();
+    bool IsGuardianDeckDown(int32_t side) const;
+    void SwitchTurnSide();
+    // The judge step: defeated guardians, downed leaders, the remove queue,
+    // then the result phase once every effect has ended.
+    void UpdateBattleJudge();
+    bool HasPendingDamage() const;
+    bool HasPendingShieldBreak() const;
+    // Refreshes a side's mana upkeep after a guardian left the field.
+    void RefreshManaUpkeep(int32_t side);
+    // Plays a battle voice of the current opponent.
+    void PlayBattleVoice(int32_t kind);
+
+    // --- staging through the battle's rules ---
+
+    // A card's world position (the battle-card task's, else the origin).
+    GxVector3 CardWorldPos(const VosCardParam* card) const;
+
+    // --- the duel ---
+
+    GxTaskFolder* m_CardFolder = nullptr;
+    GxTaskFolder* m_UIFolder = nullptr;
+    GxTaskFolder* m_EffectFolder = nullptr;
+    GxTaskFolder* m_EffectOnceFolder = nullptr;
+    VosBattleSelection m_BattleManage;
+    std::array<VosTaskUIGuardianDeckPanelFx*, kVosSides> m_GuardianDeckPanel{};
+    bool m_IsManualInput = false;
+    bool m_IsPlayerTurn = false;
+    bool m_IsAutoPlay = false;
+    bool m_AutoPlayStopRequested = false;
+    int32_t m_DeckIndex = 0;
+    int32_t m_TurnCount = 1;
+    std::array<VosCardList, kVosSides> m_DeckList;
+    int32_t m_CurrentSide = 0;
+    int32_t m_SelectedSkillIndex = -1;
+    int32_t m_SelectedDeckSlot = -1;
+    uint32_t m_SelectFlags = 0;
+    std::array<std::vector<VosTaskBattleCard*>, kVosSides> m_HandCards;
+    std::array<std::vector<VosTaskBattleCard*>, kVosSides> m_TrashCards;
+    std::array<int32_t, kVosSides> m_DeckCount{};
+    std::array<int32_t, kVosSides> m_SpecialGauge{};
+    std::array<int32_t, kVosSides> m_PendingDraw{};
+    std::array<int32_t, kVosSides> m_DrawTimer{};
+    std::array<int32_t, kVosSides> m_DrawInterval{};
+    std::array<int32_t, kVosSides> m_EffectDraw{};
+    std::array<int32_t, kVosSides> m_PendingTrashReturn{};
+    std::array<VosTaskManaGauge*, kVosSides> m_ManaGauge{};
+    VosTaskBattleCard* m_PopUpCard = nullptr;
+    std::array<VosDuelDecision, kVosSides> m_DuelAI{};
+    std::array<VosTargetFilter, 3> m_TargetFilters{};
+    bool m_IsTutorial = false;
+    int32_t m_TutorialStep = 0;
+    bool m_IsTurnEndSuggested = false;
+    bool m_WaitPopUpClick = false;
+    bool m_IsTurnEndAttack = false;
+    std::vector<VosTaskBattleCard*> m_RemoveQueue;
+    int32_t m_TrashReturnKind = 0;
+    VosBitMask64 m_TutorialMask;
+    GxWString m_TutorialName;
+    int32_t m_TutorialKind = 0;
+    // Added by the turn-start guardian effects (mirror-slot mana).
+    int32_t m_TurnStartExtraMana = 0;
+    // Nesting of passive-reach tests: a reach test inside another reaches nothing.
+    int32_t m_ReachTestDepth = 0;
+    // Frames counted once per update.
+    int32_t m_FrameCount = 0;
+
+private:
+    void BuildCardTasks();
+    // The undoing of a failed skill or target choice that both guards share.
+    void UndoSummonAndSpecialChoice();
+    GxSysCrtRandom& CrtRandom() const;
+
+    VosBattleStaging m_HeadlessStaging;
+    VosBattleStaging* m_pStaging = &m_HeadlessStaging;
+    GxSysCrtRandom* m_pCrtRandom = nullptr;
+};

@@ -1,0 +1,43 @@
+// VosTaskManaGauge: a side's mana as the battle rules count it - the upkeep of
+// the guardians on the field (paid and unpaid), the free mana and the row's
+// size - and the delayed change the mana staging leaves for it to apply.
+// Drawing the icon row comes with the battle's view.
+#pragma once
+
+#include <cstdint>
+
+#include "core/task_base.h"
+
+class VosTaskManaGauge : public GxTaskBase {
+public:
+    VosTaskManaGauge(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex);
+
+    // Applies a pending change once its delay has run out; returns 0.
+    int32_t Update(int32_t step, int64_t elapsed) override;
+    int64_t GetNextWake(int64_t frameUs) const override;
+    // The parent's world position + m_Pos.
+    GxVector3 GetWorldPos() const override;
+
+    // Recomputes using, current and damaged from a new free mana; returns
+    // maximum - usable.
+    int32_t CalcManaCost(int32_t current);
+    // Fills every count from a deck of the card pool (the player's deck when
+    // `playerDeck`, else the enemy's).
+    void SetupFromDeck(int32_t deckIndex, bool playerDeck);
+    // A staged change: applied after `delay` update steps. A change still
+    // pending is added to, so overlapping stagings all count; the latest delay
+    // applies.
+    void SetPendingChange(int32_t delay, int32_t amount, bool raise);
+
+    int32_t m_UsingCount = 0;
+    int32_t m_UsableCount = 0;
+    int32_t m_CurrentMana = 0;
+    int32_t m_DamagedCount = 0;
+    int32_t m_MaxMana = 0;
+    GxVector3 m_Pos;
+    float m_DrawOrderZ = 12000.0f;
+    int32_t m_PendingDelay = 0;
+    int32_t m_PendingAmount = 0;  // 0: none
+    int32_t m_PendingRaise = 0;   // non-zero: the change raises the free mana
+    int32_t m_FrameCount = 0;
+};
