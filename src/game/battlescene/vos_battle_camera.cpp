@@ -127,6 +127,10 @@ bool VosTaskBattleCamera::IsMoving() const {
            m_Current.m_ZoomProgress < 1.0f;
 }
 
+int64_t VosTaskBattleCamera::GetNextWake(int64_t /*frameUs*/) const {
+    return IsMoving() || m_IsShaking ? kGxTaskWakeEveryFrame : kGxTaskWakeOnInput;
+}
+
 void VosTaskBattleCamera::StopShake() {
     m_IsShaking = false;
     m_ShakeElapsed = 0;

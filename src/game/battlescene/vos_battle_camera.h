@@ -44,6 +44,8 @@ public:
     void OnSequenceLeave(int32_t workIndex) override;
     // Once a frame (step 0); later logic steps of the frame change nothing.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // At rest and still, only input (the wheel, the keys) or a caller changes it.
+    int64_t GetNextWake(int64_t frameUs) const override;
     int32_t OnMouseWheel(const GxVector2& pos, int32_t delta, uint32_t keys) override;
     int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
 

@@ -190,6 +190,21 @@ TEST_F(VosBattleCameraTest, KeysNudgeEyeAndLookAtAndAnyKeyStopsAMove) {
     EXPECT_FLOAT_EQ(m_Camera->m_Current.m_CameraPos.x, eye.x);
 }
 
+TEST_F(VosBattleCameraTest, OnlyAMovingOrShakingCameraKeepsTheLoopAwake) {
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeOnInput);
+    m_Camera->OnMouseWheel(GxVector2(), 120, 0);
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeEveryFrame);
+    WaitStill();
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeOnInput);
+    m_Camera->m_IsShaking = true;
+    m_Camera->m_ShakeAmplitude = GxVector4(5, 5, 0, 0);
+    m_Camera->m_ShakeLength = 100;
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeEveryFrame);
+    Frames(10);
+    EXPECT_FALSE(m_Camera->m_IsShaking);
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeOnInput);
+}
+
 TEST_F(VosBattleCameraTest, FollowModeLeavesWheelAndKeysIdle) {
     SetWindowActive(true);
     m_Camera->m_FollowMode = 1;
