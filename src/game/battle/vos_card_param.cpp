@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "foundation/random.h"
 #include "game/battle/vos_card_list.h"
+#include "game/battle/vos_shown_value.h"
 #include "game/battle/vos_user_data.h"
 
 namespace {
@@ -46,6 +47,7 @@ const DBVosSkillRow& VosSkillParam::GetData() const {
 }
 
 bool VosSkillParam::IsInvoked() const {
+    if (VosShownValueScope::IsActive()) return GetData().InvokeRate >= 100;
     return GxRandomRange(32767, GxGetGlobalMTState()) % 100 < GetData().InvokeRate;
 }
 
