@@ -91,6 +91,13 @@ void SyncMaterialSlots(Sync& sync, Self& self) {
 
 }  // namespace
 
+GxWString GxPmeRemoveTag(const GxWString& name) {
+    if (FindTag(name) == nullptr) return name;
+    GxWString out = name;
+    out.erase(out.find(u'#'), 4);
+    return out;
+}
+
 int32_t GxPmeTagBlendMode(const GxWString& name) {
     const TagEntry* entry = FindTag(name);
     return entry ? entry->blendMode : 0;
@@ -305,7 +312,9 @@ void GxPmeMaterialRenderable::BindParameters() {
 
 bool GxPmeMaterialRenderable::LoadShader(const GxWString& folder, bool skinned) {
     ReleaseShader();
-    GxWString name = folder + (m_ShaderName.empty() ? GxGetDefaultShaderName() : m_ShaderName);
+    // The tag chooses blending and order, not the effect: "x#TRN" loads "x".
+    GxWString name =
+        folder + (m_ShaderName.empty() ? GxGetDefaultShaderName() : GxPmeRemoveTag(m_ShaderName));
     if (skinned) name += u"_skin";
     m_Effect = GxGetShaderFactory().Create(name);
     BindParameters();

@@ -29,6 +29,9 @@ inline constexpr int32_t kGxPmeTextureSlotCount = 8;
 // "#" and up to three characters after it. 0 and -1 without a known tag.
 int32_t GxPmeTagBlendMode(const GxWString& name);
 int32_t GxPmeTagRenderOrder(const GxWString& name);
+// The name without its known tag ("x#TRN_skin" gives "x_skin"); unchanged
+// without one.
+GxWString GxPmeRemoveTag(const GxWString& name);
 
 class GxPmeTexture {
 public:

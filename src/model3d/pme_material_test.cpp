@@ -310,6 +310,17 @@ TEST_F(PmeMaterialRenderable, ShadersByNameAndBoundParameters) {
     EXPECT_TRUE(SameName(material.GetEffect()->GetName(), Folder(u"fx") + u"gx_default_skin"));
     EXPECT_EQ(GxGetShaderFactory().Find(Folder(u"fx") + u"gx_default"), nullptr);
 
+    // A tag in the shader name picks blending, not the effect.
+    material.m_ShaderName = u"gx_default#TRN";
+    ASSERT_TRUE(material.LoadShader(Folder(u"fx"), true));
+    EXPECT_TRUE(SameName(material.GetEffect()->GetName(), Folder(u"fx") + u"gx_default_skin"));
+    material.m_ShaderName = u"gx_default#ADD_skin";
+    ASSERT_TRUE(material.LoadShader(Folder(u"fx"), false));
+    EXPECT_TRUE(SameName(material.GetEffect()->GetName(), Folder(u"fx") + u"gx_default_skin"));
+    EXPECT_EQ(GxPmeRemoveTag(u"x#TRN_skin"), u"x_skin");
+    EXPECT_EQ(GxPmeRemoveTag(u"x#XYZ"), u"x#XYZ");  // not a tag
+    EXPECT_EQ(GxPmeRemoveTag(u"plain"), u"plain");
+
     // A shader the factory cannot make: false, no effect, no handles.
     GxTestLogCapture log;
     material.m_ShaderName = u"water";

@@ -208,6 +208,9 @@ void GxPmeModelSnapShot::Clear() {
     m_Parts.shrink_to_fit();
     m_PoseStack.clear();
     m_PoseStack.shrink_to_fit();
+    m_Materials.clear();
+    m_Materials.shrink_to_fit();
+    m_UsedMaterials = 0;
     m_UsedParts = 0;
     m_FirstMeshPart = -1;
     m_Model = nullptr;
@@ -217,6 +220,7 @@ void GxPmeModelSnapShot::Clear() {
 
 void GxPmeModelSnapShot::Detach() {
     m_UsedParts = 0;
+    m_UsedMaterials = 0;
     m_FirstMeshPart = -1;
     m_Model = nullptr;
     m_Changed = true;

@@ -6,8 +6,8 @@
 //                        palettes, bounds, lights and debug drawing
 // Arrays are reused from frame to frame and only grow, so a steady scene
 // allocates nothing per frame. The model must outlive every snapshot that
-// refers to it. (Material states, technique choice, render packets and the
-// scene renderer's submission are not part of this file.)
+// refers to it. Material states and technique choice: pme_snapshot_materials.cpp.
+// (Render packets and the scene renderer's submission are not part of this file.)
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "foundation/geometry.h"
 #include "foundation/math_matrix.h"
 #include "foundation/math_vector.h"
+#include "model3d/pme_material_state.h"
 #include "model3d/pme_model.h"
 
 class GxPmeModelSnapShot;
@@ -80,10 +81,13 @@ public:
     // Forgets the model, keeping the arrays.
     virtual void Detach();
     virtual void ResetParts();
+    virtual void ResetMaterials();
     virtual void SetChanged(bool changed) { m_Changed = changed; }
     virtual bool IsChanged() const { return m_Changed; }
     virtual void SetScale(float scale) { m_Scale = scale; }
     virtual float GetScale() const { return m_Scale; }
+    // Posed parts, material states and a model.
+    virtual bool IsReady() const { return m_UsedParts > 0 && m_UsedMaterials > 0 && m_Model != nullptr; }
 
     // world null: identity.
     virtual void SetupStatic(const GxPmeModelBase* model, const GxMatrix* world);
@@ -106,6 +110,28 @@ public:
     virtual void DebugDrawModelSphere(const GxFColor* color) const;
     virtual void DebugDrawBones() const;
 
+    // Material states, refreshed after posing. Every one of these leaves all
+    // techniques -1 (nothing draws until a technique is chosen). A null list
+    // or model counts as no materials.
+    virtual void SetMaterials(const GxPmeMaterialSet* list, int32_t frame);
+    virtual void SetMaterialsOf(const GxPmeModelBase* model, int32_t frame);
+    // Through the materials' animation `anime` when the first material has
+    // animations at all; otherwise SetMaterials.
+    virtual void SetMaterialsAnimated(const GxPmeMaterialSet* list, int32_t anime, int32_t frame);
+    virtual void SetMaterialsAnimatedOf(const GxPmeModelBase* model, int32_t anime, int32_t frame);
+    // Techniques, only while a model is set. By name and by selection they need
+    // the material's effect; SelectTechnique adds the skin bit for a skinned
+    // model and stores 0 when no technique matches.
+    virtual void SetTechniqueByName(int32_t material, const GxWString& name);
+    virtual void SetTechniqueIndex(int32_t material, int32_t technique);
+    virtual void SetTechniqueByNameAll(const GxWString& name);
+    virtual void SetTechniqueIndexAll(int32_t technique);
+    virtual void SelectTechnique(int32_t material, int32_t optionFlags);
+    virtual void SelectTechniqueAll(int32_t optionFlags);
+    virtual void AllocMaterialStates(const GxPmeMaterialSet* list);
+    virtual void SetMaterialsStatic(const GxPmeMaterialSet* list, int32_t frame);
+    virtual void SetMaterialsFromAnimation(const GxPmeMaterialSet* list, int32_t anime, int32_t frame);
+
     virtual void AllocPartSnapshots(const GxPmePartsSet& parts);
     virtual void PoseStatic(const GxMatrix& world);
     virtual void PoseAnimated(const GxMatrix& world, int32_t anime, int32_t frame);
@@ -125,6 +151,12 @@ public:
     const GxPmePartsSnapShot* GetPartSnapshot(int32_t index) const {
         return index >= 0 && index < m_UsedParts ? &m_Parts[static_cast<size_t>(index)] : nullptr;
     }
+    int32_t GetUsedMaterialCount() const { return m_UsedMaterials; }
+    int32_t GetAllocatedMaterialCount() const { return static_cast<int32_t>(m_Materials.size()); }
+    // Null past the used states (a lump's material index is checked here).
+    const GxPmeMaterialState* GetMaterialState(int32_t index) const {
+        return index >= 0 && index < m_UsedMaterials ? &m_Materials[static_cast<size_t>(index)] : nullptr;
+    }
     const GxMatrix& GetWorld() const { return m_World; }
     const GxAABB& GetModelBox() const { return m_ModelBox; }
     const GxSphere& GetModelSphere() const { return m_ModelSphere; }
@@ -132,6 +164,9 @@ public:
 private:
     const GxPmePartsSet* Parts() const { return m_Model ? m_Model->GetPartsSet() : nullptr; }
     void FindFirstMeshPart();
+    // The state whose technique may change: a model set and the index used.
+    GxPmeMaterialState* TechniqueTarget(int32_t material);
+    GxPmeMaterialState* EffectTarget(int32_t material, GxShaderEffect** effect);
     // Binds a part whose pose is static: the world matrix as given.
     void PoseStill(int32_t index, const GxPmePartsBase& part, const GxMatrix& world);
 
@@ -142,6 +177,8 @@ private:
 
     std::vector<GxPmePartsSnapShot> m_Parts;
     int32_t m_UsedParts = 0;
+    std::vector<GxPmeMaterialState> m_Materials;
+    int32_t m_UsedMaterials = 0;
     int32_t m_FirstMeshPart = -1;
     GxMatrix m_World;
     GxAABB m_ModelBox{};

@@ -135,14 +135,18 @@ void AddMaterialParams(std::vector<GxGpuEffectParamDesc>& p, bool skinned) {
     for (const char* name :
          {"PointLightPos", "PointLightColor", "SpotLightPos", "SpotLightDir", "SpotLightColor"})
         p.push_back(Vector(name, 8));
-    p.push_back(Scalar("UVChannel", PT::Int));
+    // One coordinate set per texture slot.
+    p.push_back(Param("UVChannel", PC::Scalar, PT::Int, 1, 1, 8));
     p.push_back(Scalar("MaterialAlpha"));
     for (const char* name : {"MaterialDiffuse", "MaterialSpecular", "MaterialAmbient", "MaterialEmissive"})
         p.push_back(Vector(name));
     for (const char* name : {"MaterialPower", "MaterialOffsetU", "MaterialOffsetV"})
         p.push_back(Scalar(name));
     p.push_back(Scalar("PatternIndex", PT::Int));
-    p.push_back(Param("Texture0", PC::Object, PT::Texture, 1, 1));
+    // The eight texture slots of a material.
+    for (const char* name :
+         {"Texture0", "Texture1", "Texture2", "Texture3", "Texture4", "Texture5", "Texture6", "Texture7"})
+        p.push_back(Param(name, PC::Object, PT::Texture, 1, 1));
 }
 
 GxGpuEffectTechniqueDesc Technique(const char* name, int32_t options, int32_t points, int32_t spots,
