@@ -1,7 +1,4 @@
 #include "app/player_services.h"
-#include "platform/sys/folders.h"
-#include "novel/vyn_core.h"
-#include "game/scenes/vos_core.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +8,9 @@
 #include "core/core.h"
 #include "core/shared_asset.h"
 #include "core/system_config.h"
+#include "game/scenes/vos_core.h"
+#include "novel/vyn_core.h"
+#include "platform/sys/folders.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "script/builtin_default.h"
