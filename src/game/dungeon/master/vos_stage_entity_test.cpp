@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "game/dungeon/master/vos_stage.h"
 #include "game/dungeon/master/vos_stage_test_fixture.h"
 #include "game/dungeon/master/vos_voxel_array.h"
 #include "support/foundation/content_fixture.h"
@@ -101,8 +102,8 @@ TEST_F(VosStageEntityTest, EveryKindRoundTripsAndFindsItsResources) {
     enemy.m_Presets[1].m_NcProjectName = u"bat";
     enemy.m_Presets[1].m_IsBoss = true;
     enemy.m_Presets[1].m_WalkSteps = {u"W2", u"R1"};
-    int owner = 0;
-    VosStage* stage = reinterpret_cast<VosStage*>(&owner);
+    VosStage owner;
+    VosStage* stage = &owner;
     for (const GxTestContentForm& form : kGxTestSaveForms) {
         SCOPED_TRACE(GxTestContentWriterName(form.writer));
         GxTestStoredContent stored(form.writer, form.reader, "ENT", [&](GxContentWriterBase& w) {
