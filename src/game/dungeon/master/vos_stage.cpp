@@ -2,6 +2,7 @@
 
 #include "foundation/format.h"
 #include "game/core/vos_tables.h"
+#include "game/dungeon/master/vos_stage_collection.h"
 #include "game/dungeon/master/vos_stage_record.h"
 
 namespace {
@@ -140,6 +141,22 @@ void VosStage::ClearActors() {
     m_Actors.clear();
     m_EntityCounts[kVosEntityActor] = 0;
     m_EntityCounts[kVosEntityEnemy] = 0;
+}
+
+int32_t VosStage::GetObjectList(VosStageObjectCollection* collection) const {
+    if (collection != nullptr) {
+        collection->m_Entities.reserve(collection->m_Entities.size() + m_Objects.size());
+        for (const auto& [key, object] : m_Objects) collection->m_Entities.push_back(object.get());
+    }
+    return static_cast<int32_t>(m_Objects.size());
+}
+
+int32_t VosStage::GetActorList(VosStageActorCollection* collection) const {
+    if (collection != nullptr) {
+        collection->m_Entities.reserve(collection->m_Entities.size() + m_Actors.size());
+        for (const auto& [key, actor] : m_Actors) collection->m_Entities.push_back(actor.get());
+    }
+    return static_cast<int32_t>(m_Actors.size());
 }
 
 void VosStage::CollectModelIds(std::set<int32_t>& ids) const {
