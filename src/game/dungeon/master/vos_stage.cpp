@@ -1,6 +1,5 @@
 #include "game/dungeon/master/vos_stage.h"
 
-#include "foundation/format.h"
 #include "game/core/vos_tables.h"
 #include "game/dungeon/master/vos_stage_collection.h"
 #include "game/dungeon/master/vos_stage_record.h"
@@ -111,7 +110,7 @@ bool VosStageRegionParam::Read(GxContentReaderBase& reader) {
 }
 
 GxWString VosStageRegionParam::MakeDefaultName(int32_t index) {
-    return GxFormatString(u"REG%05d", index);
+    return VosStageDefaultName(u"REG", index);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,18 +1,8 @@
 #include "game/dungeon/master/vos_stage_entity.h"
 
-#include "foundation/format.h"
 #include "game/core/vos_tables.h"
 #include "game/dungeon/master/vos_stage_record.h"
 #include "game/dungeon/master/vos_voxel_array.h"
-
-namespace {
-
-// "OBJ00012": the id in at least five digits behind the kind's prefix.
-GxWString DefaultName(const char16_t* format, int64_t id) {
-    return GxFormatString(format, id);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // The base
@@ -94,7 +84,7 @@ bool VosStageObject::Read(GxContentReaderBase& reader, VosStage* stage) {
 }
 
 GxWString VosStageObject::MakeDefaultName() const {
-    return DefaultName(u"OBJ%05I64d", m_ObjectID);
+    return VosStageDefaultName(u"OBJ", m_ObjectID);
 }
 
 void VosStageObject::MakeOneShot(int32_t icon) {
@@ -134,21 +124,21 @@ VosStageGimmick::VosStageGimmick() : VosStageObject(kVosEntityGimmick, 1) {
     MakeOneShot(3);
 }
 GxWString VosStageGimmick::MakeDefaultName() const {
-    return DefaultName(u"GIM%05I64d", m_ObjectID);
+    return VosStageDefaultName(u"GIM", m_ObjectID);
 }
 
 VosStageDoor::VosStageDoor() : VosStageObject(kVosEntityDoor, 0) {
     MakeOneShot(5);
 }
 GxWString VosStageDoor::MakeDefaultName() const {
-    return DefaultName(u"DOR%05I64d", m_ObjectID);
+    return VosStageDefaultName(u"DOR", m_ObjectID);
 }
 
 VosStageTreasure::VosStageTreasure() : VosStageObject(kVosEntityTreasure, 0) {
     MakeOneShot(6);
 }
 GxWString VosStageTreasure::MakeDefaultName() const {
-    return DefaultName(u"TRE%05I64d", m_ObjectID);
+    return VosStageDefaultName(u"TRE", m_ObjectID);
 }
 
 template <typename Sync, typename Self>
@@ -167,14 +157,14 @@ bool VosStageTreasure::Read(GxContentReaderBase& reader, VosStage* stage) {
 }
 
 GxWString VosStageDecal::MakeDefaultName() const {
-    return DefaultName(u"DCL%05I64d", m_ObjectID);
+    return VosStageDefaultName(u"DCL", m_ObjectID);
 }
 
 VosStageDecorate::VosStageDecorate() : VosStageObject(kVosEntityDecorate, 0) {
     m_VisualOptionFlags |= 1u << 2;
 }
 GxWString VosStageDecorate::MakeDefaultName() const {
-    return DefaultName(u"DCO%05I64d", m_ObjectID);
+    return VosStageDefaultName(u"DCO", m_ObjectID);
 }
 
 // ---------------------------------------------------------------------------
@@ -198,7 +188,7 @@ bool VosStageActor::Read(GxContentReaderBase& reader, VosStage* stage) {
 }
 
 GxWString VosStageActor::MakeDefaultName() const {
-    return DefaultName(u"ACT%05I64d", m_ActorID);
+    return VosStageDefaultName(u"ACT", m_ActorID);
 }
 
 template <typename Sync, typename Self>
@@ -252,5 +242,5 @@ bool VosStageEnemy::Read(GxContentReaderBase& reader, VosStage* stage) {
 }
 
 GxWString VosStageEnemy::MakeDefaultName() const {
-    return DefaultName(u"ENE%05I64d", m_ActorID);
+    return VosStageDefaultName(u"ENE", m_ActorID);
 }

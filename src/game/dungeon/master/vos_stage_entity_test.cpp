@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "foundation/format.h"
 #include "game/dungeon/master/vos_stage.h"
+#include "game/dungeon/master/vos_stage_record.h"
 #include "game/dungeon/master/vos_stage_test_fixture.h"
 #include "game/dungeon/master/vos_voxel_array.h"
 #include "support/foundation/content_fixture.h"
@@ -55,6 +59,14 @@ TEST_F(VosStageEntityTest, KeysFormatTheIdBehindTheKindsPrefix) {
     EXPECT_TRUE(actor.m_IsObstacle);
     EXPECT_EQ(enemy.m_TriggerMode, 3);
     EXPECT_EQ(enemy.m_RespawnTimingFlags, 7u);
+}
+
+TEST_F(VosStageEntityTest, KeysPadAsTheFormatterDoes) {
+    const int64_t ids[] = {0, 7, 12345, 123456, -5, -1234, -12345, INT64_MIN, INT64_MAX};
+    for (int64_t id : ids) {
+        EXPECT_EQ(VosStageDefaultName(u"OBJ", id), GxFormatString(u"OBJ%05I64d", id)) << id;
+    }
+    EXPECT_EQ(VosStageRegionParam::MakeDefaultName(7), u"REG00007");
 }
 
 TEST_F(VosStageEntityTest, ANewDoorOpensOnceAndAReadTakesTheFilesValues) {

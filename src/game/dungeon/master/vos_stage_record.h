@@ -8,6 +8,7 @@
 //                         checked before the cells are sized for it
 //   VosGridCell         - a cell of such a grid, or a fallback outside it
 //   VosStageCodeLabel   - the label of a code in a table of labels
+//   VosStageDefaultName - a key made of a prefix and a number ("OBJ00012")
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "foundation/content_sync.h"
 #include "foundation/log.h"
 #include "foundation/math_vector.h"
+#include "platform/sys/wide_string.h"
 
 template <typename Record>
 bool VosWriteStageRecord(const Record& record, GxContentWriterBase& writer) {
@@ -80,3 +82,8 @@ Cell VosGridCell(const std::vector<Cell>& cells, const GxPoint2& count, int64_t 
     const size_t index = static_cast<size_t>(y * count.x + x);
     return index < cells.size() ? cells[index] : fallback;
 }
+
+// The prefix, then the number in at least five digits, zero-filled after a
+// minus sign as "%05I64d" does. Every entity read makes its key, so this is
+// done without the formatter.
+GxWString VosStageDefaultName(const char16_t* prefix, int64_t number);
