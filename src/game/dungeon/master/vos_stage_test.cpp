@@ -320,23 +320,21 @@ TEST_F(VosStageDamageTest, AForeignFirstByteOrMagicFails) {
 }
 
 TEST_F(VosStageDamageTest, AFileCutAtAnyLineFails) {
+    // A line is a value, a bracket or the header.
     size_t cut = 0;
-    int32_t cuts = 0;
     while ((cut = m_Good.find('\n', cut + 1)) != std::string::npos && cut + 1 < m_Good.size()) {
-        // Every third line keeps the test quick; lines are values, brackets or the header.
-        if (++cuts % 3 != 0) continue;
         ExpectRefusedAndUnchanged(m_Good.substr(0, cut + 1), "cut at " + std::to_string(cut));
     }
 }
 
 TEST_F(VosStageDamageTest, ABinaryFileCutOrFlippedFailsCleanly) {
     const std::string binary = FilledFile(GxContentForm::Binary);
-    for (size_t cut = 6; cut < binary.size(); cut += 97) {
+    for (size_t cut = 6; cut < binary.size(); cut += 13) {
         ExpectRefusedAndUnchanged(binary.substr(0, cut), "cut at " + std::to_string(cut));
     }
     // Flipped bytes may still read (a changed number); they must never crash or
     // leave half a stage.
-    for (size_t at = 6; at < binary.size(); at += 61) {
+    for (size_t at = 6; at < binary.size(); at += 29) {
         std::string flipped = binary;
         flipped[at] = static_cast<char>(~flipped[at]);
         VosStage stage;
