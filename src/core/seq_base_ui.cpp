@@ -128,10 +128,7 @@ GxTaskUIBase* GxSeqBase::ConstructWidget(GxTaskFolder* parentFolder, const DBUIM
     GxTaskManage* manager = GetTaskManage();
     GxCore* core = manager ? manager->GetCore() : nullptr;
     if (!core) return nullptr;
-    const bool named = localIndex == -1;
-    return core->GetUIWidgetFactory().Create(moduleRecord.UIType, parentFolder,
-                                             named ? name.c_str() : nullptr, named ? nullptr : name.c_str(),
-                                             named ? 0 : localIndex);
+    return core->GetUIWidgetFactory().CreateNamed(moduleRecord.UIType, parentFolder, name, localIndex);
 }
 
 GxTaskUIBase* GxSeqBase::CreateUIWidgetFromModule(GxTaskFolder* parentFolder,

@@ -39,20 +39,27 @@ constexpr GxUIWidgetClass kClasses[GxUIWidgetFactory::kClassCount] = {
 
 }  // namespace
 
+GxUIWidgetFactory::GxUIWidgetFactory() : GxUIWidgetFactory(kClasses) {}
+
+GxUIWidgetFactory::GxUIWidgetFactory(std::span<const GxUIWidgetClass> classes)
+    : m_Classes(classes), m_Creators(classes.size(), nullptr) {}
+
 std::span<const GxUIWidgetClass> GxUIWidgetFactory::GetClasses() {
     return kClasses;
 }
 
-int32_t GxUIWidgetFactory::IndexOf(int32_t uiType) {
-    for (size_t i = 0; i < kClassCount; ++i) {
-        if (kClasses[i].m_UIType == uiType) return static_cast<int32_t>(i);
+int32_t GxUIWidgetFactory::IndexOf(int32_t uiType) const {
+    for (size_t i = 0; i < m_Classes.size(); ++i) {
+        if (m_Classes[i].m_UIType == uiType) return static_cast<int32_t>(i);
     }
     return -1;
 }
 
 const GxWChar* GxUIWidgetFactory::GetClassName(int32_t uiType) {
-    const int32_t index = IndexOf(uiType);
-    return index < 0 ? nullptr : kClasses[index].m_ClassName;
+    for (const GxUIWidgetClass& entry : kClasses) {
+        if (entry.m_UIType == uiType) return entry.m_ClassName;
+    }
+    return nullptr;
 }
 
 bool GxUIWidgetFactory::Register(int32_t uiType, GxUIWidgetCreateFunc create) {
@@ -73,13 +80,20 @@ GxTaskUIBase* GxUIWidgetFactory::Create(int32_t uiType, GxTaskFolder* parent, co
     if (index < 0) return nullptr;
     if (!m_Creators[index]) {
         GxPrintError(u"GxUIWidgetFactory::Create/ウィジェットクラスが登録されていません UIType=%d (%s)\n",
-                     uiType, kClasses[index].m_ClassName);
+                     uiType, m_Classes[index].m_ClassName);
         return nullptr;
     }
     if (!parent) {
         GxPrintError(u"GxUIWidgetFactory::Create/親フォルダが指定されていません UIType=%d (%s)\n", uiType,
-                     kClasses[index].m_ClassName);
+                     m_Classes[index].m_ClassName);
         return nullptr;
     }
     return m_Creators[index](parent, taskName, localName, localIndex);
+}
+
+GxTaskUIBase* GxUIWidgetFactory::CreateNamed(int32_t uiType, GxTaskFolder* parent, const GxWString& name,
+                                             int32_t localIndex) const {
+    const bool named = localIndex == -1;
+    return Create(uiType, parent, named ? name.c_str() : nullptr, named ? nullptr : name.c_str(),
+                  named ? 0 : localIndex);
 }

@@ -1,12 +1,13 @@
 // GxUIWidgetFactory: the widget class of each UI type (the UIType column of the
 // UI module table). The table of types and class names is fixed here; the
 // widget library registers one creator per type at set-up, so the core can
-// build widgets whose classes live above it. The core owns one factory.
+// build widgets whose classes live above it. The core owns one factory of the
+// engine's classes; a game module keeps one of its own classes.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/sys/wide_string.h"
 
@@ -27,7 +28,12 @@ class GxUIWidgetFactory {
 public:
     static constexpr size_t kClassCount = 27;
 
-    // Every UI type the factory knows, in type order.
+    // A factory of the engine's widget classes.
+    GxUIWidgetFactory();
+    // A factory of other classes (the table must outlive the factory).
+    explicit GxUIWidgetFactory(std::span<const GxUIWidgetClass> classes);
+
+    // Every UI type of the engine's widgets, in type order.
     static std::span<const GxUIWidgetClass> GetClasses();
 
     // False (nothing registered) for a type outside the table or a null creator.
@@ -35,17 +41,25 @@ public:
     // The creator registered for the type; null when the type is unknown or
     // nothing registered it.
     GxUIWidgetCreateFunc Find(int32_t uiType) const;
-    // The class name of the type, or null when the type is unknown.
+    // The engine's class name of the type, or null when the type is unknown.
     static const GxWChar* GetClassName(int32_t uiType);
+    // This factory's types, in table order.
+    std::span<const GxUIWidgetClass> GetOwnClasses() const { return m_Classes; }
 
     // A new widget of the type's class. Null, without a report, for a type
     // outside the table; null with a report for a known type whose class no
     // library registered, and for a null parent (the widget would belong to no tree).
     GxTaskUIBase* Create(int32_t uiType, GxTaskFolder* parent, const GxWChar* taskName,
                          const GxWChar* localName, int32_t localIndex) const;
+    // The same under one name the way the UI tables give it: local index -1
+    // makes the name the task name (local index 0), any other index makes it
+    // the local name with that index.
+    GxTaskUIBase* CreateNamed(int32_t uiType, GxTaskFolder* parent, const GxWString& name,
+                              int32_t localIndex) const;
 
 private:
-    static int32_t IndexOf(int32_t uiType);
+    int32_t IndexOf(int32_t uiType) const;
 
-    std::array<GxUIWidgetCreateFunc, kClassCount> m_Creators{};
+    std::span<const GxUIWidgetClass> m_Classes;
+    std::vector<GxUIWidgetCreateFunc> m_Creators;
 };

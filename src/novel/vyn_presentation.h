@@ -22,30 +22,20 @@
 #include "script/exec_stack.h"
 #include "script/function_binder.h"
 #include "script/kiv_arg.h"
+#include "script/kiv_call.h"
 #include "script/worker.h"
 
 class SeqVynMain;
 
-struct VynCall {
-    const GxWString& m_Name;
-    GxKivVariable& m_Args;
-    GxKivWorker* m_Worker;
-    GxKivScriptEntity* m_Entity;
-    GxKivExecStack* m_ExecStack;
-
-    // Argument i; one the script left out reads as Null (text "", number 0).
-    GxKivVariable& Arg(int32_t i) const { return GxKivArgument(m_Args, i); }
-    // Present, not Null and with a text that is not empty: an empty string
-    // selects the default.
-    bool Given(int32_t i) const { return GxKivArgIsNonEmpty(&Arg(i)); }
-    float Float(int32_t i) const { return static_cast<float>(Arg(i).ToFloat()); }
+struct VynCall : GxKivCall {
+    using GxKivCall::GxKivCall;
 
     // The failure of a built-in: the report (the built-in's name first), the
     // interpreter's error flag, which stops the script, and false.
     template <typename... A>
     bool Fail(GxWStringView format, const A&... args) const {
         if (!m_Worker) return false;
-        m_Worker->ReportError(m_Name, m_Entity, m_ExecStack, format, args...);
+        Report(format, args...);
         m_Worker->GetKiv().SetErrorFlag();
         return false;
     }

@@ -1,5 +1,7 @@
 // The base of every battle state and phase: a state with phases owns a nested
 // machine of them, which its Enter resets and its Execute steps.
+//   BattleStateBase     - the base
+//   VosNextStateForCard - the state that carries out a selected card's action
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,15 @@
 
 class SeqVosBase;
 class SeqVosBattle;
+class VosCardParam;
+
+// The state that carries out the action of the card in selection slot 0: a
+// leader uses its skill, a spell is cast, any other non-guardian (a trap) is
+// set; a guardian judges a double attack when it has a candidate, else uses
+// the selected skill, else (skill 0) judges its passive skills. The battle's
+// GetNextStateForSelectedCard asks this with the scene's answers.
+GxWString VosNextStateForCard(const VosCardParam& card, bool doubleAttackCandidate,
+                              int32_t selectedSkillIndex);
 
 class BattleStateBase : public VosStateBase<SeqVosBase> {
 public:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/vos_card_param.h"
+#include "game/battle/vos_card_test_fixture.h"
 #include "support/foundation/log_capture.h"
 
 namespace {
@@ -116,6 +118,33 @@ TEST_F(VosStateMachineTest, BattleStatesStepTheirPhasesAndStartThemAfresh) {
     state.Execute();
     state.m_pStateMachine->ChangeState(u"Phase1");
     EXPECT_EQ(Take(), (Calls{"p1.Enter"}));
+}
+
+class VosNextStateTest : public VosCardTestBase {};
+
+TEST_F(VosNextStateTest, TheSelectedCardsKindAndTheBattlesAnswersPickTheNextState) {
+    Card(1, u"knight", kVosCardGuardian);
+    Card(2, u"fire", kVosCardSpell);
+    Card(3, u"snare", kVosCardTrap);
+    const struct {
+        int32_t card;
+        bool leader;
+        bool doubleAttack;
+        int32_t skill;
+        const GxWChar* next;
+    } rows[] = {
+        {1, true, true, 0, u"StateUseSkill"},  // a leader, even on a guardian row
+        {2, false, true, 1, u"StateUseSpell"},
+        {3, false, true, 1, u"StateSetTrap"},
+        {1, false, true, 1, u"StateJudgeDoubleAtk"},
+        {1, false, false, 2, u"StateUseSkill"},
+        {1, false, false, 0, u"StateJudgeUsePassiveSkill"},
+    };
+    for (const auto& row : rows) {
+        auto card = Make(row.card, 1, row.leader);
+        EXPECT_EQ(VosNextStateForCard(*card, row.doubleAttack, row.skill), row.next)
+            << row.card << " " << row.leader << " " << row.doubleAttack << " " << row.skill;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// The player record's reset, its new-game set-up and its place in the game
+// data files.
+#include <algorithm>
+
+#include "foundation/content_sync.h"
+#include "game/battle/vos_user_data.h"
+#include "game/core/vos_tables.h"
+
+// ---- battle parameters
+
+void VosUserDataBattleParam::Reset() {
+    m_BattleResult = 0;
+    m_BattleKind = 2;
+    m_TurnLimit = -1;
+    m_BattleUseDeck = 0;
+    m_BattleTutorials.clear();
+    m_ResultEXP.assign(kResultEXPCount, 0);
+    m_RewardMoney = 0;
+    m_FixMembers.clear();
+    m_FixMembers.reserve(7);
+    m_EncountInfo = VosUserStageEncountInfo{};
+}
+
+bool VosUserDataBattleParam::Write(GxContentWriterBase& writer) const {
+    writer.WriteString("m_EnemyName", m_EnemyName);
+    writer.WriteS32("m_BattleUseDeck", m_BattleUseDeck);
+    for (int32_t exp : m_ResultEXP) writer.WriteS32("m_ResultEXP", exp);
+    return writer.GetErrorCount() == 0;
+}
+
+bool VosUserDataBattleParam::Read(GxContentReaderBase& reader) {
+    reader.ReadString("m_EnemyName", m_EnemyName);
+    reader.ReadS32("m_BattleUseDeck", &m_BattleUseDeck);
+    m_ResultEXP.assign(kResultEXPCount, 0);
+    m_RewardMoney = 0;
+    for (int32_t& exp : m_ResultEXP) reader.ReadS32("m_ResultEXP", &exp);
+    return reader.GetErrorCount() == 0;
+}
+
+void VosUserDataBattleParam::AddBattleTutorialPage(int32_t number, const GxWString& tutorial,
+                                                   const GxWString& text, const GxWString& image,
+                                                   const GxVector2& position) {
+    VosBattleTutorial& entry = m_BattleTutorials[tutorial];
+    entry.m_Texts.push_back(text);
+    entry.m_Numbers.push_back(number);
+    entry.m_Images.push_back(image);
+    entry.m_ImagePositions.push_back(position);
+}
+
+VosBattleTutorial* VosUserDataBattleParam::FindBattleTutorial(const GxWString& name) {
+    auto found = m_BattleTutorials.find(name);
+    return found == m_BattleTutorials.end() ? nullptr : &found->second;
+}
+
+// ---- player record
+
+void VosUserData::Reset() {
+    m_NextCardEntityID = 1;
+    m_Money = 0;
+    m_MainStandLayerNames.clear();
+    m_MainStandLayerNames.reserve(3);
+    m_SelectDeckPreset = 0;
+    m_HasDeckNum = 10;
+    m_IsStoryBtnEnable = true;
+    m_IsCompositeAndDeckEditBtnEnable = true;
+    m_LeaderReinforceLv = 0;
+    m_Enemy.ResetFlags();
+    m_HeroineEvent.Reset();
+    m_BattleParam.Reset();
+    m_Shop.Reset();
+}
+
+void VosUserData::StartTestDungeon() {
+    m_Money = 1000;
+    m_CardPool->Clear();
+    m_CardPool->InitCatalog();
+    m_CardPool->BuildCatalogCards();
+    m_Shop.AddStockForLevel(*m_CardPool, 1);
+    InitCommonPartyParams();
+}
+
+void VosUserData::InitCommonPartyParams() {
+    m_CommonPartyParams.clear();
+    const DBVosCard& cards = VosGetGameTables().m_Card;
+    for (int32_t id = 1; id < DBVosCard::kCapacity; ++id) {
+        const DBVosCardRow& row = *cards.GetRecord(id);
+        if (row.Name.empty() || row.Name[0] != u'P') continue;
+        m_CommonPartyParams.try_emplace(row.ShowName, VosCommonPartyParam{1, 0});
+    }
+}
+
+void VosUserData::SetLeaderReinforceLv(int32_t level) {
+    m_LeaderReinforceLv = std::clamp(level, 0, 5);
+    for (const VosCardListElement& e : m_CardPool->GetOwnedList().m_Elements) {
+        if (e.m_pCard->m_IsLeader) e.m_pCard->m_ReinforceLv = m_LeaderReinforceLv;
+    }
+}
+
+template <typename Sync, typename Self>
+bool VosUserData::SyncFields(Sync& sync, Self& self) {
+    sync.Value("m_ShopLevel", self.m_Shop.m_ShopLevel);
+    sync.Value("m_NextCardEntityID", self.m_NextCardEntityID);
+    sync.Value("m_Money", self.m_Money);
+    sync.Value("m_HasDeckNum", self.m_HasDeckNum);
+    sync.Value("m_CharaMessage", self.m_CharaMessage);
+    sync.List("m_MainStandLayerNames", "", self.m_MainStandLayerNames,
+              [&](auto& name) { sync.Value("m_StandLayerName", name); });
+    sync.Value("m_IsStoryBtnEnable", self.m_IsStoryBtnEnable);
+    sync.Value("m_IsCompositeAndDeckEditBtnEnable", self.m_IsCompositeAndDeckEditBtnEnable);
+    if constexpr (Sync::kWriting) {
+        sync.List("m_CommonPartyParams", "", GxContentMapValues(self.m_CommonPartyParams),
+                  [&](const auto& party) {
+                      sync.Value("m_LV", party.m_LV);
+                      sync.Value("m_EXP", party.m_EXP);
+                  });
+    } else {
+        // The members come from the card table; the stored count is not used,
+        // so a save of other tables goes out of step and is counted.
+        self.InitCommonPartyParams();
+        GxContentReaderBase& reader = sync.GetReader();
+        uint32_t count = 0;
+        reader.ListBegin("m_CommonPartyParams", &count);
+        for (auto& [name, party] : self.m_CommonPartyParams) {
+            reader.ListItemBegin();
+            VosCommonPartyParam read{0, 0};
+            reader.ReadS32("m_LV", &read.m_LV);
+            reader.ReadS32("m_EXP", &read.m_EXP);
+            party = read;
+            reader.ListItemEnd();
+        }
+        reader.ListEnd();
+    }
+    for (auto& flag : self.m_IsDummy) sync.Value("m_IsDummy", flag);
+    for (auto& value : self.m_Dummy) sync.Value("m_Dummy", value);
+    return sync.Ok();
+}
+
+bool VosUserData::Write(GxContentWriterBase& writer) const {
+    m_Enemy.Write(writer);
+    m_HeroineEvent.Write(writer);
+    m_CardPool->WriteRecord(writer);
+    m_BattleParam.Write(writer);
+    GxContentSyncWriter sync(writer);
+    SyncFields(sync, *this);
+    return writer.GetErrorCount() == 0;
+}
+
+bool VosUserData::Read(GxContentReaderBase& reader) {
+    m_Enemy.Read(reader);
+    m_HeroineEvent.Read(reader);
+    m_CardPool->ReadRecord(reader);
+    m_BattleParam.Read(reader);
+    GxContentSyncReader sync(reader);
+    SyncFields(sync, *this);
+    return reader.GetErrorCount() == 0;
+}

@@ -1,0 +1,342 @@
+// The game's module core: start-up in its slot and shut-down, the scenes it
+// builds, the settings page, and its records in the engine's files.
+#include "game/scenes/vos_core.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "anim2d/nc_core_service.h"
+#include "core/anim2d_service.h"
+#include "core/core_test_fixture.h"
+#include "core/image_set_pool.h"
+#include "core/shared_asset.h"
+#include "core/ui_test_fixture.h"
+#include "core/user_config_base.h"
+#include "foundation/content_file.h"
+#include "game/battle/vos_user_data.h"
+#include "game/core/seq_vos_base.h"
+#include "game/core/vos_tables.h"
+#include "game/core/vos_user_config.h"
+#include "graphics/texture.h"
+#include "platform/gpu/gpu_image.h"
+#include "scenes/savedata/savedata_test_fixture.h"
+#include "scenes/savedata/user_data.h"
+#include "support/anim2d/anim2d_fixture.h"
+#include "support/core/engine_tables_scope.h"
+#include "support/foundation/log_capture.h"
+
+namespace {
+
+using Lines = std::vector<GxWString>;
+
+// A game folder with one row in each file the start-up reads first and a
+// card that names its skills, a deck of two cards, the common image set and
+// the card back.
+void WriteGameData(const GxTestGameFolder& game) {
+    game.WriteAnsi("datavos/db_uimodule_vos_common.txt", "#ID\tUIType\tName\n7\t1001\tvos_list_item\n");
+    game.WriteAnsi("datavos/db_uimodule_vos_infomation.txt", "#ID\tUIType\tName\n9\t18\tvos_info_btn\n");
+    game.WriteAnsi("datavos/db_uilayout_vos_main.txt",
+                   "#ID\tParent\tPIndex\tModule\tTask\n4\tmain\t0\tvos_info_btn\tbtn\n");
+    game.WriteAnsi("datavos/db_vos_skill.txt", "#ID\tName\n1\tslash\n2\tguard\n");
+    // ID Name ShowName ... the skills come later in the row: the fix-ups are checked through the deck.
+    game.WriteAnsi("datavos/db_vos_card.txt", "#ID\tName\tShowName\n1\tPLhero\thero\n2\tslime\tslime\n");
+    game.WriteAnsi("datavos/db_vos_deck.txt", "#ID\tName\n1\tstarter\n");
+    GxTestGis gis;
+    game.Write("uigis/ui_voscommon.gis", GxTestGisBytes(gis));
+    game.Write("cg/card/keep", "");
+    const uint32_t pixels[4] = {0xFF112233u, 0xFF112233u, 0xFF112233u, 0xFF112233u};
+    ASSERT_TRUE(GxGpuWritePngFile(u"cg/card/card_back.png", 2, 2, pixels));
+}
+
+TEST(VosCoreStartTest, TheGameStartsInSlot10WithItsResourcesAndScenesAndEndsInOrder) {
+    GxCoreStartEnvironment env;
+    env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Vos start\"\nAPP_SAVEDIR=\"Saved\"\n");
+    WriteGameData(env.Game());
+    GxCoreJournal journal;
+    GxTestScenes scenes(journal);
+    VosCore vos;
+    VosCore::SetInstance(&vos);
+    GxCoreServices services;
+    services.m_GameModule = &vos;
+    services.m_SystemScenes = &scenes;
+    GxCore core;
+    GxCore::SetInstance(&core);
+    core.SetServices(services);
+    // The image sets load through the animation library, as the program lends it.
+    GxAnim2DServiceBase* previousAnim2D = GxSetAnim2DService(&GxNcGetCoreService());
+    ASSERT_TRUE(core.Init(u""));
+
+    EXPECT_EQ(core.GetModule(GxCore::kGameModuleSlot), &vos);
+    EXPECT_EQ(vos.GetModuleName(), u"VOS");
+    EXPECT_EQ(vos.GetCore(), &core);
+    ASSERT_NE(vos.GetUserData(), nullptr);
+    EXPECT_EQ(&VosGetUserData(), vos.GetUserData());
+    EXPECT_EQ(&VosGetGameTables(), &vos.GetTables());
+    EXPECT_EQ(vos.GetUIImageFolder(), u"cg/uivos/");
+    EXPECT_EQ(vos.GetCardImageFolder(), u"cg/card/");
+
+    // The game's UI rows went into the engine's tables beside the engine's own.
+    const GxEngineTables& engine = GxGetEngineTables();
+    EXPECT_EQ(engine.m_UIModule.FindIDByName(u"vos_list_item", 0), 7);
+    EXPECT_EQ(engine.m_UIModule.GetRecord(9)->UIType, 18);
+    EXPECT_EQ(engine.m_UILayout.GetRecord(4)->ModuleName, u"vos_info_btn");
+    EXPECT_EQ(vos.GetTables().m_Card.FindIDByName(u"PLhero", 0), 1);
+    EXPECT_EQ(vos.GetTables().m_Skill.FindIDByName(u"guard", 0), 2);
+    EXPECT_NE(GxNcImageSetPool::Find(u"uigis/ui_voscommon.gis"), nullptr);
+    ASSERT_NE(vos.GetCardBackTexture(), nullptr);
+    EXPECT_TRUE(vos.GetCardBackTexture()->HasTexture());
+
+    // Every game scene under its class name, in order; the two scopes name theirs.
+    GxTaskManage* manager = core.GetTaskManage();
+    for (const VosSceneClass& scene : VosCore::GetSceneClasses()) {
+        auto* built = dynamic_cast<SeqVosBase*>(manager->FindTaskByName(scene.m_ClassName));
+        EXPECT_NE(built, nullptr) << GxWideToUtf8(scene.m_ClassName);
+    }
+    EXPECT_EQ(VosCore::GetSceneClasses().size(), 15u);
+    EXPECT_EQ(GxWString(VosCore::GetSceneClasses()[7].m_ClassName), u"SeqVosBattle");
+    GxSharedAssetManage* shared = core.GetSharedAssetManage();
+    for (const GxWChar* name : {u"SeqVosBattleLoader", u"SeqVosBattle", u"SeqConfig"})
+        EXPECT_TRUE(shared->GetScope(VosCore::kBattleScope)->HasSequenceName(name));
+    EXPECT_FALSE(shared->GetScope(VosCore::kBattleScope)->HasSequenceName(u"SeqVosBattleReleaser"));
+    for (const GxWChar* name : {u"SeqVosDungeon", u"SeqConfig"})
+        EXPECT_TRUE(shared->GetScope(VosCore::kDungeonScope)->HasSequenceName(name));
+
+    // The scene leaving the dungeon only counts its frames.
+    GxTaskBase* leave = manager->FindTaskByName(u"SeqVosDungeonLeave");
+    ASSERT_NE(leave, nullptr);
+    const int32_t before = leave->GetUpdateCount();
+    leave->Update(0, 0);
+    EXPECT_EQ(leave->GetUpdateCount(), before + 1);
+
+    core.Term();
+    EXPECT_EQ(GxNcImageSetPool::Find(u"uigis/ui_voscommon.gis"), nullptr);
+    EXPECT_EQ(vos.GetCardBackTexture(), nullptr);
+    EXPECT_EQ(vos.GetUserData(), nullptr);
+    EXPECT_EQ(vos.GetConfig(), nullptr);
+    EXPECT_EQ(vos.GetBuiltin(), nullptr);
+    EXPECT_EQ(vos.GetTables().m_Card.FindIDByName(u"PLhero", 0), 1) << "the tables stay with the object";
+    EXPECT_NE(&VosGetUserData(), nullptr);
+    GxSetAnim2DService(previousAnim2D);
+    GxCore::SetInstance(nullptr);
+    VosCore::SetInstance(nullptr);
+}
+
+TEST(VosCoreTest, ResourcesLoadInOrderAndEachMissingFileIsReportedWithoutStoppingTheRest) {
+    GxTestGameFolder game;
+    GxTestEngineTablesScope tables;
+    GxUITestWorld world;
+    GxTestLogCapture log;
+    VosCore vos;
+    vos.Init(&world.core);
+    vos.LoadResources();
+    const Lines& errors = log.Errors();
+    ASSERT_EQ(errors.size(), 6u + 5u + 13u + 1u);
+    EXPECT_EQ(errors.front(), u"File open error or not exist:datavos/db_uimodule_vos_common.txt\n");
+    EXPECT_EQ(errors[6], u"File open error or not exist:datavos/db_uilayout_vos_battle.txt\n");
+    EXPECT_EQ(errors[11], u"File open error or not exist:datavos/db_vos_card.txt\n");
+    EXPECT_EQ(errors[23], u"File open error or not exist:datavos/db_effect.txt\n");
+    EXPECT_EQ(errors.back(), u"GxNcImageSetPool::Add イメージセット読み込み失敗[uigis/ui_voscommon.gis]\n");
+    vos.ReleaseResources();
+    EXPECT_EQ(log.Errors().size(), errors.size()) << "a set never pooled is not given back";
+    vos.Term();
+}
+
+TEST(VosCoreTest, AModuleCoreOutlivesTheEngineAndTouchesNothingOfItWhenItGoes) {
+    auto vos = std::make_unique<VosCore>();
+    EXPECT_EQ(vos->GetUserData(), nullptr);
+    EXPECT_FALSE(vos->SaveConfig(nullptr));
+    {
+        GxUITestWorld world;
+        vos->Init(&world.core);
+        vos->CreateSequences(world.root);
+        vos->ReleaseResources();
+        vos->Term();
+        vos->Term();  // a second Term finds nothing to delete
+    }
+    vos.reset();  // after the engine's core and tasks are gone
+    EXPECT_NE(VosCore::GetInstance(), nullptr);
+    EXPECT_EQ(VosCore::GetInstance(), VosCore::GetInstance());
+}
+
+// ---- the settings page
+
+class VosCoreSettingsTest : public testing::Test {
+protected:
+    VosCoreSettingsTest() {
+        vos.Init(&world.core);
+        page = new GxTaskFolder(world.root, u"SettingsPage", nullptr, 0);
+        for (const GxWChar* name : kNames) {
+            for (int32_t index : {0, 1}) new GxFakeWidget(page, nullptr, name, index);
+        }
+    }
+    ~VosCoreSettingsTest() override { vos.Term(); }
+    bool On(const GxWChar* name, int32_t index) {
+        return dynamic_cast<GxTaskUIBase*>(page->FindTaskLocal(name, index))->GetValueBool();
+    }
+    void Press(const GxWChar* name, bool on) {
+        dynamic_cast<GxTaskUIBase*>(page->FindTaskLocal(name, 0))->SetValueBool(on);
+    }
+
+    static constexpr const GxWChar* kNames[] = {
+        u"btn_enemycardreverse", u"btn_usebattlevoice",    u"btn_simplifybattleeffect",
+        u"btn_usespecialcutin",  u"btn_battlespeed",       u"btn_waitclickunisngspell",
+        u"btn_walkspeed",        u"btn_useoperationguide", u"btn_mipmapfilter",
+        u"btn_texfilter"};
+    GxUITestWorld world;
+    GxTestLogCapture log;
+    VosCore vos;
+    GxTaskFolder* page;
+};
+
+TEST_F(VosCoreSettingsTest, EachSettingShowsOnItsRadioPairAndIsTakenFromButtonZero) {
+    VosUserConfig& config = *vos.GetConfig();
+    const struct {
+        const GxWChar* button;
+        int32_t VosUserConfig::*value;  // null: a flag
+        bool VosUserConfig::*flag;
+        int32_t stored;
+        bool shownOn;
+        int32_t takenOff;  // what button 0 off stores
+    } rows[] = {
+        {u"btn_battlespeed", &VosUserConfig::m_Battle_GameSpeed, nullptr, 5, true, 2},
+        {u"btn_battlespeed", &VosUserConfig::m_Battle_GameSpeed, nullptr, 2, false, 2},
+        {u"btn_walkspeed", &VosUserConfig::m_Dungeon_WalkSpeed, nullptr, 1, true, 2},
+        {u"btn_texfilter", &VosUserConfig::m_TextureFilter, nullptr, 2, true, 3},
+        {u"btn_texfilter", &VosUserConfig::m_TextureFilter, nullptr, 3, false, 3},
+        {u"btn_usebattlevoice", nullptr, &VosUserConfig::m_EnableBattleVoice, 0, false, 0},
+        {u"btn_simplifybattleeffect", nullptr, &VosUserConfig::m_Battle_FightStagingCut, 1, true, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(GxWideToUtf8(row.button) + " " + std::to_string(row.stored));
+        if (row.value) config.*row.value = row.stored;
+        if (row.flag) config.*row.flag = row.stored != 0;
+        vos.ConfigToUI(page);
+        EXPECT_EQ(On(row.button, 0), row.shownOn);
+        EXPECT_EQ(On(row.button, 1), !row.shownOn);
+        Press(row.button, false);
+        vos.ConfigFromUI(page);
+        if (row.value) {
+            EXPECT_EQ(config.*row.value, row.takenOff);
+        } else {
+            EXPECT_FALSE(config.*row.flag);
+        }
+    }
+    // Button 0 on: speed 1, texture filter 2.
+    Press(u"btn_battlespeed", true);
+    Press(u"btn_texfilter", true);
+    vos.ConfigFromUI(page);
+    EXPECT_EQ(config.m_Battle_GameSpeed, 1);
+    EXPECT_EQ(config.m_TextureFilter, 2);
+    EXPECT_TRUE(log.Errors().empty());
+
+    // A page without a pair reports it and goes on with the others; no page does nothing.
+    delete page->FindTaskLocal(u"btn_walkspeed", 0);
+    config.m_MipMapFilter = false;
+    vos.ConfigToUI(page);
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_FALSE(On(u"btn_mipmapfilter", 0));
+    vos.ConfigToUI(nullptr);
+    vos.ConfigFromUI(nullptr);
+}
+
+TEST_F(VosCoreSettingsTest, ResetConfigRestoresEveryDefaultIncludingTheCameraFlags) {
+    VosUserConfig& config = *vos.GetConfig();
+    config.m_CameraReverseUpDown = true;
+    config.m_CameraReverseLeftRight = true;
+    config.m_Dungeon_ControlMode = 3;
+    config.m_TextureFilter = 2;
+    config.m_EnableCardReverse = false;
+    vos.ResetConfig();
+    EXPECT_FALSE(config.m_CameraReverseUpDown);
+    EXPECT_FALSE(config.m_CameraReverseLeftRight);
+    EXPECT_EQ(config.m_Dungeon_ControlMode, 0);
+    EXPECT_EQ(config.m_TextureFilter, 3);
+    EXPECT_TRUE(config.m_EnableCardReverse);
+    EXPECT_EQ(config.m_Battle_GameSpeed, 1);
+}
+
+// ---- the engine's files
+
+class VosCoreFilesTest : public testing::Test {
+protected:
+    VosCoreFilesTest() {
+        world.m_Core.SetModule(GxCore::kGameModuleSlot, &vos);
+        vos.Init(&world.m_Core);
+    }
+    ~VosCoreFilesTest() override { vos.Term(); }
+
+    GxSaveDataTestWorld world;
+    GxTestLogCapture log;
+    VosCore vos;
+};
+
+TEST_F(VosCoreFilesTest, TheSettingsGoThroughTheUserSettingsFileAndAStoredSpeedZeroReadsAsOne) {
+    VosUserConfig& config = *vos.GetConfig();
+    config.m_Battle_GameSpeed = 2;
+    config.m_CameraReverseUpDown = true;
+    config.m_TextureFilter = 2;
+    GxUserConfigBase engine;
+    ASSERT_TRUE(engine.Write(world.m_Core));
+    vos.ResetConfig();
+    ASSERT_TRUE(engine.Read(world.m_Core));
+    EXPECT_EQ(config.m_Battle_GameSpeed, 2);
+    EXPECT_TRUE(config.m_CameraReverseUpDown);
+    EXPECT_EQ(config.m_TextureFilter, 2);
+
+    config.m_Battle_GameSpeed = 0;
+    ASSERT_TRUE(engine.Write(world.m_Core));
+    config.m_Battle_GameSpeed = 2;
+    ASSERT_TRUE(engine.Read(world.m_Core));
+    EXPECT_EQ(config.m_Battle_GameSpeed, 1) << "a speed below 1 would stop every battle";
+
+    // The module's part cut short: the read fails and what was not read keeps its value.
+    const std::string path = GxWideToUtf8(GxUserConfigBase::GetFilePath(world.m_Core));
+    std::string bytes = world.m_Folder.ReadFile("userconf.dat");
+    world.m_Folder.WriteFile("userconf.dat", bytes.substr(0, bytes.size() - 8));
+    config.m_CameraReverseLeftRight = true;
+    EXPECT_FALSE(engine.Read(world.m_Core));
+    EXPECT_TRUE(config.m_CameraReverseLeftRight);
+    (void)path;
+}
+
+TEST_F(VosCoreFilesTest, ThePlayerRecordGoesThroughAGameDataFile) {
+    world.AddNovelScene({});
+    VosUserData& user = *vos.GetUserData();
+    user.m_Money = 4321;
+    user.m_CharaMessage = u"hello";
+    user.m_MainStandLayerNames = {u"chara", u"base", u"face"};
+    user.m_IsStoryBtnEnable = false;
+    user.m_Shop.m_ShopLevel = 3;
+    user.m_NextCardEntityID = 77;
+    user.m_BattleParam.m_EnemyName = u"rival";
+    user.m_BattleParam.m_BattleUseDeck = 4;
+    GxUserData data(world.m_Core);
+    const GxWString path = world.SavePath(u"slot01.gd");
+    ASSERT_TRUE(data.Write(true, path));
+
+    vos.OnBeforeLoad();
+    EXPECT_EQ(user.m_Money, 0);
+    EXPECT_TRUE(user.m_MainStandLayerNames.empty());
+    EXPECT_EQ(user.m_Shop.m_ShopLevel, 1);
+    ASSERT_TRUE(data.Read(true, path));
+    EXPECT_EQ(user.m_Money, 4321);
+    EXPECT_EQ(user.m_CharaMessage, u"hello");
+    EXPECT_EQ(user.m_MainStandLayerNames, (std::vector<GxWString>{u"chara", u"base", u"face"}));
+    EXPECT_FALSE(user.m_IsStoryBtnEnable);
+    EXPECT_EQ(user.m_Shop.m_ShopLevel, 3);
+    EXPECT_EQ(user.m_NextCardEntityID, 77u);
+    EXPECT_EQ(user.m_BattleParam.m_EnemyName, u"rival");
+    EXPECT_EQ(user.m_BattleParam.m_BattleUseDeck, 4);
+    EXPECT_TRUE(log.Errors().empty());
+
+    // Cut inside the module's record: the read fails, the values read before the cut stay.
+    const std::string bytes = world.m_Folder.ReadFile("slot01.gd");
+    world.m_Folder.WriteFile("slot01.gd", bytes.substr(0, bytes.size() - 20));
+    vos.OnBeforeLoad();
+    EXPECT_FALSE(data.Read(true, path));
+    EXPECT_EQ(user.m_BattleParam.m_EnemyName, u"rival");
+}
+
+}  // namespace
