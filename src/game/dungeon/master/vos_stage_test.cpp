@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "game/dungeon/master/vos_stage_test_fixture.h"
@@ -286,13 +287,16 @@ TEST_F(VosStageTest, ARegionIndexOutsideTheParametersIsNoRegion) {
     EXPECT_EQ(read.m_Region.m_Cells[3].m_RegionIndex, 5);
 }
 
-// What a failed load must leave: the stage exactly as it was.
+// What a failed load must leave: the stage exactly as it was. One stage read
+// from the good file serves every case, since a refused file changes nothing.
 class VosStageDamageTest : public VosStageTest {
 protected:
     void ExpectRefusedAndUnchanged(const std::string& bytes, const std::string& what) {
-        VosStage stage;
-        ASSERT_TRUE(Load(stage, m_Good));
-        EXPECT_FALSE(Load(stage, bytes)) << what;
+        EXPECT_FALSE(Load(*m_Stage, bytes)) << what;
+        ExpectUnchanged(what);
+    }
+    void ExpectUnchanged(const std::string& what) {
+        const VosStage& stage = *m_Stage;
         EXPECT_EQ(stage.m_NextObjectID, 30) << what;
         EXPECT_EQ(stage.m_BasicInfo.m_StageName, u"B1F") << what;
         EXPECT_EQ(stage.m_Wall.m_Count, GxPoint2(2, 3)) << what;
@@ -301,10 +305,14 @@ protected:
         EXPECT_EQ(stage.m_EntityCounts[kVosEntityDoor], 1) << what;
         EXPECT_EQ(stage.m_Actors.begin()->second->m_pOwnerStage, &stage) << what;
     }
-    void SetUp() override { m_Good = FilledFile(GxContentForm::Text); }
+    void SetUp() override {
+        m_Good = FilledFile(GxContentForm::Text);
+        ASSERT_TRUE(Load(*m_Stage, m_Good));
+    }
 
     GxTestLogCapture m_Log;
     std::string m_Good;
+    std::unique_ptr<VosStage> m_Stage = std::make_unique<VosStage>();
 };
 
 TEST_F(VosStageDamageTest, AForeignFirstByteOrMagicFails) {
@@ -337,9 +345,11 @@ TEST_F(VosStageDamageTest, ABinaryFileCutOrFlippedFailsCleanly) {
     for (size_t at = 6; at < binary.size(); at += 29) {
         std::string flipped = binary;
         flipped[at] = static_cast<char>(~flipped[at]);
-        VosStage stage;
-        ASSERT_TRUE(Load(stage, m_Good));
-        if (!Load(stage, flipped)) EXPECT_EQ(stage.m_Objects.size(), 3u) << at;
+        if (Load(*m_Stage, flipped)) {
+            ASSERT_TRUE(Load(*m_Stage, m_Good));
+        } else {
+            ExpectUnchanged("flipped at " + std::to_string(at));
+        }
     }
 }
 
