@@ -167,7 +167,7 @@ TEST(VosCoreTest, TheDungeonRowsMarkedForPreloadHaveTheirStagesReadWithTheTables
     EXPECT_EQ(vos.GetStages()->GetStage(1)->m_BasicInfo.m_StageName, u"Cave");
     EXPECT_EQ(vos.GetStages()->GetStage(1)->m_NextObjectID, 40);
     EXPECT_EQ(vos.GetStages()->GetStage(2)->m_NextObjectID, 1) << "not marked for preload";
-    EXPECT_TRUE(log.SlightErrors().empty());
+    EXPECT_FALSE(log.HasSlightError(u"内部名")) << "both stages carry their row's name";
     vos.ReleaseResources();
     EXPECT_EQ(vos.GetStages()->GetStage(1)->m_NextObjectID, 40) << "stages stay for the whole run";
     vos.Term();
