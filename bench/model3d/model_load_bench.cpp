@@ -19,6 +19,7 @@
 #include "model3d/pme_mesh.h"
 #include "model3d/pme_model.h"
 #include "platform/sys/heap.h"
+#include "support/bare_content_read.h"
 #include "support/paired_timing.h"
 #include "support/platform/temp_folder.h"
 
@@ -66,78 +67,6 @@ void BuildSet(GxPmeModel& model) {
     for (int32_t m = 0; m < 8; ++m) model.GetMaterialSet()->AddMaterial(u"material", false);
 }
 
-// Every value of a loaded file read into a scratch variable of its kind.
-void ReadBare(GxContentReaderBase& reader) {
-    GxF32 f;
-    GxS32 s;
-    GxU32 u;
-    GxU64 u64;
-    bool b;
-    GxVector2 v2;
-    GxVector3 v3;
-    GxVector4 v4;
-    GxQuat q;
-    GxFColor c;
-    GxMatrix m;
-    GxPoint4 p4;
-    GxPoint3 p3;
-    uint32_t count;
-    while (!reader.IsEnd()) {
-        switch (reader.PeekType()) {
-            case VALTYPE_GxF32:
-                reader.ReadF32("", &f);
-                break;
-            case VALTYPE_GxS32:
-                reader.ReadS32("", &s);
-                break;
-            case VALTYPE_GxU32:
-                reader.ReadU32("", &u);
-                break;
-            case VALTYPE_GxU64:
-                reader.ReadU64("", &u64);
-                break;
-            case VALTYPE_GxBool:
-                reader.ReadBool("", &b);
-                break;
-            case VALTYPE_GxVector2:
-                reader.ReadVector2("", &v2);
-                break;
-            case VALTYPE_GxVector3:
-                reader.ReadVector3("", &v3);
-                break;
-            case VALTYPE_GxVector4:
-                reader.ReadVector4("", &v4);
-                break;
-            case VALTYPE_GxQuat:
-                reader.ReadQuat("", &q);
-                break;
-            case VALTYPE_GxFColor:
-                reader.ReadFColor("", &c);
-                break;
-            case VALTYPE_GxMatrix:
-                reader.ReadMatrix("", &m);
-                break;
-            case VALTYPE_GxPoint4:
-                reader.ReadPoint4("", &p4);
-                break;
-            case VALTYPE_GxPoint3:
-                reader.ReadPoint3("", &p3);
-                break;
-            case VALTYPE_GxStringUTF8:
-                benchmark::DoNotOptimize(reader.GetString(""));
-                break;
-            case VALTYPE_ListBegin:
-                reader.ListBegin("", &count);
-                break;
-            default:
-                reader.SkipValue();
-                break;
-        }
-    }
-    benchmark::DoNotOptimize(f + static_cast<float>(s + u + u64 + b) + v2.x + v3.x + v4.x + q.x + c.r +
-                             m.m11 + static_cast<float>(p4.x + p3.x));
-}
-
 struct ModelSet {
     GxTestTempFolder folder;
     GxWString base;
@@ -175,11 +104,11 @@ void BareReads(const ModelSet& set, bool compressed) {
         if (compressed) {
             GxContentCompressedBinaryReader reader(buffer, false);
             reader.ReadHeader(magic.c_str(), &version);
-            ReadBare(reader);
+            GxBenchReadBare(reader);
         } else {
             GxContentBinaryReader reader(buffer, false);
             reader.ReadHeader(magic.c_str(), &version);
-            ReadBare(reader);
+            GxBenchReadBare(reader);
         }
     }
 }

@@ -157,6 +157,7 @@ public:
     bool TreeStratumBegin() override;
     bool TreeStratumEnd() override;
     bool IsEnd() override;
+    size_t GetRemainingSize() const override { return Remaining(); }
     bool SkipValue() override;
 
 protected:

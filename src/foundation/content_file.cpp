@@ -7,6 +7,34 @@
 #include "foundation/file_load.h"
 #include "platform/sys/text_codec.h"
 
+bool GxContentFormOfFirstByte(uint8_t first, GxContentForm& form) {
+    switch (first) {
+        case 'T':
+            form = GxContentForm::Text;
+            return true;
+        case 'B':
+            form = GxContentForm::Binary;
+            return true;
+        case 'Z':
+            form = GxContentForm::Compressed;
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::unique_ptr<GxContentReaderBase> GxContentMakeReader(const GxBinBuffer& buffer, GxContentForm form,
+                                                         bool reportErrors) {
+    switch (form) {
+        case GxContentForm::Binary:
+            return std::make_unique<GxContentBinaryReader>(buffer, reportErrors);
+        case GxContentForm::Compressed:
+            return std::make_unique<GxContentCompressedBinaryReader>(buffer, reportErrors);
+        default:
+            return std::make_unique<GxContentTextReader>(buffer, reportErrors);
+    }
+}
+
 GxContentFileWriter::GxContentFileWriter() = default;
 
 GxContentFileWriter::~GxContentFileWriter() {

@@ -22,6 +22,15 @@
 // the model tools use.
 enum class GxContentForm : int32_t { Text = 0, Binary = 1, Compressed = 2 };
 
+// The form a file's first byte names: 'T', 'B' or 'Z' (the first letter of
+// each form's magic); false for any other byte.
+bool GxContentFormOfFirstByte(uint8_t first, GxContentForm& form);
+
+// A reader of `form` over a whole file's bytes (header included), which must
+// outlive it.
+std::unique_ptr<GxContentReaderBase> GxContentMakeReader(const GxBinBuffer& buffer, GxContentForm form,
+                                                         bool reportErrors);
+
 class GxContentFileWriter {
 public:
     GxContentFileWriter();

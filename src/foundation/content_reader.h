@@ -166,6 +166,10 @@ public:
     // Failed reads so far; it never decreases.
     virtual int32_t GetErrorCount() const { return m_ErrorCount; }
     virtual bool IsEnd() = 0;
+    // Bytes left to read (for the compressed form, of the inflated records).
+    // Every value takes at least one, so a stored count of values above this
+    // cannot be genuine and is refused before anything is sized for it.
+    virtual size_t GetRemainingSize() const = 0;
     // Skips one value or one bracket (a ListBegin without its elements).
     virtual bool SkipValue() = 0;
     // With this on, a read of the wrong kind (counted and reported as ever)

@@ -81,6 +81,30 @@ bool GxContentReadRecords(GxContentReaderBase& reader, int64_t count, ReadOne&& 
     return true;
 }
 
+// Reads up to `count` records with `readOne`, which answers false to stop (a
+// record it cannot place, a value that failed): for files that fail as a whole,
+// where reading on out of step gains nothing. False when it stopped early or
+// the data ended first.
+template <typename ReadOne>
+bool GxContentReadRecordsWhile(GxContentReaderBase& reader, int64_t count, ReadOne&& readOne) {
+    for (int64_t i = 0; i < count; ++i) {
+        if (reader.IsEnd() || !readOne()) return false;
+    }
+    return true;
+}
+
+// A member record that writes and reads itself through Write and Read (the
+// model and game records' names; Record covers Save and Load), inside a
+// SyncFields function. Extra arguments go to Read (an owner, say).
+template <typename Sync, typename R, typename... ReadArgs>
+void GxContentSyncRecord(Sync& sync, R& record, ReadArgs&&... args) {
+    if constexpr (Sync::kWriting) {
+        sync.Note(record.Write(sync.GetWriter()));
+    } else {
+        sync.Note(record.Read(sync.GetReader(), std::forward<ReadArgs>(args)...));
+    }
+}
+
 class GxContentSyncWriter {
 public:
     static constexpr bool kWriting = true;
@@ -252,6 +276,25 @@ public:
             m_Reader.ListItemEnd();
         });
         Note(m_Reader.ListEnd() && complete);
+    }
+
+    // As ListEach, but `readOne()` answers false to stop the list there (the
+    // rest is not read, and the record is not Ok).
+    template <typename ReadOne>
+    void ListWhile(const char* key, ReadOne&& readOne) {
+        uint32_t count = 0;
+        m_Reader.ListBegin(key, &count);
+        const bool complete = GxContentReadRecordsWhile(m_Reader, count, [&] {
+            m_Reader.ListItemBegin();
+            const bool more = readOne();
+            m_Reader.ListItemEnd();
+            return more;
+        });
+        if (!complete) {
+            Note(false);
+            return;
+        }
+        Note(m_Reader.ListEnd());
     }
 
     template <typename Inside>

@@ -196,6 +196,31 @@ TEST(ContentSyncTest, ListWithADamagedCountStopsAtTheEndOfTheData) {
     EXPECT_EQ(items[1].m_Count, 2);
 }
 
+TEST(ContentSyncTest, ListWhileStopsWhereTheElementReaderSaysSo) {
+    SourceAfterHeader source([](GxContentWriterBase& w) {
+        w.ListBegin("m_Codes", "", 3);
+        for (GxS32 code : {1, 99, 2}) w.WriteS32("m_Code", code);
+        w.ListEnd();
+        w.WriteS32("m_After", 7);
+    });
+    const size_t before = source->GetRemainingSize();
+    EXPECT_GT(before, 0u);
+    std::vector<GxS32> codes;
+    GxContentSyncReader sync(*source);
+    sync.ListWhile("m_Codes", [&] {
+        GxS32 code = 0;
+        sync.Value("m_Code", code);
+        if (code > 9) return false;
+        codes.push_back(code);
+        return true;
+    });
+    EXPECT_FALSE(sync.Ok());
+    EXPECT_EQ(codes, std::vector<GxS32>{1});
+    // Nothing after the refused element was read.
+    EXPECT_LT(source->GetRemainingSize(), before);
+    EXPECT_EQ(source->GetS32("m_Code"), 2);
+}
+
 TEST(ContentSyncTest, WriterReportsAFailedWrite) {
     std::string bytes = GxTestBinaryRecords([](GxContentWriterBase& w) {
         GxContentSyncWriter sync(w);

@@ -164,6 +164,9 @@ public:
     bool TreeStratumEnd() override;
     // At or past the end, or at a NUL byte.
     bool IsEnd() override;
+    size_t GetRemainingSize() const override {
+        return m_ReadPos && m_End > m_ReadPos ? static_cast<size_t>(m_End - m_ReadPos) : 0;
+    }
     // Skips one line, and a blob's data lines with it.
     bool SkipValue() override;
 

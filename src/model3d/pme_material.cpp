@@ -71,11 +71,11 @@ void SyncMaterialBase(Sync& sync, Self& self, bool hashMode) {
     }
     if constexpr (Sync::kWriting) {
         sync.List("m_ShaderParamListCount", "", self.m_ShaderParams,
-                  [&](auto& param) { GxPmeSyncRecord(sync, param); });
+                  [&](auto& param) { GxContentSyncRecord(sync, param); });
     } else {
         self.m_ShaderParams.clear();
         sync.Note(GxPmeReadList(sync.GetReader(), "m_ShaderParamListCount",
-                                [&] { GxPmeSyncRecord(sync, self.m_ShaderParams.emplace_back()); }));
+                                [&] { GxContentSyncRecord(sync, self.m_ShaderParams.emplace_back()); }));
     }
     sync.Value("m_ShaderName", self.m_ShaderName);
     if (!hashMode) sync.Value("m_TechniqueName", self.m_TechniqueName);
@@ -86,7 +86,7 @@ template <typename Sync, typename Self>
 void SyncMaterialSlots(Sync& sync, Self& self) {
     sync.Value("m_TextureCount", self.m_TextureCount);
     sync.Value("m_UVLayerCount", self.m_UVLayerCount);
-    for (auto& texture : self.m_Textures) GxPmeSyncRecord(sync, texture);
+    for (auto& texture : self.m_Textures) GxContentSyncRecord(sync, texture);
 }
 
 }  // namespace

@@ -6,10 +6,7 @@
 #include <string>
 
 #include "foundation/bin_buffer.h"
-#include "foundation/content_binary.h"
-#include "foundation/content_compressed.h"
 #include "foundation/content_file.h"
-#include "foundation/content_text.h"
 #include "foundation/file_handle.h"
 #include "foundation/file_load.h"
 #include "foundation/string_util.h"
@@ -29,23 +26,12 @@ bool ReadModelFile(const GxWString& path, const char* tail,
                    const std::function<bool(GxContentReaderBase&)>& read) {
     GxBinBuffer buffer;
     if (!GxLoadFile(buffer, path, false, false) || buffer.GetSize() == 0) return false;
-    std::unique_ptr<GxContentReaderBase> reader;
-    const char form = static_cast<char>(buffer.GetFirstByte());
-    switch (form) {
-        case 'T':
-            reader = std::make_unique<GxContentTextReader>(buffer, true);
-            break;
-        case 'B':
-            reader = std::make_unique<GxContentBinaryReader>(buffer, true);
-            break;
-        case 'Z':
-            reader = std::make_unique<GxContentCompressedBinaryReader>(buffer, true);
-            break;
-        default:
-            return false;
-    }
+    GxContentForm form{};
+    if (!GxContentFormOfFirstByte(buffer.GetFirstByte(), form)) return false;
+    std::unique_ptr<GxContentReaderBase> reader = GxContentMakeReader(buffer, form, true);
     uint32_t version = 0;
-    if (!reader->ReadHeader(Magic(form, tail).c_str(), &version)) return false;
+    if (!reader->ReadHeader(Magic(static_cast<char>(buffer.GetFirstByte()), tail).c_str(), &version))
+        return false;
     return read(*reader);
 }
 

@@ -1,6 +1,4 @@
-// Helpers of the model records' read and write functions:
-//   GxPmeSyncRecord  - a member record that saves and loads itself through
-//                      Write and Read, inside a SyncFields-style function
+// Helpers of the model records' read functions:
 //   GxPmeReadRecords - up to `count` list elements, stopping where the data
 //                      ends or at the first read error
 //   GxPmeReadList    - a whole keyed list read that way
@@ -12,15 +10,6 @@
 #include <cstdint>
 
 #include "foundation/content_reader.h"
-
-template <typename Sync, typename Record>
-void GxPmeSyncRecord(Sync& sync, Record& record) {
-    if constexpr (Sync::kWriting) {
-        sync.Note(record.Write(sync.GetWriter()));
-    } else {
-        sync.Note(record.Read(sync.GetReader()));
-    }
-}
 
 // True when all `count` elements were read without an error.
 template <typename ReadOne>

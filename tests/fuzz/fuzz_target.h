@@ -38,7 +38,8 @@ std::u16string GxFuzzScratchFile(const uint8_t* data, size_t size, std::string_v
 bool GxFuzzStartGraphics();
 
 // The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, media_fuzz.cpp,
-// anim_fuzz.cpp, ui_fuzz.cpp, script_fuzz.cpp, scenes_fuzz.cpp, model3d_fuzz.cpp, game_fuzz.cpp).
+// anim_fuzz.cpp, ui_fuzz.cpp, script_fuzz.cpp, scenes_fuzz.cpp, model3d_fuzz.cpp, game_fuzz.cpp,
+// dungeon_fuzz.cpp).
 void GxFuzzPackFile(const uint8_t* data, size_t size);
 void GxFuzzIniFile(const uint8_t* data, size_t size);
 void GxFuzzTextLines(const uint8_t* data, size_t size);
@@ -67,6 +68,8 @@ void GxFuzzUITables(const uint8_t* data, size_t size);
 void GxFuzzScriptSource(const uint8_t* data, size_t size);
 void GxFuzzUserConfig(const uint8_t* data, size_t size);
 void GxFuzzNovelLayers(const uint8_t* data, size_t size);
+void GxFuzzStageFile(const uint8_t* data, size_t size);
+void GxFuzzVoxelFile(const uint8_t* data, size_t size);
 
 std::vector<std::string> GxFuzzPackFileSeeds();
 std::vector<std::string> GxFuzzIniFileSeeds();
@@ -96,3 +99,5 @@ std::vector<std::string> GxFuzzUITablesSeeds();
 std::vector<std::string> GxFuzzScriptSourceSeeds();
 std::vector<std::string> GxFuzzUserConfigSeeds();
 std::vector<std::string> GxFuzzNovelLayersSeeds();
+std::vector<std::string> GxFuzzStageFileSeeds();
+std::vector<std::string> GxFuzzVoxelFileSeeds();

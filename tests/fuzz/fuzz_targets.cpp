@@ -36,6 +36,8 @@ constexpr GxFuzzTarget kTargets[] = {
     {"script_source", &GxFuzzScriptSource, &GxFuzzScriptSourceSeeds},
     {"user_config", &GxFuzzUserConfig, &GxFuzzUserConfigSeeds},
     {"novel_layers", &GxFuzzNovelLayers, &GxFuzzNovelLayersSeeds},
+    {"stage_file", &GxFuzzStageFile, &GxFuzzStageFileSeeds},
+    {"voxel_file", &GxFuzzVoxelFile, &GxFuzzVoxelFileSeeds},
 };
 
 }  // namespace

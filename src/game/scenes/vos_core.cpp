@@ -18,6 +18,7 @@
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
+#include "game/dungeon/master/vos_stage_array.h"
 #include "game/scenes/vos_builtin.h"
 #include "graphics/texture.h"
 
@@ -167,6 +168,7 @@ void VosCore::Init(GxCore* core) {
     m_pUserDataPerman = std::make_unique<VosUserDataPerman>(core);
     m_pRoundData = std::make_unique<VosUserRoundData>();
     m_pConfig = std::make_unique<VosUserConfig>();
+    m_pStages = std::make_unique<VosStageArray>();
     m_UIImageFolder = u"cg/uivos/";
     m_CardImageFolder = u"cg/card/";
     VosSetGameTables(m_Tables.get());
@@ -183,6 +185,7 @@ void VosCore::Term() {
     m_pUserDataPerman.reset();
     m_pRoundData.reset();
     m_pConfig.reset();
+    m_pStages.reset();
 }
 
 void VosCore::LoadUITables() {
@@ -198,6 +201,8 @@ GxWString VosCore::CommonImageSetPath() const {
 void VosCore::LoadResources() {
     LoadUITables();
     m_Tables->LoadAll();
+    // The master stages read the stage tables while they load.
+    if (m_pStages != nullptr) m_pStages->Preload(m_Tables->m_Dungeon);
     GxNcImageSetPool::Add(CommonImageSetPath());
     m_CardBackTexture = std::make_unique<GxTexture>();
     m_CardBackTexture->CreateFromFile(m_CardImageFolder + kCardBackFile, GxGpuFormat::Unknown, 1, 0, true);

@@ -1,7 +1,8 @@
 // The card game as the engine drives it, from module slot 10:
 //   VosCore            - the module core ("VOS"): owns the game tables, the
-//                        player record, the round data and the module
-//                        settings; loads the game's UI tables, tables and
+//                        player record, the round data, the module settings
+//                        and the master stages; loads the game's UI tables,
+//                        tables, preloaded stages and
 //                        common pictures; builds the game scenes; maps the
 //                        settings to the settings page; keeps its records in
 //                        the engine's save and settings files
@@ -23,6 +24,7 @@
 class GxTexture;
 class SeqVosBase;
 class VosBuiltin;
+class VosStageArray;
 class VosUserData;
 class VosUserRoundData;
 struct VosGameTables;
@@ -66,14 +68,15 @@ public:
 
     GxWString GetModuleName() const override;
     // Creates the built-in object, the player record, the permanent record,
-    // the round data and the settings (at their defaults), and points the
-    // game's accessors at them.
+    // the round data, the settings (at their defaults) and the 128 empty
+    // master stages, and points the game's accessors at them.
     void Init(GxCore* core) override;
     // Deletes what Init created.
     void Term() override;
     // The six UI module files, the five UI layout files, the game tables with
-    // their name fix-ups, the common image set and the card back, in this
-    // order; each loader reports its own failure and the next step runs.
+    // their name fix-ups, the stages of the dungeon rows marked for preload,
+    // the common image set and the card back, in this order; each loader
+    // reports its own failure and the next step runs.
     void LoadResources() override;
     // The common image set and the card back; the tables stay.
     void ReleaseResources() override;
@@ -107,6 +110,8 @@ public:
     VosUserDataPerman* GetUserDataPerman() const { return m_pUserDataPerman.get(); }
     VosUserRoundData* GetRoundData() const { return m_pRoundData.get(); }
     VosUserConfig* GetConfig() const { return m_pConfig.get(); }
+    // One master stage per dungeon row (GetStage(row index)); null outside Init..Term.
+    VosStageArray* GetStages() const { return m_pStages.get(); }
     VosGameTables& GetTables() const { return *m_Tables; }
     // Null outside LoadResources..ReleaseResources.
     GxTexture* GetCardBackTexture() const { return m_CardBackTexture.get(); }
@@ -124,6 +129,7 @@ private:
     std::unique_ptr<VosUserDataPerman> m_pUserDataPerman;
     std::unique_ptr<VosUserRoundData> m_pRoundData;
     std::unique_ptr<VosUserConfig> m_pConfig;
+    std::unique_ptr<VosStageArray> m_pStages;
     // Made by LoadResources, gone with ReleaseResources: a texture kept to the
     // process's end would outlive the device.
     std::unique_ptr<GxTexture> m_CardBackTexture;

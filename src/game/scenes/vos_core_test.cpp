@@ -21,6 +21,7 @@
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
+#include "game/dungeon/master/vos_stage_array.h"
 #include "graphics/texture.h"
 #include "platform/gpu/gpu_image.h"
 #include "scenes/savedata/savedata_test_fixture.h"
@@ -149,6 +150,36 @@ TEST(VosCoreTest, ResourcesLoadInOrderAndEachMissingFileIsReportedWithoutStoppin
     vos.ReleaseResources();
     EXPECT_EQ(log.Errors().size(), errors.size()) << "a set never pooled is not given back";
     vos.Term();
+}
+
+TEST(VosCoreTest, TheDungeonRowsMarkedForPreloadHaveTheirStagesReadWithTheTables) {
+    GxTestGameFolder game;
+    GxTestEngineTablesScope tables;
+    GxUITestWorld world;
+    game.WriteAnsi("datavos/db_vos_dungeon.txt",
+                   "1\tCave\tThe cave\t0\t0\t1\n2\tTower\tThe tower\t0\t0\t0\n");
+    game.Write("stages/.keep", "");
+    for (const char16_t* name : {u"Cave", u"Tower"}) {
+        VosStage stage;
+        stage.m_BasicInfo.m_StageName = name;
+        stage.m_NextObjectID = 40;
+        ASSERT_TRUE(stage.WriteStageFile(GxWString(u"stages/") + name + u".vstg", GxContentForm::Binary));
+    }
+    GxTestLogCapture log;
+    VosCore vos;
+    EXPECT_EQ(vos.GetStages(), nullptr);
+    vos.Init(&world.core);
+    ASSERT_NE(vos.GetStages(), nullptr);
+    EXPECT_EQ(vos.GetStages()->GetStage(1)->m_NextObjectID, 1) << "empty until the resources load";
+    vos.LoadResources();
+    EXPECT_EQ(vos.GetStages()->GetStage(1)->m_BasicInfo.m_StageName, u"Cave");
+    EXPECT_EQ(vos.GetStages()->GetStage(1)->m_NextObjectID, 40);
+    EXPECT_EQ(vos.GetStages()->GetStage(2)->m_NextObjectID, 1) << "not marked for preload";
+    EXPECT_FALSE(log.HasSlightError(u"内部名")) << "both stages carry their row's name";
+    vos.ReleaseResources();
+    EXPECT_EQ(vos.GetStages()->GetStage(1)->m_NextObjectID, 40) << "stages stay for the whole run";
+    vos.Term();
+    EXPECT_EQ(vos.GetStages(), nullptr);
 }
 
 TEST(VosCoreTest, AModuleCoreOutlivesTheEngineAndTouchesNothingOfItWhenItGoes) {
