@@ -261,11 +261,16 @@ void GxPmeModelSnapShot::FindFirstMeshPart() {
 // ---------------------------------------------------------------------------
 // Setting up and posing
 
-void GxPmeModelSnapShot::SetupStatic(const GxPmeModelBase* model, const GxMatrix* world) {
+bool GxPmeModelSnapShot::BeginSetup(const GxPmeModelBase* model, const GxMatrix* world) {
     m_Model = model;
     m_World = world ? *world : GxMatrix();
-    if (!Parts()) return;
+    if (!Parts()) return false;
     AllocPartSnapshots(*Parts());
+    return true;
+}
+
+void GxPmeModelSnapShot::SetupStatic(const GxPmeModelBase* model, const GxMatrix* world) {
+    if (!BeginSetup(model, world)) return;
     PoseStatic(m_World);
     UpdateSkinPalettes();
     ComputeBounds();
@@ -277,10 +282,7 @@ void GxPmeModelSnapShot::SetupAnimated(const GxPmeModelBase* model, const GxMatr
         SetupStatic(model, world);
         return;
     }
-    m_Model = model;
-    m_World = world ? *world : GxMatrix();
-    if (!Parts()) return;
-    AllocPartSnapshots(*Parts());
+    if (!BeginSetup(model, world)) return;
     PoseAnimated(m_World, anime, frame);
 }
 
@@ -290,10 +292,7 @@ void GxPmeModelSnapShot::SetupBlended(const GxPmeModelBase* model, const GxMatri
         SetupStatic(model, world);
         return;
     }
-    m_Model = model;
-    m_World = world ? *world : GxMatrix();
-    if (!Parts()) return;
-    AllocPartSnapshots(*Parts());
+    if (!BeginSetup(model, world)) return;
     PoseBlended(m_World, animeA, frameA, animeB, frameB, weight);
 }
 

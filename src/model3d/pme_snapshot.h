@@ -133,6 +133,8 @@ public:
     virtual void SetMaterialsFromAnimation(const GxPmeMaterialSet* list, int32_t anime, int32_t frame);
 
     virtual void AllocPartSnapshots(const GxPmePartsSet& parts);
+    // The model and world taken, and one snapshot a part made: false without parts.
+    bool BeginSetup(const GxPmeModelBase* model, const GxMatrix* world);
     virtual void PoseStatic(const GxMatrix& world);
     virtual void PoseAnimated(const GxMatrix& world, int32_t anime, int32_t frame);
     virtual void PoseBlended(const GxMatrix& world, int32_t animeA, int32_t frameA, int32_t animeB,
