@@ -96,7 +96,9 @@ TEST_F(VosGuardianDeckWidgetTest, AHoveredSlotComesToTheFrontAndAClickReportsThe
     // The slot leaves in its update; the panel, updated before its slots, restores the order a step later.
     MoveTo(5, 5);
     m_World.manager->UpdateAll(0, 16667);
+    EXPECT_EQ(m_Panel->GetNextWake(16667), kGxTaskWakeEveryFrame) << "a slot still lifted";
     m_World.manager->UpdateAll(0, 16667);
+    EXPECT_NE(m_Panel->GetNextWake(16667), kGxTaskWakeEveryFrame) << "all at rest: the loop may sleep";
     EXPECT_FALSE(m_Panel->GetSlot(4)->IsInspecting());
     EXPECT_EQ(m_Panel->GetSlot(4)->GetOrderZ(), m_Panel->GetOrderZ() + 5.0f);
 
