@@ -2,8 +2,9 @@
 // both guardian-deck panels of the battle (six cards each), drawn down to the
 // gpu layer. Timed: the CPU of one frame's draws; ending the scene, presenting
 // and the software rasterizer run outside the timing. Target: under 0.5 ms a
-// frame. The counters show what the gpu layer presented: after the first
-// frame an unchanged grid presents nothing (presented_after_first 0).
+// frame. The counters show what the gpu layer presented: after
+// two warm-up frames (the first upload of the pictures counts as a change) an
+// unchanged grid presents nothing (presented 0, every timed frame skipped).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -133,26 +134,34 @@ void BM_CardGridFrame(benchmark::State& state) {
     if (!device.Started()) return;
     GridScene scene;
     GxGpuDevice& gpu = *GxGraphics::Device();
-    bool first = true;
-    GxGpuFrameStats afterFirst;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto begin = [] {
         GxGraphics::BeginScene();
         GxGraphics::Clear(kGxGpuClearTarget, 0xFF000000u, 1.0f, 0, nullptr);
         GxGraphics::ResetRenderState();
+    };
+    const auto end = [&gpu] {
+        GxGraphics::EndScene();
+        gpu.Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    for (int warm = 0; warm < 2; ++warm) {
+        begin();
+        scene.Draw();
+        end();
+    }
+    const GxGpuFrameStats warmed = gpu.GetFrameStats();
+    for (auto _ : state) {
+        state.PauseTiming();
+        begin();
         state.ResumeTiming();
         scene.Draw();
         state.PauseTiming();
-        GxGraphics::EndScene();
-        gpu.Present(nullptr, nullptr, nullptr, nullptr);
-        if (first) afterFirst = gpu.GetFrameStats();
-        first = false;
+        end();
         state.ResumeTiming();
     }
     const GxGpuFrameStats stats = gpu.GetFrameStats();
-    state.counters["presented_after_first"] =
-        static_cast<double>(stats.framesPresented - afterFirst.framesPresented);
-    state.counters["skipped"] = static_cast<double>(stats.framesSkipped - afterFirst.framesSkipped);
+    state.counters["warmup_presented"] = static_cast<double>(warmed.framesPresented);
+    state.counters["presented"] = static_cast<double>(stats.framesPresented - warmed.framesPresented);
+    state.counters["skipped"] = static_cast<double>(stats.framesSkipped - warmed.framesSkipped);
 }
 BENCHMARK(BM_CardGridFrame)->Unit(benchmark::kMicrosecond);
 

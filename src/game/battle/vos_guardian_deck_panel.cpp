@@ -235,3 +235,15 @@ int32_t VosTaskUIGuardianDeckPanelFx::Update(int32_t step, int64_t elapsed) {
     }
     return 0;
 }
+
+int64_t VosTaskUIGuardianDeckPanelFx::GetNextWake(int64_t frameUs) const {
+    for (int32_t i = 0; i < kVosGuardianDeckSlots; ++i) {
+        if (!m_Slots[i]->IsInspecting() && m_Slots[i]->GetOrderZ() != m_RestOrderZ[i])
+            return kGxTaskWakeEveryFrame;
+    }
+    return WidgetWake(frameUs);
+}
+
+void VosTaskUIGuardianDeckPanelFx::OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) {
+    WidgetStepsSlept(us);
+}

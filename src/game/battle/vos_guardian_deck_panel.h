@@ -50,6 +50,9 @@ public:
 
     // The panel's update, then every slot not under the pointer back at its rest order.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while a slot waits to go back to its rest order; else the widget's.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // A slot's click: event 1 with the inspected slot + 1 (1 when none is).
     int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
     // A slot entered: it comes to the front; the others, and it when covered, lose the hover.

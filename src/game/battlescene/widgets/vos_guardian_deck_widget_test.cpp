@@ -96,7 +96,9 @@ TEST_F(VosGuardianDeckWidgetTest, AHoveredSlotComesToTheFrontAndAClickReportsThe
     // The slot leaves in its update; the panel, updated before its slots, restores the order a step later.
     MoveTo(5, 5);
     m_World.manager->UpdateAll(0, 16667);
+    EXPECT_EQ(m_Panel->GetNextWake(16667), kGxTaskWakeEveryFrame) << "a slot still lifted";
     m_World.manager->UpdateAll(0, 16667);
+    EXPECT_NE(m_Panel->GetNextWake(16667), kGxTaskWakeEveryFrame) << "all at rest: the loop may sleep";
     EXPECT_FALSE(m_Panel->GetSlot(4)->IsInspecting());
     EXPECT_EQ(m_Panel->GetSlot(4)->GetOrderZ(), m_Panel->GetOrderZ() + 5.0f);
 
@@ -127,6 +129,33 @@ TEST_F(VosGuardianDeckWidgetTest, SlotIndicesOutsideTheirRangeAreRefusedWithAMes
     EXPECT_EQ(free, std::vector<int32_t>{9});
     EXPECT_EQ(VosTaskUIGuardianDeckPanelFx::GetSlotPos(-1, 0), GxVector3());
     EXPECT_EQ(log.Errors().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VosGuardianDeckWidgetTest, BadDeckDataShowsAsFarAsItGoesToldOncePerSetUp) {
+    GxTestLogCapture log;
+    VosCardParam* stray = m_Panel->GetSlot(2)->GetCard();
+    stray->GetDeckEntry(m_Battle->m_DeckIndex).m_GuardianDeckIndex = 7;
+    m_Panel->SetupFromBattleDeck(0, m_Battle);
+    for (int frame = 0; frame < 5; ++frame) m_World.manager->UpdateAll(0, 16667);
+    EXPECT_EQ(m_Panel->GetSlot(2)->GetCard(), nullptr);
+    EXPECT_NE(m_Panel->GetSlot(3)->GetCard(), nullptr);
+    ASSERT_EQ(log.SlightErrors().size(), 1u);
+    EXPECT_NE(log.SlightErrors()[0].find(u"範囲外"), GxWString::npos);
+
+    // A side without guardians: empty slots and one warning.
+    for (VosTaskUIMiniCardBase* slot : m_Panel->m_Slots) {
+        if (VosCardParam* card = slot->GetCard())
+            card->GetDeckEntry(m_Battle->m_DeckIndex).m_IsAssignDeck = false;
+    }
+    stray->GetDeckEntry(m_Battle->m_DeckIndex).m_IsAssignDeck = false;
+    m_Panel->SetupFromBattleDeck(0, m_Battle);
+    for (int frame = 0; frame < 5; ++frame) m_World.manager->UpdateAll(0, 16667);
+    EXPECT_EQ(log.SlightErrors().size(), 2u);
+    for (VosTaskUIMiniCardBase* slot : m_Panel->m_Slots) EXPECT_EQ(slot->GetCard(), nullptr);
 }
 
 }  // namespace

@@ -193,8 +193,7 @@ void VosTaskUIListViewItemIs::SetElement(const VosListItemElement& element, bool
 }
 
 void VosTaskUIListViewItemIs::SetVisible(bool visible) {
-    GxTaskUIButtonIs::SetVisible(visible);
-    ResetHoverState();
+    GxTaskUIButtonIs::SetVisible(visible);  // also forgets the hover
     for (VosListItemCell& cell : m_Element.m_Cells) {
         if (cell.m_pWidget != nullptr) cell.m_pWidget->SetVisible(visible);
     }

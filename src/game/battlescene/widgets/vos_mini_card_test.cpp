@@ -200,3 +200,22 @@ TEST_F(VosMiniCardTest, DeveloperKeysWorkOnlyInDebugModeOnTheCardUnderTheCursor)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VosMiniCardTest, ADraggedCardIsDrawnWithItsCornerOffTheCursor) {
+    VosTaskUIMiniCardIs* mini = MakeCard(PoolCard(1));
+    m_World.MakeCurrent(0, m_Scene);
+    m_Cursor.MoveTo(150, 100);
+    ASSERT_TRUE(GxGraphics::BeginScene());
+    GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+    GxGraphics::EndScene();
+    mini->DrawAtCursor();
+    ReadBackBuffer();
+    // The 40 x 56 face from (106, 38); its own place (100, 50) stays empty.
+    EXPECT_TRUE(GxGpuColorNear(At(107, 39), kFace));
+    EXPECT_TRUE(GxGpuColorNear(At(145, 93), kFace));
+    EXPECT_TRUE(GxGpuColorNear(At(105, 60), kBlack));
+}
+
+}  // namespace
