@@ -146,15 +146,15 @@ TEST_F(GraphicsRenderState, StencilPresetsMaskInsideOrOutside) {
 TEST_F(GraphicsRenderState, RenderTargetStacksAndTheViewport) {
     GxTexture target;
     ASSERT_TRUE(target.CreateRenderTarget(u"rt", 200, 100, GxGpuFormat::Unknown));
-    EXPECT_EQ(target.GetWidth(), 256u);
+    EXPECT_EQ(target.GetWidth(), 200u);  // a render target keeps its own size on this device
     GxTexture second;
     ASSERT_TRUE(second.CreateRenderTarget(u"rt2", 200, 250, GxGpuFormat::Unknown));
     GxRect r;
 
     ASSERT_TRUE(GxGraphics::PushRenderTarget(0, &target, nullptr, nullptr));
     GxGraphics::GetViewportRect(&r);
-    EXPECT_EQ(r.right, 256);
-    EXPECT_EQ(r.bottom, 128);
+    EXPECT_EQ(r.right, 200);
+    EXPECT_EQ(r.bottom, 100);
     const GxRect part{10, 20, 110, 220};
     ASSERT_TRUE(GxGraphics::PushRenderTarget(0, &second, nullptr, &part));
     GxGpuViewport v;
@@ -180,7 +180,7 @@ TEST_F(GraphicsRenderState, RenderTargetStacksAndTheViewport) {
     Dev().GetRenderTarget(0, bound.Out());
     EXPECT_EQ(bound.Get(), target.GetD3DSurface());
     GxGraphics::GetViewportRect(&r);
-    EXPECT_EQ(r.right, 256);
+    EXPECT_EQ(r.right, 200);
     ASSERT_TRUE(GxGraphics::PopRenderTarget(0));
     GxGraphics::GetViewportRect(&r);
     EXPECT_EQ(r.right, 320);  // the back buffer

@@ -21,6 +21,17 @@ void GxGetTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* width
     }
 }
 
+void GxGetRenderTargetSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* width, uint32_t* height) {
+    const GxGraphicsState& s = GxGraphics::State();
+    if ((s.caps.textureCaps & (kGxGpuTextureCapsPow2 | kGxGpuTextureCapsSquareOnly)) != 0 ||
+        s.forceSquareTextures) {
+        GxGetTextureSize(imageWidth, imageHeight, width, height);
+        return;
+    }
+    *width = std::max(imageWidth, 1u);
+    *height = std::max(imageHeight, 1u);
+}
+
 GxTexture::~GxTexture() {
     ReleaseAll();
 }
@@ -117,7 +128,11 @@ void GxTexture::Start(const GxWString& name, uint32_t width, uint32_t height, Gx
     m_pMemoryTexture.Reset();
     m_ImageWidth = width;
     m_ImageHeight = height;
-    GxGetTextureSize(width, height, &m_Width, &m_Height);
+    if (type == OBJTYPE_RENDERTARGET) {
+        GxGetRenderTargetSize(width, height, &m_Width, &m_Height);
+    } else {
+        GxGetTextureSize(width, height, &m_Width, &m_Height);
+    }
     if (format == GxGpuFormat::Unknown) {
         format = type == OBJTYPE_RENDERTARGET ? GxGraphics::GetRenderTargetFormat()
                                               : GxGraphics::GetTextureFormat();

@@ -39,6 +39,11 @@ public:
 // The size rule: each side the smallest power of two at least the image side
 // (0 gives 1); both the larger side when the device wants square textures.
 void GxGetTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* width, uint32_t* height);
+// Render targets are only drawn into and read whole, never tiled or mipmapped:
+// where the device takes textures of any side they are made at the image's
+// own size (a 1280x720 frame target holds 3.5 MiB instead of the 8 MiB of
+// 2048x1024); otherwise the size rule above.
+void GxGetRenderTargetSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* width, uint32_t* height);
 
 class GxTexture : public GxTextureBase {
 public:

@@ -66,6 +66,34 @@ TEST(GraphicsTextureSize, PowersOfTwoAndSquareDevices) {
     s = GxGraphicsState{};
 }
 
+TEST(GraphicsTextureSize, RenderTargetsKeepTheirSizeUnlessTheDeviceWantsPowersOfTwo) {
+    const struct {
+        uint32_t caps;
+        bool forceSquare;
+        uint32_t tw, th;
+    } cases[] = {{0, false, 1280, 720},
+                 {kGxGpuTextureCapsPow2, false, 2048, 1024},
+                 {kGxGpuTextureCapsSquareOnly, false, 2048, 2048},
+                 {0, true, 2048, 2048}};
+    GxGraphicsState& s = GxGraphics::State();
+    for (const auto& c : cases) {
+        s = GxGraphicsState{};
+        s.caps.textureCaps = c.caps;
+        s.forceSquareTextures = c.forceSquare;
+        uint32_t w = 0;
+        uint32_t h = 0;
+        GxGetRenderTargetSize(1280, 720, &w, &h);
+        EXPECT_EQ(w, c.tw) << c.caps;
+        EXPECT_EQ(h, c.th) << c.caps;
+    }
+    s = GxGraphicsState{};
+    uint32_t w = 0;
+    uint32_t h = 0;
+    GxGetRenderTargetSize(0, 0, &w, &h);
+    EXPECT_EQ(w, 1u);
+    EXPECT_EQ(h, 1u);
+}
+
 TEST_F(GraphicsTexture, ImageInformationFromHeaders) {
     std::string png(32, '\0');
     const uint8_t head[24] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,    0,    0,    13,
