@@ -5,6 +5,7 @@
 #include "core/task_folder.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
+#include "game/battle/battle_states_flow.h"
 #include "game/battle/vos_battle_helpers.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_mana_gauge.h"
@@ -41,6 +42,7 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
         m_GuardianDeckPanel[side]->SetBattle(this);
     }
     for (auto& ai : m_DuelAI) ai = std::make_unique<VosDuelPlayerAI>(this);
+    VosAddDuelFlowStates(*this);
     SetAcceptUIEventFlag(true);
     m_RemoveQueue.reserve(8);
     // The card-information filter: guardians, leaders, set traps and hand cards of the player,
@@ -271,7 +273,7 @@ void SeqVosBattle::ChangeBattleState(const GxWString& name) {
 void SeqVosBattle::UpdateBattleJudge() {
     StateMachine* machine = GetStateMachine();
     const GxWString current = machine != nullptr ? machine->GetCurrentStateName() : GxWString();
-    const bool effectsDone = m_EffectFolder->GetChildCount() == 0 && !m_pStaging->IsEffectRunning();
+    const bool effectsDone = AreEffectsIdle();
     if (current != u"StateFightPhase" && effectsDone) {
         QueueDefeatedGuardians();
         JudgeLeaderDown();
@@ -315,6 +317,29 @@ bool SeqVosBattle::HasPendingShieldBreak() const {
 GxVector3 SeqVosBattle::CardWorldPos(const VosCardParam* card) const {
     const VosTaskBattleCard* task = FindBattleCardTask(card);
     return task != nullptr ? task->GetWorldPos() : GxVector3();
+}
+
+GxVector3 SeqVosBattle::GetBattleCardCameraLookAt(const VosTaskBattleCard* task) const {
+    if (task == nullptr) {
+        GxPrintError(u"%s/%s", u"SeqVosBattle::GetBattleCardCameraLookAt", u"未找到战斗卡牌");
+        return GxVector3();
+    }
+    const GxVector3 pos = task->GetWorldPos();
+    return GxVector3(pos.x - 100.0f, -20.0f, pos.z - 170.0f);
+}
+
+GxVector3 SeqVosBattle::GetLeaderCameraLookAt(int32_t side) const {
+    GxVector3 point = GetBattleCardCameraLookAt(GetBattleCardTask(0, side));
+    point.z += side == 0 ? -50.0f : 50.0f;
+    return point;
+}
+
+bool SeqVosBattle::AreEffectsIdle() const {
+    return m_EffectFolder->GetChildCount() == 0 && !m_pStaging->IsEffectRunning();
+}
+
+bool SeqVosBattle::AreOnceEffectsIdle() const {
+    return m_EffectOnceFolder->GetChildCount() == 0 && !m_pStaging->IsEffectRunning();
 }
 
 void SeqVosBattle::PlayBattleVoice(int32_t kind) {

@@ -210,6 +210,12 @@ public:
 
     // A card's world position (the battle-card task's, else the origin).
     GxVector3 CardWorldPos(const VosCardParam* card) const;
+    // Where the camera looks to show a card task (the origin, reported, for none), or a side's leader.
+    GxVector3 GetBattleCardCameraLookAt(const VosTaskBattleCard* task) const;
+    GxVector3 GetLeaderCameraLookAt(int32_t side) const;
+    // No effect task and no staged effect runs; the one-shot form looks at the one-shot folder.
+    bool AreEffectsIdle() const;
+    bool AreOnceEffectsIdle() const;
 
     // --- the duel ---
 
