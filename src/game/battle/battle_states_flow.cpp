@@ -4,10 +4,12 @@
 
 #include "core/task_folder.h"
 #include "game/battle/seq_vos_battle.h"
+#include "game/battle/vos_battle_helpers.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_guardian_deck_panel.h"
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_task_battle_card.h"
+#include "game/battle/vos_user_data.h"
 
 namespace {
 
@@ -177,6 +179,53 @@ protected:
     }
 };
 
+class TurnEndPhaseSetup : public BattleStateBase {
+public:
+    using BattleStateBase::BattleStateBase;
+    void Enter() override {}
+    void Execute() override {}
+};
+
+// The special skill of effect 130 strikes every guardian on the field.
+class TurnEndPhaseAttack : public BattleStateBase {
+public:
+    using BattleStateBase::BattleStateBase;
+    void Enter() override {
+        VosTaskBattleCard* attacker = nullptr;
+        for (int32_t side = 0; side < kVosSides && attacker == nullptr; ++side) {
+            VosTaskBattleCard* task = m_pBattle->GetBattleCardTask(0, side);
+            const VosCardParam* card = task != nullptr ? task->FindCardParam() : nullptr;
+            const VosSkillParam* special = card != nullptr ? card->GetSkillParam(2) : nullptr;
+            if (special != nullptr && special->m_SkillID != 0 && special->GetSkillEffect() == 130)
+                attacker = task;
+        }
+        if (attacker == nullptr) attacker = m_pBattle->GetBattleCardTask(0, 1);
+        m_pBattle->m_SelectedSkillIndex = 1;
+        const VosSkillParam* special = attacker != nullptr && attacker->m_pCardParam != nullptr
+                                           ? attacker->m_pCardParam->GetSkillParam(2)
+                                           : nullptr;
+        if (special == nullptr || special->m_SkillID == 0) return;
+        int32_t delay = 0;
+        const GxWString& effect = special->GetData().ShowEffect;
+        if (VosIsFieldAttackEffect(effect)) {
+            delay = m_pBattle->GetStaging().PlayEffect2D(GxVector3(640.0f, 360.0f, 0.0f), 0, false, effect,
+                                                         kVosScreenEffectZ);
+        }
+        for (int32_t side = 0; side < kVosSides; ++side) {
+            for (int32_t position = 1; position <= 3; ++position) {
+                VosTaskBattleCard* target = m_pBattle->GetBattleCardTask(position, side);
+                if (target == nullptr || target->m_pCardParam == nullptr) continue;
+                attacker->UseSkill(target, special, m_pBattle, delay, nullptr, nullptr, true);
+            }
+        }
+    }
+    void Execute() override {
+        if (!m_pBattle->AreEffectsIdle() || m_pBattle->GetStaging().IsCameraMoving()) return;
+        m_pBattle->m_IsTurnEndAttack = true;
+        m_pBattle->ChangeBattleState(u"StateJudgeAction");
+    }
+};
+
 }  // namespace
 
 void BattleStateDuelStart::Enter() {
@@ -237,6 +286,68 @@ void BattleStateTurnStart::Enter() {
     m_pBattle->m_TurnStartExtraMana = 0;
 }
 
+BattleStateTurnEnd::BattleStateTurnEnd(SeqVosBattle* battle) : BattleStateBase(battle) {
+    Machine& phases = MakePhaseMachine(battle);
+    phases.AddState(std::make_unique<TurnEndPhaseSetup>(battle), u"TurnEndSetup");
+    phases.AddState(std::make_unique<TurnEndPhaseAttack>(battle), u"TurnEndAttack");
+}
+
+void BattleStateTurnEnd::Enter() {
+    SeqVosBattle& battle = *m_pBattle;
+    // A decided battle must not find the last turn end's attack mark.
+    m_HasTurnEndAttack = false;
+    battle.JudgeDeckOut();
+    battle.JudgeTurnLimit();
+    if (VosGetUserData().m_BattleParam.m_BattleResult != 0) return;
+    const int32_t ending = ActingSide(battle);
+    const VosSkillParam* selected = battle.GetSelectedSkillParam();
+    for (int32_t side = 0; side < kVosSides; ++side) {
+        for (int32_t position = 0; position < 4; ++position) {
+            VosTaskBattleCard* task = battle.GetBattleCardTask(position, side);
+            VosCardParam* card = task != nullptr ? task->m_pCardParam : nullptr;
+            if (card == nullptr) continue;
+            float grow = 0.0f;
+            if (card->ApplyCondEffects(120, &battle, selected, &grow) &&
+                SeqVosBattle::SideOf(card) == ending) {
+                float& attackAdd = card->m_Corrections[kVosCorrAttackAdd1];
+                if (attackAdd < 0.5f) {
+                    attackAdd += grow;
+                    battle.GetStaging().PlayCardConditionEffect(kVosCondAttackUp, task->GetWorldPos(), 0,
+                                                                kVosCardEffectZ);
+                } else {
+                    attackAdd = 0.5f;
+                }
+            }
+            if (card->ApplyCondEffects(130, &battle, selected, nullptr)) m_HasTurnEndAttack = true;
+        }
+    }
+    if (ending == 1) {
+        if (const VosCardParam* leader = battle.GetLeaderCardParam(1)) {
+            const float max = static_cast<float>(leader->CalcMaxHP());
+            const float ratio = max > 0.0f ? (max - static_cast<float>(leader->m_TargetDamage)) / max : 0.0f;
+            battle.PlayBattleVoice(ratio < 0.3f ? 3 : 2);
+        }
+    }
+    battle.SwitchTurnSide();
+    battle.GetStateMachine()->SetName(battle.m_CurrentSide == 0 ? u"StatePlayerPhase" : u"StateEnemyPhase");
+    m_pStateMachine->ClearCurrent();
+    m_pStateMachine->ChangeState(u"TurnEndSetup");
+}
+
+void BattleStateTurnEnd::Execute() {
+    BattleStateBase::Execute();
+    SeqVosBattle& battle = *m_pBattle;
+    if (!battle.AreEffectsIdle() || battle.GetStaging().IsCameraMoving() ||
+        !battle.IsDeckCardsIdle(ActingSide(battle)) || battle.HasPendingDamage()) {
+        return;
+    }
+    if (!m_HasTurnEndAttack) {
+        battle.ChangeBattleState(battle.GetStateMachine()->GetName());
+    } else if (m_pStateMachine->GetCurrentStateName() == u"TurnEndSetup") {
+        m_pStateMachine->ChangeState(u"TurnEndAttack");
+    }
+}
+
 void VosAddDuelFlowStates(SeqVosBattle& battle) {
     SeqVosBase::StateMachine& machine = *battle.GetStateMachine();
     machine.AddState(std::make_unique<BattleStateDuelStart>(&battle), u"StateDuelStart");
@@ -244,4 +355,5 @@ void VosAddDuelFlowStates(SeqVosBattle& battle) {
     machine.AddState(std::make_unique<BattleStatePlayerPhase>(&battle), u"StatePlayerPhase");
     machine.AddState(std::make_unique<BattleStateEnemyPhase>(&battle), u"StateEnemyPhase");
     machine.AddState(std::make_unique<BattleStateTurnStart>(&battle), u"StateTurnStart");
+    machine.AddState(std::make_unique<BattleStateTurnEnd>(&battle), u"StateTurnEnd");
 }

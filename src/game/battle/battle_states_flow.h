@@ -7,6 +7,8 @@
 //                               the damaged mana's cost to the leader, the
 //                               guardians' upkeep, the guardian deck's marks,
 //                               the mana recovery; then card selection
+//   BattleStateTurnEnd        - the judges, the turn-end effects, the switch
+//                               of sides, the turn-end attack, the next banner
 // VosAddDuelFlowStates registers them in the battle's machine.
 #pragma once
 
@@ -48,5 +50,14 @@ public:
     void Enter() override;
 };
 
-// Registers the opening, banner and turn-start states.
+class BattleStateTurnEnd : public BattleStateBase {
+public:
+    explicit BattleStateTurnEnd(SeqVosBattle* battle);
+    void Enter() override;
+    void Execute() override;
+
+    bool m_HasTurnEndAttack = false;
+};
+
+// Registers the opening, banner, turn-start and turn-end states.
 void VosAddDuelFlowStates(SeqVosBattle& battle);

@@ -19,7 +19,8 @@ protected:
     BattleStatesFlowTest() {
         MakeFullDecks();
         m_Battle->InitBattle();
-        m_Battle->GetStateMachine()->AddState(std::make_unique<NamedState>(m_Battle), u"StateCardSelect");
+        for (const GxWChar* name : {u"StateCardSelect", u"StateJudgeAction"})
+            m_Battle->GetStateMachine()->AddState(std::make_unique<NamedState>(m_Battle), name);
         m_Staging.Take();
     }
     GxWString Current() const { return m_Battle->GetStateMachine()->GetCurrentStateName(); }
@@ -109,6 +110,80 @@ TEST_F(BattleStatesFlowTest, StatesWaitForTheCameraAndTheOneShotEffects) {
     EXPECT_EQ(turnStart->m_pStateMachine->GetCurrentStateName(), u"TurnStartMoveCamera");
     m_Staging.m_CameraMoving = false;
     EXPECT_GT(RunToCardSelect(), 0);
+}
+
+TEST_F(BattleStatesFlowTest, TheTurnEndHandsOverToTheOtherSidesBanner) {
+    m_Battle->ChangeBattleState(u"StateTurnEnd");
+    EXPECT_EQ(m_Battle->m_CurrentSide, 1);
+    m_Battle->UpdateStep();
+    EXPECT_EQ(Current(), u"StateEnemyPhase");
+    m_Battle->ChangeBattleState(u"StateTurnEnd");
+    EXPECT_EQ(m_Battle->m_CurrentSide, 0);
+    EXPECT_EQ(m_Battle->m_TurnCount, 2);
+    m_Battle->UpdateStep();
+    EXPECT_EQ(Current(), u"StatePlayerPhase");
+}
+
+TEST_F(BattleStatesFlowTest, ADecidedTurnEndDoesNotSwitchSides) {
+    VosGetUserData().m_BattleParam.m_TurnLimit = 1;
+    m_Battle->ChangeBattleState(u"StateTurnEnd");
+    EXPECT_EQ(VosGetUserData().m_BattleParam.m_BattleResult, 2);
+    EXPECT_EQ(m_Battle->m_CurrentSide, 0);
+    EXPECT_EQ(m_Battle->m_TurnCount, 1);
+}
+
+TEST_F(BattleStatesFlowTest, Effect120GrowsTheAttackAddToExactlyAHalfOnTheEndingSide) {
+    DBVosSkillRow& row = Skill(44, u"Growth");
+    row.SkillType = 2;
+    row.SkillEffect = 120;
+    row.EffectPower = 30;
+    row.TargetRange = 4;
+    m_Tables->m_Card.GetRecord(kLeaderCard)->LeaderSkill[1] = Ref(44, u"Growth");
+    Leader(0).BuildSkillParams();
+    VosCardParam& guardian = *BattleCard(1, 0)->m_pCardParam;
+    std::vector<float> seen;
+    for (int32_t turn = 0; turn < 3; ++turn) {
+        m_Battle->m_CurrentSide = 0;
+        m_Battle->ChangeBattleState(u"StateTurnEnd");
+        seen.push_back(guardian.m_Corrections[kVosCorrAttackAdd1]);
+    }
+    ASSERT_GT(seen[0], 0.0f);
+    ASSERT_LT(seen[0], 0.5f);
+    EXPECT_FLOAT_EQ(seen[1], 2 * seen[0]);
+    ASSERT_GE(seen[1], 0.5f);
+    EXPECT_EQ(seen[2], 0.5f);
+    // The enemy's cards grow only at the enemy's turn end.
+    EXPECT_EQ(BattleCard(1, 1)->m_pCardParam->m_Corrections[kVosCorrAttackAdd1], 0.0f);
+    EXPECT_EQ(m_Staging.TakeStarting("Condition").size(), 2u * 4u);
+}
+
+TEST_F(BattleStatesFlowTest, TheTurnEndAttackStrikesEveryGuardianThenJudges) {
+    DBVosSkillRow& row = *m_Tables->m_Skill.GetRecord(kSpecialSkill);
+    row.SkillEffect = 130;
+    row.Target = 9;
+    DBVosSkillRow& passive = Skill(45, u"Finale passive");
+    passive.SkillType = 2;
+    passive.SkillEffect = 130;
+    passive.TargetRange = 4;
+    m_Tables->m_Card.GetRecord(kLeaderCard)->LeaderSkill[1] = Ref(45, u"Finale passive");
+    Leader(0).BuildSkillParams();
+    m_Battle->ChangeBattleState(u"StateTurnEnd");
+    m_Staging.Take();
+    m_Battle->UpdateStep();
+    auto* turnEnd = dynamic_cast<BattleStateTurnEnd*>(m_Battle->GetStateMachine()->GetCurrentState());
+    ASSERT_NE(turnEnd, nullptr);
+    EXPECT_TRUE(turnEnd->m_HasTurnEndAttack);
+    EXPECT_EQ(turnEnd->m_pStateMachine->GetCurrentStateName(), u"TurnEndAttack");
+    EXPECT_EQ(m_Battle->m_SelectedSkillIndex, 1);
+    for (int32_t side = 0; side < kVosSides; ++side) {
+        for (int32_t position = 1; position <= 3; ++position) {
+            const VosCardParam& card = *BattleCard(position, side)->m_pCardParam;
+            EXPECT_GT(card.m_TargetDamage, 0) << side << position;
+        }
+    }
+    m_Battle->UpdateStep();
+    EXPECT_EQ(Current(), u"StateJudgeAction");
+    EXPECT_TRUE(m_Battle->m_IsTurnEndAttack);
 }
 
 }  // namespace
