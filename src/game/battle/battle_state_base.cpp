@@ -17,7 +17,7 @@ GxWString VosNextStateForCard(const VosCardParam& card, bool doubleAttackCandida
 
 GxWString BattleStateBase::GetNextStateForSelectedCard() const {
     if (m_pBattle == nullptr) return GxWString();
-    VosTaskBattleCard* task = m_pBattle->m_BattleManage.GetSelectTask(0);
+    VosTaskBattleCard* task = m_pBattle->m_BattleManage.FindSelectCard(0);
     const VosCardParam* card = task != nullptr ? task->FindCardParam() : nullptr;
     if (card == nullptr) return GxWString();
     // The candidate test clears a declined double attack, so only a guardian asks it.

@@ -5,6 +5,7 @@
 #include "core/task_folder.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
+#include "game/battle/battle_states_flow.h"
 #include "game/battle/vos_battle_helpers.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_mana_gauge.h"
@@ -40,6 +41,8 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
             m_UIFolder, side == 0 ? u"vos_tip_guardiandeck_player" : u"vos_tip_guardiandeck_enemy", 0);
         m_GuardianDeckPanel[side]->SetBattle(this);
     }
+    for (auto& ai : m_DuelAI) ai = std::make_unique<VosDuelPlayerAI>(this);
+    VosAddDuelFlowStates(*this);
     SetAcceptUIEventFlag(true);
     m_RemoveQueue.reserve(8);
     // The card-information filter: guardians, leaders, set traps and hand cards of the player,
@@ -99,7 +102,7 @@ int32_t SeqVosBattle::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     CountUpdate();
     // The setting is read again before every step: a state may change it.
     for (int32_t i = 0; i < VosGetUserConfig().m_Battle_GameSpeed; ++i) UpdateStep();
-    for (VosDuelDecision& ai : m_DuelAI) ++ai.m_WaitCount;
+    for (auto& ai : m_DuelAI) ++ai->m_WaitCount;
     ++m_FrameCount;
     return 0;
 }
@@ -156,12 +159,9 @@ void SeqVosBattle::InitBattle() {
     ApplyDeckCorrections();
     m_ManaGauge[0]->SetupFromDeck(m_DeckIndex, true);
     m_ManaGauge[1]->SetupFromDeck(kVosEnemyDeck, false);
-    const VosGameTables& tables = VosGetGameTables();
-    m_DuelAI[0] = VosDuelDecision{};
-    m_DuelAI[0].m_AIRowIndex = tables.m_DuelAI.FindIDByName(u"プレイヤーAI", 0);
-    m_DuelAI[1] = VosDuelDecision{};
-    const DBVosEnemyRow& enemy = tables.m_Enemy.GetRow(tables.m_Enemy.FindIDByName(params.m_EnemyName, 0));
-    m_DuelAI[1].m_AIRowIndex = tables.m_DuelAI.FindIDByName(enemy.AIType, 0);
+    m_DuelAI[0]->m_AIRowIndex = VosGetGameTables().m_DuelAI.FindIDByName(u"プレイヤーAI", 0);
+    m_DuelAI[1]->SetupForEnemy(params.m_EnemyName);
+    for (auto& ai : m_DuelAI) ai->ClearDecision();
     ClearTrapTriggerMarks();
     m_EffectFolder->KillChildren();
     m_EffectOnceFolder->KillChildren();
@@ -197,7 +197,7 @@ void SeqVosBattle::ChangeBattleState(const GxWString& name) {
     if (machine == nullptr) return;
     const GxWString current = machine->GetCurrentStateName();
     const int32_t acting = m_CurrentSide != 0 ? 1 : 0;
-    VosCardParam* card = m_BattleManage.FindSelectCard(0);
+    VosCardParam* card = m_BattleManage.FindSelectCardParam(0);
     const auto usable = [this, card](const VosSkillParam* skill) {
         return card != nullptr && card->IsUsableActiveSkill(skill, this, true);
     };
@@ -248,7 +248,7 @@ void SeqVosBattle::ChangeBattleState(const GxWString& name) {
                 SetupTargetFilter();
             }
             UndoSummonAndSpecialChoice();
-            VosCardParam* spell = m_BattleManage.FindSelectCard(0);
+            VosCardParam* spell = m_BattleManage.FindSelectCardParam(0);
             const VosSkillParam* spellSkill = spell != nullptr ? spell->GetSkillParam(0) : nullptr;
             if (spell != nullptr && spell->GetCardType() == kVosCardSpell && spellSkill != nullptr) {
                 if (spellSkill->GetSkillGroup() == 17)
@@ -273,7 +273,7 @@ void SeqVosBattle::ChangeBattleState(const GxWString& name) {
 void SeqVosBattle::UpdateBattleJudge() {
     StateMachine* machine = GetStateMachine();
     const GxWString current = machine != nullptr ? machine->GetCurrentStateName() : GxWString();
-    const bool effectsDone = m_EffectFolder->GetChildCount() == 0 && !m_pStaging->IsEffectRunning();
+    const bool effectsDone = AreEffectsIdle();
     if (current != u"StateFightPhase" && effectsDone) {
         QueueDefeatedGuardians();
         JudgeLeaderDown();
@@ -317,6 +317,29 @@ bool SeqVosBattle::HasPendingShieldBreak() const {
 GxVector3 SeqVosBattle::CardWorldPos(const VosCardParam* card) const {
     const VosTaskBattleCard* task = FindBattleCardTask(card);
     return task != nullptr ? task->GetWorldPos() : GxVector3();
+}
+
+GxVector3 SeqVosBattle::GetBattleCardCameraLookAt(const VosTaskBattleCard* task) const {
+    if (task == nullptr) {
+        GxPrintError(u"%s/%s", u"SeqVosBattle::GetBattleCardCameraLookAt", u"未找到战斗卡牌");
+        return GxVector3();
+    }
+    const GxVector3 pos = task->GetWorldPos();
+    return GxVector3(pos.x - 100.0f, -20.0f, pos.z - 170.0f);
+}
+
+GxVector3 SeqVosBattle::GetLeaderCameraLookAt(int32_t side) const {
+    GxVector3 point = GetBattleCardCameraLookAt(GetBattleCardTask(0, side));
+    point.z += side == 0 ? -50.0f : 50.0f;
+    return point;
+}
+
+bool SeqVosBattle::AreEffectsIdle() const {
+    return m_EffectFolder->GetChildCount() == 0 && !m_pStaging->IsEffectRunning();
+}
+
+bool SeqVosBattle::AreOnceEffectsIdle() const {
+    return m_EffectOnceFolder->GetChildCount() == 0 && !m_pStaging->IsEffectRunning();
 }
 
 void SeqVosBattle::PlayBattleVoice(int32_t kind) {

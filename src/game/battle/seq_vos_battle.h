@@ -8,7 +8,9 @@
 // By file: seq_vos_battle.cpp (construction, update, set-up, judge step),
 // seq_vos_battle_context.cpp (sides, lookups, action choice, use checks),
 // seq_vos_battle_cards.cpp (battle cards, decks, draws, hand and trash),
-// seq_vos_battle_mana.cpp (mana, special gauge, damage, judges, turn change).
+// seq_vos_battle_mana.cpp (mana, special gauge, damage, judges, turn change),
+// seq_vos_battle_target.cpp (targeting), seq_vos_battle_debug.cpp (developer
+// dumps); the duel AIs are in vos_duel_player_ai.cpp.
 #pragma once
 
 #include <array>
@@ -19,6 +21,7 @@
 #include "game/battle/vos_battle_select.h"
 #include "game/battle/vos_battle_staging.h"
 #include "game/battle/vos_card_list.h"
+#include "game/battle/vos_duel_player_ai.h"
 #include "game/battle/vos_guardian_deck_panel.h"
 #include "game/core/seq_vos_base.h"
 
@@ -93,6 +96,13 @@ public:
     // Changes state only when the chosen action can be carried out; else it
     // explains, undoes the choice and stays.
     void ChangeBattleState(const GxWString& name);
+
+    // --- developer dumps to the debug log (seq_vos_battle_debug.cpp) ---
+
+    // The cards on the field and in the hands of both sides.
+    void DumpFieldDebug();
+    // The cards of the fight in progress; only while a fight, trap or skill runs.
+    void DumpFightDebug();
 
     // --- sides, lookups, action choice, use checks (seq_vos_battle_context.cpp) ---
 
@@ -200,6 +210,12 @@ public:
 
     // A card's world position (the battle-card task's, else the origin).
     GxVector3 CardWorldPos(const VosCardParam* card) const;
+    // Where the camera looks to show a card task (the origin, reported, for none), or a side's leader.
+    GxVector3 GetBattleCardCameraLookAt(const VosTaskBattleCard* task) const;
+    GxVector3 GetLeaderCameraLookAt(int32_t side) const;
+    // No effect task and no staged effect runs; the one-shot form looks at the one-shot folder.
+    bool AreEffectsIdle() const;
+    bool AreOnceEffectsIdle() const;
 
     // --- the duel ---
 
@@ -231,7 +247,8 @@ public:
     std::array<int32_t, kVosSides> m_PendingTrashReturn{};
     std::array<VosTaskManaGauge*, kVosSides> m_ManaGauge{};
     VosTaskBattleCard* m_PopUpCard = nullptr;
-    std::array<VosDuelDecision, kVosSides> m_DuelAI{};
+    // Index 0 plays the player's side under auto-play, 1 the enemy.
+    std::array<std::unique_ptr<VosDuelPlayerAI>, kVosSides> m_DuelAI;
     std::array<VosTargetFilter, 3> m_TargetFilters{};
     bool m_IsTutorial = false;
     int32_t m_TutorialStep = 0;

@@ -20,10 +20,10 @@ VosTaskBattleCard* AsCard(GxTaskBase* task) {
 
 VosTaskBattleCard* VosBattleSelection::FindSelectTask(int32_t slot) const {
     if (slot < 0 || slot >= kVosSelectSlots) return nullptr;
-    return m_Slots[slot];
+    return m_SelectCard[slot];
 }
 
-VosTaskBattleCard* VosBattleSelection::GetSelectTask(int32_t slot) const {
+VosTaskBattleCard* VosBattleSelection::FindSelectCard(int32_t slot) const {
     VosTaskBattleCard* task = FindSelectTask(slot);
     if (task == nullptr) {
         GxPrintError(u"%s/%s", u"VosTaskUIBattleManage::FindSelectCard",
@@ -32,13 +32,20 @@ VosTaskBattleCard* VosBattleSelection::GetSelectTask(int32_t slot) const {
     return task;
 }
 
-VosCardParam* VosBattleSelection::FindSelectCard(int32_t slot) const {
+VosCardParam* VosBattleSelection::FindSelectCardParam(int32_t slot) const {
     const VosTaskBattleCard* task = FindSelectTask(slot);
     return task != nullptr ? task->m_pCardParam : nullptr;
 }
 
+bool VosBattleSelection::IsSelectCardDown(int32_t slot) const {
+    const VosCardParam* card = FindSelectCardParam(slot);
+    if (card == nullptr) return true;
+    if (card->IsSpellOrTrap()) return false;
+    return card->CalcMaxHP() - card->m_Damage < 1;
+}
+
 void VosBattleSelection::SetSelectTask(int32_t slot, VosTaskBattleCard* task) {
-    if (slot >= 0 && slot < kVosSelectSlots) m_Slots[slot] = task;
+    if (slot >= 0 && slot < kVosSelectSlots) m_SelectCard[slot] = task;
 }
 
 int32_t SeqVosBattle::SideOf(const VosCardParam* card) {
@@ -110,27 +117,27 @@ VosCardParam* SeqVosBattle::FindMirrorSlotCard(const VosCardParam* card) const {
 
 bool SeqVosBattle::IsMoveGuardianSelected() const {
     if (m_IsManualInput) return (m_SelectFlags & kVosSelMove) != 0;
-    return m_DuelAI[m_CurrentSide != 0 ? 1 : 0].m_MainAction == kVosAIActionMoveGuardian;
+    return m_DuelAI[m_CurrentSide != 0 ? 1 : 0]->m_MainAction == kVosAIActionMoveGuardian;
 }
 
 bool SeqVosBattle::IsSpecialSkillSelected(int32_t side) const {
     if (m_IsManualInput) return (m_SelectFlags & kVosSelSpecial) != 0;
-    return m_DuelAI[side != 0 ? 1 : 0].m_MainAction == kVosAIActionUseSpecial;
+    return m_DuelAI[side != 0 ? 1 : 0]->m_MainAction == kVosAIActionUseSpecial;
 }
 
 bool SeqVosBattle::IsUseTrapSelected(int32_t side) const {
     if (m_IsManualInput) return (m_SelectFlags & kVosSelUseTrap) != 0;
-    return m_DuelAI[side != 0 ? 1 : 0].m_MainAction == kVosAIActionUseTrap;
+    return m_DuelAI[side != 0 ? 1 : 0]->m_MainAction == kVosAIActionUseTrap;
 }
 
 bool SeqVosBattle::IsDoubleAttackSelected(int32_t side) const {
     if (m_IsManualInput) return (m_SelectFlags & kVosSelDoubleAttack) != 0;
-    return m_DuelAI[side != 0 ? 1 : 0].m_FollowUpAction == kVosAIActionSelDoubleAttack;
+    return m_DuelAI[side != 0 ? 1 : 0]->m_FollowUpAction == kVosAIActionSelDoubleAttack;
 }
 
 bool SeqVosBattle::IsSacrificeSelected(int32_t side) const {
     if (m_IsManualInput) return (m_SelectFlags & kVosSelSacrifice) != 0;
-    return m_DuelAI[side != 0 ? 1 : 0].m_FollowUpAction == kVosAIActionSelSacrifice;
+    return m_DuelAI[side != 0 ? 1 : 0]->m_FollowUpAction == kVosAIActionSelSacrifice;
 }
 
 int32_t SeqVosBattle::GetSelectedSkillIndex() const {
@@ -145,8 +152,8 @@ const VosSkillParam* SeqVosBattle::GetSelectedSkillParam() const {
     }
     // A trap is played by the defending side, so its decision record is asked.
     const bool useTrap = m_IsManualInput ? (m_SelectFlags & kVosSelUseTrap) != 0
-                                         : m_DuelAI[1 - acting].m_MainAction == kVosAIActionUseTrap;
-    const VosCardParam* card = m_BattleManage.FindSelectCard(useTrap ? 3 : 0);
+                                         : m_DuelAI[1 - acting]->m_MainAction == kVosAIActionUseTrap;
+    const VosCardParam* card = m_BattleManage.FindSelectCardParam(useTrap ? 3 : 0);
     if (card == nullptr) return nullptr;
     const int32_t type = card->GetCardType();
     if (type != kVosCardSpell && type != kVosCardTrap && card->ShowsNoHP()) return nullptr;

@@ -87,7 +87,7 @@ void SeqVosBattle::SacrificeSelectedCard() {
         m_RemoveQueue.push_back(task);
     }
     const VosSkillParam* skill = GetSelectedSkillParam();
-    VosCardParam* selected = m_BattleManage.FindSelectCard(0);
+    VosCardParam* selected = m_BattleManage.FindSelectCardParam(0);
     if (skill != nullptr && skill->GetSkillEffect() == 50 && selected != nullptr && card != nullptr) {
         selected->m_Corrections[kVosCorrAttackMultiplier] = static_cast<float>(card->GetEffectiveCost());
     }
@@ -190,9 +190,7 @@ bool SeqVosBattle::IsGuardianDeckDown(int32_t side) const {
 }
 
 void SeqVosBattle::SwitchTurnSide() {
-    VosDuelDecision& acting = m_DuelAI[m_CurrentSide != 0 ? 1 : 0];
-    acting.m_MainAction = kVosAIActionNone;
-    acting.m_FollowUpAction = kVosAIActionNone;
+    m_DuelAI[m_CurrentSide != 0 ? 1 : 0]->ClearDecision();
     m_IsTurnEndSuggested = false;
     if (m_CurrentSide == 0) {
         m_IsManualInput = false;

@@ -161,7 +161,10 @@ bool SeqVosBattle::CanTargetCard(const VosTaskBattleCard* task, const VosTargetF
     return false;
 }
 
-void SeqVosBattle::CollectTargetCards(VosCardList& list, const VosTargetFilter& filter, bool includeAll) {
+void SeqVosBattle::CollectTargetCards(VosCardList& list, const VosTargetFilter& shared, bool includeAll) {
+    // The walk tests usability and passive reach, which fill filter records
+    // of their own: a copy keeps the caller's record from changing under it.
+    const VosTargetFilter filter = shared;
     const bool playerActs = m_CurrentSide == 0;
     for (GxTaskBase* child = m_CardFolder->GetFirstChild(); child != nullptr;
          child = child->GetNextSibling()) {
@@ -233,7 +236,7 @@ void SeqVosBattle::CollectReactingTraps(VosCardList& list) const {
     const int32_t deck = defender == 0 ? m_DeckIndex : kVosEnemyDeck;
     const VosTaskBattleCard* selectedTask = m_BattleManage.FindSelectTask(0);
     VosCardParam* selected = selectedTask != nullptr ? selectedTask->m_pCardParam : nullptr;
-    const VosCardParam* target = m_BattleManage.FindSelectCard(1);
+    const VosCardParam* target = m_BattleManage.FindSelectCardParam(1);
     const VosTaskBattleCard* targetTask = m_BattleManage.FindSelectTask(1);
     const auto unprotectedGuardianAttack = [&] {
         if (selected == nullptr || !VosIsPlainGuardian(*selected) || targetTask == nullptr) return false;
@@ -282,7 +285,7 @@ bool SeqVosBattle::HasReactingTrap() {
         m_SelectFlags &= ~kVosSelSkipTrap;
         return false;
     }
-    const VosCardParam* selected = m_BattleManage.FindSelectCard(0);
+    const VosCardParam* selected = m_BattleManage.FindSelectCardParam(0);
     if (selected != nullptr && (selected->m_IsLeader || selected->IsConditionActive(kVosCondStealth)))
         return false;
     VosCardList reacting;
@@ -318,7 +321,7 @@ void SeqVosBattle::SetupActionTargetFilter() {
     VosTargetFilter& filter = m_TargetFilters[0];
     filter.Clear();
     const int32_t acting = m_CurrentSide != 0 ? 1 : 0;
-    const VosCardParam* selected = m_BattleManage.FindSelectCard(0);
+    const VosCardParam* selected = m_BattleManage.FindSelectCardParam(0);
     if (selected != nullptr && selected->GetCardType() == kVosCardTrap) {
         filter.m_CategoryMask = Bit(kCatTrapZone, acting);
         if (m_TutorialMask.Test(6)) filter.m_FieldSlotMask = 0x2;
@@ -509,7 +512,7 @@ void SeqVosBattle::BuildTargetErrorText(GxWString& text, const VosSkillParam* sk
     text.clear();
     if (skill == nullptr) return;
     const DBVosSkillRow& row = skill->GetData();
-    const VosCardParam* selected = m_BattleManage.FindSelectCard(0);
+    const VosCardParam* selected = m_BattleManage.FindSelectCardParam(0);
     const int32_t acting = m_CurrentSide != 0 ? 1 : 0;
     if (selected != nullptr) {
         const float correction =

@@ -394,11 +394,11 @@ TEST_F(SeqVosBattleTest, JudgesDecideTheDuel) {
 TEST_F(SeqVosBattleTest, TurnChangeHandsOverAndCountsThePlayersTurns) {
     MakeTwoCardSet();
     m_Battle->InitBattle();
-    m_Battle->m_DuelAI[0].m_MainAction = 3;
+    m_Battle->m_DuelAI[0]->m_MainAction = 3;
     m_Battle->SwitchTurnSide();
     EXPECT_EQ(m_Battle->m_CurrentSide, 1);
     EXPECT_FALSE(m_Battle->m_IsManualInput);
-    EXPECT_EQ(m_Battle->m_DuelAI[0].m_MainAction, kVosAIActionNone);
+    EXPECT_EQ(m_Battle->m_DuelAI[0]->m_MainAction, kVosAIActionNone);
     EXPECT_EQ(m_Battle->m_TurnCount, 1);
     m_Battle->SwitchTurnSide();
     EXPECT_EQ(m_Battle->m_CurrentSide, 0);
@@ -478,10 +478,10 @@ TEST_F(SeqVosBattleTest, BattleSpeedStepsTheStateAndTheCardsThatManyTimesAFrame)
         SCOPED_TRACE(speed);
         m_Config.m_Battle_GameSpeed = speed;
         steps = 0;
-        const int32_t wait = m_Battle->m_DuelAI[1].m_WaitCount;
+        const int32_t wait = m_Battle->m_DuelAI[1]->m_WaitCount;
         m_Battle->Update(0, 16000);
         EXPECT_EQ(steps, speed);
-        EXPECT_EQ(m_Battle->m_DuelAI[1].m_WaitCount, wait + 1);
+        EXPECT_EQ(m_Battle->m_DuelAI[1]->m_WaitCount, wait + 1);
         const int32_t frames = leader->m_FrameCount;
         leader->Update(0, 16000);
         EXPECT_EQ(leader->m_FrameCount, frames + speed);
@@ -528,7 +528,7 @@ TEST_F(SeqVosBattleTest, ActionChoiceComesFromTheFlagsOrTheDecisionRecords) {
     // During the enemy's turn the player's decision record tells a trap use.
     m_Battle->m_IsManualInput = false;
     m_Battle->m_CurrentSide = 1;
-    m_Battle->m_DuelAI[0].m_MainAction = kVosAIActionUseTrap;
+    m_Battle->m_DuelAI[0]->m_MainAction = kVosAIActionUseTrap;
     VosTaskBattleCard* deckCard = m_Battle->GetDeckCardTask(0, 0);
     VosCardParam trap;
     trap.m_CardID = kTrapCard;

@@ -92,6 +92,8 @@ public:
 
     virtual void ShakeCamera(const GxVector3& /*amplitude*/, int32_t /*lengthMs*/, int32_t /*delay*/) {}
     virtual void MoveCameraToPosition(const GxVector3& /*lookAt*/) {}
+    // Whether a camera move is still under way.
+    virtual bool IsCameraMoving() const { return false; }
     virtual void SlideInBattleUI() {}
     virtual void SlideOutBattleUI(int32_t /*durationMs*/, bool /*hideHelpTips*/, bool /*allPanels*/) {}
     virtual void SlideInGuardianDeckPanel(int32_t /*side*/) {}

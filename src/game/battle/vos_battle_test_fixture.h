@@ -63,6 +63,16 @@ public:
         Note(u"Dialog %d %s %s", buttonKind, dialogId, text);
     }
     void SlideInGuardianDeckPanel(int32_t side) override { Note(u"SlideInPanel %d", side); }
+    void SlideOutGuardianDeckPanel(int32_t side) override { Note(u"SlideOutPanel %d", side); }
+    int32_t PlayStagingEffect(const GxWString& motion) override {
+        Note(u"Staging %s", motion);
+        return 0;
+    }
+    void MoveCameraToPosition(const GxVector3& lookAt) override {
+        Note(u"Camera %d %d %d", static_cast<int32_t>(lookAt.x), static_cast<int32_t>(lookAt.y),
+             static_cast<int32_t>(lookAt.z));
+    }
+    bool IsCameraMoving() const override { return m_CameraMoving; }
     void ShakeCamera(const GxVector3& /*amplitude*/, int32_t lengthMs, int32_t delay) override {
         Note(u"Shake %d delay=%d", lengthMs, delay);
     }
@@ -97,6 +107,7 @@ public:
     int32_t m_PhotonLength = 50;
     std::map<const VosTaskBattleCard*, bool> m_Busy;
     bool m_EffectRunning = false;
+    bool m_CameraMoving = false;
 
 private:
     int32_t LengthOf(const GxWString& name) const {

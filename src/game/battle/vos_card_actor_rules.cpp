@@ -149,7 +149,7 @@ void VosTaskBattleCard::ExecManaSkill(const VosSkillParam* skill, SeqVosBattle* 
     const int32_t own = m_pCardParam->m_IsPlayerCard ? 0 : 1;
     const int32_t other = 1 - own;
     const int32_t power = skill->GetEffectPower();
-    const VosCardParam* selected = battle->m_BattleManage.FindSelectCard(0);
+    const VosCardParam* selected = battle->m_BattleManage.FindSelectCardParam(0);
     const int32_t selectedCost = selected != nullptr ? selected->GetEffectiveCost() : 0;
     switch (skill->GetSkillEffect()) {
         case 12:

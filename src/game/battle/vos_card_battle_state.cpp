@@ -119,7 +119,7 @@ bool VosCardParam::CanDoubleAttack(SeqVosBattle* scene) {
         if (mirror->ApplyCondEffects(118, scene, selected, nullptr)) return false;
     }
     if (ApplyCondEffects(136, scene, selected, nullptr)) return true;
-    const VosCardParam* attacker = scene->m_BattleManage.FindSelectCard(0);
+    const VosCardParam* attacker = scene->m_BattleManage.FindSelectCardParam(0);
     return attacker != nullptr && GetData().ELM[0] == attacker->GetData().ELM[0];
 }
 

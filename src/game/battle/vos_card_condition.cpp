@@ -198,7 +198,7 @@ bool VosCardParam::IsSkillEffectTarget(const VosSkillParam* skill, SeqVosBattle*
     const bool holder = FindSkillSlot(skill, slot);
     if (row.TargetRange == 2 || row.TargetRange == 3) {
         if (row.TargetRange == 2 && holder) return false;
-        if (row.Target == 25) return scene->m_BattleManage.FindSelectCard(3) == this;
+        if (row.Target == 25) return scene->m_BattleManage.FindSelectCardParam(3) == this;
         // A passive whose reach asks other passives would go round for ever.
         if (scene->m_ReachTestDepth > 0) return false;
         ++scene->m_ReachTestDepth;
