@@ -39,7 +39,7 @@ bool GxFuzzStartGraphics();
 
 // The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, media_fuzz.cpp,
 // anim_fuzz.cpp, ui_fuzz.cpp, script_fuzz.cpp, scenes_fuzz.cpp, model3d_fuzz.cpp, game_fuzz.cpp,
-// dungeon_fuzz.cpp).
+// dungeon_fuzz.cpp, records_fuzz.cpp).
 void GxFuzzPackFile(const uint8_t* data, size_t size);
 void GxFuzzIniFile(const uint8_t* data, size_t size);
 void GxFuzzTextLines(const uint8_t* data, size_t size);
@@ -70,6 +70,9 @@ void GxFuzzUserConfig(const uint8_t* data, size_t size);
 void GxFuzzNovelLayers(const uint8_t* data, size_t size);
 void GxFuzzStageFile(const uint8_t* data, size_t size);
 void GxFuzzVoxelFile(const uint8_t* data, size_t size);
+void GxFuzzPlayerRecord(const uint8_t* data, size_t size);
+void GxFuzzVosSettings(const uint8_t* data, size_t size);
+void GxFuzzRoundData(const uint8_t* data, size_t size);
 
 std::vector<std::string> GxFuzzPackFileSeeds();
 std::vector<std::string> GxFuzzIniFileSeeds();
@@ -101,3 +104,6 @@ std::vector<std::string> GxFuzzUserConfigSeeds();
 std::vector<std::string> GxFuzzNovelLayersSeeds();
 std::vector<std::string> GxFuzzStageFileSeeds();
 std::vector<std::string> GxFuzzVoxelFileSeeds();
+std::vector<std::string> GxFuzzPlayerRecordSeeds();
+std::vector<std::string> GxFuzzVosSettingsSeeds();
+std::vector<std::string> GxFuzzRoundDataSeeds();

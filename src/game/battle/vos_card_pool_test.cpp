@@ -265,7 +265,8 @@ TEST_F(VosCardPoolTest, BuildDeckAndEnemyDeck) {
     EXPECT_EQ(list.GetCount(), 6);
     EXPECT_EQ(Pool().GetOwnedList().GetCount(), 12);
 
-    m_User->m_BattleParam.m_EncountInfo = {0, true, 10};
+    m_User->m_BattleParam.m_EncountInfo.m_IsEncountBattle = true;
+    m_User->m_BattleParam.m_EncountInfo.m_OffsetLV = 10;
     Pool().BuildEnemyDeck(u"Rival");
     list.Clear();
     Pool().QueryEnemyDeckCards(list, VosCardFilter{});

@@ -2,6 +2,7 @@
 
 #include "foundation/content_file.h"
 #include "foundation/content_sync.h"
+#include "foundation/log.h"
 #include "game/battle/vos_user_data.h"
 
 namespace {
@@ -46,9 +47,14 @@ bool VosUserRoundData::WriteRecord(GxContentWriterBase& writer) {
 bool VosUserRoundData::ReadRecord(GxContentReaderBase& reader) {
     GxContentSyncReader sync(reader);
     sync.Value("m_Money", m_Money);
-    sync.List("m_RoundDataCards", "", m_Cards, [&sync](VosRoundDataCard& card) {
+    // The stored count sizes nothing: entries are read while the data lasts,
+    // and those past the owned-card limit are read and dropped.
+    m_Cards.clear();
+    sync.ListEach("m_RoundDataCards", [&] {
+        VosRoundDataCard card;
         sync.Value("m_CardID", card.m_CardID);
         sync.Value("m_Lv", card.m_Lv);
+        if (m_Cards.size() < static_cast<size_t>(kVosOwnedCardLimit)) m_Cards.push_back(card);
     });
     // One entry per card row whatever the file holds: entries past the table are read and dropped.
     m_Collection = FreshCollection();
@@ -77,5 +83,7 @@ bool VosUserRoundData::SaveFile(bool binary, const GxWString& path) {
 bool VosUserRoundData::LoadFile(const GxWString& path) {
     GxContentFileReader file;
     if (!file.Open(path, "BVOS", "TVOS")) return false;
-    return ReadRecord(file.Reader());
+    if (ReadRecord(file.Reader())) return true;
+    GxPrintError(u"%s/%s(%s)\n", u"VosUserRoundData::LoadFile", u"the round data is damaged", path);
+    return false;
 }

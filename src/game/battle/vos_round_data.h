@@ -21,6 +21,8 @@ public:
     // Writes the player record's money and owned cards and the pool's
     // collection flags.
     bool WriteRecord(GxContentWriterBase& writer);
+    // Keeps at most 2,000 cards, however many the file holds; the version is
+    // not compared with anything.
     bool ReadRecord(GxContentReaderBase& reader);
     // Through a temporary file renamed over the target, so a failed write
     // leaves an earlier file whole. Binary ("BVOS") or text ("TVOS"), version 100.

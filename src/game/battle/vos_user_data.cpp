@@ -11,7 +11,8 @@ VosUserData& BuiltIn() {
 
 }  // namespace
 
-VosUserData::VosUserData() : m_CardPool(std::make_unique<VosCardPool>()) {}
+VosUserData::VosUserData()
+    : m_CardPool(std::make_unique<VosCardPool>()), m_pDungeon(std::make_unique<VosUserDungeonEmpty>()) {}
 
 VosUserData::~VosUserData() = default;
 
@@ -37,13 +38,22 @@ void VosUserData::AddCommonPartyMember(const GxWString& name) {
 }
 
 void VosUserData::ApplyCommonPartyParams() {
-    for (const VosCardListElement& e : m_CardPool->GetOwnedList().m_Elements) {
-        VosCardParam& card = *e.m_pCard;
-        const VosCommonPartyParam* party = FindCommonPartyParam(card.GetData().ShowName);
-        if (party == nullptr) continue;
-        card.m_LV = party->m_LV;
-        card.m_EXP = party->m_EXP;
+    VosCardFilter filter;
+    filter.m_KindMask = 3;  // leaders and guardians
+    VosCardList cards(kVosOwnedCardLimit);
+    m_CardPool->QueryCards(cards, filter, 0, true);
+    for (const auto& [name, party] : m_CommonPartyParams) {
+        for (const VosCardListElement& e : cards.m_Elements) {
+            VosCardParam& card = *e.m_pCard;
+            if (card.GetData().ShowName != name) continue;
+            card.m_EXP = party.m_EXP;
+            card.SetLevel(party.m_LV);
+        }
     }
+}
+
+void VosUserData::SetDungeon(std::unique_ptr<VosUserDungeonBase> dungeon) {
+    m_pDungeon = dungeon != nullptr ? std::move(dungeon) : std::make_unique<VosUserDungeonEmpty>();
 }
 
 VosUserData& VosGetUserData() {

@@ -1,11 +1,11 @@
 // The player record, as far as the card rules need it:
 //   VosCommonPartyParam     - a party member's shared level and experience
-//   VosUserDataBattleParam  - the next or last battle: opponent, kind, deck,
-//                             turn limit, fixed members, tutorial pages
 //   VosUserData             - the player record: money, the card pool, the
 //                             card entity counter, the shared party records,
-//                             what the hub shows, and the sub-records of
-//                             vos_user_records.h; saved in the game data files
+//                             what the hub shows, the battle parameters, the
+//                             list positions, the dungeon record and the
+//                             sub-records of vos_user_records.h; saved in the
+//                             game data files
 //   VosGetUserData          - the record the card rules read and change
 // Reset, Write, Read and the new-game set-up are in vos_user_data_record.cpp.
 #pragma once
@@ -16,49 +16,24 @@
 #include <vector>
 
 #include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_user_battle_param.h"
+#include "game/battle/vos_user_dungeon_link.h"
 #include "game/battle/vos_user_records.h"
+#include "game/battle/vos_user_ui_setting.h"
 
 struct VosCommonPartyParam {
     int32_t m_LV = 1;
     int32_t m_EXP = 0;
 };
 
-struct VosUserStageEncountInfo {
-    uint8_t m_IsAllowEscape = 0;
-    bool m_IsEncountBattle = false;
-    int32_t m_OffsetLV = 0;  // added to every enemy card's level in an encounter battle
-};
-
-struct VosUserDataBattleParam {
-    GxWString m_EnemyName;
-    int32_t m_BattleResult = 0;
-    int32_t m_BattleKind = 2;  // 0: experience ignores the enemy's ExpRate
-    int32_t m_TurnLimit = -1;
-    int32_t m_BattleUseDeck = 0;
-    VosUserStageEncountInfo m_EncountInfo;
-    std::vector<int32_t> m_ResultEXP = std::vector<int32_t>(kResultEXPCount, 0);
-    int32_t m_RewardMoney = 0;
-    std::map<GxWString, VosBattleTutorial> m_BattleTutorials;  // not saved
-    std::vector<VosFixMember> m_FixMembers;                    // not saved
-
-    static constexpr int32_t kResultEXPCount = 7;  // the leader, then guardian slots 0-5
-
-    void GetEnemyName(GxWString& name) const { name = m_EnemyName; }
-    void Reset();
-    // The enemy name, the deck used and the seven result EXP values.
-    bool Write(GxContentWriterBase& writer) const;
-    bool Read(GxContentReaderBase& reader);
-    void AddFixMember(const GxWString& name, bool needsLeader) {
-        m_FixMembers.push_back({name, needsLeader});
-    }
-    // Appends a page to the named tutorial, making the tutorial when it is new.
-    void AddBattleTutorialPage(int32_t number, const GxWString& tutorial, const GxWString& text,
-                               const GxWString& image, const GxVector2& position);
-    VosBattleTutorial* FindBattleTutorial(const GxWString& name);
-};
-
 class VosUserData {
 public:
+    // The stage a new game starts on.
+    static constexpr const GxWChar* kTestDungeonStage = u"测试地图01";
+    // The floor-change scene the new game hands that stage to.
+    static constexpr const GxWChar* kFloorChangeScene = u"SeqVosDungeonChange";
+    static constexpr int32_t kMaxDeckNum = 10;
+
     VosUserData();
     ~VosUserData();
     VosUserData(const VosUserData&) = delete;
@@ -68,7 +43,8 @@ public:
     void SetCommonPartyLV(const GxWString& name, int32_t level);
     void SetCommonPartyEXP(const GxWString& name, int32_t exp);
     void SetCommonPartyParam(const GxWString& name, int32_t level, int32_t exp);
-    // Every owned card of each listed member takes the member's level and experience.
+    // Every owned leader or guardian card of each listed member takes the
+    // member's EXP and level (kept to 1-99).
     void ApplyCommonPartyParams();
     // Lists a party member, so that its cards share one level; new members start at level 1.
     void AddCommonPartyMember(const GxWString& name);
@@ -77,19 +53,31 @@ public:
     uint64_t TakeCardEntityID() { return m_NextCardEntityID++; }
 
     // Back to a new game's values; the hub message, the shared party levels,
-    // the card pool and the scene texts stay.
+    // the card pool, the scene texts and the reserved values stay.
     void Reset();
     // The fresh-game set-up after Reset: money, the card pool's catalogue,
-    // the first shop stock, the shared party levels.
+    // the first shop stock, the shared party levels, the player at the start
+    // of the first stage, and that stage handed to the floor-change scene.
     void StartTestDungeon();
     // True when the stream counted no error; a failed value is counted and
-    // the rest still written or read.
+    // the rest still written or read. The dungeon record goes in its place
+    // between the battle parameters and the shop level.
     bool Write(GxContentWriterBase& writer) const;
     bool Read(GxContentReaderBase& reader);
     // One entry at level 1 per distinct ShowName of the card rows whose Name starts with 'P'.
     void InitCommonPartyParams();
     // Kept to 0-5 and given to every owned leader card.
     void SetLeaderReinforceLv(int32_t level);
+
+    GxWString GetCharaMessage() const { return m_CharaMessage; }
+    GxWString GetDeckEditReturnScene() const { return m_DeckEditReturnScene; }
+    GxWString GetResultLabel() const { return m_ResultNextLabel; }
+    void SetShopSellReturnScene(const GxWString& scene) { m_ShopSellReturnScene = scene; }
+
+    // The dungeon record; the dungeon puts its own in place (null puts the
+    // empty one back). The player record owns it.
+    VosUserDungeonBase& GetDungeon() const { return *m_pDungeon; }
+    void SetDungeon(std::unique_ptr<VosUserDungeonBase> dungeon);
 
     int32_t m_Money = 0;
     uint64_t m_NextCardEntityID = 1;
@@ -99,7 +87,8 @@ public:
     VosUserDataEnemy m_Enemy;
     VosUserDataHeroineEvent m_HeroineEvent;
     VosUserDataShop m_Shop;
-    int32_t m_HasDeckNum = 10;
+    VosUISetting m_UISetting;
+    int32_t m_HasDeckNum = kMaxDeckNum;  // 0-10
     GxWString m_CharaMessage;
     std::vector<GxWString> m_MainStandLayerNames;  // character, base picture, face picture
     bool m_IsStoryBtnEnable = true;
@@ -108,13 +97,18 @@ public:
     int32_t m_Dummy[5] = {};
     // Not saved.
     int32_t m_LeaderReinforceLv = 0;
-    GxWString m_ResultNextLabel;  // the label the result scenes hand back to the script
+    GxWString m_DeckEditReturnScene;  // the scene that opened the deck editor
+    GxWString m_ResultNextLabel;      // the label the result scenes hand back to the script
+    GxWString m_EncountSceneName;
+    GxWString m_ShopSellReturnScene;  // the scene that opened the sell screen
     int32_t m_SelectDeckPreset = 0;
 
 private:
     // The record's own values after its sub-records, in stored order.
     template <typename Sync, typename Self>
     static bool SyncFields(Sync& sync, Self& self);
+
+    std::unique_ptr<VosUserDungeonBase> m_pDungeon;
 };
 
 // The player record the card rules use. The module core puts its own in place;

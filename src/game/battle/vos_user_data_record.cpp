@@ -2,55 +2,13 @@
 // data files.
 #include <algorithm>
 
+#include "core/core.h"
+#include "core/task_base.h"
+#include "core/task_manage.h"
 #include "foundation/content_sync.h"
+#include "foundation/log.h"
 #include "game/battle/vos_user_data.h"
 #include "game/core/vos_tables.h"
-
-// ---- battle parameters
-
-void VosUserDataBattleParam::Reset() {
-    m_BattleResult = 0;
-    m_BattleKind = 2;
-    m_TurnLimit = -1;
-    m_BattleUseDeck = 0;
-    m_BattleTutorials.clear();
-    m_ResultEXP.assign(kResultEXPCount, 0);
-    m_RewardMoney = 0;
-    m_FixMembers.clear();
-    m_FixMembers.reserve(7);
-    m_EncountInfo = VosUserStageEncountInfo{};
-}
-
-bool VosUserDataBattleParam::Write(GxContentWriterBase& writer) const {
-    writer.WriteString("m_EnemyName", m_EnemyName);
-    writer.WriteS32("m_BattleUseDeck", m_BattleUseDeck);
-    for (int32_t exp : m_ResultEXP) writer.WriteS32("m_ResultEXP", exp);
-    return writer.GetErrorCount() == 0;
-}
-
-bool VosUserDataBattleParam::Read(GxContentReaderBase& reader) {
-    reader.ReadString("m_EnemyName", m_EnemyName);
-    reader.ReadS32("m_BattleUseDeck", &m_BattleUseDeck);
-    m_ResultEXP.assign(kResultEXPCount, 0);
-    m_RewardMoney = 0;
-    for (int32_t& exp : m_ResultEXP) reader.ReadS32("m_ResultEXP", &exp);
-    return reader.GetErrorCount() == 0;
-}
-
-void VosUserDataBattleParam::AddBattleTutorialPage(int32_t number, const GxWString& tutorial,
-                                                   const GxWString& text, const GxWString& image,
-                                                   const GxVector2& position) {
-    VosBattleTutorial& entry = m_BattleTutorials[tutorial];
-    entry.m_Texts.push_back(text);
-    entry.m_Numbers.push_back(number);
-    entry.m_Images.push_back(image);
-    entry.m_ImagePositions.push_back(position);
-}
-
-VosBattleTutorial* VosUserDataBattleParam::FindBattleTutorial(const GxWString& name) {
-    auto found = m_BattleTutorials.find(name);
-    return found == m_BattleTutorials.end() ? nullptr : &found->second;
-}
 
 // ---- player record
 
@@ -66,7 +24,9 @@ void VosUserData::Reset() {
     m_LeaderReinforceLv = 0;
     m_Enemy.ResetFlags();
     m_HeroineEvent.Reset();
+    m_UISetting.Reset();
     m_BattleParam.Reset();
+    m_pDungeon->Reset();
     m_Shop.Reset();
 }
 
@@ -77,6 +37,16 @@ void VosUserData::StartTestDungeon() {
     m_CardPool->BuildCatalogCards();
     m_Shop.AddStockForLevel(*m_CardPool, 1);
     InitCommonPartyParams();
+    m_pDungeon->EnterStageAtStart(kTestDungeonStage);
+    // The floor-change scene records the stage for its next run; it is not started here.
+    GxTaskManage* manager = GxCore::GetInstance()->GetTaskManage();
+    GxTaskBase* scene = manager != nullptr ? manager->FindTaskByName(kFloorChangeScene) : nullptr;
+    if (auto* change = dynamic_cast<VosFloorChangeDestination*>(scene)) {
+        change->SetDestinationStage(kTestDungeonStage);
+    } else {
+        GxPrintDebug(u"%s/%s(%s)\n", u"VosUserData::StartTestDungeon", u"floor-change scene not found",
+                     kFloorChangeScene);
+    }
 }
 
 void VosUserData::InitCommonPartyParams() {
@@ -102,6 +72,10 @@ bool VosUserData::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_NextCardEntityID", self.m_NextCardEntityID);
     sync.Value("m_Money", self.m_Money);
     sync.Value("m_HasDeckNum", self.m_HasDeckNum);
+    if constexpr (!Sync::kWriting) {
+        // The deck count bounds every deck index of the scenes.
+        if (self.m_HasDeckNum < 0 || self.m_HasDeckNum > kMaxDeckNum) self.m_HasDeckNum = kMaxDeckNum;
+    }
     sync.Value("m_CharaMessage", self.m_CharaMessage);
     sync.List("m_MainStandLayerNames", "", self.m_MainStandLayerNames,
               [&](auto& name) { sync.Value("m_StandLayerName", name); });
@@ -115,14 +89,16 @@ bool VosUserData::SyncFields(Sync& sync, Self& self) {
                   });
     } else {
         // The members come from the card table; the stored count is not used,
-        // so a save of other tables goes out of step and is counted.
+        // so a save of other tables goes out of step and is counted. A pair
+        // that fails to read leaves its member at level 1 with no EXP (a
+        // level of 0 is no level a card can have).
         self.InitCommonPartyParams();
         GxContentReaderBase& reader = sync.GetReader();
         uint32_t count = 0;
         reader.ListBegin("m_CommonPartyParams", &count);
         for (auto& [name, party] : self.m_CommonPartyParams) {
             reader.ListItemBegin();
-            VosCommonPartyParam read{0, 0};
+            VosCommonPartyParam read{1, 0};
             reader.ReadS32("m_LV", &read.m_LV);
             reader.ReadS32("m_EXP", &read.m_EXP);
             party = read;
@@ -139,7 +115,9 @@ bool VosUserData::Write(GxContentWriterBase& writer) const {
     m_Enemy.Write(writer);
     m_HeroineEvent.Write(writer);
     m_CardPool->WriteRecord(writer);
+    m_UISetting.Write(writer);
     m_BattleParam.Write(writer);
+    m_pDungeon->Write(writer);
     GxContentSyncWriter sync(writer);
     SyncFields(sync, *this);
     return writer.GetErrorCount() == 0;
@@ -149,8 +127,13 @@ bool VosUserData::Read(GxContentReaderBase& reader) {
     m_Enemy.Read(reader);
     m_HeroineEvent.Read(reader);
     m_CardPool->ReadRecord(reader);
+    m_UISetting.Read(reader);
     m_BattleParam.Read(reader);
+    m_pDungeon->Read(reader);
     GxContentSyncReader sync(reader);
     SyncFields(sync, *this);
-    return reader.GetErrorCount() == 0;
+    if (reader.GetErrorCount() == 0) return true;
+    GxPrintError(u"%s/%s(%d)\n", u"VosUserData::Read", u"the player record is damaged: read errors",
+                 reader.GetErrorCount());
+    return false;
 }

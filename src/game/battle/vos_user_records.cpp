@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/image_set_pool.h"
 #include "core/task_folder.h"
 #include "core/ui_widget_base.h"
 #include "foundation/content_sync.h"
@@ -168,6 +169,25 @@ bool VosUserDataHeroineEvent::Read(GxContentReaderBase& reader) {
         if (!button->IsPaused()) UpdateEventButton(&record);
     }
     return reader.GetErrorCount() == 0;
+}
+
+void VosUserDataHeroineEvent::DrawIcon(const GxWString& icon, const GxVector3& position) {
+    GxIconPoolDrawByString(icon, position, GxVector2(1.0f, 1.0f), 0, 0xFFFFFFFF, 0);
+}
+
+void VosUserDataHeroineEvent::DrawEventIcons(const IconDraw& draw) const {
+    for (const Record& record : m_Records) {
+        const GxTaskUIBase* button = FindButton(record);
+        if (button == nullptr || button->IsPaused()) continue;
+        const GxVector3 at = button->GetWorldPos();
+        if (record.m_IsComplete != 0) {
+            draw(u"vos_icon_chara_complete", GxVector3(at.x + 36.0f, at.y + 36.0f, at.z));
+        } else if (record.m_IsEnable != 0) {
+            const DBVosHeroineEventRow& row = GetEventRow(record);
+            draw(row.StateIconImage[0], at);
+            draw(row.StateIconImage[1], GxVector3(at.x + 16.0f, at.y, at.z));
+        }
+    }
 }
 
 // ---- shop

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,12 @@ public:
     void UpdateEventButton(const Record* record);
     bool Write(GxContentWriterBase& writer) const;
     bool Read(GxContentReaderBase& reader);
+    // Draws an icon by name at a place (the icon pool's, by default).
+    using IconDraw = std::function<void(const GxWString& icon, const GxVector3& position)>;
+    // Over every shown button: the completion icon at its place + (36, 36);
+    // else, when enabled, the row's two state icons at its place and 16 to the right.
+    void DrawEventIcons(const IconDraw& draw = DrawIcon) const;
+    static void DrawIcon(const GxWString& icon, const GxVector3& position);
 
     static const DBVosHeroineEventRow& GetEventRow(const Record& record);
     GxTaskUIBase* FindButton(const Record& record) const;

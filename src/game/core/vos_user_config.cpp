@@ -1,6 +1,7 @@
 #include "game/core/vos_user_config.h"
 
 #include "foundation/content_sync.h"
+#include "foundation/log.h"
 
 template <typename Sync, typename Self>
 bool VosUserConfig::SyncFields(Sync& sync, Self& self) {
@@ -24,6 +25,9 @@ bool VosUserConfig::SyncFields(Sync& sync, Self& self) {
     if constexpr (!Sync::kWriting) {
         // The speed divides every staging length of a battle: below 1 it would stop them.
         if (self.m_Battle_GameSpeed < 1) self.m_Battle_GameSpeed = 1;
+        // The filter goes to the 3D views as a filter type: only linear and
+        // anisotropic are offered, and a failed read leaves 0 (no filtering).
+        if (self.m_TextureFilter != 2 && self.m_TextureFilter != 3) self.m_TextureFilter = 3;
     }
     return sync.Ok();
 }
@@ -35,5 +39,7 @@ bool VosUserConfig::Write(GxContentWriterBase& writer) const {
 
 bool VosUserConfig::Read(GxContentReaderBase& reader) {
     GxContentSyncReader sync(reader);
-    return SyncFields(sync, *this);
+    if (SyncFields(sync, *this)) return true;
+    GxPrintError(u"%s/%s\n", u"VosUserConfig::Read", u"the card game's settings are damaged");
+    return false;
 }

@@ -27,7 +27,8 @@ struct VosUserConfig {
 
     void Reset() { *this = VosUserConfig{}; }
     // True when the stream counted no error. A failed read keeps the field's
-    // value, except the texture filter, which becomes 0.
+    // value; the texture filter, read by value, becomes 3 when it fails or
+    // holds anything but 2 or 3.
     bool Write(GxContentWriterBase& writer) const;
     bool Read(GxContentReaderBase& reader);
 

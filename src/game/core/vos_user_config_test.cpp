@@ -57,16 +57,33 @@ TEST(VosUserConfigTest, ACutRecordKeepsWhatItDidNotRead) {
     const std::string bytes = GxTestWriteContent(GxTestContentWriter::Memory,
                                                  [&config](GxContentWriterBase& w) { config.Write(w); });
     // Cut a third of the way in: the first flag is read, the rest keeps the
-    // values it had, but the texture filter, read by value, becomes 0.
+    // values it had, but the texture filter, read by value, falls back to 3.
     GxTestContentSource source(GxTestContentReader::Binary, bytes.substr(0, bytes.size() / 3), false);
     VosUserConfig read;
     read.m_MipMapFilter = true;
     read.m_Battle_GameSpeed = 2;
+    read.m_TextureFilter = 2;
     EXPECT_FALSE(read.Read(*source));
     EXPECT_FALSE(read.m_EnableCardReverse);
     EXPECT_TRUE(read.m_MipMapFilter);
     EXPECT_EQ(read.m_Battle_GameSpeed, 2);
-    EXPECT_EQ(read.m_TextureFilter, 0);
+    EXPECT_EQ(read.m_TextureFilter, 3);
+}
+
+TEST(VosUserConfigTest, AStoredTextureFilterOutsideTwoToThreeReadsAsThree) {
+    struct Case {
+        int32_t stored;
+        int32_t read;
+    };
+    for (const Case c : {Case{2, 2}, Case{3, 3}, Case{0, 3}, Case{1, 3}, Case{4, 3}, Case{-7, 3}}) {
+        VosUserConfig config;
+        config.m_TextureFilter = c.stored;
+        GxTestStoredContent content(GxTestContentWriter::String, GxTestContentReader::String, "CONF",
+                                    [&config](GxContentWriterBase& w) { config.Write(w); });
+        VosUserConfig read;
+        EXPECT_TRUE(read.Read(content.Reader()));
+        EXPECT_EQ(read.m_TextureFilter, c.read) << c.stored;
+    }
 }
 
 }  // namespace
