@@ -231,9 +231,6 @@ void SceneFrame(benchmark::State& state) {
                 scene.Frame();
                 Present();
             }
-            state.counters["ms_per_frame"] =
-                benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         }
     }
     GxShaderTerm();
