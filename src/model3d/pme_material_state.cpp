@@ -152,6 +152,13 @@ bool GxPmeMaterialState::ApplyMaterial(float alphaFactor, const GxFColor* color,
 
     // A stored count outside 0..8 must not read past the slots.
     const int32_t count = std::clamp(m_Material->m_TextureCount, 0, kGxPmeTextureSlotCount);
+    // Texture parameters live in the shared pool: a material without a
+    // texture in a slot must not draw with the texture the last material left there.
+    static const char* const kSlots[kGxPmeTextureSlotCount] = {
+        "Texture0", "Texture1", "Texture2", "Texture3", "Texture4", "Texture5", "Texture6", "Texture7"};
+    if (GxGpuEffect* gpu = effect->GetEffect()) {
+        for (const char* slot : kSlots) effect->SetTexture(gpu->GetParameterByName(slot), nullptr);
+    }
     int32_t channels[kGxPmeTextureSlotCount] = {};
     for (int32_t i = 0; i < count; ++i) {
         const GxPmeTexture& slot = m_Material->m_Textures[i];

@@ -11,10 +11,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphics/d3d_resource.h"
 #include "model3d/pme_material.h"
 #include "model3d/pme_parts.h"
+
+class GxPmeSceneRenderer;
+class GxPmeLumpMemory;
+class GxPmeLumpRenderable;
 
 class GxPmeModelBase : public GxD3DResourceBase {
 public:
@@ -84,6 +89,23 @@ public:
     // but answers false.
     virtual bool Load(const GxWString& name, const GxWString* textureFolder, const GxWString* shaderFolder,
                       bool renderable, bool editable, int32_t mipLevel, GxGpuFormat option);
+
+    // Building geometry from other models (pme_model_bake.cpp). Materials are
+    // matched by hash key; one missing is reported and its lump detached
+    // (merging) or left out (baking). makeGpuMeshes: new materials and mesh
+    // parts are renderable. Parts added get new unique IDs.
+    //
+    // One static mesh per material of this model ("mesh0000"...), in world
+    // space, from the packets of four buckets of the renderer's current set
+    // from `first` on (-1: 5; at most 13, else false), each packet giving its
+    // own lump once.
+    virtual bool BakeFromSceneRenderer(GxPmeSceneRenderer& renderer, int32_t first, bool makeGpuMeshes);
+    // The mesh parts of the sources, posed by their first frame, as static parts of this model.
+    virtual bool MergeModels(const std::vector<const GxPmeModelBase*>& sources, bool makeGpuMeshes);
+    // Every lump of the memory (kind 1) or GPU (kind 2) mesh parts, appended
+    // part by part; the part count.
+    virtual int32_t CollectMemoryLumps(std::vector<GxPmeLumpMemory*>& lumps) const;
+    virtual int32_t CollectRenderableLumps(std::vector<GxPmeLumpRenderable*>& lumps) const;
 
 protected:
     bool LoadModelSet(const GxWString& name, const GxWString* textureFolder, const GxWString* shaderFolder,

@@ -337,6 +337,14 @@ TEST_F(GpuBufferTest, DrawsThatWouldReadOutsideTheirBuffersAreRefused) {
     EXPECT_EQ(kGxGpuErrInvalidCall, draw(0, 3, 2)) << "a stream without a buffer";
     ASSERT_EQ(kGxGpuOk, Dev().SetStreamSource(1, g.colors.Get(), 0, 4));
     EXPECT_EQ(kGxGpuOk, draw(4, 3, 2));
+    EXPECT_EQ(kGxGpuOk, draw(4, 3, 2));  // the range checked last is kept with the buffer's content
+    // Written again, the same indices are checked anew.
+    void* bytes = nullptr;
+    ASSERT_EQ(kGxGpuOk, g.indices->Lock(3 * 2, 2, &bytes, 0));
+    const uint16_t nine = 9;
+    std::memcpy(bytes, &nine, 2);
+    ASSERT_EQ(kGxGpuOk, g.indices->Unlock());
+    EXPECT_EQ(kGxGpuErrInvalidCall, draw(4, 3, 2)) << "the new index 9 + 4 is past the 8 vertices";
 
     const GxGpuVertexElement tangents[] = {{0, 0, kGxGpuDeclTypeFloat3, 0, kGxGpuDeclUsagePosition, 0},
                                            {0, 12, kGxGpuDeclTypeFloat3, 0, kGxGpuDeclUsageTangent, 0},

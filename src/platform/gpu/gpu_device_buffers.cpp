@@ -161,18 +161,38 @@ bool GxGpuDevice::CheckIndexedRanges(int32_t baseVertex, uint32_t startIndex, ui
         std::lock_guard<std::mutex> lock(data.mutex);
         const uint32_t bytes = m_Indices->GetIndexBytes();
         if ((uint64_t{startIndex} + indexCount) * bytes > data.cpu.size()) return false;
-        const uint8_t* at = data.cpu.data() + size_t{startIndex} * bytes;
-        for (uint32_t i = 0; i < indexCount; ++i) {
-            uint32_t index = 0;
+        const uint64_t version = data.version.load();
+        if (data.locks == 0 && data.rangeVersion == version && data.rangeStart == startIndex &&
+            data.rangeCount == indexCount) {
+            lowest = data.rangeLow;
+            highest = data.rangeHigh;
+        } else {
+            const uint8_t* at = data.cpu.data() + size_t{startIndex} * bytes;
+            auto scan = [&](auto type) {
+                using Index = decltype(type);
+                uint32_t low = UINT32_MAX, high = 0;
+                for (uint32_t i = 0; i < indexCount; ++i) {
+                    Index index;
+                    std::memcpy(&index, at + size_t{i} * sizeof(Index), sizeof(Index));
+                    low = std::min<uint32_t>(low, index);
+                    high = std::max<uint32_t>(high, index);
+                }
+                lowest = low;
+                highest = high;
+            };
             if (bytes == 4) {
-                std::memcpy(&index, at + size_t{i} * 4, 4);
+                scan(uint32_t{});
             } else {
-                uint16_t small = 0;
-                std::memcpy(&small, at + size_t{i} * 2, 2);
-                index = small;
+                scan(uint16_t{});
             }
-            lowest = std::min<uint64_t>(lowest, index);
-            highest = std::max<uint64_t>(highest, index);
+            // An open lock may still write: nothing is kept then.
+            if (data.locks == 0) {
+                data.rangeVersion = version;
+                data.rangeStart = startIndex;
+                data.rangeCount = indexCount;
+                data.rangeLow = static_cast<uint32_t>(lowest);
+                data.rangeHigh = static_cast<uint32_t>(highest);
+            }
         }
     }
     const int64_t first = static_cast<int64_t>(lowest) + baseVertex;

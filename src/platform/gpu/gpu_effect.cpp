@@ -7,26 +7,32 @@
 #include "platform/gpu/gl_draw_state.h"
 #include "platform/gpu/gl_program.h"
 #include "platform/gpu/gpu_device.h"
-#include "platform/gpu/gpu_program.h"
+#include "platform/gpu/gpu_effect_program.h"
 #include "platform/gpu/gpu_shader_source.h"
 
 using PC = GxGpuParamClass;
 using PT = GxGpuParamType;
 
-// A pass's GLSL program: the screen-space vertex stage and the effect's pixel stage.
-class GxGpuEffectProgram final : public GxGpuProgram {
+namespace {
+
+// A post effect pass's GLSL program: the screen-space vertex stage and the
+// effect's pixel stage.
+class GxGpuScreenProgram final : public GxGpuEffectProgram {
 public:
-    GxGpuEffectProgram(GxGpuDevice* device, std::string file, const GxGpuEffectPool* pool)
+    GxGpuScreenProgram(GxGpuDevice* device, std::string file, const GxGpuEffectPool* pool)
         : m_Device(device), m_File(std::move(file)), m_Pool(pool) {}
-    ~GxGpuEffectProgram() override {
+    ~GxGpuScreenProgram() override {
         ReleaseKeptDraws();
         if (m_Program && m_Device->IsRenderThread()) glDeleteProgram(m_Program);
     }
-    bool Build() {
+    bool Build() override {
         if (m_Program) return true;
         m_Program = GxGlBuildProgram(m_File, "#version 330 core\n#line 1\n",
                                      GxGpuShaderSource("effect_screen_vs"), GxGpuShaderSource(m_File));
         return m_Program != 0;
+    }
+    void BindTextures() override {
+        if (GxGpuTexture* texture = m_Pool->GetTexture("Texture0")) m_Device->SetTexture(0, texture);
     }
     bool Use() override {
         if (!m_Program) return false;
@@ -78,6 +84,13 @@ private:
     GLuint m_Program = 0;
 };
 
+}  // namespace
+
+std::unique_ptr<GxGpuEffectProgram> GxGpuMakeScreenProgram(GxGpuDevice* device, const std::string& file,
+                                                           const GxGpuEffectPool* pool) {
+    return std::make_unique<GxGpuScreenProgram>(device, file, pool);
+}
+
 namespace {
 
 bool SameNoCase(std::string_view a, std::string_view b) {
@@ -125,7 +138,7 @@ void AddMaterialParams(std::vector<GxGpuEffectParamDesc>& p, bool skinned) {
     p.push_back(Matrix("MatInvWorld"));
     p.push_back(Matrix("MatViewProj"));
     p.push_back(Matrix("MatWorldViewProj"));
-    if (skinned) p.push_back(Matrix("MatBones", 64));
+    if (skinned) p.push_back(Matrix("MatBones", 32));
     for (const char* name : {"CameraPos", "CameraDir", "LocalCenter"}) p.push_back(Vector(name));
     p.push_back(Scalar("LocalTime"));
     p.push_back(Scalar("GlobalTime"));
@@ -211,11 +224,15 @@ GxGpuResult GxGpuEffect::Create(GxGpuDevice* device, std::string_view name,
     } else if (SameNoCase(name, "gx_default") || SameNoCase(name, "gx_default_skin")) {
         const bool skinned = SameNoCase(name, "gx_default_skin");
         effect->m_Name = skinned ? "gx_default_skin" : "gx_default";
-        // Bit 0 marks the skinned variant; bit 2 lights, bit 3 fog.
+        // Bit 0 marks the skinned variant; bits 2 (local lights) and 3 (fog)
+        // name what the owner asks for. Every technique draws with the one lit
+        // program: the hemisphere and directional lights always light it,
+        // "Basic" takes no point or spot lights, and fog follows the global
+        // fog state (FogParam is zero while fog is off).
         const int32_t skin = skinned ? 1 : 0;
         effect->m_Techniques = {Technique("Basic", skin, 0, 0, 1), Technique("Lit", skin | 4, 8, 8, 1),
                                 Technique("LitFog", skin | 4 | 8, 8, 8, 1)};
-        effect->m_TechniquePrograms = {"", "", ""};
+        effect->m_TechniquePrograms.assign(3, effect->m_Name);
         AddMaterialParams(effect->m_Params, skinned);
     } else {
         return kGxGpuErrNotFound;
@@ -282,11 +299,15 @@ GxGpuResult GxGpuEffect::BeginPass(uint32_t pass) {
     const std::string& file = m_TechniquePrograms[static_cast<size_t>(m_Current)];
     if (!file.empty()) {
         if (!m_Program || m_ProgramFile != file) {
-            m_Program = std::make_unique<GxGpuEffectProgram>(m_Device, file, m_Pool.get());
+            if (file == "gx_default" || file == "gx_default_skin") {
+                m_Program = GxGpuMakeMaterialProgram(m_Device, file == "gx_default_skin", m_Pool.get());
+            } else {
+                m_Program = GxGpuMakeScreenProgram(m_Device, file, m_Pool.get());
+            }
             m_ProgramFile = file;
         }
         if (!m_Program->Build()) return kGxGpuErrInvalidCall;
-        if (GxGpuTexture* texture = m_Pool->GetTexture("Texture0")) m_Device->SetTexture(0, texture);
+        m_Program->BindTextures();
         const GxGpuResult result = m_Device->SetProgram(m_Program.get());
         if (GxGpuFailed(result)) return result;
     }

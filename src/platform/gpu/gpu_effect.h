@@ -6,12 +6,15 @@
 //                        vertices: pixels with 1/w and eight coordinate pairs)
 //   "pe_monocolor"     - technique "MonoColor": texture 0 in grey
 //   "gx_default", "gx_default_skin" - the material effects: techniques with
-//                        their annotations and the scene and material
-//                        parameters; their passes draw with the fixed stages
-//                        until lit shading comes with the 3D models
+//                        their annotations, the scene and material
+//                        parameters, and one lit program (hemisphere,
+//                        directional, point and spot lights, specular,
+//                        texture 0, linear fog; skinning by up to four of 32
+//                        bones in the skinned one), shaders/gx_default_*.glsl
 // Parameter values live in the effect pool, shared by every effect made in it.
-// Programs bound by a pass map pre-transformed pixels to clip space as the
-// fixed-function path does.
+// Post effect passes map pre-transformed pixels to clip space as the
+// fixed-function path does. Passes set no render state: the owner's blend,
+// depth, cull and alpha-test states apply.
 #pragma once
 
 #include <cstdint>

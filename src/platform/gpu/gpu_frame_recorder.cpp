@@ -324,7 +324,8 @@ GxGpuFrameCommand GxGpuFrameRecorder::BeginDraw(GxGpuPrimitiveType type, uint32_
     if (program) {
         c.program = program;
         c.programSerial = program->GetSerial();
-        std::vector<uint8_t> captured;
+        std::vector<uint8_t>& captured = m_CaptureScratch;
+        captured.clear();
         c.captured = program->CaptureParameters(&captured);
         if (c.captured) {
             c.paramOffset = m_Frame.params.size();

@@ -165,9 +165,10 @@ private:
     GxGpuFrameRecord m_Previous;                  // the last frame, identities only
     std::unordered_map<uint64_t, Known> m_Known;  // serial -> target known between frames
     uint64_t m_FrameNumber = 1;
-    uint64_t m_StateSerial = ~0ull;        // the device state the last snapshot looked up holds
-    uint32_t m_Snapshot = 0;               // and its index
-    GxGpuFrameSnapshot m_SnapshotScratch;  // the device's state, looked up among the frame's snapshots
+    uint64_t m_StateSerial = ~0ull;         // the device state the last snapshot looked up holds
+    uint32_t m_Snapshot = 0;                // and its index
+    GxGpuFrameSnapshot m_SnapshotScratch;   // the device's state, looked up among the frame's snapshots
+    std::vector<uint8_t> m_CaptureScratch;  // a program's parameters, kept: recording allocates nothing
     uint64_t m_UniqueHash = 0;
     Seen m_SeenTargets[kGxGpuMaxRenderTargets];
     Seen m_SeenDepth;

@@ -137,6 +137,12 @@ struct GxGpuBufferData {
     bool glValid = false;  // glBuffer holds the bytes of glVersion
     uint64_t serial = GxGpuNextSerial();
     std::atomic<uint64_t> version{1};  // counts unlocks that may have written
+    // The index range a draw checked last (index buffers): the bytes of
+    // `rangeVersion` from `rangeStart` for `rangeCount` indices hold values
+    // from `rangeLow` to `rangeHigh`. Steady meshes draw the same ranges
+    // every frame, so they are scanned once.
+    uint64_t rangeVersion = 0;
+    uint32_t rangeStart = 0, rangeCount = 0, rangeLow = 0, rangeHigh = 0;
 };
 
 // Where a surface lives in OpenGL, as the render thread binds it.
