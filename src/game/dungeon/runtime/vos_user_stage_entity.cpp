@@ -263,27 +263,19 @@ void VosUserStageDecorate::UpdateMove(int32_t stepIndex) {
 }
 
 GxPoint2 VosUserStageObject::GetFootprintSize() const {
-    if (m_pFootprint == nullptr) return GxPoint2(0, 0);
-    const GxPoint2 count = m_pFootprint->m_Count;
-    return m_Angle == 90 || m_Angle == 270 ? GxPoint2(count.y, count.x) : count;
-}
-
-GxRect VosUserStageObject::BlockRectAt(const GxPoint2& block) const {
-    GxPoint2 corner;
-    block.Add(corner, GetFootprintSize());
-    return GxRect{block.x, block.y, corner.x, corner.y};
+    return VosFootprintSize(m_pFootprint, m_Angle);
 }
 
 GxRect VosUserStageObject::GetBlockRect() const {
-    return BlockRectAt(m_BlockPos);
+    return VosFootprintRect(m_pFootprint, m_Angle, m_BlockPos);
 }
 
 GxRect VosUserStageObject::GetTargetBlockRect() const {
-    return BlockRectAt(m_TargetBlockPos);
+    return VosFootprintRect(m_pFootprint, m_Angle, m_TargetBlockPos);
 }
 
 uint8_t VosUserStageObject::GetFootprintCell(const GxPoint2& cell, uint8_t fallback) const {
-    return m_pFootprint == nullptr ? fallback : m_pFootprint->GetRotatedVoxel(m_Angle, cell, fallback);
+    return VosFootprintCell(m_pFootprint, m_Angle, cell, fallback);
 }
 
 bool VosUserStageObject::ContainsHalfBlock(const GxPoint2& point, bool footprint) const {

@@ -176,7 +176,6 @@ protected:
     bool ReadClass(GxContentReaderBase& reader) override;
     template <typename Sync, typename Self>
     static bool SyncObject(Sync& sync, Self& self);
-    GxRect BlockRectAt(const GxPoint2& block) const;
 };
 
 class VosUserStageGimmick : public VosUserStageObject {

@@ -29,24 +29,8 @@ bool RecordSound(const GxWString& path) {
 }
 
 std::unique_ptr<VosStageEntityBase> MakeMaster(int32_t type) {
-    switch (type) {
-        case kVosEntityGimmick:
-            return std::make_unique<VosStageGimmick>();
-        case kVosEntityDoor:
-            return std::make_unique<VosStageDoor>();
-        case kVosEntityTreasure:
-            return std::make_unique<VosStageTreasure>();
-        case kVosEntityDecal:
-            return std::make_unique<VosStageDecal>();
-        case kVosEntityDecorate:
-            return std::make_unique<VosStageDecorate>();
-        case kVosEntityActor:
-            return std::make_unique<VosStageActor>();
-        case kVosEntityEnemy:
-            return std::make_unique<VosStageEnemy>();
-        default:
-            return std::make_unique<VosStageObject>();
-    }
+    if (type < kVosEntityActor) return VosCreateStageObject(type);
+    return VosCreateStageActor(type);
 }
 
 class VosUserStageEntityTest : public VosStageTablesTest {
