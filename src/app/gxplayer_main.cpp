@@ -9,6 +9,8 @@
 #include "core/core.h"
 #include "foundation/system_files.h"
 #include "foundation/text_convert.h"
+#include "game/battlescene/widgets/vos_widget_registry.h"
+#include "game/core/vos_ui_widgets.h"
 #include "ui/ui_widget_registry.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     services.SetStartLabel(options.m_StartLabel);
     services.Lend(*GxCore::GetInstance());
     GxRegisterUIWidgets(GxCore::GetInstance()->GetUIWidgetFactory());
+    VosRegisterGameWidgets(VosGetUIWidgetFactory());
     const int code = GxRunProgram(options.m_CommandLine);
     if (options.m_BenchReport) benchReport.ReportExit();
     if (!services.ScreenshotWritten()) {

@@ -118,6 +118,10 @@ public:
     int64_t WndProc(const GxSysWindowMessage& message);
     // Asks the main loop to end after its pass.
     void RequestQuit();
+    // Game files that are missing or damaged, named to the player in a message
+    // box (the error log has the details). With `fatal` the game cannot go on
+    // without them and the run ends; otherwise it goes on without them.
+    void ReportBrokenGameFiles(const std::vector<GxWString>& files, bool fatal);
     // A client position on the 1280x720 logical screen; false (and the point
     // untouched) while the client area is empty (minimised).
     bool ClientToLogicalPos(int32_t x, int32_t y, GxVector2* out) const;

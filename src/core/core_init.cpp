@@ -10,6 +10,7 @@
 #include "core/ui_manage.h"
 #include "foundation/file_cache.h"
 #include "foundation/file_handle.h"
+#include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/path_util.h"
 #include "foundation/system_files.h"
@@ -65,6 +66,20 @@ bool GxCore::HasCommandOption(const std::vector<GxWString>& tokens, GxWStringVie
 
 void GxCore::ShowStartMessage(const GxWString& text) const {
     GxMessageBoxText(GetSystemConfigOrDefaults().m_AppTitle, text);
+}
+
+void GxCore::ReportBrokenGameFiles(const std::vector<GxWString>& files, bool fatal) {
+    if (files.empty()) return;
+    GxWString names;
+    for (const GxWString& file : files) names += (names.empty() ? u"" : u"] [") + file;
+    if (fatal) {
+        ShowStartMessage(
+            GxFormatString(u"游戏文件 [%s] 缺失或已损坏，无法开始游戏。\n详情请参阅 error.log。", names));
+        RequestQuit();
+    } else {
+        ShowStartMessage(GxFormatString(
+            u"游戏文件 [%s] 已损坏，部分内容可能无法正常显示。\n详情请参阅 error.log。", names));
+    }
 }
 
 bool GxCore::Init(const GxWString& commandLine) {

@@ -1,6 +1,7 @@
 // GxCore: the start defaults, the game set-up, saving the user files,
 // releasing the game, and the hooks the save and load scenes call.
 #include <cstdint>
+#include <vector>
 
 #include "core/core.h"
 #include "core/core_lookups.h"
@@ -95,19 +96,29 @@ bool GxCore::SetupGame(bool resetSettings) {
     // 8. The script host and the compiled image; its dumps may go to the save folder.
     if (script) {
         script->Init(this);
-        if (!script->LoadBinCode()) {
-            // Without its story the game would show a black screen after the
-            // title's Start: the player is told which file is wrong (the
-            // error log has the details) and the program ends.
-            ShowStartMessage(
-                GxFormatString(u"游戏文件 [%s] 缺失或已损坏，无法开始游戏。\n详情请参阅 error.log。",
-                               u"bincode/kivcode.qvb"));
-            RequestQuit();
-        }
+        // Without its story the game would show a black screen after the
+        // title's Start: the player is told which file is wrong and the
+        // program ends.
+        if (!script->LoadBinCode()) ReportBrokenGameFiles({u"bincode/kivcode.qvb"}, true);
         script->SetSaveFolder(config.m_SaveFolder);
     }
-    // 9. The engine's tables.
-    GxGetEngineTables().LoadAll();
+    // 9. The engine's tables. Without the characters, the widget templates or
+    // the layouts, screens lose their buttons (a title with no way in,
+    // settings without their tabs) and the story stops at its first
+    // character: the run ends with the files named. Other damaged tables are
+    // named and the game goes on.
+    {
+        std::vector<GxWString> required;
+        std::vector<GxWString> others;
+        for (const GxEngineTables::FileProblem& problem : GxGetEngineTables().LoadAll())
+            (problem.m_Required ? required : others).push_back(problem.m_Path);
+        if (!required.empty()) {
+            required.insert(required.end(), others.begin(), others.end());
+            ReportBrokenGameFiles(required, true);
+        } else {
+            ReportBrokenGameFiles(others, false);
+        }
+    }
     GxSplitCGFileNames();
     // 10.
     m_UserConfig->SetDefaultKeyBindings();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "core/core_test_fixture.h"
@@ -64,6 +65,15 @@ struct SeenDuringTheRun {
     bool consoleGotTheLine = false;
     uint32_t random = 0;
     int32_t crtRandom = 0;
+};
+
+// Counts the frames of a run and ends it at the third.
+class GxQuitAtThirdFrame final : public GxFrameObserverBase {
+public:
+    int32_t frames = 0;
+    void OnFramePresented(GxCore& core) override {
+        if (++frames == 3) core.RequestQuit();
+    }
 };
 
 class GxWiringObserver final : public GxFrameObserverBase {
@@ -174,6 +184,54 @@ TEST(GxCoreWiringTest, AStoryThatCannotBeLoadedIsNamedAndEndsTheRun) {
     ASSERT_FALSE(env.Boxes().empty());
     EXPECT_NE(env.Boxes().back().find("Broken|"), std::string::npos) << env.Boxes().back();
     EXPECT_NE(env.Boxes().back().find("bincode/kivcode.qvb"), std::string::npos) << env.Boxes().back();
+}
+
+// Damaged tables are named to the player. Without a readable layout, widget
+// or character table the screens lose their buttons and the story its
+// characters, so the run ends; another damaged table is named and the game
+// goes on. A table the game leaves out is no damage.
+TEST(GxCoreWiringTest, DamagedTablesAreNamedAndARequiredOneEndsTheRun) {
+    const std::string garbled = "1\tok\n\x89PNG\x1A\t\xFF\xFE\n";
+    const struct {
+        const char* file;
+        bool endsTheRun;
+        const char* told;
+    } cases[] = {
+        {"data/db_uilayout.txt", true, "无法开始游戏"},
+        {"data/db_vynchar.txt", true, "无法开始游戏"},
+        {"data/db_bgmmode.txt", false, "部分内容"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        GxCoreStartEnvironment env;
+        GxTestEngineTablesScope tables;
+        env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Broken\"\nAPP_SAVEDIR=\"Save\"\n");
+        env.Game().Write(c.file, garbled);
+        GxCoreJournal journal;
+        GxJournalScriptHost script(journal);
+        GxQuitAtThirdFrame observer;
+        GxCore core;
+        GxCore::SetInstance(&core);
+        GxCoreServices services;
+        services.m_ScriptHost = &script;
+        services.m_FrameObserver = &observer;
+        core.SetServices(services);
+        EXPECT_EQ(GxRunProgram(u""), 0);
+        GxCore::SetInstance(nullptr);
+        // The pass the quit arrives in still runs its frame.
+        if (c.endsTheRun) {
+            EXPECT_LE(observer.frames, 1);
+        } else {
+            EXPECT_GE(observer.frames, 3);
+        }
+        std::vector<std::string> told;
+        for (const std::string& box : env.Boxes()) {
+            if (box.find("游戏文件") != std::string::npos) told.push_back(box);
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(std::string("[") + c.file + "]"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    }
 }
 
 }  // namespace

@@ -170,6 +170,10 @@ public:
     virtual bool HasNameError() const { return m_NameError != 0; }
     virtual GxWString GetFileName() const { return m_FileName; }
     virtual bool AddNameMap(const GxWString& name, int32_t id);
+    // The latest Load met a row it could not read: an ID cell without a
+    // number, or an ID outside the table. Such a file is damaged even when
+    // Load gave true; the rows are reported in the error log.
+    bool WasLastLoadDamaged() const { return m_LastLoadDamaged; }
 
 protected:
     // The load shared by every table; see db_load.cpp.
@@ -189,6 +193,7 @@ protected:
     std::map<GxWString, int32_t> m_NameMap;
     GxWString m_FileName;
     uint8_t m_NameError = 0;
+    bool m_LastLoadDamaged = false;
 };
 
 template <class Record, int32_t Capacity>

@@ -161,18 +161,28 @@ bool DBUILayout::Load(const GxWChar* path) {
 DBVoiceVolume::DBVoiceVolume() : GxDBTable(kVoiceVolumeLayout) {}
 DBSystemVoice::DBSystemVoice() : GxDBTable(kSystemVoiceLayout) {}
 
-void GxEngineTables::LoadAll() {
+std::vector<GxEngineTables::FileProblem> GxEngineTables::LoadAll() {
+    std::vector<FileProblem> problems;
+    const auto load = [&problems](GxDBBase& table, const GxWChar* path, bool required) {
+        // A missing file is the file layer's to report: a game without the
+        // novel or without a screen may leave its table out.
+        const bool loaded = table.Load(path);
+        if ((required && !loaded && GxFileExists(path) != 0) || table.WasLastLoadDamaged())
+            problems.push_back({path, required});
+    };
     // The key map is optional; the other tables are looked for in any case.
-    if (GxFileExists(u"data/db_keymap.txt") != 0) m_KeyMap.Load(u"data/db_keymap.txt");
-    m_VynChar.Load(u"data/db_vynchar.txt");
-    m_BGMMode.Load(u"data/db_bgmmode.txt");
-    m_CGMode.Load(u"data/db_cgmode.txt");
+    if (GxFileExists(u"data/db_keymap.txt") != 0) load(m_KeyMap, u"data/db_keymap.txt", false);
+    load(m_VynChar, u"data/db_vynchar.txt", true);
+    load(m_BGMMode, u"data/db_bgmmode.txt", false);
+    load(m_CGMode, u"data/db_cgmode.txt", false);
+    // The same file again: its problems are already listed.
     m_CGModeViewer.Load(u"data/db_cgmode.txt");
-    m_RPMode.Load(u"data/db_rpmode.txt");
-    m_UIModule.Load(u"data/db_uimodule.txt");
-    m_UILayout.Load(u"data/db_uilayout.txt");
-    m_VoiceVolume.Load(u"data/db_voicevolume.txt");
-    m_SystemVoice.Load(u"data/db_systemvoice.txt");
+    load(m_RPMode, u"data/db_rpmode.txt", false);
+    load(m_UIModule, u"data/db_uimodule.txt", true);
+    load(m_UILayout, u"data/db_uilayout.txt", true);
+    load(m_VoiceVolume, u"data/db_voicevolume.txt", false);
+    load(m_SystemVoice, u"data/db_systemvoice.txt", false);
+    return problems;
 }
 
 GxEngineTables& GxGetEngineTables() {

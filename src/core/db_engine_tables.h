@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/db_base.h"
 #include "core/key_map_record.h"
@@ -193,10 +194,20 @@ struct GxEngineTables {
     DBVoiceVolume m_VoiceVolume;
     DBSystemVoice m_SystemVoice;
 
-    // The set-up's loads from "data/", in order; set-up goes on whatever they
-    // return, a missing table simply stays empty. Set-up then calls
-    // GxSplitCGFileNames (core_lookups.h) on the current tables.
-    void LoadAll();
+    // A table file the load could not use: a damaged one (rows that are no
+    // table rows), or an empty or unreadable one of the tables the screens
+    // and the story need (characters, widget templates, layouts:
+    // `m_Required`). A missing file is not listed: a game that lacks a
+    // screen may leave its table out.
+    struct FileProblem {
+        GxWString m_Path;
+        bool m_Required = false;
+    };
+
+    // The set-up's loads from "data/", in order; a missing table stays empty.
+    // Set-up then calls GxSplitCGFileNames (core_lookups.h) on the current
+    // tables and tells the player of the files returned.
+    std::vector<FileProblem> LoadAll();
 };
 
 GxEngineTables& GxGetEngineTables();

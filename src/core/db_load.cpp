@@ -33,6 +33,15 @@ float CellToFloat(const GxWString& cell) {
     return GxNarrowToFloat(std::strtod(ascii.c_str(), nullptr));
 }
 
+// An ID cell with no digit at all: a row the file's authors did not write
+// (a damaged or garbled file), though it is still stored as record 0.
+bool HoldsNoNumber(const GxWString& cell) {
+    for (GxWChar c : cell) {
+        if (c >= u'0' && c <= u'9') return false;
+    }
+    return true;
+}
+
 int32_t CountCells(const GxWString& line) {
     int32_t cells = 1;
     for (GxWChar c : line) cells += c == u'\t' ? 1 : 0;
@@ -93,6 +102,7 @@ void GxDBBase::StoreRow(GxDBRecord& record, const GxDBTableLayout& layout, int32
 
 bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
     m_FileName = path != nullptr ? path : u"";
+    m_LastLoadDamaged = false;
     std::vector<GxWString> lines;
     if (!GxLoadTextLines(lines, m_FileName, false)) return false;
 
@@ -112,9 +122,17 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
             id = ++m_MaxID;
         } else {
             id = CellToInt(cells[0]);
+            if (HoldsNoNumber(cells[0])) {
+                m_LastLoadDamaged = true;
+                GxPrintError(
+                    u"GxDBBase::Load/IDが数値ではありません。ファイルが壊れている可能性があります "
+                    u"(File:%s/Line:%d)\n",
+                    m_FileName, lineNumber);
+            }
         }
         GxDBRecord* record = GetRecord(id);
         if (record == nullptr) {
+            m_LastLoadDamaged = true;
             // The file ends here: the rows before it stay, the rest is not read.
             GxPrintError(layout.m_RangeErrorFormat, m_FileName, id);
             return false;

@@ -90,6 +90,32 @@ TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
     EXPECT_FLOAT_EQ(layout.GetRecord(2)->Top, -static_cast<float>(kGxUITableCoordinateLimit));
 }
 
+// A row whose ID cell holds no number is no row the authors wrote (a garbled
+// or cut file): it is still stored as record 0, but the file counts as
+// damaged and the error log names it with the line. So does an ID out of
+// range. The next good load clears the mark.
+TEST_F(GxDBLoadTest, RowsThatAreNoTableRowsMarkTheFileDamaged) {
+    GxTestLogCapture log;
+    DBRPMode& table = T().m_RPMode;
+    m_Game.WriteAnsi("data/good.txt", Row({"1", "0", "a"}) + Row({"*", "0", "b"}) + Row({"'3'", "0", "c"}));
+    EXPECT_TRUE(table.Load(u"data/good.txt"));
+    EXPECT_FALSE(table.WasLastLoadDamaged());
+
+    m_Game.Write("data/garbled.txt",
+                 Row({"1", "0", "a"}) + "\x89PNG\x1A\t\xFF\xFE\t?\n" + Row({"2", "0", "b"}));
+    EXPECT_TRUE(table.Load(u"data/garbled.txt"));
+    EXPECT_TRUE(table.WasLastLoadDamaged());
+    EXPECT_TRUE(log.HasError(u"(File:data/garbled.txt/Line:2)"));
+    EXPECT_EQ(table.GetRecord(2)->Thumbnail, u"b") << "the rows after it are read";
+
+    m_Game.WriteAnsi("data/range.txt", Row({"320", "0", "far"}));
+    EXPECT_FALSE(table.Load(u"data/range.txt"));
+    EXPECT_TRUE(table.WasLastLoadDamaged());
+
+    EXPECT_TRUE(table.Load(u"data/good.txt"));
+    EXPECT_FALSE(table.WasLastLoadDamaged());
+}
+
 TEST_F(GxDBLoadTest, QuotedCellsKeepTheirBlanksButCannotHoldATab) {
     m_Game.WriteAnsi("data/t.txt", Row({"'1'", "0", "\"  padded  \"", "'single'", "plain \"x\""}) +
                                        Row({"2", "0", "\"open", "tab\"", "last"}));

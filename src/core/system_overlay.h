@@ -74,3 +74,8 @@ public:
 // The manager's system task as the overlay, or null when there is none or it
 // is not an overlay.
 GxSystemOverlayBase* GxFindSystemOverlay(const GxTaskManage* manager);
+
+// Tells the player what happened (a quick save) or what failed or is missing, in the overlay's
+// notice: opaque yellow, centred, without an icon, as the start-up warnings.
+// Nothing when the manager has no overlay.
+void GxNoticePlayer(const GxTaskManage* manager, const GxWString& text);

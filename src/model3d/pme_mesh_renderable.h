@@ -17,7 +17,10 @@
 #include "platform/gpu/gpu_buffer.h"
 #include "platform/gpu/gpu_ref.h"
 
+class GxPmeMaterialRenderable;
+class GxPmeModelSnapShot;
 class GxPmePartsSnapShot;
+class GxShaderEffect;
 
 // The layer numbers of the lock operations and the buffer array.
 enum GxPmeLumpLayer : int32_t {
@@ -134,6 +137,24 @@ public:
         return index >= 0 && index < GetLumpCount() ? m_Lumps[static_cast<size_t>(index)].get() : nullptr;
     }
     virtual bool CopyFrom(const GxPmeMeshBase& source, GxPmeSkeletonNode* node);
+
+    // Drawing a lump of this mesh as the part `part` of a posed snapshot
+    // (pme_mesh_draw.cpp). The material is the snapshot's override or the
+    // lump's own; none when its index has no state or its renderable is not
+    // ready. index receives the material index (-1 for none).
+    virtual const GxPmeMaterialRenderable* GetMaterialRenderable(int32_t* index,
+                                                                 const GxPmeModelSnapShot& snapshot,
+                                                                 int32_t part, int32_t lump) const;
+    // Every pass of the state's technique over the lump's triangles.
+    virtual void DrawLump(const GxPmeModelSnapShot& snapshot, int32_t part, int32_t lump) const;
+    // LocalCenter and LocalTime, then DrawLump.
+    virtual void DrawWithEffect(const GxPmeModelSnapShot& snapshot, int32_t part, int32_t lump,
+                                GxShaderEffect& effect) const;
+    // Every lump with a technique, outside any bucket: the scene parameters
+    // once, the material for each lump. Local lights off gives the shader
+    // empty light arrays.
+    virtual void DrawAll(const GxPmeModelSnapShot& snapshot, int32_t part, bool localLightsOff, float alpha,
+                         const GxFColor* color, const GxFColor* emissive, bool flat) const;
 
     std::vector<std::unique_ptr<GxPmeLumpRenderable>> m_Lumps;
 

@@ -32,9 +32,13 @@ uint32_t LineColor(const GxFColor* color) {
 
 void GxPmePartsSnapShot::Reset() {
     std::vector<GxMatrix> palette = std::move(m_BonePalette);
+    // The packets keep their values too: a null colour or emissive at the
+    // next submission keeps the last one given.
+    std::vector<GxPmeRenderPacket> packets = std::move(m_Packets);
     *this = GxPmePartsSnapShot();
     palette.clear();
     m_BonePalette = std::move(palette);
+    m_Packets = std::move(packets);
 }
 
 void GxPmePartsSnapShot::BindPart(const GxPmePartsBase& part) {

@@ -6,8 +6,8 @@
 //                        palettes, bounds, lights and debug drawing
 // Arrays are reused from frame to frame and only grow, so a steady scene
 // allocates nothing per frame. The model must outlive every snapshot that
-// refers to it. Material states and technique choice: pme_snapshot_materials.cpp.
-// (Render packets and the scene renderer's submission are not part of this file.)
+// refers to it. Material states and technique choice: pme_snapshot_materials.cpp;
+// submission to a scene renderer and direct drawing: pme_snapshot_submit.cpp.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "foundation/math_vector.h"
 #include "model3d/pme_material_state.h"
 #include "model3d/pme_model.h"
+#include "model3d/pme_scene_renderer.h"
 
 class GxPmeModelSnapShot;
 class GxPmeMeshBase;
@@ -41,6 +42,11 @@ public:
                         int32_t frameB, float weight);
     void UpdateSkinPalette(const GxPmeMeshBase& mesh, const GxPmeModelSnapShot& model);
     void ComputeBounds(const GxPmeModelSnapShot& model);
+    // One packet per lump of a GPU mesh part into the renderer's buckets of
+    // its current set, keyed by the distance from the camera's eye.
+    virtual void Submit(GxPmeSceneRenderer& renderer, const GxPmeModelSnapShot& model, int32_t partIndex,
+                        bool localLightsOff, float alpha, const GxFColor* color, const GxFColor* emissive,
+                        bool flat, int32_t bucketType, int32_t packetValue, uint32_t mask);
 
     int32_t m_Kind = 0;
     bool m_Visible = true;
@@ -66,6 +72,8 @@ public:
     GxAABB m_Box;
     GxSphere m_Sphere;
     GxVector3 m_WorldCenter;
+    // Reused on every submission; the buckets never delete them.
+    std::vector<GxPmeRenderPacket> m_Packets;
 };
 
 class GxPmeModelSnapShot {
@@ -99,6 +107,22 @@ public:
                               int32_t frameA, int32_t animeB, int32_t frameB, float weight);
     virtual void Update();
 
+    // Visible GPU mesh parts from the first mesh part on, skipping those
+    // outside the camera's frustum while the renderer culls; alpha is scaled
+    // by the snapshot's scale. colour and emissive null keep the packets'
+    // previous values. Bucket types: see GxPmeBucketFor.
+    virtual void SubmitAll(GxPmeSceneRenderer& renderer, bool localLightsOff, float alpha,
+                           const GxFColor* color, const GxFColor* emissive, bool flat, int32_t bucketType,
+                           int32_t packetValue, uint32_t mask);
+    // One part, whatever its visibility, unscaled.
+    virtual void SubmitPart(int32_t part, GxPmeSceneRenderer& renderer, bool localLightsOff, float alpha,
+                            const GxFColor* color, const GxFColor* emissive, bool flat, int32_t bucketType,
+                            int32_t packetValue, uint32_t mask);
+    // Drawing at once, outside any bucket (colour null: white; emissive null: none).
+    virtual void DrawAllParts(bool localLightsOff, float alpha, const GxFColor* color,
+                              const GxFColor* emissive, bool flat) const;
+    virtual void DrawPart(int32_t part, bool localLightsOff, float alpha, const GxFColor* color,
+                          const GxFColor* emissive, bool flat) const;
     virtual void SubmitPartLight(GxLightTable& table, int32_t part) const;
     virtual void SubmitLights(GxLightTable& table) const;
     // Debug lines (colour null: white).
@@ -151,6 +175,9 @@ public:
     int32_t GetFirstMeshPart() const { return m_FirstMeshPart; }
     // Null past the used parts.
     const GxPmePartsSnapShot* GetPartSnapshot(int32_t index) const {
+        return index >= 0 && index < m_UsedParts ? &m_Parts[static_cast<size_t>(index)] : nullptr;
+    }
+    GxPmePartsSnapShot* GetPartSnapshot(int32_t index) {
         return index >= 0 && index < m_UsedParts ? &m_Parts[static_cast<size_t>(index)] : nullptr;
     }
     int32_t GetUsedMaterialCount() const { return m_UsedMaterials; }

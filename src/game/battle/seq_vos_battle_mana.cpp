@@ -181,7 +181,7 @@ void SeqVosBattle::JudgeDeckOut() {
 bool SeqVosBattle::IsGuardianDeckDown(int32_t side) const {
     const VosTaskUIGuardianDeckPanelFx* panel = m_GuardianDeckPanel[side != 0 ? 1 : 0];
     for (int32_t i = 0; i < kVosGuardianDeckSlots; ++i) {
-        const VosTaskUIGuardianDeckSlot* slot = panel->GetSlot(i);
+        const VosTaskUIMiniCardBase* slot = panel->GetSlot(i);
         const VosCardParam* card = slot != nullptr ? slot->GetCard() : nullptr;
         if (card == nullptr) continue;
         if (card->IsSpellOrTrap() || !card->ShowsNoHP()) return false;

@@ -50,7 +50,7 @@ void VosCardList::AddBattleCard(const VosTaskBattleCard* task) {
     element.m_pCard = task->m_pCardParam;
 }
 
-void VosCardList::AddSlotCard(const VosTaskUIGuardianDeckSlot* slot) {
+void VosCardList::AddSlotCard(const VosTaskUIMiniCardBase* slot) {
     if (slot == nullptr || slot->GetCard() == nullptr) return;
     VosCardListElement& element = m_Elements.emplace_back();
     slot->GetCard()->GetShowName(element.m_SortText);
@@ -194,7 +194,7 @@ void SeqVosBattle::CollectHandCardTargets(VosCardList& list, int32_t target, boo
             return;
         case 16:
             for (int32_t i = 0; i < kVosGuardianDeckSlots; ++i) {
-                const VosTaskUIGuardianDeckSlot* slot = m_GuardianDeckPanel[caster]->GetSlot(i);
+                const VosTaskUIMiniCardBase* slot = m_GuardianDeckPanel[caster]->GetSlot(i);
                 const VosCardParam* card = slot != nullptr ? slot->GetCard() : nullptr;
                 if (card == nullptr) continue;
                 if (card->IsSpellOrTrap() || !card->ShowsNoHP() ||
@@ -491,7 +491,7 @@ void SeqVosBattle::ShowTargetErrorMessage() {
     if (const VosSkillParam* skill = GetSelectedSkillParam()) {
         BuildTargetErrorText(text, skill);
     } else if (m_SelectedDeckSlot != -1) {
-        const VosTaskUIGuardianDeckSlot* slot = m_GuardianDeckPanel[acting]->GetSlot(m_SelectedDeckSlot);
+        const VosTaskUIMiniCardBase* slot = m_GuardianDeckPanel[acting]->GetSlot(m_SelectedDeckSlot);
         const VosCardParam* card = slot != nullptr ? slot->GetCard() : nullptr;
         if (card == nullptr) {
             GxPrintError(u"%s/%s", u"SeqVosBattle::ShowTargetErrorMessage", u"未找到选中队员的CardParam");

@@ -69,7 +69,7 @@ TEST_F(SeqVosBattleTest, InitBattleLaysOutTheBoardOfTheTwoCardSet) {
             EXPECT_TRUE(m_Battle->GetSetTrapCardTask(side, zone)->IsRunning());
         EXPECT_FALSE(m_Battle->IsTrapZoneFull(side));
         // The guardian-deck panel shows the guardian at its position, covered on the field.
-        const VosTaskUIGuardianDeckSlot* slot = m_Battle->m_GuardianDeckPanel[side]->GetSlot(1);
+        const VosTaskUIMiniCardBase* slot = m_Battle->m_GuardianDeckPanel[side]->GetSlot(1);
         EXPECT_EQ(slot->GetCard(), side == 0 ? m_PlayerGuardian : m_EnemyGuardian);
         EXPECT_TRUE(slot->m_IsCovered);
         EXPECT_FALSE(slot->m_IsClickable);

@@ -175,7 +175,7 @@ void VosTaskBattleCard::ExecManaSkill(const VosSkillParam* skill, SeqVosBattle* 
     }
 }
 
-void VosExecReviveSkill(VosTaskUIGuardianDeckSlot* slot, const VosSkillParam* skill, SeqVosBattle* battle) {
+void VosExecReviveSkill(VosTaskUIMiniCardBase* slot, const VosSkillParam* skill, SeqVosBattle* battle) {
     if (slot == nullptr || slot->GetCard() == nullptr) return;
     VosCardParam& card = *slot->GetCard();
     const int32_t effect = skill != nullptr ? skill->GetSkillEffect() : 0;

@@ -14,7 +14,7 @@
 
 class VosCardParam;
 class VosTaskBattleCard;
-class VosTaskUIGuardianDeckSlot;
+class VosTaskUIMiniCardBase;
 
 struct VosCardListElement {
     virtual ~VosCardListElement() = default;
@@ -42,7 +42,7 @@ public:
     // local name, entity id 0 and no card.
     void AddBattleCard(const VosTaskBattleCard* task);
     // The card a guardian-deck slot holds; nothing for an empty slot.
-    void AddSlotCard(const VosTaskUIGuardianDeckSlot* slot);
+    void AddSlotCard(const VosTaskUIMiniCardBase* slot);
     void Clear() { m_Elements.clear(); }
 
     std::vector<VosCardListElement> m_Elements;

@@ -12,14 +12,16 @@
 #include "game/battle/vos_user_data.h"
 #include "game/core/vos_tables.h"
 
-class VosCardTestBase : public ::testing::Test {
-protected:
-    VosCardTestBase() {
+// The tables and the player record, in place for the object's lifetime; tests
+// of other fixtures hold one as a second base.
+class VosTestCardGame {
+public:
+    VosTestCardGame() {
         m_PreviousTables = VosSetGameTables(m_Tables.get());
         m_PreviousUser = VosSetUserData(m_User.get());
         GxMTSeed(20240601, GxGetGlobalMTState());
     }
-    ~VosCardTestBase() override {
+    virtual ~VosTestCardGame() {
         VosSetUserData(m_PreviousUser == &VosGetUserData() ? nullptr : m_PreviousUser);
         VosSetGameTables(m_PreviousTables == &VosGetGameTables() ? nullptr : m_PreviousTables);
         // The player record's cards read the tables while they go.
@@ -66,3 +68,5 @@ protected:
     VosGameTables* m_PreviousTables = nullptr;
     VosUserData* m_PreviousUser = nullptr;
 };
+
+class VosCardTestBase : public ::testing::Test, public VosTestCardGame {};

@@ -1,20 +1,25 @@
-// A side's guardian deck in the battle, as the rules use it:
-//   VosTaskUIGuardianDeckSlot    - one of the six slots: the guardian at that
-//                                  guardian-deck position and its marks
+// A side's guardian deck in the battle:
+//   VosTaskUIGuardianDeckPanelFx - the free-texture panel (UI type 1006) with
+//                                  six mini cards, one per guardian-deck
+//                                  position: filled from the battle deck, marked
 //                                  (clickable, covered while on the field,
-//                                  blinking while it may be revived)
-//   VosTaskUIGuardianDeckPanelFx - the six slots of one side: filled from the
-//                                  battle deck, marks refreshed, dead guardians
-//                                  and free field slots found
+//                                  blinking while it may be revived), a hovered
+//                                  card lifted to the front, clicks reported
+//                                  with the slot; dead guardians and free field
+//                                  slots found for the rules
 //   VosBitMask64                 - the tutorial's 64-bit allowed-action mask
-// Drawing, hover order and clicks come with the battle's view.
+// The slots are the mini cards themselves (vos_mini_card_base.h): the rules
+// read and mark the same cards the screen draws. The library that draws them
+// installs its mini card class (VosSetMiniCardCreator); the panel's own
+// drawing is the plain panel's.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "core/task_actor.h"
+#include "game/battle/vos_mini_card_base.h"
+#include "ui/ui_panel.h"
 
 class SeqVosBattle;
 class VosCardParam;
@@ -32,44 +37,50 @@ struct VosBitMask64 {
     void Clear() { m_Words[0] = m_Words[1] = 0; }
 };
 
-class VosTaskUIGuardianDeckSlot : public GxTaskActor {
+class VosTaskUIGuardianDeckPanelFx : public GxTaskUIPanelFx {
 public:
-    VosTaskUIGuardianDeckSlot(GxTaskBase* parent, int32_t localIndex);
+    static constexpr int32_t kUIType = 1006;
+    static constexpr const GxWChar* kSlotName = u"vos_guardiandeck_card";
 
-    void SetCard(VosCardParam* card) { m_pCard = card; }
-    VosCardParam* GetCard() const { return m_pCard; }
+    VosTaskUIGuardianDeckPanelFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                                 int32_t localIndex);
+    VosTaskUIGuardianDeckPanelFx(GxTaskFolder* parent, const GxWChar* localName, int32_t localIndex)
+        : VosTaskUIGuardianDeckPanelFx(parent, nullptr, localName, localIndex) {}
+    ~VosTaskUIGuardianDeckPanelFx() override;
 
-    bool m_IsClickable = false;
-    bool m_IsCovered = false;  // the guardian stands on the field
-    bool m_IsBlink = false;    // it may be chosen to revive
-    bool m_IsInspected = false;
-    float m_RestOrderZ = 0.0f;
-
-private:
-    VosCardParam* m_pCard = nullptr;  // not owned
-};
-
-class VosTaskUIGuardianDeckPanelFx : public GxTaskActor {
-public:
-    VosTaskUIGuardianDeckPanelFx(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex);
+    // The panel's update, then every slot not under the pointer back at its rest order.
+    int32_t Update(int32_t step, int64_t elapsed) override;
+    // A slot's click: event 1 with the inspected slot + 1 (1 when none is).
+    int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    // A slot entered: it comes to the front; the others, and it when covered, lose the hover.
+    int32_t OnUIHoverEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
 
     // Fills the slots from the side's battle deck; nothing without a scene.
     void SetupFromBattleDeck(int32_t side, SeqVosBattle* battle);
     // Marks which slots may be chosen; returns the scene it asked.
     SeqVosBattle* RefreshSlotMarks();
+    // A slot's place in the panel; (0, 0, 0) with a message outside 0-5.
     static GxVector3 GetSlotPos(int32_t slot, int32_t side);
     // The first guardian that shows no hit points left and may revive.
-    VosTaskUIGuardianDeckSlot* FindDeadGuardianSlot() const;
+    VosTaskUIMiniCardBase* FindDeadGuardianSlot() const;
     // The free guardian field slots (0-2) of the acting side, in order.
     void GetEnableSummonField(std::vector<int32_t>* result, int32_t slot) const;
-    VosTaskUIGuardianDeckSlot* GetSlot(int32_t index) const;
+    // Null outside 0-5.
+    VosTaskUIMiniCardBase* GetSlot(int32_t index) const;
 
     void SetBattle(SeqVosBattle* battle) { m_pBattle = battle; }
 
-    std::array<VosTaskUIGuardianDeckSlot*, kVosGuardianDeckSlots> m_Slots{};
+    std::array<VosTaskUIMiniCardBase*, kVosGuardianDeckSlots> m_Slots{};
+    std::array<float, kVosGuardianDeckSlots> m_RestOrderZ{};
     float m_FrontOrderZ = 13000.0f;
     bool m_IsReviveSelect = false;
 
 private:
+    // The scene set by the battle, else the task "SeqVosBattle".
+    SeqVosBattle* FindBattle() const;
+    // A slot's index, or -1 for a sender that is none of them (reported once).
+    int32_t SlotOfSender(const GxTaskUIBase* sender);
+
     SeqVosBattle* m_pBattle = nullptr;
+    bool m_IsStrangerReported = false;
 };

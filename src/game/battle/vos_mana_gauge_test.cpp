@@ -152,7 +152,7 @@ TEST_F(VosGuardianDeckPanelTest, DeadGuardiansAndFreeFieldSlotsAreFound) {
 TEST_F(VosGuardianDeckPanelTest, AReviveSkillRevivesTheSlotsGuardianAndClearsTheChoice) {
     MakeFullDecks();
     m_Battle->InitBattle();
-    VosTaskUIGuardianDeckSlot* slot = m_Battle->m_GuardianDeckPanel[0]->GetSlot(4);
+    VosTaskUIMiniCardBase* slot = m_Battle->m_GuardianDeckPanel[0]->GetSlot(4);
     VosCardParam* card = slot->GetCard();
     card->m_Damage = card->CalcMaxHP();
     card->m_IsWithdrawn = true;

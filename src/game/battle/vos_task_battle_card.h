@@ -19,7 +19,7 @@
 class SeqVosBattle;
 class VosCardParam;
 class VosSkillParam;
-class VosTaskUIGuardianDeckSlot;
+class VosTaskUIMiniCardBase;
 
 // Display states of a card actor.
 enum VosCardDisplayState : int32_t {
@@ -118,4 +118,4 @@ private:
 };
 
 // The revive skills of the field-effect state act on a guardian-deck slot.
-void VosExecReviveSkill(VosTaskUIGuardianDeckSlot* slot, const VosSkillParam* skill, SeqVosBattle* battle);
+void VosExecReviveSkill(VosTaskUIMiniCardBase* slot, const VosSkillParam* skill, SeqVosBattle* battle);
