@@ -21,11 +21,11 @@
 #include <memory>
 
 #include "core/shared_asset.h"
+#include "game/dungeon/master/vos_voxel_array.h"
 #include "platform/sys/wide_string.h"
 
 class GxNcProjectEx;
 class GxPmeModelAsync;
-class VosVoxelArray2;
 class GxSystemConfig;
 struct GxNcMotion;
 

@@ -36,6 +36,9 @@ public:
     // A sprite facing the camera: the direction choice of its row's direction
     // count, mirrored by its sign, moved 4 towards the camera and 2 down.
     void UpdateWorldMatrix(const VosStageView& view) override;
+    // The row's motion at the direction offset, at the frame count, in bucket 8.
+    void Order(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxFColor& tint,
+               int32_t drawArgument) override;
     void InitFromMaster(const VosStageEntityBase* master, int32_t presetIndex) override;
     // Enemies keep walking where they are.
     void ResetPlacement(const VosStageEntityBase* /*master*/, int32_t /*presetIndex*/) override {}

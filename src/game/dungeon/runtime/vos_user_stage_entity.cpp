@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "anim2d/nc_render_packet.h"
 #include "anim2d/nc_snapshot.h"
 #include "foundation/content_sync.h"
 #include "foundation/format.h"
@@ -54,6 +55,7 @@ void VosUserStageEntityBase::ResetDrawInstances() {
 void VosUserStageEntityBase::ReleaseDrawInstances() {
     m_pNcInstance.reset();
     m_pModelSnapshot.reset();
+    m_pNcPacket.reset();
     m_pCurrentMotion = nullptr;
     m_pCurrentModel = nullptr;
 }

@@ -26,6 +26,8 @@
 
 class GxCamera;
 class GxNcMotionSnapShotEx;
+class GxNcRenderPacket;
+class GxPmeSceneRenderer;
 class GxPmeModelSnapShot;
 class VosModelPool;
 class VosVoxelArray2;
@@ -54,6 +56,10 @@ public:
     // One movement step of the frame (step 0 is the frame's first).
     virtual void UpdateMove(int32_t stepIndex) = 0;
     virtual void UpdateWorldMatrix(const VosStageView& view) = 0;
+    // Submits its model or sprite to the renderer's current set; nothing by
+    // default (actors, decals). The draw argument goes with model packets.
+    virtual void Order(GxPmeSceneRenderer& /*renderer*/, const VosStageView& /*view*/,
+                       const GxFColor& /*tint*/, int32_t /*drawArgument*/) {}
     // Copies the master: placement, flags and names; the class adds its own.
     virtual void InitFromMaster(const VosStageEntityBase* master, int32_t presetIndex);
     // Puts the entity back where the master stands.
@@ -124,11 +130,17 @@ protected:
     // Made on first use.
     GxNcMotionSnapShotEx& NcInstance();
     GxPmeModelSnapShot& ModelSnapshot();
+    // The motion of the row's group at the frame, with the world matrix and
+    // colour, as a sprite packet in the bucket at its distance from the eye;
+    // false (the instance stopped, no motion) while the project or motion is missing.
+    bool SubmitSprite(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxWString& motionName,
+                      int32_t frameCount, const GxFColor& colour, int32_t bucket, bool blend);
 
     const VosStageEntityBase* m_pMaster = nullptr;
     bool m_MissingMasterReported = false;
     std::unique_ptr<GxNcMotionSnapShotEx> m_pNcInstance;
     std::unique_ptr<GxPmeModelSnapShot> m_pModelSnapshot;
+    std::unique_ptr<GxNcRenderPacket> m_pNcPacket;
 };
 
 class VosUserStageObject : public VosUserStageEntityBase {
@@ -139,6 +151,13 @@ public:
     void UpdateMove(int32_t stepIndex) override;
     // The model placed on its half-blocks, turned about its footprint.
     void UpdateWorldMatrix(const VosStageView& view) override;
+    // The model pool's model of the state's file, once ready.
+    void Order(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxFColor& tint,
+               int32_t drawArgument) override;
+    // The model (null: none) posed at the world matrix and GetModelFrame,
+    // submitted with the intensity 0.5 + 0.5 x fadeRatio.
+    void OrderModel(GxPmeSceneRenderer& renderer, const GxPmeModelBase* model, float fadeRatio,
+                    const GxFColor& tint, int32_t drawArgument);
     void InitFromMaster(const VosStageEntityBase* master, int32_t presetIndex) override;
     void Describe(GxWString& text) const override;
     GxWString GetDefaultName() const override;
@@ -201,6 +220,8 @@ public:
     VosUserStageDecal() : VosUserStageObject(kVosEntityDecal, 3) {}
     void UpdateMove(int32_t stepIndex) override;
     void UpdateWorldMatrix(const VosStageView& /*view*/) override {}
+    void Order(GxPmeSceneRenderer& /*renderer*/, const VosStageView& /*view*/, const GxFColor& /*tint*/,
+               int32_t /*drawArgument*/) override {}
     GxWString GetDefaultName() const override;
 };
 
@@ -211,6 +232,10 @@ public:
     // By the master's visual flags: 0x8 turned to the camera about Y, 0x4 a
     // full billboard, else its own rotation; 0x10 and 0x20 mirror x and y.
     void UpdateWorldMatrix(const VosStageView& view) override;
+    // The row's first motion at the frame count plus the master's frame
+    // offset, in bucket 12 (flag 0x80), 4 (0x100) or 8; blending off with 0x40.
+    void Order(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxFColor& tint,
+               int32_t drawArgument) override;
     GxWString GetDefaultName() const override;
 };
 
