@@ -19,6 +19,7 @@
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
 #include "game/dungeon/master/vos_stage_array.h"
+#include "game/dungeon/master/vos_stage_pools.h"
 #include "game/scenes/vos_builtin.h"
 #include "graphics/texture.h"
 
@@ -169,14 +170,21 @@ void VosCore::Init(GxCore* core) {
     m_pRoundData = std::make_unique<VosUserRoundData>();
     m_pConfig = std::make_unique<VosUserConfig>();
     m_pStages = std::make_unique<VosStageArray>();
+    // The dungeon's pools order through scope 5, which CreateSequences makes
+    // later; they look the scope up whenever they order or find something.
+    GxCore* engine = GetCoreOrInstance();
+    m_pStagePools = std::make_unique<VosStagePools>(
+        engine->GetSharedAssetManage(), VosStagePoolFolders::FromConfig(engine->GetSystemConfigOrDefaults()));
     m_UIImageFolder = u"cg/uivos/";
     m_CardImageFolder = u"cg/card/";
     VosSetGameTables(m_Tables.get());
     VosSetUserData(m_pUserData.get());
     VosSetUserConfig(m_pConfig.get());
+    VosSetStagePools(m_pStagePools.get());
 }
 
 void VosCore::Term() {
+    Unhook(m_pStagePools.get(), &VosSetStagePools);
     Unhook(m_pConfig.get(), &VosSetUserConfig);
     Unhook(m_pUserData.get(), &VosSetUserData);
     Unhook(m_Tables.get(), &VosSetGameTables);
@@ -186,6 +194,7 @@ void VosCore::Term() {
     m_pRoundData.reset();
     m_pConfig.reset();
     m_pStages.reset();
+    m_pStagePools.reset();
 }
 
 void VosCore::LoadUITables() {

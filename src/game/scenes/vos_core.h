@@ -1,9 +1,10 @@
 // The card game as the engine drives it, from module slot 10:
 //   VosCore            - the module core ("VOS"): owns the game tables, the
-//                        player record, the round data, the module settings
-//                        and the master stages; loads the game's UI tables,
-//                        tables, preloaded stages and
-//                        common pictures; builds the game scenes; maps the
+//                        player record, the round data, the module settings,
+//                        the master stages and the dungeon's three stage
+//                        pools (on shared-asset scope 5); loads the game's
+//                        UI tables, tables, preloaded stages and common
+//                        pictures; builds the game scenes; maps the
 //                        settings to the settings page; keeps its records in
 //                        the engine's save and settings files
 //   VosUserDataPerman  - the module's permanent record, which holds no data
@@ -25,6 +26,7 @@ class GxTexture;
 class SeqVosBase;
 class VosBuiltin;
 class VosStageArray;
+struct VosStagePools;
 class VosUserData;
 class VosUserRoundData;
 struct VosGameTables;
@@ -68,8 +70,8 @@ public:
 
     GxWString GetModuleName() const override;
     // Creates the built-in object, the player record, the permanent record,
-    // the round data, the settings (at their defaults) and the 128 empty
-    // master stages, and points the game's accessors at them.
+    // the round data, the settings (at their defaults), the 128 empty
+    // master stages and the stage pools, and points the game's accessors at them.
     void Init(GxCore* core) override;
     // Deletes what Init created.
     void Term() override;
@@ -112,6 +114,8 @@ public:
     VosUserConfig* GetConfig() const { return m_pConfig.get(); }
     // One master stage per dungeon row (GetStage(row index)); null outside Init..Term.
     VosStageArray* GetStages() const { return m_pStages.get(); }
+    // The model, Nc project and texture pools of the dungeon; null outside Init..Term.
+    VosStagePools* GetStagePools() const { return m_pStagePools.get(); }
     VosGameTables& GetTables() const { return *m_Tables; }
     // Null outside LoadResources..ReleaseResources.
     GxTexture* GetCardBackTexture() const { return m_CardBackTexture.get(); }
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<VosUserRoundData> m_pRoundData;
     std::unique_ptr<VosUserConfig> m_pConfig;
     std::unique_ptr<VosStageArray> m_pStages;
+    std::unique_ptr<VosStagePools> m_pStagePools;
     // Made by LoadResources, gone with ReleaseResources: a texture kept to the
     // process's end would outlive the device.
     std::unique_ptr<GxTexture> m_CardBackTexture;

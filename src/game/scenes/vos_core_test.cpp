@@ -22,6 +22,7 @@
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
 #include "game/dungeon/master/vos_stage_array.h"
+#include "game/dungeon/master/vos_stage_pools.h"
 #include "graphics/texture.h"
 #include "platform/gpu/gpu_image.h"
 #include "scenes/savedata/savedata_test_fixture.h"
@@ -110,6 +111,14 @@ TEST(VosCoreStartTest, TheGameStartsInSlot10WithItsResourcesAndScenesAndEndsInOr
     EXPECT_FALSE(shared->GetScope(VosCore::kBattleScope)->HasSequenceName(u"SeqVosBattleReleaser"));
     for (const GxWChar* name : {u"SeqVosDungeon", u"SeqConfig"})
         EXPECT_TRUE(shared->GetScope(VosCore::kDungeonScope)->HasSequenceName(name));
+    // The dungeon's pools order into that scope.
+    VosStagePools* pools = vos.GetStagePools();
+    ASSERT_NE(pools, nullptr);
+    EXPECT_EQ(VosGetStagePools(), pools);
+    pools->m_Models.LoadModel(u"door", true);
+    EXPECT_NE(shared->GetScope(VosCore::kDungeonScope)->FindModel(u"mapmodels/door"), nullptr);
+    EXPECT_EQ(pools->m_Models.FindModel(u"door"),
+              shared->GetScope(VosCore::kDungeonScope)->FindModel(u"mapmodels/door"));
 
     // The scene leaving the dungeon only counts its frames.
     GxTaskBase* leave = manager->FindTaskByName(u"SeqVosDungeonLeave");
@@ -189,9 +198,13 @@ TEST(VosCoreTest, AModuleCoreOutlivesTheEngineAndTouchesNothingOfItWhenItGoes) {
     {
         GxUITestWorld world;
         vos->Init(&world.core);
+        ASSERT_NE(vos->GetStagePools(), nullptr);
+        EXPECT_EQ(VosGetStagePools(), vos->GetStagePools());
         vos->CreateSequences(world.root);
         vos->ReleaseResources();
         vos->Term();
+        EXPECT_EQ(vos->GetStagePools(), nullptr);
+        EXPECT_EQ(VosGetStagePools(), nullptr);
         vos->Term();  // a second Term finds nothing to delete
     }
     vos.reset();  // after the engine's core and tasks are gone

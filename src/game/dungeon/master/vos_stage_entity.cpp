@@ -95,29 +95,19 @@ void VosStageObject::MakeOneShot(int32_t icon) {
 }
 
 GxPoint2 VosStageObject::GetFootprintSize() const {
-    if (m_pFootprint == nullptr) return GxPoint2(0, 0);
-    const GxPoint2 count = m_pFootprint->m_Count;
-    return m_Angle == 90 || m_Angle == 270 ? GxPoint2(count.y, count.x) : count;
-}
-
-GxRect VosStageObject::FootprintRectAt(const GxPoint2& block) const {
-    const GxPoint2 size = GetFootprintSize();
-    // Positions come from files: the edges wrap rather than overflow.
-    GxPoint2 corner;
-    block.Add(corner, size);
-    return GxRect{block.x, block.y, corner.x, corner.y};
+    return VosFootprintSize(m_pFootprint, m_Angle);
 }
 
 GxRect VosStageObject::GetFootprintRect() const {
-    return FootprintRectAt(m_BlockPos);
+    return VosFootprintRect(m_pFootprint, m_Angle, m_BlockPos);
 }
 
 GxRect VosStageObject::GetTargetFootprintRect() const {
-    return FootprintRectAt(m_TargetBlockPos);
+    return VosFootprintRect(m_pFootprint, m_Angle, m_TargetBlockPos);
 }
 
 uint8_t VosStageObject::GetFootprintCell(const GxPoint2& cell, uint8_t fallback) const {
-    return m_pFootprint == nullptr ? fallback : m_pFootprint->GetRotatedVoxel(m_Angle, cell, fallback);
+    return VosFootprintCell(m_pFootprint, m_Angle, cell, fallback);
 }
 
 VosStageGimmick::VosStageGimmick() : VosStageObject(kVosEntityGimmick, 1) {
@@ -243,4 +233,36 @@ bool VosStageEnemy::Read(GxContentReaderBase& reader, VosStage* stage) {
 
 GxWString VosStageEnemy::MakeDefaultName() const {
     return VosStageDefaultName(u"ENE", m_ActorID);
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<VosStageObject> VosCreateStageObject(int32_t selector) {
+    switch (selector) {
+        case kVosEntityObject:
+            return std::make_unique<VosStageObject>();
+        case kVosEntityGimmick:
+            return std::make_unique<VosStageGimmick>();
+        case kVosEntityDoor:
+            return std::make_unique<VosStageDoor>();
+        case kVosEntityTreasure:
+            return std::make_unique<VosStageTreasure>();
+        case kVosEntityDecal:
+            return std::make_unique<VosStageDecal>();
+        case kVosEntityDecorate:
+            return std::make_unique<VosStageDecorate>();
+        default:
+            return nullptr;
+    }
+}
+
+std::unique_ptr<VosStageActor> VosCreateStageActor(int32_t selector) {
+    switch (selector) {
+        case kVosEntityActor:
+            return std::make_unique<VosStageActor>();
+        case kVosEntityEnemy:
+            return std::make_unique<VosStageEnemy>();
+        default:
+            return nullptr;
+    }
 }

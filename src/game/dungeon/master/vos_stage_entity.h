@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/content_reader.h"
@@ -25,6 +26,8 @@
 #include "platform/sys/wide_string.h"
 
 class VosStage;
+class VosStageActor;
+class VosStageObject;
 class VosVoxelArray2;
 
 // Entity types, the selectors of the stage file's lists; 8 to 11 name the
@@ -47,6 +50,11 @@ enum VosStageObjectState : int32_t {
     kVosObjectOnOpen = 1,
     kVosObjectLockedEvent = 2
 };
+
+// A new master entity of a class selector: objects 0-5, actors 6-7; null
+// for a selector of the other kind or outside.
+std::unique_ptr<VosStageObject> VosCreateStageObject(int32_t selector);
+std::unique_ptr<VosStageActor> VosCreateStageActor(int32_t selector);
 
 // The labels descriptions print; "" for a code outside the table.
 const char16_t* VosStageEntityTypeName(int32_t type);
@@ -165,7 +173,6 @@ protected:
     // Trodden or clicked things that open once: icon, trigger 1, ChangeSelf to ON/OPEN.
     void MakeOneShot(int32_t icon);
     void DescribeObject(GxWString& text) const;
-    GxRect FootprintRectAt(const GxPoint2& block) const;
 };
 
 class VosStageGimmick : public VosStageObject {

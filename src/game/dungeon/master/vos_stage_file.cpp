@@ -9,36 +9,6 @@ namespace {
 
 constexpr uint32_t kStageFileVersion = 100;
 
-std::unique_ptr<VosStageObject> MakeObject(int32_t selector) {
-    switch (selector) {
-        case kVosEntityObject:
-            return std::make_unique<VosStageObject>();
-        case kVosEntityGimmick:
-            return std::make_unique<VosStageGimmick>();
-        case kVosEntityDoor:
-            return std::make_unique<VosStageDoor>();
-        case kVosEntityTreasure:
-            return std::make_unique<VosStageTreasure>();
-        case kVosEntityDecal:
-            return std::make_unique<VosStageDecal>();
-        case kVosEntityDecorate:
-            return std::make_unique<VosStageDecorate>();
-        default:
-            return nullptr;
-    }
-}
-
-std::unique_ptr<VosStageActor> MakeActor(int32_t selector) {
-    switch (selector) {
-        case kVosEntityActor:
-            return std::make_unique<VosStageActor>();
-        case kVosEntityEnemy:
-            return std::make_unique<VosStageEnemy>();
-        default:
-            return nullptr;
-    }
-}
-
 // One list of entities: each element is the class selector, then the
 // entity's own record. Reading stops at the first selector outside the
 // list's classes or the first failed value, so nothing is read out of step.
@@ -113,10 +83,10 @@ bool VosStage::SyncFields(Sync& sync, Self& self) {
     SyncRegionParams(sync, self.m_RegionParams);
     if (!sync.Ok()) return false;
     if constexpr (!Sync::kWriting) self.ClearObjects();
-    SyncEntities(sync, "m_pObjects", self.m_Objects, const_cast<VosStage&>(self), &MakeObject);
+    SyncEntities(sync, "m_pObjects", self.m_Objects, const_cast<VosStage&>(self), &VosCreateStageObject);
     if (!sync.Ok()) return false;
     if constexpr (!Sync::kWriting) self.ClearActors();
-    SyncEntities(sync, "m_pActors", self.m_Actors, const_cast<VosStage&>(self), &MakeActor);
+    SyncEntities(sync, "m_pActors", self.m_Actors, const_cast<VosStage&>(self), &VosCreateStageActor);
     return sync.Ok();
 }
 

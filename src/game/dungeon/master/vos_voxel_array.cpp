@@ -101,3 +101,20 @@ void VosVoxelArray2::ResetTo40x40() {
     m_pVoxels = std::move(cells);
     m_Count = GxPoint2(kResetSize, kResetSize);
 }
+
+GxPoint2 VosFootprintSize(const VosVoxelArray2* footprint, int32_t angle) {
+    if (footprint == nullptr) return GxPoint2(0, 0);
+    const GxPoint2 count = footprint->m_Count;
+    return angle == 90 || angle == 270 ? GxPoint2(count.y, count.x) : count;
+}
+
+GxRect VosFootprintRect(const VosVoxelArray2* footprint, int32_t angle, const GxPoint2& block) {
+    GxPoint2 corner;
+    block.Add(corner, VosFootprintSize(footprint, angle));
+    return GxRect{block.x, block.y, corner.x, corner.y};
+}
+
+uint8_t VosFootprintCell(const VosVoxelArray2* footprint, int32_t angle, const GxPoint2& cell,
+                         uint8_t fallback) {
+    return footprint == nullptr ? fallback : footprint->GetRotatedVoxel(angle, cell, fallback);
+}

@@ -55,3 +55,13 @@ public:
     // Cell (x, y) is byte y * count x + x.
     std::vector<uint8_t> m_pVoxels;
 };
+
+// An object's footprint turned by its angle (null: no footprint):
+//   VosFootprintSize - the cell counts, exchanged at 90 and 270; (0, 0) without one
+//   VosFootprintRect - (x, z, x + w, z + h) at the block with that size; the
+//                      edges wrap rather than overflow (positions come from files)
+//   VosFootprintCell - the turned cell; the fallback without one
+GxPoint2 VosFootprintSize(const VosVoxelArray2* footprint, int32_t angle);
+GxRect VosFootprintRect(const VosVoxelArray2* footprint, int32_t angle, const GxPoint2& block);
+uint8_t VosFootprintCell(const VosVoxelArray2* footprint, int32_t angle, const GxPoint2& cell,
+                         uint8_t fallback);
