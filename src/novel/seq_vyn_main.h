@@ -99,6 +99,9 @@ public:
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
     int32_t OnMouseRightDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
     int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
+    // While the choice menu is open, Up and Down choose among its buttons and
+    // Return takes the chosen one (ui_key_focus.h); true when the key was used.
+    bool ChooseByKey(uint32_t virtualKey);
     // The user dialog's buttons first; then the push sound and the scene's buttons by local name.
     int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
 

@@ -144,7 +144,8 @@ TEST_F(SeqVynMainHoldTest, HoldsFollowFrameTimeNotStepCount) {
     EXPECT_EQ(m_Data.m_Holds.m_Hold_WaitTime, 0);
 }
 
-// Skip over read and unread text, with and without the player's setting.
+// Skip over read and unread text, with and without the player's setting;
+// unread text ends the skip mode, so the Skip button does not stay lit.
 TEST_F(SeqVynMainHoldTest, SkippingPassesReadTextAndUnreadTextOnlyWhenAllowed) {
     BuildAndEnter();
     m_Config->m_FastShowReadText = false;
@@ -159,6 +160,7 @@ TEST_F(SeqVynMainHoldTest, SkippingPassesReadTextAndUnreadTextOnlyWhenAllowed) {
         Window()->SetMessageText(u"ABCDEF", true, c.read, false, false);
         m_Data.m_Holds.m_Hold_EndOfSE = 9;
         m_Sound.m_SE = true;
+        m_World.ui->m_SkipMode = true;
         m_Scene->SkipMessage();
         if (c.passes) {
             EXPECT_EQ(Window()->GetRestLength(), 0) << "the rest laid out at once";
@@ -166,6 +168,7 @@ TEST_F(SeqVynMainHoldTest, SkippingPassesReadTextAndUnreadTextOnlyWhenAllowed) {
         } else {
             EXPECT_GT(Window()->GetRestLength(), 0) << "unread text stops the skip step";
         }
+        EXPECT_EQ(m_World.ui->m_SkipMode, c.passes) << "and with it the skip mode";
         m_Scene->SkipMessage();
         if (c.passes) {
             EXPECT_FALSE(Window()->IsClickWaiting()) << "the click wait passed";

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <vector>
 
 #include "core/core.h"
 #include "core/system_config.h"
@@ -15,6 +16,8 @@
 #include "novel/vyn_services.h"
 #include "novel/vyn_settings_internal.h"
 #include "platform/window/virtual_key.h"
+#include "ui/ui_button.h"
+#include "ui/ui_key_focus.h"
 #include "ui/ui_message_window.h"
 
 namespace {
@@ -23,10 +26,9 @@ constexpr int32_t kWheelStep = 120;
 constexpr int32_t kButtonEvent = 1;
 
 constexpr int32_t kVoiceTrackCount = GxUserDataBase::kTrackCount;
-// The quick save's notices, in the start-up warnings' colour.
+// The quick save's notices.
 constexpr GxWChar kVynQuickSaved[] = u"快速存档完成";
 constexpr GxWChar kVynQuickSaveFailed[] = u"存档失败";
-constexpr uint32_t kNoticeColor = 0xFFFFFF00;
 
 // A button event of the widget, as a press of it delivers one.
 void PressButton(GxTaskUIBase* button) {
@@ -91,6 +93,7 @@ int32_t SeqVynMain::OnMouseRightDown(const GxVector2& /*pos*/, uint32_t /*keys*/
 }
 
 int32_t SeqVynMain::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+    if (ChooseByKey(virtualKey)) return 1;
     switch (virtualKey) {
         case GX_VK_RETURN:
         case GX_VK_RIGHT:
@@ -106,6 +109,18 @@ int32_t SeqVynMain::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
         default:
             return 0;
     }
+}
+
+bool SeqVynMain::ChooseByKey(uint32_t virtualKey) {
+    const VynGameDataBase* data = VynGetServices().m_GameData;
+    if (!data || !data->IsSelecting()) return false;
+    auto* folder = dynamic_cast<GxTaskFolder*>(GetTaskManage()->FindTaskByName(kGxNovelSelectFolderName));
+    if (!folder) return false;
+    std::vector<GxTaskUIButtonIs*> buttons;
+    for (int32_t i = 1; i <= kChoiceCount; ++i)
+        buttons.push_back(
+            dynamic_cast<GxTaskUIButtonIs*>(folder->FindTaskLocal(kGxNovelSelectButtonName, i)));
+    return GxUIKeyFocusKey(buttons, virtualKey) != 0;
 }
 
 bool SeqVynMain::HasVoiceTrackRecord() const {
@@ -150,9 +165,7 @@ int32_t SeqVynMain::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
         }
     } else if (name == u"btn_qsave") {
         // The player sees that the quick save was written, or that it was not.
-        const bool saved = QuickSave();
-        if (GxSystemOverlayBase* overlay = GxFindSystemOverlay(GetTaskManage()))
-            overlay->AddSystemNotice(saved ? kVynQuickSaved : kVynQuickSaveFailed, u"", 1, kNoticeColor);
+        GxNoticePlayer(GetTaskManage(), QuickSave() ? kVynQuickSaved : kVynQuickSaveFailed);
     } else if (name == u"btn_qload") {
         if (!GxFileExistsOnDisk(core->GetSystemConfigOrDefaults().GetSaveFilePath(kQuickSaveSlot))) return 0;
         ChangeTo(u"SeqQuickLoad");

@@ -181,15 +181,21 @@ bool SeqVynMain::IsUIReady() const {
 
 void SeqVynMain::SkipMessage() {
     const GxCore* core = GetTaskManage()->GetCore();
-    const GxUIManage* ui = core->GetUIManage();
+    GxUIManage* ui = core->GetUIManage();
     if (IsWindowMinimized(*core) || (ui && ui->m_WindowHidden)) return;
     if (m_MessageWindow) {
         const bool mayPass = m_MessageWindow->GetReadFlag() || VynUserConfig().m_AllowSkipUnreadText;
+        const bool toPass = m_MessageWindow->GetRestLength() > 0 || m_MessageWindow->IsClickWaiting();
+        if (toPass && !mayPass) {
+            // Unread text stops skipping: the skip mode ends with it, so the
+            // Skip button goes dark and the next click reads on instead of
+            // only ending a skip that no longer runs.
+            if (ui && ui->m_SkipMode) ui->StopSkipMode(m_MessageWindow);
+            return;
+        }
         if (m_MessageWindow->GetRestLength() > 0) {
-            if (!mayPass) return;
             m_MessageWindow->ShowAll(false, false);
         } else if (m_MessageWindow->IsClickWaiting()) {
-            if (!mayPass) return;
             if (m_MessageWindow->Advance()) ClearVoiceTrackRecords();
         }
     }

@@ -7,6 +7,8 @@
 
 #include "core/ui_manage.h"
 #include "novel/vyn_builtin_test_fixture.h"
+#include "platform/window/virtual_key.h"
+#include "ui/ui_button.h"
 
 namespace {
 
@@ -49,6 +51,33 @@ TEST_F(VynBuiltinSelectTest, SelFillsTheTextsHidesTheRestAndOpensTheMenu) {
     Decide(2);
     EXPECT_EQ(Var(u"r").ToInt(), 2);
     EXPECT_EQ(m_Perman.m_Selected, (std::set<std::pair<GxWString, int32_t>>{{u"main:2", 2}}));
+}
+
+// The keyboard chooses too: Down and Up walk the shown choices that take
+// input (the hidden one is passed over), Return takes the chosen one.
+TEST_F(VynBuiltinSelectTest, TheArrowsChooseAndReturnTakesTheChoice) {
+    m_RealChoiceButtons = true;
+    StartScript({u"*start", u"SEL.VISIBLE(2, 0)", u"SEL(\"one\", \"two\", \"three\")",
+                 u"$r = GetLastSelect()", u"EXIT()"});
+    // The buttons take input once they have come in.
+    for (int32_t i = 0; i < 100; ++i) Frame();
+    ASSERT_TRUE(m_Data.m_Selecting);
+    const auto focused = [&] {
+        std::vector<int32_t> items;
+        for (int32_t i = 1; i <= SeqVynMain::kChoiceCount; ++i) {
+            if (static_cast<GxTaskUIButtonIs*>(Choice(i))->HasKeyFocus()) items.push_back(i);
+        }
+        return items;
+    };
+    EXPECT_EQ(m_Scene->OnKeyDown(GX_VK_DOWN, 0), 1);
+    EXPECT_EQ(focused(), std::vector<int32_t>{1});
+    EXPECT_EQ(m_Scene->OnKeyDown(GX_VK_DOWN, 0), 1);
+    EXPECT_EQ(focused(), std::vector<int32_t>{3}) << "the hidden second item is passed over";
+    Frame();
+    EXPECT_EQ(m_Scene->OnKeyDown(GX_VK_RETURN, 0), 1);
+    for (int32_t i = 0; i < 100; ++i) Frame();
+    EXPECT_FALSE(m_Data.m_Selecting);
+    EXPECT_EQ(Var(u"r").ToInt(), 3);
 }
 
 TEST_F(VynBuiltinSelectTest, AttributesBeforeSelHideItemsAndNameTheMenuKey) {

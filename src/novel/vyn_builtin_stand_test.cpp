@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/anim2d_test_fixture.h"
+#include "core/ui_test_fixture.h"
 #include "novel/vyn_picture_test_fixture.h"
 #include "support/platform/gpu_draw_fixture.h"
 
@@ -188,6 +189,29 @@ TEST_F(VynStandBuiltinTest, AMoveByLettersAndTheClearingOfEveryStand) {
     EXPECT_FALSE(Taro()->HasContent());
     EXPECT_FALSE(Hanako()->HasContent());
     EXPECT_EQ(Hanako()->GetTransit().m_TransitTimeTotal, 300);
+}
+
+// Without the developer switch the story goes on past a missing picture; the
+// player is told which file it is instead of meeting a character silently
+// absent. With the switch the script stops and the error overlay tells.
+TEST_F(VynStandBuiltinTest, AMissingPictureIsNamedToThePlayerAndTheStoryGoesOn) {
+    GxTestCalls notices;
+    new GxFakeOverlay(m_World.root, notices);
+    Start({u"*start", u"SP.LCG(\"太郎\", \"body\")", u"SP.LCG(\"太郎\", \"gone\")", u"mark()", u"pause()",
+           u"SP.LCG(\"太郎\", \"lost\")", u"mark()"});
+    Frame();
+    EXPECT_TRUE(m_Log.HasError(u"图像文件未找到[cg/stand/taro/gone]"));
+    EXPECT_EQ(notices, GxTestCalls{"SystemNotice 图像文件未找到[cg/stand/taro/gone]  1 FFFFFF00"});
+    EXPECT_EQ(Marks(), 1);
+    EXPECT_EQ(Files(Taro()), std::vector<GxWString>{u"cg/stand/taro/body.png"}) << "the old picture stays";
+
+    notices.clear();
+    m_World.config->m_ErrorStopNotFound_STAND = true;
+    Click();
+    Frame();
+    EXPECT_TRUE(Stopped());
+    EXPECT_EQ(Marks(), 1);
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(VynStandBuiltinTest, ALayeredAnimationPlaysItsMotion) {

@@ -5,7 +5,9 @@
 #include "core/core.h"
 #include "core/file_name_lookups.h"
 #include "core/system_config.h"
+#include "core/system_overlay.h"
 #include "core/task_manage.h"
+#include "foundation/format.h"
 #include "novel/seq_vyn_main.h"
 #include "novel/vyn_services.h"
 #include "script/kiv_codes.h"
@@ -148,6 +150,9 @@ bool VynMissingResource(const VynCall& call, VynResourceKind kind, GxWStringView
             if (stop) return call.Fail(message, shown);
             if (call.m_Worker)
                 call.m_Worker->ReportError(call.m_Name, call.m_Entity, call.m_ExecStack, message, shown);
+            // The story goes on without the picture; the player is told which
+            // file is missing instead of seeing a character silently absent.
+            GxNoticePlayer(GxCore::GetInstance()->GetTaskManage(), GxFormatString(message, shown));
             return true;
         default:
             return stop ? call.Fail(message, shown) : true;

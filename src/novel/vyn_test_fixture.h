@@ -25,6 +25,7 @@
 #include "support/core/engine_tables_scope.h"
 #include "support/foundation/game_folder.h"
 #include "support/foundation/log_capture.h"
+#include "ui/ui_button.h"
 #include "ui/ui_message_window.h"
 #include "ui/ui_text_box.h"
 
@@ -340,6 +341,14 @@ protected:
     void Build() {
         VynLoadTestTables(m_Game, m_Tables.Tables(), m_Modules, m_Layouts, m_Characters);
         VynRegisterTestWidgets(m_World.core.GetUIWidgetFactory());
+        if (m_RealChoiceButtons) {
+            m_World.core.GetUIWidgetFactory().Register(
+                GxTaskUITextButtonIs::kUIType,
+                [](GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                   int32_t localIndex) -> GxTaskUIBase* {
+                    return new GxTaskUITextButtonIs(parent, taskName, localName, localIndex);
+                });
+        }
         m_Overlay = new GxFakeOverlay(m_World.root, m_OverlayCalls);
         m_Scene = new SeqVynMain(m_World.root);
     }
@@ -377,6 +386,7 @@ protected:
     VynFakePerman m_Perman;
     GxTestCalls m_OverlayCalls;
     GxFakeOverlay* m_Overlay = nullptr;
+    bool m_RealChoiceButtons = false;  // the choices as the program's text buttons
     SeqVynMain* m_Scene = nullptr;
 
 private:

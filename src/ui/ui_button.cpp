@@ -36,6 +36,7 @@ const GxNcOriginImage* GxTaskUIButtonIs::GetImage(int32_t slot) const {
 
 void GxTaskUIButtonIs::ResetHoverState() {
     m_HoverCount = 0;
+    m_KeyFocus = false;
     m_EventState = 0;
     m_ImageIndex = 0;
     m_PressFlash = 0;
@@ -82,11 +83,29 @@ void GxTaskUIButtonIs::ReleaseImage() {
 int32_t GxTaskUIButtonIs::ChooseImageIndex(bool allowed) const {
     if (m_EventState == kUIEventLButtonDown || m_PressFlash > 0) return kOn;
     if (!allowed) return kOff;
-    return m_HoverCount != 0 ? kOver : kOff;
+    return IsPointed() ? kOver : kOff;
+}
+
+void GxTaskUIButtonIs::SetKeyFocus(bool focus) {
+    m_KeyFocus = focus;
+    m_KeyFocusCursor = ReadCursor();
+}
+
+bool GxTaskUIButtonIs::TakesKeyInput() const {
+    return IsVisibleInTree() && IsEnabledInTree() && IsInputAllowed();
+}
+
+int32_t GxTaskUIButtonIs::PressByKey() {
+    if (!TakesKeyInput() || !CanRaiseEvents(kUIEventLButtonDown)) return 0;
+    m_EventState = kUIEventLButtonDown;
+    m_PressFlash = kPressFlashSteps;
+    return RaiseEvent(kUIEventLButtonDown);
 }
 
 void GxTaskUIButtonIs::UpdateButton(int64_t elapsed) {
     const GxVector2 cursor = ReadCursor();
+    // The pointer moved: the mouse chooses again.
+    if (m_KeyFocus && (cursor.x != m_KeyFocusCursor.x || cursor.y != m_KeyFocusCursor.y)) m_KeyFocus = false;
     const GxVector3 world = GetWorldPos();
     LeaveInUpdate(cursor, world, HitTestClient(world, cursor.x, cursor.y));
     m_ImageIndex = ChooseImageIndex(IsInputAllowed());

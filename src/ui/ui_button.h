@@ -53,6 +53,17 @@ public:
     int64_t GetNextWake(int64_t frameUs) const override;
     void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
 
+    // The keyboard's focus, on the screens whose buttons the arrows choose
+    // (ui_key_focus.h): the focused button shows its hover image until the
+    // pointer moves.
+    void SetKeyFocus(bool focus);
+    bool HasKeyFocus() const { return m_KeyFocus; }
+    // The button takes input now: shown, enabled and allowed by its scene.
+    bool TakesKeyInput() const;
+    // A press from the keyboard, as a click on it: the "on" flash and the
+    // button event. 1 when the receiver took it.
+    int32_t PressByKey();
+
     int32_t GetImageIndex() const { return m_ImageIndex; }
     int32_t GetPatternIndex() const { return m_PatternIndex; }
     void SetPatternIndex(int32_t index) { m_PatternIndex = index; }
@@ -75,8 +86,10 @@ protected:
     // step, the help tip, then the event state cleared and the flash counted down.
     void UpdateButton(int64_t elapsed);
     // The image slot of this step: "on" on a press step or during the flash,
-    // else "off" without input, "over" while hovered, else "off".
+    // else "off" without input, "over" while hovered or focused, else "off".
     virtual int32_t ChooseImageIndex(bool allowed) const;
+    // Under the pointer, or holding the keyboard's focus.
+    bool IsPointed() const { return m_HoverCount != 0 || m_KeyFocus; }
     // The image of the slot when enabled, else of the disabled slot; off when
     // that slot is empty.
     const GxNcOriginImage* FaceImage(bool enabled, int32_t slot, int32_t disabledSlot) const;
@@ -99,6 +112,8 @@ protected:
     int32_t m_ImageIndex = 0;    // the slot drawn while enabled
     int32_t m_PatternIndex = 0;  // the cell drawn of that image
     int32_t m_PressFlash = 0;    // steps the "on" image still shows
+    bool m_KeyFocus = false;
+    GxVector2 m_KeyFocusCursor;  // where the pointer was when the focus came
 };
 
 class GxTaskUIPressButtonIs : public GxTaskUIButtonIs {

@@ -26,7 +26,7 @@ GxTaskUIPressButtonIs::~GxTaskUIPressButtonIs() = default;
 int32_t GxTaskUIPressButtonIs::ChooseImageIndex(bool allowed) const {
     if (!allowed) return kOff;
     if (m_Held || m_EventState == kUIEventLButtonDown || m_PressFlash > 0) return kOn;
-    return m_HoverCount != 0 ? kOver : kOff;
+    return IsPointed() ? kOver : kOff;
 }
 
 int32_t GxTaskUIPressButtonIs::Update(int32_t step, int64_t elapsed) {

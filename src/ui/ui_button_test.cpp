@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/virtual_key.h"
 #include "support/foundation/content_fixture.h"
 #include "support/ui/ui_fixture.h"
+#include "ui/ui_key_focus.h"
 
 namespace {
 
@@ -126,6 +128,35 @@ TEST_F(GxUIButtonTest, AClickShowsTheOnImageForFifteenStepsAndASecondClickStarts
     ASSERT_EQ(m_Draw.calls.size(), 1u);
     EXPECT_EQ(m_Draw.calls[0].diffuse >> 24, 64u);
     EXPECT_EQ(m_Draw.calls[0].filter, 1u) << "point filtering";
+}
+
+// The keyboard's focus: Down and Up walk the buttons round, the focused one
+// shows its hover image, Return presses it as a click would (its event and
+// the "on" flash), and the pointer moving hands the choice back to the mouse.
+TEST_F(GxUIButtonTest, TheKeyboardFocusShowsAsHoverUntilThePointerMovesAndReturnPresses) {
+    MoveTo(10, 10);
+    GxTaskUIButtonIs* const row[] = {ok, nullptr, repeat};
+    EXPECT_EQ(GxUIKeyFocusKey(row, GX_VK_RETURN), 0) << "nothing focused";
+    EXPECT_EQ(GxUIKeyFocusKey(row, GX_VK_LEFT), 0) << "not a key of the focus";
+    EXPECT_EQ(GxUIKeyFocusKey(row, GX_VK_UP), 1);
+    EXPECT_TRUE(repeat->HasKeyFocus()) << "Up from none: the last";
+    EXPECT_EQ(GxUIKeyFocusKey(row, GX_VK_DOWN), 1);
+    EXPECT_TRUE(ok->HasKeyFocus()) << "round past the end";
+    EXPECT_FALSE(repeat->HasKeyFocus());
+    Step();
+    EXPECT_EQ(Draw(ok), Names{"btn_over.png"});
+
+    EXPECT_EQ(GxUIKeyFocusKey(row, GX_VK_RETURN), 1);
+    Step();
+    ASSERT_EQ(m_Scene->handled.size(), 1u);
+    EXPECT_EQ(m_Scene->handled[0].m_Sender, ok);
+    EXPECT_EQ(Events(), Codes{kUIEventLButtonDown});
+    EXPECT_EQ(Draw(ok), Names{"btn_on.png"});
+
+    MoveTo(12, 10);
+    Step(20);
+    EXPECT_FALSE(ok->HasKeyFocus());
+    EXPECT_EQ(Draw(ok), Names{"btn_off.png"});
 }
 
 TEST_F(GxUIButtonTest, AButtonLetsTheLoopSleepExceptWhileAClickFlashesOrItsImageIsStale) {

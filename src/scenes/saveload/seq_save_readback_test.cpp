@@ -85,4 +85,26 @@ TEST_F(SeqSaveReadbackTest, ASavedPlateShowsItsThumbnailAndCaption) {
     EXPECT_EQ(LitIn(0, 0, 320, 130), 0) << "nothing above the plates";
 }
 
+// A save deleted outside the game leaves its thumbnail behind: the plate
+// shows no picture then, only its empty caption.
+TEST_F(SeqSaveReadbackTest, AThumbnailWithoutItsSaveIsNotShown) {
+    const std::vector<uint32_t> red(160 * 90, 0xFFFF0000u);
+    ASSERT_EQ(GxSavePngFile(m_World.config->GetThumbnailPath(1), 160, 90, red.data()), 1);
+    auto* save = new SeqSave(m_World.root);
+    m_World.MakeCurrent(0, save);
+    ASSERT_FALSE(save->GetHeader(0).m_Valid);
+
+    ASSERT_TRUE(GxGraphics::BeginScene());
+    GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+    GxGraphics::EndScene();
+    save->Draw(2, 5);
+    GxGpuDevice* device = GxGraphics::Device();
+    GxGpuRef<GxGpuSurface> back;
+    device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
+    m_Pixels = GxGpuReadPixels32(*device, back.Get());
+    EXPECT_FALSE(IsRed(60, 140));
+    EXPECT_FALSE(IsRed(205, 175));
+    EXPECT_GT(LitIn(234, 138, 460, 165), 30) << "the empty slot's caption";
+}
+
 }  // namespace

@@ -128,13 +128,14 @@ void GxSeqSlotList::RefreshPage() {
         GxTaskUIBase* plate = FindWidget(u"btn_fileplate", i);
         if (plate && m_LoadScene) plate->SetEnabled(false);
         const int32_t slot = PlateSlot(i);
+        const GxWString path = config.GetSaveFilePath(slot);
+        const bool exists = !path.empty() && GxFileExistsOnDisk(path);
+        // A thumbnail left behind by a save deleted outside the game is not shown.
         const GxWString thumbnail = config.GetThumbnailPath(slot);
-        if (!thumbnail.empty() && GxFileExistsOnDisk(thumbnail)) {
+        if (exists && !thumbnail.empty() && GxFileExistsOnDisk(thumbnail)) {
             m_Thumbnails[i] = std::make_unique<GxTexture>();
             m_Thumbnails[i]->CreateFromFile(thumbnail, GxGpuFormat::Unknown, 1, 0, false);
         }
-        const GxWString path = config.GetSaveFilePath(slot);
-        const bool exists = !path.empty() && GxFileExistsOnDisk(path);
         if (exists) {
             GxUserData::ReadHeader(path, m_Headers[i]);
             if (plate && m_LoadScene) plate->SetEnabled(true);

@@ -1,5 +1,6 @@
 // The overlay's help tip and its two notice queues.
 #include "core/core.h"
+#include "core/system_overlay.h"
 #include "core/task_manage.h"
 #include "core/ui_widget_base.h"
 #include "foundation/log.h"
@@ -113,8 +114,7 @@ void GxHideHelpTip() {
 }
 
 void GxNoticeFailure(const GxWString& text) {
-    // Opaque yellow, centred without an icon: as the start-up warnings.
-    if (SeqSystem* overlay = GxFindSeqSystem()) overlay->AddSystemNotice(text, u"", 1, 0xFFFFFF00);
+    GxNoticePlayer(GxCore::GetInstance()->GetTaskManage(), text);
 }
 
 void GxAddUserNotice(const GxWString& text, const GxWString& iconName, int32_t iconAlign, uint32_t argb) {

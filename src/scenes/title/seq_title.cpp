@@ -5,6 +5,8 @@
 #include "anim2d/nc_project_factory.h"
 #include "anim2d/nc_snapshot.h"
 #include "core/core.h"
+#include "core/core_lookups.h"
+#include "core/db_engine_tables.h"
 #include "core/image_set_pool.h"
 #include "core/input.h"
 #include "core/system_config.h"
@@ -26,6 +28,8 @@
 #include "script/script_host.h"
 #include "script/worker.h"
 #include "sound/sound_front.h"
+#include "ui/ui_button.h"
+#include "ui/ui_key_focus.h"
 
 namespace {
 
@@ -56,6 +60,18 @@ GxWString VersionText() {
     GxWString text;
     for (size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? u"" : u"|") + lines[i];
     return text + u"|系统版本" + GxCore::GetVersionString();
+}
+
+// Whether a widget of the title's layout draws from the title's image set.
+bool TitleWidgetsUseImageSet() {
+    const DBUILayout& layout = GxGetEngineTables().m_UILayout;
+    for (int32_t id = 0; id < layout.GetRecordCapacity(); ++id) {
+        const DBUILayoutRecord* row = layout.GetRecord(id);
+        if (!row || row->ParentName != kUIName || row->Create == 0) continue;
+        const DBUIModuleRecord* module = GxFindUIModule(row->ModuleName, kGxTitleSceneName, true);
+        if (module && module->ImageSetName + u".gis" == kImageSetName) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -101,7 +117,11 @@ void SeqTitle::OnSequenceEnter(int32_t workIndex) {
     // The game's own preparations; a game without the label has none.
     GxKivRunLabelToEnd(kEnterCallbackLabel);
     m_BGLayer->LoadImage(config.m_DirUI + config.m_BgTitle, 0);
-    GxNcImageSetPool::Add(config.m_DirUIGis + kImageSetName);
+    // Without its image set the title shows none of its buttons and the
+    // player has no way in: the file is named and the run ends.
+    const GxWString imageSet = config.m_DirUIGis + kImageSetName;
+    if (!GxNcImageSetPool::Add(imageSet) && TitleWidgetsUseImageSet())
+        core.ReportBrokenGameFiles({imageSet}, true);
     GxClearUserNotices();
     // The reset keeps the music playing; its record must go on saying so, or
     // the same title music would start again on every return to the title.
@@ -148,6 +168,13 @@ int32_t SeqTitle::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) 
     if (!sender) return 0;
     PlayPushSound(sender);
     return HandleButton(sender, sender->GetTaskLocalName()) ? 1 : 0;
+}
+
+int32_t SeqTitle::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+    std::vector<GxTaskUIButtonIs*> buttons;
+    for (GxTaskBase* task = m_UI->GetFirstChild(); task; task = task->GetNextSibling())
+        buttons.push_back(dynamic_cast<GxTaskUIButtonIs*>(task));
+    return GxUIKeyFocusKey(buttons, virtualKey);
 }
 
 bool SeqTitle::HandleButton(GxTaskUIBase* sender, const GxWString& name) {

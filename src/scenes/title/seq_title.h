@@ -42,6 +42,9 @@ public:
     // 0 clears, 1 the transition, 2 the animation at the middle of the screen.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    // Up and Down choose among the buttons in their layout order, Return
+    // presses the chosen one (ui_key_focus.h).
+    int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
 
     // Forgets the title animation, so that the next entry loads it anew (a
     // loaded game may hold other animations).

@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
+#include "core/db_engine_tables.h"
 #include "core/system_config.h"
+#include "platform/sys/message_box.h"
+#include "platform/window/message_pump.h"
+#include "platform/window/virtual_key.h"
+#include "platform/window/window_message.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "scenes/shell/shell_access.h"
 #include "scenes/system_scenes_test_fixture.h"
 #include "support/anim2d/anim2d_fixture.h"
+#include "ui/ui_button.h"
 
 namespace {
 
@@ -38,7 +44,7 @@ public:
     SeqTitleTest() {
         world.core.SetUserDataPerman(std::make_unique<GxUserDataPerman>(&world.core));
         world.core.GetUIWidgetFactory().Register(kPushButtonType,
-                                                 &GxCreateTestWidget<kPushButtonType, GxTestPushButton>);
+                                                 &GxCreateTestWidget<kPushButtonType, GxTaskUIButtonIs>);
         AddModule(40, u"btn_title", kPushButtonType, 200, 40);
         int32_t id = 40;
         for (const char16_t* name : kButtons) {
@@ -93,6 +99,61 @@ TEST_F(SeqTitleTest, TheSceneButtonsPlayTheirPushSoundAndChangeTheScene) {
         EXPECT_EQ(Pending(), row.scene);
         EXPECT_EQ(world.sound.m_Played, (std::vector<std::pair<int32_t, int32_t>>{{0, row.voice}}));
     }
+}
+
+// Buttons drawn from a title image set that cannot be loaded would leave a
+// title without a way in: the player is told the file and the run ends. A
+// title whose buttons draw from other sets does not need it.
+TEST_F(SeqTitleTest, AMissingTitleImageSetIsNamedAndEndsTheRun) {
+    std::vector<GxWString> boxes;
+    GxSysSetMessageBoxHook([&boxes](const GxWString&, const GxWString& text) {
+        boxes.push_back(text);
+        return kGxSysMessageBoxOk;
+    });
+    EnterFrom(u"SeqBoot");
+    EXPECT_TRUE(boxes.empty());
+
+    tables.Tables().m_UIModule.GetRecord(40)->ImageSetName = u"ui_title";
+    EnterFrom(u"SeqLoad");
+    GxSysSetMessageBoxHook(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(u"[uigis/ui_title.gis]"), GxWString::npos) << GxWideToUtf8(boxes[0]);
+    // The run is asked to end.
+    bool quitAsked = false;
+    GxSysWindowMessage message;
+    while (GxSysGetMessagePump().PeekMessage(message))
+        quitAsked = quitAsked || message.m_Message == GX_WM_QUIT || message.m_Message == GX_WM_DESTROY;
+    EXPECT_TRUE(quitAsked);
+}
+
+// The arrows walk the buttons that take input (the locked extras button is
+// passed over), round at the ends; the chosen one shows as pointed until the
+// pointer moves; Return presses it as a click would.
+TEST_F(SeqTitleTest, TheArrowsChooseAButtonAndReturnPressesIt) {
+    EnterFrom(u"SeqBoot");
+    const auto key = [&](uint32_t vk) {
+        const int32_t used = title->OnKeyDown(vk, 0);
+        Pass();
+        return used;
+    };
+    const auto focused = [&] {
+        std::string names;
+        for (const char16_t* name : kButtons) {
+            if (static_cast<GxTaskUIButtonIs*>(Button(name))->HasKeyFocus()) names += GxWideToUtf8(name);
+        }
+        return names;
+    };
+    EXPECT_EQ(key(GX_VK_RETURN), 0) << "nothing chosen yet";
+    EXPECT_EQ(key(GX_VK_DOWN), 1);
+    EXPECT_EQ(focused(), "btn_title_start");
+    EXPECT_EQ(key(GX_VK_UP), 1);
+    EXPECT_EQ(focused(), "btn_title_exit") << "round past the first";
+    key(GX_VK_UP);
+    key(GX_VK_UP);
+    key(GX_VK_UP);
+    EXPECT_EQ(focused(), "btn_title_config") << "the locked extras button is passed over";
+    EXPECT_EQ(key(GX_VK_RETURN), 1);
+    EXPECT_EQ(Pending(), u"SeqConfig");
 }
 
 TEST_F(SeqTitleTest, StartWithoutTheMainLabelReportsItAndStartsTheNovelSceneAnyway) {
