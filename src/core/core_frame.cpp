@@ -145,8 +145,13 @@ bool GxCore::RunFrame() {
         int32_t width = 0;
         int32_t height = 0;
         GetClientSize(&width, &height);
+        // A window shows the part of the back buffer its client area covers;
+        // full screen shows the whole back buffer (the fixed 1280x720 one
+        // too), fitted into the display.
+        const bool fullScreen = m_UserConfig && m_UserConfig->m_ScreenMode != 0;
         const GxGpuRect source{0, 0, width, height};
-        GxGraphics::Present(width > 0 && height > 0 ? &source : nullptr, nullptr, GetMainWindowHandle());
+        GxGraphics::Present(!fullScreen && width > 0 && height > 0 ? &source : nullptr, nullptr,
+                            GetMainWindowHandle());
     }
     if (m_Services.m_FrameObserver) m_Services.m_FrameObserver->OnFramePresented(*this);
     return true;

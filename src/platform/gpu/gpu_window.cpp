@@ -41,8 +41,11 @@ void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32
     SDL_Window* w = SdlWindow(window);
     const GxGpuWindowPlacement screen = GxGpuGetDisplayBounds(window);
     if (!windowed) {
+        // The window covers the display whatever the back buffer's size (the
+        // fixed 1280x720 one too): Present fits the whole picture into it.
         SDL_SetWindowBordered(w, SDL_FALSE);
-        SDL_SetWindowSize(w, width, height);
+        SDL_SetWindowSize(w, screen.width > 0 ? screen.width : width,
+                          screen.height > 0 ? screen.height : height);
         SDL_SetWindowPosition(w, screen.x, screen.y);
         return;
     }

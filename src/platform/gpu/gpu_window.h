@@ -15,8 +15,9 @@ struct GxGpuWindowPlacement {
 };
 
 // Windowed: framed, with the client size given (the whole window at most the
-// size of the display), centred unless keepPosition. Full screen: no frame, at
-// (0, 0) with the size given. A null window does nothing.
+// size of the display), centred unless keepPosition. Full screen: no frame,
+// covering the display (the size given only when the display's is unknown).
+// A null window does nothing.
 void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32_t height, bool keepPosition);
 // Where the window's client area is now.
 GxGpuWindowPlacement GxGpuGetWindowPlacement(GxWindowHandle window);

@@ -30,11 +30,14 @@ TEST(GpuWindow, PlacesAFramedWindowCentredOrACoveringOne) {
     EXPECT_EQ(placed.height, 80);
     EXPECT_EQ(placed.x, screen.x + screen.width / 2 - 100);
 
+    // Full screen covers the display whatever the back buffer's size: a
+    // fixed 1280x720 picture on a larger display is fitted into all of it.
     GxGpuPlaceWindow(window->Handle(), false, 320, 240, false);
     placed = GxGpuGetWindowPlacement(window->Handle());
     EXPECT_EQ(placed.x, screen.x);
     EXPECT_EQ(placed.y, screen.y);
-    EXPECT_EQ(placed.width, 320);
+    EXPECT_EQ(placed.width, screen.width);
+    EXPECT_EQ(placed.height, screen.height);
 
     GxGpuPlaceWindow(nullptr, true, 10, 10, false);  // no window: nothing
 }
