@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/seq_base.h"
+#include "graphics/image_file.h"
+#include "support/anim2d/anim2d_fixture.h"
 #include "support/ui/ui_readback_fixture.h"
 #include "ui/ui_value_widgets.h"
 
@@ -200,6 +204,24 @@ TEST_F(VosListViewTest, AddElementBindsTheFirstRowsAtOnceAndReturnsThePosition) 
     m_List->ClearElements();
     EXPECT_EQ(m_List->GetShownCount(), 0);
     EXPECT_EQ(m_List->GetShownElement(0), nullptr);
+}
+
+TEST_F(VosListViewTest, ABackgroundImageSizesTheListAndAnEmptyClientArea) {
+    GxTestAnimGame game(false);
+    const std::vector<uint32_t> pixels(64 * 48, 0xFF00FF00u);
+    ASSERT_EQ(GxSavePngFile(game.Path(u"lv_bg.png"), 64, 48, pixels.data()), 1);
+    m_List->SetClientRect(4, 6, 0, 0);
+    ASSERT_TRUE(m_List->SetImagePath(u"lv_bg.png"));
+    ASSERT_TRUE(m_List->LoadImage());
+    EXPECT_EQ(m_List->GetContentWidth(), 64);
+    EXPECT_EQ(m_List->GetContentHeight(), 48);
+    EXPECT_EQ(m_List->GetClientWidth(), 56);
+    EXPECT_EQ(m_List->GetClientHeight(), 36);
+    // A missing image: no texture and a size of 0 by 0.
+    ASSERT_TRUE(m_List->SetImagePath(u"none.png"));
+    EXPECT_FALSE(m_List->LoadImage());
+    EXPECT_EQ(m_List->GetContentWidth(), 0);
+    m_List->ReleaseImage();
 }
 
 }  // namespace
