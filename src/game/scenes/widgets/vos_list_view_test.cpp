@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "core/seq_base.h"
+#include "game/core/vos_ui_widgets.h"
+#include "game/scenes/widgets/vos_scene_widget_registry.h"
 #include "graphics/image_file.h"
 #include "support/anim2d/anim2d_fixture.h"
 #include "support/ui/ui_readback_fixture.h"
@@ -222,6 +224,14 @@ TEST_F(VosListViewTest, ABackgroundImageSizesTheListAndAnEmptyClientArea) {
     EXPECT_FALSE(m_List->LoadImage());
     EXPECT_EQ(m_List->GetContentWidth(), 0);
     m_List->ReleaseImage();
+}
+
+TEST_F(VosListViewTest, TheGameFactoryMakesTheListViewForItsType) {
+    GxUIWidgetFactory factory(VosGetUIWidgetClasses());
+    ASSERT_TRUE(VosRegisterSceneWidgets(factory));
+    GxTaskUIBase* made = factory.Create(VosTaskUIListViewFx::kUIType, m_Claiming, nullptr, u"lv", 0);
+    ASSERT_NE(dynamic_cast<VosTaskUIListViewFx*>(made), nullptr);
+    EXPECT_EQ(made->GetTaskType(), 1002);
 }
 
 }  // namespace
