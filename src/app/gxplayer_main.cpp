@@ -11,6 +11,7 @@
 #include "foundation/text_convert.h"
 #include "game/battlescene/widgets/vos_widget_registry.h"
 #include "game/core/vos_ui_widgets.h"
+#include "game/scenes/widgets/vos_scene_widget_registry.h"
 #include "ui/ui_widget_registry.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     services.Lend(*GxCore::GetInstance());
     GxRegisterUIWidgets(GxCore::GetInstance()->GetUIWidgetFactory());
     VosRegisterGameWidgets(VosGetUIWidgetFactory());
+    VosRegisterSceneWidgets(VosGetUIWidgetFactory());
     const int code = GxRunProgram(options.m_CommandLine);
     if (options.m_BenchReport) benchReport.ReportExit();
     if (!services.ScreenshotWritten()) {
