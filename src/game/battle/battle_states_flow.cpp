@@ -8,6 +8,7 @@
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_guardian_deck_panel.h"
 #include "game/battle/vos_mana_gauge.h"
+#include "game/battle/vos_mini_card_base.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
 
@@ -118,8 +119,8 @@ public:
         }
         VosTaskUIGuardianDeckPanelFx& panel = *m_pBattle->m_GuardianDeckPanel[side];
         panel.ClearActions();
-        for (const VosTaskUIGuardianDeckSlot* slot : panel.m_Slots) {
-            if (slot->GetCard() != nullptr && slot->GetCard()->m_ReviveCount == 1) {
+        for (const VosTaskUIMiniCardBase* slot : panel.m_Slots) {
+            if (slot != nullptr && slot->GetCard() != nullptr && slot->GetCard()->m_ReviveCount == 1) {
                 m_pBattle->GetStaging().SlideInGuardianDeckPanel(side);
                 break;
             }

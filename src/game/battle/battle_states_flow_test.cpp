@@ -19,7 +19,7 @@ protected:
     BattleStatesFlowTest() {
         MakeFullDecks();
         m_Battle->InitBattle();
-        for (const GxWChar* name : {u"StateCardSelect", u"StateJudgeAction"})
+        for (const GxWChar* name : {u"StateJudgeAction"})
             m_Battle->GetStateMachine()->AddState(std::make_unique<NamedState>(m_Battle), name);
         m_Staging.Take();
     }
@@ -55,7 +55,7 @@ TEST_F(BattleStatesFlowTest, TheOpeningDealsThreeCardsAndThePlayersFirstTurnReco
             staging.push_back(call);
     }
     EXPECT_EQ(staging, (Calls{"Staging EFE_DUEL_START", "Staging EFE_PLAYER_PHASE", "Camera -100 -20 -75",
-                              "SlideOutPanel 0"}));
+                              "SlideOutPanel 0", "Camera -100 -20 -80"}));
     // The unpaid upkeep costs the leader 7 per cent of 500 per damaged mana.
     EXPECT_EQ(Leader(0).m_Damage, 4 * 35);
     // No recovery in the first turn; the special gauge rises all the same: 10
@@ -89,7 +89,8 @@ TEST_F(BattleStatesFlowTest, LaterTurnStartsRecoverDrawUpToFourAndOweTheUnpaidUp
     ASSERT_GT(RunToCardSelect(), 0);
     EXPECT_EQ(m_Battle->m_TurnCount, 2);
     EXPECT_EQ(m_Battle->m_HandCards[0].size(), 4u);
-    EXPECT_TRUE(m_Staging.TakeStarting("Camera").empty());
+    // Only card selection's home view, no turn to the leader.
+    EXPECT_EQ(m_Staging.TakeStarting("Camera"), (Calls{"Camera -100 -20 -80"}));
     EXPECT_EQ(Leader(0).m_Damage, 4 * 35);
     EXPECT_EQ(m_Battle->m_SpecialGauge[0], 20);  // no damage this time: 5 more
 }

@@ -10,6 +10,7 @@
 #include "game/battle/vos_card_list.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_guardian_deck_panel.h"
+#include "game/battle/vos_mini_card_base.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/core/vos_tables.h"
 
@@ -258,7 +259,7 @@ bool VosDuelPlayerAI::CanSummonGuardian() const {
     const VosTaskBattleCard* empty = FindEmptyFieldSlot();
     if (empty == nullptr) return false;
     const VosTaskUIGuardianDeckPanelFx& panel = *m_pBattle->m_GuardianDeckPanel[side];
-    for (const VosTaskUIGuardianDeckSlot* slot : panel.m_Slots) {
+    for (const VosTaskUIMiniCardBase* slot : panel.m_Slots) {
         const VosCardParam* card = slot->GetCard();
         if (card == nullptr || !slot->m_IsClickable) continue;
         if (card->GetDeckEntry(deck).m_FieldSet != -1 || card->IsConditionActive(kVosCondPreventRevive))
@@ -269,24 +270,24 @@ bool VosDuelPlayerAI::CanSummonGuardian() const {
     return false;
 }
 
-VosTaskUIGuardianDeckSlot* VosDuelPlayerAI::BestSlot(const VosCardList& list,
-                                                     const VosTaskUIGuardianDeckPanelFx& panel) {
+VosTaskUIMiniCardBase* VosDuelPlayerAI::BestSlot(const VosCardList& list,
+                                                 const VosTaskUIGuardianDeckPanelFx& panel) {
     SortTargetScore(list, 5);
     if (m_TargetCandidates.empty()) return nullptr;
-    for (VosTaskUIGuardianDeckSlot* slot : panel.m_Slots) {
+    for (VosTaskUIMiniCardBase* slot : panel.m_Slots) {
         if (slot->GetCard() == m_TargetCandidates[0].m_pCard) return slot;
     }
     return nullptr;
 }
 
-VosTaskUIGuardianDeckSlot* VosDuelPlayerAI::ChooseSummonSlot() {
+VosTaskUIMiniCardBase* VosDuelPlayerAI::ChooseSummonSlot() {
     const int32_t side = OwnSide();
     const int32_t deck = side == 1 ? kVosEnemyDeck : m_pBattle->m_DeckIndex;
     const VosTaskBattleCard* empty = FindEmptyFieldSlot();
     if (empty == nullptr) return nullptr;
     const VosTaskUIGuardianDeckPanelFx& panel = *m_pBattle->m_GuardianDeckPanel[side];
     VosCardList list(kVosGuardianDeckSlots);
-    for (const VosTaskUIGuardianDeckSlot* slot : panel.m_Slots) {
+    for (const VosTaskUIMiniCardBase* slot : panel.m_Slots) {
         const VosCardParam* card = slot->GetCard();
         if (card == nullptr || !slot->m_IsClickable) continue;
         if (MaySummonTo(card->GetDeckEntry(deck).m_GuardianDeckIndex, empty->m_SlotIndex))
@@ -295,10 +296,10 @@ VosTaskUIGuardianDeckSlot* VosDuelPlayerAI::ChooseSummonSlot() {
     return BestSlot(list, panel);
 }
 
-VosTaskUIGuardianDeckSlot* VosDuelPlayerAI::ChooseReviveSlot() {
+VosTaskUIMiniCardBase* VosDuelPlayerAI::ChooseReviveSlot() {
     const VosTaskUIGuardianDeckPanelFx& panel = *m_pBattle->m_GuardianDeckPanel[OwnSide()];
     VosCardList list(kVosGuardianDeckSlots);
-    for (const VosTaskUIGuardianDeckSlot* slot : panel.m_Slots) {
+    for (const VosTaskUIMiniCardBase* slot : panel.m_Slots) {
         const VosCardParam* card = slot->GetCard();
         if (card != nullptr && !card->IsConditionActive(kVosCondPreventRevive) && IsDown(*card))
             list.AddSlotCard(slot);
@@ -404,7 +405,7 @@ void VosDuelPlayerAI::DecideAction() {
     }
     if (m_MainAction == kVosAIActionSummonGuardian) {
         // Without a slot to summon from nothing is chosen.
-        if (const VosTaskUIGuardianDeckSlot* slot = ChooseSummonSlot())
+        if (const VosTaskUIMiniCardBase* slot = ChooseSummonSlot())
             m_pBattle->m_SelectedDeckSlot = slot->GetTaskLocalIndex();
     }
     if (m_MainAction == kVosAIActionUseSpecial) m_pBattle->m_BattleManage.SetSelectTask(0, leaderTask);
@@ -465,7 +466,7 @@ void VosDuelPlayerAI::DecideTarget(int32_t side) {
         target = ai.PickFreeTrapZone(SeqVosBattle::SideOf(card));
     } else if (group == 17) {
         // Without a card to revive nothing is chosen.
-        if (const VosTaskUIGuardianDeckSlot* slot = ai.ChooseReviveSlot())
+        if (const VosTaskUIMiniCardBase* slot = ai.ChooseReviveSlot())
             battle.m_SelectedDeckSlot = slot->GetTaskLocalIndex();
         return;
     } else if (group == 12) {

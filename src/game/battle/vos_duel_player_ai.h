@@ -20,7 +20,7 @@ class VosCardParam;
 class VosSkillParam;
 class VosTaskBattleCard;
 class VosTaskUIGuardianDeckPanelFx;
-class VosTaskUIGuardianDeckSlot;
+class VosTaskUIMiniCardBase;
 struct DBVosDuelAIRow;
 
 enum VosAIAction : int32_t {
@@ -95,8 +95,8 @@ public:
     VosTaskBattleCard* FindReactingTrap() const;
     VosTaskBattleCard* PickFreeTrapZone(int32_t side);
     bool CanSummonGuardian() const;
-    VosTaskUIGuardianDeckSlot* ChooseSummonSlot();
-    VosTaskUIGuardianDeckSlot* ChooseReviveSlot();
+    VosTaskUIMiniCardBase* ChooseSummonSlot();
+    VosTaskUIMiniCardBase* ChooseReviveSlot();
 
     std::vector<int32_t> m_ActionScores;
     std::vector<VosAITargetRecord> m_CardCandidates;
@@ -116,7 +116,7 @@ private:
     // Whether the empty field slot is among the fields a guardian-deck slot may summon to.
     bool MaySummonTo(int32_t deckSlot, int32_t field) const;
     // The panel slot of the list's card that scores best by attack (mode 5), or null.
-    VosTaskUIGuardianDeckSlot* BestSlot(const VosCardList& list, const VosTaskUIGuardianDeckPanelFx& panel);
+    VosTaskUIMiniCardBase* BestSlot(const VosCardList& list, const VosTaskUIGuardianDeckPanelFx& panel);
 
     SeqVosBattle* m_pBattle;  // not owned
 };

@@ -85,7 +85,7 @@ TEST_F(VosDuelPlayerAITest, APossibleSummonBeatsSelectingACard) {
     EXPECT_EQ(ai.m_ActionScores[kVosAIActionSummonGuardian], 10000);
     EXPECT_EQ(ai.m_ActionScores[kVosAIActionSelectCard], 100);
     // A reserve guardian, or the one just taken off, may come.
-    const VosTaskUIGuardianDeckSlot* slot =
+    const VosTaskUIMiniCardBase* slot =
         m_Battle->m_GuardianDeckPanel[1]->GetSlot(m_Battle->m_SelectedDeckSlot);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->GetCard()->GetDeckEntry(kVosEnemyDeck).m_FieldSet, -1);
@@ -337,7 +337,7 @@ TEST_F(VosDuelPlayerAITest, WithNothingToChooseTheAIAnswersNullAndTakesNoAction)
     EXPECT_TRUE(log.HasError(u"VosDuelPlayerAI::DecideTarget/AI目标未找到"));
     // A down guardian on the deck may be revived.
     CardAt(3, 1)->m_Damage = 1000;
-    const VosTaskUIGuardianDeckSlot* slot = ai.ChooseReviveSlot();
+    const VosTaskUIMiniCardBase* slot = ai.ChooseReviveSlot();
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->GetCard(), CardAt(3, 1));
 }

@@ -1,0 +1,66 @@
+// The states where the acting side chooses what to do and the simple board
+// actions it can take; the player chooses through the input, the duel AI
+// through its decision record, and both fill the same selection slots:
+//   BattleStateCardSelect     - the hub of a turn: the card that acts, the
+//                               special skill, the turn end
+//   BattleStateActionSelect   - the action menu of a card on the field
+//   BattleStateMoveGuardian   - a guardian swaps field slots
+//   BattleStateReturnGuardian - a guardian goes back to the guardian deck
+//   BattleStateSummonGuardian - a guardian comes from the guardian deck
+//   BattleStateHandCardAction - the routing of a chosen hand card
+// VosAddSelectStates registers them in the battle's machine.
+#pragma once
+
+#include "game/battle/battle_state_base.h"
+
+class BattleStateCardSelect : public BattleStateBase {
+public:
+    using BattleStateBase::BattleStateBase;
+    void Enter() override;
+    void Execute() override;
+    void Leave() override;
+};
+
+class BattleStateActionSelect : public BattleStateBase {
+public:
+    using BattleStateBase::BattleStateBase;
+    void Enter() override;
+    void Execute() override;
+};
+
+class BattleStateMoveGuardian : public BattleStateBase {
+public:
+    using BattleStateBase::BattleStateBase;
+    void Enter() override;
+    void Execute() override;
+    void Leave() override;
+};
+
+class BattleStateReturnGuardian : public BattleStateBase {
+public:
+    using BattleStateBase::BattleStateBase;
+    void Enter() override;
+    void Execute() override;
+    void Leave() override;
+};
+
+class BattleStateSummonGuardian : public BattleStateBase {
+public:
+    using BattleStateBase::BattleStateBase;
+    void Enter() override;
+    void Execute() override;
+    void Leave() override;
+};
+
+class BattleStateHandCardAction : public BattleStateBase {
+public:
+    using BattleStateBase::BattleStateBase;
+    void Execute() override;
+};
+
+// Under the AI: whether the acting side's AI has thought long enough and
+// nothing on the board still moves. Always true under manual input.
+bool VosIsAIGateOpen(const SeqVosBattle& battle);
+
+// Registers the card and action selection states.
+void VosAddSelectStates(SeqVosBattle& battle);

@@ -1,0 +1,183 @@
+#include "game/battle/battle_states_select.h"
+
+#include <gtest/gtest.h>
+
+#include "game/battle/vos_battle_test_fixture.h"
+#include "game/battle/vos_card_param.h"
+#include "game/battle/vos_guardian_deck_panel.h"
+#include "game/battle/vos_mini_card_base.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class NamedState : public BattleStateBase {
+public:
+    explicit NamedState(SeqVosBattle* battle) : BattleStateBase(battle) {}
+};
+
+// A full board under the player's manual input; the states past selection are stand-ins.
+class BattleStatesSelectTest : public VosBattleTestBase {
+protected:
+    BattleStatesSelectTest() {
+        MakeFullDecks();
+        m_Battle->InitBattle();
+        for (const GxWChar* name : {u"StateTargetSelect", u"StateUseSpell", u"StateUseSkill",
+                                    u"StateUseSpecialPhase", u"StateJudgeAction"})
+            m_Battle->GetStateMachine()->AddState(std::make_unique<NamedState>(m_Battle), name);
+        m_Battle->m_IsManualInput = true;
+        m_Battle->m_CurrentSide = 0;
+        m_Staging.Take();
+    }
+    GxWString Current() const { return m_Battle->GetStateMachine()->GetCurrentStateName(); }
+    void Step(int32_t times = 1) {
+        for (int32_t i = 0; i < times; ++i) {
+            m_Battle->GetStateMachine()->GetCurrentState()->Execute();
+            for (int32_t position = 0; position < 4; ++position) BattleCard(position, 0)->UpdateStep(16);
+        }
+    }
+    // A deck card of the player's shown as a hand card of the type asked.
+    VosTaskBattleCard* HandCard(int32_t cardType) const {
+        for (int32_t i = 0; i < 40; ++i) {
+            VosTaskBattleCard* task = m_Battle->GetDeckCardTask(0, i);
+            if (task != nullptr && task->m_pCardParam != nullptr &&
+                task->m_pCardParam->GetCardType() == cardType) {
+                task->m_DisplayState = kVosDisplayHand;
+                return task;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(BattleStatesSelectTest, EnteringCardSelectionClearsTheLastActionAndTurnsTheCameraHome) {
+    VosTaskBattleCard* guardian = BattleCard(1, 0);
+    m_Battle->m_BattleManage.SetSelectTask(0, guardian);
+    m_Battle->m_BattleManage.SetSelectTask(1, BattleCard(1, 1));
+    m_Battle->m_BattleManage.SetSelectTask(2, BattleCard(2, 0));
+    m_Battle->m_SelectedDeckSlot = 3;
+    m_Battle->m_SelectedSkillIndex = 0;
+    m_Battle->m_SelectFlags = kVosSelDoubleAttack | kVosSelSpecial | kVosSelBack;
+    m_Battle->ChangeBattleState(u"StateCardSelect");
+    ASSERT_EQ(Current(), u"StateCardSelect");
+    for (int32_t slot : {0, 1, 2}) EXPECT_EQ(m_Battle->m_BattleManage.FindSelectTask(slot), nullptr) << slot;
+    EXPECT_EQ(m_Battle->m_SelectedDeckSlot, -1);
+    EXPECT_EQ(m_Battle->m_SelectedSkillIndex, -1);
+    EXPECT_EQ(m_Battle->m_SelectFlags, kVosSelBack);  // back is cleared on leaving
+    const Calls calls = m_Staging.Take();
+    // The field card goes back to its slot; the camera to the home view.
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& c) { return c.rfind("Motion", 0) == 0; }),
+              1);
+    EXPECT_EQ(calls.back(), "Camera -100 -20 -80");
+}
+
+TEST_F(BattleStatesSelectTest, TheTurnEndWaitsUntilTheCameraAndTheCardsHaveStopped) {
+    m_Battle->ChangeBattleState(u"StateCardSelect");
+    m_Battle->m_SelectFlags |= kVosSelTurnEnd;
+    m_Staging.m_CameraMoving = true;
+    m_Staging.m_Busy[m_Battle->GetDeckCardTask(0, 0)] = true;
+    Step(3);
+    EXPECT_EQ(Current(), u"StateCardSelect");
+    m_Staging.m_CameraMoving = false;
+    Step();
+    EXPECT_EQ(Current(), u"StateCardSelect");  // a deck card still moves
+    m_Staging.m_Busy.clear();
+    Step();
+    EXPECT_EQ(Current(), u"StateTurnEnd");
+}
+
+TEST_F(BattleStatesSelectTest, AFieldCardOpensItsActionMenuAndBackReturnsToCardSelection) {
+    m_Battle->ChangeBattleState(u"StateCardSelect");
+    m_Battle->m_BattleManage.SetSelectTask(0, BattleCard(1, 0));
+    Step();
+    ASSERT_EQ(Current(), u"StateActionSelect");
+    Step();
+    EXPECT_EQ(Current(), u"StateActionSelect");  // nothing chosen yet
+    m_Battle->m_SelectFlags |= kVosSelBack;
+    Step();
+    EXPECT_EQ(Current(), u"StateCardSelect");
+}
+
+TEST_F(BattleStatesSelectTest, AHandCardWithoutManaIsRefusedWithTheErrorDialog) {
+    for (int32_t type : {kVosCardSpell, kVosCardTrap}) {
+        SCOPED_TRACE(type);
+        m_Battle->ChangeBattleState(u"StateCardSelect");
+        Gauge(0).m_CurrentMana = 0;
+        VosTaskBattleCard* card = HandCard(type);
+        ASSERT_NE(card, nullptr);
+        m_Battle->m_BattleManage.SetSelectTask(0, card);
+        m_Staging.Take();
+        Step();
+        EXPECT_EQ(Current(), u"StateCardSelect");
+        EXPECT_EQ(m_Battle->m_BattleManage.FindSelectTask(0), nullptr);
+        EXPECT_EQ(m_Staging.TakeStarting("Dialog"), (Calls{"Dialog 1 SeqVosBattle_ERROR 魔素不足"}));
+    }
+}
+
+TEST_F(BattleStatesSelectTest, ASettableTrapIsRoutedToPickItsZone) {
+    m_Battle->ChangeBattleState(u"StateCardSelect");
+    Gauge(0).m_CurrentMana = 10;
+    VosTaskBattleCard* card = HandCard(kVosCardTrap);
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(m_Battle->CheckSetTrap(card->m_pCardParam), 1);
+    m_Battle->m_BattleManage.SetSelectTask(0, card);
+    Step();
+    ASSERT_EQ(Current(), u"StateHandCardAction");
+    Step();
+    EXPECT_EQ(Current(), u"StateTargetSelect");
+}
+
+TEST_F(BattleStatesSelectTest, ReturningAGuardianToMakeRoomGoesOnToTheSummon) {
+    VosTaskUIGuardianDeckPanelFx& panel = *m_Battle->m_GuardianDeckPanel[0];
+    int32_t reserve = -1;
+    for (int32_t slot = 0; slot < kVosGuardianDeckSlots; ++slot) {
+        const VosTaskUIMiniCardBase* mini = panel.GetSlot(slot);
+        if (mini != nullptr && mini->GetCard() != nullptr &&
+            mini->GetCard()->GetDeckEntry(0).m_FieldSet == -1) {
+            reserve = slot;
+            break;
+        }
+    }
+    ASSERT_GE(reserve, 0);
+    VosCardParam* summoned = panel.GetSlot(reserve)->GetCard();
+    VosTaskBattleCard* room = BattleCard(1, 0);
+    ASSERT_NE(room->m_pCardParam, nullptr);
+    VosCardParam* returned = room->m_pCardParam;
+    m_Battle->ChangeBattleState(u"StateCardSelect");
+    Gauge(0).m_CurrentMana = 10;
+    m_Battle->m_BattleManage.SetSelectTask(0, room);
+    m_Battle->m_BattleManage.SetSelectTask(1, room);
+    m_Battle->m_SelectedDeckSlot = reserve;
+    m_Battle->m_SelectFlags |= kVosSelReturn;
+    m_Battle->ChangeBattleState(u"StateReturnGuardian");
+    ASSERT_EQ(Current(), u"StateReturnGuardian");
+    EXPECT_EQ(returned->GetDeckEntry(0).m_FieldSet, -1);
+    Step();
+    ASSERT_EQ(Current(), u"StateSummonGuardian");
+    EXPECT_EQ(m_Battle->m_SelectFlags & kVosSelReturn, 0u);
+    EXPECT_EQ(room->m_pCardParam, summoned);
+    EXPECT_EQ(summoned->GetDeckEntry(0).m_FieldSet, room->m_SlotIndex);
+    EXPECT_EQ(m_Staging.TakeStarting("Effect EFE_SUMMON").size(), 1u);
+    Step();
+    EXPECT_EQ(Current(), u"StateSummonGuardian");  // the fade-in runs 250 ms
+    Step(20);
+    EXPECT_EQ(Current(), u"StateCardSelect");
+    EXPECT_EQ(summoned->m_ActionState, 2);
+    EXPECT_EQ(m_Battle->m_SelectedDeckSlot, -1);
+}
+
+TEST_F(BattleStatesSelectTest, TheAIGateWaitsForTheThinkDelay) {
+    m_Battle->m_IsManualInput = false;
+    VosDuelPlayerAI& ai = *m_Battle->m_DuelAI[0];
+    ai.m_WaitCount = ai.m_ThinkDelay - 1;
+    EXPECT_FALSE(VosIsAIGateOpen(*m_Battle));
+    ai.m_WaitCount = ai.m_ThinkDelay;
+    EXPECT_TRUE(VosIsAIGateOpen(*m_Battle));
+    m_Staging.m_CameraMoving = true;
+    EXPECT_FALSE(VosIsAIGateOpen(*m_Battle));
+    m_Battle->m_IsManualInput = true;
+    EXPECT_TRUE(VosIsAIGateOpen(*m_Battle));
+}
+
+}  // namespace
