@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "core/ui_widget_base.h"
-#include "game/battle/vos_card_inspector.h"
+#include "game/battle/vos_large_card_source.h"
 
 class VosCardParam;
 struct GxNcOriginImage;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/battle/vos_card_inspector.h"
+#include "game/battle/vos_large_card_source.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 
 class VosCardParam;
