@@ -228,6 +228,9 @@ bool GxTexture::LoadFile(const GxWString& file, GxGpuRef<GxGpuTexture>* out, GxG
                                                  m_Width, m_Height, m_MipLevels, 0, m_Format, m_Pool,
                                                  scaled ? kGxGpuImageFilterTriangle : kGxGpuImageFilterNone,
                                                  kGxGpuImageFilterDefault, m_ColorKey, nullptr, out->Out());
+    // A picture from a file is only drawn from now on (a later lock reads it
+    // back): its pixels need not stay in memory beside the GPU's copy.
+    if (GxGpuSucceeded(*result) && out->Get()) out->Get()->ReleaseCpuCopyOnceUploaded();
     return true;
 }
 
@@ -339,6 +342,7 @@ bool GxTexture::CreateFromFileMultiBlend(const GxWString& name, const std::vecto
         }
     }
     m_pTexture->UnlockRect(0);
+    m_pTexture->ReleaseCpuCopyOnceUploaded();
     return true;
 }
 

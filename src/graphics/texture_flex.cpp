@@ -131,6 +131,9 @@ bool GxTextureFlex::CreateFromFile(const GxWString& file, GxGpuFormat format, ui
     GxGpuSurfaceDesc desc;
     scratch->GetDesc(&desc);
     if (CreateTexture(file, desc.width, desc.height, format) && CopyFromSurface(scratch.Get())) {
+        // A picture from a file is only drawn from now on: its tiles' pixels
+        // need not stay in memory beside the GPU's copy.
+        for (auto& tile : m_Tiles) tile->ReleaseCpuCopyOnceUploaded();
         m_ColorKey = colorKey;
         SetName(file);
         return true;

@@ -128,6 +128,21 @@ bool GxGpuBackend::IsBackendSurface(const GxGpuSurface& surface) {
     return GxGlFindFormat(desc.format) != nullptr;
 }
 
+namespace {
+
+// Frees the CPU copies the GPU now holds whole, for textures that asked for it.
+void ReleaseUploadedCopies(const GxGpuCore& core, GxGpuTextureData& t) {
+    if (!t.releaseCpuWhenUploaded || t.glTexture == 0 || core.replaying) return;
+    for (auto& level : t.levels) {
+        GxGpuSurfaceData& d = GxGpuBackend::DataOf(*level);
+        if (d.locked || d.hasDirty || d.cpu.empty()) continue;
+        d.cpu.Free();
+        d.cpuReleased = true;
+    }
+}
+
+}  // namespace
+
 void GxGpuBackend::SyncTextureLocked(GxGpuTexture& texture) {
     GxGpuTextureData& t = *texture.m_Data;
     const GxGpuSurfaceData& top = *t.levels[0]->m_Data;
@@ -151,6 +166,7 @@ void GxGpuBackend::SyncTextureLocked(GxGpuTexture& texture) {
             }
         }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        ReleaseUploadedCopies(*texture.m_Core, t);
         return;
     }
     for (size_t level = 0; level < t.levels.size(); ++level) {
@@ -163,6 +179,7 @@ void GxGpuBackend::SyncTextureLocked(GxGpuTexture& texture) {
         image.height = d.desc.height;
         UploadDirtyLocked(*texture.m_Core, d, image);
     }
+    ReleaseUploadedCopies(*texture.m_Core, t);
 }
 
 GxGlImage GxGpuBackend::SyncLocked(GxGpuSurface& surface) {

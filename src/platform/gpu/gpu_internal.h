@@ -97,6 +97,9 @@ struct GxGpuTextureData {
     GLuint glTexture = 0;
     uint64_t serial = GxGpuNextSerial();
     std::atomic<uint64_t> version{0};  // counts changes of any level's pixels
+    // Set by ReleaseCpuCopyOnceUploaded: a level's CPU copy is freed once the
+    // GPU holds all of it. A later lock reads it back and keeps it again.
+    bool releaseCpuWhenUploaded = false;
 };
 
 // The pixels and state of one surface. The mutex that guards it is its own for
@@ -109,8 +112,9 @@ struct GxGpuSurfaceData {
     // resources, or the staging copy of a lockable default-pool surface
     // (filled on the render thread when it is locked).
     GxGpuPixelStore cpu;
-    bool cpuIsCopy = false;  // the pool keeps the copy (otherwise cpu is staging)
-    GxGpuRect dirty;         // changed on the CPU since the GPU copy, or since the last UpdateTexture
+    bool cpuIsCopy = false;    // the pool keeps the copy (otherwise cpu is staging)
+    bool cpuReleased = false;  // the kept copy was freed: the GPU copy is the only one
+    GxGpuRect dirty;           // changed on the CPU since the GPU copy, or since the last UpdateTexture
     bool hasDirty = false;
     bool gpuNewer = false;  // the GPU was drawn into since the staging copy
     bool locked = false;

@@ -129,7 +129,20 @@ GxGpuResult GxGpuSurface::LockRect(GxGpuLockedRect* locked, const GxGpuRect* rec
     if (!d.cpuIsCopy && m_Core->IsRenderThread()) m_Core->BeforeAccess(*this);
     std::lock_guard<std::mutex> lock(GxGpuBackend::MutexOf(*this));
     if (d.locked) return kGxGpuErrInvalidCall;
-    if (!d.cpuIsCopy) {
+    if (d.cpuReleased) {
+        // The copy was freed once uploaded: it comes back from the GPU, which
+        // needs the render thread, and stays from now on.
+        if (!m_Core->IsRenderThread() || m_Core->IsClosed()) {
+            GxGpuReport(
+                GxGpuMessageLevel::Error,
+                "LockRect: a texture whose CPU copy was released can only be locked on the render thread");
+            return kGxGpuErrInvalidCall;
+        }
+        m_Container->m_Data->releaseCpuWhenUploaded = false;
+        d.cpu.Allocate(static_cast<size_t>(d.pitch) * d.desc.height);
+        d.cpuReleased = false;
+        GxGpuBackend::ReadBackLocked(*this);
+    } else if (!d.cpuIsCopy) {
         // A default-pool surface lends a staging copy; filling it from the
         // GPU needs the render thread.
         if (d.cpu.empty() || d.gpuNewer) {
@@ -247,6 +260,16 @@ GxGpuResult GxGpuTexture::AddDirtyRect(const GxGpuRect* rect) {
     // The GPU copy changes at the next sync: a new version, as a write is.
     GxGpuBackend::BumpVersion(*m_Data->levels[0]);
     return kGxGpuOk;
+}
+
+bool GxGpuTexture::ReleaseCpuCopyOnceUploaded() {
+    if (GetPool() != GxGpuPool::Managed) return false;
+    const GxGlFormat* format = GxGlFindFormat(m_Data->levels[0]->m_Data->desc.format);
+    // Reading a level back goes through a framebuffer.
+    if (!format || !format->renderTarget) return false;
+    std::lock_guard<std::mutex> lock(m_Data->mutex);
+    m_Data->releaseCpuWhenUploaded = true;
+    return true;
 }
 
 void GxGpuTexture::PreLoad() {

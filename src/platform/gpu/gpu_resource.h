@@ -97,6 +97,12 @@ public:
     // Marks a region of level 0 (and the matching regions of the smaller levels)
     // as changed for the next UpdateTexture from this texture; null marks all.
     GxGpuResult AddDirtyRect(const GxGpuRect* rect);
+    // For a managed texture that is filled once and then only drawn: the CPU
+    // copy of each level is freed once the GPU holds it, so its pixels are not
+    // kept twice. A later lock (render thread only) reads the level back and
+    // the texture keeps its copies from then on. False, and nothing changes,
+    // for other pools and for formats the GPU copy cannot be read back from.
+    bool ReleaseCpuCopyOnceUploaded();
     void PreLoad() override;
 
     ~GxGpuTexture() override;

@@ -72,6 +72,60 @@ TEST_F(GpuThreadsTest, ManagedTextureFilledOnAWorkerDrawsOnTheRenderThread) {
     EXPECT_EQ(Show(texture.Get()), std::vector<uint32_t>(32 * 32, 0xFF010203));
 }
 
+// A picture filled once gives up its CPU copy when uploaded: a worker's lock is
+// refused from then on, a lock on the render thread reads the pixels back,
+// and the texture keeps its copy (and takes workers' fills) again after that.
+TEST_F(GpuThreadsTest, ReleasedCpuCopyComesBackFromTheGpuOnTheRenderThread) {
+    GxGpuRef<GxGpuTexture> texture;
+    ASSERT_EQ(kGxGpuOk,
+              Dev().CreateTexture(32, 32, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, texture.Out()));
+    std::thread filler([&] { FillWith(texture.Get(), 0xFF5A6B7C); });
+    filler.join();
+    ASSERT_TRUE(texture->ReleaseCpuCopyOnceUploaded());
+    EXPECT_EQ(Show(texture.Get()), std::vector<uint32_t>(32 * 32, 0xFF5A6B7C));
+
+    GxGpuResult refused = kGxGpuOk;
+    std::thread worker([&] {
+        GxGpuLockedRect locked;
+        refused = texture->LockRect(0, &locked, nullptr, kGxGpuLockReadOnly);
+    });
+    worker.join();
+    EXPECT_EQ(refused, kGxGpuErrInvalidCall);
+
+    GxGpuLockedRect locked;
+    const GxGpuRect pixel{3, 5, 4, 6};
+    ASSERT_EQ(kGxGpuOk, texture->LockRect(0, &locked, &pixel, 0));
+    EXPECT_EQ(*static_cast<uint32_t*>(locked.bits), 0xFF5A6B7Cu);
+    *static_cast<uint32_t*>(locked.bits) = 0xFF010203u;
+    ASSERT_EQ(kGxGpuOk, texture->UnlockRect(0));
+    std::vector<uint32_t> expected(32 * 32, 0xFF5A6B7C);
+    expected[5 * 32 + 3] = 0xFF010203u;
+    EXPECT_EQ(Show(texture.Get()), expected);
+
+    std::thread again([&] { FillWith(texture.Get(), 0xFF112233); });
+    again.join();
+    EXPECT_EQ(Show(texture.Get()), std::vector<uint32_t>(32 * 32, 0xFF112233));
+}
+
+TEST_F(GpuThreadsTest, OnlyManagedTexturesOfReadableFormatsReleaseTheirCopy) {
+    struct Case {
+        GxGpuPool pool;
+        uint32_t usage;
+        GxGpuFormat format;
+        bool releases;
+    };
+    const Case cases[] = {
+        {GxGpuPool::Managed, 0, GxGpuFormat::A8R8G8B8, true},
+        {GxGpuPool::SystemMem, 0, GxGpuFormat::A8R8G8B8, false},
+        {GxGpuPool::Default, kGxGpuUsageDynamic, GxGpuFormat::A8R8G8B8, false},
+    };
+    for (const Case& c : cases) {
+        GxGpuRef<GxGpuTexture> texture;
+        ASSERT_EQ(kGxGpuOk, Dev().CreateTexture(8, 8, 1, c.usage, c.format, c.pool, texture.Out()));
+        EXPECT_EQ(texture->ReleaseCpuCopyOnceUploaded(), c.releases) << static_cast<int>(c.pool);
+    }
+}
+
 TEST_F(GpuThreadsTest, TextureReleasedByAWorkerWhileBoundStaysUntilUnbound) {
     GxGpuTexture* texture = nullptr;
     ASSERT_EQ(kGxGpuOk, Dev().CreateTexture(8, 8, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, &texture));
