@@ -242,7 +242,7 @@ GxDemoImageSet CommonSet() {
 // over the top of that page's button, which keeps its number readable).
 GxDemoImageSet SaveLoadSet() {
     GxDemoImageSet set;
-    Button(set, "btn_fileplate", 600, 120, "");
+    Button(set, "btn_fileplate", 576, 120, "");
     Button(set, "btn_back", 160, 48, "Back");
     set.Add("tip_pagenew.png", GxDemoPicture(32, 6, 0xFFE0A040));
     GxDemoAddSlotPageCells(set);

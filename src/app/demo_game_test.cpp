@@ -6,11 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <utility>
 
 #include "app/demo_assets.h"
+#include "core/db_engine_tables.h"
 #include "foundation/text_convert.h"
 #include "script/kiv_source.h"
 #include "support/platform/temp_folder.h"
+#include "ui/ui_button.h"
+#include "ui/ui_text_panel.h"
+#include "ui/ui_value_widgets.h"
 
 namespace {
 
@@ -49,6 +55,51 @@ TEST(DemoGameTest, EveryMadeFileIsTheCommittedOne) {
         EXPECT_TRUE(ReadBytes(entry.path()) == committed) << "demo/" << relative.string() << " differs";
     }
     EXPECT_GT(files, 0u);
+}
+
+// The overlay's notices (a damaged save, a save that failed, a refused
+// display change) rest at the screen's top right for a few seconds over
+// whatever screen is shown: no button or slider of a screen lies under them.
+TEST(DemoGameTest, NoControlOfAScreenLiesWhereTheNoticesShow) {
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    ASSERT_TRUE(modules->Load(GxUtf8ToWide(GX_DEMO_DIR "/data/db_uimodule.txt").c_str()));
+    ASSERT_TRUE(layouts->Load(GxUtf8ToWide(GX_DEMO_DIR "/data/db_uilayout.txt").c_str()));
+    const auto findModule = [&](const GxWString& name) -> const DBUIModuleRecord* {
+        for (int32_t id = 0; id < modules->GetRecordCapacity(); ++id) {
+            const DBUIModuleRecord* record = std::as_const(*modules).GetRecord(id);
+            if (record && record->Name == name) return record;
+        }
+        return nullptr;
+    };
+    const auto takesInput = [](int32_t type) {
+        return (type >= GxTaskUIButtonIs::kUIType && type <= GxTaskUISpinButtonIs::kUIType) ||
+               type == GxTaskUIHSliderIs::kUIType || type == GxTaskUIVSliderIs::kUIType;
+    };
+    int32_t controls = 0;
+    for (const GxWString panelName : {u"tip_sysnotice", u"tip_usernotice"}) {
+        const DBUIModuleRecord* panel = findModule(panelName);
+        ASSERT_NE(panel, nullptr) << GxWideToUtf8(panelName);
+        constexpr int32_t kMargin = GxTaskUINoticePanelFx::kMargin;
+        const int32_t right = GxTaskUINoticePanelFx::kScreenWidth - kMargin;
+        const int32_t left = right - panel->Width;
+        const int32_t bottom = kMargin + panel->Height;
+        for (int32_t id = 0; id < layouts->GetRecordCapacity(); ++id) {
+            const DBUILayoutRecord* row = std::as_const(*layouts).GetRecord(id);
+            // Folders of a screen ("$UI:SeqSave", "$UI_VOICE:SeqConfig") place in screen coordinates.
+            if (!row || row->ParentName.rfind(u"$UI", 0) != 0) continue;
+            const DBUIModuleRecord* module = findModule(row->ModuleName);
+            if (!module || !takesInput(module->UIType)) continue;
+            ++controls;
+            const bool under = row->Left < static_cast<float>(right) &&
+                               row->Left + static_cast<float>(module->Width) > static_cast<float>(left) &&
+                               row->Top < static_cast<float>(bottom) &&
+                               row->Top + static_cast<float>(module->Height) > static_cast<float>(kMargin);
+            EXPECT_FALSE(under) << GxWideToUtf8(row->ParentName) << " " << GxWideToUtf8(row->TaskName) << " "
+                                << row->TaskIndex << " at " << row->Left << "," << row->Top;
+        }
+    }
+    EXPECT_GT(controls, 0);
 }
 
 }  // namespace

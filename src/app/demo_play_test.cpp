@@ -19,10 +19,12 @@
 #include "core/core.h"
 #include "core/core_test_fixture.h"
 #include "core/db_engine_tables.h"
+#include "core/shared_asset.h"
 #include "core/task_manage.h"
 #include "core/ui_widget_base.h"
 #include "core/user_config_base.h"
 #include "foundation/byte_order.h"
+#include "graphics/d3d_resource.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/virtual_key.h"
@@ -153,6 +155,7 @@ public:
     }
     // The user settings in effect (read from "userconf.dat" at the start).
     const GxUserConfigBase* UserConfig() const { return m_Core->GetUserConfig(); }
+    GxCore& Core() const { return *m_Core; }
     bool HasWidget(const GxWString& name, int32_t index = 0) const { return Widget(name, index) != nullptr; }
 
     const std::string& Failure() const { return m_Failure; }
@@ -450,6 +453,8 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     EXPECT_EQ(header.m_RestoreSequence, u"SeqVynMain");
     EXPECT_EQ(header.m_GameDataTitle, u"An Afternoon Walk");
     EXPECT_EQ(PngSize(save / "thumb_001.png"), std::make_pair(160u, 90u));
+    // The choice taken is kept on the auto-save page (auto save is on by default).
+    EXPECT_TRUE(fs::exists(save / "autosave_001.gd"));
 
     EXPECT_FALSE(fs::exists(save / "error.log")) << GxCoreTestLogText(save / "error.log");
     EXPECT_TRUE(fs::exists(save / "userconf.dat"));
@@ -516,6 +521,129 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     // The only message: the first start's note that the save folder was made.
     ASSERT_EQ(env.Boxes().size(), 1u);
     EXPECT_NE(env.Boxes()[0].find("[gxplayer_demo_SAVE]"), std::string::npos);
+}
+
+// The keyboard starts the story from the title (Down chooses Start, Return
+// presses it); in the story the settings' voice page takes a click on Aki's
+// system-voice switch (its plate lies under it) and the settings' Title
+// button leads back to the title.
+TEST(DemoPlayTest, TheKeyboardStartsTheStoryAndTheSettingsLeadBackToTheTitle) {
+    GxCoreStartEnvironment env;
+    CopyDemo();
+    DemoPlay* play = nullptr;
+    const fs::path save = env.Home() / "Documents" / "gxplayer_demo_SAVE";
+    constexpr int32_t kAki = 1;
+    uint8_t voiceSwitch = 0;
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the title", [&] { return play->Scene() == "SeqTitle"; },
+                     [&] {
+                         DemoPlay::Key(GX_VK_DOWN);
+                         DemoPlay::Key(GX_VK_RETURN);
+                     }});
+    steps.push_back({"the first line", [&] { return play->Scene() == "SeqVynMain"; },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_config")); }});
+    steps.push_back({"the settings", [&] { return play->Scene() == "SeqConfig"; },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_tabconf_voice")); }});
+    steps.push_back({"the voice page", [&] { return play->HasWidget(u"btn_systemvoice"); },
+                     [&] {
+                         voiceSwitch = play->UserConfig()->m_SystemVoice_Activated[kAki];
+                         EXPECT_TRUE(play->ClickWidget(u"btn_systemvoice"));
+                     }});
+    steps.push_back({"Aki's system voice switched",
+                     [&] { return play->UserConfig()->m_SystemVoice_Activated[kAki] != voiceSwitch; },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_title")); }});
+    steps.push_back({"the title question", [&] { return play->HasWidget(u"btn_dlguser_yes"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes")); }});
+    steps.push_back({"back at the title", [&] { return play->Scene() == "SeqTitle"; },
+                     [&] { DemoPlay::Key(GX_VK_ESCAPE); }});
+    steps.push_back({"the quit question", [&] { return play->HasWidget(u"btn_dlgshutdown_yes"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"btn_dlgshutdown_yes")); }});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysThrough(script));
+    EXPECT_EQ(script.Scenes(),
+              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqVynMain+", "SeqConfig+", "SeqTitle+"}));
+    EXPECT_FALSE(fs::exists(save / "error.log")) << GxCoreTestLogText(save / "error.log");
+}
+
+// The assets of every scope of the shared-asset manager.
+size_t SharedAssetCount(const GxSharedAssetManage& assets) {
+    size_t count = 0;
+    for (int32_t index = 0; index < assets.GetScopeCount(); ++index) {
+        if (const GxSharedScope* scope = assets.GetScope(index)) count += scope->GetAssetCount();
+    }
+    return count;
+}
+
+// A long session: every screen visited three times over. After the first
+// round the live device resources, their memory and the shared assets stand
+// still at the title: what each scene loaded went when it ended.
+TEST(DemoPlayTest, EveryScreenThreeTimesOverLeavesTheResourcesWhereTheFirstRoundLeftThem) {
+    GxCoreStartEnvironment env;
+    CopyDemo();
+    DemoPlay* play = nullptr;
+    struct Live {
+        size_t resources = 0;
+        uint64_t bytes = 0;
+        size_t assets = 0;
+        bool operator==(const Live&) const = default;
+    };
+    std::vector<Live> atTitle;
+    std::vector<DemoPlay::Step> steps;
+    const auto scene = [&](const char* name) { return [&, name] { return play->Scene() == name; }; };
+    const auto click = [&](const char16_t* widget, int32_t index = 0) {
+        return [&, widget, index] { EXPECT_TRUE(play->ClickWidget(widget, index)) << GxWideToUtf8(widget); };
+    };
+    constexpr int32_t kRounds = 3;
+    for (int32_t round = 0; round <= kRounds; ++round) {
+        steps.push_back({"the title", scene("SeqTitle"), [&, round] {
+                             atTitle.push_back({GxGetD3DResourceManage().GetCount(),
+                                                GxGetD3DResourceManage().GetTotalMemorySize(),
+                                                SharedAssetCount(*play->Core().GetSharedAssetManage())});
+                             // After the last round the window is closed.
+                             if (round == kRounds) {
+                                 DemoPlay::Post(GX_WM_CLOSE, 0, 0, 0);
+                             } else {
+                                 EXPECT_TRUE(play->ClickWidget(u"btn_title_config"));
+                             }
+                         }});
+        if (round == kRounds) break;
+        steps.push_back({"the settings", scene("SeqConfig"), click(u"btn_tabconf_voice")});
+        steps.push_back(
+            {"the voice page", [&] { return play->HasWidget(u"btn_systemvoice"); }, click(u"btn_back")});
+        steps.push_back({"the title again", scene("SeqTitle"), click(u"btn_title_visual")});
+        steps.push_back({"the gallery", scene("SeqCGMode"), click(u"btn_back")});
+        steps.push_back({"the title after the gallery", scene("SeqTitle"), click(u"btn_title_load")});
+        steps.push_back({"the load screen", scene("SeqLoad"), click(u"btn_back")});
+        steps.push_back({"the title after loading", scene("SeqTitle"), click(u"btn_title_start")});
+        // The backlog opens once a line has been read: one click reads on.
+        steps.push_back({"the first line", scene("SeqVynMain"), [] { DemoPlay::Click(640, 300); }});
+        steps.push_back({"the second line", nullptr, click(u"btn_log")});
+        steps.push_back({"the backlog", scene("SeqVynLog"), click(u"btn_back")});
+        steps.push_back({"back from the backlog", scene("SeqVynMain"), click(u"btn_save")});
+        steps.push_back({"the save screen", scene("SeqSave"), click(u"btn_back")});
+        steps.push_back({"back from saving", scene("SeqVynMain"), click(u"btn_config")});
+        steps.push_back({"the settings from the story", scene("SeqConfig"), click(u"btn_title")});
+        steps.push_back({"the title question", [&] { return play->HasWidget(u"btn_dlguser_yes"); },
+                         click(u"btn_dlguser_yes")});
+    }
+    steps.push_back({"the quit question", [&] { return play->HasWidget(u"btn_dlgshutdown_yes"); },
+                     click(u"btn_dlgshutdown_yes")});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysThrough(script));
+    ASSERT_EQ(atTitle.size(), static_cast<size_t>(kRounds + 1));
+    for (size_t round = 0; round < atTitle.size(); ++round) {
+        RecordProperty("title_" + std::to_string(round),
+                       std::to_string(atTitle[round].resources) + " resources, " +
+                           std::to_string(atTitle[round].bytes) + " bytes, " +
+                           std::to_string(atTitle[round].assets) + " shared assets");
+    }
+    for (size_t round = 2; round < atTitle.size(); ++round) {
+        EXPECT_EQ(atTitle[round].resources, atTitle[1].resources) << "round " << round;
+        EXPECT_EQ(atTitle[round].bytes, atTitle[1].bytes) << "round " << round;
+        EXPECT_EQ(atTitle[round].assets, atTitle[1].assets) << "round " << round;
+    }
 }
 
 }  // namespace

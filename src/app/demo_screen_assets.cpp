@@ -85,10 +85,12 @@ void Slider(GxDemoImageSet& set, const std::string& name, int32_t trackWidth) {
 
 // The settings screen: the page tabs, the switch pairs' and window size
 // choices, the sliders, the voice plates with their test button and
-// system-voice switch, the voice grid's scroll buttons and the back button.
+// system-voice switch, the voice grid's scroll buttons, the back button and
+// the title button (the story's way back to the title).
 GxDemoImageSet ConfigSet() {
     GxDemoImageSet set;
     GxDemoButton(set, "btn_back", 160, 48, "Back");
+    GxDemoButton(set, "btn_title", 160, 48, "Title");
     GxDemoButton(set, "btn_tab_system", 160, 40, "System");
     GxDemoButton(set, "btn_tab_sound", 160, 40, "Sound");
     GxDemoButton(set, "btn_tab_voice", 160, 40, "Voice");
@@ -108,13 +110,14 @@ GxDemoImageSet ConfigSet() {
 GxDemoImageSet FacePanelSet() {
     GxDemoImageSet set;
     const GxDemoPicture full = GxDemoAkiFace();
-    GxDemoPicture face(100, 120);
+    // Drawn at the plate's corner: a margin keeps it inside the plate's frame.
+    GxDemoPicture face(104, 122);
     for (int32_t y = 0; y < 96; ++y) {
         for (int32_t x = 0; x < 96; ++x)
-            face.Fill(x + 2, y, 1, 1,
+            face.Fill(x + 6, y + 4, 1, 1,
                       full.At(static_cast<uint32_t>(x * 5 / 3), static_cast<uint32_t>(y * 5 / 3)));
     }
-    face.Text((100 - GxDemoPicture::TextWidth(20, "Aki")) / 2, 96, 20, "Aki", 0xFFFFFF);
+    face.Text((104 - GxDemoPicture::TextWidth(20, "Aki")) / 2, 100, 20, "Aki", 0xFFFFFF);
     set.Add("aki_face.png", std::move(face));
     return set;
 }

@@ -50,7 +50,8 @@ GxGDIFontMapGlyph GxGDIFontMap::CreateGlyph(char16_t code) {
         glyph.uv =
             GxFRect{glyph.x / tw, glyph.y / th, (glyph.x + glyph.width) / tw, (glyph.y + glyph.height) / th};
     }
-    texture.DrawString(GxWString(1, code), glyph.x, glyph.y, m_Size, 0xFFFFFFFF, nullptr, nullptr);
+    texture.DrawCharInCell(code, GxRect{glyph.x, glyph.y, glyph.x + glyph.width, glyph.y + glyph.height},
+                           m_Size, 0xFFFFFFFF);
     page->m_X += glyph.width;
     if (size + page->m_X >= static_cast<int32_t>(texture.GetWidth())) {
         page->m_X = 0;

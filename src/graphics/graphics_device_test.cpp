@@ -309,6 +309,38 @@ TEST_F(GraphicsDevice, ARefusedChangeFallsBackToTheModeThatWorkedAndLogsOnce) {
     EXPECT_EQ(now.backBufferWidth, GxGraphics::State().presentParams[SCRMODE_WINDOW].backBufferWidth);
 }
 
+// Fixed full screen gives the back buffer the display's size (1920x1080 here,
+// the window's was 320x180). The default chain, its depth buffer and the
+// viewport follow, so what a frame draws after its targets are popped reaches
+// the back buffer's far corner instead of stopping at the old size.
+TEST_F(GraphicsDevice, ABackBufferOfAnotherSizeIsDrawnWhole) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(GxGraphics::ChangeScreenMode(SCRMODE_FULLSCREENFIXED, nullptr, false));
+    const GxGraphicsState& s = GxGraphics::State();
+    ASSERT_EQ(s.backBufferWidth, 1920u);
+    ASSERT_EQ(s.backBufferHeight, 1080u);
+    const GxSwapChain& chain = GxGetDefaultSwapChain();
+    EXPECT_EQ(chain.GetWidth(), 1920u);
+    EXPECT_EQ(chain.GetHeight(), 1080u);
+    EXPECT_EQ(chain.GetViewport().right, 1920);
+    EXPECT_EQ(chain.GetViewport().bottom, 1080);
+
+    ASSERT_TRUE(GxGraphics::PopRenderTarget(0));
+    ASSERT_TRUE(GxGraphics::BeginScene());
+    ASSERT_TRUE(GxGraphics::Clear(kGxGpuClearTarget | kGxGpuClearZBuffer, 0xFFFF0000, 1.0f, 0, nullptr));
+    ASSERT_TRUE(GxGraphics::EndScene());
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    ASSERT_EQ(pixels.size(), 1920u * 1080u);
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(pixels[1080 * 1920 / 2 + 1900] & 0xFFFFFF, 0xFF0000u) << "right of the old width";
+    EXPECT_EQ(pixels.back() & 0xFFFFFF, 0xFF0000u) << "the far corner";
+
+    // Back in the window, the chain takes the window's size again.
+    ASSERT_TRUE(GxGraphics::ChangeScreenMode(SCRMODE_WINDOW, nullptr, false));
+    EXPECT_EQ(chain.GetWidth(), 320u);
+    EXPECT_EQ(chain.GetViewport().bottom, 180);
+}
+
 TEST(GraphicsViewScale, LetterboxOrPillarboxTheLogicalScreen) {
     const struct {
         uint32_t width, height;

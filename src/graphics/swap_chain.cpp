@@ -128,7 +128,17 @@ void GxSwapChain::OnResetDevice() {
                          GxGraphics::GetErrorText(result));
             return;
         }
-        m_SwapChain->GetPresentParameters(&m_Params);
+        // A mode change may give the back buffer another size (the display's
+        // in fixed full screen): the chain's size, viewport and depth buffer
+        // follow it, or drawing stays cut to the old size.
+        GxGpuPresentParams params;
+        m_SwapChain->GetPresentParameters(&params);
+        if (params.backBufferWidth != m_Width || params.backBufferHeight != m_Height) {
+            const GxRect margins = m_Margins;
+            TakeParams(params, &margins);
+        } else {
+            m_Params = params;
+        }
     } else {
         GxGpuPresentParams copy = m_Params;
         const GxGpuResult result = device->CreateAdditionalSwapChain(&copy, m_SwapChain.Out());

@@ -185,6 +185,70 @@ TEST_F(GraphicsText, FontMapPagesAndGlyphPositions) {
     EXPECT_EQ(map.GetPageCount(), 1u);
 }
 
+// The pixels of a glyph's cell on its page.
+std::vector<uint32_t> CellPixels(const GxGDIFontMapGlyph& glyph) {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = glyph.y; y < glyph.y + glyph.height; ++y) {
+        for (int32_t x = glyph.x; x < glyph.x + glyph.width; ++x)
+            pixels.push_back(glyph.texture->GetPixel(x, y));
+    }
+    return pixels;
+}
+
+// Glyph cells are packed without a gap, and a glyph can reach past its cell
+// (a descender below it, a wide letter to the right). Each is drawn clipped
+// to its own cell, at every size the set-up gives the font maps: alone, a
+// glyph leaves nothing outside its cell, and a second row of letters packed
+// under a row of descenders shows as each letter alone does ("k" under "g"
+// had a mark above it).
+TEST_F(GraphicsText, FontMapGlyphsStayInsideTheirCells) {
+    const std::u16string reaching = u"gjpqy_|,;()[]{}$@QWm【";
+    const std::u16string fillers = u"0123456789ABCDEFGHIJKLMNOPRSTUVXYZ";
+    const std::u16string letters = u"kbdfhltaceinorsuvwxz";
+    for (const uint32_t size : {11u, 15u, 18u, 20u, 22u, 24u}) {
+        for (const char16_t c : reaching) {
+            GxGDIFontMap alone;
+            alone.SetFont(size, nullptr);
+            GxGDIFontMapGlyph glyph;
+            ASSERT_TRUE(alone.GetGlyph(&glyph, c));
+            int outside = 0;
+            for (int32_t y = 0; y < 3 * glyph.height; ++y) {
+                for (int32_t x = 0; x < 3 * glyph.width; ++x) {
+                    const bool inCell = x < glyph.width && y < glyph.height;
+                    outside += !inCell && (glyph.texture->GetPixel(x, y) >> 24) != 0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(outside, 0) << "size " << size << " U+" << std::hex << static_cast<int>(c);
+        }
+
+        GxGDIFontMap packed;
+        packed.SetFont(size, nullptr);
+        GxGDIFontMapGlyph glyph;
+        // The first row: the reaching glyphs, then fillers until the row is full.
+        const std::u16string firstRow = reaching + fillers;
+        size_t used = 0;
+        bool full = false;
+        for (; used < firstRow.size() && !full; ++used) {
+            ASSERT_TRUE(packed.GetGlyph(&glyph, firstRow[used]));
+            full = glyph.x + glyph.width + static_cast<int32_t>(size) >=
+                   static_cast<int32_t>(glyph.texture->GetWidth());
+        }
+        ASSERT_TRUE(full) << "size " << size;
+        for (size_t i = 0; i < letters.size(); ++i) {
+            const char16_t c = letters[i];
+            ASSERT_TRUE(packed.GetGlyph(&glyph, c));
+            ASSERT_EQ(glyph.y, static_cast<int32_t>(size));
+            GxGDIFontMap single;
+            single.SetFont(size, nullptr);
+            GxGDIFontMapGlyph alone;
+            ASSERT_TRUE(single.GetGlyph(&alone, c));
+            EXPECT_EQ(CellPixels(glyph), CellPixels(alone))
+                << "size " << size << " \"" << static_cast<char>(c) << "\" under U+" << std::hex
+                << static_cast<int>(firstRow[i]);
+        }
+    }
+}
+
 int32_t HalfOfTwenty(const void*, char16_t code) {
     return 20 * GxGetCharColumns(code) / 2;
 }

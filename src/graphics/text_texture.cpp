@@ -47,6 +47,14 @@ GxSysFontFace* GxTextureText::Face(uint32_t size) {
 void GxTextureText::BlitGlyph(const GxSysGlyphBitmap& glyph, char16_t code, int32_t penX, int32_t penY,
                               int32_t ascent, uint32_t color, void* bits, int32_t pitch, uint32_t width,
                               uint32_t height, GxGpuFormat format) {
+    const GxRect whole{0, 0, static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX)),
+                       static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX))};
+    BlitGlyph(glyph, code, penX, penY, ascent, color, bits, pitch, whole, format);
+}
+
+void GxTextureText::BlitGlyph(const GxSysGlyphBitmap& glyph, char16_t code, int32_t penX, int32_t penY,
+                              int32_t ascent, uint32_t color, void* bits, int32_t pitch, const GxRect& clip,
+                              GxGpuFormat format) {
     if (code == 0x0020 || code == 0x3000) return;
     const bool wide = format == GxGpuFormat::A8R8G8B8;
     if (!wide && format != GxGpuFormat::A4R4G4B4) return;
@@ -56,11 +64,11 @@ void GxTextureText::BlitGlyph(const GxSysGlyphBitmap& glyph, char16_t code, int3
                                                  ((color >> 4) & 0xF));
     for (uint32_t gy = 0; gy < glyph.blackBoxY; ++gy) {
         const int64_t y = int64_t{top} + gy;
-        if (y < 0 || y >= height) continue;
+        if (y < clip.top || y >= clip.bottom) continue;
         uint8_t* row = static_cast<uint8_t*>(bits) + static_cast<ptrdiff_t>(y) * pitch;
         for (uint32_t gx = 0; gx < glyph.blackBoxX; ++gx) {
             const int64_t x = int64_t{left} + gx;
-            if (x < 0 || x >= width) continue;
+            if (x < clip.left || x >= clip.right) continue;
             const uint8_t level = glyph.levels[size_t{gy} * glyph.pitch + gx];
             if (level == 0) continue;
             const uint32_t alpha = GxCoverageToAlpha(level);
@@ -78,6 +86,28 @@ void GxTextureText::BlitGlyph(const GxSysGlyphBitmap& glyph, char16_t code, int3
 bool GxTextureText::DrawString(const GxWString& text, int32_t x, int32_t y, uint32_t size, uint32_t color,
                                int32_t* outX, int32_t* outY) {
     return DrawStringBox(text, x, y, x, size, 0, color, 0, 0, outX, outY, 0);
+}
+
+bool GxTextureText::DrawCharInCell(char16_t code, const GxRect& cell, uint32_t size, uint32_t color) {
+    if (!HasTexture()) return false;
+    size = std::min(size, kGxTextMaxSize);
+    GxSysFontFace* face = Face(size);
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    GxGpuFormat format = GxGpuFormat::Unknown;
+    if (face && LockRect(nullptr, &bits, &pitch, &width, &height, &format, false)) {
+        const GxRect clip{std::max(cell.left, 0), std::max(cell.top, 0),
+                          static_cast<int32_t>(std::min<int64_t>(cell.right, width)),
+                          static_cast<int32_t>(std::min<int64_t>(cell.bottom, height))};
+        GxSysGlyphBitmap glyph;
+        if (face->RenderGlyph(code, &glyph))
+            BlitGlyph(glyph, code, cell.left, cell.top, face->GetAscent(), color, bits, pitch, clip, format);
+        UnlockRect();
+        UpdateTexture();
+    }
+    return true;
 }
 
 bool GxTextureText::DrawStringA(const std::string& text, int32_t x, int32_t y, uint32_t size, uint32_t color,

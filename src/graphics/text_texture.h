@@ -99,6 +99,15 @@ public:
     static void BlitGlyph(const GxSysGlyphBitmap& glyph, char16_t code, int32_t penX, int32_t penY,
                           int32_t ascent, uint32_t color, void* bits, int32_t pitch, uint32_t width,
                           uint32_t height, GxGpuFormat format);
+    // The same, writing only inside `clip` (a rectangle of the locked pixels).
+    static void BlitGlyph(const GxSysGlyphBitmap& glyph, char16_t code, int32_t penX, int32_t penY,
+                          int32_t ascent, uint32_t color, void* bits, int32_t pitch, const GxRect& clip,
+                          GxGpuFormat format);
+    // One character with the pen at the cell's top left, its pixels kept
+    // inside the cell: a glyph page packs its cells without a gap, and a
+    // glyph reaching past its own (a descender, a wide letter) would leave a
+    // mark in its neighbour's. False without a texture.
+    bool DrawCharInCell(char16_t code, const GxRect& cell, uint32_t size, uint32_t color);
 
 protected:
     GxSysFontFace* Face(uint32_t size);
