@@ -15,6 +15,7 @@
 #include "game/battle/vos_round_data.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
+#include "game/battlescene/vos_battle_card_view.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
@@ -215,17 +216,22 @@ void VosCore::LoadResources() {
     GxNcImageSetPool::Add(CommonImageSetPath());
     m_CardBackTexture = std::make_unique<GxTexture>();
     m_CardBackTexture->CreateFromFile(m_CardImageFolder + kCardBackFile, GxGpuFormat::Unknown, 1, 0, true);
+    VosSetCardBackTexture(m_CardBackTexture.get());
 }
 
 void VosCore::ReleaseResources() {
     const GxWString imageSet = CommonImageSetPath();
     if (GxNcImageSetPool::Find(imageSet) != nullptr) GxNcImageSetPool::Release(imageSet);
+    VosSetCardBackTexture(nullptr);
     m_CardBackTexture.reset();
 }
 
 void VosCore::RegisterBuiltins(GxKivFunctionBinder* binder) {
     if (m_pBuiltin != nullptr) m_pBuiltin->Register(binder);
 }
+
+// The battle's card actors request their pictures in this scope.
+static_assert(VosCore::kBattleScope == kVosBattleAssetScope);
 
 void VosCore::CreateSequences(GxTaskBase* root) {
     if (GxSharedAssetManage* assets = GetCoreOrInstance()->GetSharedAssetManage()) {
@@ -237,6 +243,8 @@ void VosCore::CreateSequences(GxTaskBase* root) {
             for (const GxWChar* name : {u"SeqVosDungeon", u"SeqConfig"}) dungeon->AddSequenceName(name);
         }
     }
+    // The battle's card actors are drawn ones.
+    VosSetBattleCardCreator(&VosCreateBattleCardView);
     for (const VosSceneClass& scene : kSceneClasses) scene.m_Create(root, scene.m_ClassName);
 }
 
