@@ -15,6 +15,7 @@
 #include "graphics/camera.h"
 #include "graphics/image_file.h"
 #include "graphics/render_state.h"
+#include "graphics/shader_factory.h"
 #include "graphics/texture_factory.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_render_states.h"
@@ -46,8 +47,12 @@ protected:
     void SetUp() override {
         GxGraphicsDeviceFixture::SetUp();
         ASSERT_TRUE(Start());
+        GxShaderInit();
+        m_Game.Write("models/shaders/gx_default.fx", "effect");
+        m_Game.Write("models/shaders/gx_default_skin.fx", "effect");
         GxPmeModel cube;
         GxTestBuildCube(cube);
+        for (auto& material : cube.GetMaterialSet()->m_Materials) material->m_ShaderName = u"gx_default";
         for (const char* name : {"battle_board00", "handcard00", "handcard01"}) {
             m_Game.Write(std::string("models/") + name + ".geo", "");
             // Geometry and materials only: a still board.
@@ -74,6 +79,7 @@ protected:
         m_Board->OnSequenceLeave(0);
         m_Trays->OnSequenceLeave(0);
         for (auto& mark : m_Board->m_TrashTextures) mark.m_Texture.reset();
+        GxShaderTerm();
         GxGetTextureFactory().Clear();
         GxGraphicsDeviceFixture::TearDown();
     }
@@ -163,6 +169,7 @@ TEST_F(VosBattleBoardTest, StillTraysPresentNothingOnTheirSecondFrame) {
         m_Trays->Draw(0, 0);
         GxGraphics::Present(nullptr, nullptr, nullptr);
     };
+    frame();
     frame();
     const GxGpuFrameStats before = device.GetFrameStats();
     frame();
