@@ -47,13 +47,8 @@ struct VosInstallCardView {
 class VosBattleCardViewTest : public VosInstallCardView, public VosBattleTestBase {
 protected:
     void SetUp() override {
-        GxGraphics::Settings() = GxGraphicsSettings{};
-        GxGraphics::Settings().backBufferWidth = 320;
-        GxGraphics::Settings().backBufferHeight = 180;
-        m_Window = GxGpuHeadlessWindow::Create(320, 180);
+        m_Window = GxTestStartGraphicsDevice(320, 180);
         ASSERT_NE(m_Window, nullptr);
-        GxGraphics::SetAdapterProviderForInit(GxGraphicsTestAdapter());
-        ASSERT_TRUE(GxGraphics::Init(m_Window->Handle(), nullptr, nullptr, nullptr));
         Png("cg/card/white.png", 268, 370, kWhite);
         Png("cg/card/card_high.png", 268, 370, kWhite);
         Png("cg/card/card_back.png", 268, 370, kBackYellow);
