@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "anim2d/nc_core_service.h"
+#include "anim2d/nc_image_set.h"
+#include "core/anim2d_service.h"
+#include "core/image_set_pool.h"
 #include "core/shared_asset.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battlescene/vos_battle_camera.h"
@@ -311,6 +315,91 @@ TEST_F(VosBattleCardViewTest, MissingPicturesDrawNothingAndAreReportedOnce) {
     card->Reset();
     EXPECT_FALSE(card->PreloadCardImage());
     EXPECT_EQ(card->FindCardImage(), nullptr);
+}
+
+// The icons a face prints, on one texture: an element's mana icon (both
+// sizes) and the level icon; while the object lives.
+class VosFaceIcons {
+public:
+    VosFaceIcons() {
+        m_PreviousService = GxSetAnim2DService(&GxNcGetCoreService());
+        m_Texture.CreateTexture(u"icons", 128, 16, GxGpuFormat::A8R8G8B8, 1);
+        m_Set.m_CrammedImages.resize(1);
+        m_Set.m_CrammedImages[0].m_Texture = &m_Texture;
+        const char16_t* names[] = {u"mana_fire", u"mana_fire_s", u"icon_cardlv"};
+        for (size_t i = 0; i < std::size(names); ++i) {
+            GxNcOriginImage image;
+            image.m_FileName = GxWString(names[i]) + u".png";
+            GxNcImagePattern p;
+            p.m_Width = p.m_CrammedWidth = 20;
+            p.m_Height = p.m_CrammedHeight = 16;
+            p.m_CrammedLeft = static_cast<int32_t>(i) * 20;
+            p.m_CrammedImageIndex = 0;
+            image.m_Patterns.push_back(p);
+            m_Set.m_OriginImages.push_back(image);
+        }
+        m_Set.BindPatterns();
+        GxIconPoolBuildIndex(&m_Set);
+    }
+    ~VosFaceIcons() {
+        GxIconPoolForgetSet(&m_Set);
+        m_Set.m_CrammedImages[0].m_Texture = nullptr;
+        m_Texture.Release();
+        GxSetAnim2DService(m_PreviousService);
+    }
+    // The quads drawn with the icons' texture.
+    int Count(const std::vector<VosProjectedQuad>& quads) {
+        int n = 0;
+        for (const VosProjectedQuad& q : quads) n += q.m_Texture == m_Texture.GetD3DTexture() ? 1 : 0;
+        return n;
+    }
+
+private:
+    GxAnim2DServiceBase* m_PreviousService = nullptr;
+    GxTexture m_Texture;
+    GxNcCrammedImageSet m_Set;
+};
+
+TEST_F(VosBattleCardViewTest, PrintedDetailsFollowWhereTheCardLies) {
+    VosFaceIcons icons;
+    DBVosCardRow& row = *m_Tables->m_Card.GetRecord(kGuardianCard);
+    row.ELM[0] = row.ELM[1] = 1;
+    VosTaskBattleCardView* card = Card(0, kGuardianCard);
+    enum Shows { kNothing, kElementOnly, kFullFace };
+    struct Case {
+        const char* what;
+        int32_t state;
+        bool closeUp;
+        bool trashTop;
+        Shows shows;
+    };
+    const Case cases[] = {
+        {"on the field", kVosDisplayField, false, false, kElementOnly},
+        {"on the field in close-up", kVosDisplayField, true, false, kFullFace},
+        {"in the hand", kVosDisplayHand, false, false, kFullFace},
+        {"top of the trash", kVosDisplayTrash, false, true, kFullFace},
+        {"below the trash top", kVosDisplayTrash, false, false, kNothing},
+        {"below the trash top, shown", kVosDisplayTrash, true, false, kNothing},
+        {"set as a trap", kVosDisplaySetTrap, false, false, kNothing},
+        {"in the deck", kVosDisplayDeck, false, false, kNothing},
+    };
+    for (const Case& c : cases) {
+        card->m_DisplayState = c.state;
+        card->m_IsCloseUp = c.closeUp;
+        card->m_IsTrashTop = c.trashTop;
+        const int n = icons.Count(Record(card));
+        switch (c.shows) {
+            case kNothing:
+                EXPECT_EQ(n, 0) << c.what;
+                break;
+            case kElementOnly:
+                EXPECT_EQ(n, 1) << c.what;  // one element: one mana icon
+                break;
+            case kFullFace:
+                EXPECT_GE(n, 2) << c.what;  // the level icon and more
+                break;
+        }
+    }
 }
 
 }  // namespace
