@@ -219,7 +219,10 @@ void VosTaskBattleCardView::DrawPopUp() {
 }
 
 bool VosTaskBattleCardView::HitTestScreenPoint(float x, float y, float* distance) {
-    const GxMatrix& screenToWorld = GxGraphics::GetCamera().GetScreenToWorldMatrix();
+    // A camera whose matrices have no inverse sees no ray (its stored inverse
+    // would be the identity, and a point would seem to hit).
+    GxMatrix screenToWorld = GxGraphics::GetCamera().GetWorldToScreenMatrix();
+    if (screenToWorld.Invert() == 0.0f) return false;
     GxVector3 nearPoint;
     GxVector3 farPoint;
     GxVector3(x, y, 0.0f).TransformCoord(nearPoint, screenToWorld);

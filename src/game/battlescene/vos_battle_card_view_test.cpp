@@ -271,6 +271,16 @@ TEST_F(VosBattleCardViewTest, TheHitTestMeetsOnlyTheQuadSeenFromTheCamera) {
         {"outside the quad", [](VosTaskBattleCardView* c) { c->SetPos(GxVector3(300, 0, 100)); }},
         {"squashed to nothing", [](VosTaskBattleCardView* c) { c->SetScale(GxVector3()); }},
         {"edge-on", [](VosTaskBattleCardView* c) { c->SetRot(GxVector3(0, 0, 90)); }},
+        // Upright, facing the ray that an identity in place of the inverse
+        // would give from (100, 10): that ray would meet it.
+        {"through a camera without an inverse",
+         [](VosTaskBattleCardView* c) {
+             c->SetRot(GxVector3(90, 0, 0));
+             GxMatrix flat;
+             flat.SetZero();
+             GxGraphics::GetCamera().SetProjectionMatrix(flat);
+             GxGraphics::GetCamera().Update();
+         }},
     };
     // Seen edge-on: the quad turned to stand in the plane of the pointer's ray.
     for (const Case& m : misses) {
@@ -283,8 +293,10 @@ TEST_F(VosBattleCardViewTest, TheHitTestMeetsOnlyTheQuadSeenFromTheCamera) {
             GxCamera& camera = GxGraphics::GetCamera();
             camera.LookAt(GxVector3(100, 600, 100.5f), GxVector3(100, 0.5f, 100), GxVector3(0, 0, -1));
         }
+        const bool singular = std::string(m.what).find("inverse") != std::string::npos;
+        const GxVector2 at = singular ? GxVector2(100, 10) : centre;
         distance = -7.0f;
-        EXPECT_FALSE(card->HitTestScreenPoint(centre.x, centre.y, &distance)) << m.what;
+        EXPECT_FALSE(card->HitTestScreenPoint(at.x, at.y, &distance)) << m.what;
         EXPECT_EQ(distance, -7.0f) << m.what;
     }
 }
