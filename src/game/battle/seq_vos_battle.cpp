@@ -59,25 +59,25 @@ void SeqVosBattle::BuildCardTasks() {
     for (int32_t side = 0; side < kVosSides; ++side) {
         const GxWString trapName = VosGetSetTrapCardLayerName(side);
         for (int32_t i = 0; i < kTrapZones; ++i) {
-            auto* card = new VosTaskBattleCard(m_CardFolder, trapName.c_str(), i, this);
+            auto* card = VosCreateBattleCard(m_CardFolder, trapName.c_str(), i, this);
             card->m_DisplayState = kVosDisplayField;
             card->m_SlotIndex = i;
             card->SetPos(VosCalcSetTrapSlotPos(side, i));
         }
         const GxWString battleName = VosGetBattleCardLayerName(side);
         for (int32_t i = 0; i < kBattleCards; ++i) {
-            auto* card = new VosTaskBattleCard(m_CardFolder, battleName.c_str(), i, this);
+            auto* card = VosCreateBattleCard(m_CardFolder, battleName.c_str(), i, this);
             card->m_DisplayState = kVosDisplayField;
             card->m_SlotIndex = i - 1;
             card->SetPos(VosCalcFieldSlotPos(side, i));
         }
         const GxWString deckName = VosGetDeckCardLayerName(side);
         for (int32_t i = 0; i < kVosDeckCardTasks; ++i) {
-            auto* card = new VosTaskBattleCard(m_CardFolder, deckName.c_str(), i, this);
+            auto* card = VosCreateBattleCard(m_CardFolder, deckName.c_str(), i, this);
             card->Pause();
         }
     }
-    m_PopUpCard = new VosTaskBattleCard(m_CardFolder, u"vos_battle_popupcard", 0, this);
+    m_PopUpCard = VosCreateBattleCard(m_CardFolder, u"vos_battle_popupcard", 0, this);
     m_PopUpCard->m_IsPopUp = true;
     m_PopUpCard->SetOrderZ(12000.0f);
     m_PopUpCard->m_pBattleSeq = this;

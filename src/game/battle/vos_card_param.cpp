@@ -7,6 +7,7 @@
 #include "game/battle/vos_card_list.h"
 #include "game/battle/vos_shown_value.h"
 #include "game/battle/vos_user_data.h"
+#include "game/battle/vos_user_settings.h"
 
 namespace {
 
@@ -153,6 +154,10 @@ void VosCardParam::SetLevel(int32_t level) {
 
 void VosCardParam::SaveCommonPartyEXP() const {
     VosGetUserData().SetCommonPartyEXP(GetData().ShowName, m_EXP);
+}
+
+bool VosCardParam::IsEnemyNotReversed() const {
+    return !m_IsPlayerCard && !VosGetUserConfig().m_EnableCardReverse;
 }
 
 bool VosCardParam::IsAssignDeck(int32_t deckIndex) const {

@@ -145,6 +145,9 @@ public:
     const VosCardDeckEntry& GetDeckEntry(int32_t deckIndex) const;
     bool IsLeaderCard() const { return m_IsLeader; }
     bool IsPlayerCard() const { return m_IsPlayerCard; }
+    // An enemy card while the enemy's cards are not turned to face the player
+    // (the card-reverse setting off); the motions turn such cards differently.
+    bool IsEnemyNotReversed() const;
     int32_t GetCardType() const { return GetData().CardType; }
 
     // --- stat formulas (vos_card_param.cpp) ---

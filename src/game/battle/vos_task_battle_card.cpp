@@ -17,11 +17,31 @@ constexpr float kCloseUpOrderZ = 11000.0f;
 constexpr float kPopUpOrderZ = 12000.0f;
 constexpr float kSetTrapOrderZ = 499.0f;
 
+constexpr float kDegreesToRadians = 0.017453292f;
+
 GxVector3 Negated(const GxVector3& v) {
     return GxVector3(-v.x, -v.y, -v.z);
 }
 
+VosTaskBattleCard* CreatePlainBattleCard(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex,
+                                         SeqVosBattle* battle) {
+    return new VosTaskBattleCard(parent, localName, localIndex, battle);
+}
+
+VosBattleCardCreateFunc g_CreateBattleCard = &CreatePlainBattleCard;
+
 }  // namespace
+
+VosBattleCardCreateFunc VosSetBattleCardCreator(VosBattleCardCreateFunc create) {
+    const VosBattleCardCreateFunc previous = g_CreateBattleCard;
+    g_CreateBattleCard = create != nullptr ? create : &CreatePlainBattleCard;
+    return previous;
+}
+
+VosTaskBattleCard* VosCreateBattleCard(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex,
+                                       SeqVosBattle* battle) {
+    return g_CreateBattleCard(parent, localName, localIndex, battle);
+}
 
 GxVector3 VosCalcFieldSlotPos(int32_t side, int32_t slot) {
     static constexpr float kSlots[4][3] = {{0, 0, 135}, {-65, 0, 115}, {0, 0, 40}, {65, 0, 115}};
@@ -81,6 +101,7 @@ int64_t VosTaskBattleCard::GetNextWake(int64_t /*frameUs*/) const {
 void VosTaskBattleCard::UpdateStep(int32_t ms) {
     RunActions(0, ms);
     RunActions(1, ms);
+    RebuildWorldMatrix();
     ++m_FrameCount;
     StepShake();
     StepFlash(ms);
@@ -88,6 +109,15 @@ void VosTaskBattleCard::UpdateStep(int32_t ms) {
         m_pCardParam->UpdateHPAnimation();
         m_pCardParam->UpdateShieldAnimation();
     }
+}
+
+void VosTaskBattleCard::RebuildWorldMatrix() {
+    const GxActorVisualParam& visual = GetVisual();
+    m_WorldMatrix.SetScaling(visual.m_Scale);
+    m_WorldMatrix.RotateY(visual.m_Rot.y * kDegreesToRadians);
+    m_WorldMatrix.RotateZ(visual.m_Rot.z * kDegreesToRadians);
+    m_WorldMatrix.RotateX(visual.m_Rot.x * kDegreesToRadians);
+    m_WorldMatrix.TranslateXYZ(visual.m_Pos.x, visual.m_Pos.y + 0.5f, visual.m_Pos.z);
 }
 
 void VosTaskBattleCard::StepShake() {
@@ -117,7 +147,9 @@ void VosTaskBattleCard::StepFlash(int32_t ms) {
     if (!m_IsFlashing || m_FlashTimeLeft < 0) return;
     m_FlashTimeLeft -= ms;
     if (m_FlashTimeLeft > 0) return;
-    if (--m_FlashCount <= 0) {
+    // A period of 0 or less has no length to repeat: the flash ends (the
+    // drawing divides the time left by it).
+    if (--m_FlashCount <= 0 || m_FlashPeriod <= 0) {
         m_IsFlashing = false;
         m_FlashTimeLeft = 0;
     } else {
@@ -160,6 +192,10 @@ void VosTaskBattleCard::Reset() {
 
 bool VosTaskBattleCard::PreloadCardImage() {
     return m_pCardParam != nullptr;
+}
+
+bool VosTaskBattleCard::HitTestScreenPoint(float /*x*/, float /*y*/, float* /*distance*/) {
+    return false;
 }
 
 void VosTaskBattleCard::SetGuardianActState(int32_t state) {

@@ -5,15 +5,18 @@
 //                            hit-point and shield animations it steps
 //   VosCalcFieldSlotPos, VosCalcSetTrapSlotPos, VosCalcHandSlotPos,
 //   VosCalcDeckPileTopPos, VosCalcTrashPileTopPos - board positions
+//   VosSetBattleCardCreator - which class the battle makes its card actors of
 // By file: vos_task_battle_card.cpp (state, update step, motions),
 // vos_card_actor_rules.cpp (the rules applied through a card actor).
 // Motions change the card's state here and are shown through the battle's
-// staging (vos_battle_staging.h); drawing comes with the battle's view.
+// staging (vos_battle_staging.h); the drawn actor of the battle's view derives
+// from this one and adds drawing, the hit test and the texture requests.
 #pragma once
 
 #include <cstdint>
 
 #include "core/task_actor.h"
+#include "foundation/math_matrix.h"
 #include "game/battle/vos_battle_staging.h"
 
 class SeqVosBattle;
@@ -52,8 +55,11 @@ public:
     // The card, or null with a report.
     VosCardParam* FindCardParam();
     void Reset();
-    // False without a card; the image itself is the view's.
-    bool PreloadCardImage();
+    // False without a card; the drawn actor also requests the card's image.
+    virtual bool PreloadCardImage();
+    // Whether the card's quad lies under a point of the logical screen; the
+    // distance along the pointer's ray on a hit. Only the drawn actor has a quad.
+    virtual bool HitTestScreenPoint(float x, float y, float* distance);
     void SetGuardianActState(int32_t state);
     // Both action lists are empty and the staging has finished the card's motions.
     bool IsMotionIdle() const;
@@ -108,14 +114,26 @@ public:
     bool m_IsHovered = false;
     SeqVosBattle* m_pBattleSeq = nullptr;  // only on the pop-up card, for its face drawing
     int32_t m_FrameCount = 0;
+    // Scale, rotations about y, z and x, then the position lifted by 0.5;
+    // rebuilt every update step. The shake offset is not in it.
+    GxMatrix m_WorldMatrix;
 
 private:
     void StartMotion(const VosCardMotion& motion);
+    void RebuildWorldMatrix();
     void StepShake();
     void StepFlash(int32_t ms);
 
     SeqVosBattle* m_pBattle;
 };
+
+using VosBattleCardCreateFunc = VosTaskBattleCard* (*)(GxTaskBase* parent, const GxWChar* localName,
+                                                       int32_t localIndex, SeqVosBattle* battle);
+// Installs the class the battle makes its card actors of (null: this plain
+// one); returns the previous.
+VosBattleCardCreateFunc VosSetBattleCardCreator(VosBattleCardCreateFunc create);
+VosTaskBattleCard* VosCreateBattleCard(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex,
+                                       SeqVosBattle* battle);
 
 // The revive skills of the field-effect state act on a guardian-deck slot.
 void VosExecReviveSkill(VosTaskUIMiniCardBase* slot, const VosSkillParam* skill, SeqVosBattle* battle);

@@ -9,12 +9,14 @@
 #include "core/system_config.h"
 #include "core/task_folder.h"
 #include "core/ui_widget_base.h"
+#include "foundation/async_job.h"
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_round_data.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
+#include "game/battlescene/vos_battle_card_view.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
@@ -45,6 +47,20 @@ constexpr std::array<const GxWChar*, 5> kUILayoutFiles{
 // clang-format on
 constexpr GxWChar kCommonImageSet[] = u"ui_voscommon.gis";
 constexpr GxWChar kCardBackFile[] = u"card_back.png";
+
+// A picture read into its texture on a job worker.
+class VosTextureLoad final : public GxAsyncJobBase {
+public:
+    VosTextureLoad(GxTexture* texture, GxWString file) : m_Texture(texture), m_File(std::move(file)) {}
+    GxWString GetJobName() override { return m_File; }
+    void Execute(GxThread* /*worker*/, GxAsyncJobManage* /*manager*/) override {
+        m_Texture->CreateFromFile(m_File, GxGpuFormat::Unknown, 1, 0, true);
+    }
+
+private:
+    GxTexture* m_Texture;
+    GxWString m_File;
+};
 
 SeqVosBase* CreatePlainScene(GxTaskBase* parent, const GxWChar* className) {
     return new SeqVosBase(parent, className);
@@ -214,18 +230,41 @@ void VosCore::LoadResources() {
     if (m_pStages != nullptr) m_pStages->Preload(m_Tables->m_Dungeon);
     GxNcImageSetPool::Add(CommonImageSetPath());
     m_CardBackTexture = std::make_unique<GxTexture>();
-    m_CardBackTexture->CreateFromFile(m_CardImageFolder + kCardBackFile, GxGpuFormat::Unknown, 1, 0, true);
+    const GxWString cardBack = m_CardImageFolder + kCardBackFile;
+    GxAsyncJobManage* jobs = CardBackJobs();
+    if (jobs != nullptr && jobs->GetWorkerCount() > 0) {
+        m_CardBackLoad = std::make_unique<VosTextureLoad>(m_CardBackTexture.get(), cardBack);
+        jobs->AddJob(m_CardBackLoad.get());
+    } else {
+        m_CardBackTexture->CreateFromFile(cardBack, GxGpuFormat::Unknown, 1, 0, true);
+    }
+    VosSetCardBackTexture(m_CardBackTexture.get());
+}
+
+GxAsyncJobManage* VosCore::CardBackJobs() const {
+    GxCore* core = GxCore::GetInstance();
+    GxSharedAssetManage* assets = core != nullptr ? core->GetSharedAssetManage() : nullptr;
+    return assets != nullptr ? &assets->GetJobManage() : nullptr;
 }
 
 void VosCore::ReleaseResources() {
     const GxWString imageSet = CommonImageSetPath();
     if (GxNcImageSetPool::Find(imageSet) != nullptr) GxNcImageSetPool::Release(imageSet);
+    VosSetCardBackTexture(nullptr);
+    // A waiting load is cancelled, a running one awaited, before the texture goes.
+    if (m_CardBackLoad != nullptr) {
+        if (GxAsyncJobManage* jobs = CardBackJobs()) jobs->CancelJob(m_CardBackLoad.get());
+        m_CardBackLoad.reset();
+    }
     m_CardBackTexture.reset();
 }
 
 void VosCore::RegisterBuiltins(GxKivFunctionBinder* binder) {
     if (m_pBuiltin != nullptr) m_pBuiltin->Register(binder);
 }
+
+// The battle's card actors request their pictures in this scope.
+static_assert(VosCore::kBattleScope == kVosBattleAssetScope);
 
 void VosCore::CreateSequences(GxTaskBase* root) {
     if (GxSharedAssetManage* assets = GetCoreOrInstance()->GetSharedAssetManage()) {
@@ -237,6 +276,8 @@ void VosCore::CreateSequences(GxTaskBase* root) {
             for (const GxWChar* name : {u"SeqVosDungeon", u"SeqConfig"}) dungeon->AddSequenceName(name);
         }
     }
+    // The battle's card actors are drawn ones.
+    VosSetBattleCardCreator(&VosCreateBattleCardView);
     for (const VosSceneClass& scene : kSceneClasses) scene.m_Create(root, scene.m_ClassName);
 }
 

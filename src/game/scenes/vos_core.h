@@ -22,6 +22,8 @@
 #include "core/module_core.h"
 #include "platform/sys/wide_string.h"
 
+class GxAsyncJobBase;
+class GxAsyncJobManage;
 class GxTexture;
 class SeqVosBase;
 class VosBuiltin;
@@ -126,6 +128,8 @@ private:
     void LoadUITables();
     // "ui_voscommon.gis" from the configured UI image-set folder.
     GxWString CommonImageSetPath() const;
+    // The shared assets' job queue, null without one.
+    GxAsyncJobManage* CardBackJobs() const;
 
     GxCore* m_pCore = nullptr;
     std::unique_ptr<VosBuiltin> m_pBuiltin;
@@ -136,8 +140,10 @@ private:
     std::unique_ptr<VosStageArray> m_pStages;
     std::unique_ptr<VosStagePools> m_pStagePools;
     // Made by LoadResources, gone with ReleaseResources: a texture kept to the
-    // process's end would outlive the device.
+    // process's end would outlive the device. Its picture loads on a job
+    // worker when the core has them; it draws nothing until then.
     std::unique_ptr<GxTexture> m_CardBackTexture;
+    std::unique_ptr<GxAsyncJobBase> m_CardBackLoad;
     // Several megabytes of rows; they live as long as the module core.
     std::unique_ptr<VosGameTables> m_Tables;
     GxWString m_UIImageFolder;

@@ -90,7 +90,9 @@ TEST(VosCoreStartTest, TheGameStartsInSlot10WithItsResourcesAndScenesAndEndsInOr
     EXPECT_EQ(vos.GetTables().m_Card.FindIDByName(u"PLhero", 0), 1);
     EXPECT_EQ(vos.GetTables().m_Skill.FindIDByName(u"guard", 0), 2);
     EXPECT_NE(GxNcImageSetPool::Find(u"uigis/ui_voscommon.gis"), nullptr);
+    // The card back loads on a worker; nothing waits for it.
     ASSERT_NE(vos.GetCardBackTexture(), nullptr);
+    core.GetSharedAssetManage()->GetJobManage().WaitAllJobs();
     EXPECT_TRUE(vos.GetCardBackTexture()->HasTexture());
 
     // Every game scene under its class name, in order; the two scopes name theirs.

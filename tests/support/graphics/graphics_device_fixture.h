@@ -33,6 +33,20 @@ inline std::unique_ptr<GxGpuFakeAdapter> GxGraphicsTestAdapter() {
     return adapter;
 }
 
+// The device started with the test adapter on a new hidden window of the
+// size, for tests whose fixture derives from another test base; null when it
+// fails. The caller keeps the window and ends with GxGraphics::Term.
+inline std::unique_ptr<GxGpuHeadlessWindow> GxTestStartGraphicsDevice(uint32_t width, uint32_t height) {
+    GxGraphics::Settings() = GxGraphicsSettings{};
+    GxGraphics::Settings().backBufferWidth = width;
+    GxGraphics::Settings().backBufferHeight = height;
+    std::unique_ptr<GxGpuHeadlessWindow> window = GxGpuHeadlessWindow::Create(width, height);
+    if (!window) return nullptr;
+    GxGraphics::SetAdapterProviderForInit(GxGraphicsTestAdapter());
+    if (!GxGraphics::Init(window->Handle(), nullptr, nullptr, nullptr)) return nullptr;
+    return window;
+}
+
 class GxGraphicsDeviceFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,194 @@
+// The battle board: which models each instance reads, where the trash marks
+// lie, the buckets drawn in order under their states, the board's scroll kept
+// within one turn, and an unchanged board presenting nothing.
+#include "game/battlescene/vos_battle_board.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/task_manage.h"
+#include "foundation/format.h"
+#include "foundation/text_convert.h"
+#include "game/battlescene/vos_projected_draw.h"
+#include "graphics/camera.h"
+#include "graphics/image_file.h"
+#include "graphics/render_state.h"
+#include "graphics/shader_factory.h"
+#include "graphics/texture_factory.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_render_states.h"
+#include "support/foundation/game_folder.h"
+#include "support/graphics/graphics_device_fixture.h"
+#include "support/model3d/pme_cube_fixture.h"
+
+namespace {
+
+// A board that notes each bucket it draws with the alpha test and z write then set.
+class VosRecordingBoard : public VosTaskBattleBG {
+public:
+    using VosTaskBattleBG::VosTaskBattleBG;
+    std::vector<std::string> m_Buckets;
+
+protected:
+    void RenderBucket(int32_t bucket) override {
+        uint32_t alphaTest = 9;
+        uint32_t zWrite = 9;
+        GxGraphics::GetCachedRenderState(kGxGpuRsAlphaTestEnable, &alphaTest);
+        GxGraphics::GetCachedRenderState(kGxGpuRsZWriteEnable, &zWrite);
+        m_Buckets.push_back(GxWideToUtf8(GxFormatString(u"%d at=%u zw=%u", bucket, alphaTest, zWrite)));
+        VosTaskBattleBG::RenderBucket(bucket);
+    }
+};
+
+class VosBattleBoardTest : public GxGraphicsDeviceFixture {
+protected:
+    void SetUp() override {
+        GxGraphicsDeviceFixture::SetUp();
+        ASSERT_TRUE(Start());
+        GxShaderInit();
+        m_Game.Write("models/shaders/gx_default.fx", "effect");
+        m_Game.Write("models/shaders/gx_default_skin.fx", "effect");
+        GxPmeModel cube;
+        GxTestBuildCube(cube);
+        for (auto& material : cube.GetMaterialSet()->m_Materials) material->m_ShaderName = u"gx_default";
+        for (const char* name : {"battle_board00", "handcard00", "handcard01"}) {
+            m_Game.Write(std::string("models/") + name + ".geo", "");
+            // Geometry and materials only: a still board.
+            const GxWString base = u"models/" + GxUtf8ToWide(name);
+            ASSERT_TRUE(cube.WriteGeo(base + u".geo", 1));
+            ASSERT_TRUE(cube.WriteMtl(base + u".mtl", 1));
+        }
+        m_Game.Write("models/textures/t_trash00.png", "");
+        const std::vector<uint32_t> pixels(64 * 64, 0xFFFFFFFF);
+        ASSERT_EQ(GxSavePngFile(u"models/textures/t_trash00.png", 64, 64, pixels.data()), 1);
+        GxCamera& camera = GxGraphics::GetCamera();
+        camera.m_Viewport = GxRect{0, 0, 320, 180};
+        camera.LookAt(GxVector3(100, 500, 600), GxVector3(100, 0, 100), GxVector3(0, 1, 0));
+        camera.SetPerspective(40.0f * 3.14159265f / 180.0f, 320.0f / 180.0f, 10.0f, 5000.0f);
+        GxGraphics::ApplyCameraTransform(camera);
+        m_Board = new VosRecordingBoard(m_Root, u"BG:SeqVosBattle");
+        m_Trays = new VosRecordingBoard(m_Root, u"BGHANDCARD:SeqVosBattle");
+        m_Trays->m_DrawOrderZ = 600.0f;
+        m_Trays->m_IsHandCardTray = true;
+        m_Board->OnSequenceEnter(0);
+        m_Trays->OnSequenceEnter(0);
+    }
+    void TearDown() override {
+        m_Board->OnSequenceLeave(0);
+        m_Trays->OnSequenceLeave(0);
+        for (auto& mark : m_Board->m_TrashTextures) mark.m_Texture.reset();
+        GxShaderTerm();
+        GxGetTextureFactory().Clear();
+        GxGraphicsDeviceFixture::TearDown();
+    }
+    static std::vector<bool> Loaded(const VosTaskBattleBG& bg) {
+        std::vector<bool> loaded;
+        for (const GxPmeModel& model : bg.m_Models) loaded.push_back(model.GetPartsCount() > 0);
+        return loaded;
+    }
+    // One frame: cleared, then the board and the trays drawn, then presented.
+    void Frame() {
+        ASSERT_TRUE(GxGraphics::BeginScene());
+        GxGraphics::Clear(kGxGpuClearTarget | kGxGpuClearZBuffer, 0xFF000000, 1.0f, 0, nullptr);
+        ASSERT_TRUE(GxGraphics::EndScene());
+        m_Board->Update(0, 16667);
+        m_Trays->Update(0, 16667);
+        m_Board->Draw(0, 0);
+        m_Trays->Draw(0, 0);
+        GxGraphics::Present(nullptr, nullptr, nullptr);
+    }
+
+    GxTestGameFolder m_Game;
+    GxTaskManage m_Manager{nullptr};
+    GxTaskBase* m_Root = new GxTaskBase(&m_Manager);
+    VosRecordingBoard* m_Board = nullptr;
+    VosRecordingBoard* m_Trays = nullptr;
+};
+
+TEST_F(VosBattleBoardTest, EachInstanceReadsOnlyItsOwnModels) {
+    EXPECT_EQ(Loaded(*m_Board), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(Loaded(*m_Trays), (std::vector<bool>{false, true, true, false}));
+    EXPECT_NE(m_Board->m_TrashTextures[0].m_Texture, nullptr);
+    EXPECT_EQ(m_Trays->m_TrashTextures[0].m_Texture, nullptr);
+    // Leaving the battle gives the models back.
+    m_Board->OnSequenceLeave(0);
+    EXPECT_EQ(Loaded(*m_Board), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST_F(VosBattleBoardTest, TheTrashMarksLieAroundTheTrashPiles) {
+    m_Board->Update(0, 16667);
+    std::array<GxVector4, 4> c;
+    VosCalcProjectedQuadCorners(c, m_Board->m_TrashTextures[0].m_WorldMatrix, GxFRect{0, 0, 256, 256});
+    EXPECT_NEAR(c[2].x - c[0].x, 84.48f, 1e-3);
+    EXPECT_NEAR(c[2].z - c[0].z, 84.48f, 1e-3);
+    EXPECT_NEAR((c[0].x + c[2].x) / 2, 130.0f, 1e-3);
+    EXPECT_NEAR((c[0].z + c[2].z) / 2, 130.0f, 1e-3);
+    EXPECT_NEAR(c[0].y, 0.2f, 1e-6);
+    // The enemy's is turned half round about y at the opposite corner.
+    VosCalcProjectedQuadCorners(c, m_Board->m_TrashTextures[1].m_WorldMatrix, GxFRect{0, 0, 256, 256});
+    EXPECT_NEAR(c[2].x - c[0].x, -84.48f, 1e-3);
+    EXPECT_NEAR((c[0].x + c[2].x) / 2, -130.0f, 1e-3);
+    EXPECT_NEAR((c[0].z + c[2].z) / 2, -130.0f, 1e-3);
+}
+
+TEST_F(VosBattleBoardTest, BucketsFiveToSevenThenTheTranslucentOneWithoutAlphaTestOrDepthWrites) {
+    Frame();
+    const std::vector<std::string> expected = {"5 at=1 zw=1", "6 at=1 zw=1", "7 at=1 zw=1", "8 at=0 zw=0"};
+    EXPECT_EQ(m_Board->m_Buckets, expected);
+    EXPECT_EQ(m_Trays->m_Buckets, expected);
+    uint32_t zWrite = 0;
+    ASSERT_TRUE(GxGraphics::GetCachedRenderState(kGxGpuRsZWriteEnable, &zWrite));
+    EXPECT_EQ(zWrite, 1u);
+    // Every bucket is emptied after the frame.
+    for (int32_t bucket = 0; bucket < kGxPmeBucketCount; ++bucket)
+        EXPECT_EQ(m_Board->m_Renderer.GetBucket(bucket)->GetCount(), 0) << bucket;
+}
+
+TEST_F(VosBattleBoardTest, TheScrollStaysWithinOneTurn) {
+    GxPmeMaterial* material = m_Board->m_Models[0].GetMaterial(0);
+    ASSERT_NE(material, nullptr);
+    material->m_OffsetUV.x = 0.25f;
+    for (int32_t frame = 0; frame < 1000; ++frame) m_Board->Draw(0, 0);
+    EXPECT_FLOAT_EQ(material->m_OffsetUV.x, 0.25f);
+    material->m_OffsetUV.x = 1e7f;  // a board scrolled for days before the mend
+    m_Board->Draw(0, 0);
+    EXPECT_GE(material->m_OffsetUV.x, 0.0f);
+    EXPECT_LT(material->m_OffsetUV.x, 1.0f);
+}
+
+TEST_F(VosBattleBoardTest, StillTraysPresentNothingOnTheirSecondFrame) {
+    GxGpuDevice& device = *GxGraphics::Device();
+    ASSERT_TRUE(device.GetFrameComparison());
+    auto frame = [this] {
+        ASSERT_TRUE(GxGraphics::BeginScene());
+        GxGraphics::Clear(kGxGpuClearTarget | kGxGpuClearZBuffer, 0xFF000000, 1.0f, 0, nullptr);
+        ASSERT_TRUE(GxGraphics::EndScene());
+        m_Trays->Update(0, 16667);
+        m_Trays->Draw(0, 0);
+        GxGraphics::Present(nullptr, nullptr, nullptr);
+    };
+    frame();
+    frame();
+    const GxGpuFrameStats before = device.GetFrameStats();
+    frame();
+    EXPECT_EQ(device.GetFrameStats().framesPresented, before.framesPresented);
+    EXPECT_EQ(device.GetFrameStats().framesSkipped, before.framesSkipped + 1);
+}
+
+TEST_F(VosBattleBoardTest, AMissingModelIsSkippedAndNothingWaits) {
+    // Models that animate keep the board awake; missing ones are skipped.
+    EXPECT_EQ(m_Board->GetNextWake(0), kGxTaskWakeOnInput);
+    GxTestGameFolder empty;  // no models, no marks
+    VosRecordingBoard bare(m_Root, u"BGBARE");
+    bare.OnSequenceEnter(0);
+    EXPECT_EQ(Loaded(bare), (std::vector<bool>{false, false, false, false}));
+    bare.Update(0, 16667);
+    bare.Draw(0, 0);
+    EXPECT_EQ(bare.m_Buckets.size(), 4u);
+    EXPECT_EQ(bare.GetNextWake(0), kGxTaskWakeOnInput);
+    bare.OnSequenceLeave(0);
+}
+
+}  // namespace
