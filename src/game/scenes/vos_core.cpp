@@ -15,6 +15,7 @@
 #include "game/battle/vos_round_data.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
+#include "game/battlescene/vos_effect_pool.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
@@ -212,12 +213,16 @@ void VosCore::LoadResources() {
     m_Tables->LoadAll();
     // The master stages read the stage tables while they load.
     if (m_pStages != nullptr) m_pStages->Preload(m_Tables->m_Dungeon);
+    // The battle's named effects, loaded once for every battle; failed rows report themselves.
+    const GxSystemConfig& config = GxCore::GetInstance()->GetSystemConfigOrDefaults();
+    GxGetNcEffectPool().LoadAllEffect(m_Tables->m_Effect, config.m_DirGnc, config.m_DirGncGis);
     GxNcImageSetPool::Add(CommonImageSetPath());
     m_CardBackTexture = std::make_unique<GxTexture>();
     m_CardBackTexture->CreateFromFile(m_CardImageFolder + kCardBackFile, GxGpuFormat::Unknown, 1, 0, true);
 }
 
 void VosCore::ReleaseResources() {
+    GxGetNcEffectPool().ReleaseAll();
     const GxWString imageSet = CommonImageSetPath();
     if (GxNcImageSetPool::Find(imageSet) != nullptr) GxNcImageSetPool::Release(imageSet);
     m_CardBackTexture.reset();

@@ -9,6 +9,7 @@
 
 #include "anim2d/nc_core_service.h"
 #include "core/anim2d_service.h"
+#include "core/anim2d_test_fixture.h"
 #include "core/core_test_fixture.h"
 #include "core/image_set_pool.h"
 #include "core/shared_asset.h"
@@ -18,6 +19,7 @@
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
+#include "game/battlescene/vos_effect_pool.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
@@ -158,6 +160,26 @@ TEST(VosCoreTest, ResourcesLoadInOrderAndEachMissingFileIsReportedWithoutStoppin
     EXPECT_EQ(errors.back(), u"GxNcImageSetPool::Add イメージセット読み込み失敗[uigis/ui_voscommon.gis]\n");
     vos.ReleaseResources();
     EXPECT_EQ(log.Errors().size(), errors.size()) << "a set never pooled is not given back";
+    vos.Term();
+}
+
+TEST(VosCoreTest, TheResourceLoadFillsTheEffectPoolAndTheReleaseEmptiesIt) {
+    GxTestGameFolder game;
+    GxTestEngineTablesScope tables;
+    GxUITestWorld world;
+    GxFakeAnim2DScope anim;
+    anim.service.AddProject(u"gnc/heal.gnc").groups = {{u"00", {{u"HEAL", {30}}}}};
+    game.WriteAnsi("datavos/db_effect.txt", "1\tEFE_HEAL\theal.gnc\t00\tHEAL\t10\t1.0\t1.5\tHeal\n");
+    VosCore vos;
+    vos.Init(&world.core);
+    vos.LoadResources();
+    const GxNcEffectEntry* heal = GxGetNcEffectPool().Find(u"EFE_HEAL");
+    ASSERT_NE(heal, nullptr);
+    EXPECT_EQ(anim.service.GetMotionFrameCount(heal->m_Motion), 30);
+    EXPECT_EQ(anim.service.FindProject(u"gnc/heal.gnc")->refs, 1);
+    vos.ReleaseResources();
+    EXPECT_EQ(GxGetNcEffectPool().GetCount(), 0u);
+    EXPECT_EQ(anim.service.FindProject(u"gnc/heal.gnc")->refs, 0);
     vos.Term();
 }
 
