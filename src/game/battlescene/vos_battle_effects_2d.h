@@ -101,6 +101,8 @@ public:
                const GxWString& motionName, float x, float y, float z, const GxVector4& scale,
                const GxVector2& baseScale, const GxVector4& velocity, const GxVector4& acceleration);
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Plays the motion again from its first frame.
+    void RestartMotion() { m_Frame = 0; }
 
     bool m_IsKillAtEnd = true;
     int32_t m_LoopStart = 0;

@@ -15,6 +15,7 @@
 #include "game/battle/vos_round_data.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
+#include "game/battlescene/vos_battle_staging_view.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
@@ -66,7 +67,10 @@ SeqVosBase* CreateDungeonLeave(GxTaskBase* parent, const GxWChar* /*className*/)
 }
 
 SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
-    return new SeqVosBattle(parent);
+    auto* battle = new SeqVosBattle(parent);
+    // The duel shows through its camera, effects, numbers and messages.
+    VosInstallBattleView(*battle);
+    return battle;
 }
 
 // The scenes whose classes come with the game scenes are plain scene bases
