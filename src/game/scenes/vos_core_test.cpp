@@ -19,6 +19,8 @@
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
+#include "game/battlescene/vos_battle_camera.h"
+#include "game/battlescene/vos_battle_staging_view.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
@@ -103,8 +105,13 @@ TEST(VosCoreStartTest, TheGameStartsInSlot10WithItsResourcesAndScenesAndEndsInOr
     }
     EXPECT_EQ(VosCore::GetSceneClasses().size(), 15u);
     EXPECT_EQ(GxWString(VosCore::GetSceneClasses()[7].m_ClassName), u"SeqVosBattle");
-    // The battle is the battle scene, reading the module's settings.
-    EXPECT_NE(dynamic_cast<SeqVosBattle*>(manager->FindTaskByName(u"SeqVosBattle")), nullptr);
+    // The battle is the battle scene, reading the module's settings, shown on screen through its camera.
+    auto* battle = dynamic_cast<SeqVosBattle*>(manager->FindTaskByName(u"SeqVosBattle"));
+    ASSERT_NE(battle, nullptr);
+    auto* view = dynamic_cast<VosBattleStagingView*>(&battle->GetStaging());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetCamera(), nullptr);
+    EXPECT_EQ(view->GetCamera()->GetParent()->GetTaskName(), u"$VIEW:SeqVosBattle");
     const VosUserConfig* config = vos.GetConfig();
     EXPECT_EQ(&VosGetUserConfig(), config);
     GxSharedAssetManage* shared = core.GetSharedAssetManage();
