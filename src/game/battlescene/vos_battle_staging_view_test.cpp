@@ -151,6 +151,12 @@ TEST_F(VosBattleStagingViewTest, AnEffectReturnsItsLengthAtTheBattleSpeedAndAMis
     EXPECT_EQ(effects[0]->m_Scale.x, 1.0f) << "the field scale outside the fight";
     EXPECT_EQ(Places(), (Strings{"100,200", "640,360"}));
 
+    // A play reads no file: the pool holds the project.
+    m_Anim.service.calls.clear();
+    for (int i = 0; i < 5; ++i) m_View.PlayEffect2D(GxVector3(), 0, false, u"EFE_SIXTY", kVosCardEffectZ);
+    EXPECT_TRUE(m_Anim.service.calls.empty());
+    ClearEffects();
+
     // A world point goes through the global camera.
     GxCamera& camera = GxGraphics::GetCamera();
     camera.m_Viewport = GxRect{0, 0, 1280, 720};
@@ -486,6 +492,32 @@ TEST_F(VosBattleStagingViewTest, HitPointBarsFollowTheirCardsAtTheStartOfEveryUp
     m_Battle->Update(0, 0);
     const GxVector4 info = VosCalcCardInfoScreenPos(BattleCard(2, 1));
     EXPECT_EQ(bar->GetPos(), GxVector3(info.x, info.y, 0));
+}
+
+TEST_F(VosBattleStagingViewTest, AStagingMotionPlaysOnceAtTheScreenCentreAndHoldsTheOnceFolder) {
+    m_Anim.service.AddProject(u"gnc/EFE_STAGING.gnc").groups = {{u"00", {{u"EFE_DUEL_START", {12}}}}};
+    EXPECT_EQ(m_View.PlayStagingEffect(u"EFE_DUEL_START"), 0);
+    GxTaskFolder& once = *m_Battle->m_EffectOnceFolder;
+    const auto staged = TasksOf<VosTaskBattleNcEffectInstant2D>(once);
+    ASSERT_EQ(staged.size(), 1u);
+    EXPECT_EQ(staged[0]->GetWorldPos(), GxVector3(640, 360, 0));
+    EXPECT_EQ(staged[0]->m_Z, kVosScreenEffectZ);
+    EXPECT_EQ(m_Anim.service.GetMotionFrameCount(staged[0]->GetMotion()), 12);
+    EXPECT_FALSE(m_Battle->AreOnceEffectsIdle());
+    Speed(2);
+    for (int frame = 0; frame < 6; ++frame) staged[0]->Update(0, 16'667);
+    EXPECT_TRUE(staged[0]->IsDead());
+    for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
+    EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
+    EXPECT_EQ(m_Anim.service.FindProject(u"gnc/EFE_STAGING.gnc")->refs, 0);
+
+    // A motion the project lacks shows nothing and keeps nobody waiting.
+    m_View.PlayStagingEffect(u"EFE_NO_SUCH_PHASE");
+    ASSERT_EQ(once.GetChildCount(), 1);
+    EXPECT_TRUE(once.GetFirstChild()->IsDead());
+    for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
+    EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
+    EXPECT_EQ(m_Anim.service.FindProject(u"gnc/EFE_STAGING.gnc")->refs, 0);
 }
 
 }  // namespace
