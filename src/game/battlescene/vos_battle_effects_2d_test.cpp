@@ -64,8 +64,8 @@ TEST_F(VosBattleEffects2DTest, ACastStringCountsItsLifeInStepsAndItsDelayInFrame
         int32_t delay;
         int32_t frames;
     };
-    for (const Case& c : {Case{1, 30, 0, 30}, Case{2, 30, 0, 15}, Case{2, 30, 4, 19}, Case{3, 30, 0, 10},
-                          Case{2, 0, 0, 1}, Case{2, -5, 0, 1}}) {
+    for (const Case& c : {Case{0, 30, 0, 30}, Case{1, 30, 0, 30}, Case{2, 30, 0, 15}, Case{2, 30, 4, 19},
+                          Case{3, 30, 0, 10}, Case{2, 0, 0, 1}, Case{2, -5, 0, 1}}) {
         speed.Set(c.speed);
         auto* number = new VosTaskBattleCastString2D(world.root);
         number->Setup(u"42", 100, 200, 11020, GxVector2(1, 1), c.lifetime, c.delay, GxFColor(1, 1, 1, 1),

@@ -144,6 +144,13 @@ TEST_F(VosBattleStagingViewTest, AnEffectReturnsItsLengthAtTheBattleSpeedAndAMis
     EXPECT_EQ(m_View.PlayEffect2D(GxVector3(100, 200, 0), 10, false, u"EFE_NOTHING", kVosCardEffectZ), 0);
     EXPECT_EQ(m_View.PlayFieldAttackEffect(u"EFE_POWERUP", kVosScreenEffectZ), 0);
     EXPECT_EQ(m_View.PlayFieldAttackEffect(u"EFE_FIELDATK_FIRE", kVosScreenEffectZ), 20);
+    Speed(0);  // a stored speed of 0 divides as 1
+    EXPECT_EQ(m_View.PlayEffect2D(GxVector3(), 10, false, u"EFE_NOTHING", kVosCardEffectZ), 0);
+    EXPECT_EQ(m_View.PlayFieldAttackEffect(u"EFE_FIELDATK_FIRE", kVosScreenEffectZ), 40);
+    ClearEffects();
+    Speed(2);
+    m_View.PlayEffect2D(GxVector3(100, 200, 0), 10, false, u"EFE_SIXTY", kVosCardEffectZ);
+    m_View.PlayFieldAttackEffect(u"EFE_FIELDATK_FIRE", kVosScreenEffectZ);
     EXPECT_EQ(Played(), (Strings{"EFE_SIXTY delay=10", "EFE_FIELDATK_FIRE delay=0"}));
     const auto effects = TasksOf<VosTaskBattleNcEffect2D>(Effects());
     ASSERT_EQ(effects.size(), 2u);
@@ -481,6 +488,15 @@ TEST_F(VosBattleStagingViewTest, EnemyCardsFaceAsTheCardReverseSettingSaysWhenTh
         EXPECT_EQ(trap->GetRot(), c.trap) << c.reverse;
         EXPECT_EQ(trash->GetRot(), c.trash) << c.reverse;
     }
+    // During a fight the fighting cards keep the facing their motions gave them.
+    m_Battle->GetStateMachine()->AddState(std::make_unique<BattleStateBase>(m_Battle), u"StateFightPhase");
+    m_Battle->GetStateMachine()->ChangeState(u"StateFightPhase");
+    m_Battle->m_BattleManage.SetSelectTask(1, BattleCard(2, 1));
+    BattleCard(2, 1)->SetRot(GxVector3(0, 90, 0));
+    m_Config.m_EnableCardReverse = false;
+    m_Battle->OnSequenceEnter(0);
+    EXPECT_EQ(BattleCard(2, 1)->GetRot(), GxVector3(0, 90, 0));
+    EXPECT_EQ(BattleCard(0, 1)->GetRot(), GxVector3(0, 180, 0));
 }
 
 TEST_F(VosBattleStagingViewTest, HitPointBarsFollowTheirCardsAtTheStartOfEveryUpdate) {
