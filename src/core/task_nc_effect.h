@@ -66,13 +66,13 @@ public:
 protected:
     GxTaskNcEffect2DBase(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex);
 
-    GxNcProjectEx* m_Project = nullptr;
-    GxNcMotion* m_Motion = nullptr;
-
-private:
     // The motion's frames; 0 without a motion.
     int32_t FrameCount() const;
 
+    // Derived tasks (the battle's, which follow the battle speed) run their
+    // own steps over these.
+    GxNcProjectEx* m_Project = nullptr;
+    GxNcMotion* m_Motion = nullptr;
     GxAnim2DSnapShotHolder m_SnapShot;
     int32_t m_StartDelay = 0;
     int32_t m_Frame = 0;

@@ -43,6 +43,7 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
         m_GuardianDeckPanel[side]->SetBattle(this);
     }
     for (auto& ai : m_DuelAI) ai = std::make_unique<VosDuelPlayerAI>(this);
+    GxMTSeed(GxRandomClockSeed(), m_VoiceRandom);
     VosAddDuelFlowStates(*this);
     VosAddSelectStates(*this);
     SetAcceptUIEventFlag(true);
@@ -88,6 +89,20 @@ void SeqVosBattle::SetStaging(VosBattleStaging* staging) {
     m_pStaging = staging != nullptr ? staging : &m_HeadlessStaging;
 }
 
+void SeqVosBattle::AdoptStaging(std::unique_ptr<VosBattleStaging> staging) {
+    SetStaging(staging.get());
+    m_pOwnedStaging = std::move(staging);
+}
+
+void SeqVosBattle::OnSequenceEnter(int32_t workIndex) {
+    SeqVosBase::OnSequenceEnter(workIndex);
+    m_pStaging->UpdateEnemyCardFacing();
+}
+
+void SeqVosBattle::SeedVoices(uint32_t seed) {
+    GxMTSeed(seed, m_VoiceRandom);
+}
+
 void SeqVosBattle::SetCrtRandom(GxSysCrtRandom* random) {
     m_pCrtRandom = random;
 }
@@ -102,6 +117,7 @@ int32_t SeqVosBattle::GetBattleSpeed() {
 
 int32_t SeqVosBattle::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     CountUpdate();
+    m_pStaging->UpdateStatusBarPositions();
     // The setting is read again before every step: a state may change it.
     for (int32_t i = 0; i < VosGetUserConfig().m_Battle_GameSpeed; ++i) UpdateStep();
     for (auto& ai : m_DuelAI) ++ai->m_WaitCount;
@@ -348,7 +364,7 @@ void SeqVosBattle::PlayBattleVoice(int32_t kind) {
     VosBattleVoiceSource source;
     source.m_Voices = &VosGetGameTables().m_Voice;
     source.m_Enabled = VosGetUserConfig().m_EnableBattleVoice;
-    source.m_Random = &GxGetGlobalMTState();
+    source.m_Random = &m_VoiceRandom;
     source.m_Play = [this](int32_t slot, const GxWString& file) {
         return m_pStaging->PlayCharacterVoice(slot, file);
     };

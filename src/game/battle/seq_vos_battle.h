@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/random.h"
 #include "game/battle/vos_battle_select.h"
 #include "game/battle/vos_battle_staging.h"
 #include "game/battle/vos_card_list.h"
@@ -83,8 +84,13 @@ public:
     // Prepares a fresh battle from the battle parameters; starts nothing.
     void InitBattle();
 
+    // Enters the scene: the enemy's cards take the card-reverse setting.
+    void OnSequenceEnter(int32_t workIndex) override;
+
     // The staging the scene shows through; null puts the headless form back.
     void SetStaging(VosBattleStaging* staging);
+    // The same with a staging the scene keeps until it goes or adopts another.
+    void AdoptStaging(std::unique_ptr<VosBattleStaging> staging);
     VosBattleStaging& GetStaging() const { return *m_pStaging; }
     // The generator of the shuffles and trash picks (the C runtime's by default).
     void SetCrtRandom(GxSysCrtRandom* random);
@@ -203,8 +209,10 @@ public:
     bool HasPendingShieldBreak() const;
     // Refreshes a side's mana upkeep after a guardian left the field.
     void RefreshManaUpkeep(int32_t side);
-    // Plays a battle voice of the current opponent.
+    // Plays a battle voice of the current opponent; the variant is drawn from
+    // the voices' own generator, so staging never moves the rules' draws.
     void PlayBattleVoice(int32_t kind);
+    void SeedVoices(uint32_t seed);
 
     // --- staging through the battle's rules ---
 
@@ -275,5 +283,7 @@ private:
 
     VosBattleStaging m_HeadlessStaging;
     VosBattleStaging* m_pStaging = &m_HeadlessStaging;
+    std::unique_ptr<VosBattleStaging> m_pOwnedStaging;
+    GxMTState m_VoiceRandom;
     GxSysCrtRandom* m_pCrtRandom = nullptr;
 };

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "core/task_test_fixture.h"
+#include "foundation/random.h"
 #include "game/battle/battle_state_base.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_guardian_deck_panel.h"
@@ -586,6 +588,31 @@ TEST_F(SeqVosBattleTest, TheNextStateOfTheSelectedCardAsksTheBattle) {
     m_Battle->m_SelectFlags |= kVosSelSkipDoubleAttack;
     EXPECT_EQ(state.GetNextStateForSelectedCard(), u"StateUseSkill");
     EXPECT_NE(m_Battle->m_SelectFlags & kVosSelSkipDoubleAttack, 0u) << "a leader never asks for a partner";
+}
+
+TEST_F(SeqVosBattleTest, BattleVoicesDrawTheirVariantFromTheirOwnGenerator) {
+    VosGameTables& tables = *m_Tables;
+    tables.m_Voice.GetRecord(1)->Name = u"Foe";
+    tables.m_Voice.AddNameMap(u"Foe", 1);
+    for (int32_t i = 0; i < kVosVoiceEntries; ++i)
+        tables.m_Voice.GetRecord(1)->Voice[i] = u"v" + GxUtf8ToWide(std::to_string(i));
+    VosGetUserData().m_BattleParam.m_EnemyName = u"Foe";
+    // Two seeds that pick differently show that a pick is drawn at all.
+    std::vector<std::string> picks;
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        m_Battle->SeedVoices(seed);
+        const GxMTState before = GxGetGlobalMTState();
+        m_Battle->PlayBattleVoice(13);
+        EXPECT_EQ(before.m_Index, GxGetGlobalMTState().m_Index) << "the rules' generator is not drawn from";
+        const auto voice = m_Staging.TakeStarting("Voice");
+        ASSERT_EQ(voice.size(), 1u);
+        picks.push_back(voice[0]);
+    }
+    EXPECT_GT(std::set<std::string>(picks.begin(), picks.end()).size(), 1u);
+    m_Battle->SeedVoices(2);
+    m_Battle->PlayBattleVoice(13);
+    EXPECT_EQ(m_Staging.TakeStarting("Voice"), std::vector<std::string>{picks[1]})
+        << "a seed gives its pick again";
 }
 
 }  // namespace

@@ -105,6 +105,13 @@ public:
     virtual void SetLeaderHPBar(int32_t /*side*/, int32_t /*value*/, int32_t /*max*/) {}
     virtual void SetSpecialBar(int32_t /*side*/, int32_t /*value*/) {}
 
+    // --- the scene's own steps ---
+
+    // At the start of every scene update: the hit-point bars follow their cards.
+    virtual void UpdateStatusBarPositions() {}
+    // When the scene is entered: the enemy's cards face as the card-reverse setting says.
+    virtual void UpdateEnemyCardFacing() {}
+
     // --- card actors ---
 
     virtual void StartCardMotion(VosTaskBattleCard& /*card*/, const VosCardMotion& /*motion*/) {}

@@ -17,6 +17,8 @@
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
 #include "game/battlescene/vos_battle_card_view.h"
+#include "game/battlescene/vos_battle_staging_view.h"
+#include "game/battlescene/vos_effect_pool.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
@@ -81,7 +83,10 @@ SeqVosBase* CreateDungeonLeave(GxTaskBase* parent, const GxWChar* /*className*/)
 }
 
 SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
-    return new SeqVosBattle(parent);
+    auto* battle = new SeqVosBattle(parent);
+    // The duel shows through its camera, effects, numbers and messages.
+    VosInstallBattleView(*battle);
+    return battle;
 }
 
 // The scenes whose classes come with the game scenes are plain scene bases
@@ -228,6 +233,9 @@ void VosCore::LoadResources() {
     m_Tables->LoadAll();
     // The master stages read the stage tables while they load.
     if (m_pStages != nullptr) m_pStages->Preload(m_Tables->m_Dungeon);
+    // The battle's named effects, loaded once for every battle; failed rows report themselves.
+    const GxSystemConfig& config = GxCore::GetInstance()->GetSystemConfigOrDefaults();
+    GxGetNcEffectPool().LoadAllEffect(m_Tables->m_Effect, config.m_DirGnc, config.m_DirGncGis);
     GxNcImageSetPool::Add(CommonImageSetPath());
     m_CardBackTexture = std::make_unique<GxTexture>();
     const GxWString cardBack = m_CardImageFolder + kCardBackFile;
@@ -248,6 +256,7 @@ GxAsyncJobManage* VosCore::CardBackJobs() const {
 }
 
 void VosCore::ReleaseResources() {
+    GxGetNcEffectPool().ReleaseAll();
     const GxWString imageSet = CommonImageSetPath();
     if (GxNcImageSetPool::Find(imageSet) != nullptr) GxNcImageSetPool::Release(imageSet);
     VosSetCardBackTexture(nullptr);

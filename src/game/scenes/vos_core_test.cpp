@@ -9,6 +9,7 @@
 
 #include "anim2d/nc_core_service.h"
 #include "core/anim2d_service.h"
+#include "core/anim2d_test_fixture.h"
 #include "core/core_test_fixture.h"
 #include "core/image_set_pool.h"
 #include "core/shared_asset.h"
@@ -18,6 +19,9 @@
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
+#include "game/battlescene/vos_battle_camera.h"
+#include "game/battlescene/vos_battle_staging_view.h"
+#include "game/battlescene/vos_effect_pool.h"
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
@@ -103,8 +107,13 @@ TEST(VosCoreStartTest, TheGameStartsInSlot10WithItsResourcesAndScenesAndEndsInOr
     }
     EXPECT_EQ(VosCore::GetSceneClasses().size(), 15u);
     EXPECT_EQ(GxWString(VosCore::GetSceneClasses()[7].m_ClassName), u"SeqVosBattle");
-    // The battle is the battle scene, reading the module's settings.
-    EXPECT_NE(dynamic_cast<SeqVosBattle*>(manager->FindTaskByName(u"SeqVosBattle")), nullptr);
+    // The battle is the battle scene, reading the module's settings, shown on screen through its camera.
+    auto* battle = dynamic_cast<SeqVosBattle*>(manager->FindTaskByName(u"SeqVosBattle"));
+    ASSERT_NE(battle, nullptr);
+    auto* view = dynamic_cast<VosBattleStagingView*>(&battle->GetStaging());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetCamera(), nullptr);
+    EXPECT_EQ(view->GetCamera()->GetParent()->GetTaskName(), u"$VIEW:SeqVosBattle");
     const VosUserConfig* config = vos.GetConfig();
     EXPECT_EQ(&VosGetUserConfig(), config);
     GxSharedAssetManage* shared = core.GetSharedAssetManage();
@@ -160,6 +169,26 @@ TEST(VosCoreTest, ResourcesLoadInOrderAndEachMissingFileIsReportedWithoutStoppin
     EXPECT_EQ(errors.back(), u"GxNcImageSetPool::Add イメージセット読み込み失敗[uigis/ui_voscommon.gis]\n");
     vos.ReleaseResources();
     EXPECT_EQ(log.Errors().size(), errors.size()) << "a set never pooled is not given back";
+    vos.Term();
+}
+
+TEST(VosCoreTest, TheResourceLoadFillsTheEffectPoolAndTheReleaseEmptiesIt) {
+    GxTestGameFolder game;
+    GxTestEngineTablesScope tables;
+    GxUITestWorld world;
+    GxFakeAnim2DScope anim;
+    anim.service.AddProject(u"gnc/heal.gnc").groups = {{u"00", {{u"HEAL", {30}}}}};
+    game.WriteAnsi("datavos/db_effect.txt", "1\tEFE_HEAL\theal.gnc\t00\tHEAL\t10\t1.0\t1.5\tHeal\n");
+    VosCore vos;
+    vos.Init(&world.core);
+    vos.LoadResources();
+    const GxNcEffectEntry* heal = GxGetNcEffectPool().Find(u"EFE_HEAL");
+    ASSERT_NE(heal, nullptr);
+    EXPECT_EQ(anim.service.GetMotionFrameCount(heal->m_Motion), 30);
+    EXPECT_EQ(anim.service.FindProject(u"gnc/heal.gnc")->refs, 1);
+    vos.ReleaseResources();
+    EXPECT_EQ(GxGetNcEffectPool().GetCount(), 0u);
+    EXPECT_EQ(anim.service.FindProject(u"gnc/heal.gnc")->refs, 0);
     vos.Term();
 }
 
