@@ -1,5 +1,7 @@
 #include "game/battle/battle_states_select.h"
 
+#include <algorithm>
+
 #include "core/actor_params.h"
 #include "foundation/log.h"
 #include "game/battle/seq_vos_battle.h"
@@ -19,11 +21,15 @@ constexpr int32_t kSummonFadeMs = 250;
 constexpr const GxWChar* kErrorDialog = u"SeqVosBattle_ERROR";
 
 int32_t ActingSide(const SeqVosBattle& battle) {
-    return battle.m_CurrentSide != 0 ? 1 : 0;
+    return VosActingSide(battle);
 }
 
 VosDuelPlayerAI* ActingAI(const SeqVosBattle& battle) {
-    return battle.m_DuelAI[ActingSide(battle)].get();
+    return VosSideAI(battle, VosActingSide(battle));
+}
+
+bool IsCurrentState(const SeqVosBattle& battle, const GxWChar* name) {
+    return battle.GetStateMachine()->GetCurrentStateName() == name;
 }
 
 // The choices read the input's flags under manual input, else the AI's record.
@@ -120,16 +126,65 @@ void BattleStateCardSelect::Enter() {
         panel->RefreshSlotMarks();
     }
     battle.SetupTargetFilter();
-    if (!battle.m_IsManualInput) {
-        if (VosDuelPlayerAI* ai = ActingAI(battle)) ai->DecideAction();
-    }
+    m_ReportedBroken = nullptr;
+    if (!battle.m_IsManualInput) DecideByAI();
     VosCardList actors;
     battle.CollectTargetCards(actors, *battle.GetTargetFilter(0), false);
     battle.m_IsTurnEndSuggested = actors.m_Elements.empty();
     battle.GetStaging().MoveCameraToPosition(GxVector3(-100.0f, -20.0f, -80.0f));
 }
 
+void BattleStateCardSelect::AddFallBack(const VosTaskBattleCard* card) {
+    const SeqVosBattle& battle = *m_pBattle;
+    if (m_FallBackTurn != battle.m_TurnCount || m_FallBackSide != ActingSide(battle)) {
+        m_FallBacks.clear();
+        m_FallBackTurn = battle.m_TurnCount;
+        m_FallBackSide = ActingSide(battle);
+    }
+    if (card != nullptr) m_FallBacks.push_back(card);
+}
+
+void BattleStateCardSelect::DecideByAI() {
+    SeqVosBattle& battle = *m_pBattle;
+    VosDuelPlayerAI* ai = ActingAI(battle);
+    if (ai == nullptr) return;
+    AddFallBack(nullptr);  // forgets the last turn's cards
+    ai->DecideAction();
+    const VosTaskBattleCard* chosen = battle.m_BattleManage.FindSelectTask(0);
+    const bool repeated =
+        chosen != nullptr && std::find(m_FallBacks.begin(), m_FallBacks.end(), chosen) != m_FallBacks.end();
+    const bool nothing =
+        (ai->m_MainAction == kVosAIActionSummonGuardian && battle.m_SelectedDeckSlot == -1) ||
+        (ai->m_MainAction == kVosAIActionSelectCard && chosen == nullptr);
+    if (repeated || nothing) {
+        // A choice that already led nowhere this turn ends the turn instead.
+        ai->m_MainAction = kVosAIActionTurnEnd;
+        battle.m_BattleManage.SetSelectTask(0, nullptr);
+        battle.m_SelectedDeckSlot = -1;
+    }
+}
+
+void BattleStateCardSelect::FallBack(const VosTaskBattleCard* chosen) {
+    SeqVosBattle& battle = *m_pBattle;
+    VosAIFallBack(battle, const_cast<VosTaskBattleCard*>(chosen));
+    battle.m_SelectedDeckSlot = -1;
+    battle.m_SelectFlags &= ~(kVosSelSpecial | kVosSelSacrifice);
+    // Entered again: the AI decides anew without the card.
+    battle.GetStateMachine()->ChangeState(u"StateCardSelect");
+}
+
 void BattleStateCardSelect::Execute() {
+    VosTaskBattleCard* chosen = m_pBattle->m_BattleManage.FindSelectTask(0);
+    Route();
+    SeqVosBattle& battle = *m_pBattle;
+    const VosDuelPlayerAI* ai = ActingAI(battle);
+    if (!battle.m_IsManualInput && ai != nullptr && ai->m_MainAction != kVosAIActionTurnEnd &&
+        IsCurrentState(battle, u"StateCardSelect")) {
+        FallBack(chosen);
+    }
+}
+
+void BattleStateCardSelect::Route() {
     BattleStateBase::Execute();
     SeqVosBattle& battle = *m_pBattle;
     const int32_t side = ActingSide(battle);
@@ -166,10 +221,13 @@ void BattleStateCardSelect::Execute() {
     bool broken = false;
     const GxWString refusal = RefuseHandCard(battle, *card, &broken);
     if (broken) {
-        // Reported every step until the selection changes.
-        GxWString name;
-        card->GetShowName(name);
-        GxPrintError(u"BattleStateCardSelect/选中的法术卡存在问题(%s)", name);
+        // Reported once for the selection; the player has to choose again.
+        if (m_ReportedBroken != acting) {
+            GxWString name;
+            card->GetShowName(name);
+            GxPrintError(u"BattleStateCardSelect/选中的法术卡存在问题(%s)", name);
+            m_ReportedBroken = acting;
+        }
         return;
     }
     if (!refusal.empty()) {
@@ -216,6 +274,11 @@ void BattleStateActionSelect::Execute() {
     }
     if (battle.IsMoveGuardianSelected()) battle.ChangeBattleState(u"StateTargetSelect");
     if (IsReturnChosen(battle)) battle.ChangeBattleState(u"StateReturnGuardian");
+    // The AI decided once at Enter: a choice that was refused or leads nowhere stays refused.
+    if (!battle.m_IsManualInput && IsCurrentState(battle, u"StateActionSelect")) {
+        VosAIFallBack(battle, battle.m_BattleManage.FindSelectTask(0));
+        battle.ChangeBattleState(u"StateCardSelect");
+    }
 }
 
 // --- moving a guardian ---
@@ -355,6 +418,14 @@ void BattleStateHandCardAction::Execute() {
     } else if (card->GetCardType() == kVosCardTrap) {
         battle.ChangeBattleState(u"StateTargetSelect");
     }
+}
+
+void VosAIFallBack(SeqVosBattle& battle, VosTaskBattleCard* card) {
+    if (card != nullptr && card->m_pCardParam != nullptr && !card->m_pCardParam->IsSpellOrTrap())
+        card->SetGuardianActState(2);
+    if (auto* select =
+            dynamic_cast<BattleStateCardSelect*>(battle.GetStateMachine()->FindState(u"StateCardSelect")))
+        select->AddFallBack(card);
 }
 
 void VosAddSelectStates(SeqVosBattle& battle) {

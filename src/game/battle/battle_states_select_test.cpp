@@ -11,20 +11,12 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class NamedState : public BattleStateBase {
-public:
-    explicit NamedState(SeqVosBattle* battle) : BattleStateBase(battle) {}
-};
-
-// A full board under the player's manual input; the states past selection are stand-ins.
+// A full board under the player's manual input.
 class BattleStatesSelectTest : public VosBattleTestBase {
 protected:
     BattleStatesSelectTest() {
         MakeFullDecks();
         m_Battle->InitBattle();
-        for (const GxWChar* name : {u"StateTargetSelect", u"StateUseSpell", u"StateUseSkill",
-                                    u"StateUseSpecialPhase", u"StateJudgeAction"})
-            m_Battle->GetStateMachine()->AddState(std::make_unique<NamedState>(m_Battle), name);
         m_Battle->m_IsManualInput = true;
         m_Battle->m_CurrentSide = 0;
         m_Staging.Take();
@@ -145,6 +137,8 @@ TEST_F(BattleStatesSelectTest, ReturningAGuardianToMakeRoomGoesOnToTheSummon) {
     ASSERT_NE(room->m_pCardParam, nullptr);
     VosCardParam* returned = room->m_pCardParam;
     m_Battle->ChangeBattleState(u"StateCardSelect");
+    Gauge(0).m_MaxMana = 30;
+    Gauge(0).m_DamagedCount = 0;
     Gauge(0).m_CurrentMana = 10;
     m_Battle->m_BattleManage.SetSelectTask(0, room);
     m_Battle->m_BattleManage.SetSelectTask(1, room);
@@ -159,6 +153,11 @@ TEST_F(BattleStatesSelectTest, ReturningAGuardianToMakeRoomGoesOnToTheSummon) {
     EXPECT_EQ(room->m_pCardParam, summoned);
     EXPECT_EQ(summoned->GetDeckEntry(0).m_FieldSet, room->m_SlotIndex);
     EXPECT_EQ(m_Staging.TakeStarting("Effect EFE_SUMMON").size(), 1u);
+    // The three guardians now on the field bind their cost (3 each); the summon pays its own.
+    EXPECT_EQ(Gauge(0).m_UsableCount, 9);
+    EXPECT_EQ(Gauge(0).m_UsingCount, 9);
+    EXPECT_EQ(Gauge(0).m_CurrentMana, 10 - summoned->GetEffectiveCost());
+    EXPECT_EQ(summoned->GetEffectiveCost(), 3);
     Step();
     EXPECT_EQ(Current(), u"StateSummonGuardian");  // the fade-in runs 250 ms
     Step(20);
@@ -178,6 +177,23 @@ TEST_F(BattleStatesSelectTest, TheAIGateWaitsForTheThinkDelay) {
     EXPECT_FALSE(VosIsAIGateOpen(*m_Battle));
     m_Battle->m_IsManualInput = true;
     EXPECT_TRUE(VosIsAIGateOpen(*m_Battle));
+}
+
+// Under the AI a guardian whose skill needs no target leads nowhere from its
+// menu: it counts as having acted and the card selection decides again.
+TEST_F(BattleStatesSelectTest, TheAIFallsBackFromAnActionMenuThatLeadsNowhere) {
+    m_Tables->m_Skill.GetRecord(kAttackSkill)->TargetRange = 4;
+    m_Battle->m_IsManualInput = false;
+    VosTaskBattleCard* guardian = BattleCard(1, 0);
+    m_Battle->m_BattleManage.SetSelectTask(0, guardian);
+    m_Battle->GetStateMachine()->ChangeState(u"StateActionSelect");
+    ASSERT_EQ(m_Battle->m_SelectedSkillIndex, 0);
+    VosDuelPlayerAI& ai = *m_Battle->m_DuelAI[0];
+    ai.m_WaitCount = ai.m_ThinkDelay;
+    Step();
+    EXPECT_EQ(Current(), u"StateCardSelect");
+    EXPECT_EQ(guardian->m_pCardParam->m_ActionState, 2);
+    EXPECT_NE(m_Battle->m_BattleManage.FindSelectTask(0), guardian);
 }
 
 }  // namespace

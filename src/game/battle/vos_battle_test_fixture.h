@@ -68,6 +68,10 @@ public:
         Note(u"Staging %s", motion);
         return 0;
     }
+    int32_t PlayCutIn(const GxWString& file, const GxWString& group, const GxWString& motion) override {
+        Note(u"CutIn %s %s %s", file, group, motion);
+        return 0;
+    }
     void MoveCameraToPosition(const GxVector3& lookAt) override {
         Note(u"Camera %d %d %d", static_cast<int32_t>(lookAt.x), static_cast<int32_t>(lookAt.y),
              static_cast<int32_t>(lookAt.z));
