@@ -1,5 +1,6 @@
 #include "game/battle/battle_state_base.h"
 
+#include "core/actor_params.h"
 #include "core/system_overlay.h"
 #include "foundation/log.h"
 #include "game/battle/seq_vos_battle.h"
@@ -47,4 +48,13 @@ void VosAskUser(SeqVosBattle& battle, const GxWString& dialogId, const GxWString
     GxSystemOverlayBase* overlay = GxFindSystemOverlay(battle.GetTaskManage());
     if (overlay == nullptr || overlay->IsUserDialogActive()) return;
     overlay->OpenUserDialog(&battle, dialogId, text, 3);
+}
+
+void VosAddFadeAction(VosTaskBattleCard& task, int32_t ms, float endAlpha) {
+    GxActionParam fade;
+    fade.m_ActionType = kGxActionAlpha;
+    fade.m_TimeLeft = ms;
+    fade.m_TimeTotal = ms;
+    fade.m_End.x = endAlpha;
+    task.AddAction(0, fade);
 }

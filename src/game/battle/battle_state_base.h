@@ -13,6 +13,7 @@ class SeqVosBase;
 class SeqVosBattle;
 class VosCardParam;
 class VosDuelPlayerAI;
+class VosTaskBattleCard;
 
 // The state that carries out the action of the card in selection slot 0: a
 // leader uses its skill, a spell is cast, any other non-guardian (a trap) is
@@ -34,6 +35,10 @@ bool VosIsUserDialogActive(const SeqVosBattle& battle);
 // comes back to the battle scene under the dialog id. Nothing while another
 // dialog is open.
 void VosAskUser(SeqVosBattle& battle, const GxWString& dialogId, const GxWString& text);
+
+// Appends to a card actor's first action list a fade of its alpha to `endAlpha`
+// (0-255) over `ms` milliseconds.
+void VosAddFadeAction(VosTaskBattleCard& task, int32_t ms, float endAlpha);
 
 class BattleStateBase : public VosStateBase<SeqVosBase> {
 public:

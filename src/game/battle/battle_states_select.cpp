@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/actor_params.h"
 #include "foundation/log.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_list.h"
@@ -373,12 +372,7 @@ void BattleStateSummonGuardian::Enter() {
     if (card != nullptr && destination != nullptr) {
         destination->m_pCardParam = card;
         destination->PreloadCardImage();
-        GxActionParam fadeIn;
-        fadeIn.m_ActionType = kGxActionAlpha;
-        fadeIn.m_TimeLeft = kSummonFadeMs;
-        fadeIn.m_TimeTotal = kSummonFadeMs;
-        fadeIn.m_End.x = 255.0f;
-        destination->AddAction(0, fadeIn);
+        VosAddFadeAction(*destination, kSummonFadeMs, 255.0f);
     }
     if (side == 1) battle.PlayBattleVoice(kVoiceSummon);
 }

@@ -1,6 +1,5 @@
 #include "game/battle/battle_states_skill.h"
 
-#include "core/actor_params.h"
 #include "foundation/log.h"
 #include "game/battle/battle_states_select.h"
 #include "game/battle/seq_vos_battle.h"
@@ -88,12 +87,7 @@ public:
     void Enter() override {
         VosTaskBattleCard* popUp = Battle().m_PopUpCard;
         if (popUp == nullptr) return;
-        GxActionParam fade;
-        fade.m_ActionType = kGxActionAlpha;
-        fade.m_TimeLeft = kFadeOutMs;
-        fade.m_TimeTotal = kFadeOutMs;
-        fade.m_End.x = 0.0f;
-        popUp->AddAction(0, fade);
+        VosAddFadeAction(*popUp, kFadeOutMs, 0.0f);
         // Faded out, the pop-up pauses itself until the next use.
         popUp->AddPauseSelf();
     }
