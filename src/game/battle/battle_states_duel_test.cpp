@@ -107,4 +107,24 @@ TEST_F(BattleStatesDuelTest, ThePlayerWithNothingLeftLosesByDeckOutAtItsTurnEnd)
     EXPECT_EQ(m_Entered["StateResultPhase"], 1);
 }
 
+// With a skill on its guardians the AI attacks: it picks the guardian and its
+// target, and the battle hands over to the fight phase with both in their slots.
+TEST_F(BattleStatesDuelTest, AnAIsAttackReachesTheFightPhaseWithAttackerAndTarget) {
+    m_Tables->m_Card.GetRecord(kGuardianCard)->Skill[0] = Ref(kAttackSkill, u"Strike");
+    m_Tables->m_Skill.GetRecord(kAttackSkill)->Target = 1;  // one of the other side's cards
+    MakeSide(0, 3, 6);
+    MakeSide(1, 3, 6);
+    Duel(3000);
+    ASSERT_EQ(m_HandOvers["StateFightPhase"], 1);
+    const VosCardParam* attacker = m_Battle->m_BattleManage.FindSelectCardParam(0);
+    const VosCardParam* target = m_Battle->m_BattleManage.FindSelectCardParam(1);
+    ASSERT_NE(attacker, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(SeqVosBattle::SideOf(attacker), m_Battle->m_CurrentSide);
+    EXPECT_NE(SeqVosBattle::SideOf(target), m_Battle->m_CurrentSide);
+    // The route: the action menu, the target, the judgements in front of the fight.
+    for (const char* state : {"StateActionSelect", "StateTargetSelect", "StateJudgeUseTrap"})
+        EXPECT_GT(m_Entered[state], 0) << state;
+}
+
 }  // namespace

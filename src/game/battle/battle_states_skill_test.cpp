@@ -58,8 +58,15 @@ TEST_F(BattleStatesSkillTest, ATrapOfGroupTenAlwaysCancelsAndOneOfElevenByItsCha
 }
 
 TEST_F(BattleStatesSkillTest, OnlyAnEnemySpellWaitsForThePlayersClick) {
-    for (const int32_t side : {1, 0}) {
-        SCOPED_TRACE(side);
+    struct Case {
+        int32_t side;
+        bool setting;
+        int32_t waits;
+    };
+    for (const Case& c : {Case{1, true, 10}, Case{0, true, 0}, Case{1, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.side << c.setting);
+        const int32_t side = c.side;
+        m_Config.m_EnableWaitClickUsingSpell = c.setting;
         m_Battle->m_CurrentSide = side;
         Select(0, HandCard(kVosCardSpell, side));
         Select(1, BattleCard(1, 1 - side));
@@ -72,7 +79,7 @@ TEST_F(BattleStatesSkillTest, OnlyAnEnemySpellWaitsForThePlayersClick) {
             EXPECT_TRUE(m_Battle->IsWaitClickAfterSpell());
             if (waited == 10) m_Battle->m_WaitPopUpClick = false;  // the player's click
         }
-        EXPECT_EQ(waited, side == 1 ? 10 : 0);
+        EXPECT_EQ(waited, c.waits);
         EXPECT_TRUE(StepUntil(u"StateJudgeUsePassiveSkill", 40)) << GxWideToUtf8(Phase());
         EXPECT_FALSE(m_Battle->m_WaitPopUpClick);
     }
