@@ -214,4 +214,33 @@ TEST_F(BattleStatesTargetTest, ASpellTakesItsRouteFromTheHandToTheFieldEffect) {
     EXPECT_EQ(m_Staging.TakeStarting("Effect EFE_USE_SKILL").size(), 1u);  // the pop-up's
 }
 
+// The AI decides its target once: when it finds none, a reacting trap is given
+// up and the action goes on; an action of its own falls back to the card selection.
+TEST_F(BattleStatesTargetTest, AnAIThatFindsNoTargetFallsBack) {
+    m_Battle->m_IsAutoPlay = true;
+    m_Battle->m_IsManualInput = false;
+    for (auto& ai : m_Battle->m_DuelAI) ai->m_WaitCount = 100;
+    m_Battle->GetStateMachine()->SetName(u"StateFightPhase");
+    m_Battle->m_DuelAI[1]->m_MainAction = kVosAIActionUseTrap;  // but the enemy has no trap set
+    Select(0, BattleCard(1, 0));
+    Select(1, BattleCard(1, 1));
+    m_Battle->m_SelectedSkillIndex = 0;
+    Enter(u"StateTargetSelect");
+    Step(2);  // the choice, then the camera on the target
+    EXPECT_EQ(m_HandOvers["StateFightPhase"], 1);
+    EXPECT_EQ(m_Battle->m_DuelAI[1]->m_MainAction, kVosAIActionNone);
+
+    // The guardian's skill (Target 0) reaches nothing on the board.
+    m_Battle->m_DuelAI[0]->m_MainAction = kVosAIActionAttack;
+    VosTaskBattleCard* guardian = BattleCard(2, 0);
+    Select(0, guardian);
+    Select(1, nullptr);
+    m_Battle->m_SelectedSkillIndex = 0;
+    Enter(u"StateTargetSelect");
+    EXPECT_EQ(Slot(1), nullptr);
+    Step();
+    EXPECT_EQ(Current(), u"StateCardSelect");
+    EXPECT_EQ(guardian->m_pCardParam->m_ActionState, 2);
+}
+
 }  // namespace
