@@ -133,28 +133,35 @@ void BattleStateCardSelect::Enter() {
     battle.GetStaging().MoveCameraToPosition(GxVector3(-100.0f, -20.0f, -80.0f));
 }
 
-void BattleStateCardSelect::AddFallBack(const VosTaskBattleCard* card) {
+void BattleStateCardSelect::SyncFallBackTurn() {
     const SeqVosBattle& battle = *m_pBattle;
-    if (m_FallBackTurn != battle.m_TurnCount || m_FallBackSide != ActingSide(battle)) {
-        m_FallBacks.clear();
-        m_FallBackTurn = battle.m_TurnCount;
-        m_FallBackSide = ActingSide(battle);
-    }
+    if (m_FallBackTurn == battle.m_TurnCount && m_FallBackSide == ActingSide(battle)) return;
+    m_FallBacks.clear();
+    m_SummonFellBack = false;
+    m_FallBackTurn = battle.m_TurnCount;
+    m_FallBackSide = ActingSide(battle);
+}
+
+void BattleStateCardSelect::AddFallBack(const VosTaskBattleCard* card) {
+    SyncFallBackTurn();
     if (card != nullptr) m_FallBacks.push_back(card);
+    // A summon has no card to remember: a summon that led nowhere is not tried again this turn.
+    const VosDuelPlayerAI* ai = ActingAI(*m_pBattle);
+    if (ai != nullptr && ai->m_MainAction == kVosAIActionSummonGuardian) m_SummonFellBack = true;
 }
 
 void BattleStateCardSelect::DecideByAI() {
     SeqVosBattle& battle = *m_pBattle;
     VosDuelPlayerAI* ai = ActingAI(battle);
     if (ai == nullptr) return;
-    AddFallBack(nullptr);  // forgets the last turn's cards
+    SyncFallBackTurn();  // forgets the last turn's cards
     ai->DecideAction();
     const VosTaskBattleCard* chosen = battle.m_BattleManage.FindSelectTask(0);
     const bool repeated =
         chosen != nullptr && std::find(m_FallBacks.begin(), m_FallBacks.end(), chosen) != m_FallBacks.end();
-    const bool nothing =
-        (ai->m_MainAction == kVosAIActionSummonGuardian && battle.m_SelectedDeckSlot == -1) ||
-        (ai->m_MainAction == kVosAIActionSelectCard && chosen == nullptr);
+    const bool summon = ai->m_MainAction == kVosAIActionSummonGuardian;
+    const bool nothing = (summon && (battle.m_SelectedDeckSlot == -1 || m_SummonFellBack)) ||
+                         (ai->m_MainAction == kVosAIActionSelectCard && chosen == nullptr);
     if (repeated || nothing) {
         // A choice that already led nowhere this turn ends the turn instead.
         ai->m_MainAction = kVosAIActionTurnEnd;

@@ -24,18 +24,20 @@ public:
     void Execute() override;
     void Leave() override;
 
-    // Remembers a card whose AI choice led nowhere this turn; choosing it
-    // again ends the turn instead.
+    // Remembers a card (or a summon) whose AI choice led nowhere this turn;
+    // choosing it again ends the turn instead.
     void AddFallBack(const VosTaskBattleCard* card);
 
 private:
     void Route();
+    void SyncFallBackTurn();
     void DecideByAI();
     void FallBack(const VosTaskBattleCard* chosen);
 
     std::vector<const VosTaskBattleCard*> m_FallBacks;
     int32_t m_FallBackTurn = -1;
     int32_t m_FallBackSide = -1;
+    bool m_SummonFellBack = false;
     // The spell whose broken use check was reported: once per selection.
     const VosTaskBattleCard* m_ReportedBroken = nullptr;
 };

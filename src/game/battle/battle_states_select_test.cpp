@@ -196,4 +196,27 @@ TEST_F(BattleStatesSelectTest, TheAIFallsBackFromAnActionMenuThatLeadsNowhere) {
     EXPECT_NE(m_Battle->m_BattleManage.FindSelectTask(0), guardian);
 }
 
+// A summon that led nowhere (its target selection found no place) is not chosen
+// again in the same turn: the AI ends its turn instead of looping.
+TEST_F(BattleStatesSelectTest, TheAIDoesNotRetryASummonThatLedNowhereThisTurn) {
+    VosTaskBattleCard* room = BattleCard(3, 0);
+    room->m_pCardParam->GetDeckEntry(0).m_FieldSet = -1;
+    room->m_pCardParam = nullptr;
+    Gauge(0).m_MaxMana = 30;
+    Gauge(0).m_DamagedCount = 0;
+    Gauge(0).m_CurrentMana = 10;
+    m_Battle->m_IsManualInput = false;
+    VosDuelPlayerAI& ai = *m_Battle->m_DuelAI[0];
+    m_Battle->ChangeBattleState(u"StateCardSelect");
+    ASSERT_EQ(ai.m_MainAction, kVosAIActionSummonGuardian);
+    VosAIFallBack(*m_Battle, nullptr);
+    m_Battle->GetStateMachine()->ChangeState(u"StateCardSelect");
+    EXPECT_EQ(ai.m_MainAction, kVosAIActionTurnEnd);
+    EXPECT_EQ(m_Battle->m_SelectedDeckSlot, -1);
+    // The next turn may summon again.
+    ++m_Battle->m_TurnCount;
+    m_Battle->GetStateMachine()->ChangeState(u"StateCardSelect");
+    EXPECT_EQ(ai.m_MainAction, kVosAIActionSummonGuardian);
+}
+
 }  // namespace
