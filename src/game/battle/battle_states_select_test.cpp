@@ -91,20 +91,54 @@ TEST_F(BattleStatesSelectTest, AFieldCardOpensItsActionMenuAndBackReturnsToCardS
     EXPECT_EQ(Current(), u"StateCardSelect");
 }
 
-TEST_F(BattleStatesSelectTest, AHandCardWithoutManaIsRefusedWithTheErrorDialog) {
-    for (int32_t type : {kVosCardSpell, kVosCardTrap}) {
-        SCOPED_TRACE(type);
+TEST_F(BattleStatesSelectTest, AHandCardThatCannotBePlayedIsRefusedWithTheErrorDialog) {
+    struct Case {
+        int32_t type;
+        int32_t mana;
+        bool spellAimsAtSetTraps;  // the enemy has none set
+        bool trapZonesFull;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {kVosCardSpell, 0, false, false, "Dialog 1 SeqVosBattle_ERROR 魔素不足"},
+        {kVosCardTrap, 0, false, false, "Dialog 1 SeqVosBattle_ERROR 魔素不足"},
+        {kVosCardSpell, 10, true, false, "Dialog 1 SeqVosBattle_ERROR 不存在可以成为目标的卡牌"},
+        {kVosCardTrap, 10, false, true, "Dialog 1 SeqVosBattle_ERROR 无法继续设置陷阱卡"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        m_Tables->m_Skill.GetRecord(kSpellSkill)->Target = c.spellAimsAtSetTraps ? 13 : 0;
+        for (int32_t zone = 0; zone < 3; ++zone) {
+            VosTaskBattleCard* task = m_Battle->GetSetTrapCardTask(0, zone);
+            if (c.trapZonesFull) {
+                task->Pause();
+            } else {
+                task->Resume();
+            }
+        }
         m_Battle->ChangeBattleState(u"StateCardSelect");
-        Gauge(0).m_CurrentMana = 0;
-        VosTaskBattleCard* card = HandCard(type);
+        Gauge(0).m_CurrentMana = c.mana;
+        VosTaskBattleCard* card = HandCard(c.type);
         ASSERT_NE(card, nullptr);
         m_Battle->m_BattleManage.SetSelectTask(0, card);
         m_Staging.Take();
         Step();
         EXPECT_EQ(Current(), u"StateCardSelect");
         EXPECT_EQ(m_Battle->m_BattleManage.FindSelectTask(0), nullptr);
-        EXPECT_EQ(m_Staging.TakeStarting("Dialog"), (Calls{"Dialog 1 SeqVosBattle_ERROR 魔素不足"}));
+        EXPECT_EQ(m_Staging.TakeStarting("Dialog"), (Calls{c.dialog}));
     }
+}
+
+TEST_F(BattleStatesSelectTest, TheTurnEndIsSuggestedWhenNothingCanAct) {
+    m_Tables->m_Skill.GetRecord(kAttackSkill)->Target = 1;  // the guardians can strike the enemy
+    m_Battle->ChangeBattleState(u"StateCardSelect");
+    EXPECT_FALSE(m_Battle->m_IsTurnEndSuggested);
+    for (int32_t position = 0; position < 4; ++position) {
+        if (VosCardParam* card = BattleCard(position, 0)->m_pCardParam) card->m_ActionState = 2;
+    }
+    m_Battle->m_HandCards[0].clear();
+    m_Battle->GetStateMachine()->ChangeState(u"StateCardSelect");
+    EXPECT_TRUE(m_Battle->m_IsTurnEndSuggested);
 }
 
 TEST_F(BattleStatesSelectTest, ASettableTrapIsRoutedToPickItsZone) {
