@@ -253,4 +253,29 @@ TEST_F(BattleStatesSelectTest, TheAIDoesNotRetryASummonThatLedNowhereThisTurn) {
     EXPECT_EQ(ai.m_MainAction, kVosAIActionSummonGuardian);
 }
 
+TEST_F(BattleStatesSelectTest, AMoveSwapsTwoGuardiansAndMarksBothMoved) {
+    VosTaskBattleCard* moving = BattleCard(1, 0);
+    VosTaskBattleCard* other = BattleCard(3, 0);
+    VosCardParam* movingCard = moving->m_pCardParam;
+    VosCardParam* otherCard = other->m_pCardParam;
+    const int32_t from = movingCard->GetDeckEntry(0).m_FieldSet;
+    const int32_t to = otherCard->GetDeckEntry(0).m_FieldSet;
+    ASSERT_NE(from, to);
+    m_Battle->m_BattleManage.SetSelectTask(0, moving);
+    m_Battle->m_BattleManage.SetSelectTask(1, other);
+    m_Battle->m_SelectFlags = kVosSelMove;
+    m_Battle->GetStateMachine()->ChangeState(u"StateMoveGuardian");
+    EXPECT_EQ(movingCard->GetDeckEntry(0).m_FieldSet, to);
+    EXPECT_EQ(otherCard->GetDeckEntry(0).m_FieldSet, from);
+    m_Staging.m_Busy[moving] = true;
+    Step(3);
+    EXPECT_EQ(Current(), u"StateMoveGuardian");  // the cards still move
+    m_Staging.m_Busy.clear();
+    Step();
+    EXPECT_EQ(Current(), u"StateCardSelect");
+    EXPECT_EQ(movingCard->m_ActionState, 1);
+    EXPECT_EQ(otherCard->m_ActionState, 1);
+    EXPECT_EQ(m_Battle->m_SelectFlags & kVosSelMove, 0u);
+}
+
 }  // namespace
