@@ -171,9 +171,7 @@ TEST_F(BattleStatesSelectTest, ReturningAGuardianToMakeRoomGoesOnToTheSummon) {
     ASSERT_NE(room->m_pCardParam, nullptr);
     VosCardParam* returned = room->m_pCardParam;
     m_Battle->ChangeBattleState(u"StateCardSelect");
-    Gauge(0).m_MaxMana = 30;
-    Gauge(0).m_DamagedCount = 0;
-    Gauge(0).m_CurrentMana = 10;
+    GiveMana(0, 10);
     m_Battle->m_BattleManage.SetSelectTask(0, room);
     m_Battle->m_BattleManage.SetSelectTask(1, room);
     m_Battle->m_SelectedDeckSlot = reserve;
@@ -236,9 +234,7 @@ TEST_F(BattleStatesSelectTest, TheAIDoesNotRetryASummonThatLedNowhereThisTurn) {
     VosTaskBattleCard* room = BattleCard(3, 0);
     room->m_pCardParam->GetDeckEntry(0).m_FieldSet = -1;
     room->m_pCardParam = nullptr;
-    Gauge(0).m_MaxMana = 30;
-    Gauge(0).m_DamagedCount = 0;
-    Gauge(0).m_CurrentMana = 10;
+    GiveMana(0, 10);
     m_Battle->m_IsManualInput = false;
     VosDuelPlayerAI& ai = *m_Battle->m_DuelAI[0];
     m_Battle->ChangeBattleState(u"StateCardSelect");

@@ -155,9 +155,7 @@ TEST_F(BattleStatesSkillTest, TheTrapJudgementSetsTheContinuationFromWhereTheAct
 }
 
 TEST_F(BattleStatesSkillTest, SettingATrapPaysItsCostAndHoldsItsZone) {
-    Gauge(0).m_MaxMana = 30;
-    Gauge(0).m_DamagedCount = 0;
-    Gauge(0).m_CurrentMana = 10;
+    GiveMana(0, 10);
     VosTaskBattleCard* trap = HandCard(kVosCardTrap);
     VosTaskBattleCard* zone = m_Battle->GetSetTrapCardTask(0, 2);
     Select(0, trap);

@@ -186,9 +186,7 @@ TEST_F(BattleStatesTargetTest, TheDoubleAttackQuestionWaitsForTheDialogAndFollow
 // over to the field effect.
 TEST_F(BattleStatesTargetTest, ASpellTakesItsRouteFromTheHandToTheFieldEffect) {
     m_Battle->ChangeBattleState(u"StateCardSelect");
-    Gauge(0).m_MaxMana = 30;
-    Gauge(0).m_DamagedCount = 0;
-    Gauge(0).m_CurrentMana = 10;
+    GiveMana(0, 10);
     VosTaskBattleCard* spell = HandCard(kVosCardSpell);
     ASSERT_NE(spell, nullptr);
     Select(0, spell);
