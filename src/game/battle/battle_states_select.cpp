@@ -170,9 +170,9 @@ void BattleStateCardSelect::DecideByAI() {
     }
 }
 
-void BattleStateCardSelect::FallBack(const VosTaskBattleCard* chosen) {
+void BattleStateCardSelect::FallBack(VosTaskBattleCard* chosen) {
     SeqVosBattle& battle = *m_pBattle;
-    VosAIFallBack(battle, const_cast<VosTaskBattleCard*>(chosen));
+    VosAIFallBack(battle, chosen);
     battle.m_SelectedDeckSlot = -1;
     battle.m_SelectFlags &= ~(kVosSelSpecial | kVosSelSacrifice);
     // Entered again: the AI decides anew without the card.

@@ -32,7 +32,7 @@ private:
     void Route();
     void SyncFallBackTurn();
     void DecideByAI();
-    void FallBack(const VosTaskBattleCard* chosen);
+    void FallBack(VosTaskBattleCard* chosen);
 
     std::vector<const VosTaskBattleCard*> m_FallBacks;
     int32_t m_FallBackTurn = -1;
