@@ -57,6 +57,28 @@ TEST_F(BattleStatesSkillTest, ATrapOfGroupTenAlwaysCancelsAndOneOfElevenByItsCha
     }
 }
 
+// At an even chance, the seeded rolls let some traps cancel and others not.
+TEST_F(BattleStatesSkillTest, ATrapOfElevenCancelsByItsRollAtEvenChance) {
+    m_Config.m_EnableWaitClickUsingSpell = false;
+    TrapSkill().SkillGroup = 11;
+    TrapSkill().SkillEffect = 17;
+    TrapSkill().InvokeRate = 50;
+    int32_t cancelled = 0;
+    for (int32_t use = 0; use < 8; ++use) {
+        m_Battle->GetStateMachine()->SetName(u"StateFightPhase");
+        Select(0, BattleCard(1, 0));
+        Select(1, BattleCard(1, 1));
+        Select(3, SetTrap(1));
+        m_Battle->m_DuelAI[1]->m_MainAction = kVosAIActionUseTrap;
+        Enter(u"StateUseTrap");
+        for (int32_t i = 0; i < 100 && Current() == u"StateUseTrap"; ++i) Step();
+        ASSERT_TRUE(Current() == u"StateJudgeAction" || Current() == u"StateFightPhase");
+        if (Current() == u"StateJudgeAction") ++cancelled;
+    }
+    EXPECT_GT(cancelled, 0);
+    EXPECT_LT(cancelled, 8);
+}
+
 TEST_F(BattleStatesSkillTest, OnlyAnEnemySpellWaitsForThePlayersClick) {
     struct Case {
         int32_t side;
