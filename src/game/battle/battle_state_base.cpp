@@ -1,5 +1,7 @@
 #include "game/battle/battle_state_base.h"
 
+#include "core/actor_params.h"
+#include "core/system_overlay.h"
 #include "foundation/log.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_list.h"
@@ -23,4 +25,36 @@ GxWString BattleStateBase::GetNextStateForSelectedCard() const {
     // The candidate test clears a declined double attack, so only a guardian asks it.
     const bool candidate = VosIsPlainGuardian(*card) && m_pBattle->HasDoubleAttackCandidate();
     return VosNextStateForCard(*card, candidate, m_pBattle->GetSelectedSkillIndex());
+}
+
+int32_t VosActingSide(const SeqVosBattle& battle) {
+    return battle.m_CurrentSide != 0 ? 1 : 0;
+}
+
+int32_t VosOtherSide(const SeqVosBattle& battle) {
+    return 1 - VosActingSide(battle);
+}
+
+VosDuelPlayerAI* VosSideAI(const SeqVosBattle& battle, int32_t side) {
+    return battle.m_DuelAI[side != 0 ? 1 : 0].get();
+}
+
+bool VosIsUserDialogActive(const SeqVosBattle& battle) {
+    const GxSystemOverlayBase* overlay = GxFindSystemOverlay(battle.GetTaskManage());
+    return overlay != nullptr && overlay->IsUserDialogActive();
+}
+
+void VosAskUser(SeqVosBattle& battle, const GxWString& dialogId, const GxWString& text) {
+    GxSystemOverlayBase* overlay = GxFindSystemOverlay(battle.GetTaskManage());
+    if (overlay == nullptr || overlay->IsUserDialogActive()) return;
+    overlay->OpenUserDialog(&battle, dialogId, text, 3);
+}
+
+void VosAddFadeAction(VosTaskBattleCard& task, int32_t ms, float endAlpha) {
+    GxActionParam fade;
+    fade.m_ActionType = kGxActionAlpha;
+    fade.m_TimeLeft = ms;
+    fade.m_TimeTotal = ms;
+    fade.m_End.x = endAlpha;
+    task.AddAction(0, fade);
 }

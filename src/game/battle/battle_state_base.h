@@ -12,6 +12,8 @@
 class SeqVosBase;
 class SeqVosBattle;
 class VosCardParam;
+class VosDuelPlayerAI;
+class VosTaskBattleCard;
 
 // The state that carries out the action of the card in selection slot 0: a
 // leader uses its skill, a spell is cast, any other non-guardian (a trap) is
@@ -20,6 +22,23 @@ class VosCardParam;
 // GetNextStateForSelectedCard asks this with the scene's answers.
 GxWString VosNextStateForCard(const VosCardParam& card, bool doubleAttackCandidate,
                               int32_t selectedSkillIndex);
+
+// The side whose turn it is (0 the player, 1 the enemy) and the other one.
+int32_t VosActingSide(const SeqVosBattle& battle);
+int32_t VosOtherSide(const SeqVosBattle& battle);
+// A side's duel AI (side 0 plays the player under auto-play).
+VosDuelPlayerAI* VosSideAI(const SeqVosBattle& battle, int32_t side);
+
+// Whether the system overlay shows a user dialog (false without an overlay).
+bool VosIsUserDialogActive(const SeqVosBattle& battle);
+// Asks the player a yes/no question through the system overlay; its answer
+// comes back to the battle scene under the dialog id. Nothing while another
+// dialog is open.
+void VosAskUser(SeqVosBattle& battle, const GxWString& dialogId, const GxWString& text);
+
+// Appends to a card actor's first action list a fade of its alpha to `endAlpha`
+// (0-255) over `ms` milliseconds.
+void VosAddFadeAction(VosTaskBattleCard& task, int32_t ms, float endAlpha);
 
 class BattleStateBase : public VosStateBase<SeqVosBase> {
 public:

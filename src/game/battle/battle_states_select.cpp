@@ -1,6 +1,7 @@
 #include "game/battle/battle_states_select.h"
 
-#include "core/actor_params.h"
+#include <algorithm>
+
 #include "foundation/log.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_list.h"
@@ -19,11 +20,15 @@ constexpr int32_t kSummonFadeMs = 250;
 constexpr const GxWChar* kErrorDialog = u"SeqVosBattle_ERROR";
 
 int32_t ActingSide(const SeqVosBattle& battle) {
-    return battle.m_CurrentSide != 0 ? 1 : 0;
+    return VosActingSide(battle);
 }
 
 VosDuelPlayerAI* ActingAI(const SeqVosBattle& battle) {
-    return battle.m_DuelAI[ActingSide(battle)].get();
+    return VosSideAI(battle, VosActingSide(battle));
+}
+
+bool IsCurrentState(const SeqVosBattle& battle, const GxWChar* name) {
+    return battle.GetStateMachine()->GetCurrentStateName() == name;
 }
 
 // The choices read the input's flags under manual input, else the AI's record.
@@ -120,16 +125,72 @@ void BattleStateCardSelect::Enter() {
         panel->RefreshSlotMarks();
     }
     battle.SetupTargetFilter();
-    if (!battle.m_IsManualInput) {
-        if (VosDuelPlayerAI* ai = ActingAI(battle)) ai->DecideAction();
-    }
+    m_ReportedBroken = nullptr;
+    if (!battle.m_IsManualInput) DecideByAI();
     VosCardList actors;
     battle.CollectTargetCards(actors, *battle.GetTargetFilter(0), false);
     battle.m_IsTurnEndSuggested = actors.m_Elements.empty();
     battle.GetStaging().MoveCameraToPosition(GxVector3(-100.0f, -20.0f, -80.0f));
 }
 
+void BattleStateCardSelect::SyncFallBackTurn() {
+    const SeqVosBattle& battle = *m_pBattle;
+    if (m_FallBackTurn == battle.m_TurnCount && m_FallBackSide == ActingSide(battle)) return;
+    m_FallBacks.clear();
+    m_SummonFellBack = false;
+    m_FallBackTurn = battle.m_TurnCount;
+    m_FallBackSide = ActingSide(battle);
+}
+
+void BattleStateCardSelect::AddFallBack(const VosTaskBattleCard* card) {
+    SyncFallBackTurn();
+    if (card != nullptr) m_FallBacks.push_back(card);
+    // A summon has no card to remember: a summon that led nowhere is not tried again this turn.
+    const VosDuelPlayerAI* ai = ActingAI(*m_pBattle);
+    if (ai != nullptr && ai->m_MainAction == kVosAIActionSummonGuardian) m_SummonFellBack = true;
+}
+
+void BattleStateCardSelect::DecideByAI() {
+    SeqVosBattle& battle = *m_pBattle;
+    VosDuelPlayerAI* ai = ActingAI(battle);
+    if (ai == nullptr) return;
+    SyncFallBackTurn();  // forgets the last turn's cards
+    ai->DecideAction();
+    const VosTaskBattleCard* chosen = battle.m_BattleManage.FindSelectTask(0);
+    const bool repeated =
+        chosen != nullptr && std::find(m_FallBacks.begin(), m_FallBacks.end(), chosen) != m_FallBacks.end();
+    const bool summon = ai->m_MainAction == kVosAIActionSummonGuardian;
+    const bool nothing = (summon && (battle.m_SelectedDeckSlot == -1 || m_SummonFellBack)) ||
+                         (ai->m_MainAction == kVosAIActionSelectCard && chosen == nullptr);
+    if (repeated || nothing) {
+        // A choice that already led nowhere this turn ends the turn instead.
+        ai->m_MainAction = kVosAIActionTurnEnd;
+        battle.m_BattleManage.SetSelectTask(0, nullptr);
+        battle.m_SelectedDeckSlot = -1;
+    }
+}
+
+void BattleStateCardSelect::FallBack(VosTaskBattleCard* chosen) {
+    SeqVosBattle& battle = *m_pBattle;
+    VosAIFallBack(battle, chosen);
+    battle.m_SelectedDeckSlot = -1;
+    battle.m_SelectFlags &= ~(kVosSelSpecial | kVosSelSacrifice);
+    // Entered again: the AI decides anew without the card.
+    battle.GetStateMachine()->ChangeState(u"StateCardSelect");
+}
+
 void BattleStateCardSelect::Execute() {
+    VosTaskBattleCard* chosen = m_pBattle->m_BattleManage.FindSelectTask(0);
+    Route();
+    SeqVosBattle& battle = *m_pBattle;
+    const VosDuelPlayerAI* ai = ActingAI(battle);
+    if (!battle.m_IsManualInput && ai != nullptr && ai->m_MainAction != kVosAIActionTurnEnd &&
+        IsCurrentState(battle, u"StateCardSelect")) {
+        FallBack(chosen);
+    }
+}
+
+void BattleStateCardSelect::Route() {
     BattleStateBase::Execute();
     SeqVosBattle& battle = *m_pBattle;
     const int32_t side = ActingSide(battle);
@@ -166,10 +227,13 @@ void BattleStateCardSelect::Execute() {
     bool broken = false;
     const GxWString refusal = RefuseHandCard(battle, *card, &broken);
     if (broken) {
-        // Reported every step until the selection changes.
-        GxWString name;
-        card->GetShowName(name);
-        GxPrintError(u"BattleStateCardSelect/选中的法术卡存在问题(%s)", name);
+        // Reported once for the selection; the player has to choose again.
+        if (m_ReportedBroken != acting) {
+            GxWString name;
+            card->GetShowName(name);
+            GxPrintError(u"BattleStateCardSelect/选中的法术卡存在问题(%s)", name);
+            m_ReportedBroken = acting;
+        }
         return;
     }
     if (!refusal.empty()) {
@@ -216,6 +280,11 @@ void BattleStateActionSelect::Execute() {
     }
     if (battle.IsMoveGuardianSelected()) battle.ChangeBattleState(u"StateTargetSelect");
     if (IsReturnChosen(battle)) battle.ChangeBattleState(u"StateReturnGuardian");
+    // The AI decided once at Enter: a choice that was refused or leads nowhere stays refused.
+    if (!battle.m_IsManualInput && IsCurrentState(battle, u"StateActionSelect")) {
+        VosAIFallBack(battle, battle.m_BattleManage.FindSelectTask(0));
+        battle.ChangeBattleState(u"StateCardSelect");
+    }
 }
 
 // --- moving a guardian ---
@@ -310,12 +379,7 @@ void BattleStateSummonGuardian::Enter() {
     if (card != nullptr && destination != nullptr) {
         destination->m_pCardParam = card;
         destination->PreloadCardImage();
-        GxActionParam fadeIn;
-        fadeIn.m_ActionType = kGxActionAlpha;
-        fadeIn.m_TimeLeft = kSummonFadeMs;
-        fadeIn.m_TimeTotal = kSummonFadeMs;
-        fadeIn.m_End.x = 255.0f;
-        destination->AddAction(0, fadeIn);
+        VosAddFadeAction(*destination, kSummonFadeMs, 255.0f);
     }
     if (side == 1) battle.PlayBattleVoice(kVoiceSummon);
 }
@@ -355,6 +419,14 @@ void BattleStateHandCardAction::Execute() {
     } else if (card->GetCardType() == kVosCardTrap) {
         battle.ChangeBattleState(u"StateTargetSelect");
     }
+}
+
+void VosAIFallBack(SeqVosBattle& battle, VosTaskBattleCard* card) {
+    if (card != nullptr && card->m_pCardParam != nullptr && !card->m_pCardParam->IsSpellOrTrap())
+        card->SetGuardianActState(2);
+    if (auto* select =
+            dynamic_cast<BattleStateCardSelect*>(battle.GetStateMachine()->FindState(u"StateCardSelect")))
+        select->AddFallBack(card);
 }
 
 void VosAddSelectStates(SeqVosBattle& battle) {

@@ -11,7 +11,11 @@
 // VosAddSelectStates registers them in the battle's machine.
 #pragma once
 
+#include <vector>
+
 #include "game/battle/battle_state_base.h"
+
+class VosTaskBattleCard;
 
 class BattleStateCardSelect : public BattleStateBase {
 public:
@@ -19,6 +23,23 @@ public:
     void Enter() override;
     void Execute() override;
     void Leave() override;
+
+    // Remembers a card (or a summon) whose AI choice led nowhere this turn;
+    // choosing it again ends the turn instead.
+    void AddFallBack(const VosTaskBattleCard* card);
+
+private:
+    void Route();
+    void SyncFallBackTurn();
+    void DecideByAI();
+    void FallBack(VosTaskBattleCard* chosen);
+
+    std::vector<const VosTaskBattleCard*> m_FallBacks;
+    int32_t m_FallBackTurn = -1;
+    int32_t m_FallBackSide = -1;
+    bool m_SummonFellBack = false;
+    // The spell whose broken use check was reported: once per selection.
+    const VosTaskBattleCard* m_ReportedBroken = nullptr;
 };
 
 class BattleStateActionSelect : public BattleStateBase {
@@ -61,6 +82,11 @@ public:
 // Under the AI: whether the acting side's AI has thought long enough and
 // nothing on the board still moves. Always true under manual input.
 bool VosIsAIGateOpen(const SeqVosBattle& battle);
+
+// An AI choice that was refused or leads nowhere: the card (may be null) is
+// marked as having acted, and the card selection of this turn will not
+// choose it again.
+void VosAIFallBack(SeqVosBattle& battle, VosTaskBattleCard* card);
 
 // Registers the card and action selection states.
 void VosAddSelectStates(SeqVosBattle& battle);

@@ -11,20 +11,12 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class NamedState : public BattleStateBase {
-public:
-    explicit NamedState(SeqVosBattle* battle) : BattleStateBase(battle) {}
-};
-
-// A full board under the player's manual input; the states past selection are stand-ins.
+// A full board under the player's manual input.
 class BattleStatesSelectTest : public VosBattleTestBase {
 protected:
     BattleStatesSelectTest() {
         MakeFullDecks();
         m_Battle->InitBattle();
-        for (const GxWChar* name : {u"StateTargetSelect", u"StateUseSpell", u"StateUseSkill",
-                                    u"StateUseSpecialPhase", u"StateJudgeAction"})
-            m_Battle->GetStateMachine()->AddState(std::make_unique<NamedState>(m_Battle), name);
         m_Battle->m_IsManualInput = true;
         m_Battle->m_CurrentSide = 0;
         m_Staging.Take();
@@ -99,20 +91,54 @@ TEST_F(BattleStatesSelectTest, AFieldCardOpensItsActionMenuAndBackReturnsToCardS
     EXPECT_EQ(Current(), u"StateCardSelect");
 }
 
-TEST_F(BattleStatesSelectTest, AHandCardWithoutManaIsRefusedWithTheErrorDialog) {
-    for (int32_t type : {kVosCardSpell, kVosCardTrap}) {
-        SCOPED_TRACE(type);
+TEST_F(BattleStatesSelectTest, AHandCardThatCannotBePlayedIsRefusedWithTheErrorDialog) {
+    struct Case {
+        int32_t type;
+        int32_t mana;
+        bool spellAimsAtSetTraps;  // the enemy has none set
+        bool trapZonesFull;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {kVosCardSpell, 0, false, false, "Dialog 1 SeqVosBattle_ERROR 魔素不足"},
+        {kVosCardTrap, 0, false, false, "Dialog 1 SeqVosBattle_ERROR 魔素不足"},
+        {kVosCardSpell, 10, true, false, "Dialog 1 SeqVosBattle_ERROR 不存在可以成为目标的卡牌"},
+        {kVosCardTrap, 10, false, true, "Dialog 1 SeqVosBattle_ERROR 无法继续设置陷阱卡"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        m_Tables->m_Skill.GetRecord(kSpellSkill)->Target = c.spellAimsAtSetTraps ? 13 : 0;
+        for (int32_t zone = 0; zone < 3; ++zone) {
+            VosTaskBattleCard* task = m_Battle->GetSetTrapCardTask(0, zone);
+            if (c.trapZonesFull) {
+                task->Pause();
+            } else {
+                task->Resume();
+            }
+        }
         m_Battle->ChangeBattleState(u"StateCardSelect");
-        Gauge(0).m_CurrentMana = 0;
-        VosTaskBattleCard* card = HandCard(type);
+        Gauge(0).m_CurrentMana = c.mana;
+        VosTaskBattleCard* card = HandCard(c.type);
         ASSERT_NE(card, nullptr);
         m_Battle->m_BattleManage.SetSelectTask(0, card);
         m_Staging.Take();
         Step();
         EXPECT_EQ(Current(), u"StateCardSelect");
         EXPECT_EQ(m_Battle->m_BattleManage.FindSelectTask(0), nullptr);
-        EXPECT_EQ(m_Staging.TakeStarting("Dialog"), (Calls{"Dialog 1 SeqVosBattle_ERROR 魔素不足"}));
+        EXPECT_EQ(m_Staging.TakeStarting("Dialog"), (Calls{c.dialog}));
     }
+}
+
+TEST_F(BattleStatesSelectTest, TheTurnEndIsSuggestedWhenNothingCanAct) {
+    m_Tables->m_Skill.GetRecord(kAttackSkill)->Target = 1;  // the guardians can strike the enemy
+    m_Battle->ChangeBattleState(u"StateCardSelect");
+    EXPECT_FALSE(m_Battle->m_IsTurnEndSuggested);
+    for (int32_t position = 0; position < 4; ++position) {
+        if (VosCardParam* card = BattleCard(position, 0)->m_pCardParam) card->m_ActionState = 2;
+    }
+    m_Battle->m_HandCards[0].clear();
+    m_Battle->GetStateMachine()->ChangeState(u"StateCardSelect");
+    EXPECT_TRUE(m_Battle->m_IsTurnEndSuggested);
 }
 
 TEST_F(BattleStatesSelectTest, ASettableTrapIsRoutedToPickItsZone) {
@@ -145,7 +171,7 @@ TEST_F(BattleStatesSelectTest, ReturningAGuardianToMakeRoomGoesOnToTheSummon) {
     ASSERT_NE(room->m_pCardParam, nullptr);
     VosCardParam* returned = room->m_pCardParam;
     m_Battle->ChangeBattleState(u"StateCardSelect");
-    Gauge(0).m_CurrentMana = 10;
+    GiveMana(0, 10);
     m_Battle->m_BattleManage.SetSelectTask(0, room);
     m_Battle->m_BattleManage.SetSelectTask(1, room);
     m_Battle->m_SelectedDeckSlot = reserve;
@@ -159,6 +185,11 @@ TEST_F(BattleStatesSelectTest, ReturningAGuardianToMakeRoomGoesOnToTheSummon) {
     EXPECT_EQ(room->m_pCardParam, summoned);
     EXPECT_EQ(summoned->GetDeckEntry(0).m_FieldSet, room->m_SlotIndex);
     EXPECT_EQ(m_Staging.TakeStarting("Effect EFE_SUMMON").size(), 1u);
+    // The three guardians now on the field bind their cost (3 each); the summon pays its own.
+    EXPECT_EQ(Gauge(0).m_UsableCount, 9);
+    EXPECT_EQ(Gauge(0).m_UsingCount, 9);
+    EXPECT_EQ(Gauge(0).m_CurrentMana, 10 - summoned->GetEffectiveCost());
+    EXPECT_EQ(summoned->GetEffectiveCost(), 3);
     Step();
     EXPECT_EQ(Current(), u"StateSummonGuardian");  // the fade-in runs 250 ms
     Step(20);
@@ -178,6 +209,69 @@ TEST_F(BattleStatesSelectTest, TheAIGateWaitsForTheThinkDelay) {
     EXPECT_FALSE(VosIsAIGateOpen(*m_Battle));
     m_Battle->m_IsManualInput = true;
     EXPECT_TRUE(VosIsAIGateOpen(*m_Battle));
+}
+
+// Under the AI a guardian whose skill needs no target leads nowhere from its
+// menu: it counts as having acted and the card selection decides again.
+TEST_F(BattleStatesSelectTest, TheAIFallsBackFromAnActionMenuThatLeadsNowhere) {
+    m_Tables->m_Skill.GetRecord(kAttackSkill)->TargetRange = 4;
+    m_Battle->m_IsManualInput = false;
+    VosTaskBattleCard* guardian = BattleCard(1, 0);
+    m_Battle->m_BattleManage.SetSelectTask(0, guardian);
+    m_Battle->GetStateMachine()->ChangeState(u"StateActionSelect");
+    ASSERT_EQ(m_Battle->m_SelectedSkillIndex, 0);
+    VosDuelPlayerAI& ai = *m_Battle->m_DuelAI[0];
+    ai.m_WaitCount = ai.m_ThinkDelay;
+    Step();
+    EXPECT_EQ(Current(), u"StateCardSelect");
+    EXPECT_EQ(guardian->m_pCardParam->m_ActionState, 2);
+    EXPECT_NE(m_Battle->m_BattleManage.FindSelectTask(0), guardian);
+}
+
+// A summon that led nowhere (its target selection found no place) is not chosen
+// again in the same turn: the AI ends its turn instead of looping.
+TEST_F(BattleStatesSelectTest, TheAIDoesNotRetryASummonThatLedNowhereThisTurn) {
+    VosTaskBattleCard* room = BattleCard(3, 0);
+    room->m_pCardParam->GetDeckEntry(0).m_FieldSet = -1;
+    room->m_pCardParam = nullptr;
+    GiveMana(0, 10);
+    m_Battle->m_IsManualInput = false;
+    VosDuelPlayerAI& ai = *m_Battle->m_DuelAI[0];
+    m_Battle->ChangeBattleState(u"StateCardSelect");
+    ASSERT_EQ(ai.m_MainAction, kVosAIActionSummonGuardian);
+    VosAIFallBack(*m_Battle, nullptr);
+    m_Battle->GetStateMachine()->ChangeState(u"StateCardSelect");
+    EXPECT_EQ(ai.m_MainAction, kVosAIActionTurnEnd);
+    EXPECT_EQ(m_Battle->m_SelectedDeckSlot, -1);
+    // The next turn may summon again.
+    ++m_Battle->m_TurnCount;
+    m_Battle->GetStateMachine()->ChangeState(u"StateCardSelect");
+    EXPECT_EQ(ai.m_MainAction, kVosAIActionSummonGuardian);
+}
+
+TEST_F(BattleStatesSelectTest, AMoveSwapsTwoGuardiansAndMarksBothMoved) {
+    VosTaskBattleCard* moving = BattleCard(1, 0);
+    VosTaskBattleCard* other = BattleCard(3, 0);
+    VosCardParam* movingCard = moving->m_pCardParam;
+    VosCardParam* otherCard = other->m_pCardParam;
+    const int32_t from = movingCard->GetDeckEntry(0).m_FieldSet;
+    const int32_t to = otherCard->GetDeckEntry(0).m_FieldSet;
+    ASSERT_NE(from, to);
+    m_Battle->m_BattleManage.SetSelectTask(0, moving);
+    m_Battle->m_BattleManage.SetSelectTask(1, other);
+    m_Battle->m_SelectFlags = kVosSelMove;
+    m_Battle->GetStateMachine()->ChangeState(u"StateMoveGuardian");
+    EXPECT_EQ(movingCard->GetDeckEntry(0).m_FieldSet, to);
+    EXPECT_EQ(otherCard->GetDeckEntry(0).m_FieldSet, from);
+    m_Staging.m_Busy[moving] = true;
+    Step(3);
+    EXPECT_EQ(Current(), u"StateMoveGuardian");  // the cards still move
+    m_Staging.m_Busy.clear();
+    Step();
+    EXPECT_EQ(Current(), u"StateCardSelect");
+    EXPECT_EQ(movingCard->m_ActionState, 1);
+    EXPECT_EQ(otherCard->m_ActionState, 1);
+    EXPECT_EQ(m_Battle->m_SelectFlags & kVosSelMove, 0u);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "foundation/log.h"
 #include "foundation/random.h"
 #include "game/battle/battle_states_flow.h"
+#include "game/battle/battle_states_judge.h"
 #include "game/battle/battle_states_select.h"
+#include "game/battle/battle_states_skill.h"
+#include "game/battle/battle_states_target.h"
 #include "game/battle/vos_battle_helpers.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_mana_gauge.h"
@@ -46,6 +49,9 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
     GxMTSeed(GxRandomClockSeed(), m_VoiceRandom);
     VosAddDuelFlowStates(*this);
     VosAddSelectStates(*this);
+    VosAddTargetStates(*this);
+    VosAddSkillStates(*this);
+    VosAddJudgeStates(*this);
     SetAcceptUIEventFlag(true);
     m_RemoveQueue.reserve(8);
     // The card-information filter: guardians, leaders, set traps and hand cards of the player,

@@ -76,6 +76,12 @@ public:
         return 0;
     }
     virtual int32_t PlayStagingEffect(const GxWString& /*motion*/) { return 0; }
+    // The special skill's cut-in: a one-shot animation file played at the
+    // screen centre like the staging effects; its length.
+    virtual int32_t PlayCutIn(const GxWString& /*file*/, const GxWString& /*group*/,
+                              const GxWString& /*motion*/) {
+        return 0;
+    }
 
     // --- numbers and messages ---
 

@@ -68,6 +68,10 @@ public:
         Note(u"Staging %s", motion);
         return 0;
     }
+    int32_t PlayCutIn(const GxWString& file, const GxWString& group, const GxWString& motion) override {
+        Note(u"CutIn %s %s %s", file, group, motion);
+        return 0;
+    }
     void MoveCameraToPosition(const GxVector3& lookAt) override {
         Note(u"Camera %d %d %d", static_cast<int32_t>(lookAt.x), static_cast<int32_t>(lookAt.y),
              static_cast<int32_t>(lookAt.z));
@@ -216,6 +220,12 @@ protected:
         return m_Battle->GetBattleCardTask(position, side);
     }
     VosTaskManaGauge& Gauge(int32_t side) const { return *m_Battle->m_ManaGauge[side]; }
+    // `mana` free on the side's gauge, with room above it and nothing owed.
+    void GiveMana(int32_t side, int32_t mana) const {
+        Gauge(side).m_MaxMana = 30;
+        Gauge(side).m_DamagedCount = 0;
+        Gauge(side).m_CurrentMana = mana;
+    }
 
     GxUITestWorld m_World;
     VosUserConfig m_Config;

@@ -1,0 +1,130 @@
+// Whole duels between the two duel AIs on the headless scene. The guardians
+// and leaders have no skills, so no attack and no field effect is ever chosen:
+// the AIs summon, set traps and end their turns until the battle is decided.
+#include <gtest/gtest.h>
+
+#include "core/seq_base.h"
+#include "game/battle/battle_states_test_fixture.h"
+
+namespace {
+
+class BattleStatesDuelTest : public VosBattleStatesTestBase {
+protected:
+    BattleStatesDuelTest() : VosBattleStatesTestBase(false) {
+        DBVosCardRow& leader = *m_Tables->m_Card.GetRecord(kLeaderCard);
+        for (DBNameRef& skill : leader.LeaderSkill) skill = DBNameRef{};
+        DBVosCardRow& guardian = *m_Tables->m_Card.GetRecord(kGuardianCard);
+        for (DBNameRef& skill : guardian.Skill) skill = DBNameRef{};
+        guardian.CardLimit = 6;
+        guardian.Cost = 1;  // cheap enough to leave mana for traps
+        m_Tables->m_Card.GetRecord(kTrapCard)->CardLimit = 30;
+        DBVosEnemyRow& rival = *m_Tables->m_Enemy.GetRecord(3);
+        rival.Gold = 75;
+        m_Tables->m_Enemy.AddNameMap(u"Rival", 3);
+        VosGetUserData().m_BattleParam.m_EnemyName = u"Rival";
+        m_Releaser = new GxSeqBase(m_World.root, u"SeqVosBattleReleaser");
+    }
+
+    // Each side a leader, `guardians` guardians in its guardian deck (none on the
+    // field) and `traps` traps in its deck.
+    void MakeSide(int32_t side, int32_t guardians, int32_t traps) {
+        VosCardPool& pool = Pool();
+        const auto create = [&](int32_t id, bool leader) {
+            return side == 0 ? pool.CreateCard_PlayerDeck(id, 0, 1, leader)
+                             : pool.CreateCard_EnemyDeck(id, 1, leader);
+        };
+        create(kLeaderCard, true);
+        for (int32_t g = 0; g < guardians; ++g)
+            create(kGuardianCard, false)->GetDeckEntry(side == 0 ? 0 : kVosEnemyDeck).m_GuardianDeckIndex = g;
+        for (int32_t t = 0; t < traps; ++t) create(kTrapCard, false);
+    }
+
+    // Both sides under their AIs from the opening; runs until the releaser is
+    // asked for or `frames` have passed. Counts the states entered.
+    void Duel(int32_t frames) {
+        Start();
+        m_Battle->m_IsAutoPlay = true;
+        m_Battle->m_IsManualInput = false;
+        m_Battle->ChangeBattleState(u"StateDuelStart");
+        GxWString last;
+        for (int32_t i = 0; i < frames && !m_World.manager->IsSequenceChangePending(); ++i) {
+            Step();
+            if (Current() != last) {
+                last = Current();
+                ++m_Entered[GxWideToUtf8(last)];
+            }
+        }
+    }
+
+    GxSeqBase* m_Releaser = nullptr;
+    std::map<std::string, int32_t> m_Entered;
+};
+
+TEST_F(BattleStatesDuelTest, TwoAIsPlayToTheTurnLimitAndTheResultReachesTheReleaser) {
+    MakeSide(0, 5, 12);
+    MakeSide(1, 5, 12);
+    VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
+    params.m_TurnLimit = 4;
+    Duel(30000);
+    ASSERT_TRUE(m_World.manager->IsSequenceChangePending()) << GxWideToUtf8(Current());
+    EXPECT_EQ(Current(), u"StateResultPhase");
+    EXPECT_EQ(params.m_BattleResult, 2);  // the turn limit counts as a defeat
+    EXPECT_EQ(params.m_RewardMoney, 75);
+    EXPECT_EQ(m_Battle->m_TurnCount, 4);
+    // Both sides played: each turn began with its banner and summons and traps were made.
+    EXPECT_EQ(m_Entered["StatePlayerPhase"], 4);
+    EXPECT_EQ(m_Entered["StateEnemyPhase"], 3);
+    EXPECT_GE(m_Entered["StateSummonGuardian"], 2);
+    EXPECT_GE(m_Entered["StateSetTrap"], 2);
+    for (int32_t side = 0; side < kVosSides; ++side) {
+        int32_t onField = 0;
+        for (int32_t position = 1; position <= 3; ++position)
+            onField += BattleCard(position, side)->m_pCardParam != nullptr ? 1 : 0;
+        EXPECT_GT(onField, 0) << side;
+    }
+    EXPECT_EQ(m_HandOvers["StateFightPhase"] + m_HandOvers["StateEntireEffectField"], 0);
+}
+
+TEST_F(BattleStatesDuelTest, AnEnemyWithNothingLeftLosesByDeckOutAtItsTurnEnd) {
+    MakeSide(0, 3, 6);
+    MakeSide(1, 0, 0);
+    Duel(5000);
+    ASSERT_TRUE(m_World.manager->IsSequenceChangePending()) << GxWideToUtf8(Current());
+    EXPECT_EQ(VosGetUserData().m_BattleParam.m_BattleResult, 1);
+    EXPECT_EQ(VosGetUserData().m_BattleParam.m_RewardMoney, 75);
+    EXPECT_EQ(m_Entered["StateTurnEnd"], 2);  // the player's, then the enemy's first
+    EXPECT_EQ(m_Entered["StateResultPhase"], 1);
+}
+
+TEST_F(BattleStatesDuelTest, ThePlayerWithNothingLeftLosesByDeckOutAtItsTurnEnd) {
+    MakeSide(0, 0, 0);
+    MakeSide(1, 3, 6);
+    Duel(5000);
+    ASSERT_TRUE(m_World.manager->IsSequenceChangePending()) << GxWideToUtf8(Current());
+    EXPECT_EQ(VosGetUserData().m_BattleParam.m_BattleResult, 2);
+    EXPECT_EQ(VosGetUserData().m_BattleParam.m_RewardMoney, 75);
+    EXPECT_EQ(m_Entered["StateTurnEnd"], 1);
+    EXPECT_EQ(m_Entered["StateResultPhase"], 1);
+}
+
+// With a skill on its guardians the AI attacks: it picks the guardian and its
+// target, and the battle hands over to the fight phase with both in their slots.
+TEST_F(BattleStatesDuelTest, AnAIsAttackReachesTheFightPhaseWithAttackerAndTarget) {
+    m_Tables->m_Card.GetRecord(kGuardianCard)->Skill[0] = Ref(kAttackSkill, u"Strike");
+    m_Tables->m_Skill.GetRecord(kAttackSkill)->Target = 1;  // one of the other side's cards
+    MakeSide(0, 3, 6);
+    MakeSide(1, 3, 6);
+    Duel(3000);
+    ASSERT_EQ(m_HandOvers["StateFightPhase"], 1);
+    const VosCardParam* attacker = m_Battle->m_BattleManage.FindSelectCardParam(0);
+    const VosCardParam* target = m_Battle->m_BattleManage.FindSelectCardParam(1);
+    ASSERT_NE(attacker, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(SeqVosBattle::SideOf(attacker), m_Battle->m_CurrentSide);
+    EXPECT_NE(SeqVosBattle::SideOf(target), m_Battle->m_CurrentSide);
+    // The route: the action menu, the target, the judgements in front of the fight.
+    for (const char* state : {"StateActionSelect", "StateTargetSelect", "StateJudgeUseTrap"})
+        EXPECT_GT(m_Entered[state], 0) << state;
+}
+
+}  // namespace
