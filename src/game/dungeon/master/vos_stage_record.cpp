@@ -15,6 +15,12 @@ void VosCountReadDamage(GxContentReaderBase& reader) {
     VosReadDamageCounter::Count(reader);
 }
 
+bool VosEndList(GxContentReaderBase& reader, bool complete, int32_t errorsBefore) {
+    const bool ended = reader.ListEnd();
+    if (!complete && reader.GetErrorCount() == errorsBefore) VosCountReadDamage(reader);
+    return ended && complete;
+}
+
 bool VosCheckListCount(GxContentReaderBase& reader, uint32_t count, int32_t valuesPerElement,
                        const char16_t* where) {
     const GxPoint2 cells(count > INT32_MAX ? -1 : static_cast<int32_t>(count), 1);

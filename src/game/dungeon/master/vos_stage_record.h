@@ -56,6 +56,12 @@ void VosCountReadDamage(GxContentReaderBase& reader);
 bool VosCheckListCount(GxContentReaderBase& reader, uint32_t count, int32_t valuesPerElement,
                        const char16_t* where);
 
+// Ends a list read element by element: its end is always read, and a list
+// the data ran out in is counted as damage when no read counted it already, so
+// a record cut anywhere fails through the error count. True when every
+// element and the end were read.
+bool VosEndList(GxContentReaderBase& reader, bool complete, int32_t errorsBefore);
+
 // Syncs a grid's "m_Count". Reading, a count is taken only when it passes
 // VosCheckGridCount; then the cells are replaced by count x * count y copies
 // of `blank`. False, with the grid as it was, otherwise.

@@ -89,7 +89,7 @@ bool ReadEntities(GxContentReaderBase& reader, const char* key, Map& entities, I
         reader.ListItemEnd();
         return ok;
     });
-    return complete && reader.ListEnd();
+    return VosEndList(reader, complete, before);
 }
 
 }  // namespace
@@ -375,7 +375,7 @@ bool VosUserStage::Read(GxContentReaderBase& reader) {
         reader.ListItemEnd();
         ++index;
     });
-    if (!regions || !reader.ListEnd()) return false;
+    if (!VosEndList(reader, regions, before)) return false;
     if (!ReadEntities<VosUserStageObject>(reader, "m_pObjects", m_Objects, IsObjectType)) return false;
     if (!ReadEntities<VosUserStageActor>(reader, "m_pActors", m_Actors, IsActorType)) return false;
     return reader.GetErrorCount() == 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/content_sync.h"
 #include "foundation/format.h"
+#include "game/dungeon/runtime/vos_user_dungeon.h"
 
 bool VosUserStageActionBase::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* /*dungeon*/) {
     m_IsFinished = true;
@@ -91,6 +92,12 @@ bool VosUserStageActionWaitTime::Execute(SeqVosDungeon* /*scene*/, VosUserDungeo
     if (m_Elapsed < INT32_MAX) ++m_Elapsed;
     if (m_Elapsed < m_Total) return false;
     m_Elapsed = m_Total > 0 ? m_Total : m_Elapsed;
+    m_IsFinished = true;
+    return true;
+}
+
+bool VosUserStageActionWaitPlayerMove::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* dungeon) {
+    if (dungeon != nullptr && !dungeon->GetPlayer().m_WalkPathList.empty()) return false;
     m_IsFinished = true;
     return true;
 }

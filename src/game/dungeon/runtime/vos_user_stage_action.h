@@ -159,6 +159,8 @@ public:
 class VosUserStageActionWaitPlayerMove : public VosUserStageActionBase {
 public:
     VosUserStageActionWaitPlayerMove() : VosUserStageActionBase(kVosActionWaitPlayerMove) {}
+    // Finished once the player's walk is done (at once without a record).
+    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override { return u"STGACTTYPE_WAIT_PLAYERMOVE : ---"; }
 };
 

@@ -81,7 +81,7 @@ bool ReadSteps(GxContentReaderBase& reader, const char* key, VosWalkPathList& st
         return ok;
     });
     steps.resize(read);
-    return reader.ListEnd() && complete;
+    return VosEndList(reader, complete, before);
 }
 
 }  // namespace
@@ -475,7 +475,7 @@ bool VosUserStagePlayer::Read(GxContentReaderBase& reader) {
         reader.ListItemEnd();
         return ok;
     });
-    if (!complete || !reader.ListEnd()) return false;
+    if (!VosEndList(reader, complete, before)) return false;
     reader.ReadS32("m_LockCameraControl", &m_LockCameraControl);
     reader.ReadString("m_GNCFileName", m_GNCFileName);
     return reader.GetErrorCount() == 0;
