@@ -91,7 +91,7 @@ bool VosUserStageActionWaitTime::Execute(SeqVosDungeon* /*scene*/, VosUserDungeo
     if (m_Elapsed < 0) m_Elapsed = 0;
     if (m_Elapsed < INT32_MAX) ++m_Elapsed;
     if (m_Elapsed < m_Total) return false;
-    m_Elapsed = m_Total > 0 ? m_Total : m_Elapsed;
+    m_Elapsed = m_Total;
     m_IsFinished = true;
     return true;
 }
