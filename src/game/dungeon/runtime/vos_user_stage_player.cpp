@@ -343,14 +343,7 @@ void VosUserStagePlayer::UpdateWorldMatrix(const VosStageView& view) {
     const VosSpriteDirection direction = VosSpriteDirection4(m_ShowAngle, view.m_Yaw);
     m_DirMotionOffset = direction.m_Index;
     const GxVector3 scale(direction.m_Sign * 0.1f, -0.1f, 0.1f);
-    GxVector3 toward;
-    m_Pos.Sub(toward, view.m_Eye);
-    toward.Normalize();
-    toward.ScaleSelf(-4.0f);
-    toward.y = -2.0f;
-    GxVector3 placed;
-    m_Pos.Add(placed, toward);
-    m_WorldMatrix = VosCameraFacingMatrix(scale, view, true, placed);
+    m_WorldMatrix = VosCameraFacingMatrix(scale, view, true, VosWalkerSpritePosition(m_Pos, view.m_Eye));
 }
 
 void VosUserStagePlayer::Order(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxFColor& tint,
