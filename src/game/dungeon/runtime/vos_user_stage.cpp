@@ -505,6 +505,10 @@ VosUserStageActor* VosUserStage::FindActor(const GxWString& name) const {
 VosUserStageObject* VosUserStage::FindTriggerObject(const VosStage& master, const GxPoint2& block,
                                                     int32_t direction, int32_t triggerMode,
                                                     int32_t mask) const {
+    // A player off the stage (a position from a damaged save) reaches nothing,
+    // and its half-block points could not be formed.
+    if (block.x < 0 || block.y < 0 || block.x >= kVosStageBlocks || block.y >= kVosStageBlocks)
+        return nullptr;
     GxPoint2 front = block;
     if (direction >= 0 && direction <= 3)
         front = GxPoint2(block.x + VosDirectionStep(direction).x, block.y + VosDirectionStep(direction).y);

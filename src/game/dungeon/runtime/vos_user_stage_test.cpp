@@ -272,6 +272,9 @@ TEST_F(VosUserStageTest, TriggerSearchFollowsTheHalfBlockTable) {
     m_Master.m_Wall.m_Cells[5 * 40 + 6].m_WallType = 1;
     EXPECT_EQ(m_User.FindTriggerObject(m_Master, player, 3, 1, -1), nullptr);
     EXPECT_EQ(m_User.FindTriggerObject(m_Master, player, 3, 2, -1), m_User.FindObject(u"rect"));
+    // A player off the stage (a damaged save) reaches nothing.
+    EXPECT_EQ(m_User.FindTriggerObject(m_Master, GxPoint2(INT32_MAX, 5), 3, 2, -1), nullptr);
+    EXPECT_EQ(m_User.FindTriggerObject(m_Master, GxPoint2(-1, 5), 3, 2, -1), nullptr);
     // Switched off or hidden objects never react.
     m_User.FindObject(u"rect")->m_ActionEnabled = false;
     EXPECT_EQ(m_User.FindTriggerObject(m_Master, player, 3, 2, -1), nullptr);
