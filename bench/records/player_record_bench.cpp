@@ -7,8 +7,8 @@
 //   LoadBinary - VosUserData::Read from memory, against reading every value
 //                bare (GxBenchReadBare)
 // Targets: each way under 16 ms, within 1.5x of the bare stream.
-// The dungeon record is the one the player record holds: with the dungeon's
-// own record in place its 8 built stages join the stream.
+// The dungeon record is the dungeon's own, with 8 built stages of 40 objects
+// and 10 actors each (their master stages made in code).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,8 +20,11 @@
 #include "foundation/content_binary.h"
 #include "game/battle/vos_user_data.h"
 #include "game/core/vos_tables.h"
+#include "game/dungeon/master/vos_stage_array.h"
+#include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "support/bare_content_read.h"
 #include "support/foundation/content_fixture.h"
+#include "support/game/dungeon/stage_fixture.h"
 #include "support/paired_timing.h"
 
 namespace {
@@ -74,6 +77,26 @@ public:
         user.m_CharaMessage = u"welcome back to the hub";
         user.m_MainStandLayerNames = {u"anna", u"anna_base", u"anna_smile"};
         user.m_BattleParam.m_EnemyName = u"enemy_Ba";
+        auto dungeon = std::make_unique<VosUserDungeon>(&m_Stages);
+        for (int32_t id = 1; id <= 8; ++id) {
+            DBVosDungeonRow& row = *m_Tables->m_Dungeon.GetRecord(id);
+            row.ID = id;
+            row.Name = u"floor_" + GxWString(1, static_cast<GxWChar>(u'0' + id));
+            m_Tables->m_Dungeon.AddNameMap(row.Name, id);
+            GxTestStageShape shape;
+            shape.m_Objects = 40;
+            shape.m_Actors = 10;
+            shape.m_Enemies = 4;
+            VosStage& stage = *m_Stages.GetStage(id);
+            GxTestFillStage(stage, shape);
+            stage.m_BasicInfo.m_StageName = row.Name;
+            // Twins are filed by name: every master gets its own.
+            for (auto& [key, object] : stage.m_Objects) object->m_Name = key;
+            for (auto& [key, actor] : stage.m_Actors) actor->m_Name = key;
+            dungeon->GetUserStage(id)->Build(stage);
+        }
+        dungeon->GetPlayer().SetPlayingStage(GxPoint2(3, 3), 0, u"floor_1");
+        user.SetDungeon(std::move(dungeon));
         GxAutoExtendBinBuffer buffer;
         GxContentAutoExtendBinaryWriter writer(&buffer);
         user.Write(writer);
@@ -115,6 +138,9 @@ public:
                     break;
                 case VALTYPE_GxMatrix:
                     w.WriteMatrix("", GxMatrix());
+                    break;
+                case VALTYPE_GxPoint2:
+                    w.WritePoint2("", GxPoint2());
                     break;
                 case VALTYPE_GxStringUTF8:
                     w.WriteString("", v.text);
@@ -185,6 +211,7 @@ private:
                 case VALTYPE_GxF32:
                 case VALTYPE_GxVector3:
                 case VALTYPE_GxMatrix:
+                case VALTYPE_GxPoint2:
                     reader.SkipValue();
                     break;
                 default:
@@ -197,6 +224,7 @@ private:
     }
 
     std::unique_ptr<VosGameTables> m_Tables = std::make_unique<VosGameTables>();
+    VosStageArray m_Stages;
     std::unique_ptr<VosUserData> m_User = std::make_unique<VosUserData>();
     std::string m_Bytes;
     std::vector<TapeValue> m_Tape;

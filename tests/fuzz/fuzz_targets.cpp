@@ -38,6 +38,7 @@ constexpr GxFuzzTarget kTargets[] = {
     {"novel_layers", &GxFuzzNovelLayers, &GxFuzzNovelLayersSeeds},
     {"stage_file", &GxFuzzStageFile, &GxFuzzStageFileSeeds},
     {"voxel_file", &GxFuzzVoxelFile, &GxFuzzVoxelFileSeeds},
+    {"dungeon_record", &GxFuzzDungeonRecord, &GxFuzzDungeonRecordSeeds},
     {"player_record", &GxFuzzPlayerRecord, &GxFuzzPlayerRecordSeeds},
     {"vos_settings", &GxFuzzVosSettings, &GxFuzzVosSettingsSeeds},
     {"round_data", &GxFuzzRoundData, &GxFuzzRoundDataSeeds},

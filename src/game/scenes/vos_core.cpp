@@ -24,6 +24,7 @@
 #include "game/core/vos_user_config.h"
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_pools.h"
+#include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/scenes/vos_builtin.h"
 #include "graphics/texture.h"
 
@@ -186,11 +187,13 @@ GxCore* VosCore::GetCoreOrInstance() const {
 void VosCore::Init(GxCore* core) {
     m_pCore = core;
     m_pBuiltin = std::make_unique<VosBuiltin>(core);
+    m_pStages = std::make_unique<VosStageArray>();
     m_pUserData = std::make_unique<VosUserData>();
+    // The player record saves and resets the dungeon record in its place.
+    m_pUserData->SetDungeon(std::make_unique<VosUserDungeon>(m_pStages.get()));
     m_pUserDataPerman = std::make_unique<VosUserDataPerman>(core);
     m_pRoundData = std::make_unique<VosUserRoundData>();
     m_pConfig = std::make_unique<VosUserConfig>();
-    m_pStages = std::make_unique<VosStageArray>();
     // The dungeon's pools order through scope 5, which CreateSequences makes
     // later; they look the scope up whenever they order or find something.
     GxCore* engine = GetCoreOrInstance();

@@ -27,6 +27,7 @@
 #include "game/core/vos_user_config.h"
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_pools.h"
+#include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "graphics/texture.h"
 #include "platform/gpu/gpu_image.h"
 #include "scenes/savedata/savedata_test_fixture.h"
@@ -203,6 +204,8 @@ TEST(VosCoreTest, TheDungeonRowsMarkedForPreloadHaveTheirStagesReadWithTheTables
         VosStage stage;
         stage.m_BasicInfo.m_StageName = name;
         stage.m_NextObjectID = 40;
+        stage.m_BasicInfo.m_StartPos.m_StageName = name;
+        stage.m_BasicInfo.m_StartPos.m_Pos = GxPoint2(2, 3);
         ASSERT_TRUE(stage.WriteStageFile(GxWString(u"stages/") + name + u".vstg", GxContentForm::Binary));
     }
     GxTestLogCapture log;
@@ -216,6 +219,13 @@ TEST(VosCoreTest, TheDungeonRowsMarkedForPreloadHaveTheirStagesReadWithTheTables
     EXPECT_EQ(vos.GetStages()->GetStage(1)->m_NextObjectID, 40);
     EXPECT_EQ(vos.GetStages()->GetStage(2)->m_NextObjectID, 1) << "not marked for preload";
     EXPECT_FALSE(log.HasSlightError(u"内部名")) << "both stages carry their row's name";
+    // The player record keeps the dungeon record over these stages.
+    auto* dungeon = dynamic_cast<VosUserDungeon*>(&vos.GetUserData()->GetDungeon());
+    ASSERT_NE(dungeon, nullptr);
+    EXPECT_EQ(dungeon->GetStages(), vos.GetStages());
+    dungeon->EnterStageAtStart(u"Cave");
+    EXPECT_EQ(dungeon->GetPlayer().GetBlockPos(), GxPoint2(2, 3));
+    EXPECT_EQ(dungeon->GetPlayerStage(), vos.GetStages()->GetStage(1));
     vos.ReleaseResources();
     EXPECT_EQ(vos.GetStages()->GetStage(1)->m_NextObjectID, 40) << "stages stay for the whole run";
     vos.Term();

@@ -188,3 +188,24 @@ const VosStageRegionParam* VosStage::FindRegionParam(int32_t index) const {
     if (index < 1 || index >= kVosStageRegionCount) return nullptr;
     return &m_RegionParams[static_cast<size_t>(index)];
 }
+
+VosStageNameIndex::VosStageNameIndex(const VosStage& stage) {
+    for (const auto& [key, object] : stage.m_Objects) {
+        if (object != nullptr && !m_Objects.try_emplace(object->m_Name, object.get()).second)
+            m_SharedNames.push_back(object->m_Name);
+    }
+    for (const auto& [key, actor] : stage.m_Actors) {
+        if (actor != nullptr && !m_Actors.try_emplace(actor->m_Name, actor.get()).second)
+            m_SharedNames.push_back(actor->m_Name);
+    }
+}
+
+VosStageObject* VosStageNameIndex::FindObject(const GxWString& name) const {
+    const auto found = m_Objects.find(name);
+    return found != m_Objects.end() ? found->second : nullptr;
+}
+
+VosStageActor* VosStageNameIndex::FindActor(const GxWString& name) const {
+    const auto found = m_Actors.find(name);
+    return found != m_Actors.end() ? found->second : nullptr;
+}

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "foundation/content_file.h"
 #include "game/dungeon/master/vos_stage_action.h"
@@ -89,6 +90,25 @@ struct VosWallConnectionPattern {
     int32_t m_Code;
 };
 extern const std::array<VosWallConnectionPattern, 15> kVosWallConnectionPatterns;
+
+// The masters of a stage by their `m_Name`, which their run-time twins are
+// filed and paired under (the stage itself files them under their default
+// names). Of two masters with one name the first in key order is found; the
+// second pairs with no twin. Made when needed: the stage's maps are public.
+class VosStageNameIndex {
+public:
+    explicit VosStageNameIndex(const VosStage& stage);
+    // Null when no master has the name.
+    VosStageObject* FindObject(const GxWString& name) const;
+    VosStageActor* FindActor(const GxWString& name) const;
+    // The names held by more than one master, objects then actors.
+    const std::vector<GxWString>& GetSharedNames() const { return m_SharedNames; }
+
+private:
+    std::map<GxWString, VosStageObject*> m_Objects;
+    std::map<GxWString, VosStageActor*> m_Actors;
+    std::vector<GxWString> m_SharedNames;
+};
 
 class VosStage {
 public:

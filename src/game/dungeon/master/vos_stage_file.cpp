@@ -95,7 +95,15 @@ bool VosStage::WriteBody(GxContentWriterBase& writer) const {
 }
 
 bool VosStage::ReadBody(GxContentReaderBase& reader) {
-    return VosReadStageRecord(*this, reader);
+    const bool ok = VosReadStageRecord(*this, reader);
+    // Run-time twins pair with their masters by name: a second master of a
+    // name would never be paired.
+    const VosStageNameIndex index(*this);
+    for (const GxWString& name : index.GetSharedNames()) {
+        GxPrintSlightError(u"%s/%s(%s)\n", u"VosStage::ReadBody",
+                           u"another entity has the same name; only the first is used", name);
+    }
+    return ok;
 }
 
 bool VosStage::LoadStageFile(const GxWString& path) {

@@ -1,5 +1,34 @@
 #include "game/dungeon/master/vos_stage_record.h"
 
+namespace {
+
+// The reader's error count is kept for its own failed reads; a record reaches
+// it through a class of its own kind (a member pointer named through a derived
+// class refers to the base's member).
+struct VosReadDamageCounter : GxContentReaderBase {
+    static void Count(GxContentReaderBase& reader) { ++(reader.*(&VosReadDamageCounter::m_ErrorCount)); }
+};
+
+}  // namespace
+
+void VosCountReadDamage(GxContentReaderBase& reader) {
+    VosReadDamageCounter::Count(reader);
+}
+
+bool VosEndList(GxContentReaderBase& reader, bool complete, int32_t errorsBefore) {
+    const bool ended = reader.ListEnd();
+    if (!complete && reader.GetErrorCount() == errorsBefore) VosCountReadDamage(reader);
+    return ended && complete;
+}
+
+bool VosCheckListCount(GxContentReaderBase& reader, uint32_t count, int32_t valuesPerElement,
+                       const char16_t* where) {
+    const GxPoint2 cells(count > INT32_MAX ? -1 : static_cast<int32_t>(count), 1);
+    if (VosCheckGridCount(cells, valuesPerElement, reader.GetRemainingSize(), where)) return true;
+    VosCountReadDamage(reader);
+    return false;
+}
+
 bool VosCheckGridCount(const GxPoint2& count, int32_t valuesPerCell, size_t remaining,
                        const char16_t* where) {
     const bool negative = count.x < 0 || count.y < 0;

@@ -44,6 +44,24 @@ const char16_t* VosStageCodeLabel(const char16_t* const (&labels)[N], int32_t co
 // the data left can hold (each takes at least one byte in every form).
 bool VosCheckGridCount(const GxPoint2& count, int32_t valuesPerCell, size_t remaining, const char16_t* where);
 
+// Counts damage a record found in what it read (a type code it does not know,
+// a count the data cannot hold) as one read error of the stream, so the read
+// of the whole record fails wherever it checks the error count. The caller
+// reports the damage in its own words.
+void VosCountReadDamage(GxContentReaderBase& reader);
+
+// Checks a list's count against the data left (each element takes at least
+// valuesPerElement values); refused counts are reported, counted as damage
+// and answer false.
+bool VosCheckListCount(GxContentReaderBase& reader, uint32_t count, int32_t valuesPerElement,
+                       const char16_t* where);
+
+// Ends a list read element by element: its end is always read, and a list
+// the data ran out in is counted as damage when no read counted it already, so
+// a record cut anywhere fails through the error count. True when every
+// element and the end were read.
+bool VosEndList(GxContentReaderBase& reader, bool complete, int32_t errorsBefore);
+
 // Syncs a grid's "m_Count". Reading, a count is taken only when it passes
 // VosCheckGridCount; then the cells are replaced by count x * count y copies
 // of `blank`. False, with the grid as it was, otherwise.

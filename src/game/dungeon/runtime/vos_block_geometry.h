@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "foundation/math_vector.h"
+#include "game/dungeon/master/vos_stage_layer.h"
 
-inline constexpr int32_t kVosStageBlocks = 40;
 inline constexpr float kVosBlockSize = 20.0f;
 inline constexpr float kVosStageHalfSize = 400.0f;
 

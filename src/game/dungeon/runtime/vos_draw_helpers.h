@@ -46,3 +46,6 @@ inline float VosModelIntensity(float fadeRatio) {
 
 GxMatrix VosCameraFacingMatrix(const GxVector3& scale, const VosStageView& view, bool stretch,
                                const GxVector3& position);
+// Where a walker's sprite is drawn: 4 units from its position towards the
+// camera's eye, and 2 down, so it stands in front of what it stands on.
+GxVector3 VosWalkerSpritePosition(const GxVector3& position, const GxVector3& eye);

@@ -54,6 +54,17 @@ GxMatrix VosCameraFacingMatrix(const GxVector3& scale, const VosStageView& view,
     return world;
 }
 
+GxVector3 VosWalkerSpritePosition(const GxVector3& position, const GxVector3& eye) {
+    GxVector3 toward;
+    position.Sub(toward, eye);
+    toward.Normalize();
+    toward.ScaleSelf(-4.0f);
+    toward.y = -2.0f;
+    GxVector3 placed;
+    position.Add(placed, toward);
+    return placed;
+}
+
 void VosUserStageObject::UpdateWorldMatrix(const VosStageView& /*view*/) {
     CheckMaster(u"VosUserStageObject::UpdateWorldMatrix");
     const GxPoint2 size = m_pFootprint != nullptr ? m_pFootprint->m_Count : GxPoint2(0, 0);
@@ -116,15 +127,7 @@ void VosUserStageEnemy::UpdateWorldMatrix(const VosStageView& view) {
                                                                    static_cast<float>(m_Angle), view.m_Yaw);
     m_DirMotionOffset = direction.m_Index;
     const GxVector3 scale(m_Scale.x * direction.m_Sign * 0.1f, -m_Scale.y * 0.1f, m_Scale.z * 0.1f);
-    // 4 units towards the camera and 2 down.
-    GxVector3 toward;
-    m_Pos.Sub(toward, view.m_Eye);
-    toward.Normalize();
-    toward.ScaleSelf(-4.0f);
-    toward.y = -2.0f;
-    GxVector3 placed;
-    m_Pos.Add(placed, toward);
-    m_WorldMatrix = VosCameraFacingMatrix(scale, view, true, placed);
+    m_WorldMatrix = VosCameraFacingMatrix(scale, view, true, VosWalkerSpritePosition(m_Pos, view.m_Eye));
     m_DrawPos = m_Pos;
 }
 

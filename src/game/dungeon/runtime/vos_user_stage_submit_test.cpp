@@ -14,6 +14,7 @@
 #include "game/dungeon/runtime/vos_draw_helpers.h"
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "game/dungeon/runtime/vos_user_stage_entity.h"
+#include "game/dungeon/runtime/vos_user_stage_player.h"
 #include "model3d/pme_scene_renderer.h"
 #include "support/foundation/log_capture.h"
 
@@ -155,4 +156,43 @@ TEST_F(VosSubmitTest, ObjectsSubmitNothingUntilTheirModelIsReady) {
     VosUserStageDecal decal;
     decal.Order(m_Renderer, m_View, GxFColor(1, 1, 1, 1), 0);
     for (int32_t bucket = 0; bucket < kGxPmeBucketCount; ++bucket) EXPECT_EQ(Count(bucket), 0);
+}
+
+TEST_F(VosSubmitTest, ThePlayerStandsOrWalksInBucket8AndBlendsWhileTheGraceRuns) {
+    VosUserStagePlayer player;
+    player.PlaceAtBlock(GxPoint2(20, 20));
+    const GxFColor tint(1.0f, 1.0f, 0.5f, 1.0f);
+    player.UpdateWorldMatrix(m_View);
+    player.Order(m_Renderer, m_View, tint, 0);
+    EXPECT_EQ(Count(8), 0) << "no project entry yet";
+
+    m_Maker.m_Motions = {u"stand", u"walk"};
+    m_Pools.m_NcProjects.Load(u"cha01");
+    LoadProjects();
+    m_Pools.m_NcProjects.ResolveAll();
+    player.m_FrameCount = 57;  // 0-frame motions: frame 0
+    player.Order(m_Renderer, m_View, tint, 0);
+    ASSERT_EQ(Count(8), 1);
+    GxNcRenderPacket* packet = Sprite(8);
+    ASSERT_NE(packet, nullptr);
+    GxVector3 toEye;
+    player.m_Pos.Sub(toEye, m_View.m_Eye);
+    EXPECT_FLOAT_EQ(packet->m_Key, toEye.Length());
+    EXPECT_EQ(packet->m_BlendMode, 0u);
+    EXPECT_EQ(packet->m_Color.b, 0.5f);
+    ASSERT_NE(player.GetCurrentMotion(), nullptr);
+    EXPECT_EQ(player.GetCurrentMotion()->m_MotionName, u"stand");
+
+    m_Renderer.ClearCurrent();
+    player.m_Elapsed = 10;
+    player.m_Total = 180;
+    VosWalkPath step;
+    step.m_Command = kVosWalkMove;
+    player.m_WalkPathList.push_back(step);
+    player.Order(m_Renderer, m_View, tint, 0);
+    ASSERT_EQ(Count(8), 1);
+    EXPECT_EQ(Sprite(8)->m_BlendMode, 3u) << "mode 3 while the grace runs";
+    ASSERT_NE(player.GetCurrentMotion(), nullptr);
+    EXPECT_EQ(player.GetCurrentMotion()->m_MotionName, u"walk");
+    m_Renderer.ClearAll();  // the view clears the buckets before the player goes
 }

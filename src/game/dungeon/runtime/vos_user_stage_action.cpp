@@ -1,0 +1,146 @@
+#include "game/dungeon/runtime/vos_user_stage_action.h"
+
+#include "foundation/content_sync.h"
+#include "foundation/format.h"
+#include "game/dungeon/runtime/vos_user_dungeon.h"
+
+bool VosUserStageActionBase::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* /*dungeon*/) {
+    m_IsFinished = true;
+    return true;
+}
+
+bool VosUserStageActionBase::Write(GxContentWriterBase& writer) const {
+    writer.WriteS32("m_StageActionType", m_StageActionType);
+    writer.WriteS32("m_DungeonID", m_DungeonID);
+    writer.WriteString("m_OwnerObjectName", m_OwnerObjectName);
+    writer.WriteBool("m_IsFinished", m_IsFinished);
+    WriteClass(writer);
+    return writer.GetErrorCount() == 0;
+}
+
+bool VosUserStageActionBase::Read(GxContentReaderBase& reader) {
+    reader.GetS32("m_StageActionType");
+    reader.ReadS32("m_DungeonID", &m_DungeonID);
+    reader.ReadString("m_OwnerObjectName", m_OwnerObjectName);
+    reader.ReadBool("m_IsFinished", &m_IsFinished);
+    ReadClass(reader);
+    return reader.GetErrorCount() == 0;
+}
+
+GxWString VosUserStageActionBase::Describe() const {
+    return u"STGACTTYPE_NONE : ---";
+}
+
+// ---------------------------------------------------------------------------
+
+GxWString VosUserStageActionScript::Describe() const {
+    return GxFormatString(u"STGACTTYPE_EXEC_SCRIPT : %s", m_Script.m_LabelName);
+}
+
+void VosUserStageActionScript::WriteClass(GxContentWriterBase& writer) const {
+    m_Script.Write(writer);
+    writer.WriteBool("m_FirstCalled", m_FirstCalled);
+}
+
+void VosUserStageActionScript::ReadClass(GxContentReaderBase& reader) {
+    m_Script.Read(reader);
+    reader.ReadBool("m_FirstCalled", &m_FirstCalled);
+}
+
+GxWString VosUserStageActionChangeSelf::Describe() const {
+    return GxFormatString(u"STGACTTYPE_CHANGE_SELF : %s",
+                          VosStageChangeCodeLabel(m_ChangeSelf.m_ChangeStateType));
+}
+
+GxWString VosUserStageActionChangeState::Describe() const {
+    return GxFormatString(u"STGACTTYPE_CHANGE_STATE : %s",
+                          VosStageChangeCodeLabel(m_ChangeState.m_ChangeStateType));
+}
+
+GxWString VosUserStageActionJump::Describe() const {
+    return GxFormatString(u"STGACTTYPE_JUMP_STAGE : %s(%d,%d)", m_Jump.m_StageName, m_Jump.m_Pos.x,
+                          m_Jump.m_Pos.y);
+}
+
+GxWString VosUserStageActionEncountEnemy::Describe() const {
+    return GxFormatString(u"STGACTTYPE_ENCOUNT_ENEMY : %s", m_Preset.m_EncounterName);
+}
+
+void VosUserStageActionEncountEnemy::SetFromPreset(const VosStageEnemyPreset& preset) {
+    m_Preset = VosStageEnemyPreset{};
+    m_Preset.m_EncounterName = preset.m_EncounterName;
+    m_Preset.m_IsBoss = preset.m_IsBoss;
+    m_Preset.m_OffsetLV = preset.m_OffsetLV;
+    m_Preset.m_EnemyPropertyFlags = preset.m_EnemyPropertyFlags;
+}
+
+void VosUserStageActionEncountEnemy::WriteClass(GxContentWriterBase& writer) const {
+    m_Preset.Write(writer);
+    writer.WriteBool("m_FirstCalled", m_FirstCalled);
+}
+
+void VosUserStageActionEncountEnemy::ReadClass(GxContentReaderBase& reader) {
+    m_Preset.Read(reader);
+    reader.ReadBool("m_FirstCalled", &m_FirstCalled);
+}
+
+// ---------------------------------------------------------------------------
+
+bool VosUserStageActionWaitTime::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* /*dungeon*/) {
+    // A saved elapsed at the top of the range stays there rather than wrap.
+    if (m_Elapsed < 0) m_Elapsed = 0;
+    if (m_Elapsed < INT32_MAX) ++m_Elapsed;
+    if (m_Elapsed < m_Total) return false;
+    m_Elapsed = m_Total;
+    m_IsFinished = true;
+    return true;
+}
+
+bool VosUserStageActionWaitPlayerMove::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* dungeon) {
+    if (dungeon != nullptr && !dungeon->GetPlayer().m_WalkPathList.empty()) return false;
+    m_IsFinished = true;
+    return true;
+}
+
+GxWString VosUserStageActionWaitTime::Describe() const {
+    return GxFormatString(u"STGACTTYPE_WAIT_TIME : %d/%d", m_Elapsed, m_Total);
+}
+
+void VosUserStageActionWaitTime::WriteClass(GxContentWriterBase& writer) const {
+    writer.WriteS32("m_Elapsed", m_Elapsed);
+    writer.WriteS32("m_Total", m_Total);
+    writer.WriteS32("m_Param0", m_Param0);
+}
+
+void VosUserStageActionWaitTime::ReadClass(GxContentReaderBase& reader) {
+    reader.ReadS32("m_Elapsed", &m_Elapsed);
+    reader.ReadS32("m_Total", &m_Total);
+    reader.ReadS32("m_Param0", &m_Param0);
+}
+
+std::unique_ptr<VosUserStageActionBase> VosCreateUserStageAction(int32_t type) {
+    switch (type) {
+        case kVosActionNone:
+            return std::make_unique<VosUserStageActionBase>();
+        case kVosActionScript:
+            return std::make_unique<VosUserStageActionScript>();
+        case kVosActionChangeSelf:
+            return std::make_unique<VosUserStageActionChangeSelf>();
+        case kVosActionChangeState:
+            return std::make_unique<VosUserStageActionChangeState>();
+        case kVosActionJump:
+            return std::make_unique<VosUserStageActionJump>();
+        case kVosActionAddItem:
+            return std::make_unique<VosUserStageActionAddItem>();
+        case kVosActionEncountEnemy:
+            return std::make_unique<VosUserStageActionEncountEnemy>();
+        case kVosActionAbortDungeon:
+            return std::make_unique<VosUserStageActionAbortDungeon>();
+        case kVosActionWaitPlayerMove:
+            return std::make_unique<VosUserStageActionWaitPlayerMove>();
+        case kVosActionWaitTime:
+            return std::make_unique<VosUserStageActionWaitTime>();
+        default:
+            return nullptr;
+    }
+}
