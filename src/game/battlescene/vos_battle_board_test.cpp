@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame_render_targets.h"
 #include "core/task_manage.h"
 #include "foundation/format.h"
 #include "foundation/text_convert.h"
@@ -88,10 +89,11 @@ protected:
         for (const GxPmeModel& model : bg.m_Models) loaded.push_back(model.GetPartsCount() > 0);
         return loaded;
     }
-    // One frame: cleared, then the board and the trays drawn, then presented.
+    // One frame: cleared as the engine clears one, then the board and the trays
+    // drawn, then presented.
     void Frame() {
         ASSERT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget | kGxGpuClearZBuffer, 0xFF000000, 1.0f, 0, nullptr);
+        GxClearScreen(0xFF000000, 1.0f, 0);
         ASSERT_TRUE(GxGraphics::EndScene());
         m_Board->Update(0, 16667);
         m_Trays->Update(0, 16667);
@@ -163,7 +165,7 @@ TEST_F(VosBattleBoardTest, StillTraysPresentNothingOnTheirSecondFrame) {
     ASSERT_TRUE(device.GetFrameComparison());
     auto frame = [this] {
         ASSERT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget | kGxGpuClearZBuffer, 0xFF000000, 1.0f, 0, nullptr);
+        GxClearScreen(0xFF000000, 1.0f, 0);
         ASSERT_TRUE(GxGraphics::EndScene());
         m_Trays->Update(0, 16667);
         m_Trays->Draw(0, 0);
@@ -173,6 +175,17 @@ TEST_F(VosBattleBoardTest, StillTraysPresentNothingOnTheirSecondFrame) {
     frame();
     const GxGpuFrameStats before = device.GetFrameStats();
     frame();
+    EXPECT_EQ(device.GetFrameStats().framesPresented, before.framesPresented);
+    EXPECT_EQ(device.GetFrameStats().framesSkipped, before.framesSkipped + 1);
+}
+
+TEST_F(VosBattleBoardTest, AStillBoardWithItsTrashMarksPresentsNothingOnItsSecondFrame) {
+    GxGpuDevice& device = *GxGraphics::Device();
+    ASSERT_TRUE(device.GetFrameComparison());
+    Frame();
+    Frame();
+    const GxGpuFrameStats before = device.GetFrameStats();
+    Frame();
     EXPECT_EQ(device.GetFrameStats().framesPresented, before.framesPresented);
     EXPECT_EQ(device.GetFrameStats().framesSkipped, before.framesSkipped + 1);
 }

@@ -12,6 +12,7 @@
 #include "anim2d/nc_core_service.h"
 #include "anim2d/nc_image_set.h"
 #include "core/anim2d_service.h"
+#include "core/frame_render_targets.h"
 #include "core/image_set_pool.h"
 #include "core/shared_asset.h"
 #include "game/battle/vos_battle_test_fixture.h"
@@ -104,7 +105,7 @@ protected:
     // The card drawn alone over black; the pixel at its centre.
     uint32_t CentrePixel(VosTaskBattleCardView* card) {
         EXPECT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget | kGxGpuClearZBuffer, kClear, 1.0f, 0, nullptr);
+        GxClearScreen(kClear, 1.0f, 0);
         EXPECT_TRUE(GxGraphics::EndScene());
         card->Draw(0, 0);
         GxGpuRef<GxGpuSurface> back;
@@ -175,6 +176,26 @@ TEST_F(VosBattleCardViewTest, FaceBackSealedTrapAndActedGuardianByReadback) {
         card->UpdateStep(0);
         EXPECT_TRUE(GxGpuColorNear(CentrePixel(card), c.expected, 1)) << c.what;
     }
+}
+
+// Cleared as the engine clears a frame, an unchanged card is not presented again.
+TEST_F(VosBattleCardViewTest, AStillCardPresentsNothingOnItsSecondFrame) {
+    GxGpuDevice& device = *GxGraphics::Device();
+    ASSERT_TRUE(device.GetFrameComparison());
+    VosTaskBattleCardView* card = Card(0, kGuardianCard);
+    auto frame = [card] {
+        ASSERT_TRUE(GxGraphics::BeginScene());
+        GxClearScreen(kClear, 1.0f, 0);
+        ASSERT_TRUE(GxGraphics::EndScene());
+        card->Draw(0, 0);
+        GxGraphics::Present(nullptr, nullptr, nullptr);
+    };
+    frame();
+    frame();
+    const GxGpuFrameStats before = device.GetFrameStats();
+    frame();
+    EXPECT_EQ(device.GetFrameStats().framesPresented, before.framesPresented);
+    EXPECT_EQ(device.GetFrameStats().framesSkipped, before.framesSkipped + 1);
 }
 
 TEST_F(VosBattleCardViewTest, TheFlashFadesWithinItsPeriodAndAZeroPeriodEndsIt) {
