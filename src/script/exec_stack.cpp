@@ -85,6 +85,7 @@ void GxKivExecStackElement::LendCompiledOpcodes(GxKivCompiledStatement& statemen
     statement.m_End = end;
     statement.m_SetsBreakpoint = setsBreakpoint;
     statement.m_Compiled = true;
+    statement.m_Sites.assign(m_OpcodeList.size(), GxKivResolvedSite());
     Lend(statement);
 }
 
@@ -103,6 +104,7 @@ void GxKivExecStackElement::ReturnOpcodes() {
         m_OpcodeList.clear();
     } else {
         statement.m_List.clear();
+        statement.m_Sites.clear();
         statement.m_Compiled = false;
     }
     statement.m_Borrower = nullptr;
@@ -127,23 +129,11 @@ GxKivVariableSet* GxKivExecStackElement::FindVariable(GxWStringView name, GxKivS
     return nullptr;
 }
 
-GxKivExecStackElement* GxKivGetExecStackTop(GxKivExecStack* stack) {
-    return stack && !stack->empty() ? &stack->back() : nullptr;
-}
-
-const GxKivExecStackElement* GxKivGetExecStackTop(const GxKivExecStack* stack) {
-    return stack && !stack->empty() ? &stack->back() : nullptr;
-}
-
-GxKivExecStackElement* GxKivFindCallFrame(GxKivExecStack& stack) {
+GxKivExecStackElement* GxKivSearchCallFrame(GxKivExecStack& stack) {
     for (auto at = stack.rbegin(); at != stack.rend(); ++at) {
         if (at->IsCallFrame()) return &*at;
     }
     return nullptr;
-}
-
-const GxKivExecStackElement* GxKivFindCallFrame(const GxKivExecStack& stack) {
-    return GxKivFindCallFrame(const_cast<GxKivExecStack&>(stack));
 }
 
 void GxKivPopControlBlocks(GxKivExecStack& stack) {

@@ -48,8 +48,23 @@ enum class GxKivSaveKind : int32_t {
 
 bool GxKivIsScopeInSaveKind(int32_t scope, int32_t saveKind);
 
+// The layout of every variable table: a number that changes whenever any
+// table anywhere gains, loses or may rename a variable, or is made, copied,
+// moved or destroyed. A variable found by name while it stands still is
+// still the one that name finds, at the same address, so the stack machine
+// keeps what it found with the compiled statement and looks again only when
+// it changed. Never 0.
+uint64_t GxKivVariableLayout();
+
 class GxKivVariableTable {
 public:
+    GxKivVariableTable() = default;
+    GxKivVariableTable(const GxKivVariableTable& other);
+    GxKivVariableTable(GxKivVariableTable&& other) noexcept;
+    GxKivVariableTable& operator=(const GxKivVariableTable& other);
+    GxKivVariableTable& operator=(GxKivVariableTable&& other) noexcept;
+    ~GxKivVariableTable();
+
     void SetTableKind(GxKivTableKind kind) { m_TableKind = static_cast<int32_t>(kind); }
     int32_t GetTableKind() const { return m_TableKind; }
     // The scope of a variable the table creates by name.
@@ -76,8 +91,9 @@ public:
     // Variables in insertion order. A deque, so that a variable found before
     // another is created stays where it was.
     const std::deque<GxKivVariableSet>& GetVariables() const { return m_Variables; }
-    std::deque<GxKivVariableSet>& GetVariables() { return m_Variables; }
-    void Clear() { m_Variables.clear(); }
+    // The caller may rename or remove: the layout changes.
+    std::deque<GxKivVariableSet>& GetVariables();
+    void Clear();
 
     // A value nested too deep to store whole is cut (GxKivVariable::Save); its
     // variable's name goes into `tooDeep` when given, for the caller to report.
@@ -88,6 +104,8 @@ public:
     void Dump(GxWString& out, int32_t indent) const;
 
 private:
+    static void ChangeLayout();
+
     std::deque<GxKivVariableSet> m_Variables;
     int32_t m_TableKind = static_cast<int32_t>(GxKivTableKind::Local);
 };
