@@ -96,8 +96,7 @@ void GxKivExecStackElement::Lend(GxKivCompiledStatement& statement) {
     m_BorrowedSize = m_OpcodeList.size();
 }
 
-void GxKivExecStackElement::ReturnOpcodes() {
-    if (!m_Borrowed) return;
+void GxKivExecStackElement::GiveBorrowedBack() {
     GxKivCompiledStatement& statement = *m_Borrowed;
     if (m_OpcodeList.data() == m_BorrowedData && m_OpcodeList.size() == m_BorrowedSize) {
         std::swap(m_OpcodeList, statement.m_List);

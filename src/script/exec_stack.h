@@ -63,7 +63,9 @@ public:
     // Gives a borrowed list back; the element's own (empty) list returns.
     // When the borrowed list was replaced meanwhile, the statement loses its
     // compiled form and compiles again on its next run.
-    void ReturnOpcodes();
+    void ReturnOpcodes() {
+        if (m_Borrowed) GiveBorrowedBack();
+    }
     // For the cache that drops the statement: the borrowed list becomes the
     // element's own.
     void DetachOpcodes();
@@ -101,6 +103,7 @@ public:
     int32_t m_OpcodePos = 0;
 
 private:
+    void GiveBorrowedBack();
     void Lend(GxKivCompiledStatement& statement);
     void TakeBorrowedFrom(GxKivExecStackElement& other);
 

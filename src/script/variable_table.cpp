@@ -1,22 +1,6 @@
 #include "script/variable_table.h"
 
-#include <atomic>
-
 #include "foundation/format.h"
-
-namespace {
-
-std::atomic<uint64_t> g_Layout{1};
-
-}  // namespace
-
-void GxKivVariableTable::ChangeLayout() {
-    g_Layout.fetch_add(1, std::memory_order_relaxed);
-}
-
-uint64_t GxKivVariableLayout() {
-    return g_Layout.load(std::memory_order_relaxed);
-}
 
 GxKivVariableTable::GxKivVariableTable(const GxKivVariableTable& other)
     : m_Variables(other.m_Variables), m_TableKind(other.m_TableKind) {

@@ -9,6 +9,7 @@
 // (saved and loaded).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 
@@ -54,7 +55,8 @@ bool GxKivIsScopeInSaveKind(int32_t scope, int32_t saveKind);
 // still the one that name finds, at the same address, so the stack machine
 // keeps what it found with the compiled statement and looks again only when
 // it changed. Never 0.
-uint64_t GxKivVariableLayout();
+// Inline: the stack machine asks at every kept variable it uses.
+inline uint64_t GxKivVariableLayout();
 
 class GxKivVariableTable {
 public:
@@ -103,12 +105,20 @@ public:
     // Appends "Scope:<name>" and the value's dump text for every variable.
     void Dump(GxWString& out, int32_t indent) const;
 
-private:
-    static void ChangeLayout();
+    // GxKivVariableLayout's number.
+    static uint64_t GetLayout() { return s_Layout.load(std::memory_order_relaxed); }
 
+private:
+    static void ChangeLayout() { s_Layout.fetch_add(1, std::memory_order_relaxed); }
+
+    static inline std::atomic<uint64_t> s_Layout{1};
     std::deque<GxKivVariableSet> m_Variables;
     int32_t m_TableKind = static_cast<int32_t>(GxKivTableKind::Local);
 };
+
+inline uint64_t GxKivVariableLayout() {
+    return GxKivVariableTable::GetLayout();
+}
 
 // The first of the tables that holds the name: the call frame's LOCAL table,
 // then the script's STATIC table, the worker's GLOBAL table and the
