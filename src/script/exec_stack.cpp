@@ -85,6 +85,7 @@ void GxKivExecStackElement::LendCompiledOpcodes(GxKivCompiledStatement& statemen
     statement.m_End = end;
     statement.m_SetsBreakpoint = setsBreakpoint;
     statement.m_Compiled = true;
+    statement.m_Sites.assign(m_OpcodeList.size(), GxKivResolvedSite());
     Lend(statement);
 }
 
@@ -95,14 +96,14 @@ void GxKivExecStackElement::Lend(GxKivCompiledStatement& statement) {
     m_BorrowedSize = m_OpcodeList.size();
 }
 
-void GxKivExecStackElement::ReturnOpcodes() {
-    if (!m_Borrowed) return;
+void GxKivExecStackElement::GiveBorrowedBack() {
     GxKivCompiledStatement& statement = *m_Borrowed;
     if (m_OpcodeList.data() == m_BorrowedData && m_OpcodeList.size() == m_BorrowedSize) {
         std::swap(m_OpcodeList, statement.m_List);
         m_OpcodeList.clear();
     } else {
         statement.m_List.clear();
+        statement.m_Sites.clear();
         statement.m_Compiled = false;
     }
     statement.m_Borrower = nullptr;
@@ -127,23 +128,11 @@ GxKivVariableSet* GxKivExecStackElement::FindVariable(GxWStringView name, GxKivS
     return nullptr;
 }
 
-GxKivExecStackElement* GxKivGetExecStackTop(GxKivExecStack* stack) {
-    return stack && !stack->empty() ? &stack->back() : nullptr;
-}
-
-const GxKivExecStackElement* GxKivGetExecStackTop(const GxKivExecStack* stack) {
-    return stack && !stack->empty() ? &stack->back() : nullptr;
-}
-
-GxKivExecStackElement* GxKivFindCallFrame(GxKivExecStack& stack) {
+GxKivExecStackElement* GxKivSearchCallFrame(GxKivExecStack& stack) {
     for (auto at = stack.rbegin(); at != stack.rend(); ++at) {
         if (at->IsCallFrame()) return &*at;
     }
     return nullptr;
-}
-
-const GxKivExecStackElement* GxKivFindCallFrame(const GxKivExecStack& stack) {
-    return GxKivFindCallFrame(const_cast<GxKivExecStack&>(stack));
 }
 
 void GxKivPopControlBlocks(GxKivExecStack& stack) {

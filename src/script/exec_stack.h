@@ -63,10 +63,20 @@ public:
     // Gives a borrowed list back; the element's own (empty) list returns.
     // When the borrowed list was replaced meanwhile, the statement loses its
     // compiled form and compiles again on its next run.
-    void ReturnOpcodes();
+    void ReturnOpcodes() {
+        if (m_Borrowed) GiveBorrowedBack();
+    }
     // For the cache that drops the statement: the borrowed list becomes the
     // element's own.
     void DetachOpcodes();
+    // The resolved sites of the borrowed compiled list, one per item; null
+    // when the element runs a list of its own (or one that was replaced).
+    GxKivResolvedSite* GetResolvedSites() {
+        if (!m_Borrowed || m_OpcodeList.data() != m_BorrowedData || m_OpcodeList.size() != m_BorrowedSize) {
+            return nullptr;
+        }
+        return m_Borrowed->m_Sites.size() == m_BorrowedSize ? m_Borrowed->m_Sites.data() : nullptr;
+    }
 
     // This element's LOCAL table; then the entity's tables when one is given;
     // otherwise the worker's GLOBAL and EXTERN tables when a worker is given.
@@ -93,6 +103,7 @@ public:
     int32_t m_OpcodePos = 0;
 
 private:
+    void GiveBorrowedBack();
     void Lend(GxKivCompiledStatement& statement);
     void TakeBorrowedFrom(GxKivExecStackElement& other);
 
@@ -106,11 +117,23 @@ private:
 using GxKivExecStack = std::deque<GxKivExecStackElement>;
 
 // The innermost element; null without a stack or with an empty one.
-GxKivExecStackElement* GxKivGetExecStackTop(GxKivExecStack* stack);
-const GxKivExecStackElement* GxKivGetExecStackTop(const GxKivExecStack* stack);
-// The innermost call frame, or null.
-GxKivExecStackElement* GxKivFindCallFrame(GxKivExecStack& stack);
-const GxKivExecStackElement* GxKivFindCallFrame(const GxKivExecStack& stack);
+// Inline, as the next one: every statement asks several times.
+inline GxKivExecStackElement* GxKivGetExecStackTop(GxKivExecStack* stack) {
+    return stack && !stack->empty() ? &stack->back() : nullptr;
+}
+inline const GxKivExecStackElement* GxKivGetExecStackTop(const GxKivExecStack* stack) {
+    return stack && !stack->empty() ? &stack->back() : nullptr;
+}
+// The innermost call frame, or null; mostly the top element itself, which
+// the inline form takes without a search.
+GxKivExecStackElement* GxKivSearchCallFrame(GxKivExecStack& stack);
+inline GxKivExecStackElement* GxKivFindCallFrame(GxKivExecStack& stack) {
+    if (stack.empty()) return nullptr;
+    return stack.back().IsCallFrame() ? &stack.back() : GxKivSearchCallFrame(stack);
+}
+inline const GxKivExecStackElement* GxKivFindCallFrame(const GxKivExecStack& stack) {
+    return GxKivFindCallFrame(const_cast<GxKivExecStack&>(stack));
+}
 // Removes the control blocks (types 3-8) from the top, down to the first
 // element of another type.
 void GxKivPopControlBlocks(GxKivExecStack& stack);

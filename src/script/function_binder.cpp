@@ -1,7 +1,14 @@
 #include "script/function_binder.h"
 
+#include <atomic>
+
 #include "foundation/log.h"
 #include "foundation/string_util.h"
+
+void GxKivFunctionBinder::ChangeStamp() {
+    static std::atomic<uint64_t> next{1};
+    m_Stamp = next.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool GxKivFunctionBinder::AddFunction(GxWStringView name, std::unique_ptr<GxKivDelegateBase> delegate) {
     const auto [at, inserted] = m_Functions.try_emplace(GxStringToLower(GxWString(name)));
@@ -11,6 +18,7 @@ bool GxKivFunctionBinder::AddFunction(GxWStringView name, std::unique_ptr<GxKivD
     }
     at->second = std::move(delegate);
     m_ByName[at->first] = at->second.get();
+    ChangeStamp();
     return true;
 }
 
@@ -19,6 +27,7 @@ bool GxKivFunctionBinder::RemoveFunction(GxWStringView name) {
     if (at == m_Functions.end()) return false;
     m_ByName.erase(at->first);
     m_Functions.erase(at);
+    ChangeStamp();
     return true;
 }
 

@@ -74,7 +74,7 @@ private:
 
 class GxKivFunctionBinder {
 public:
-    GxKivFunctionBinder() = default;
+    GxKivFunctionBinder() { ChangeStamp(); }
     GxKivFunctionBinder(const GxKivFunctionBinder&) = delete;
     GxKivFunctionBinder& operator=(const GxKivFunctionBinder&) = delete;
 
@@ -92,13 +92,21 @@ public:
     void Clear() {
         m_ByName.clear();
         m_Functions.clear();
+        ChangeStamp();
     }
 
     const std::map<GxWString, std::unique_ptr<GxKivDelegateBase>, std::less<>>& GetFunctions() const {
         return m_Functions;
     }
+    // Changes whenever a name is bound or unbound, and differs between
+    // binders: a delegate found under a stamp is the one its name finds
+    // while the stamp stands. Never 0.
+    uint64_t GetStamp() const { return m_Stamp; }
 
 private:
+    void ChangeStamp();
+
+    uint64_t m_Stamp = 0;
     std::map<GxWString, std::unique_ptr<GxKivDelegateBase>, std::less<>> m_Functions;
     // The same delegates by hashed name, for the call of every built-in; the
     // names are the map's keys, which never move.

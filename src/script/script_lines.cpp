@@ -9,12 +9,6 @@ GxKivToken GxKivScript::MakeScriptEndToken() {
     return token;
 }
 
-int32_t GxKivScript::CheckTokenPos(int32_t line, int32_t pos) const {
-    if (line < 0 || pos < 0) return 0;
-    if (line >= GetLineCount()) return -2;
-    return pos < GetTokenCount(line) ? 1 : -1;
-}
-
 bool GxKivScript::FindBlockStart(int32_t line, int32_t pos, GxKivRunPos& out) const {
     out = GxKivRunPos(line, pos);
     // Every step moves forward or parks at the end, where the end token stops the walk.

@@ -51,7 +51,12 @@ public:
 
     // 0 when either is negative, -2 past the last line, 1 inside the line,
     // -1 past the line's end.
-    int32_t CheckTokenPos(int32_t line, int32_t pos) const;
+    // Inline: every step asks.
+    int32_t CheckTokenPos(int32_t line, int32_t pos) const {
+        if (line < 0 || pos < 0) return 0;
+        if (line >= GetLineCount()) return -2;
+        return pos < GetTokenCount(line) ? 1 : -1;
+    }
 
     // Walks forward from the start, across lines, to the next "{": true with
     // the out position on it; false when the script ends first.

@@ -78,7 +78,8 @@ private:
     enum class Outcome { Next, Failed, ElementLeft };
 
     // Runs the instruction at pc, whose opcode and length the loop has read.
-    Outcome Execute(int32_t pc, int32_t opcode);
+    // Inline in the loop: one call less for every instruction.
+    [[gnu::always_inline]] inline Outcome Execute(int32_t pc, int32_t opcode);
     bool Fail(GxWStringView message, int32_t pc, bool atLine = true) {
         m_Kiv.ReportExecError(message, m_Script, pc, atLine ? &m_Stack : nullptr);
         return false;
@@ -119,16 +120,47 @@ private:
     }
     const GxWString& NameOfOther(const GxKivVariable& item);
 
-    GxKivVariableSet* Find(const GxWString& name) { return m_Frame->FindVariable(name, m_Entity, &m_Worker); }
+    // The variable the name finds from the running frame. Under a compiled
+    // statement the instruction at pc keeps it while no table's layout
+    // changes and the frame and the entity (or the worker) are the same.
+    GxKivVariableSet* Find(const GxWString& name, int32_t pc) {
+        const void* scope =
+            m_Entity ? static_cast<const void*>(m_Entity) : static_cast<const void*>(&m_Worker);
+        if (m_Sites) {
+            const GxKivResolvedSite& site = m_Sites[pc];
+            if (site.m_Stamp == GxKivVariableLayout() && site.m_From == m_Frame && site.m_FromAlso == scope) {
+                return static_cast<GxKivVariableSet*>(site.m_Found);
+            }
+        }
+        return FindAndKeep(name, pc, scope);
+    }
+    [[gnu::noinline]] GxKivVariableSet* FindAndKeep(const GxWString& name, int32_t pc, const void* scope) {
+        GxKivVariableSet* found = m_Frame->FindVariable(name, m_Entity, &m_Worker);
+        if (m_Sites && found) m_Sites[pc] = {GxKivVariableLayout(), m_Frame, scope, found};
+        return found;
+    }
     // Creates a variable no table has in the frame's LOCAL table (null at an
     // index the table refuses), with a warning when the run warns.
     GxKivVariableSet* Create(const GxWString& name, int64_t index, const GxKivVariable* value, int32_t pc);
     GxKivVariableSet* FindOrCreateNull(const GxWString& name, int64_t index, int32_t pc) {
-        GxKivVariableSet* found = Find(name);
+        GxKivVariableSet* found = Find(name, pc);
         return found ? found : Create(name, index, nullptr, pc);
     }
 
     Outcome CallBuiltin(int32_t pc);
+    // The delegate bound to the name, kept by the instruction at pc under a
+    // compiled statement while the binder's bindings stay the same.
+    GxKivDelegateBase* FindBuiltin(const GxWString& name, int32_t pc) {
+        if (m_Sites) {
+            const GxKivResolvedSite& site = m_Sites[pc];
+            if (site.m_Stamp == m_Binder->GetStamp() && site.m_From == m_Binder) {
+                return static_cast<GxKivDelegateBase*>(site.m_Found);
+            }
+        }
+        GxKivDelegateBase* found = m_Binder->FindFunction(name);
+        if (m_Sites && found) m_Sites[pc] = {m_Binder->GetStamp(), m_Binder, nullptr, found};
+        return found;
+    }
     bool PushVariableElement(int32_t pc);
     bool Postfix(int32_t pc, bool increment);
     bool Assign(int32_t pc);
@@ -150,6 +182,8 @@ private:
     // the game with the element in it.
     GxKivExecStackElement* m_Element = nullptr;
     const GxKivVariable* m_Items = nullptr;
+    // The compiled statement's sites for m_Items; null for a list of its own.
+    GxKivResolvedSite* m_Sites = nullptr;
     GxKivExecStackElement* m_Frame = nullptr;
     GxWString m_NameScratch;
 };
@@ -161,6 +195,7 @@ int32_t StackMachineRun::Run() {
     int32_t pc = m_Element->m_OpcodePos;
     if (pc >= count) return 0;
     m_Items = m_Element->m_OpcodeList.data();
+    m_Sites = m_Element->GetResolvedSites();
     // The machine expects a call frame below every element; without one the
     // element's own table holds what the run creates.
     m_Frame = GxKivFindCallFrame(m_Stack);
@@ -359,7 +394,8 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     m_Element->m_OpcodePos = pc;
 
     GxKivVariable result;
-    const bool ok = m_Binder->Invoke(name, index, args, &m_Worker, m_Entity, &m_Stack, &result);
+    GxKivDelegateBase* delegate = FindBuiltin(name, pc);
+    const bool ok = delegate && delegate->Invoke(name, index, args, &m_Worker, m_Entity, &m_Stack, &result);
     // The arguments go now; the array keeps its room for the next call.
     args.SetArraySize(0);
     if (!ok) {
@@ -376,6 +412,7 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
         return Outcome::ElementLeft;
     }
     m_Items = m_Element->m_OpcodeList.data();
+    m_Sites = m_Element->GetResolvedSites();
     m_Frame = GxKivFindCallFrame(m_Stack);
     if (!m_Frame) m_Frame = m_Element;
     if (result.IsType(GxKivValueType::Opcode)) {
@@ -407,7 +444,7 @@ bool StackMachineRun::Postfix(int32_t pc, bool increment) {
         int32_t index = 0;
         if (!PopIndex(index, pc)) return false;
         if (!IsStorableIndex(index)) return Fail(GxFormatString(kPostfixNames.badIndex, name, index), pc);
-        GxKivVariableSet* variable = Find(name);
+        GxKivVariableSet* variable = Find(name, pc);
         if (!variable) variable = Create(name, index, nullptr, pc);
         if (variable) {
             if (const GxKivVariable* element = variable->m_Value.GetElement(index)) old = *element;
@@ -427,7 +464,7 @@ bool StackMachineRun::Assign(int32_t pc) {
     if (!Pop(value, pc)) return false;
     if (IsTarget(target, O::AlterVar)) {
         const GxWString& name = Name(pc, 2);
-        if (GxKivVariableSet* variable = Find(name)) {
+        if (GxKivVariableSet* variable = Find(name, pc)) {
             variable->m_Value = value;
         } else {
             Create(name, -1, &value, pc);
@@ -437,7 +474,7 @@ bool StackMachineRun::Assign(int32_t pc) {
         if (!PopIndex(index, pc)) return false;
         const GxWString& name = Name(pc, 2);
         if (!IsStorableIndex(index)) return Fail(GxFormatString(kAssignNames.badIndex, name, index), pc);
-        if (GxKivVariableSet* variable = Find(name)) {
+        if (GxKivVariableSet* variable = Find(name, pc)) {
             variable->m_Value.SetElement(value, index);
         } else {
             Create(name, index, &value, pc);
@@ -463,7 +500,7 @@ bool StackMachineRun::CompoundAssign(int32_t pc, O opcode) {
         if (!PopIndex(index, pc)) return false;
         const GxWString& name = Name(pc, 2);
         if (!IsStorableIndex(index)) return Fail(GxFormatString(kCompoundNames.badIndex, name, index), pc);
-        variable = Find(name);
+        variable = Find(name, pc);
         if (!variable) variable = Create(name, index, nullptr, pc);
         if (variable) {
             if (const GxKivVariable* element = variable->m_Value.GetElement(index)) current = *element;

@@ -24,6 +24,17 @@
 class GxKivExecStackElement;
 class GxKivScript;
 
+// What the stack machine found for one instruction of a compiled list (a
+// variable by name, a built-in's delegate), kept for the statement's next
+// run together with what it depends on: the stamp and the places it was
+// found from. It is used only while all of them are the same.
+struct GxKivResolvedSite {
+    uint64_t m_Stamp = 0;  // 0: nothing kept
+    const void* m_From = nullptr;
+    const void* m_FromAlso = nullptr;
+    void* m_Found = nullptr;
+};
+
 class GxKivCompiledStatement {
 public:
     // The compiled list can be lent: it is there and no element holds it.
@@ -35,6 +46,8 @@ public:
     GxKivRunPos m_End;              // the statement's terminator
     bool m_SetsBreakpoint = false;  // compiling it raised the breakpoint flag
     bool m_Compiled = false;
+    // One per item of the compiled list, made with it.
+    std::vector<GxKivResolvedSite> m_Sites;
     // The element running the compiled list, which gives it back.
     GxKivExecStackElement* m_Borrower = nullptr;
 };

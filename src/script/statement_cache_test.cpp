@@ -4,6 +4,7 @@
 // calls of a statement by itself, a program that is cleared or reloaded).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +233,77 @@ TEST(GxKivStatementCacheTest, AGameSavedInTheMiddleOfAKeptStatementHoldsItsList)
         EXPECT_EQ(frame.m_OpcodeList[11].GetText(), u"mark");
         EXPECT_EQ(frame.m_OpcodePos, 4);
     }
+}
+
+// A kept statement also keeps the variables and built-ins it found by name;
+// each case changes what the name finds between two runs of one statement.
+TEST(GxKivStatementCacheTest, WhatAKeptStatementFoundIsFoundAgainOnceItMayHaveChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(Runtime&)> change;
+        int64_t expected;
+    };
+    TestBuiltins other;
+    const std::vector<Case> cases = {
+        {"a LOCAL made under the GLOBAL's name",
+         [](Runtime& r) { r.Top().m_LocalTable.AddLocal(u"x", Int(5)); }, 5},
+        {"a STATIC made under the GLOBAL's name",
+         [](Runtime& r) {
+             const GxKivVariable seven = Int(7);
+             r.worker.FindScriptEntity(u"main")->GetStaticTable().SetValue(u"x", -1, &seven);
+         },
+         7},
+        {"the GLOBAL table made again",
+         [](Runtime& r) {
+             r.worker.InitVariables();
+             r.worker.GetGlobalTable().Find(u"x")->m_Value.SetInt(7);
+         },
+         7},
+        {"the frame made again with other LOCALs",
+         [](Runtime& r) {
+             GxKivVariableTable locals;
+             locals.AddLocal(u"x", Int(9));
+             ASSERT_TRUE(r.worker.Jump(u"start", &locals));
+         },
+         9},
+        {"the built-in bound again to another handler",
+         [&other](Runtime& r) {
+             ASSERT_TRUE(r.binder.RemoveFunction(u"mark"));
+             r.binder.AddFunction(u"mark",
+                                  std::make_unique<GxKivDelegate<TestBuiltins>>(&other, &TestBuiltins::Mark));
+             r.worker.GetGlobalTable().Find(u"x")->m_Value.SetInt(3);
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Runtime runtime(true, {u"*start", u"mark($x)"});
+        runtime.worker.GetGlobalTable().Find(u"x")->m_Value.SetInt(1);
+        ASSERT_TRUE(runtime.worker.Start(u"start"));
+        auto evaluate = [&runtime] {
+            GxKivRunPos out;
+            ASSERT_TRUE(runtime.kiv.Eval_Token(nullptr, &runtime.binder, &runtime.worker, GxKivRunPos(1, 1),
+                                               out, true));
+        };
+        evaluate();
+        evaluate();
+        c.change(runtime);
+        evaluate();
+        const std::vector<int64_t>& marks = other.marks.empty() ? runtime.builtins.marks : other.marks;
+        ASSERT_FALSE(marks.empty());
+        EXPECT_EQ(marks.back(), c.expected);
+        EXPECT_EQ(runtime.builtins.marks.size(), other.marks.empty() ? 3u : 2u);
+    }
+}
+
+// Frames of one depth come and go at the same place: a kept statement in a
+// subroutine reads each call's own argument.
+TEST(GxKivStatementCacheTest, AKeptStatementInASubroutineReadsEachCallsArgument) {
+    Runtime runtime(true, {u"*start", u"GOSUB(\"@f\", 1)", u"GOSUB(\"@f\", 2)", u"$x = $x + 1",
+                           u"GOIF($x < 2, \"start\")", u"EXIT()", u"*@f", u"mark($_)", u"RETURN()"});
+    runtime.Run(u"start");
+    EXPECT_EQ(runtime.builtins.marks, (std::vector<int64_t>{1, 2, 1, 2}));
+    EXPECT_TRUE(runtime.kiv.reports.empty());
 }
 
 // Clearing or loading the program drops what was kept: a new program with

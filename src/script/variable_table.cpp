@@ -2,6 +2,44 @@
 
 #include "foundation/format.h"
 
+GxKivVariableTable::GxKivVariableTable(const GxKivVariableTable& other)
+    : m_Variables(other.m_Variables), m_TableKind(other.m_TableKind) {
+    ChangeLayout();
+}
+
+GxKivVariableTable::GxKivVariableTable(GxKivVariableTable&& other) noexcept
+    : m_Variables(std::move(other.m_Variables)), m_TableKind(other.m_TableKind) {
+    ChangeLayout();
+}
+
+GxKivVariableTable& GxKivVariableTable::operator=(const GxKivVariableTable& other) {
+    m_Variables = other.m_Variables;
+    m_TableKind = other.m_TableKind;
+    ChangeLayout();
+    return *this;
+}
+
+GxKivVariableTable& GxKivVariableTable::operator=(GxKivVariableTable&& other) noexcept {
+    m_Variables = std::move(other.m_Variables);
+    m_TableKind = other.m_TableKind;
+    ChangeLayout();
+    return *this;
+}
+
+GxKivVariableTable::~GxKivVariableTable() {
+    ChangeLayout();
+}
+
+std::deque<GxKivVariableSet>& GxKivVariableTable::GetVariables() {
+    ChangeLayout();
+    return m_Variables;
+}
+
+void GxKivVariableTable::Clear() {
+    m_Variables.clear();
+    ChangeLayout();
+}
+
 bool GxKivIsScopeInSaveKind(int32_t scope, int32_t saveKind) {
     using S = GxKivScope;
     auto is = [scope](S s) { return scope == static_cast<int32_t>(s); };
@@ -45,6 +83,7 @@ const GxKivVariableSet* GxKivVariableTable::Find(GxWStringView name) const {
 void GxKivVariableTable::AddLocal(GxWStringView name, const GxKivVariable& value) {
     if (Find(name)) return;
     GxKivVariableSet& added = m_Variables.emplace_back(value);
+    ChangeLayout();
     added.m_Scope = static_cast<int32_t>(GxKivScope::Local);
     added.m_Name = GxWString(name);
 }
@@ -52,6 +91,7 @@ void GxKivVariableTable::AddLocal(GxWStringView name, const GxKivVariable& value
 void GxKivVariableTable::AddDefinition(const GxKivVariableDefinition& definition) {
     if (Find(definition.m_Name)) return;
     GxKivVariableSet& added = m_Variables.emplace_back();
+    ChangeLayout();
     added.m_Name = definition.m_Name;
     added.m_Scope = definition.m_Scope;
     ResetFromDefinition(added, &definition);
@@ -84,6 +124,7 @@ GxKivVariableSet* GxKivVariableTable::SetValue(GxWStringView name, int64_t index
     created.m_Name = GxWString(name);
     created.m_Scope = GetDefaultScope();
     created.m_Value.SetElement(stored, index);
+    ChangeLayout();
     return &m_Variables.emplace_back(std::move(created));
 }
 

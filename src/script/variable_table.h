@@ -9,6 +9,7 @@
 // (saved and loaded).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 
@@ -48,8 +49,24 @@ enum class GxKivSaveKind : int32_t {
 
 bool GxKivIsScopeInSaveKind(int32_t scope, int32_t saveKind);
 
+// The layout of every variable table: a number that changes whenever any
+// table anywhere gains, loses or may rename a variable, or is made, copied,
+// moved or destroyed. A variable found by name while it stands still is
+// still the one that name finds, at the same address, so the stack machine
+// keeps what it found with the compiled statement and looks again only when
+// it changed. Never 0.
+// Inline: the stack machine asks at every kept variable it uses.
+inline uint64_t GxKivVariableLayout();
+
 class GxKivVariableTable {
 public:
+    GxKivVariableTable() = default;
+    GxKivVariableTable(const GxKivVariableTable& other);
+    GxKivVariableTable(GxKivVariableTable&& other) noexcept;
+    GxKivVariableTable& operator=(const GxKivVariableTable& other);
+    GxKivVariableTable& operator=(GxKivVariableTable&& other) noexcept;
+    ~GxKivVariableTable();
+
     void SetTableKind(GxKivTableKind kind) { m_TableKind = static_cast<int32_t>(kind); }
     int32_t GetTableKind() const { return m_TableKind; }
     // The scope of a variable the table creates by name.
@@ -76,8 +93,9 @@ public:
     // Variables in insertion order. A deque, so that a variable found before
     // another is created stays where it was.
     const std::deque<GxKivVariableSet>& GetVariables() const { return m_Variables; }
-    std::deque<GxKivVariableSet>& GetVariables() { return m_Variables; }
-    void Clear() { m_Variables.clear(); }
+    // The caller may rename or remove: the layout changes.
+    std::deque<GxKivVariableSet>& GetVariables();
+    void Clear();
 
     // A value nested too deep to store whole is cut (GxKivVariable::Save); its
     // variable's name goes into `tooDeep` when given, for the caller to report.
@@ -87,10 +105,20 @@ public:
     // Appends "Scope:<name>" and the value's dump text for every variable.
     void Dump(GxWString& out, int32_t indent) const;
 
+    // GxKivVariableLayout's number.
+    static uint64_t GetLayout() { return s_Layout.load(std::memory_order_relaxed); }
+
 private:
+    static void ChangeLayout() { s_Layout.fetch_add(1, std::memory_order_relaxed); }
+
+    static inline std::atomic<uint64_t> s_Layout{1};
     std::deque<GxKivVariableSet> m_Variables;
     int32_t m_TableKind = static_cast<int32_t>(GxKivTableKind::Local);
 };
+
+inline uint64_t GxKivVariableLayout() {
+    return GxKivVariableTable::GetLayout();
+}
 
 // The first of the tables that holds the name: the call frame's LOCAL table,
 // then the script's STATIC table, the worker's GLOBAL table and the

@@ -54,6 +54,7 @@ bool GxKivVariableTable::Load(GxContentReaderBase& reader, int32_t saveKind) {
             existing->m_Value = std::move(record.m_Value);
         } else {
             m_Variables.push_back(std::move(record));
+            ChangeLayout();
         }
     });
     return complete && recordsOk && reader.GetErrorCount() == 0;

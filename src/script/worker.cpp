@@ -91,6 +91,9 @@ void GxKivWorker::SetToLabel(GxKivExecStackElement& element, const GxKivLabelDef
     GxKivScriptPos& position = element.m_Position;
     position.m_Line = label.m_Position.m_Line;
     position.m_Pos = label.m_Position.m_Pos;
+    // A jump inside the script keeps the bound entity: it was bound by this
+    // name, and rebinding keeps every frame's entity current.
+    if (position.m_Entity && position.m_ScriptName == label.m_Position.m_ScriptName) return;
     position.m_ScriptName = label.m_Position.m_ScriptName;
     position.m_Entity = FindScriptEntity(position.m_ScriptName);
 }
