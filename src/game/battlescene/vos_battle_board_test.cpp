@@ -161,33 +161,18 @@ TEST_F(VosBattleBoardTest, TheScrollStaysWithinOneTurn) {
 }
 
 TEST_F(VosBattleBoardTest, StillTraysPresentNothingOnTheirSecondFrame) {
-    GxGpuDevice& device = *GxGraphics::Device();
-    ASSERT_TRUE(device.GetFrameComparison());
-    auto frame = [this] {
+    EXPECT_TRUE(GxTestThirdStillFrameIsSkipped([this] {
         ASSERT_TRUE(GxGraphics::BeginScene());
         GxClearScreen(0xFF000000, 1.0f, 0);
         ASSERT_TRUE(GxGraphics::EndScene());
         m_Trays->Update(0, 16667);
         m_Trays->Draw(0, 0);
         GxGraphics::Present(nullptr, nullptr, nullptr);
-    };
-    frame();
-    frame();
-    const GxGpuFrameStats before = device.GetFrameStats();
-    frame();
-    EXPECT_EQ(device.GetFrameStats().framesPresented, before.framesPresented);
-    EXPECT_EQ(device.GetFrameStats().framesSkipped, before.framesSkipped + 1);
+    }));
 }
 
 TEST_F(VosBattleBoardTest, AStillBoardWithItsTrashMarksPresentsNothingOnItsSecondFrame) {
-    GxGpuDevice& device = *GxGraphics::Device();
-    ASSERT_TRUE(device.GetFrameComparison());
-    Frame();
-    Frame();
-    const GxGpuFrameStats before = device.GetFrameStats();
-    Frame();
-    EXPECT_EQ(device.GetFrameStats().framesPresented, before.framesPresented);
-    EXPECT_EQ(device.GetFrameStats().framesSkipped, before.framesSkipped + 1);
+    EXPECT_TRUE(GxTestThirdStillFrameIsSkipped([this] { Frame(); }));
 }
 
 TEST_F(VosBattleBoardTest, AMissingModelIsSkippedAndNothingWaits) {

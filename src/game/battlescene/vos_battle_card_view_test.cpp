@@ -180,22 +180,14 @@ TEST_F(VosBattleCardViewTest, FaceBackSealedTrapAndActedGuardianByReadback) {
 
 // Cleared as the engine clears a frame, an unchanged card is not presented again.
 TEST_F(VosBattleCardViewTest, AStillCardPresentsNothingOnItsSecondFrame) {
-    GxGpuDevice& device = *GxGraphics::Device();
-    ASSERT_TRUE(device.GetFrameComparison());
     VosTaskBattleCardView* card = Card(0, kGuardianCard);
-    auto frame = [card] {
+    EXPECT_TRUE(GxTestThirdStillFrameIsSkipped([card] {
         ASSERT_TRUE(GxGraphics::BeginScene());
         GxClearScreen(kClear, 1.0f, 0);
         ASSERT_TRUE(GxGraphics::EndScene());
         card->Draw(0, 0);
         GxGraphics::Present(nullptr, nullptr, nullptr);
-    };
-    frame();
-    frame();
-    const GxGpuFrameStats before = device.GetFrameStats();
-    frame();
-    EXPECT_EQ(device.GetFrameStats().framesPresented, before.framesPresented);
-    EXPECT_EQ(device.GetFrameStats().framesSkipped, before.framesSkipped + 1);
+    }));
 }
 
 TEST_F(VosBattleCardViewTest, TheFlashFadesWithinItsPeriodAndAZeroPeriodEndsIt) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "foundation/text_convert.h"
 #include "graphics/graphics_device.h"
 #include "graphics/swap_chain.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gpu/headless_window.h"
 #include "platform/sys/message_box.h"
 #include "support/platform/gpu_fake_adapter.h"
@@ -45,6 +47,23 @@ inline std::unique_ptr<GxGpuHeadlessWindow> GxTestStartGraphicsDevice(uint32_t w
     GxGraphics::SetAdapterProviderForInit(GxGraphicsTestAdapter());
     if (!GxGraphics::Init(window->Handle(), nullptr, nullptr, nullptr)) return nullptr;
     return window;
+}
+
+// Draws and presents a frame three times: success when the device's frame
+// comparison found the third the same as the second and presented nothing.
+inline ::testing::AssertionResult GxTestThirdStillFrameIsSkipped(const std::function<void()>& frame) {
+    GxGpuDevice* device = GxGraphics::Device();
+    if (!device || !device->GetFrameComparison())
+        return ::testing::AssertionFailure() << "no frame comparison";
+    frame();
+    frame();
+    const GxGpuFrameStats before = device->GetFrameStats();
+    frame();
+    const GxGpuFrameStats after = device->GetFrameStats();
+    if (after.framesPresented == before.framesPresented && after.framesSkipped == before.framesSkipped + 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "presented " << after.framesPresented - before.framesPresented
+                                         << ", skipped " << after.framesSkipped - before.framesSkipped;
 }
 
 class GxGraphicsDeviceFixture : public ::testing::Test {
