@@ -1,16 +1,18 @@
 #include "game/scenes/widgets/vos_scene_widget_registry.h"
 
 #include "game/scenes/widgets/vos_list_view.h"
+#include "ui/ui_widget_registry.h"
 
 namespace {
 
-GxTaskUIBase* CreateListView(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
-                             int32_t localIndex) {
-    return new VosTaskUIListViewFx(parent, taskName, localName, localIndex);
-}
+// clang-format off
+constexpr GxUIWidgetCreator kCreators[] = {
+    {VosTaskUIListViewFx::kUIType, GxCreateUIWidget<VosTaskUIListViewFx>},
+};
+// clang-format on
 
 }  // namespace
 
 bool VosRegisterSceneWidgets(GxUIWidgetFactory& factory) {
-    return factory.Register(VosTaskUIListViewFx::kUIType, &CreateListView);
+    return GxRegisterUIWidgetCreators(factory, kCreators);
 }
