@@ -73,6 +73,7 @@ void GxFuzzVoxelFile(const uint8_t* data, size_t size);
 void GxFuzzPlayerRecord(const uint8_t* data, size_t size);
 void GxFuzzVosSettings(const uint8_t* data, size_t size);
 void GxFuzzRoundData(const uint8_t* data, size_t size);
+void GxFuzzTextLogLines(const uint8_t* data, size_t size);
 
 std::vector<std::string> GxFuzzPackFileSeeds();
 std::vector<std::string> GxFuzzIniFileSeeds();
@@ -107,3 +108,4 @@ std::vector<std::string> GxFuzzVoxelFileSeeds();
 std::vector<std::string> GxFuzzPlayerRecordSeeds();
 std::vector<std::string> GxFuzzVosSettingsSeeds();
 std::vector<std::string> GxFuzzRoundDataSeeds();
+std::vector<std::string> GxFuzzTextLogLinesSeeds();

@@ -1,6 +1,7 @@
 #include "game/scenes/widgets/vos_scene_widget_registry.h"
 
 #include "game/scenes/widgets/vos_list_view.h"
+#include "game/scenes/widgets/vos_text_log.h"
 #include "ui/ui_widget_registry.h"
 
 namespace {
@@ -8,6 +9,7 @@ namespace {
 // clang-format off
 constexpr GxUIWidgetCreator kCreators[] = {
     {VosTaskUIListViewFx::kUIType, GxCreateUIWidget<VosTaskUIListViewFx>},
+    {VosTaskUITextLogFx::kUIType, GxCreateUIWidget<VosTaskUITextLogFx>},
 };
 // clang-format on
 
