@@ -213,6 +213,10 @@ void VosCore::LoadResources() {
     // The master stages read the stage tables while they load.
     if (m_pStages != nullptr) m_pStages->Preload(m_Tables->m_Dungeon);
     GxNcImageSetPool::Add(CommonImageSetPath());
+    LoadCardBack();
+}
+
+void VosCore::LoadCardBack() {
     m_CardBackTexture = std::make_unique<GxTexture>();
     m_CardBackTexture->CreateFromFile(m_CardImageFolder + kCardBackFile, GxGpuFormat::Unknown, 1, 0, true);
 }
