@@ -1,5 +1,6 @@
 #include "game/scenes/widgets/vos_scene_widget_registry.h"
 
+#include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "game/scenes/widgets/vos_text_log.h"
 #include "ui/ui_widget_registry.h"
@@ -9,6 +10,8 @@ namespace {
 // clang-format off
 constexpr GxUIWidgetCreator kCreators[] = {
     {VosTaskUIListViewFx::kUIType, GxCreateUIWidget<VosTaskUIListViewFx>},
+    {VosTaskUICardListViewFx::kUIType, GxCreateUIWidget<VosTaskUICardListViewFx>},
+    {VosTaskUICollectionCardListViewFx::kUIType, GxCreateUIWidget<VosTaskUICollectionCardListViewFx>},
     {VosTaskUITextLogFx::kUIType, GxCreateUIWidget<VosTaskUITextLogFx>},
 };
 // clang-format on
