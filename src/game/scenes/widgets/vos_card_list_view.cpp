@@ -38,6 +38,10 @@ void VosTaskUICardListViewFx::CreateCardGrid(int32_t rows, int32_t cardsPerRow, 
     BindItemWidgets(rowName, 2);
 }
 
+void VosTaskUICardListViewFx::RaiseRowsAboveCards() {
+    for (VosTaskUIListViewItemIs* row : m_Rows) row->SetOrderZ(GetOrderZ() + 2.0f);
+}
+
 void VosTaskUICardListViewFx::ResetCardsForFill() {
     HideCards();
 }
@@ -142,7 +146,7 @@ VosTaskUICollectionCardListViewFx::VosTaskUICollectionCardListViewFx(GxTaskFolde
 void VosTaskUICollectionCardListViewFx::CreateCardGrid(int32_t rows, int32_t cardsPerRow,
                                                        const GxWChar* rowName) {
     VosTaskUICardListViewFx::CreateCardGrid(rows, cardsPerRow, rowName);
-    for (VosTaskUIListViewItemIs* row : m_Rows) row->SetOrderZ(GetOrderZ() + 2.0f);
+    RaiseRowsAboveCards();
 }
 
 void VosTaskUICollectionCardListViewFx::ResetCardsForFill() {

@@ -78,6 +78,8 @@ protected:
     // The records of the list, cardsPerRow cards each; the mini cards of the
     // visible rows placed on the grid from the origin.
     void BuildRecords(VosCardList& list, bool resetCorrections);
+    // Every row widget's order above the mini cards (the collection and shop forms).
+    void RaiseRowsAboveCards();
     int32_t CellsPerCard() const { return m_CellsPerCard; }
 
     int32_t m_VisibleRows = 0;

@@ -229,7 +229,7 @@ TEST_F(VosListViewTest, ABackgroundImageSizesTheListAndAnEmptyClientArea) {
 TEST_F(VosListViewTest, TheGameFactoryMakesEachSceneWidgetForItsType) {
     GxUIWidgetFactory factory(VosGetUIWidgetClasses());
     ASSERT_TRUE(VosRegisterSceneWidgets(factory));
-    for (const int32_t type : {1002, 1004, 1008, 1020}) {
+    for (const int32_t type : {1002, 1004, 1008, 1009, 1010, 1020}) {
         GxTaskUIBase* made = factory.Create(type, m_Claiming, nullptr, u"made", 0);
         ASSERT_NE(made, nullptr) << type;
         EXPECT_EQ(made->GetTaskType(), type);

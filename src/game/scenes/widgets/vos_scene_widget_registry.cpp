@@ -2,6 +2,7 @@
 
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_list_view.h"
+#include "game/scenes/widgets/vos_shop_card_list_view.h"
 #include "game/scenes/widgets/vos_text_log.h"
 #include "ui/ui_widget_registry.h"
 
@@ -12,6 +13,8 @@ constexpr GxUIWidgetCreator kCreators[] = {
     {VosTaskUIListViewFx::kUIType, GxCreateUIWidget<VosTaskUIListViewFx>},
     {VosTaskUICardListViewFx::kUIType, GxCreateUIWidget<VosTaskUICardListViewFx>},
     {VosTaskUICollectionCardListViewFx::kUIType, GxCreateUIWidget<VosTaskUICollectionCardListViewFx>},
+    {VosTaskUIShopBuyCardListViewFx::kUIType, GxCreateUIWidget<VosTaskUIShopBuyCardListViewFx>},
+    {VosTaskUIShopSellCardListViewFx::kUIType, GxCreateUIWidget<VosTaskUIShopSellCardListViewFx>},
     {VosTaskUITextLogFx::kUIType, GxCreateUIWidget<VosTaskUITextLogFx>},
 };
 // clang-format on
