@@ -15,41 +15,35 @@
 
 namespace {
 
-template <typename Widget>
-GxTaskUIBase* Create(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
-                     int32_t localIndex) {
-    return new Widget(parent, taskName, localName, localIndex);
-}
-
 // clang-format off
 constexpr GxUIWidgetCreator kCreators[] = {
-    {GxTaskUINull::kUIType, Create<GxTaskUINull>},
-    {GxTaskUIPanelFx::kUIType, Create<GxTaskUIPanelFx>},
-    {GxTaskUIAutoHidePanelFx::kUIType, Create<GxTaskUIAutoHidePanelFx>},
-    {GxTaskUIPanelIs::kUIType, Create<GxTaskUIPanelIs>},
-    {GxTaskUIAnimePanelIs::kUIType, Create<GxTaskUIAnimePanelIs>},
-    {GxTaskUIButtonIs::kUIType, Create<GxTaskUIButtonIs>},
-    {GxTaskUIToggleButtonIs::kUIType, Create<GxTaskUIToggleButtonIs>},
-    {GxTaskUIRadioButtonIs::kUIType, Create<GxTaskUIRadioButtonIs>},
-    {GxTaskUITextButtonIs::kUIType, Create<GxTaskUITextButtonIs>},
-    {GxTaskUIPressButtonIs::kUIType, Create<GxTaskUIPressButtonIs>},
-    {GxTaskUITimerButtonIs::kUIType, Create<GxTaskUITimerButtonIs>},
-    {GxTaskUIMessageWindowFx::kUIType, Create<GxTaskUIMessageWindowFx>},
-    {GxTaskUITextWindowFx::kUIType, Create<GxTaskUITextWindowFx>},
-    {GxTaskUITutorialIs::kUIType, Create<GxTaskUITutorialIs>},
-    {GxTaskUITextPanelFx::kUIType, Create<GxTaskUITextPanelFx>},
-    {GxTaskUITextPanelIs::kUIType, Create<GxTaskUITextPanelIs>},
-    {GxTaskUINoticePanelFx::kUIType, Create<GxTaskUINoticePanelFx>},
-    {GxTaskUITipHelpIs::kUIType, Create<GxTaskUITipHelpIs>},
-    {GxTaskUIDropMenuItemIs::kUIType, Create<GxTaskUIDropMenuItemIs>},
-    {GxTaskUIDropMenuIs::kUIType, Create<GxTaskUIDropMenuIs>},
-    {GxTaskUIMenuIs::kUIType, Create<GxTaskUIMenuIs>},
-    {GxTaskUIListBoxFx::kUIType, Create<GxTaskUIListBoxFx>},
-    {GxTaskUITextLogFx::kUIType, Create<GxTaskUITextLogFx>},
-    {GxTaskUIHBarIs::kUIType, Create<GxTaskUIHBarIs>},
-    {GxTaskUIHSliderIs::kUIType, Create<GxTaskUIHSliderIs>},
-    {GxTaskUIVSliderIs::kUIType, Create<GxTaskUIVSliderIs>},
-    {GxTaskUISpinButtonIs::kUIType, Create<GxTaskUISpinButtonIs>},
+    {GxTaskUINull::kUIType, GxCreateUIWidget<GxTaskUINull>},
+    {GxTaskUIPanelFx::kUIType, GxCreateUIWidget<GxTaskUIPanelFx>},
+    {GxTaskUIAutoHidePanelFx::kUIType, GxCreateUIWidget<GxTaskUIAutoHidePanelFx>},
+    {GxTaskUIPanelIs::kUIType, GxCreateUIWidget<GxTaskUIPanelIs>},
+    {GxTaskUIAnimePanelIs::kUIType, GxCreateUIWidget<GxTaskUIAnimePanelIs>},
+    {GxTaskUIButtonIs::kUIType, GxCreateUIWidget<GxTaskUIButtonIs>},
+    {GxTaskUIToggleButtonIs::kUIType, GxCreateUIWidget<GxTaskUIToggleButtonIs>},
+    {GxTaskUIRadioButtonIs::kUIType, GxCreateUIWidget<GxTaskUIRadioButtonIs>},
+    {GxTaskUITextButtonIs::kUIType, GxCreateUIWidget<GxTaskUITextButtonIs>},
+    {GxTaskUIPressButtonIs::kUIType, GxCreateUIWidget<GxTaskUIPressButtonIs>},
+    {GxTaskUITimerButtonIs::kUIType, GxCreateUIWidget<GxTaskUITimerButtonIs>},
+    {GxTaskUIMessageWindowFx::kUIType, GxCreateUIWidget<GxTaskUIMessageWindowFx>},
+    {GxTaskUITextWindowFx::kUIType, GxCreateUIWidget<GxTaskUITextWindowFx>},
+    {GxTaskUITutorialIs::kUIType, GxCreateUIWidget<GxTaskUITutorialIs>},
+    {GxTaskUITextPanelFx::kUIType, GxCreateUIWidget<GxTaskUITextPanelFx>},
+    {GxTaskUITextPanelIs::kUIType, GxCreateUIWidget<GxTaskUITextPanelIs>},
+    {GxTaskUINoticePanelFx::kUIType, GxCreateUIWidget<GxTaskUINoticePanelFx>},
+    {GxTaskUITipHelpIs::kUIType, GxCreateUIWidget<GxTaskUITipHelpIs>},
+    {GxTaskUIDropMenuItemIs::kUIType, GxCreateUIWidget<GxTaskUIDropMenuItemIs>},
+    {GxTaskUIDropMenuIs::kUIType, GxCreateUIWidget<GxTaskUIDropMenuIs>},
+    {GxTaskUIMenuIs::kUIType, GxCreateUIWidget<GxTaskUIMenuIs>},
+    {GxTaskUIListBoxFx::kUIType, GxCreateUIWidget<GxTaskUIListBoxFx>},
+    {GxTaskUITextLogFx::kUIType, GxCreateUIWidget<GxTaskUITextLogFx>},
+    {GxTaskUIHBarIs::kUIType, GxCreateUIWidget<GxTaskUIHBarIs>},
+    {GxTaskUIHSliderIs::kUIType, GxCreateUIWidget<GxTaskUIHSliderIs>},
+    {GxTaskUIVSliderIs::kUIType, GxCreateUIWidget<GxTaskUIVSliderIs>},
+    {GxTaskUISpinButtonIs::kUIType, GxCreateUIWidget<GxTaskUISpinButtonIs>},
 };
 // clang-format on
 
@@ -59,9 +53,13 @@ std::span<const GxUIWidgetCreator> GxGetUIWidgetCreators() {
     return kCreators;
 }
 
-bool GxRegisterUIWidgets(GxUIWidgetFactory& factory) {
+bool GxRegisterUIWidgetCreators(GxUIWidgetFactory& factory, std::span<const GxUIWidgetCreator> creators) {
     bool all = true;
-    for (const GxUIWidgetCreator& creator : kCreators)
+    for (const GxUIWidgetCreator& creator : creators)
         all = factory.Register(creator.m_UIType, creator.m_Create) && all;
     return all;
+}
+
+bool GxRegisterUIWidgets(GxUIWidgetFactory& factory) {
+    return GxRegisterUIWidgetCreators(factory, kCreators);
 }

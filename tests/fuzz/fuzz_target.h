@@ -74,6 +74,7 @@ void GxFuzzDungeonRecord(const uint8_t* data, size_t size);
 void GxFuzzPlayerRecord(const uint8_t* data, size_t size);
 void GxFuzzVosSettings(const uint8_t* data, size_t size);
 void GxFuzzRoundData(const uint8_t* data, size_t size);
+void GxFuzzTextLogLines(const uint8_t* data, size_t size);
 
 std::vector<std::string> GxFuzzPackFileSeeds();
 std::vector<std::string> GxFuzzIniFileSeeds();
@@ -109,3 +110,4 @@ std::vector<std::string> GxFuzzDungeonRecordSeeds();
 std::vector<std::string> GxFuzzPlayerRecordSeeds();
 std::vector<std::string> GxFuzzVosSettingsSeeds();
 std::vector<std::string> GxFuzzRoundDataSeeds();
+std::vector<std::string> GxFuzzTextLogLinesSeeds();

@@ -42,6 +42,7 @@ constexpr GxFuzzTarget kTargets[] = {
     {"player_record", &GxFuzzPlayerRecord, &GxFuzzPlayerRecordSeeds},
     {"vos_settings", &GxFuzzVosSettings, &GxFuzzVosSettingsSeeds},
     {"round_data", &GxFuzzRoundData, &GxFuzzRoundDataSeeds},
+    {"text_log_lines", &GxFuzzTextLogLines, &GxFuzzTextLogLinesSeeds},
 };
 
 }  // namespace

@@ -1,17 +1,21 @@
 // Fuzzing entry points of the card game's saved records: the player record
 // (as a game data file carries it, against tables with party members, enemies
-// and heroine chains), the module settings with the list positions, and the
-// round data file. Byte 0 picks the stream's form where no file header does.
+// and heroine chains), the module settings with the list positions, the round
+// data file, and the message log's saved lines. Byte 0 picks the stream's form
+// where no file header does.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ui_test_fixture.h"
+#include "foundation/content_sync.h"
 #include "fuzz_target.h"
 #include "game/battle/vos_round_data.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_ui_setting.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
+#include "game/scenes/widgets/vos_text_log.h"
 #include "support/foundation/content_fixture.h"
 #include "support/platform/temp_folder.h"
 
@@ -157,6 +161,40 @@ std::vector<std::string> GxFuzzRoundDataSeeds() {
         VosUserRoundData round;
         round.SaveFile(binary, folder.Join(u"vos_rounddata.gd"));
         seeds.push_back(folder.ReadFile("vos_rounddata.gd"));
+    }
+    return seeds;
+}
+
+void GxFuzzTextLogLines(const uint8_t* data, size_t size) {
+    if (size == 0) return;
+    GxUITestWorld world;
+    auto* scene = new GxRecordingScene(world.root, u"SeqVosDungeon");
+    auto* log = new VosTaskUITextLogFx(scene, nullptr, u"vos_textlog_dungeon", 0);
+    log->SetMaxLines(1 + data[0] / 2 % 8);
+    GxTestContentSource source(kForms[data[0] % 2], Rest(data, size), false);
+    log->LoadLines(*source);
+    // The lines are used as the dungeon uses them: counted down, faded, kept.
+    for (int32_t step = 0; step < 24; ++step) log->Update(0, 16667);
+    GxTestWriteContent(GxTestContentWriter::Memory, [&](GxContentWriterBase& w) { log->SaveLines(w); });
+    world.core.DeleteTaskManage();
+}
+
+std::vector<std::string> GxFuzzTextLogLinesSeeds() {
+    // Lines as a dungeon adds them, without the font map's widths.
+    VosTextLogElement line;
+    line.m_Text = u"Opened the chest: 120 gold";
+    line.m_PlayFrame = 100;
+    line.m_TotalFrame = 120;
+    line.m_Alpha = 1.0f;
+    line.m_TotalTextWidth = 132.0f;
+    std::vector<std::string> seeds;
+    for (const GxTestContentForm& form : kWriteForms) {
+        const std::string bytes = GxTestWriteContent(form.writer, [&](GxContentWriterBase& w) {
+            GxContentSyncWriter sync(w);
+            sync.List("VosTextLogElement", "", std::vector<VosTextLogElement>{line, line},
+                      [&](const VosTextLogElement& one) { VosTextLogElement::SyncFields(sync, one); });
+        });
+        seeds.push_back(std::string(1, form.reader == GxTestContentReader::Binary ? '\0' : '\1') + bytes);
     }
     return seeds;
 }

@@ -298,6 +298,7 @@ public:
     int32_t m_ReinforceLv = 0;
     uint8_t m_Spare = 0;
     bool m_IsNewShopCard = false;
+    bool m_IsShopSelect = false;  // picked in a shop screen; run-time only, never saved
     bool m_DummyBool1 = false;
     bool m_DummyBool2 = false;
     bool m_DummyBool3 = false;

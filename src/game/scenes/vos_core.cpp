@@ -240,6 +240,10 @@ void VosCore::LoadResources() {
     const GxSystemConfig& config = GxCore::GetInstance()->GetSystemConfigOrDefaults();
     GxGetNcEffectPool().LoadAllEffect(m_Tables->m_Effect, config.m_DirGnc, config.m_DirGncGis);
     GxNcImageSetPool::Add(CommonImageSetPath());
+    LoadCardBack();
+}
+
+void VosCore::LoadCardBack() {
     m_CardBackTexture = std::make_unique<GxTexture>();
     const GxWString cardBack = m_CardImageFolder + kCardBackFile;
     GxAsyncJobManage* jobs = CardBackJobs();

@@ -119,6 +119,8 @@ public:
     // The model, Nc project and texture pools of the dungeon; null outside Init..Term.
     VosStagePools* GetStagePools() const { return m_pStagePools.get(); }
     VosGameTables& GetTables() const { return *m_Tables; }
+    // The card back ("card_back.png" in the card image folder), as LoadResources loads it.
+    void LoadCardBack();
     // Null outside LoadResources..ReleaseResources.
     GxTexture* GetCardBackTexture() const { return m_CardBackTexture.get(); }
     const GxWString& GetUIImageFolder() const { return m_UIImageFolder; }
@@ -147,5 +149,5 @@ private:
     // Several megabytes of rows; they live as long as the module core.
     std::unique_ptr<VosGameTables> m_Tables;
     GxWString m_UIImageFolder;
-    GxWString m_CardImageFolder;
+    GxWString m_CardImageFolder = u"cg/card/";
 };

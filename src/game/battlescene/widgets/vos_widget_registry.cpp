@@ -8,18 +8,12 @@
 
 namespace {
 
-template <typename Widget>
-GxTaskUIBase* Create(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
-                     int32_t localIndex) {
-    return new Widget(parent, taskName, localName, localIndex);
-}
-
 // clang-format off
 constexpr GxUIWidgetCreator kCreators[] = {
-    {VosTaskUIListViewItemIs::kUIType, Create<VosTaskUIListViewItemIs>},
-    {VosTaskUIDeckCardItemIs::kUIType, Create<VosTaskUIDeckCardItemIs>},
-    {VosTaskUIDuelFieldPanelFx::kUIType, Create<VosTaskUIDuelFieldPanelFx>},
-    {VosTaskUIGuardianDeckPanelFx::kUIType, Create<VosTaskUIGuardianDeckPanelFx>},
+    {VosTaskUIListViewItemIs::kUIType, GxCreateUIWidget<VosTaskUIListViewItemIs>},
+    {VosTaskUIDeckCardItemIs::kUIType, GxCreateUIWidget<VosTaskUIDeckCardItemIs>},
+    {VosTaskUIDuelFieldPanelFx::kUIType, GxCreateUIWidget<VosTaskUIDuelFieldPanelFx>},
+    {VosTaskUIGuardianDeckPanelFx::kUIType, GxCreateUIWidget<VosTaskUIGuardianDeckPanelFx>},
 };
 // clang-format on
 
@@ -31,8 +25,5 @@ std::span<const GxUIWidgetCreator> VosGetGameWidgetCreators() {
 
 bool VosRegisterGameWidgets(GxUIWidgetFactory& factory) {
     VosSetMiniCardCreator(&VosCreateMiniCardIs);
-    bool all = true;
-    for (const GxUIWidgetCreator& creator : kCreators)
-        all = factory.Register(creator.m_UIType, creator.m_Create) && all;
-    return all;
+    return GxRegisterUIWidgetCreators(factory, kCreators);
 }

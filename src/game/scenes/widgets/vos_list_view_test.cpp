@@ -226,12 +226,14 @@ TEST_F(VosListViewTest, ABackgroundImageSizesTheListAndAnEmptyClientArea) {
     m_List->ReleaseImage();
 }
 
-TEST_F(VosListViewTest, TheGameFactoryMakesTheListViewForItsType) {
+TEST_F(VosListViewTest, TheGameFactoryMakesEachSceneWidgetForItsType) {
     GxUIWidgetFactory factory(VosGetUIWidgetClasses());
     ASSERT_TRUE(VosRegisterSceneWidgets(factory));
-    GxTaskUIBase* made = factory.Create(VosTaskUIListViewFx::kUIType, m_Claiming, nullptr, u"lv", 0);
-    ASSERT_NE(dynamic_cast<VosTaskUIListViewFx*>(made), nullptr);
-    EXPECT_EQ(made->GetTaskType(), 1002);
+    for (const int32_t type : {1002, 1004, 1008, 1009, 1010, 1020}) {
+        GxTaskUIBase* made = factory.Create(type, m_Claiming, nullptr, u"made", 0);
+        ASSERT_NE(made, nullptr) << type;
+        EXPECT_EQ(made->GetTaskType(), type);
+    }
 }
 
 }  // namespace

@@ -4,5 +4,5 @@
 
 #include "core/ui_widget_factory.h"
 
-// Registers the list view (1002); false when the factory refused a type.
+// Registers the game scenes' widget types; false when the factory refused one.
 bool VosRegisterSceneWidgets(GxUIWidgetFactory& factory);

@@ -1,0 +1,169 @@
+#include "game/scenes/widgets/vos_large_card.h"
+
+#include <algorithm>
+
+#include "anim2d/nc_draw.h"
+#include "core/core.h"
+#include "core/shared_asset.h"
+#include "core/system_overlay.h"
+#include "core/task_manage.h"
+#include "game/battle/vos_card_param.h"
+#include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_large_card_source.h"
+#include "game/battle/vos_user_data.h"
+#include "game/battlescene/vos_card_face.h"
+#include "game/scenes/vos_core.h"
+#include "graphics/texture.h"
+#include "ui/ui_image_widget.h"
+
+namespace {
+
+// The card's picture within its texture.
+const GxFRect kFaceSource{4.0f, 4.0f, 264.0f, 366.0f};
+
+VosCardParam* PoolCard(uint64_t entityId) {
+    const VosCardPool* pool = VosGetUserData().m_CardPool.get();
+    return pool != nullptr ? pool->FindByEntityID(entityId) : nullptr;
+}
+
+GxWString FacePath(const VosCardParam& card) {
+    GxWString path;
+    card.GetCardImagePath(path);
+    return path;
+}
+
+bool SameShowName(const VosCardParam& a, const VosCardParam& b) {
+    GxWString nameA;
+    GxWString nameB;
+    a.GetShowName(nameA);
+    b.GetShowName(nameB);
+    return nameA == nameB;
+}
+
+}  // namespace
+
+VosTaskUILargeCard::VosTaskUILargeCard(GxTaskFolder* parent, const GxWChar* /*taskName*/,
+                                       const GxWChar* localName, int32_t /*localIndex*/)
+    : GxTaskUIBase(parent, nullptr, localName, 0) {
+    m_Inspectors.reserve(100);
+}
+
+VosTaskUILargeCard::~VosTaskUILargeCard() = default;
+
+GxSharedScope* VosTaskUILargeCard::CardImageScope() {
+    GxCore* core = GxCore::GetInstance();
+    GxSharedAssetManage* assets = core != nullptr ? core->GetSharedAssetManage() : nullptr;
+    return assets != nullptr ? assets->GetScope(GxSharedAssetManage::kScopeScene) : nullptr;
+}
+
+void VosTaskUILargeCard::AddInspector(VosCardInspector* inspector) {
+    if (inspector != nullptr) m_Inspectors.push_back(inspector);
+}
+
+int32_t VosTaskUILargeCard::Update(int32_t step, int64_t elapsed) {
+    const GxSystemOverlayBase* overlay = GxFindSystemOverlay(GetTaskManage());
+    if (overlay != nullptr && overlay->IsShutdownDialogActive()) return 0;
+    GxTaskUIBase::Update(step, elapsed);
+    if (m_IsAutoInspect) InspectCards();
+    return 0;
+}
+
+int64_t VosTaskUILargeCard::GetNextWake(int64_t frameUs) const {
+    if ((m_IsAutoInspect && !m_Inspectors.empty()) || m_IsShowing) return kGxTaskWakeEveryFrame;
+    return GxTaskUIBase::GetNextWake(frameUs);
+}
+
+void VosTaskUILargeCard::InspectCards() {
+    m_pCard = nullptr;
+    m_IsShowing = false;
+    for (VosCardInspector* inspector : m_Inspectors) {
+        VosCardParam* card = PoolCard(inspector->GetCardEntityID());
+        if (card == nullptr || !inspector->IsInspecting()) continue;
+        m_IsShowing = true;
+        m_pCard = card;
+        LoadImage();
+        break;
+    }
+    for (VosCardInspector* inspector : m_Inspectors) {
+        const VosCardParam* card = PoolCard(inspector->GetCardEntityID());
+        if (card == nullptr || !inspector->TestIdleExpired()) continue;
+        if (m_pCard != nullptr && SameShowName(*m_pCard, *card)) {
+            inspector->ResetIdle();  // the shown card uses the same picture
+        } else {
+            VosReleaseInspectedCardImage(card);
+        }
+    }
+}
+
+bool VosTaskUILargeCard::SetImagePath(const GxWString& /*path*/) {
+    return true;
+}
+
+bool VosTaskUILargeCard::LoadImage() {
+    if (m_pCard == nullptr) return false;
+    GxSharedScope* scope = CardImageScope();
+    if (scope != nullptr && scope->GetAssetCount() < kMaxCardImages)
+        scope->LoadTexture(FacePath(*m_pCard), 1);
+    m_Width = kWidth;
+    m_Height = kHeight;
+    m_ClientWidth = kWidth - 2 * m_ClientLeft;
+    m_ClientHeight = kHeight - 2 * m_ClientTop;
+    return true;
+}
+
+GxSharedAssetTexture* VosTaskUILargeCard::FindCardFaceAsset() const {
+    GxSharedScope* scope = CardImageScope();
+    if (m_pCard == nullptr || scope == nullptr) return nullptr;
+    return scope->FindTexture(FacePath(*m_pCard));
+}
+
+float VosTaskUILargeCard::GetFaceFade() const {
+    const GxSharedAssetTexture* asset = FindCardFaceAsset();
+    if (asset == nullptr || !asset->IsReady()) return 0.0f;
+    return std::min(2.0f * asset->GetFadeRatio(), 1.0f);
+}
+
+int32_t VosTaskUILargeCard::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
+    if (!IsActiveInScene()) return 0;
+    GxUIDrawScope scope;
+    GxNcGetDrawDevice()->SetTextureFilter(static_cast<uint32_t>(GxGpuTextureFilter::Linear));
+    DrawCard();
+    GxNcGetDrawDevice()->SetTextureFilter(static_cast<uint32_t>(GxGpuTextureFilter::Point));
+    return 0;
+}
+
+void VosTaskUILargeCard::DrawCard() {
+    GxSharedAssetTexture* asset = FindCardFaceAsset();
+    GxActorVisualParam visual = GetVisual();
+    const GxVector3 world = GetWorldPos();
+    visual.m_Pos = world;
+    if (m_pCard == nullptr && m_IsAutoInspect) {
+        visual.m_Color0 = GxFColor(1.0f, 1.0f, 1.0f, 1.0f);
+        VosCore* core = VosCore::GetInstance();
+        VosDrawCardImageQuad(kWidth, kHeight, visual, kFaceSource,
+                             core != nullptr ? core->GetCardBackTexture() : nullptr);
+        if (m_pDescText) m_pDescText->SetText(GxWString());
+    }
+    if (asset == nullptr || !asset->IsReady() || asset->GetTexture() == nullptr) return;
+    // The record's colour 0 carries the fade, as the face's details read it.
+    GetVisual().m_Color0 = GxFColor(1.0f, 1.0f, 1.0f, GetFaceFade());
+    visual.m_Color0 = GetVisual().m_Color0;
+    VosDrawCardImageQuad(kWidth, kHeight, visual, kFaceSource, asset->GetTexture());
+    VosCardFace(*m_pCard).DrawCardFace(GxVector2(world.x, world.y), visual, asset->GetTexture(), nullptr,
+                                       nullptr, m_IsDetails);
+    UpdateTitleText();
+}
+
+void VosTaskUILargeCard::UpdateTitleText() {
+    if (m_pDescText == nullptr || m_pCard == nullptr) return;
+    GxWString title;
+    m_pCard->BuildTitleText(title, nullptr, m_TitleDeckIndex);
+    if (m_pCard->m_IsLeader) {
+        if (const VosSkillParam* special = m_pCard->GetSkillParam(2)) {
+            GxWString name;
+            special->GetShowName(name);
+            title += name + u"|" + special->GetData().Descript;
+        }
+    }
+    m_pDescText->SetText(title);
+}
