@@ -2,7 +2,30 @@
 
 #include "foundation/content_sync.h"
 #include "foundation/format.h"
+#include "foundation/log.h"
+#include "game/dungeon/master/vos_stage.h"
+#include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/dungeon/runtime/vos_user_stage.h"
+
+namespace {
+
+// The user stage and master of an action's stage; both null when either is
+// missing (no record, no master loaded, an index from a damaged save).
+struct ActionStage {
+    VosUserStage* user = nullptr;
+    const VosStage* master = nullptr;
+};
+
+ActionStage FindActionStage(const VosUserDungeon* dungeon, int32_t index) {
+    if (dungeon == nullptr || dungeon->GetStages() == nullptr) return {};
+    VosUserStage* user = dungeon->GetUserStage(index);
+    const VosStage* master = dungeon->GetStages()->GetStage(index);
+    if (user == nullptr || master == nullptr) return {};
+    return {user, master};
+}
+
+}  // namespace
 
 bool VosUserStageActionBase::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* /*dungeon*/) {
     m_IsFinished = true;
@@ -45,6 +68,26 @@ void VosUserStageActionScript::WriteClass(GxContentWriterBase& writer) const {
 void VosUserStageActionScript::ReadClass(GxContentReaderBase& reader) {
     m_Script.Read(reader);
     reader.ReadBool("m_FirstCalled", &m_FirstCalled);
+}
+
+bool VosUserStageActionChangeSelf::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* dungeon) {
+    const ActionStage stage = FindActionStage(dungeon, m_DungeonID);
+    if (stage.user == nullptr || !stage.user->ApplyChange(m_OwnerObjectName, m_ChangeSelf.m_ChangeStateType))
+        GxPrintSlightError(u"STGACTTYPE_CHANGE_SELF 適用エラー %s", m_OwnerObjectName);
+    if (stage.user != nullptr) stage.user->RebuildObstacles(*stage.master);
+    m_IsFinished = true;
+    return true;
+}
+
+bool VosUserStageActionChangeState::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* dungeon) {
+    const ActionStage stage = FindActionStage(dungeon, m_DungeonID);
+    for (const GxWString& target : m_ChangeState.m_TargetNames) {
+        if (stage.user == nullptr || !stage.user->ApplyChange(target, m_ChangeState.m_ChangeStateType))
+            GxPrintSlightError(u"STGACTTYPE_CHANGE_STATE 適用エラー %s", target);
+    }
+    if (stage.user != nullptr) stage.user->RebuildObstacles(*stage.master);
+    m_IsFinished = true;
+    return true;
 }
 
 GxWString VosUserStageActionChangeSelf::Describe() const {

@@ -9,12 +9,14 @@
 //   ...EncountEnemy        - carries the encounter part of an enemy's preset
 //   ...AbortDungeon, ...WaitPlayerMove, ...WaitTime - come back only from saves
 //   VosCreateUserStageAction - the class of a type code
-// The waits run here; what the other actions do to the stage, the scripts and
-// the scenes is added with the dungeon scene (until then they finish at once).
+// The waits and the state changes run here; what the other actions do to the
+// scripts and the scenes is added with the dungeon scene (until then they
+// finish at once).
 // Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 
 #include "foundation/content_reader.h"
@@ -89,6 +91,9 @@ protected:
 class VosUserStageActionChangeSelf : public VosUserStageActionBase {
 public:
     VosUserStageActionChangeSelf() : VosUserStageActionBase(kVosActionChangeSelf) {}
+    // The change on the owner of the action's stage, then the stage's
+    // obstacles again; a change that cannot apply is warned and finishes.
+    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     VosStageActionChangeSelf m_ChangeSelf;
@@ -101,6 +106,9 @@ protected:
 class VosUserStageActionChangeState : public VosUserStageActionBase {
 public:
     VosUserStageActionChangeState() : VosUserStageActionBase(kVosActionChangeState) {}
+    // The change on each target in order (a missing one is warned and
+    // skipped), then the stage's obstacles again.
+    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     VosStageActionChangeState m_ChangeState;
@@ -179,6 +187,9 @@ protected:
     void WriteClass(GxContentWriterBase& writer) const override;
     void ReadClass(GxContentReaderBase& reader) override;
 };
+
+// The player's queue of actions, run from the front.
+using VosUserStageActionList = std::list<std::unique_ptr<VosUserStageActionBase>>;
 
 // A default action of the type code; null for a code outside 0 to 9.
 std::unique_ptr<VosUserStageActionBase> VosCreateUserStageAction(int32_t type);
