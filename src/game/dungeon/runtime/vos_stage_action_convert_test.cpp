@@ -4,14 +4,18 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "core/ui_test_fixture.h"
+#include "game/battle/vos_card_test_fixture.h"
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_test_fixture.h"
 #include "game/dungeon/runtime/vos_object_sound.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage.h"
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
+#include "scenes/savedata/user_data.h"
 #include "support/foundation/log_capture.h"
 
 namespace {
@@ -233,6 +237,34 @@ TEST_F(VosStageActionConvertTest, FailedChangesAreWarnedAndTheRestStillApplies) 
     unbound.m_ChangeSelf.m_ChangeStateType = kVosChangeToggle;
     EXPECT_TRUE(unbound.Execute(nullptr, nullptr));
     EXPECT_EQ(User().FindObject(u"door")->m_ObjectState, kVosObjectOffClose);
+}
+
+TEST(VosStageActionAddItemTest, MembersJoinCardsAreAddedUnknownNamesWarned) {
+    GxUITestWorld world;  // the notices' queue
+    world.core.SetUserData(std::make_unique<GxUserData>(world.core));
+    VosTestCardGame game;
+    game.Card(1, u"mira", 1).LeaderEnableFlag = 1;
+    game.Card(2, u"PLmira", 1).LeaderEnableFlag = 1;
+    game.Card(2, u"PLmira", 1).ShowName = u"Mira";
+    game.Card(3, u"fire", 2).ShowName = u"Fire";
+    GxTestLogCapture log;
+    VosUserStageActionAddItem add;
+    add.m_OwnerObjectName = u"box";
+    add.m_AddItem.m_Items = {u"PLmira", u"ghost", u"fire"};
+    EXPECT_TRUE(add.Execute(nullptr, nullptr));
+    EXPECT_TRUE(add.IsFinished());
+
+    std::multiset<int32_t> rows;
+    for (const auto& [id, card] : VosGetUserData().m_CardPool->GetCards()) rows.insert(card->m_CardID);
+    // The member brings its player-side card and its plain one; "fire" is one card.
+    EXPECT_EQ(rows, (std::multiset<int32_t>{1, 2, 3}));
+    ASSERT_EQ(log.SlightErrors().size(), 1u);
+    EXPECT_TRUE(log.HasSlightError(u"STGACTTYPE_ADD_ITEM 追加するアイテム名が不明 box:ghost"));
+    const auto& notices = static_cast<GxUserData*>(world.core.GetUserData())->m_Notices;
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].m_Text, u"Mira成为了同伴");
+    EXPECT_EQ(notices[1].m_Text, u"Fire到手了");
+    EXPECT_EQ(notices[1].m_IconName, u"icon_info");
 }
 
 }  // namespace

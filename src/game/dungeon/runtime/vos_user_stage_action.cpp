@@ -3,10 +3,14 @@
 #include "foundation/content_sync.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
+#include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_user_data.h"
+#include "game/core/vos_tables.h"
 #include "game/dungeon/master/vos_stage.h"
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage.h"
+#include "scenes/system/seq_system.h"
 
 namespace {
 
@@ -86,6 +90,43 @@ bool VosUserStageActionChangeState::Execute(SeqVosDungeon* /*scene*/, VosUserDun
             GxPrintSlightError(u"STGACTTYPE_CHANGE_STATE 適用エラー %s", target);
     }
     if (stage.user != nullptr) stage.user->RebuildObstacles(*stage.master);
+    m_IsFinished = true;
+    return true;
+}
+
+bool VosUserStageActionAddItem::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* /*dungeon*/) {
+    const DBVosCard& cards = VosGetGameTables().m_Card;
+    VosCardPool& pool = *VosGetUserData().m_CardPool;
+    auto notify = [](const GxWString& text) { GxAddUserNotice(text, u"icon_info", 1, 0xFFFFFFFFu); };
+    for (const GxWString& item : m_AddItem.m_Items) {
+        const int32_t id = cards.FindIDByName(item, 0);
+        if (id == 0) {
+            GxPrintSlightError(u"STGACTTYPE_ADD_ITEM 追加するアイテム名が不明 %s:%s", m_OwnerObjectName,
+                               item);
+            continue;
+        }
+        const DBVosCardRow& row = cards.GetRow(id);
+        if (row.LeaderEnableFlag == 0) {
+            if (pool.AddCard(id, 1, false) != nullptr) notify(row.ShowName + u"到手了");
+            continue;
+        }
+        const bool prefixed = row.Name.size() >= 2 && row.Name.compare(0, 2, u"PL") == 0;
+        const GxWString member = prefixed ? row.Name.substr(2) : row.Name;
+        switch (pool.AddMember(1, 0, member)) {
+            case 0:
+                notify(row.ShowName + u"成为了同伴");
+                break;
+            case kVosCardNoRow:
+                GxPrintSlightError(u"メンバー名が見つからない %s:%s", m_OwnerObjectName, item);
+                break;
+            case kVosCardNone:
+                GxPrintSlightError(u"リーダー作成失敗 %s:%s", m_OwnerObjectName, item);
+                break;
+            default:
+                GxPrintSlightError(u"ガーディアン作成失敗 %s:%s", m_OwnerObjectName, item);
+                break;
+        }
+    }
     m_IsFinished = true;
     return true;
 }

@@ -133,6 +133,10 @@ protected:
 class VosUserStageActionAddItem : public VosUserStageActionBase {
 public:
     VosUserStageActionAddItem() : VosUserStageActionBase(kVosActionAddItem) {}
+    // Each item by its card-table name: a row that can lead joins the party
+    // as a member (a "PL" prefix dropped), any other row is a card; each gain
+    // is told in a user notice and each failure warned.
+    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override { return u"STGACTTYPE_ADD_ITEM : "; }
 
     VosStageActionAddItem m_AddItem;
