@@ -16,7 +16,11 @@
 #include "game/dungeon/runtime/vos_user_stage.h"
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "scenes/savedata/user_data.h"
+#include "script/kiv.h"
+#include "script/script_host.h"
+#include "script/worker.h"
 #include "support/foundation/log_capture.h"
+#include "support/script/kiv_program_builder.h"
 
 namespace {
 
@@ -237,6 +241,46 @@ TEST_F(VosStageActionConvertTest, FailedChangesAreWarnedAndTheRestStillApplies) 
     unbound.m_ChangeSelf.m_ChangeStateType = kVosChangeToggle;
     EXPECT_TRUE(unbound.Execute(nullptr, nullptr));
     EXPECT_EQ(User().FindObject(u"door")->m_ObjectState, kVosObjectOffClose);
+}
+
+TEST_F(VosStageActionConvertTest, ScriptRunsTheLabelOfTheStageFileUntilTheWorkerStops) {
+    m_Tables->m_Dungeon.GetRow(1).Name = u"Cave";
+    GxKivSystemInit(nullptr);
+    struct Term {
+        ~Term() { GxKivSystemTerm(); }
+    } term;
+    GxKivSystem& system = GxGetKivSystem();
+    GxTestKivScriptBuilder script(*system.GetKiv(), u"map/cave.txt");
+    script.Label(u"L_DOOR").Text(u"one").Text(u"two");
+    system.GetKiv()->InitExternVariables();
+    system.GetWorker()->InitVariables();
+    GxTestLogCapture log;
+
+    VosUserStageActionScript run;
+    run.m_DungeonID = 1;
+    run.m_OwnerObjectName = u"door";
+    run.m_Script.m_LabelName = u"L_DOOR";
+    EXPECT_FALSE(run.Execute(nullptr, &m_Dungeon));
+    EXPECT_TRUE(run.m_FirstCalled);
+    GxKivWorker& worker = *system.GetWorker();
+    ASSERT_TRUE(worker.IsRunning());
+    EXPECT_EQ(worker.GetScriptName(), u"map/cave.txt");
+    ASSERT_NE(worker.GetExecStack().back().m_LocalTable.Find(u"objname"), nullptr);
+    EXPECT_EQ(worker.GetExecStack().back().m_LocalTable.Find(u"objname")->m_Value.GetText(), u"door");
+    int32_t steps = 0;
+    while (worker.Step(system.GetBinder()) && ++steps < 100) EXPECT_FALSE(run.Execute(nullptr, &m_Dungeon));
+    EXPECT_LT(steps, 100);
+    EXPECT_TRUE(run.Execute(nullptr, &m_Dungeon));
+    EXPECT_TRUE(log.SlightErrors().empty());
+
+    // A label the file lacks: warned once, finished on the first call.
+    VosUserStageActionScript missing;
+    missing.m_DungeonID = 1;
+    missing.m_Script.m_LabelName = u"L_NONE";
+    EXPECT_TRUE(missing.Execute(nullptr, &m_Dungeon));
+    EXPECT_TRUE(missing.Execute(nullptr, &m_Dungeon));
+    ASSERT_EQ(log.SlightErrors().size(), 1u);
+    EXPECT_TRUE(log.HasSlightError(u"スクリプトファイルまたはラベルが見つからない map/cave.txt:L_NONE"));
 }
 
 TEST(VosStageActionAddItemTest, MembersJoinCardsAreAddedUnknownNamesWarned) {

@@ -3,6 +3,7 @@
 #include "foundation/content_sync.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
+#include "foundation/string_util.h"
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_user_data.h"
 #include "game/core/vos_tables.h"
@@ -11,6 +12,8 @@
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage.h"
 #include "scenes/system/seq_system.h"
+#include "script/script_host.h"
+#include "script/worker.h"
 
 namespace {
 
@@ -127,6 +130,26 @@ bool VosUserStageActionAddItem::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon
                 break;
         }
     }
+    m_IsFinished = true;
+    return true;
+}
+
+bool VosUserStageActionScript::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* /*dungeon*/) {
+    GxKivWorker* worker = GxGetKivSystem().GetWorker();
+    if (!m_FirstCalled) {
+        m_FirstCalled = true;
+        // A stage index outside the table (a damaged save) reads the empty row.
+        const GxWString& stageName = VosGetGameTables().m_Dungeon.GetRow(m_DungeonID).Name;
+        const GxWString file = GxStringToLower(u"map/" + stageName + u".txt");
+        GxKivVariableSet objname;
+        objname.m_Name = u"objname";
+        objname.m_Value.SetStr(m_OwnerObjectName);
+        if (worker != nullptr) worker->ClearStacks();
+        if (worker == nullptr || !worker->StartFrom(m_Script.m_LabelName, file, &objname))
+            GxPrintSlightError(u"STGACTTYPE_EXEC_SCRIPT スクリプトファイルまたはラベルが見つからない %s:%s",
+                               file, m_Script.m_LabelName);
+    }
+    if (worker != nullptr && worker->IsRunning()) return false;
     m_IsFinished = true;
     return true;
 }

@@ -78,6 +78,10 @@ private:
 class VosUserStageActionScript : public VosUserStageActionBase {
 public:
     VosUserStageActionScript() : VosUserStageActionBase(kVosActionScript) {}
+    // The first call starts the label in the stage's script (the worker
+    // reset, "objname" holding the owner); finished once the worker stops. A
+    // label that cannot start is warned once and finishes.
+    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     VosStageActionScript m_Script;
