@@ -9,6 +9,7 @@
 
 #include "core/ui_test_fixture.h"
 #include "game/battle/vos_card_test_fixture.h"
+#include "game/battle/vos_user_battle_param.h"
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_test_fixture.h"
 #include "game/dungeon/runtime/vos_object_sound.h"
@@ -72,6 +73,8 @@ protected:
         Name(m_Tables->m_Dungeon, 1, u"cave");
         VosStage& stage = *m_Stages.GetStage(1);
         stage.m_BasicInfo.m_StageName = u"cave";
+        stage.m_BasicInfo.m_StartPos.m_StageName = u"cave";
+        stage.m_BasicInfo.m_StartPos.m_Pos = GxPoint2(2, 2);
 
         auto& door = static_cast<VosStageDoor&>(
             Add<VosStageObject>(stage.m_Objects, std::make_unique<VosStageDoor>(), u"door", 4));
@@ -281,6 +284,43 @@ TEST_F(VosStageActionConvertTest, ScriptRunsTheLabelOfTheStageFileUntilTheWorker
     EXPECT_TRUE(missing.Execute(nullptr, &m_Dungeon));
     ASSERT_EQ(log.SlightErrors().size(), 1u);
     EXPECT_TRUE(log.HasSlightError(u"スクリプトファイルまたはラベルが見つからない map/cave.txt:L_NONE"));
+}
+
+TEST_F(VosStageActionConvertTest, EncounterRecordTakesTheEnemysLabelsAndLevelOffset) {
+    m_Tables->m_Dungeon.GetRow(1).OffsetLV = 5;
+    auto& slime = static_cast<VosStageEnemy&>(*m_Stages.GetStage(1)->m_Actors.at(u"slime"));
+    slime.m_VictoryScript.m_LabelName = u"L_WON";
+    slime.m_DefeatScript.m_LabelName = u"L_LOST";
+    slime.m_EscapeScript.m_LabelName = u"L_FLED";
+    m_Dungeon.EnterStageAtStart(u"cave");
+    VosUserStageActionList list;
+    auto& twin = static_cast<VosUserStageEnemy&>(*User().FindActor(u"slime"));
+    twin.m_UsingPresetIndex = 1;
+    twin.ConvertStageActionList(list, 1);
+    const auto& encount = static_cast<VosUserStageActionEncountEnemy&>(*list.back());
+    VosUserStageEncountInfo info;
+    info.m_VictoryLabel = u"stale";
+    encount.FillEncountInfo(m_Dungeon, info);
+    EXPECT_TRUE(info.m_IsEncountBattle);
+    EXPECT_FALSE(info.m_IsAllowEscape);
+    EXPECT_TRUE(info.m_IsReturnToDungeon);
+    EXPECT_EQ(info.m_OffsetLV, 6);
+    EXPECT_EQ(info.m_VictoryLabel, u"L_WON");
+    EXPECT_EQ(info.m_DefeatedLabel, u"L_LOST");
+    EXPECT_EQ(info.m_EscapeLabel, u"L_FLED");
+    EXPECT_EQ(info.m_ScriptName, u"map/cave.txt");
+    EXPECT_EQ(info.m_StageName, u"cave");
+    EXPECT_EQ(info.m_ObjectName, u"slime");
+    EXPECT_EQ(info.m_EnemyName, u"slime");
+
+    // An owner that is no enemy leaves the labels empty.
+    VosUserStageActionEncountEnemy other;
+    other.m_DungeonID = 1;
+    other.m_OwnerObjectName = u"guard";
+    other.FillEncountInfo(m_Dungeon, info);
+    EXPECT_TRUE(info.m_VictoryLabel.empty());
+    EXPECT_TRUE(info.m_IsAllowEscape);
+    EXPECT_EQ(info.m_OffsetLV, 4);
 }
 
 TEST(VosStageActionAddItemTest, MembersJoinCardsAreAddedUnknownNamesWarned) {

@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "foundation/string_util.h"
 #include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_user_battle_param.h"
 #include "game/battle/vos_user_data.h"
 #include "game/core/vos_tables.h"
 #include "game/dungeon/master/vos_stage.h"
@@ -179,6 +180,32 @@ void VosUserStageActionEncountEnemy::SetFromPreset(const VosStageEnemyPreset& pr
     m_Preset.m_IsBoss = preset.m_IsBoss;
     m_Preset.m_OffsetLV = preset.m_OffsetLV;
     m_Preset.m_EnemyPropertyFlags = preset.m_EnemyPropertyFlags;
+}
+
+void VosUserStageActionEncountEnemy::FillEncountInfo(const VosUserDungeon& dungeon,
+                                                     VosUserStageEncountInfo& info) const {
+    const DBVosDungeonRow& row = VosGetGameTables().m_Dungeon.GetRow(m_DungeonID);
+    info.m_IsEncountBattle = true;
+    info.m_IsBoss = m_Preset.m_IsBoss;
+    info.m_IsAllowEscape = (m_Preset.m_EnemyPropertyFlags & 0x8u) == 0;
+    info.m_IsReturnToDungeon = true;
+    info.m_OffsetLV = m_Preset.m_OffsetLV + row.OffsetLV - 1;
+    info.m_VictoryLabel.clear();
+    info.m_DefeatedLabel.clear();
+    info.m_EscapeLabel.clear();
+    // Twins carry their master's name, which need not be its key in the stage.
+    if (const VosStage* stage = dungeon.GetPlayerStage()) {
+        if (const auto* enemy =
+                dynamic_cast<const VosStageEnemy*>(VosStageNameIndex(*stage).FindActor(m_OwnerObjectName))) {
+            info.m_VictoryLabel = enemy->m_VictoryScript.m_LabelName;
+            info.m_DefeatedLabel = enemy->m_DefeatScript.m_LabelName;
+            info.m_EscapeLabel = enemy->m_EscapeScript.m_LabelName;
+        }
+    }
+    info.m_ScriptName = u"map/" + row.Name + u".txt";
+    info.m_StageName = dungeon.GetPlayer().GetStageName();
+    info.m_ObjectName = m_OwnerObjectName;
+    info.m_EnemyName = m_Preset.m_EncounterName;
 }
 
 void VosUserStageActionEncountEnemy::WriteClass(GxContentWriterBase& writer) const {

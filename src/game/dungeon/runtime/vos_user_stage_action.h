@@ -26,6 +26,7 @@
 #include "platform/sys/wide_string.h"
 
 class SeqVosDungeon;
+class VosUserStageEncountInfo;
 class VosUserDungeon;
 
 enum VosStageActionType : int32_t {
@@ -157,6 +158,11 @@ public:
     // Takes the encounter name, boss flag, offset level and property flags;
     // the rest of the preset keeps its defaults.
     void SetFromPreset(const VosStageEnemyPreset& preset);
+    // The encounter the battle is started with: escape barred by property
+    // bit 0x8, the level offset plus the stage row's less one, and the
+    // victory, defeat and escape labels of the owner's master enemy on the
+    // player's stage (empty when it is no enemy).
+    void FillEncountInfo(const VosUserDungeon& dungeon, VosUserStageEncountInfo& info) const;
 
     VosStageEnemyPreset m_Preset;
     bool m_FirstCalled = false;
