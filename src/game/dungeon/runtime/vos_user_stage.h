@@ -42,6 +42,9 @@ public:
     // Drops the master (Bind restores it).
     bool Read(GxContentReaderBase& reader);
     void BindMaster(const VosStageRegionParam* master) { m_pMaster = master; }
+    // Once-only switch-off, Script, ChangeState, Jump of the master region,
+    // owned by its region name; nothing (reported) without a master.
+    void ConvertStageActionList(VosUserStageActionList& list, int32_t stageIndex) const;
     const VosStageRegionParam* GetMaster() const { return m_pMaster; }
 
     bool m_Enabled = true;

@@ -9,12 +9,14 @@
 //   ...EncountEnemy        - carries the encounter part of an enemy's preset
 //   ...AbortDungeon, ...WaitPlayerMove, ...WaitTime - come back only from saves
 //   VosCreateUserStageAction - the class of a type code
-// The waits run here; what the other actions do to the stage, the scripts and
-// the scenes is added with the dungeon scene (until then they finish at once).
+// The waits and the state changes run here; what the other actions do to the
+// scripts and the scenes is added with the dungeon scene (until then they
+// finish at once).
 // Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 
 #include "foundation/content_reader.h"
@@ -24,6 +26,7 @@
 #include "platform/sys/wide_string.h"
 
 class SeqVosDungeon;
+class VosUserStageEncountInfo;
 class VosUserDungeon;
 
 enum VosStageActionType : int32_t {
@@ -76,6 +79,10 @@ private:
 class VosUserStageActionScript : public VosUserStageActionBase {
 public:
     VosUserStageActionScript() : VosUserStageActionBase(kVosActionScript) {}
+    // The first call starts the label in the stage's script (the worker
+    // reset, "objname" holding the owner); finished once the worker stops. A
+    // label that cannot start is warned once and finishes.
+    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     VosStageActionScript m_Script;
@@ -89,6 +96,9 @@ protected:
 class VosUserStageActionChangeSelf : public VosUserStageActionBase {
 public:
     VosUserStageActionChangeSelf() : VosUserStageActionBase(kVosActionChangeSelf) {}
+    // The change on the owner of the action's stage, then the stage's
+    // obstacles again; a change that cannot apply is warned and finishes.
+    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     VosStageActionChangeSelf m_ChangeSelf;
@@ -101,6 +111,9 @@ protected:
 class VosUserStageActionChangeState : public VosUserStageActionBase {
 public:
     VosUserStageActionChangeState() : VosUserStageActionBase(kVosActionChangeState) {}
+    // The change on each target in order (a missing one is warned and
+    // skipped), then the stage's obstacles again.
+    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     VosStageActionChangeState m_ChangeState;
@@ -125,6 +138,10 @@ protected:
 class VosUserStageActionAddItem : public VosUserStageActionBase {
 public:
     VosUserStageActionAddItem() : VosUserStageActionBase(kVosActionAddItem) {}
+    // Each item by its card-table name: a row that can lead joins the party
+    // as a member (a "PL" prefix dropped), any other row is a card; each gain
+    // is told in a user notice and each failure warned.
+    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override { return u"STGACTTYPE_ADD_ITEM : "; }
 
     VosStageActionAddItem m_AddItem;
@@ -141,6 +158,11 @@ public:
     // Takes the encounter name, boss flag, offset level and property flags;
     // the rest of the preset keeps its defaults.
     void SetFromPreset(const VosStageEnemyPreset& preset);
+    // The encounter the battle is started with: escape barred by property
+    // bit 0x8, the level offset plus the stage row's less one, and the
+    // victory, defeat and escape labels of the owner's master enemy on the
+    // player's stage (empty when it is no enemy).
+    void FillEncountInfo(const VosUserDungeon& dungeon, VosUserStageEncountInfo& info) const;
 
     VosStageEnemyPreset m_Preset;
     bool m_FirstCalled = false;
@@ -179,6 +201,9 @@ protected:
     void WriteClass(GxContentWriterBase& writer) const override;
     void ReadClass(GxContentReaderBase& reader) override;
 };
+
+// The player's queue of actions, run from the front.
+using VosUserStageActionList = std::list<std::unique_ptr<VosUserStageActionBase>>;
 
 // A default action of the type code; null for a code outside 0 to 9.
 std::unique_ptr<VosUserStageActionBase> VosCreateUserStageAction(int32_t type);

@@ -43,6 +43,9 @@ public:
     // Enemies keep walking where they are.
     void ResetPlacement(const VosStageEntityBase* /*master*/, int32_t /*presetIndex*/) override {}
     void Describe(GxWString& text) const override;
+    // The label before the battle, then the encounter of the preset in use
+    // when it names one.
+    void ConvertStageActionList(VosUserStageActionList& list, int32_t stageIndex) override;
 
     // Appends the steps of preset `presetIndex`'s letters, from the master's
     // block; answers the number of strings. An unknown string is skipped

@@ -22,6 +22,7 @@
 #include "foundation/math_matrix.h"
 #include "foundation/math_vector.h"
 #include "game/dungeon/master/vos_stage_entity.h"
+#include "game/dungeon/runtime/vos_user_stage_action.h"
 #include "platform/sys/wide_string.h"
 
 class GxCamera;
@@ -71,6 +72,9 @@ public:
     bool Read(GxContentReaderBase& reader);
     virtual void Describe(GxWString& text) const;
     virtual GxWString GetDefaultName() const { return u"UNDEFINED"; }
+    // Appends the actions the master's records make, each owned by this
+    // entity's name on `stageIndex`; nothing (reported) without a master.
+    virtual void ConvertStageActionList(VosUserStageActionList& list, int32_t stageIndex) = 0;
     // The master reference, and the three row IDs found again.
     void BindMaster(const VosStageEntityBase* master);
     // The model pool's volume of the model row's state-0 file; none without a model.
@@ -161,6 +165,9 @@ public:
     void InitFromMaster(const VosStageEntityBase* master, int32_t presetIndex) override;
     void Describe(GxWString& text) const override;
     GxWString GetDefaultName() const override;
+    // Once-only switch-off, Script, ChangeSelf, ChangeState, Jump, each when
+    // its record is set.
+    void ConvertStageActionList(VosUserStageActionList& list, int32_t stageIndex) override;
 
     // The footprint's cell counts, exchanged at 90 and 270; (0, 0) without one.
     GxPoint2 GetFootprintSize() const;
@@ -213,6 +220,8 @@ class VosUserStageTreasure : public VosUserStageObject {
 public:
     VosUserStageTreasure() : VosUserStageObject(kVosEntityTreasure, 0) {}
     GxWString GetDefaultName() const override;
+    // An object's actions with AddItem after the Script.
+    void ConvertStageActionList(VosUserStageActionList& list, int32_t stageIndex) override;
 };
 
 class VosUserStageDecal : public VosUserStageObject {
@@ -249,6 +258,8 @@ public:
     void InitFromMaster(const VosStageEntityBase* master, int32_t presetIndex) override;
     void ResetPlacement(const VosStageEntityBase* master, int32_t presetIndex) override;
     void Describe(GxWString& text) const override;
+    // Its Script when the label is set.
+    void ConvertStageActionList(VosUserStageActionList& list, int32_t stageIndex) override;
     // Standing on the block; never with obstaclesOnly while not an obstacle.
     bool IsAtBlock(const GxPoint2& block, bool obstaclesOnly) const;
 

@@ -51,7 +51,7 @@ public:
 
 class VosUserStagePlayer {
 public:
-    using ActionList = std::list<std::unique_ptr<VosUserStageActionBase>>;
+    using ActionList = VosUserStageActionList;
     // The walk-path log keeps this many steps, newest first.
     static constexpr size_t kLogSize = 20;
     // Frames of grace after a return from battle.
