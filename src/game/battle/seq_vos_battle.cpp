@@ -6,6 +6,8 @@
 #include "foundation/log.h"
 #include "foundation/random.h"
 #include "game/battle/battle_states_flow.h"
+#include "game/battle/battle_states_field_effect.h"
+#include "game/battle/battle_states_fight.h"
 #include "game/battle/battle_states_judge.h"
 #include "game/battle/battle_states_select.h"
 #include "game/battle/battle_states_skill.h"
@@ -52,6 +54,8 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
     VosAddTargetStates(*this);
     VosAddSkillStates(*this);
     VosAddJudgeStates(*this);
+    VosAddFieldEffectStates(*this);
+    VosAddFightStates(*this);
     SetAcceptUIEventFlag(true);
     m_RemoveQueue.reserve(8);
     // The card-information filter: guardians, leaders, set traps and hand cards of the player,
