@@ -76,7 +76,8 @@ protected:
 // the scene is still in it and change its sibling phases.
 class BattleOwnedPhase : public BattleStateBase {
 public:
-    BattleOwnedPhase(SeqVosBattle* battle, BattleStateBase* parent) : BattleStateBase(battle), m_pParent(parent) {}
+    BattleOwnedPhase(SeqVosBattle* battle, BattleStateBase* parent)
+        : BattleStateBase(battle), m_pParent(parent) {}
     void Enter() override {}
     void Execute() override {}
     void Leave() override {}

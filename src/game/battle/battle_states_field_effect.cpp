@@ -27,7 +27,7 @@ bool CameraDone(const SeqVosBattle& battle) {
 
 int32_t SideOfUser(const SeqVosBattle& battle, const VosTaskBattleCard* user) {
     return user != nullptr && user->m_pCardParam != nullptr ? SeqVosBattle::SideOf(user->m_pCardParam)
-                                                             : VosActingSide(battle);
+                                                            : VosActingSide(battle);
 }
 
 class FieldPhase : public BattleOwnedPhase {
@@ -35,9 +35,13 @@ public:
     using BattleOwnedPhase::BattleOwnedPhase;
 
 protected:
-    BattleStateEntireEffectField& Field() const { return static_cast<BattleStateEntireEffectField&>(*m_pParent); }
+    BattleStateEntireEffectField& Field() const {
+        return static_cast<BattleStateEntireEffectField&>(*m_pParent);
+    }
     // The card that uses the skill in this pass.
-    VosTaskBattleCard* User() const { return Battle().m_BattleManage.FindSelectTask(Field().m_IsPartnerPass ? 2 : 0); }
+    VosTaskBattleCard* User() const {
+        return Battle().m_BattleManage.FindSelectTask(Field().m_IsPartnerPass ? 2 : 0);
+    }
 };
 
 // Where the camera looks for the selected skill; false for no move.
@@ -62,7 +66,8 @@ bool ChooseLookAt(SeqVosBattle& battle, const VosSkillParam& skill, GxVector3& a
             at = battle.GetLeaderCameraLookAt(own);
         } else if (skill.GetSkillGroup() == kGroupDiscard) {
             at = battle.GetLeaderCameraLookAt(other);
-        } else if (skill.GetSkillGroup() == kGroupHandCard && (effect == 41 || effect == 40) && skill.IsInvoked()) {
+        } else if (skill.GetSkillGroup() == kGroupHandCard && (effect == 41 || effect == 40) &&
+                   skill.IsInvoked()) {
             at = battle.GetLeaderCameraLookAt(own);
         } else {
             return false;
@@ -105,14 +110,26 @@ public:
             return;
         }
         switch (skill->GetTargetRange()) {
-            case 0: ChangePhase(u"EffectFieldSkillSingle"); break;
-            case 1: ChangePhase(u"EffectFieldSkillSelf"); break;
+            case 0:
+                ChangePhase(u"EffectFieldSkillSingle");
+                break;
+            case 1:
+                ChangePhase(u"EffectFieldSkillSelf");
+                break;
             case 2:
-            case 3: ChangePhase(u"EffectFieldSkillEntire"); break;
-            case 4: ChangePhase(u"EffectFieldSkillHandCard"); break;
-            case 5: ChangePhase(u"EffectFieldSkillMana"); break;
+            case 3:
+                ChangePhase(u"EffectFieldSkillEntire");
+                break;
+            case 4:
+                ChangePhase(u"EffectFieldSkillHandCard");
+                break;
+            case 5:
+                ChangePhase(u"EffectFieldSkillMana");
+                break;
             // A range no phase carries out ends the state rather than waiting for ever.
-            default: Battle().ChangeBattleState(u"StateJudgeAction"); break;
+            default:
+                Battle().ChangeBattleState(u"StateJudgeAction");
+                break;
         }
     }
 };
@@ -138,11 +155,13 @@ public:
         if (skill->GetSkillGroup() == kGroupRevive) {
             VosTaskUIGuardianDeckPanelFx* panel = battle.m_GuardianDeckPanel[own];
             const int32_t slot = battle.m_SelectedDeckSlot;
-            if (panel != nullptr && slot >= 0 && slot < kVosGuardianDeckSlots && panel->GetSlot(slot) != nullptr)
+            if (panel != nullptr && slot >= 0 && slot < kVosGuardianDeckSlots &&
+                panel->GetSlot(slot) != nullptr)
                 VosExecReviveSkill(panel->GetSlot(slot), skill, &battle);
             return;
         }
-        if (skill->GetTarget() == 2) battle.m_BattleManage.SetSelectTask(1, battle.GetBattleCardTask(0, 1 - own));
+        if (skill->GetTarget() == 2)
+            battle.m_BattleManage.SetSelectTask(1, battle.GetBattleCardTask(0, 1 - own));
         if (skill->GetTarget() == 6) battle.m_BattleManage.SetSelectTask(1, battle.GetBattleCardTask(0, own));
         VosTaskBattleCard* target = battle.m_BattleManage.FindSelectTask(1);
         if (target == nullptr || target->m_pCardParam == nullptr) return;
@@ -193,7 +212,8 @@ public:
             int32_t slot = 0;
             if (skill->GetTargetRange() == 2 && card.FindSkillSlot(skill, slot)) continue;
             if (!battle.CanTargetCard(task, filter)) continue;
-            if (skill->GetData().TargetClass != 0 && card.GetData().Class != skill->GetData().TargetClass) continue;
+            if (skill->GetData().TargetClass != 0 && card.GetData().Class != skill->GetData().TargetClass)
+                continue;
             user->UseSkill(task, skill, &battle, delay, nullptr, nullptr, true);
         }
     }
@@ -204,7 +224,8 @@ public:
     using EffectFieldWaitEffects::EffectFieldWaitEffects;
     void Enter() override {
         VosTaskBattleCard* user = Battle().m_BattleManage.FindSelectTask(0);
-        if (user != nullptr) user->UseSkill(user, Battle().GetSelectedSkillParam(), &Battle(), 0, nullptr, nullptr, true);
+        if (user != nullptr)
+            user->UseSkill(user, Battle().GetSelectedSkillParam(), &Battle(), 0, nullptr, nullptr, true);
     }
 };
 
@@ -223,7 +244,8 @@ public:
             std::vector<VosTaskBattleCard*>& hand = battle.m_HandCards[other];
             const int32_t n = std::min<int32_t>(power, static_cast<int32_t>(hand.size()));
             for (int32_t i = 0; i < n && !hand.empty(); ++i) {
-                const int32_t pick = GxRandomRange(32767, GxGetGlobalMTState()) % static_cast<int32_t>(hand.size());
+                const int32_t pick =
+                    GxRandomRange(32767, GxGetGlobalMTState()) % static_cast<int32_t>(hand.size());
                 VosTaskBattleCard* card = hand[static_cast<size_t>(pick)];
                 staging.PlayEffect2D(card->GetWorldPos(), 0, true, u"EFE_INVALID_SPELL", kHandEffectZ);
                 battle.DiscardHandCard(other, card, true);
@@ -236,8 +258,8 @@ public:
                 battle.SetDrawCount(own, power);
             } else if (effect == 40 && skill->IsInvoked()) {
                 staging.PlayEffect2D(
-                    VosCalcTrashPileTopPos(own, static_cast<int32_t>(battle.m_TrashCards[own].size())), 0, true,
-                    u"EFE_USE_SKILL", kVosCardEffectZ);
+                    VosCalcTrashPileTopPos(own, static_cast<int32_t>(battle.m_TrashCards[own].size())), 0,
+                    true, u"EFE_USE_SKILL", kVosCardEffectZ);
                 battle.SetTrashReturnCount(own, skill->GetTarget() == 20 ? 2 : 1, power);
             }
         }

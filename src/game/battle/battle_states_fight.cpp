@@ -90,7 +90,8 @@ public:
         if (enemy) battle.PlayBattleVoice(kVoiceAttack);
         VosTaskBattleCard* target = Slots().FindSelectTask(1);
         const VosSkillParam* skill = StrikeSkill(attacker);
-        if (target != nullptr && skill != nullptr) Fight().m_AttackTiming = PlayStrikeEffect(battle, *skill, *target);
+        if (target != nullptr && skill != nullptr)
+            Fight().m_AttackTiming = PlayStrikeEffect(battle, *skill, *target);
     }
 };
 
@@ -116,8 +117,7 @@ public:
         if (shields > 0) staging.ShowShieldDamagePopup(shields, Moved(m_SavedPos, 15.0f, 30.0f), delay);
     }
     void Execute() override {
-        if (VosTaskBattleCard* target = Slots().FindSelectTask(1))
-            PlaceShaken(*target, m_SavedPos);
+        if (VosTaskBattleCard* target = Slots().FindSelectTask(1)) PlaceShaken(*target, m_SavedPos);
     }
 
 private:
@@ -246,14 +246,17 @@ void BattleStateFightPhase::Execute() {
     } else if (phase == u"PhaseDamage") {
         slots.FindSelectCard(0);
         if (partner == nullptr) m_IsLastBlow = true;
-        if (target != nullptr && target->m_pCardParam != nullptr && target->m_pCardParam->m_CounterPending != 0) {
-            if (battle.AreEffectsIdle() && IsStill(target)) m_pStateMachine->ChangeState(u"PhaseCounterDamage");
+        if (target != nullptr && target->m_pCardParam != nullptr &&
+            target->m_pCardParam->m_CounterPending != 0) {
+            if (battle.AreEffectsIdle() && IsStill(target))
+                m_pStateMachine->ChangeState(u"PhaseCounterDamage");
         } else {
             ChangeDoubleAtkState(target);
         }
     } else if (phase == u"PhaseCounterDamage") {
         if (battle.AreEffectsIdle()) {
-            if (target != nullptr && target->m_pCardParam != nullptr) target->m_pCardParam->m_CounterPending = 0;
+            if (target != nullptr && target->m_pCardParam != nullptr)
+                target->m_pCardParam->m_CounterPending = 0;
             ChangeDoubleAtkState(m_IsDoubleAttacking ? partner : attacker);
         }
     } else if (phase == u"PhaseDoubleAttack") {
