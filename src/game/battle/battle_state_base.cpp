@@ -58,3 +58,7 @@ void VosAddFadeAction(VosTaskBattleCard& task, int32_t ms, float endAlpha) {
     fade.m_End.x = endAlpha;
     task.AddAction(0, fade);
 }
+
+bool BattleOwnedPhase::IsParentCurrent() const {
+    return m_pBattle->GetStateMachine()->GetCurrentState() == m_pParent;
+}

@@ -71,3 +71,21 @@ protected:
         return *m_pStateMachine;
     }
 };
+
+// A phase of a state with phases; it knows its state, so it can tell whether
+// the scene is still in it and change its sibling phases.
+class BattleOwnedPhase : public BattleStateBase {
+public:
+    BattleOwnedPhase(SeqVosBattle* battle, BattleStateBase* parent)
+        : BattleStateBase(battle), m_pParent(parent) {}
+    void Enter() override {}
+    void Execute() override {}
+    void Leave() override {}
+
+protected:
+    bool IsParentCurrent() const;
+    void ChangePhase(const GxWChar* name) const { m_pParent->m_pStateMachine->ChangeState(name); }
+    SeqVosBattle& Battle() const { return *m_pBattle; }
+
+    BattleStateBase* m_pParent;
+};

@@ -128,3 +128,37 @@ TEST_F(BattleStatesDuelTest, AnAIsAttackReachesTheFightPhaseWithAttackerAndTarge
 }
 
 }  // namespace
+
+namespace {
+
+// The same duel with the real fight and field-effect states.
+class BattleStatesFullDuelTest : public BattleStatesDuelTest, public testing::WithParamInterface<bool> {
+protected:
+    BattleStatesFullDuelTest() { m_StandIns = false; }
+};
+
+// Guardians strike each other and the leaders until a leader falls or the
+// turn limit ends it, staged blow by blow or (the fight staging cut) through
+// the field effect.
+TEST_P(BattleStatesFullDuelTest, AttacksArePlayedOutAndTheDuelEndsWithAResult) {
+    m_Tables->m_Card.GetRecord(kGuardianCard)->Skill[0] = Ref(kAttackSkill, u"Strike");
+    m_Tables->m_Skill.GetRecord(kAttackSkill)->Target = 4;  // the other side's guardians and leader
+    VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
+    params.m_TurnLimit = 40;
+    m_Config.m_Battle_FightStagingCut = GetParam();
+    MakeSide(0, 3, 6);
+    MakeSide(1, 3, 6);
+    Duel(100000);
+    ASSERT_TRUE(m_World.manager->IsSequenceChangePending()) << GxWideToUtf8(Current());
+    EXPECT_EQ(Current(), u"StateResultPhase");
+    EXPECT_NE(params.m_BattleResult, 0);
+    EXPECT_LE(m_Battle->m_TurnCount, 40);
+    const char* staged = GetParam() ? "StateEntireEffectField" : "StateFightPhase";
+    const char* cut = GetParam() ? "StateFightPhase" : "StateEntireEffectField";
+    EXPECT_GT(m_Entered[staged], 0);
+    EXPECT_EQ(m_Entered[cut], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StagingCut, BattleStatesFullDuelTest, testing::Bool());
+
+}  // namespace

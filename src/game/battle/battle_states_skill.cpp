@@ -54,22 +54,7 @@ bool CameraIdle(const SeqVosBattle& battle) {
 
 const GxVector3 kHomeView(-100.0f, -20.0f, -80.0f);
 
-// A phase of one of these states; it knows its state, so it can tell whether
-// the scene is still in it and change its sibling phases.
-class OwnedPhase : public BattleStateBase {
-public:
-    OwnedPhase(SeqVosBattle* battle, BattleStateBase* parent) : BattleStateBase(battle), m_pParent(parent) {}
-    void Enter() override {}
-    void Execute() override {}
-    void Leave() override {}
-
-protected:
-    bool IsParentCurrent() const { return m_pBattle->GetStateMachine()->GetCurrentState() == m_pParent; }
-    void ChangePhase(const GxWChar* name) const { m_pParent->m_pStateMachine->ChangeState(name); }
-    SeqVosBattle& Battle() const { return *m_pBattle; }
-
-    BattleStateBase* m_pParent;
-};
+using OwnedPhase = BattleOwnedPhase;
 
 // --- phases shared by the spell, trap and skill states ---
 

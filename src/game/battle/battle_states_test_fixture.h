@@ -28,7 +28,8 @@ protected:
     using Calls = std::vector<std::string>;
 
     // `full`: the full decks (else the caller makes its cards and calls Start).
-    explicit VosBattleStatesTestBase(bool full = true) {
+    // `standIns`: the states where attacks and effects land only count their entries.
+    explicit VosBattleStatesTestBase(bool full = true, bool standIns = true) : m_StandIns(standIns) {
         if (full) {
             MakeFullDecks();
             Start();
@@ -39,6 +40,8 @@ protected:
         VosGetUserData().m_BattleParam.m_BattleResult = 0;
         m_Battle->InitBattle();
         for (const GxWChar* name : {u"StateEntireEffectField", u"StateFightPhase"}) {
+            if (!m_StandIns) break;
+            m_Battle->GetStateMachine()->RemoveState(name);
             m_Battle->GetStateMachine()->AddState(
                 std::make_unique<VosRecordedState>(m_Battle, &m_HandOvers[GxWideToUtf8(name)]), name);
         }
@@ -90,4 +93,5 @@ protected:
     void Select(int32_t n, VosTaskBattleCard* task) { m_Battle->m_BattleManage.SetSelectTask(n, task); }
 
     std::map<std::string, int32_t> m_HandOvers;
+    bool m_StandIns = true;
 };

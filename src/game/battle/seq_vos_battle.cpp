@@ -5,6 +5,8 @@
 #include "core/task_folder.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
+#include "game/battle/battle_states_field_effect.h"
+#include "game/battle/battle_states_fight.h"
 #include "game/battle/battle_states_flow.h"
 #include "game/battle/battle_states_judge.h"
 #include "game/battle/battle_states_select.h"
@@ -52,6 +54,8 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
     VosAddTargetStates(*this);
     VosAddSkillStates(*this);
     VosAddJudgeStates(*this);
+    VosAddFieldEffectStates(*this);
+    VosAddFightStates(*this);
     SetAcceptUIEventFlag(true);
     m_RemoveQueue.reserve(8);
     // The card-information filter: guardians, leaders, set traps and hand cards of the player,

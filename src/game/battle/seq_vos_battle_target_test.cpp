@@ -334,7 +334,10 @@ TEST_F(SeqVosBattleGuardTest, TheFightDumpOnlyDuringAFightAndOnlyFilledSlots) {
     Enter(u"StateActionSelect");
     m_Battle->DumpFightDebug();
     EXPECT_TRUE(log.Lines().empty());
+    // A fight takes place only with a skill to strike with.
+    m_Battle->m_SelectedSkillIndex = 0;
     Enter(u"StateFightPhase");
+    ASSERT_EQ(Current(), u"StateFightPhase");
     m_Battle->DumpFightDebug();
     std::vector<GxWString> heads;
     for (const auto& [level, line] : log.Lines()) {

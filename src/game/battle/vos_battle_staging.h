@@ -83,6 +83,15 @@ public:
         return 0;
     }
 
+    // A field attack at the screen centre; its length (0 for a name that is none).
+    virtual int32_t PlayFieldAttackEffect(const GxWString& /*name*/, float /*orderZ*/) { return 0; }
+    // The fight's versus panel behind the two cards, its effect, and the panel's close.
+    virtual void PlayVersusPanel() {}
+    virtual void PlayVersusEffect() {}
+    virtual void CloseVersusPanel() {}
+    // The versus effect's motion frame; -1 when no such effect runs.
+    virtual int32_t GetVersusEffectFrame() const { return -1; }
+
     // --- numbers and messages ---
 
     virtual void ShowDamagePopup(int32_t /*value*/, const GxVector3& /*pos*/, int32_t /*delay*/) {}

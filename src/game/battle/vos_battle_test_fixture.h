@@ -72,6 +72,14 @@ public:
         Note(u"CutIn %s %s %s", file, group, motion);
         return 0;
     }
+    int32_t PlayFieldAttackEffect(const GxWString& name, float /*orderZ*/) override {
+        Note(u"FieldAttack %s", name);
+        return LengthOf(name);
+    }
+    void PlayVersusPanel() override { Note(u"VersusPanel"); }
+    void PlayVersusEffect() override { Note(u"VersusEffect"); }
+    void CloseVersusPanel() override { Note(u"CloseVersusPanel"); }
+    int32_t GetVersusEffectFrame() const override { return m_VersusFrame; }
     void MoveCameraToPosition(const GxVector3& lookAt) override {
         Note(u"Camera %d %d %d", static_cast<int32_t>(lookAt.x), static_cast<int32_t>(lookAt.y),
              static_cast<int32_t>(lookAt.z));
@@ -112,6 +120,7 @@ public:
     std::map<const VosTaskBattleCard*, bool> m_Busy;
     bool m_EffectRunning = false;
     bool m_CameraMoving = false;
+    int32_t m_VersusFrame = -1;
 
 private:
     int32_t LengthOf(const GxWString& name) const {

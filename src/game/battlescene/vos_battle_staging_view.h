@@ -72,7 +72,7 @@ public:
     // The effect table's FieldScale of the name, or its BattleScale during the fight phase, as (s, s, s).
     GxVector4 GetEffectScale(const GxWString& name) const;
     // A field attack at the screen centre; 0 for any other name.
-    int32_t PlayFieldAttackEffect(const GxWString& name, float orderZ);
+    int32_t PlayFieldAttackEffect(const GxWString& name, float orderZ) override;
     int32_t PlayCardConditionEffect(int32_t condition, const GxVector3& pos, int32_t delay,
                                     float orderZ) override;
     int32_t PlayManaPhoton(int32_t side, int32_t delay, bool toLeader, int32_t icon) override;

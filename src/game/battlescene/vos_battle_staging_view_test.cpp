@@ -179,10 +179,9 @@ TEST_F(VosBattleStagingViewTest, AnEffectReturnsItsLengthAtTheBattleSpeedAndAMis
     EXPECT_FLOAT_EQ(projected->m_Position.y, screen.y);
 
     // The battle scale only while the fight runs.
-    if (m_Battle->GetStateMachine()->FindState(u"StateFightPhase") == nullptr) {
-        m_Battle->GetStateMachine()->AddState(std::make_unique<BattleStateBase>(m_Battle),
-                                              u"StateFightPhase");
-    }
+    // A bare stand-in: the real fight leaves at once without a selected skill.
+    m_Battle->GetStateMachine()->RemoveState(u"StateFightPhase");
+    m_Battle->GetStateMachine()->AddState(std::make_unique<BattleStateBase>(m_Battle), u"StateFightPhase");
     m_Battle->GetStateMachine()->ChangeState(u"StateFightPhase");
     ASSERT_EQ(m_Battle->GetStateMachine()->GetCurrentStateName(), u"StateFightPhase");
     EXPECT_EQ(m_View.GetEffectScale(u"EFE_SIXTY").x, 1.5f);
@@ -489,6 +488,7 @@ TEST_F(VosBattleStagingViewTest, EnemyCardsFaceAsTheCardReverseSettingSaysWhenTh
         EXPECT_EQ(trash->GetRot(), c.trash) << c.reverse;
     }
     // During a fight the fighting cards keep the facing their motions gave them.
+    m_Battle->GetStateMachine()->RemoveState(u"StateFightPhase");
     m_Battle->GetStateMachine()->AddState(std::make_unique<BattleStateBase>(m_Battle), u"StateFightPhase");
     m_Battle->GetStateMachine()->ChangeState(u"StateFightPhase");
     m_Battle->m_BattleManage.SetSelectTask(1, BattleCard(2, 1));

@@ -54,6 +54,15 @@ public:
         return true;
     }
 
+    // Gives up the named state (null when none); it must not be current or previous.
+    std::unique_ptr<State> RemoveState(const GxWString& name) {
+        auto found = m_StateMap.find(name);
+        if (found == m_StateMap.end()) return nullptr;
+        std::unique_ptr<State> state = std::move(found->second);
+        m_StateMap.erase(found);
+        return state;
+    }
+
     State* FindState(const GxWString& name) const {
         auto found = m_StateMap.find(name);
         return found == m_StateMap.end() ? nullptr : found->second.get();
