@@ -357,9 +357,7 @@ bool VosBattleStagingView::PlayCharacterVoice(int32_t slot, const GxWString& fil
 // ---- places on screen ----
 
 int32_t VosBattleStagingView::ManaIconWidth() {
-    GxAnim2DPattern pattern;
-    const GxNcOriginImage* icon = GxIconPoolGetImage(u"icon_mana_using");
-    return icon != nullptr && GxGetAnim2DService().GetPattern(icon, 0, &pattern) ? pattern.m_Width : 0;
+    return VosTaskManaGauge::IconWidth();
 }
 
 GxVector3 VosBattleStagingView::ManaIconScreenPos(int32_t side, int32_t icon) const {
