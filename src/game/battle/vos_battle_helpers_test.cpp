@@ -81,8 +81,10 @@ TEST_F(VosBattleHelpersTest, BattleVoicesPickOneVariantOfTheKindOnlyWhileVoicesA
         row.Voice[start + i] = u"win" + GxWString(1, u'0' + i);
     VosGetUserData().m_BattleParam.m_EnemyName = u"Rival";
 
-    // The pick is the generator's draw modulo the kind's variants.
-    GxMTState copy = GxGetGlobalMTState();
+    // The pick is the scene's voice generator's draw modulo the kind's variants.
+    m_Battle->SeedVoices(7);
+    GxMTState copy;
+    GxMTSeed(7, copy);
     const int32_t pick = GxRandomRange(32767, copy) % VosBattleVoiceVariants(13);
     m_Battle->PlayBattleVoice(13);
     EXPECT_EQ(m_Staging.Take(), (Calls{"Voice 4 voice/rival/win" + std::to_string(pick) + ".ogg"}));
