@@ -55,10 +55,7 @@ VosTaskDeckEditStrParam::VosTaskDeckEditStrParam(GxTaskBase* parent, const GxWCh
     : GxTaskBase(parent, nullptr, localName, localIndex) {}
 
 int32_t VosTaskDeckEditStrParam::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
-    GxTaskManage* manager = GetTaskManage();
-    GxCore* core = manager != nullptr ? manager->GetCore() : nullptr;
-    if (GxTaskRenderManage* list = core != nullptr ? core->GetRenderList(0) : nullptr)
-        list->AddTask(kLineOrderZ, this, 0, kGxRenderAddAscending);
+    GxSubmitTaskDraw(this, 0, kLineOrderZ);
     return 0;
 }
 
