@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/core.h"
 #include "core/seq_base.h"
 #include "core/task_manage.h"
 
@@ -52,4 +53,11 @@ void GxTaskRenderManage::DrawAll(GxTaskManage* manager, int32_t listIndex) {
             task->Draw(entry.m_DrawParam, listIndex);
         }
     }
+}
+
+void GxSubmitTaskDraw(GxTaskBase* task, int32_t listIndex, float z) {
+    GxTaskManage* manager = task != nullptr ? task->GetTaskManage() : nullptr;
+    GxCore* core = manager != nullptr ? manager->GetCore() : nullptr;
+    if (GxTaskRenderManage* list = core != nullptr ? core->GetRenderList(listIndex) : nullptr)
+        list->AddTask(z, task, 0, kGxRenderAddAscending);
 }

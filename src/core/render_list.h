@@ -42,3 +42,7 @@ private:
     std::list<GxTaskRenderEntry> m_Entries;
     int32_t m_DefaultMode = kGxRenderAddAscending;
 };
+
+// Enters a task into render list `listIndex` of its core at z, ascending,
+// mode 0; nothing for a task outside a running task tree.
+void GxSubmitTaskDraw(GxTaskBase* task, int32_t listIndex, float z);

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "core/anim2d_service.h"
+#include "core/core.h"
+#include "core/image_set_pool.h"
+#include "core/render_list.h"
+#include "core/task_manage.h"
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
@@ -33,6 +38,41 @@ GxVector3 VosTaskManaGauge::GetWorldPos() const {
     if (GetParent() != nullptr) pos.AddSelf(GetParent()->GetWorldPos());
     pos.w = 0.0f;
     return pos;
+}
+
+int32_t VosTaskManaGauge::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
+    GxSubmitTaskDraw(this, 0, m_DrawOrderZ);
+    return 0;
+}
+
+int32_t VosTaskManaGauge::IconWidth() {
+    GxAnim2DPattern pattern;
+    const GxNcOriginImage* icon = GxIconPoolGetImage(u"icon_mana_using");
+    return icon != nullptr && GxGetAnim2DService().GetPattern(icon, 0, &pattern) ? pattern.m_Width : 0;
+}
+
+const GxWChar* VosTaskManaGauge::GetSlotIcon(int32_t slot) const {
+    if (slot < 0 || slot >= m_MaxMana) return nullptr;
+    // Counts that do not fit into the row are not shown.
+    int32_t end = std::max(0, m_UsingCount);
+    if (slot < end) return u"icon_mana_using";
+    end += std::max(0, m_CurrentMana);
+    if (slot < end) return u"icon_mana_usable";
+    end += std::max(0, m_DamagedCount);
+    if (slot < end) return u"icon_mana_damage";
+    return u"icon_mana_disable";
+}
+
+int32_t VosTaskManaGauge::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
+    if (GxIconPoolGetImage(u"icon_mana_using") == nullptr) return 0;
+    const float width = static_cast<float>(IconWidth());
+    const GxVector3 origin = GetWorldPos();
+    for (int32_t slot = 0; slot < m_MaxMana; ++slot) {
+        GxVector3 at = origin;
+        at.x += static_cast<float>(slot) * width;
+        GxIconPoolDraw(GetSlotIcon(slot), at, GxVector2(1.0f, 1.0f), 0, 0xFFFFFFFF);
+    }
+    return 0;
 }
 
 int32_t VosTaskManaGauge::CalcManaCost(int32_t current) {

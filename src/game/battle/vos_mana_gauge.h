@@ -1,7 +1,8 @@
 // VosTaskManaGauge: a side's mana as the battle rules count it - the upkeep of
 // the guardians on the field (paid and unpaid), the free mana and the row's
 // size - and the delayed change the mana staging leaves for it to apply.
-// Drawing the icon row comes with the battle's view.
+// It draws its own icon row, one icon per slot of the maximum, so the battle
+// and the deck screens show it alike.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,16 @@ public:
     int64_t GetNextWake(int64_t frameUs) const override;
     // The parent's world position + m_Pos.
     GxVector3 GetWorldPos() const override;
+    // Render list 0 at m_DrawOrderZ.
+    int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
+    // The row from the world position, one icon width apart; nothing without
+    // the "icon_mana_using" icon.
+    int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // The icon of slot 0..m_MaxMana-1: the paid upkeep first, then the free
+    // mana, then the unpaid upkeep, then disabled slots; null outside the row.
+    const GxWChar* GetSlotIcon(int32_t slot) const;
+    // The width of the "icon_mana_using" icon, the row's step; 0 without it.
+    static int32_t IconWidth();
 
     // Recomputes using, current and damaged from a new free mana; returns
     // maximum - usable.

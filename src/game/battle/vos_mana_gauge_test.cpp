@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/anim2d_test_fixture.h"
+#include "core/image_set_pool.h"
+#include "foundation/text_convert.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_guardian_deck_panel.h"
 
@@ -84,6 +90,67 @@ TEST_F(VosManaGaugeTest, APendingChangeWaitsItsDelayAtTheBattleSpeed) {
     EXPECT_EQ(gauge.m_PendingDelay, 20);
     for (int32_t i = 0; i < 12; ++i) gauge.Update(0, 0);
     EXPECT_EQ(gauge.m_CurrentMana, 1);
+}
+
+// The row's icons by slot, and the icons drawn one icon width apart from the
+// gauge's world position.
+TEST_F(VosManaGaugeTest, TheRowShowsPaidFreeUnpaidThenDisabledSlots) {
+    struct Case {
+        int32_t maximum, using_, current, damaged;
+        std::string row;  // u using, f free, d damaged, - disabled
+    };
+    const Case cases[] = {
+        {10, 3, 2, 0, "uuuff-----"},  // maximum 10, recovery 5, upkeep 3
+        {10, 5, 0, 2, "uuuuudd---"},  // upkeep 7, recovery 5
+        {4, 3, 2, 1, "uuuf"},         // what does not fit is not shown
+        {3, 0, 0, 0, "---"},         {0, 2, 2, 2, ""},
+    };
+    for (const Case& c : cases) {
+        VosTaskManaGauge& gauge = Fresh();
+        gauge.m_MaxMana = c.maximum;
+        gauge.m_UsingCount = c.using_;
+        gauge.m_CurrentMana = c.current;
+        gauge.m_DamagedCount = c.damaged;
+        std::string row;
+        for (int32_t slot = 0; slot < c.maximum; ++slot) {
+            const GxWString icon = gauge.GetSlotIcon(slot);
+            row += icon == u"icon_mana_using"    ? 'u'
+                   : icon == u"icon_mana_usable" ? 'f'
+                   : icon == u"icon_mana_damage" ? 'd'
+                                                 : '-';
+        }
+        EXPECT_EQ(row, c.row) << "maximum " << c.maximum;
+        EXPECT_EQ(gauge.GetSlotIcon(-1), nullptr);
+        EXPECT_EQ(gauge.GetSlotIcon(c.maximum), nullptr);
+    }
+
+    GxFakeAnim2DScope anim;
+    VosTaskManaGauge& gauge = Fresh();
+    gauge.m_Pos = GxVector3(840, 13, 0);
+    gauge.m_MaxMana = 4;
+    gauge.m_UsingCount = 1;
+    gauge.m_CurrentMana = 1;
+    gauge.m_DamagedCount = 1;
+    // Without the icon index the gauge draws nothing.
+    gauge.Draw(0, 0);
+    EXPECT_TRUE(anim.service.patternDraws.empty());
+
+    auto& images = anim.service.AddImageSet(u"icons").images;
+    for (const char16_t* name :
+         {u"icon_mana_using.png", u"icon_mana_usable.png", u"icon_mana_damage.png", u"icon_mana_disable.png"})
+        images.push_back({name, {{24, 24, 0, 0}}});
+    GxNcCrammedImageSet* set = anim.service.CreateImageSet(u"icons", false);
+    GxIconPoolBuildIndex(set);
+    gauge.Draw(0, 0);
+    std::vector<std::string> drawn;
+    for (const auto& d : anim.service.patternDraws)
+        drawn.push_back(GxWideToUtf8(d.image) + "@" + std::to_string(static_cast<int32_t>(d.matrix.m41)) +
+                        "," + std::to_string(static_cast<int32_t>(d.matrix.m42)));
+    EXPECT_EQ(drawn,
+              (std::vector<std::string>{"icon_mana_using.png@840,13", "icon_mana_usable.png@864,13",
+                                        "icon_mana_damage.png@888,13", "icon_mana_disable.png@912,13"}));
+    GxIconPoolForgetSet(set);
+    anim.service.ReleaseImageSet(set);
 }
 
 class VosGuardianDeckPanelTest : public VosBattleTestBase {};

@@ -104,10 +104,7 @@ int64_t VosTaskBattleBG::GetNextWake(int64_t /*frameUs*/) const {
 }
 
 int32_t VosTaskBattleBG::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
-    GxTaskManage* manager = GetTaskManage();
-    GxCore* core = manager != nullptr ? manager->GetCore() : nullptr;
-    if (GxTaskRenderManage* list = core != nullptr ? core->GetRenderList(0) : nullptr)
-        list->AddTask(m_DrawOrderZ, this, 0, kGxRenderAddAscending);
+    GxSubmitTaskDraw(this, 0, m_DrawOrderZ);
     return 0;
 }
 

@@ -112,10 +112,7 @@ GxSharedAssetTexture* VosTaskBattleCardView::FindCardImage() const {
 }
 
 int32_t VosTaskBattleCardView::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
-    GxTaskManage* manager = GetTaskManage();
-    GxCore* core = manager != nullptr ? manager->GetCore() : nullptr;
-    if (GxTaskRenderManage* list = core != nullptr ? core->GetRenderList(0) : nullptr)
-        list->AddTask(GetOrderZ(), this, 0, kGxRenderAddAscending);
+    GxSubmitTaskDraw(this, 0, GetOrderZ());
     return 0;
 }
 

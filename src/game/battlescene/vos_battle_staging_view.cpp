@@ -20,7 +20,6 @@
 #include "game/battlescene/vos_battle_effects_2d.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "game/core/vos_effect_tables.h"
-#include "game/core/vos_user_config.h"
 #include "graphics/camera.h"
 #include "graphics/render_state.h"
 #include "sound/sound_front.h"
@@ -284,7 +283,6 @@ void VosBattleStagingView::UpdateStatusBarPositions() {
 }
 
 void VosBattleStagingView::UpdateEnemyCardFacing() {
-    const bool reversed = VosGetUserConfig().m_EnableCardReverse;
     const bool fight = IsFightPhase();
     constexpr int32_t kEnemy = 1;
     for (int32_t position = 0; position < 4; ++position) {
@@ -295,7 +293,7 @@ void VosBattleStagingView::UpdateEnemyCardFacing() {
                       task == m_Battle.m_BattleManage.FindSelectTask(1) ||
                       task == m_Battle.m_BattleManage.FindSelectTask(2)))
             continue;
-        const bool notReversed = !task->m_pCardParam->m_IsPlayerCard && !reversed;
+        const bool notReversed = task->m_pCardParam->IsEnemyNotReversed();
         task->SetRot(GxVector3(0.0f, notReversed ? 180.0f : 0.0f, 0.0f));
     }
     const int32_t deckCards = m_Battle.m_DeckList[kEnemy].GetCount();
@@ -303,7 +301,7 @@ void VosBattleStagingView::UpdateEnemyCardFacing() {
         VosTaskBattleCard* task = m_Battle.GetDeckCardTask(kEnemy, i);
         if (task == nullptr || task->m_pCardParam == nullptr || task->m_DisplayState == kVosDisplayDeck)
             continue;
-        const bool notReversed = !task->m_pCardParam->m_IsPlayerCard && !reversed;
+        const bool notReversed = task->m_pCardParam->IsEnemyNotReversed();
         if (task->m_DisplayState == kVosDisplaySetTrap) {
             task->SetRot(notReversed ? GxVector3(180.0f, 0.0f, 0.0f) : GxVector3(0.0f, 180.0f, 180.0f));
         } else if (task->m_DisplayState == kVosDisplayTrash) {
@@ -359,9 +357,7 @@ bool VosBattleStagingView::PlayCharacterVoice(int32_t slot, const GxWString& fil
 // ---- places on screen ----
 
 int32_t VosBattleStagingView::ManaIconWidth() {
-    GxAnim2DPattern pattern;
-    const GxNcOriginImage* icon = GxIconPoolGetImage(u"icon_mana_using");
-    return icon != nullptr && GxGetAnim2DService().GetPattern(icon, 0, &pattern) ? pattern.m_Width : 0;
+    return VosTaskManaGauge::IconWidth();
 }
 
 GxVector3 VosBattleStagingView::ManaIconScreenPos(int32_t side, int32_t icon) const {

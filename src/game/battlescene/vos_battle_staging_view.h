@@ -6,8 +6,9 @@
 //   VosConditionEffectName, VosIsDownCondition   - the condition change effects
 //   VosInstallBattleView - gives a battle scene its camera and on-screen staging
 // Lengths are logic steps: (motion frames + delay) / battle speed. Calls that
-// move cards (motions, their idle test, slides, hit-point bars) go to a card
-// staging of the card actors' view when one is lent, else do nothing.
+// move cards (motions, their idle test, slides, hit-point bars) go to the card
+// actors' staging (VosBattleCardStaging: the actors' own action lists) unless
+// another card staging is lent.
 // Main thread only.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 
 #include "game/battle/vos_battle_staging.h"
+#include "game/battlescene/vos_battle_card_motion.h"
 #include "platform/sys/wide_string.h"
 
 class GxNcEffectPool;
@@ -62,7 +64,8 @@ public:
     void SetSpecialBarWidget(int32_t side, GxTaskUIHBarIs* bar);
     // The hit-point bar of battle-card position 0-3 of a side.
     void SetStatusBar(int32_t side, int32_t position, GxTaskActor* bar);
-    // The card actors' view: card motions, their idle test, slides and hit-point bars go there.
+    // Another card staging in place of the card actors' own (null: theirs again):
+    // card motions, their idle test, slides and hit-point bars go there.
     void SetCardStaging(VosBattleStaging* cards) { m_pCards = cards; }
 
     // --- effects ---
@@ -135,14 +138,14 @@ public:
 
 private:
     GxNcEffectPool& Pool() const;
-    VosBattleStaging& Cards() const { return m_pCards != nullptr ? *m_pCards : m_Headless; }
+    VosBattleStaging& Cards() const { return m_pCards != nullptr ? *m_pCards : m_CardActors; }
     bool IsFightPhase() const;
 
     SeqVosBattle& m_Battle;
     GxNcEffectPool* m_pPool = nullptr;
     VosTaskBattleCamera* m_pCamera = nullptr;
     VosBattleStaging* m_pCards = nullptr;
-    mutable VosBattleStaging m_Headless;
+    mutable VosBattleCardStaging m_CardActors;
     std::array<GxTaskBase*, 2> m_pInfoPanels{};
     std::array<GxTaskUIHBarIs*, 2> m_pSpecialBars{};
     std::array<std::array<GxTaskActor*, 4>, 2> m_pStatusBars{};

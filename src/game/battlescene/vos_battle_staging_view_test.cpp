@@ -19,6 +19,7 @@
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_battle_camera.h"
+#include "game/battlescene/vos_battle_card_view.h"
 #include "game/battlescene/vos_battle_effects_2d.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "graphics/camera.h"
@@ -534,6 +535,56 @@ TEST_F(VosBattleStagingViewTest, AStagingMotionPlaysOnceAtTheScreenCentreAndHold
     for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
     EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
     EXPECT_EQ(m_Anim.service.FindProject(u"gnc/EFE_STAGING.gnc")->refs, 0);
+}
+
+// The battle of the fixture built with drawn card actors and given its view
+// the way the running game gives it (camera and view installed together).
+struct VosDrawnCardsFirst {
+    VosDrawnCardsFirst() { m_Previous = VosSetBattleCardCreator(&VosCreateBattleCardView); }
+    ~VosDrawnCardsFirst() { VosSetBattleCardCreator(m_Previous); }
+    VosBattleCardCreateFunc m_Previous = nullptr;
+};
+
+class VosInstalledBattleViewTest : public VosDrawnCardsFirst, public VosBattleTestBase {
+protected:
+    VosInstalledBattleViewTest() {
+        MakeFullDecks();
+        m_Battle->InitBattle();
+        m_View = VosInstallBattleView(*m_Battle);
+        m_Config.m_Battle_GameSpeed = 1;
+    }
+    VosBattleStagingView* m_View = nullptr;
+};
+
+TEST_F(VosInstalledBattleViewTest, ACardMotionThroughTheViewMovesTheDrawnCardActor) {
+    ASSERT_NE(m_View, nullptr);
+    ASSERT_EQ(&m_Battle->GetStaging(), m_View);
+    auto* card = dynamic_cast<VosTaskBattleCardView*>(m_Battle->GetDeckCardTask(0, 29));
+    ASSERT_NE(card, nullptr) << "the battle's card actors are the drawn ones";
+    card->ClearActions();
+    card->SetPos(GxVector3());
+
+    // The rules start the motion; the view queues it on the actor's lists.
+    card->StartHandMotion(0, 0);
+    ASSERT_FALSE(card->IsActionIdle());
+    EXPECT_FALSE(m_View->IsCardIdle(*card));
+    int32_t frames = 0;
+    while (!m_View->IsCardIdle(*card) && frames < 100) {
+        card->Update(0, 16'667);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 32);
+    EXPECT_EQ(card->GetPos(), GxVector3(-60, 21, 240));
+    EXPECT_TRUE(card->IsActionIdle());
+
+    // A lent card staging takes the motions over; null gives them back to the actors.
+    VosBattleStaging headless;
+    m_View->SetCardStaging(&headless);
+    card->StartHandMotion(0, 1);
+    EXPECT_TRUE(card->IsActionIdle());
+    m_View->SetCardStaging(nullptr);
+    card->StartHandMotion(0, 1);
+    EXPECT_FALSE(card->IsActionIdle());
 }
 
 }  // namespace
