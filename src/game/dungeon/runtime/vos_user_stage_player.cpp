@@ -378,7 +378,7 @@ void VosUserStagePlayer::Order(GxPmeSceneRenderer& renderer, const VosStageView&
         list->Add(m_pNcPacket.get(), GXSORT_DESCENDING);
 }
 
-int32_t VosUserStagePlayer::RunActions(SeqVosDungeon* scene, VosUserDungeon* dungeon) {
+int32_t VosUserStagePlayer::RunActions(VosDungeonScene* scene, VosUserDungeon* dungeon) {
     int32_t finished = 0;
     while (!m_ActionList.empty()) {
         // The action may queue more; the list keeps its nodes where they are.

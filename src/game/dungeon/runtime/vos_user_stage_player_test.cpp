@@ -30,7 +30,7 @@ class RecordingAction : public VosUserStageActionBase {
 public:
     explicit RecordingAction(int32_t* calls)
         : VosUserStageActionBase(kVosActionAbortDungeon), m_Calls(calls) {}
-    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override {
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override {
         ++*m_Calls;
         return VosUserStageActionBase::Execute(scene, dungeon);
     }
