@@ -9,7 +9,6 @@
 #include "game/scenes/widgets/vos_large_card.h"
 #include "ui/ui_button.h"
 #include "ui/ui_text_panel.h"
-#include "ui/ui_value_widgets.h"
 
 namespace {
 
@@ -27,7 +26,6 @@ constexpr Tab kTabs[SeqVosCollection::kTabCount] = {
     {u"vos_btn_decktab_item", 16},
 };
 // clang-format on
-constexpr int32_t kScrollRepeatFrames = 7;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // A saved tab page as an index of the tab table (pages are 1-based).
@@ -52,21 +50,9 @@ SeqVosCollection::SeqVosCollection(GxTaskBase* parent) : SeqVosScreen(parent, u"
 
     m_ListView = RequireWidget<VosTaskUICollectionCardListViewFx>(u"vos_lview_collection");
     if (m_ListView == nullptr) return;
-    GxCreateUIFromLayout(m_ListView->GetTaskName(), m_ListView, this, nullptr);
-    const GxWChar* scrollNames[2] = {u"vos_btn_scroll_up_large", u"vos_btn_scroll_down_large"};
-    GxTaskUIBase** links[2] = {&m_ListView->m_pScrollUp, &m_ListView->m_pScrollDown};
-    for (int32_t i = 0; i < 2; ++i) {
-        auto* button = RequireWidget<GxTaskUIPressButtonIs>(scrollNames[i], 0, m_ListView);
-        if (button == nullptr) continue;
-        button->SetEventIntervalFrame(kScrollRepeatFrames);
-        button->SetEventListener(m_ListView);
-        *links[i] = button;
-    }
-    if (auto* slider = RequireWidget<GxTaskUIVSliderIs>(u"vos_vsld_scroll_collection", 0, m_ListView)) {
-        m_ListView->m_pSlider = slider;
-        slider->SetEventListener(m_ListView);
-        slider->SetLinkedWidget(m_ListView);
-    }
+    BuildChildLayout(*m_ListView);
+    BindListScroll(*m_ListView, u"vos_btn_scroll_up_large", u"vos_btn_scroll_down_large",
+                   u"vos_vsld_scroll_collection");
     m_ListView->m_pInspectorTarget = m_LargeCard;
     m_ListView->CreateCardGrid(kRows, kCardsPerRow, u"vos_litem_collection_card");
     m_ListView->m_GridOrigin = GxVector2(8.0f, 78.0f);

@@ -14,14 +14,18 @@
 #include "core/ui_widget_base.h"
 #include "game/battle/vos_user_data.h"
 #include "game/scenes/vos_core.h"
+#include "game/scenes/widgets/vos_list_view.h"
 #include "graphics/draw.h"
 #include "novel/vyn_core.h"
+#include "ui/ui_button.h"
 #include "ui/ui_image_widget.h"
+#include "ui/ui_value_widgets.h"
 
 namespace {
 
 constexpr float kBackgroundZ = -10.0f;
 constexpr GxWChar kDefaultUIImageFolder[] = u"cg/uivos/";
+constexpr int32_t kScrollRepeatFrames = 7;
 
 GxWString TreeName(const GxWChar* role, const GxWChar* className) {
     return GxWString(role) + className;
@@ -142,4 +146,27 @@ void SeqVosScreen::DrawBitmapText(int32_t font, const GxWString& text, float x, 
 void SeqVosScreen::SubmitOverWidgets() {
     if (GxTaskRenderManage* list = GetTaskManage()->GetCore()->GetRenderList(GxTaskUIBase::kRenderList))
         list->AddTask(kOverWidgetsZ, this, kDrawOverWidgets, kGxRenderAddAscending);
+}
+
+void SeqVosScreen::BindListScroll(VosTaskUIListViewFx& view, const GxWChar* upName, const GxWChar* downName,
+                                  const GxWChar* sliderName) {
+    const GxWChar* names[2] = {upName, downName};
+    GxTaskUIBase** links[2] = {&view.m_pScrollUp, &view.m_pScrollDown};
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* button = RequireWidget<GxTaskUIPressButtonIs>(names[i], 0, &view);
+        if (button == nullptr) continue;
+        button->SetEventIntervalFrame(kScrollRepeatFrames);
+        button->SetEventListener(&view);
+        *links[i] = button;
+    }
+    if (auto* slider = RequireWidget<GxTaskUIVSliderIs>(sliderName, 0, &view)) {
+        view.m_pSlider = slider;
+        slider->SetEventListener(&view);
+        slider->SetLinkedWidget(&view);
+    }
+}
+
+void SeqVosScreen::BuildChildLayout(GxTaskFolder& widget) {
+    const GxWString& group = widget.GetTaskName().empty() ? widget.GetTaskLocalName() : widget.GetTaskName();
+    GxCreateUIFromLayout(group, &widget, this, nullptr);
 }

@@ -18,6 +18,7 @@
 class GxSystemOverlayBase;
 class GxTaskLayer;
 class GxTaskUIBase;
+class VosTaskUIListViewFx;
 class VosUserData;
 
 class SeqVosScreen : public SeqVosBase {
@@ -60,6 +61,13 @@ protected:
     GxTaskUIBase* FindWidget(const GxWChar* localName, int32_t index = 0,
                              GxTaskFolder* folder = nullptr) const;
 
+    // The widgets of the layout group named after the widget (its TaskName,
+    // else its local name), built as its children.
+    void BuildChildLayout(GxTaskFolder& widget);
+    // The scroll buttons (repeating every 7 frames while held) and the
+    // vertical slider among the view's children, bound to the view.
+    void BindListScroll(VosTaskUIListViewFx& view, const GxWChar* upName, const GxWChar* downName,
+                        const GxWChar* sliderName);
     // The UI sound with the widget's system voice (0 without a widget).
     void PlaySound(int32_t soundIndex, const GxTaskUIBase* sender) const;
     // The game's UI picture folder followed by the file name, shown at once.

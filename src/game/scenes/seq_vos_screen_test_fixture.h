@@ -110,6 +110,21 @@ protected:
         widget->RaiseEvent(kUIEventLButtonDown);
         Step();
     }
+    // A button of the overlay's user dialog pressed, answering to the scene;
+    // the fake overlay's dialog goes away when the scene closed it.
+    void Answer(GxSeqBase* scene, const GxWChar* button) {
+        auto* widget = new GxFakeWidget(m_Overlay, nullptr, button, static_cast<int32_t>(m_Journal.size()));
+        widget->SetEventListener(scene);
+        const size_t before = m_Journal.size();
+        Click(widget);
+        widget->Kill();
+        for (size_t i = before; i < m_Journal.size(); ++i) {
+            if (m_Journal[i].rfind("CloseUser", 0) != 0) continue;
+            m_Overlay->m_UserDialogOpen = false;
+            m_Overlay->m_UserDialogID.clear();
+            m_World.ui->LowerInputLevel();
+        }
+    }
     // The sounds played since the last call: "index/voice" each.
     std::vector<std::string> TakeSounds() {
         std::vector<std::string> sounds;

@@ -26,6 +26,7 @@
 #include "game/dungeon/master/vos_stage_pools.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/scenes/seq_vos_collection.h"
+#include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/vos_builtin.h"
 #include "graphics/texture.h"
 
@@ -102,8 +103,8 @@ SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
 // clang-format off
 constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosMain", &CreatePlainScene},
-    {u"SeqVosShopBuy", &CreatePlainScene},
-    {u"SeqVosShopSell", &CreatePlainScene},
+    {u"SeqVosShopBuy", &CreateScene<SeqVosShopBuy>},
+    {u"SeqVosShopSell", &CreateScene<SeqVosShopSell>},
     {u"SeqVosDeck", &CreatePlainScene},
     {u"SeqVosCollection", &CreateScene<SeqVosCollection>},
     {u"SeqVosEncount", &CreatePlainScene},
