@@ -95,8 +95,10 @@ protected:
 
     // The scene made current in worker 0, its fade ended.
     template <typename Scene>
-    Scene* Enter(Scene* scene) {
-        m_World.MakeCurrent(0, scene);
+    Scene* Enter(Scene* scene, int32_t startMode = 0) {
+        m_World.manager->ChangeSequence(0, scene, 0, startMode);
+        m_World.manager->ApplyPendingSequences();
+        m_World.manager->SetSeqMainStarted(0);
         scene->EndTransit();
         return scene;
     }
