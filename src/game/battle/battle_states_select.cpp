@@ -156,6 +156,7 @@ void BattleStateCardSelect::DecideByAI() {
     if (ai == nullptr) return;
     SyncFallBackTurn();  // forgets the last turn's cards
     ai->DecideAction();
+    battle.LogAIDecision(VosActingSide(battle), "action");
     const VosTaskBattleCard* chosen = battle.m_BattleManage.FindSelectTask(0);
     const bool repeated =
         chosen != nullptr && std::find(m_FallBacks.begin(), m_FallBacks.end(), chosen) != m_FallBacks.end();
@@ -255,7 +256,10 @@ void BattleStateActionSelect::Enter() {
     VosTaskBattleCard* acting = battle.m_BattleManage.FindSelectCard(0);
     // The menu itself is the view's: it reads the selection and fills the flags.
     if (!battle.m_IsManualInput) {
-        if (VosDuelPlayerAI* ai = ActingAI(battle)) ai->DecideCardAction();
+        if (VosDuelPlayerAI* ai = ActingAI(battle)) {
+            ai->DecideCardAction();
+            battle.LogAIDecision(VosActingSide(battle), "skill");
+        }
     }
     battle.GetStaging().MoveCameraToPosition(battle.GetBattleCardCameraLookAt(acting));
 }
