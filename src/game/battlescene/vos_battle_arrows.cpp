@@ -40,6 +40,12 @@ const GxTaskBase* NaviButton(const SeqVosBattle& battle, const GxWChar* name) {
     return window != nullptr ? window->FindTaskLocal(name, 0) : nullptr;
 }
 
+// Item `index` of the card action menu, or null.
+const GxTaskBase* MenuItem(const SeqVosBattle& battle, int32_t index) {
+    return battle.m_UIFolder != nullptr ? battle.m_UIFolder->FindTaskLocal(u"vos_btn_actmenu", index)
+                                        : nullptr;
+}
+
 void AddAtTask(const GxTaskBase* task, const GxWChar* icon, float dx, float dy, float rot,
                std::vector<VosBattleArrow>& out) {
     if (task == nullptr) return;
@@ -86,6 +92,23 @@ void VosCollectTutorialArrows(const SeqVosBattle& battle, std::vector<VosBattleA
                     card->m_pCardParam->m_ActionState == 0)
                     AddCard(card, out);
             }
+            break;
+        case 7:
+            AddAtTask(MenuItem(battle, 0), kArrow, -128.0f, 74.0f, -kHalfPi, out);
+            break;
+        case 8:
+            AddAtTask(MenuItem(battle, 0), kSmallArrow, 12.0f, -60.0f, 0.0f, out);
+            break;
+        case 9:
+            AddAtTask(MenuItem(battle, 0), kSmallArrow, 310.0f, -60.0f, 0.0f, out);
+            break;
+        case 10:
+            AddAtTask(MenuItem(battle, 1), kArrow, -248.0f, 74.0f, -kHalfPi, out);
+            break;
+        case 11:
+        case 12:
+        case 13:
+            AddAtTask(MenuItem(battle, battle.m_TutorialStep - 9), kArrow, -128.0f, 74.0f, -kHalfPi, out);
             break;
         case 14:
             for (const VosTaskBattleCard* card : hand) AddCard(card, out);

@@ -306,8 +306,54 @@ TEST_F(VosBattleOverlayTest, TutorialArrowsStandWhereTheirStepPutsThem) {
     EXPECT_FLOAT_EQ(gauge[0].m_Pos.y, 13.0f - 70.0f);
     EXPECT_EQ(count(27).size(), 1u);
     for (int32_t step : {17, 18, 19, 22, 29, 30}) EXPECT_EQ(count(step).size(), 1u) << step;
+
+    // The action menu's items and the navigation window's buttons.
+    for (int32_t i = 0; i < 5; ++i) {
+        auto* item = new GxFakeWidget(m_Battle->m_UIFolder, nullptr, u"vos_btn_actmenu", i);
+        item->SetPos(GxVector3(500.0f, 400.0f + 32.0f * static_cast<float>(i), 0.0f));
+    }
+    auto* navi = new GxFakeWidget(m_Battle->m_UIFolder, nullptr, u"vos_tip_navi_window", 0);
+    navi->SetPos(GxVector3(1000.0f, 600.0f, 0.0f));
+    new GxFakeWidget(navi, nullptr, u"vos_btn_turnend", 0);
+    auto* condition = new GxFakeWidget(navi, nullptr, u"vos_btn_battleend_condition", 0);
+    condition->SetPos(GxVector3(0.0f, 40.0f, 0.0f));
+    struct Placed {
+        int32_t step;
+        const char16_t* icon;
+        float x, y;
+        bool turned;
+    };
+    const Placed placed[] = {
+        {7, u"vos_targetarrow", 500 - 128, 400 + 74, true},
+        {8, u"vos_targetarrow_s", 500 + 12, 400 - 60, false},
+        {9, u"vos_targetarrow_s", 500 + 310, 400 - 60, false},
+        {10, u"vos_targetarrow", 500 - 248, 432 + 74, true},
+        {11, u"vos_targetarrow", 500 - 128, 464 + 74, true},
+        {13, u"vos_targetarrow", 500 - 128, 528 + 74, true},
+        {20, u"vos_targetarrow", 1000 - 170, 600 + 100, true},
+        {21, u"vos_targetarrow", 1000 - 170, 640 + 90, true},
+    };
+    for (const Placed& p : placed) {
+        const std::vector<VosBattleArrow> arrows = count(p.step);
+        ASSERT_EQ(arrows.size(), 1u) << p.step;
+        EXPECT_EQ(arrows[0].m_Icon, p.icon) << p.step;
+        EXPECT_FLOAT_EQ(arrows[0].m_Pos.x, p.x) << p.step;
+        EXPECT_FLOAT_EQ(arrows[0].m_Pos.y, p.y) << p.step;
+        EXPECT_EQ(arrows[0].m_RotZ < 0.0f, p.turned) << p.step;
+    }
     m_Battle->m_IsTutorial = false;
     EXPECT_TRUE(count(1).empty()) << "only while a tutorial runs";
+}
+
+TEST_F(VosBattleOverlayTest, TheTutorialWindowCountsWhileItsTaskRuns) {
+    GxTestCalls journal;
+    auto* overlay = new GxFakeOverlay(m_World.root, journal);
+    EXPECT_FALSE(VosIsTutorialWindowActive(m_World.manager));
+    auto* window = new GxTaskBase(m_World.root, nullptr, nullptr, 0);
+    overlay->m_MiniWindow = window;
+    EXPECT_TRUE(VosIsTutorialWindowActive(m_World.manager));
+    window->Pause();
+    EXPECT_FALSE(VosIsTutorialWindowActive(m_World.manager));
 }
 
 TEST(VosBobbingIconTest, AnIconHopsOnceEveryFortyFiveFrames) {
