@@ -38,10 +38,6 @@ bool IsChosen(const SeqVosBattle& battle, uint32_t flag, int32_t aiAction) {
     return ai != nullptr && ai->m_MainAction == aiAction;
 }
 
-bool IsTurnEndChosen(const SeqVosBattle& battle) {
-    return IsChosen(battle, kVosSelTurnEnd, kVosAIActionTurnEnd);
-}
-
 bool IsReturnChosen(const SeqVosBattle& battle) {
     return IsChosen(battle, kVosSelReturn, kVosAIActionReturnGuardian);
 }
@@ -209,7 +205,7 @@ void BattleStateCardSelect::Route() {
         }
         return;
     }
-    if (IsTurnEndChosen(battle)) {
+    if (VosIsTurnEndChosen(battle)) {
         if (battle.AreEffectsIdle() && !battle.HasPendingDamage() && battle.IsDeckCardsIdle(side) &&
             !battle.GetStaging().IsCameraMoving()) {
             battle.ChangeBattleState(u"StateTurnEnd");
