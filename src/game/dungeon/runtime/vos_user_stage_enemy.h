@@ -12,6 +12,8 @@
 #include "game/dungeon/runtime/vos_user_stage_entity.h"
 #include "game/dungeon/runtime/vos_walk_path.h"
 
+class VosUserStage;
+
 struct DBVosStageNcProjRow;
 struct VosStageEnemyPreset;
 
@@ -70,3 +72,7 @@ protected:
     bool WriteClass(GxContentWriterBase& writer) const override;
     bool ReadClass(GxContentReaderBase& reader) override;
 };
+
+// The actor of that name on the stage when it is an enemy; null when there is
+// none, and reported ("キャストできない型です") when the actor is no enemy.
+VosUserStageEnemy* VosFindActorEnemy(const VosUserStage& stage, const GxWString& name);

@@ -117,6 +117,8 @@ public:
     int32_t GetMotionSlot() const;
     const GxNcMotion* GetCurrentMotion() const { return m_pCurrentMotion; }
     const ActionList& GetActions() const { return m_ActionList; }
+    // The list owners append their converted actions to.
+    ActionList& GetActions() { return m_ActionList; }
     void AddAction(std::unique_ptr<VosUserStageActionBase> action);
 
     bool Write(GxContentWriterBase& writer) const;
