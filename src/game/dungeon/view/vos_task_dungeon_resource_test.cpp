@@ -115,6 +115,7 @@ protected:
         for (int32_t k = 0; k < 2; ++k) {
             auto box = std::make_unique<VosStageTreasure>();
             box->m_Name = k == 0 ? u"box a" : u"box b";
+            box->m_ObjectID = k + 1;
             box->m_BlockPos = GxPoint2(10 + 4 * k, 10);
             box->m_ModelID = 6;  // two objects, one model row
             box->m_NcProjectID = 4;
@@ -122,6 +123,7 @@ protected:
         }
         stage.m_Wall.m_Cells[5 + 5 * 40].m_WallType = 1;
         stage.m_Floor.m_Cells[7 + 8 * 39].m_LayerIndex = 2;
+        ASSERT_EQ(stage.m_Objects.size(), 2u);
         m_Dungeon.GetUserStage(3)->Build(stage);
         m_Dungeon.EnterStageAtStart(u"cave");
         ASSERT_EQ(m_Dungeon.GetPlayer().GetStageIndex(), 3);
