@@ -25,6 +25,8 @@
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_pools.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/scenes/seq_vos_collection.h"
+#include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/vos_builtin.h"
 #include "graphics/texture.h"
 
@@ -69,6 +71,12 @@ SeqVosBase* CreatePlainScene(GxTaskBase* parent, const GxWChar* className) {
     return new SeqVosBase(parent, className);
 }
 
+// A scene class that names itself.
+template <typename Scene>
+SeqVosBase* CreateScene(GxTaskBase* parent, const GxWChar* /*className*/) {
+    return new Scene(parent);
+}
+
 // Leaving the dungeon is only a frame counter: it takes no UI events and runs no state.
 class SeqVosDungeonLeave : public SeqVosBase {
 public:
@@ -95,10 +103,10 @@ SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
 // clang-format off
 constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosMain", &CreatePlainScene},
-    {u"SeqVosShopBuy", &CreatePlainScene},
-    {u"SeqVosShopSell", &CreatePlainScene},
+    {u"SeqVosShopBuy", &CreateScene<SeqVosShopBuy>},
+    {u"SeqVosShopSell", &CreateScene<SeqVosShopSell>},
     {u"SeqVosDeck", &CreatePlainScene},
-    {u"SeqVosCollection", &CreatePlainScene},
+    {u"SeqVosCollection", &CreateScene<SeqVosCollection>},
     {u"SeqVosEncount", &CreatePlainScene},
     {u"SeqVosBattleLoader", &CreatePlainScene},
     {u"SeqVosBattle", &CreateBattle},

@@ -54,6 +54,9 @@ public:
     // One movement step along the front of the patrol.
     void StepWalkPath(int32_t stepIndex);
     bool IsNear(const GxVector3& position) const;
+    // An enemy that can be met and that bars saving: shown with its action
+    // switch on. A won battle only hides its enemy, which then counts no more.
+    bool IsEnabled() const { return m_Visible && m_ActionEnabled; }
     // The preset in use of the master, or null (no enemy master, or an index
     // outside its presets).
     const VosStageEnemyPreset* GetPreset(int32_t presetIndex) const;

@@ -78,7 +78,7 @@ public:
     // reached.
     virtual void StepWalkPath();
     // Runs the actions from the front while they finish; answers how many did.
-    virtual int32_t RunActions(SeqVosDungeon* scene, VosUserDungeon* dungeon);
+    virtual int32_t RunActions(VosDungeonScene* scene, VosUserDungeon* dungeon);
 
     void Reset();
     // Onto the stage ("*" keeps the current one) at the block's centre, facing
