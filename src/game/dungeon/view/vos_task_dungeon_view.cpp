@@ -309,6 +309,7 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
             const GxMatrix world = VosWallPieceMatrix(*cell, *row, x, z);
             snapshot.SetupStatic(model, &world);
             snapshot.Update();
+            snapshot.SelectTechniqueAll(0);
         }
     }
     const GxFColor white = kWhite;
@@ -324,6 +325,7 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
     if (GxPmeModelAsync* map = models != nullptr ? models->FindReadyModel(dungeon.Name) : nullptr) {
         m_MapSnapshot.SetupStatic(map, nullptr);
         m_MapSnapshot.Update();
+        m_MapSnapshot.SelectTechniqueAll(0);
         m_MapSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kModelBucketType, 0, 0);
         m_Record.m_MapModel = true;
     }
@@ -340,6 +342,8 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
             world.TranslateXYZ(end.x, 0.0f, end.z);
             m_ArrowSnapshot.SetupAnimated(&arrow, &world, 0, m_Frame);
             m_ArrowSnapshot.Update();
+            m_ArrowSnapshot.SetMaterialsAnimatedOf(&arrow, 0, m_Frame);
+            m_ArrowSnapshot.SelectTechniqueAll(0);
             m_ArrowSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kModelBucketType, 0,
                                       0);
         }
