@@ -105,6 +105,15 @@ void VosTaskDungeonResource::Order(VosStage& master) {
             for (const GxWString& file : row->FileName)
                 if (!file.empty()) modelPool.LoadModel(file, false);
     }
+    // The individual wall pieces the view places at their anchor cells.
+    std::set<int32_t> walls;
+    for (const VosStageWallCell& cell : master.m_Wall.m_Cells)
+        if (cell.m_LocalPos == GxPoint2(0, 0) && cell.m_WallID != 0) walls.insert(cell.m_WallID);
+    for (int32_t id : walls) {
+        const DBVosStageWallRow* row = tables.m_StageWall.GetRecord(id);
+        if (row != nullptr && row->Individual != 0 && !row->FileName.empty())
+            modelPool.LoadModel(row->FileName, false);
+    }
     for (int32_t id : projects) {
         const DBVosStageNcProjRow* row = tables.m_StageNcProj.GetRecord(id);
         if (row != nullptr && !row->GNCName.empty()) m_pPools->m_NcProjects.Load(row->GNCName);

@@ -115,13 +115,25 @@ protected:
         for (int32_t k = 0; k < 2; ++k) {
             auto box = std::make_unique<VosStageTreasure>();
             box->m_Name = k == 0 ? u"box a" : u"box b";
+            box->m_ObjectID = k + 1;
             box->m_BlockPos = GxPoint2(10 + 4 * k, 10);
             box->m_ModelID = 6;  // two objects, one model row
             box->m_NcProjectID = 4;
             stage.m_Objects[box->MakeDefaultName()] = std::move(box);
         }
         stage.m_Wall.m_Cells[5 + 5 * 40].m_WallType = 1;
+        // A wall piece of its own model, anchored twice, and a plain wall row.
+        auto& piece = *m_Tables->m_StageWall.GetRecord(2);
+        piece.ID = 2;
+        piece.Individual = 1;
+        piece.FileName = u"pillar";
+        m_Tables->m_StageWall.GetRecord(3)->ID = 3;
+        m_Tables->m_StageWall.GetRecord(3)->FileName = u"plain";
+        stage.m_Wall.m_Cells[8 + 8 * 40].m_WallID = 2;
+        stage.m_Wall.m_Cells[20 + 8 * 40].m_WallID = 2;
+        stage.m_Wall.m_Cells[21 + 8 * 40].m_WallID = 3;
         stage.m_Floor.m_Cells[7 + 8 * 39].m_LayerIndex = 2;
+        ASSERT_EQ(stage.m_Objects.size(), 2u);
         m_Dungeon.GetUserStage(3)->Build(stage);
         m_Dungeon.EnterStageAtStart(u"cave");
         ASSERT_EQ(m_Dungeon.GetPlayer().GetStageIndex(), 3);
@@ -161,11 +173,12 @@ TEST_F(VosTaskDungeonResourceTest, OneEntryOrdersTheStageOnceAndWaitsForAllOfIt)
     ASSERT_NE(m_Task->GetFloorModel().GetEffect(), nullptr);
     GxTestLogCapture log;
     m_Task->OnSequenceEnter(0);
-    // Map model first, then each object model once although two objects use it.
+    // Map model first, then each object model once although two objects use
+    // it, then the one individual wall piece.
     EXPECT_EQ(m_Models.m_Requests,
               (std::vector<GxWString>{u"mapmodels/cave", m_Folders.m_Models + u"chest_0",
                                       m_Folders.m_Models + u"chest_1", m_Folders.m_Models + u"chest_2",
-                                      m_Folders.m_Models + u"chest_3"}));
+                                      m_Folders.m_Models + u"chest_3", m_Folders.m_Models + u"pillar"}));
     // The player's project before the objects'.
     ASSERT_EQ(m_Projects.m_Requests.size(), 2u);
     EXPECT_EQ(m_Projects.m_Requests[0].substr(0, 9), u"gnc/cha01");
