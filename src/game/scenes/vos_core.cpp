@@ -25,6 +25,7 @@
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_pools.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/scenes/deck/seq_vos_deck.h"
 #include "game/scenes/vos_builtin.h"
 #include "graphics/texture.h"
 
@@ -83,6 +84,10 @@ SeqVosBase* CreateDungeonLeave(GxTaskBase* parent, const GxWChar* /*className*/)
     return new SeqVosDungeonLeave(parent);
 }
 
+SeqVosBase* CreateDeck(GxTaskBase* parent, const GxWChar* /*className*/) {
+    return new SeqVosDeck(parent);
+}
+
 SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
     auto* battle = new SeqVosBattle(parent);
     // The duel shows through its camera, effects, numbers and messages.
@@ -97,7 +102,7 @@ constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosMain", &CreatePlainScene},
     {u"SeqVosShopBuy", &CreatePlainScene},
     {u"SeqVosShopSell", &CreatePlainScene},
-    {u"SeqVosDeck", &CreatePlainScene},
+    {u"SeqVosDeck", &CreateDeck},
     {u"SeqVosCollection", &CreatePlainScene},
     {u"SeqVosEncount", &CreatePlainScene},
     {u"SeqVosBattleLoader", &CreatePlainScene},
