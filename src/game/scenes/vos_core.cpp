@@ -25,6 +25,7 @@
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_pools.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/scenes/deck/seq_vos_deck.h"
 #include "game/scenes/seq_vos_collection.h"
 #include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/vos_builtin.h"
@@ -87,10 +88,6 @@ public:
     }
 };
 
-SeqVosBase* CreateDungeonLeave(GxTaskBase* parent, const GxWChar* /*className*/) {
-    return new SeqVosDungeonLeave(parent);
-}
-
 SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
     auto* battle = new SeqVosBattle(parent);
     // The duel shows through its camera, effects, numbers and messages.
@@ -105,7 +102,7 @@ constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosMain", &CreatePlainScene},
     {u"SeqVosShopBuy", &CreateScene<SeqVosShopBuy>},
     {u"SeqVosShopSell", &CreateScene<SeqVosShopSell>},
-    {u"SeqVosDeck", &CreatePlainScene},
+    {u"SeqVosDeck", &CreateScene<SeqVosDeck>},
     {u"SeqVosCollection", &CreateScene<SeqVosCollection>},
     {u"SeqVosEncount", &CreatePlainScene},
     {u"SeqVosBattleLoader", &CreatePlainScene},
@@ -115,7 +112,7 @@ constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosResultGetCard", &CreatePlainScene},
     {u"SeqVosDungeon", &CreatePlainScene},
     {u"SeqVosDungeonChange", &CreatePlainScene},
-    {u"SeqVosDungeonLeave", &CreateDungeonLeave},
+    {u"SeqVosDungeonLeave", &CreateScene<SeqVosDungeonLeave>},
     {u"SeqVosTakeOver", &CreatePlainScene},
 };
 // clang-format on
