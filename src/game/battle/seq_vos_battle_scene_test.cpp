@@ -385,3 +385,247 @@ TEST_F(SeqVosBattleSceneTest, TheCardInfoPlateShowsByStateAndManualInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- buttons, dialogs, mouse and keys ----
+
+using Calls = std::vector<std::string>;
+
+class SeqVosBattleInputTest : public SeqVosBattleSceneTest {
+protected:
+    SeqVosBattleInputTest() : m_Overlay(new GxFakeOverlay(m_World.root, m_Journal)) {
+        MakeFullDecks();
+        m_Battle->InitBattle();
+        m_Staging.Take();
+        TakeSounds();
+    }
+    // A button of the shared user dialog pressed while the named dialog is open.
+    int32_t Answer(const GxWChar* dialog, const GxWChar* button) {
+        m_Overlay->m_UserDialogOpen = true;
+        m_Overlay->m_UserDialogID = dialog;
+        auto* sender = new GxFakeWidget(m_Battle->GetUIHelpFolder(), nullptr, button, 0);
+        const int32_t taken = Press(sender);
+        sender->Kill();
+        return taken;
+    }
+    GxTestCalls TakeJournal() { return std::exchange(m_Journal, {}); }
+
+    GxTestCalls m_Journal;
+    GxFakeOverlay* m_Overlay;
+};
+
+TEST_F(SeqVosBattleInputTest, ButtonsSetTheirChoicesWithTheirSoundsAndAnswers) {
+    GxTaskUIBase* info0 = m_Battle->GetWidgets().m_InfoPanel[0];
+    const struct {
+        GxTaskUIBase* sender;
+        int32_t value;
+        uint32_t flags;
+        int32_t skill;
+        std::vector<int32_t> sounds;
+        int32_t taken;
+    } rows[] = {
+        {Widget(info0, u"vos_btn_spskill_exec"), 0, kVosSelSpecial, -1, {}, 1},
+        {UI(u"vos_btn_actmenu", 0), 0, 0, 0, {0}, 0},
+        {UI(u"vos_btn_actmenu", 1), 0, 0, 1, {0}, 0},
+        {UI(u"vos_btn_actmenu", 2), 0, kVosSelMove, -1, {0}, 0},
+        {UI(u"vos_btn_actmenu", 3), 0, kVosSelReturn, -1, {0}, 0},
+        {UI(u"vos_btn_actmenu", 4), 0, kVosSelBack, -1, {1}, 0},
+        {UI(u"vos_tip_guardiandeck_player"), 0, 0, -1, {}, 1},
+        {UI(u"vos_tip_guardiandeck_player"), 7, 0, -1, {}, 1},
+        {UI(u"vos_tip_guardiandeck_player"), -3, 0, -1, {}, 1},
+        {Navi(u"vos_btn_escape"), 0, 0, -1, {0}, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(GxWideToUtf8(row.sender->GetTaskLocalName()) + " " + std::to_string(row.value));
+        m_Battle->m_SelectFlags = 0;
+        m_Battle->m_SelectedSkillIndex = -1;
+        m_Battle->m_SelectedDeckSlot = -1;
+        EXPECT_EQ(Press(row.sender, row.value), row.taken);
+        EXPECT_EQ(m_Battle->m_SelectFlags, row.flags);
+        EXPECT_EQ(m_Battle->m_SelectedSkillIndex, row.skill);
+        EXPECT_EQ(m_Battle->m_SelectedDeckSlot, -1);
+        EXPECT_EQ(TakeSounds(), row.sounds);
+    }
+    EXPECT_EQ(m_Battle->m_BattleManage.FindSelectTask(0), BattleCard(0, 0));
+    EXPECT_EQ(VosGetUserData().m_BattleParam.m_BattleResult, 3);
+    VosGetUserData().m_BattleParam.m_BattleResult = 0;
+
+    // A clickable slot of the panel is chosen with the decide sound.
+    m_Battle->m_GuardianDeckPanel[0]->GetSlot(4)->m_IsClickable = true;
+    EXPECT_EQ(Press(UI(u"vos_tip_guardiandeck_player"), 5), 1);
+    EXPECT_EQ(m_Battle->m_SelectedDeckSlot, 4);
+    EXPECT_EQ(TakeSounds(), std::vector<int32_t>{6});
+
+    // Auto-play: the player's AI takes over and the UI slides away.
+    EXPECT_EQ(Press(Navi(u"vos_btn_autoplay")), 1);
+    EXPECT_FALSE(m_Battle->m_IsManualInput);
+    EXPECT_TRUE(m_Battle->m_IsAutoPlay && m_Battle->m_IsPlayerTurn);
+    EXPECT_EQ(m_Staging.TakeStarting("SlideOut"), Calls{"SlideOut 250 1 1"});
+
+    // An event from a sender the scene does not know changes nothing.
+    auto* stranger = new GxFakeWidget(m_Battle->GetUIHelpFolder(), nullptr, u"vos_btn_unknown", 0);
+    m_Battle->m_SelectFlags = 0;
+    EXPECT_EQ(Press(stranger), 0);
+    EXPECT_EQ(m_Battle->m_SelectFlags, 0u);
+}
+
+TEST_F(SeqVosBattleInputTest, TheTurnEndButtonAsksUnlessSuggestedAndWarnsOnTheLastLimitedTurn) {
+    VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
+    const struct {
+        bool suggested;
+        int32_t limit;
+        const char* dialog;
+        uint32_t flags;
+    } cases[] = {
+        {false, -1, "Dialog 3 SeqVosBattle_TURNEND 要结束回合吗？", 0},
+        {false, 1, "Dialog 3 SeqVosBattle_TURNEND 要结束回合吗？|※结束回合的话会判为失败", 0},
+        {false, 3, "Dialog 3 SeqVosBattle_TURNEND 要结束回合吗？", 0},
+        {true, 1, nullptr, kVosSelTurnEnd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        params.m_TurnLimit = c.limit;
+        m_Battle->m_IsTurnEndSuggested = c.suggested;
+        m_Battle->m_SelectFlags = 0;
+        EXPECT_EQ(Press(Navi(u"vos_btn_turnend")), 1);
+        EXPECT_EQ(m_Staging.TakeStarting("Dialog"), c.dialog != nullptr ? Calls{c.dialog} : Calls{});
+        EXPECT_EQ(m_Battle->m_SelectFlags, c.flags);
+    }
+    params.m_TurnLimit = -1;
+}
+
+TEST_F(SeqVosBattleInputTest, DialogAnswersSetTheirFlagsCloseAndRefuseUnderTheTutorial) {
+    const struct {
+        const GxWChar* dialog;
+        const GxWChar* button;
+        uint32_t before;
+        uint32_t after;
+        int32_t taken;
+    } rows[] = {
+        {u"SeqVosBattle_ERROR", u"btn_dlguser_ok", 0, 0, 1},
+        {u"SeqVosBattle_TARGETERROR", u"btn_dlguser_ok", 0, 0, 1},
+        {u"SeqVosBattle_SELECTDOUBLEATK", u"btn_dlguser_yes", 0, kVosSelDoubleAttack, 1},
+        {u"SeqVosBattle_SELECTDOUBLEATK", u"btn_dlguser_no", kVosSelDoubleAttack, 0, 1},
+        {u"SeqVosBattle_USETRAP", u"btn_dlguser_yes", 0, kVosSelUseTrap, 1},
+        {u"SeqVosBattle_USETRAP", u"btn_dlguser_no", kVosSelUseTrap, 0, 1},
+        {u"SeqVosBattle_CANCELDOUBLEATK", u"btn_dlguser_yes", 0, kVosSelSkipDoubleAttack, 1},
+        {u"SeqVosBattle_CANCELDOUBLEATK", u"btn_dlguser_no", kVosSelSkipDoubleAttack, 0, 1},
+        {u"SeqVosBattle_CANCELUSETRAP", u"btn_dlguser_yes", kVosSelUseTrap, kVosSelSkipTrap, 1},
+        {u"SeqVosBattle_CANCELUSETRAP", u"btn_dlguser_no", kVosSelSkipTrap, 0, 1},
+        {u"SeqVosBattle_TURNEND", u"btn_dlguser_yes", 0, kVosSelTurnEnd, 1},
+        {u"SeqVosBattle_TURNEND", u"btn_dlguser_no", 0, 0, 1},
+        {u"SeqVosBattle_RETURNGUARDIAN", u"btn_dlguser_no", 0, kVosSelBack, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(GxWideToUtf8(row.dialog) + " " + GxWideToUtf8(row.button));
+        m_Battle->m_SelectFlags = row.before;
+        EXPECT_EQ(Answer(row.dialog, row.button), row.taken);
+        EXPECT_EQ(m_Battle->m_SelectFlags, row.after);
+        EXPECT_EQ(TakeJournal(), GxTestCalls{"CloseUser(sound)"});
+    }
+    EXPECT_EQ(m_Battle->m_SelectedDeckSlot, -1);
+
+    // Without an open dialog, or with a dialog of another scene's name, nothing is taken.
+    m_Battle->m_SelectFlags = 0;
+    m_Overlay->m_UserDialogOpen = false;
+    auto* yes = new GxFakeWidget(m_Battle->GetUIHelpFolder(), nullptr, u"btn_dlguser_yes", 0);
+    EXPECT_EQ(Press(yes), 0);
+    EXPECT_EQ(Answer(u"SeqOther_QUESTION", u"btn_dlguser_yes"), 0);
+    EXPECT_EQ(m_Battle->m_SelectFlags, 0u);
+    EXPECT_EQ(TakeJournal(), GxTestCalls{});
+
+    // Under tutorial bit 8 a "yes" to the double attack is refused: the dialog stays.
+    m_Battle->m_IsTutorial = true;
+    m_Battle->m_TutorialMask.Set(8, true);
+    EXPECT_EQ(Answer(u"SeqVosBattle_SELECTDOUBLEATK", u"btn_dlguser_yes"), 1);
+    EXPECT_EQ(m_Battle->m_SelectFlags, 0u);
+    EXPECT_EQ(TakeJournal(), GxTestCalls{"OpenTutorial Error_DoubleAtk 400,350,13000"});
+    // A "no" is refused only with bits 11 and 3 as well.
+    EXPECT_EQ(Answer(u"SeqVosBattle_SELECTDOUBLEATK", u"btn_dlguser_no"), 1);
+    EXPECT_EQ(TakeJournal(), (GxTestCalls{"CloseUser(sound)", "CloseTutorial(sound)"}));
+    m_Battle->m_TutorialMask.Set(11, true);
+    m_Battle->m_TutorialMask.Set(3, true);
+    EXPECT_EQ(Answer(u"SeqVosBattle_SELECTDOUBLEATK", u"btn_dlguser_no"), 1);
+    EXPECT_EQ(TakeJournal(), GxTestCalls{"OpenTutorial Error_DoubleAtk 400,350,13000"});
+    m_Battle->m_TutorialMask.Set(18, true);
+    EXPECT_EQ(Answer(u"SeqVosBattle_USETRAP", u"btn_dlguser_no"), 1);
+    EXPECT_EQ(TakeJournal(), GxTestCalls{"OpenTutorial Error_UseTrap 400,350,13000"});
+}
+
+TEST_F(SeqVosBattleInputTest, RightClickInTargetSelectionAsksToCancelTheDoubleAttackOnlyWhileSlotTwoIsEmpty) {
+    EnterState(u"StateTargetSelect");
+    m_Battle->m_SelectFlags = kVosSelDoubleAttack;
+    EXPECT_EQ(m_Battle->OnMouseRightDown(GxVector2(), 0, false), 0);
+    EXPECT_EQ(m_Staging.TakeStarting("Dialog"),
+              Calls{"Dialog 3 SeqVosBattle_CANCELDOUBLEATK 要取消追击吗？"});
+    m_Battle->m_BattleManage.SetSelectTask(2, BattleCard(2, 0));
+    m_Battle->m_BattleManage.SetSelectTask(1, BattleCard(1, 1));
+    m_Battle->OnMouseRightDown(GxVector2(), 0, false);
+    EXPECT_EQ(m_Staging.TakeStarting("Dialog"), Calls{});
+    EXPECT_EQ(m_Battle->m_SelectFlags, kVosSelDoubleAttack);
+    // No target yet and nothing else to cancel: back.
+    m_Battle->m_BattleManage.SetSelectTask(1, nullptr);
+    m_Battle->OnMouseRightDown(GxVector2(), 0, false);
+    EXPECT_EQ(m_Battle->m_SelectFlags, kVosSelDoubleAttack | kVosSelBack);
+    // The camera turned to a card turns home first.
+    m_Battle->m_BattleManage.SetSelectTask(5, BattleCard(0, 1));
+    m_Battle->OnMouseRightDown(GxVector2(), 0, false);
+    EXPECT_EQ(m_Staging.TakeStarting("Camera"), Calls{"Camera -100 -20 -80"});
+    // While the shared dialog is open the click is not the battle's.
+    m_Overlay->m_UserDialogOpen = true;
+    m_Battle->m_BattleManage.SetSelectTask(5, BattleCard(0, 1));
+    m_Battle->OnMouseRightDown(GxVector2(), 0, false);
+    EXPECT_EQ(m_Staging.TakeStarting("Camera"), Calls{});
+    // An open action menu is closed by a right click.
+    m_Overlay->m_UserDialogOpen = false;
+    m_Battle->m_SelectFlags = 0;
+    m_Battle->m_ActionMenuButtons[2]->Resume();
+    m_Battle->OnMouseRightDown(GxVector2(), 0, false);
+    EXPECT_EQ(m_Battle->m_SelectFlags, kVosSelBack);
+    EXPECT_EQ(TakeSounds(), std::vector<int32_t>{1});
+}
+
+TEST_F(SeqVosBattleInputTest, ALeftClickAsksAutoPlayToStopOnceAndNotWhileASpellWaits) {
+    m_Battle->m_IsAutoPlay = true;
+    m_Battle->OnMouseLeftDown(GxVector2(), 0, false);
+    EXPECT_TRUE(m_Battle->m_AutoPlayStopRequested);
+    m_Battle->m_AutoPlayStopRequested = false;
+    // An enemy spell waits for its click: the click is the spell's.
+    m_Config.m_EnableWaitClickUsingSpell = true;
+    m_Battle->m_PopUpCard->m_pCardParam = m_Battle->GetDeckCardTask(1, 0)->m_pCardParam;
+    m_Battle->m_WaitPopUpClick = true;
+    m_Battle->OnMouseLeftDown(GxVector2(), 0, false);
+    EXPECT_FALSE(m_Battle->m_AutoPlayStopRequested);
+    EXPECT_FALSE(m_Battle->m_WaitPopUpClick);
+    m_Battle->m_PopUpCard->m_pCardParam = nullptr;
+}
+
+TEST_F(SeqVosBattleInputTest, DeveloperKeysActOnlyInDebugModeAndOnlyZeroIsConsumed) {
+    m_Battle->m_IsManualInput = false;
+    EXPECT_EQ(m_Battle->OnKeyDown('0', 0), 0);
+    EXPECT_FALSE(m_Battle->m_IsManualInput);
+    m_World.config->m_DebugModeFlag = true;
+    EXPECT_EQ(m_Battle->OnKeyDown('0', 0), 1);
+    EXPECT_TRUE(m_Battle->m_IsManualInput);
+    EXPECT_EQ(m_Battle->OnKeyDown('1', 0), 0);
+    EXPECT_EQ(VosGetUserData().m_BattleParam.m_BattleResult, 1);
+    VosGetUserData().m_BattleParam.m_BattleResult = 0;
+    EXPECT_EQ(m_Battle->OnKeyDown('4', 0), 0);
+    EXPECT_EQ(m_Battle->m_SpecialGauge[0], 100);
+    // Shields of the card under the cursor, never of a leader.
+    VosCardParam* guardian = BattleCard(1, 0)->m_pCardParam;
+    m_Battle->m_BattleManage.m_pHoverCard = BattleCard(1, 0);
+    m_Battle->OnKeyDown('Z', 0);
+    EXPECT_TRUE(guardian->m_ShieldAnimActive);
+    m_Battle->m_BattleManage.m_pHoverCard = BattleCard(0, 0);
+    m_Battle->OnKeyDown('Z', 0);
+    EXPECT_FALSE(BattleCard(0, 0)->m_pCardParam->m_ShieldAnimActive);
+    m_Battle->OnKeyDown('P', 0);
+    m_Battle->OnKeyDown(0x09, 0);
+    EXPECT_EQ(m_Battle->m_TargetFilters[1].m_CategoryMask & ((1u << 19) | (1u << 21)),
+              (1u << 19) | (1u << 21));
+    m_World.config->m_DebugModeFlag = false;
+}
+
+}  // namespace
