@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "core/task_folder.h"
+#include "core/task_layer.h"
+#include "core/ui_widget_base.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
 #include "foundation/text_convert.h"
@@ -15,6 +17,7 @@
 #include "game/battle/battle_states_skill.h"
 #include "game/battle/battle_states_target.h"
 #include "game/battle/vos_battle_helpers.h"
+#include "game/battle/vos_battle_scene_parts.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_duel_log.h"
 #include "game/battle/vos_mana_gauge.h"
@@ -32,26 +35,20 @@ constexpr int32_t kBattleCards = 4;
 }  // namespace
 
 SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBattle") {
+    VosBattleSceneParts* parts = VosGetBattleSceneParts();
     auto* root = new GxTaskFolder(this, u"$ROOT:SeqVosBattle", nullptr, 0);
-    new GxTaskFolder(root, u"$VIEW:SeqVosBattle", nullptr, 0);
+    auto* view = new GxTaskFolder(root, u"$VIEW:SeqVosBattle", nullptr, 0);
+    if (parts != nullptr) parts->BuildView(*this, *view);
     m_CardFolder = new GxTaskFolder(root, u"$CARD:SeqVosBattle", nullptr, 0);
     m_UIFolder = new GxTaskFolder(root, u"$UI:SeqVosBattle", nullptr, 0);
+    m_InputManagerTask = parts != nullptr ? parts->BuildInputManager(*this, *root) : nullptr;
+    if (m_InputManagerTask == nullptr) NoteMissingWidget(u"$BATMAN:SeqVosBattle");
     BuildCardTasks();
     m_EffectFolder = new GxTaskFolder(root, u"$EFFECT:SeqVosBattle", nullptr, 0);
     m_EffectOnceFolder = new GxTaskFolder(root, u"$EFFECT_ONCE:SeqVosBattle", nullptr, 0);
-    auto* info = new GxTaskFolder(root, u"$UIINFO:SeqVosBattle", nullptr, 0);
-    // The gauges and panels carry rules, so they exist whether or not the
-    // battle's layouts give the widgets they are shown on.
-    for (int32_t side = 0; side < kVosSides; ++side) {
-        auto* gauge = new VosTaskManaGauge(info, u"vos_mana_gauge", side);
-        gauge->m_Pos = side == 0 ? GxVector3(840.0f, 13.0f, 0.0f) : GxVector3(56.0f, 13.0f, 0.0f);
-        m_ManaGauge[side] = gauge;
-        m_GuardianDeckPanel[side] = new VosTaskUIGuardianDeckPanelFx(
-            m_UIFolder, side == 0 ? u"vos_tip_guardiandeck_player" : u"vos_tip_guardiandeck_enemy", 0);
-        m_GuardianDeckPanel[side]->SetBattle(this);
-    }
-    for (auto& ai : m_DuelAI) ai = std::make_unique<VosDuelPlayerAI>(this);
-    GxMTSeed(GxRandomClockSeed(), m_VoiceRandom);
+    m_BGLayer = new GxTaskLayer(root, u"$BGLAYER:SeqVosBattle", nullptr, 0);
+    m_BGLayer->SetOrderZ(-10.0f);
+    SetAcceptUIEventFlag(true);
     VosAddDuelFlowStates(*this);
     VosAddSelectStates(*this);
     VosAddTargetStates(*this);
@@ -59,7 +56,9 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
     VosAddJudgeStates(*this);
     VosAddFieldEffectStates(*this);
     VosAddFightStates(*this);
-    SetAcceptUIEventFlag(true);
+    BuildUI();
+    for (auto& ai : m_DuelAI) ai = std::make_unique<VosDuelPlayerAI>(this);
+    GxMTSeed(GxRandomClockSeed(), m_VoiceRandom);
     m_RemoveQueue.reserve(8);
     // The card-information filter: guardians, leaders, set traps and hand cards of the player,
     // and the enemy's guardians and leader.
@@ -105,11 +104,6 @@ void SeqVosBattle::SetStaging(VosBattleStaging* staging) {
 void SeqVosBattle::AdoptStaging(std::unique_ptr<VosBattleStaging> staging) {
     SetStaging(staging.get());
     m_pOwnedStaging = std::move(staging);
-}
-
-void SeqVosBattle::OnSequenceEnter(int32_t workIndex) {
-    SeqVosBase::OnSequenceEnter(workIndex);
-    m_pStaging->UpdateEnemyCardFacing();
 }
 
 void SeqVosBattle::SeedVoices(uint32_t seed) {
@@ -180,7 +174,10 @@ void SeqVosBattle::UpdateStep() {
     UpdateBattleJudge();
     ProcessUIEvents(nullptr);
     if (!IsTransiting()) ExecuteCurrentState();
+    UpdateHelpText();
     UpdateCardDraw();
+    m_pStaging->ShowCardInfo(IsCardInfoShown());
+    UpdateButtons();
     if (m_pDuelLog != nullptr) m_pDuelLog->Observe(*this);
 }
 
@@ -197,11 +194,13 @@ void SeqVosBattle::InitBattle() {
     }
     m_TurnCount = 1;
     m_TutorialStep = 0;
+    m_pStaging->SetupBattleCamera();
     m_IsTutorial = params.m_BattleKind == 3;
     if (m_IsTutorial) {
         m_TutorialKind = params.FindBattleTutorial(u"Tutorial_Advance_DescHandCard") ? 1 : 0;
         m_DeckIndex = kVosEditDeck;
     }
+    SetupBattleCondText();
     m_SelectFlags = 0;
     m_SelectedSkillIndex = -1;
     m_SelectedDeckSlot = -1;
@@ -233,11 +232,16 @@ void SeqVosBattle::InitBattle() {
     m_DuelAI[1]->SetupForEnemy(params.m_EnemyName);
     for (auto& ai : m_DuelAI) ai->ClearDecision();
     ClearTrapTriggerMarks();
+    SetupSpecialSkillTexts();
     m_EffectFolder->KillChildren();
     m_EffectOnceFolder->KillChildren();
     if (StateMachine* machine = GetStateMachine()) machine->ClearCurrent();
     m_RemoveQueue.clear();
     m_BattleManage.Clear();
+    UpdateEscapeButton();
+    for (GxTaskUIBase* item : m_ActionMenuButtons) {
+        if (item != nullptr) item->Pause();
+    }
     m_WaitPopUpClick = false;
     m_IsTurnEndAttack = false;
     m_TutorialMask.Clear();
