@@ -27,6 +27,7 @@
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/scenes/seq_vos_collection.h"
 #include "game/scenes/seq_vos_shop.h"
+#include "game/scenes/seq_vos_take_over.h"
 #include "game/scenes/vos_builtin.h"
 #include "graphics/texture.h"
 
@@ -116,7 +117,7 @@ constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosDungeon", &CreatePlainScene},
     {u"SeqVosDungeonChange", &CreatePlainScene},
     {u"SeqVosDungeonLeave", &CreateDungeonLeave},
-    {u"SeqVosTakeOver", &CreatePlainScene},
+    {u"SeqVosTakeOver", &CreateScene<SeqVosTakeOver>},
 };
 // clang-format on
 
@@ -178,6 +179,10 @@ VosCore* VosCore::SetInstance(VosCore* core) {
     VosCore* previous = InstalledCore();
     InstalledCore() = core;
     return previous;
+}
+
+GxWString VosCore::GetRoundDataPath() {
+    return GxCore::GetInstance()->GetSystemConfigOrDefaults().GetSaveFolder() + u"vos_rounddata.gd";
 }
 
 std::span<const VosSceneClass> VosCore::GetSceneClasses() {
