@@ -26,6 +26,7 @@
 #include "game/dungeon/master/vos_stage_pools.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/scenes/seq_vos_collection.h"
+#include "game/scenes/seq_vos_hub.h"
 #include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/seq_vos_take_over.h"
 #include "game/scenes/vos_builtin.h"
@@ -103,7 +104,7 @@ SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
 // under their class names until then.
 // clang-format off
 constexpr VosSceneClass kSceneClasses[] = {
-    {u"SeqVosMain", &CreatePlainScene},
+    {u"SeqVosMain", &CreateScene<SeqVosMain>},
     {u"SeqVosShopBuy", &CreateScene<SeqVosShopBuy>},
     {u"SeqVosShopSell", &CreateScene<SeqVosShopSell>},
     {u"SeqVosDeck", &CreatePlainScene},
