@@ -27,7 +27,9 @@
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/scenes/deck/seq_vos_deck.h"
 #include "game/scenes/seq_vos_collection.h"
+#include "game/scenes/seq_vos_hub.h"
 #include "game/scenes/seq_vos_shop.h"
+#include "game/scenes/seq_vos_take_over.h"
 #include "game/scenes/vos_builtin.h"
 #include "graphics/texture.h"
 
@@ -99,7 +101,7 @@ SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
 // under their class names until then.
 // clang-format off
 constexpr VosSceneClass kSceneClasses[] = {
-    {u"SeqVosMain", &CreatePlainScene},
+    {u"SeqVosMain", &CreateScene<SeqVosMain>},
     {u"SeqVosShopBuy", &CreateScene<SeqVosShopBuy>},
     {u"SeqVosShopSell", &CreateScene<SeqVosShopSell>},
     {u"SeqVosDeck", &CreateScene<SeqVosDeck>},
@@ -113,7 +115,7 @@ constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosDungeon", &CreatePlainScene},
     {u"SeqVosDungeonChange", &CreatePlainScene},
     {u"SeqVosDungeonLeave", &CreateScene<SeqVosDungeonLeave>},
-    {u"SeqVosTakeOver", &CreatePlainScene},
+    {u"SeqVosTakeOver", &CreateScene<SeqVosTakeOver>},
 };
 // clang-format on
 
@@ -175,6 +177,10 @@ VosCore* VosCore::SetInstance(VosCore* core) {
     VosCore* previous = InstalledCore();
     InstalledCore() = core;
     return previous;
+}
+
+GxWString VosCore::GetRoundDataPath() {
+    return GxCore::GetInstance()->GetSystemConfigOrDefaults().GetSaveFolder() + u"vos_rounddata.gd";
 }
 
 std::span<const VosSceneClass> VosCore::GetSceneClasses() {
