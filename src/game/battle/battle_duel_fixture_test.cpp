@@ -24,13 +24,6 @@ protected:
         MakeTwoCardSet();
         m_Config.m_Battle_FightStagingCut = GetParam();
     }
-
-    // How many log lines start with the prefix.
-    static int32_t Count(const VosDuelLog& log, const std::string& prefix) {
-        return static_cast<int32_t>(
-            std::count_if(log.GetLines().begin(), log.GetLines().end(),
-                          [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
-    }
 };
 
 // Worked out by hand: a blow is ATK 30 x rate 1.0 x bias 1.0 = 30 at level 1,
@@ -50,12 +43,12 @@ TEST_P(VosTwoCardDuelTest, ThePlayerWinsInTurn17WithItsLeaderOn20HP) {
     EXPECT_EQ(m_EnemyLeader->GetHP(), 0);
     EXPECT_EQ(m_PlayerLeader->GetHP(), 20);
     EXPECT_EQ(m_PlayerGuardian->m_Damage + m_EnemyGuardian->m_Damage, 0);
-    EXPECT_EQ(Count(log, "damage E"), 17);
-    EXPECT_EQ(Count(log, "damage P"), 16);
-    EXPECT_EQ(Count(log, "mana "), 0);
+    EXPECT_EQ(log.CountStarting("damage E"), 17);
+    EXPECT_EQ(log.CountStarting("damage P"), 16);
+    EXPECT_EQ(log.CountStarting("mana "), 0);
     // Every blow went through the state the staging setting asks for.
-    EXPECT_EQ(Count(log, "state StateFightPhase"), GetParam() ? 0 : 33);
-    EXPECT_EQ(Count(log, "state StateEntireEffectField"), GetParam() ? 33 : 0);
+    EXPECT_EQ(log.CountStarting("state StateFightPhase"), GetParam() ? 0 : 33);
+    EXPECT_EQ(log.CountStarting("state StateEntireEffectField"), GetParam() ? 33 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(StagingCut, VosTwoCardDuelTest, testing::Bool());
@@ -99,12 +92,6 @@ protected:
             spikeNext = !spikeNext;
         }
     }
-
-    static int32_t Count(const VosDuelLog& log, const std::string& prefix) {
-        return static_cast<int32_t>(
-            std::count_if(log.GetLines().begin(), log.GetLines().end(),
-                          [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
-    }
 };
 
 // Played to its end: spells cast, each kind of trap answering a spell (the
@@ -117,7 +104,7 @@ TEST_F(VosSpellTrapDuelTest, SpellsTrapsAndTheSpecialSkillPlayToAResult) {
     ASSERT_TRUE(IsOver()) << GxWideToUtf8(Current()) << "/" << GxWideToUtf8(Phase());
     EXPECT_NE(VosGetUserData().m_BattleParam.m_BattleResult, 0);
     EXPECT_LE(m_Battle->m_TurnCount, 30);
-    EXPECT_GT(Count(log, "state StateUseSpell"), 0);
+    EXPECT_GT(log.CountStarting("state StateUseSpell"), 0);
 
     // After each trap: the trap in selection slot 3 (last AI line before it)
     // and the next state.
