@@ -22,6 +22,8 @@ protected:
         m_Tables->m_Enemy.AddNameMap(u"Rival", 3);
         VosGetUserData().m_BattleParam.m_EnemyName = u"Rival";
         m_Releaser = new GxSeqBase(m_World.root, u"SeqVosBattleReleaser");
+        // Nobody is there to click on the enemy's spells.
+        m_Config.m_EnableWaitClickUsingSpell = false;
     }
 
     // Each side a leader, `guardians` guardians in its guardian deck (none on the

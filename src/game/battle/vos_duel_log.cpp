@@ -18,6 +18,11 @@ std::string VosDuelLog::GetText() const {
     return text;
 }
 
+int32_t VosDuelLog::CountStarting(const std::string& prefix) const {
+    return static_cast<int32_t>(std::count_if(
+        m_Lines.begin(), m_Lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+}
+
 std::string VosDuelLog::CardName(const VosCardParam* card) {
     if (card == nullptr) return "-";
     return (card->IsPlayerCard() ? "P" : "E") + std::to_string(card->m_CardEntityID) + "." +

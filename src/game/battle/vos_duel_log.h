@@ -34,6 +34,8 @@ public:
     const std::vector<std::string>& GetLines() const { return m_Lines; }
     // The lines, each ended by a newline.
     std::string GetText() const;
+    // How many lines start with the prefix.
+    int32_t CountStarting(const std::string& prefix) const;
 
     // Compares the duel's values with those of the last call and adds a line
     // for each change; the first call only takes them.
