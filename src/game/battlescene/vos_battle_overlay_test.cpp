@@ -245,6 +245,39 @@ TEST_F(VosBattleOverlayTest, FacesClickMarkerAndNoticeFollowTheBattle) {
     EXPECT_FALSE(m_UI->IsAutoPlayNoticeShown());
 }
 
+TEST_F(VosBattleOverlayTest, LeaderPanelsTakeTheHitPointsMaximumFirstAndShowBothGauges) {
+    auto* panel = new GxFakeWidget(m_Battle->m_UIFolder, nullptr, u"vos_tip_playerinfo", 0);
+    panel->SetPos(GxVector3(10.0f, 600.0f, 0.0f));
+    auto* hp = new GxTaskUIHBarIs(panel, nullptr, u"vos_hbar_hp_player", 0);
+    hp->SetPos(GxVector3(100.0f, 20.0f, 0.0f));
+    auto* sp = new GxTaskUIHBarIs(panel, nullptr, u"vos_hbar_sp_player", 0);
+    sp->SetPos(GxVector3(100.0f, 40.0f, 0.0f));
+    sp->SetMax(100);
+    sp->SetValue(55.7);
+    m_View.SetInfoPanel(0, panel);
+    VosCardParam* leader = BattleCard(0, 0)->m_pCardParam;
+    leader->m_Damage = 30;
+    const int32_t maxHP = leader->CalcMaxHP();
+    std::vector<VosOverlayText> texts;
+    m_UI->BuildLeaderInfo(0, texts);
+    EXPECT_EQ(hp->GetMax(), maxHP);
+    EXPECT_EQ(hp->GetValue(), maxHP - 30);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].m_Text, GxFormatString(u"%d/%d", maxHP - 30, maxHP));
+    EXPECT_FLOAT_EQ(texts[0].m_X, hp->GetWorldPos().x + 170.0f);
+    EXPECT_FLOAT_EQ(texts[0].m_Y, hp->GetWorldPos().y);
+    EXPECT_EQ(texts[1].m_Text, u"55%");
+
+    // Without its leader's card the side keeps its bar and shows only the special gauge.
+    BattleCard(0, 0)->m_pCardParam = nullptr;
+    texts.clear();
+    m_UI->BuildLeaderInfo(0, texts);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].m_Text, u"55%");
+    EXPECT_EQ(hp->GetValue(), maxHP - 30);
+    BattleCard(0, 0)->m_pCardParam = leader;
+}
+
 TEST_F(VosBattleOverlayTest, CtrlSwitchesTheDumpOnlyInDebugMode) {
     m_World.config->m_DebugModeFlag = false;
     EXPECT_EQ(m_Overlay->OnKeyDown(kVosDumpKey, 0), 0);
