@@ -14,6 +14,8 @@
 #include "foundation/text_convert.h"
 #include "game/battle/battle_states_test_fixture.h"
 #include "game/battle/vos_card_param.h"
+#include "game/battle/vos_guardian_deck_panel.h"
+#include "game/battle/vos_mini_card_base.h"
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_card_view.h"
 #include "game/battlescene/vos_battle_staging_view.h"
@@ -38,10 +40,30 @@ GxVector3 Xyz(const GxVector4& v) {
     return GxVector3(v.x, v.y, v.z);
 }
 
+// A guardian-deck slot whose hover a test sets.
+class VosHoverableMiniCard : public VosTaskUIMiniCardBase {
+public:
+    using VosTaskUIMiniCardBase::VosTaskUIMiniCardBase;
+    void SetHovered(bool on) { m_HoverCount = on ? 1 : 0; }
+};
+
+VosTaskUIMiniCardBase* VosCreateHoverableMiniCard(GxTaskFolder* parent, const GxWChar* localName,
+                                                  int32_t localIndex) {
+    return new VosHoverableMiniCard(parent, localName, localIndex);
+}
+
+// Drawn card actors and hoverable deck slots, installed before the battle builds them.
 struct VosDrawnCardsBeforeTheBattle {
-    VosDrawnCardsBeforeTheBattle() { m_Previous = VosSetBattleCardCreator(&VosCreateBattleCardView); }
-    ~VosDrawnCardsBeforeTheBattle() { VosSetBattleCardCreator(m_Previous); }
+    VosDrawnCardsBeforeTheBattle() {
+        m_Previous = VosSetBattleCardCreator(&VosCreateBattleCardView);
+        m_PreviousMini = VosSetMiniCardCreator(&VosCreateHoverableMiniCard);
+    }
+    ~VosDrawnCardsBeforeTheBattle() {
+        VosSetBattleCardCreator(m_Previous);
+        VosSetMiniCardCreator(m_PreviousMini);
+    }
     VosBattleCardCreateFunc m_Previous = nullptr;
+    VosMiniCardCreateFunc m_PreviousMini = nullptr;
 };
 
 // The on-screen staging, its sounds written down instead of played.
@@ -458,6 +480,36 @@ TEST_F(VosBattleInputTest, TheTipNamesTheCardInQuestionAndIsSetOnlyWhenItChanges
     m_Battle->m_BattleManage.SetSelectTask(5, nullptr);
     m_Input->OnUpdateMain();
     EXPECT_EQ(m_Tip->GetText(), u"");
+}
+
+TEST_F(VosBattleInputTest, TheTipShowsAHoveredDeckSlotInsteadWhileItsPanelChoosesARevive) {
+    Enter(u"StateActionSelect");
+    VosTaskBattleCard* mine = BattleCard(0, 0);
+    m_Battle->m_BattleManage.SetSelectTask(0, mine);
+    VosTaskUIGuardianDeckPanelFx& panel = *m_Battle->m_GuardianDeckPanel[0];
+    VosHoverableMiniCard* reserve = nullptr;
+    VosHoverableMiniCard* fielded = nullptr;
+    for (VosTaskUIMiniCardBase* slot : panel.m_Slots) {
+        VosCardParam* card = slot->GetCard();
+        if (card == nullptr) continue;
+        const bool onField = card->GetDeckEntry(m_Battle->BattleDeckOf(card)).m_FieldSet != -1;
+        (onField ? fielded : reserve) = static_cast<VosHoverableMiniCard*>(slot);
+    }
+    ASSERT_NE(reserve, nullptr);
+    ASSERT_NE(fielded, nullptr);
+    GxWString reserveTitle;
+    reserve->GetCard()->BuildTitleText(reserveTitle, m_Battle, 11);
+
+    reserve->SetHovered(true);
+    m_Input->OnUpdateMain();
+    EXPECT_EQ(m_Tip->GetText(), TitleOf(mine)) << "not while the panel only shows the deck";
+    panel.m_IsReviveSelect = true;
+    m_Input->OnUpdateMain();
+    EXPECT_EQ(m_Tip->GetText(), reserveTitle);
+    reserve->SetHovered(false);
+    fielded->SetHovered(true);
+    m_Input->OnUpdateMain();
+    EXPECT_EQ(m_Tip->GetText(), TitleOf(mine)) << "a slot whose card is on the field does not count";
 }
 
 TEST_F(VosBattleInputTest, AMissingSceneOrAnEmptyActingSlotIsReportedOnce) {

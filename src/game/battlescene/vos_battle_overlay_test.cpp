@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/fonts.h"
+#include "core/frame_render_targets.h"
 #include "core/system_config.h"
 #include "core/task_folder.h"
 #include "foundation/text_convert.h"
@@ -16,9 +19,19 @@
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_battle_arrows.h"
+#include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_staging_view.h"
+#include "graphics/font_data.h"
+#include "graphics/graphics_device.h"
+#include "graphics/graphics_state.h"
+#include "graphics/image_file.h"
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
+#include "graphics/texture_factory.h"
+#include "platform/gpu/headless_window.h"
+#include "support/graphics/graphics_device_fixture.h"
+#include "support/platform/gpu_draw_fixture.h"
+#include "support/platform/temp_folder.h"
 #include "ui/ui_value_widgets.h"
 
 namespace {
@@ -232,6 +245,39 @@ TEST_F(VosBattleOverlayTest, FacesClickMarkerAndNoticeFollowTheBattle) {
     EXPECT_FALSE(m_UI->IsAutoPlayNoticeShown());
 }
 
+TEST_F(VosBattleOverlayTest, LeaderPanelsTakeTheHitPointsMaximumFirstAndShowBothGauges) {
+    auto* panel = new GxFakeWidget(m_Battle->m_UIFolder, nullptr, u"vos_tip_playerinfo", 0);
+    panel->SetPos(GxVector3(10.0f, 600.0f, 0.0f));
+    auto* hp = new GxTaskUIHBarIs(panel, nullptr, u"vos_hbar_hp_player", 0);
+    hp->SetPos(GxVector3(100.0f, 20.0f, 0.0f));
+    auto* sp = new GxTaskUIHBarIs(panel, nullptr, u"vos_hbar_sp_player", 0);
+    sp->SetPos(GxVector3(100.0f, 40.0f, 0.0f));
+    sp->SetMax(100);
+    sp->SetValue(55.7);
+    m_View.SetInfoPanel(0, panel);
+    VosCardParam* leader = BattleCard(0, 0)->m_pCardParam;
+    leader->m_Damage = 30;
+    const int32_t maxHP = leader->CalcMaxHP();
+    std::vector<VosOverlayText> texts;
+    m_UI->BuildLeaderInfo(0, texts);
+    EXPECT_EQ(hp->GetMax(), maxHP);
+    EXPECT_EQ(hp->GetValue(), maxHP - 30);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].m_Text, GxFormatString(u"%d/%d", maxHP - 30, maxHP));
+    EXPECT_FLOAT_EQ(texts[0].m_X, hp->GetWorldPos().x + 170.0f);
+    EXPECT_FLOAT_EQ(texts[0].m_Y, hp->GetWorldPos().y);
+    EXPECT_EQ(texts[1].m_Text, u"55%");
+
+    // Without its leader's card the side keeps its bar and shows only the special gauge.
+    BattleCard(0, 0)->m_pCardParam = nullptr;
+    texts.clear();
+    m_UI->BuildLeaderInfo(0, texts);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].m_Text, u"55%");
+    EXPECT_EQ(hp->GetValue(), maxHP - 30);
+    BattleCard(0, 0)->m_pCardParam = leader;
+}
+
 TEST_F(VosBattleOverlayTest, CtrlSwitchesTheDumpOnlyInDebugMode) {
     m_World.config->m_DebugModeFlag = false;
     EXPECT_EQ(m_Overlay->OnKeyDown(kVosDumpKey, 0), 0);
@@ -354,6 +400,61 @@ TEST_F(VosBattleOverlayTest, TheTutorialWindowCountsWhileItsTaskRuns) {
     EXPECT_TRUE(VosIsTutorialWindowActive(m_World.manager));
     window->Pause();
     EXPECT_FALSE(VosIsTutorialWindowActive(m_World.manager));
+}
+
+// The overlay drawn on the headless device (320 x 180) with a white bitmap font.
+class VosBattleOverlayDrawTest : public VosBattleOverlayTest {
+protected:
+    void SetUp() override {
+        m_Window = GxTestStartGraphicsDevice(320, 180);
+        ASSERT_NE(m_Window, nullptr);
+        const std::vector<uint32_t> white(128 * 64, 0xFFFFFFFF);
+        const GxWString image = m_Folder.Join(u"font.png");
+        ASSERT_EQ(GxSavePngFile(image, 128, 64, white.data()), 1);
+        ASSERT_TRUE(GxGetBitmapFont(kVosFont24x32)->CreateFixed(u"F", image, 32, 127, 8, 8, 16, 8, 10, 1));
+        auto* camera = new VosTaskBattleCamera(m_World.root);
+        camera->Update(0, 16'667);
+    }
+    void TearDown() override {
+        GxGetBitmapFont(kVosFont24x32)->Release();
+        GxGetTextureFactory().Clear();
+        GxGraphics::Term();
+        GxGraphics::Settings() = GxGraphicsSettings{};
+    }
+    // The pixels the overlay draws over black.
+    size_t LitPixels() {
+        m_Overlay->Update(0, 16'667);
+        EXPECT_TRUE(GxGraphics::BeginScene());
+        GxClearScreen(0xFF000000u, 1.0f, 0);
+        EXPECT_TRUE(GxGraphics::EndScene());
+        m_Overlay->Draw(0, 0);
+        GxGpuRef<GxGpuSurface> back;
+        GxGetDefaultSwapChain().GetD3DSwapChain()->GetBackBuffer(0, GxGpuBackBufferType::Mono, back.Out());
+        size_t lit = 0;
+        for (uint32_t pixel : GxGpuReadPixels32(*GxGraphics::Device(), back.Get()))
+            lit += (pixel & 0xFFFFFF) != 0;
+        return lit;
+    }
+
+    GxTestTempFolder m_Folder;
+    std::unique_ptr<GxGpuHeadlessWindow> m_Window;
+};
+
+TEST_F(VosBattleOverlayDrawTest, ACounterIsDrawnOnlyOnAPileThatHoldsCards) {
+    m_Overlay->m_IsShowCardInfo = false;
+    m_Battle->m_DeckCount = {0, 0};
+    m_Battle->m_TrashCards[0].clear();
+    m_Battle->m_TrashCards[1].clear();
+    EXPECT_EQ(LitPixels(), 0u);
+    m_Battle->m_DeckCount = {7, 0};
+    EXPECT_GT(LitPixels(), 0u);
+    // The dump in the font map, over the plates and a target arrow (whose fonts and icons are missing).
+    m_Battle->m_DeckCount = {0, 0};
+    m_Overlay->m_IsShowCardInfo = true;
+    BattleCard(0, 1)->m_IsTargetHighlight = true;
+    const size_t withoutDump = LitPixels();
+    m_Overlay->m_IsDebugDraw = true;
+    EXPECT_GT(LitPixels(), withoutDump);
 }
 
 TEST(VosBobbingIconTest, AnIconHopsOnceEveryFortyFiveFrames) {

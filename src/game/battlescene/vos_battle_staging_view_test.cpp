@@ -13,6 +13,7 @@
 #include "core/anim2d_test_fixture.h"
 #include "core/image_set_pool.h"
 #include "core/task_folder.h"
+#include "core/task_manage.h"
 #include "foundation/text_convert.h"
 #include "game/battle/battle_state_base.h"
 #include "game/battle/vos_battle_helpers.h"
@@ -21,9 +22,12 @@
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_card_view.h"
 #include "game/battlescene/vos_battle_effects_2d.h"
+#include "game/battlescene/vos_battle_input.h"
+#include "game/battlescene/vos_battle_overlay.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "graphics/camera.h"
 #include "graphics/render_state.h"
+#include "support/foundation/log_capture.h"
 #include "ui/ui_value_widgets.h"
 
 namespace {
@@ -555,6 +559,26 @@ protected:
     }
     VosBattleStagingView* m_View = nullptr;
 };
+
+TEST_F(VosInstalledBattleViewTest, TheViewComesWithTheInputManagerAndBothOverlays) {
+    GxTaskManage& manager = *m_World.manager;
+    auto* input = dynamic_cast<VosTaskUIBattleManage*>(manager.FindTaskByName(u"$BATMAN:SeqVosBattle"));
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetParent()->GetTaskName(), u"$ROOT:SeqVosBattle");
+    auto* overlay = dynamic_cast<VosTaskBattleOverlay*>(manager.FindTaskByName(u"OVERLAY:SeqVosBattle"));
+    auto* ui = dynamic_cast<VosTaskBattleUIOverlay*>(manager.FindTaskByName(u"UIOVERLAY:SeqVosBattle"));
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(overlay->GetParent()->GetTaskName(), u"$VIEW:SeqVosBattle");
+    EXPECT_EQ(ui->GetParent()->GetTaskName(), u"$VIEW:SeqVosBattle");
+    EXPECT_EQ(overlay->m_pBattleSeq, m_Battle);
+    EXPECT_EQ(ui->m_pBattleSeq, m_Battle);
+    // The manager knows the scene: it reports nothing, and the scene's hover follows it.
+    GxTestLogCapture log;
+    input->OnUpdateMain();
+    EXPECT_FALSE(log.HasError(u"m_pBattleSeq"));
+    EXPECT_EQ(m_Battle->m_BattleManage.m_pHoverCard, nullptr);
+}
 
 TEST_F(VosInstalledBattleViewTest, ACardMotionThroughTheViewMovesTheDrawnCardActor) {
     ASSERT_NE(m_View, nullptr);
