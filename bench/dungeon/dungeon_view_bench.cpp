@@ -274,7 +274,11 @@ void Run(benchmark::State& state, bool present) {
         } else {
             for (auto _ : state) {
                 floor.Frame();
-                if (present) GxGraphics::Present(nullptr, nullptr, nullptr);
+                // The frame is presented either way (else the gpu layer keeps
+                // every frame's draws); only the whole-frame variant times it.
+                if (!present) state.PauseTiming();
+                GxGraphics::Present(nullptr, nullptr, nullptr);
+                if (!present) state.ResumeTiming();
             }
             const VosViewRecord& r = floor.Record();
             state.counters["wall_pieces"] = r.m_WallPieces;
