@@ -54,7 +54,7 @@ constexpr Uniform kFloorUniforms[] = {
 
 // One program: its shaders, what it reads and how many texture slots
 // ("Texture0".. bound to units 0..) it samples.
-struct ProgramSpec {
+struct ProgramDesc {
     const char* name;
     const char* prefix;
     const char* vertex;
@@ -64,21 +64,21 @@ struct ProgramSpec {
     uint32_t textures;
 };
 
-constexpr ProgramSpec kDefault = {"gx_default",
+constexpr ProgramDesc kDefault = {"gx_default",
                                   "#version 330 core\n#line 1\n",
                                   "gx_default_vs",
                                   "gx_default_fs",
                                   kUniforms,
                                   sizeof kUniforms / sizeof kUniforms[0],
                                   1};
-constexpr ProgramSpec kSkin = {"gx_default_skin",
+constexpr ProgramDesc kSkin = {"gx_default_skin",
                                "#version 330 core\n#define GX_SKIN 1\n#line 1\n",
                                "gx_default_vs",
                                "gx_default_fs",
                                kUniforms,
                                sizeof kUniforms / sizeof kUniforms[0],
                                1};
-constexpr ProgramSpec kFloorTile = {"gx_floortile#DSO",
+constexpr ProgramDesc kFloorTile = {"gx_floortile#DSO",
                                     "#version 330 core\n#line 1\n",
                                     "gx_floortile_vs",
                                     "gx_floortile_fs",
@@ -99,11 +99,11 @@ constexpr uint32_t kExtraWords = 2;
 
 class GxGpuMaterialProgram final : public GxGpuEffectProgram {
 public:
-    GxGpuMaterialProgram(GxGpuDevice* device, const ProgramSpec& spec, const GxGpuEffectPool* pool)
-        : m_Device(device), m_Spec(spec), m_Pool(pool), m_Locations(spec.uniformCount, -1) {
-        uint32_t words = kExtraWords + spec.textures;
-        for (size_t i = 0; i < spec.uniformCount; ++i) {
-            const Uniform& u = spec.uniforms[i];
+    GxGpuMaterialProgram(GxGpuDevice* device, const ProgramDesc& desc, const GxGpuEffectPool* pool)
+        : m_Device(device), m_Desc(desc), m_Pool(pool), m_Locations(desc.uniformCount, -1) {
+        uint32_t words = kExtraWords + desc.textures;
+        for (size_t i = 0; i < desc.uniformCount; ++i) {
+            const Uniform& u = desc.uniforms[i];
             m_Names.emplace_back(u.name);
             words += WordsOf(u);
         }
@@ -116,11 +116,11 @@ public:
 
     bool Build() override {
         if (m_Program) return true;
-        m_Program = GxGlBuildProgram(m_Spec.name, m_Spec.prefix, GxGpuShaderSource(m_Spec.vertex),
-                                     GxGpuShaderSource(m_Spec.pixel));
+        m_Program = GxGlBuildProgram(m_Desc.name, m_Desc.prefix, GxGpuShaderSource(m_Desc.vertex),
+                                     GxGpuShaderSource(m_Desc.pixel));
         if (!m_Program) return false;
-        for (size_t i = 0; i < m_Spec.uniformCount; ++i)
-            m_Locations[i] = glGetUniformLocation(m_Program, m_Spec.uniforms[i].name);
+        for (size_t i = 0; i < m_Desc.uniformCount; ++i)
+            m_Locations[i] = glGetUniformLocation(m_Program, m_Desc.uniforms[i].name);
         m_PixelShift = glGetUniformLocation(m_Program, "u_PixelShift");
         m_AlphaFunc = glGetUniformLocation(m_Program, "u_AlphaFunc");
         m_AlphaRef = glGetUniformLocation(m_Program, "u_AlphaRef");
@@ -130,7 +130,7 @@ public:
     }
 
     void BindTextures() override {
-        for (uint32_t i = 0; i < m_Spec.textures; ++i)
+        for (uint32_t i = 0; i < m_Desc.textures; ++i)
             m_Device->SetTexture(i, m_Pool->GetTexture(kTextureNames[i]));
     }
 
@@ -145,8 +145,8 @@ public:
         }
         const auto* floats = reinterpret_cast<const float*>(values);
         size_t at = 0;
-        for (size_t i = 0; i < m_Spec.uniformCount; ++i) {
-            const Uniform& u = m_Spec.uniforms[i];
+        for (size_t i = 0; i < m_Desc.uniformCount; ++i) {
+            const Uniform& u = m_Desc.uniforms[i];
             const GLint loc = m_Locations[i];
             if (loc >= 0) {
                 const auto n = static_cast<GLsizei>(u.count);
@@ -169,7 +169,7 @@ public:
         }
         glUniform1i(m_AlphaFunc, static_cast<GLint>(values[at]));
         glUniform1f(m_AlphaRef, static_cast<float>(values[at + 1]));
-        const auto textures = static_cast<GLsizei>(m_Spec.textures);
+        const auto textures = static_cast<GLsizei>(m_Desc.textures);
         glUniform1iv(m_HasTexture, textures, reinterpret_cast<const GLint*>(values + at + 2));
         const GLint units[kMaxTextures] = {0, 1, 2, 3, 4};
         glUniform1iv(m_Texture, textures, units);
@@ -194,8 +194,8 @@ private:
     // Parameters never set read as zeros.
     void ReadValues(uint32_t* values) const {
         size_t at = 0;
-        for (size_t i = 0; i < m_Spec.uniformCount; ++i) {
-            const size_t words = WordsOf(m_Spec.uniforms[i]);
+        for (size_t i = 0; i < m_Desc.uniformCount; ++i) {
+            const size_t words = WordsOf(m_Desc.uniforms[i]);
             if (!m_Pool->GetValue(m_Names[i], values + at, words * 4))
                 std::fill(values + at, values + at + words, 0u);
             at += words;
@@ -206,12 +206,12 @@ private:
         m_Device->GetRenderState(kGxGpuRsAlphaRef, &ref);
         values[at] = enable && func >= kGxGpuCmpNever && func < kGxGpuCmpAlways ? func : 0;
         values[at + 1] = ref & 0xFF;
-        for (uint32_t t = 0; t < m_Spec.textures; ++t)
+        for (uint32_t t = 0; t < m_Desc.textures; ++t)
             values[at + 2 + t] = m_Pool->GetTexture(kTextureNames[t]) != nullptr ? 1 : 0;
     }
 
     GxGpuDevice* m_Device;
-    const ProgramSpec& m_Spec;
+    const ProgramDesc& m_Desc;
     const GxGpuEffectPool* m_Pool;
     std::vector<std::string> m_Names;        // the pool's keys, made once
     mutable std::vector<uint32_t> m_Values;  // reused: drawing allocates nothing

@@ -7,6 +7,7 @@
 #include "core/render_list.h"
 #include "game/dungeon/runtime/vos_dungeon_scene.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/dungeon/view/vos_task_dungeon_view.h"
 #include "graphics/gdi_font_map.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
@@ -26,8 +27,7 @@ const char16_t* VosEntityIconName(int32_t kind) {
 }
 
 float VosOverlayPulse(int32_t frame) {
-    const auto degrees = static_cast<float>((2 * static_cast<int64_t>(frame)) % 180);
-    return 0.5f * std::sin(degrees * 3.14159265f / 180.0f) + 0.5f;
+    return 0.5f * VosPulseSine(frame) + 0.5f;
 }
 
 void VosBuildOverlayPlan(VosOverlayPlan& plan, int32_t frame, const VosUserStageEntityBase* hovered,

@@ -17,6 +17,7 @@
 #include "game/dungeon/master/vos_stage_pools_test_fixture.h"
 #include "game/dungeon/runtime/vos_object_sound.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/dungeon/view/vos_view_test_fixture.h"
 #include "graphics/image_file.h"
 #include "graphics/shader_factory.h"
 #include "graphics/texture.h"
@@ -25,37 +26,6 @@
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {
-
-// Models that load instantly, failing for the names listed.
-class VosTestModel final : public GxPmeModelAsync {
-public:
-    explicit VosTestModel(bool fail) : m_Fail(fail) {}
-    void Execute(GxThread* /*worker*/, GxAsyncJobManage* /*manager*/) override { SetLoadFailed(m_Fail); }
-
-private:
-    bool m_Fail;
-};
-
-class VosTestModelMaker final : public GxSharedResourceMakerBase {
-public:
-    std::vector<GxWString> m_Requests;
-    std::set<GxWString> m_Failing;
-
-    GxAsyncJobBase* Create(const GxWString& name, const GxWString& path1, const GxWString& path2) override {
-        Prepare(nullptr, name, path1, path2);
-        return new VosTestModel(m_Failing.count(name) != 0);
-    }
-    void Prepare(GxAsyncJobBase* /*object*/, const GxWString& name, const GxWString& /*path1*/,
-                 const GxWString& /*path2*/) override {
-        m_Requests.push_back(name);
-    }
-    bool HasLoadFailed(GxAsyncJobBase* object) override {
-        return static_cast<GxPmeModelAsync*>(object)->IsLoadFailed();
-    }
-    void Destroy(GxAsyncJobBase* object) override {
-        delete static_cast<VosTestModel*>(static_cast<GxPmeModelAsync*>(object));
-    }
-};
 
 bool Silent(const GxWString& /*path*/) {
     return true;

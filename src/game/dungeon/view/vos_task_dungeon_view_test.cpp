@@ -14,10 +14,13 @@
 #include "game/core/vos_user_config.h"
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_pools.h"
+#include "game/dungeon/master/vos_stage_pools_test_fixture.h"
 #include "game/dungeon/runtime/vos_dungeon_scene_fake.h"
 #include "game/dungeon/runtime/vos_object_sound.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/view/vos_task_dungeon_resource.h"
+#include "game/dungeon/view/vos_view_test_fixture.h"
+#include "graphics/image_file.h"
 #include "graphics/shader_factory.h"
 #include "support/foundation/log_capture.h"
 #include "support/graphics/graphics_device_fixture.h"
@@ -69,7 +72,10 @@ protected:
         m_PreviousConfig = VosSetUserConfig(&m_Config);
         m_Folder.WriteFile("gx_floortile#DSO.fxbin", "effect");
         m_Folders.m_ModelShaders = m_Folder.Join(u"");
-        m_Pools = std::make_unique<VosStagePools>(nullptr, m_Folders);
+        m_Folders.m_ModelTextures = m_Folder.Join(u"");
+        m_Folders.m_Models = m_Folder.Join(u"");
+        m_Assets.GetJobManage().CreateThread(1, false);
+        m_Pools = std::make_unique<VosStagePools>(&m_Assets, m_Folders);
 
         auto& cave = *m_Tables->m_Dungeon.GetRecord(3);
         cave.ID = 3;
@@ -128,6 +134,7 @@ protected:
         m_View.reset();
         m_Resource.reset();
         m_Pools.reset();
+        m_Assets.Flush();
         VosSetUserConfig(m_PreviousConfig == &VosGetUserConfig() ? nullptr : m_PreviousConfig);
         VosSetGameTables(m_PreviousTables == &VosGetGameTables() ? nullptr : m_PreviousTables);
         VosSetObjectSoundPlayer(m_PreviousSound);
@@ -153,6 +160,10 @@ protected:
     VosUserConfig m_Config;
     VosUserConfig* m_PreviousConfig = nullptr;
     VosStagePoolFolders m_Folders;
+    VosTestProjectMaker m_Projects;
+    VosTestModelMaker m_Models;
+    // Without the dungeon's scope the pools order nothing; LoadAll makes it.
+    GxSharedAssetManage m_Assets{GxSharedAssetMakers{&m_Projects, &m_Models}};
     std::unique_ptr<VosStagePools> m_Pools;
     VosStageArray m_Stages;
     VosUserDungeon m_Dungeon{&m_Stages};
@@ -267,6 +278,38 @@ TEST_F(VosDungeonViewTest, CursorOnlyInsideTheRangeAndSeeThroughOnlyWithTheGuide
     stage.RebuildObstacles(*m_Dungeon.GetPlayerStage());
     EXPECT_EQ(stage.GetObstacle(GxPoint2(7, 7)), 1);
     EXPECT_EQ(DrawAt(10).Count(VosViewQuadKind::Debug, false), obstacles + 1);
+}
+
+// With the stage's resources in the pools: the map model under the name it was
+// ordered by, a wall piece, the mist, and the arrow while the player walks.
+TEST_F(VosDungeonViewTest, ModelsMistAndArrowOnceTheirResourcesArrived) {
+    m_Assets.CreateScope(VosStagePoolBase::kDungeonScope);
+    const std::vector<uint32_t> pixels(64, 0xFF808080);
+    ASSERT_EQ(GxSavePngFile(m_Folder.Join(u"mist.png"), 8, 8, pixels.data()), 1);
+    auto& cave = *m_Tables->m_Dungeon.GetRecord(3);
+    cave.BGFileName[1] = u"mist.png";
+    auto& piece = *m_Tables->m_StageWall.GetRecord(2);
+    piece.ID = 2;
+    piece.Individual = 1;
+    piece.FileName = u"pillar";
+    VosStage& stage = *m_Dungeon.GetPlayerStage();
+    stage.m_Wall.m_Cells[8 + 8 * 40].m_WallID = 2;
+    stage.m_BasicInfo.m_StageName = u"Cave";  // differs from the row's "cave"
+    m_Resource->OnSequenceEnter(0);
+    for (int32_t i = 0; i < 4 && !m_Resource->IsLoaded(); ++i) {
+        m_Assets.GetJobManage().WaitAllJobs();
+        m_Assets.UpdateAssets();
+        m_Resource->Update(0, 0);
+    }
+    ASSERT_TRUE(m_Resource->IsLoaded());
+    const VosViewRecord& r = DrawAt(10);
+    EXPECT_TRUE(r.m_MapModel);
+    EXPECT_EQ(r.m_WallPieces, 1);
+    EXPECT_TRUE(r.m_Mist);
+    EXPECT_FALSE(r.m_Arrow);
+    VosUserStagePlayer& player = m_Dungeon.GetPlayer();
+    ASSERT_TRUE(player.WalkTo(&m_Dungeon.GetPlayerUserStage()->GetObstacles(), GxPoint2(6, 2), true));
+    EXPECT_TRUE(DrawAt(11).m_Arrow);
 }
 
 }  // namespace
