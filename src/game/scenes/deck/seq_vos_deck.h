@@ -39,7 +39,19 @@ public:
     void OnSequenceEnter(int32_t workIndex) override;
     // The base's leave; entry 11 emptied.
     void OnSequenceLeave(int32_t workIndex) override;
+    // The base's; while a card is dragged, the field's drop highlights and the
+    // drag card over everything (draw parameter 3, depth 13000).
+    int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
+    int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    // Drops (every left release comes here through "mouseup_l_eventcaller").
+    int32_t OnUIClickEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    int32_t OnUIHoverEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    // The lists' scroll positions are kept in the module settings.
+    int32_t OnUIValueChangedEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    int32_t OnMouseLeftUp(const GxVector2& pos, uint32_t keys) override;
+    // While the organise window runs, its cancel button.
+    int32_t OnMouseRightDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
 
     void LoadWorkingDeck();
     void SaveWorkingDeck();
@@ -53,6 +65,16 @@ public:
     void ShowStockPage(int32_t pageIndex);
     // A click on a stock card: placed by the deck rules or refused in a dialog.
     void AddFromStock(VosCardParam& card);
+    // A field guardian picked up: the stock shows the guardian tab until the drop.
+    void StartDrag(VosCardParam& card);
+    // The drag ends; the tab open before it comes back.
+    void CancelDrag();
+    bool IsDragging() const;
+    VosCardParam* GetDraggedCard() const;
+    void OpenAutoOrganize();
+    void CloseAutoOrganize();
+    bool IsAutoOrganizeOpen() const;
+    int32_t OnAutoOrganizeButton(GxTaskUIBase* sender);
 
     VosTaskUICardListViewFx* GetStockList() const { return m_pStockList; }
     VosTaskUIListViewFx* GetDeckList() const { return m_pDeckList; }
@@ -60,6 +82,7 @@ public:
     VosTaskManaGauge* GetManaGauge() const { return m_pManaGauge; }
     VosTaskDeckEditStrParam* GetOverlay() const { return m_pOverlay; }
     GxTaskUIBase* GetHelpPanel() const { return m_pHelpPanel; }
+    GxTaskUIBase* GetOrganizeWindow() const { return m_pOrganizeWindow; }
     GxTaskFolder* GetUIFolder() const { return m_pUIFolder; }
     const VosCardFilter& GetStockFilter() const { return m_StockFilter; }
     const VosCardFilter& GetDeckFilter() const { return m_DeckFilter; }
@@ -98,6 +121,9 @@ private:
     VosTaskDeckEditStrParam* m_pOverlay = nullptr;
     VosCardParam* m_pPendingCard = nullptr;
     GxTaskUIBase* m_pHelpPanel = nullptr;
+    GxTaskUIBase* m_pOrganizeWindow = nullptr;
+    GxTaskUIBase* m_pMouseUpCaller = nullptr;
     int32_t m_DeckIndex = 0;
+    int32_t m_RestoreTab = -1;  // the stock page to show again after a drag
     std::unique_ptr<VosDeckRules> m_pRules;
 };

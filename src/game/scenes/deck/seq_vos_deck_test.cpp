@@ -224,3 +224,85 @@ TEST_F(SeqVosDeckTest, APresetOutsideZeroToNineIsReportedAndLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeqVosDeckTest, AFieldGuardianDraggedAndDroppedNowhereComesBackWithTheEarlierTab) {
+    BuildPreset();
+    VosCardParam* spare = PoolCard(1, 7);
+    m_User->m_UISetting.m_DeckEdit_StockListCardTabPage = 3;
+    Enter();
+    VosTaskUIMiniCardIs* fieldCard = m_Deck->GetFieldWindow()->GetSlotCard(1);
+    VosCardParam* dragged = fieldCard->GetCard();
+    ASSERT_NE(dragged, nullptr);
+    m_Deck->OnUIButtonEvent(fieldCard, nullptr);
+    ASSERT_TRUE(m_Deck->IsDragging());
+    EXPECT_EQ(m_Deck->GetStockFilter().m_KindMask, 2) << "the guardian tab while dragging";
+    // Drawn twice a frame: the plain pass and the drag over everything.
+    m_Deck->SubmitDraw(0, 0);
+    int32_t dragEntries = 0;
+    for (const GxTaskRenderEntry& entry : m_World.core.GetRenderList(5)->GetEntries())
+        if (entry.m_Task == m_Deck) dragEntries += entry.m_DrawParam == 3 && entry.m_Z == 13000.0f ? 1 : 0;
+    EXPECT_EQ(dragEntries, 1);
+
+    m_Deck->OnUIClickEvent(m_Deck->GetDeckList(), nullptr);
+    EXPECT_FALSE(m_Deck->IsDragging()) << "a guardian never joins the spell list";
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 1);
+    EXPECT_EQ(m_Deck->GetStockFilter().m_KindMask, 12) << "the spell and trap tab is back";
+
+    m_Deck->OnUIButtonEvent(fieldCard, nullptr);
+    m_Deck->OnMouseLeftUp(GxVector2(5, 5), 0);
+    m_Deck->ProcessUIEvents(nullptr);
+    EXPECT_FALSE(m_Deck->IsDragging()) << "released over nothing";
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 1);
+    EXPECT_EQ(m_User->m_UISetting.m_DeckEdit_StockListCardTabPage, 3);
+    EXPECT_TRUE(dragged->IsAssignDeck(kVosEditDeck));
+
+    // Dropped on a stock guardian: the two change places.
+    const int32_t position = dragged->GetDeckEntry(kVosEditDeck).m_GuardianDeckIndex;
+    m_Deck->OnUIButtonEvent(fieldCard, nullptr);
+    VosTaskUICardListViewFx* stock = m_Deck->GetStockList();
+    VosTaskUIMiniCardBase* target = nullptr;
+    for (int32_t i = 0; i < stock->GetMiniCardCount(); ++i)
+        if (stock->GetMiniCard(i)->GetCard() == spare) target = stock->GetMiniCard(i);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(m_Deck->OnUIClickEvent(target, nullptr), 1);
+    EXPECT_FALSE(dragged->IsAssignDeck(kVosEditDeck));
+    ASSERT_TRUE(spare->IsAssignDeck(kVosEditDeck));
+    EXPECT_EQ(spare->GetDeckEntry(kVosEditDeck).m_GuardianDeckIndex, position);
+}
+
+TEST_F(SeqVosDeckTest, ARightClickCancelsTheOrganiseWindowAndOkOrganises) {
+    BuildPreset();
+    Enter();
+    const auto before = Picture(kVosEditDeck);
+    Press(u"vos_btn_auto_organize");
+    ASSERT_TRUE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_World.ui->m_InputLevel, 1);
+    EXPECT_EQ(m_Deck->GetOrganizeWindow()->GetModalPriority(), 1);
+    EXPECT_EQ(m_Deck->OnMouseRightDown(GxVector2(5, 5), 0, false), 1)
+        << "closed even without its cancel button";
+    EXPECT_FALSE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_World.ui->m_InputLevel, 0);
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 1);
+    EXPECT_EQ(Picture(kVosEditDeck), before);
+    EXPECT_EQ(m_Deck->OnMouseRightDown(GxVector2(5, 5), 0, false), 0) << "closed: not taken";
+
+    Press(u"vos_btn_auto_organize");
+    ASSERT_TRUE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_Deck->OnMouseRightDown(GxVector2(5, 5), 0, false), 1);
+    EXPECT_FALSE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 1) << "the cancel sound";
+    EXPECT_EQ(Picture(kVosEditDeck), before);
+
+    Press(u"vos_btn_auto_organize");
+    Press(u"vos_btn_organize_hp");
+    EXPECT_EQ(m_Deck->m_OrganizeMode, 3);
+    Press(u"vos_btn_ok_organize");
+    EXPECT_FALSE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 6);
+    EXPECT_NE(Pool().FindDeckLeader(kVosEditDeck, true), nullptr);
+    EXPECT_TRUE(Pool().HasFieldSetGuardian(kVosEditDeck));
+}
+
+}  // namespace
