@@ -13,6 +13,9 @@
 #include "core/module_core.h"
 #include "script/function_binder.h"
 
+// The round data file in the save folder ("vos_rounddata.gd").
+GxWString VosRoundDataPath();
+
 // A scene that a built-in hands an event label before it starts (the take-over scene).
 class VosEventLabelTarget {
 public:

@@ -13,15 +13,15 @@ namespace {
 constexpr int32_t kPlayerDeckCount = 10;  // decks 0-9 are the player's
 constexpr GxWChar kRoundDataFile[] = u"vos_rounddata.gd";
 
-GxWString RoundDataPath() {
-    return GxCore::GetInstance()->GetSystemConfigOrDefaults().GetSaveFolder() + kRoundDataFile;
-}
-
 VosUserDataBattleParam& Battle() {
     return VosBuiltinUserData().m_BattleParam;
 }
 
 }  // namespace
+
+GxWString VosRoundDataPath() {
+    return GxCore::GetInstance()->GetSystemConfigOrDefaults().GetSaveFolder() + kRoundDataFile;
+}
 
 VosUserData& VosBuiltinUserData() {
     VosUserData* user = VosCore::GetInstance()->GetUserData();
@@ -256,13 +256,13 @@ VOS_BUILTIN(SetNextSceneLabelResult) {
 }
 
 VOS_BUILTIN(GetExistRoundData) {
-    VosSetIntResult(result, GxFileExists(RoundDataPath()));
+    VosSetIntResult(result, GxFileExists(VosRoundDataPath()));
     return true;
 }
 
 VOS_BUILTIN(SaveRoundData) {
     // The writer goes through a temporary file renamed over the old one.
     if (VosUserRoundData* round = VosCore::GetInstance()->GetRoundData())
-        round->SaveFile(true, RoundDataPath());
+        round->SaveFile(true, VosRoundDataPath());
     return true;
 }

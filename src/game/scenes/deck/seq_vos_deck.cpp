@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "core/render_list.h"
+#include "core/system_config.h"
 #include "core/system_overlay.h"
 #include "core/system_sound.h"
 #include "core/task_manage.h"
@@ -12,12 +13,16 @@
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_mana_gauge.h"
+#include "game/battle/vos_round_data.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_card_face.h"
 #include "game/battlescene/vos_status_lines.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/battlescene/widgets/vos_mini_card.h"
+#include "game/core/vos_tables.h"
+#include "game/scenes/vos_builtin.h"
+#include "game/scenes/vos_core.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_large_card.h"
 #include "game/scenes/widgets/vos_list_view.h"
@@ -656,4 +661,57 @@ int32_t SeqVosDeck::OnAutoOrganizeButton(GxTaskUIBase* sender) {
         return 1;
     }
     return 0;
+}
+
+// ---- developer keys ----
+
+int32_t SeqVosDeck::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+    const GxSystemConfig* config = GetTaskManage()->GetCore()->GetSystemConfig();
+    if (config == nullptr || !config->m_DebugModeFlag) return 0;
+    switch (virtualKey) {
+        case 0x31:
+            GiveTestCards();
+            Refresh(false);
+            return 1;
+        case 0x32:
+            return 1;
+        case 0x33: {
+            // Written through a temporary file renamed over the old one.
+            VosUserRoundData local;
+            VosCore* core = VosCore::GetInstance();
+            VosUserRoundData* round =
+                core != nullptr && core->GetRoundData() != nullptr ? core->GetRoundData() : &local;
+            round->SaveFile(true, VosRoundDataPath());
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+void SeqVosDeck::GiveTestCards() {
+    static constexpr size_t kCollected = 900;
+    static constexpr size_t kGiven = 896;
+    const DBVosCard& table = VosGetGameTables().m_Card;
+    std::vector<int32_t> rows;
+    for (int32_t id = 1; id < DBVosCard::kCapacity && rows.size() < kCollected; ++id) {
+        const GxWString& name = table.GetRow(id).Name;
+        if (name.empty() || name.front() == u'L') continue;
+        if (VosGetUserData().FindCommonPartyParam(name) != nullptr) continue;
+        rows.push_back(id);
+    }
+    if (rows.size() > kGiven) rows.resize(kGiven);
+    for (int32_t id : rows) {
+        const DBVosCardRow& row = table.GetRow(id);
+        bool owned = false;
+        for (const VosCardListElement& e : Pool().GetOwnedList().m_Elements)
+            owned = owned ||
+                    (e.m_pCard->GetCardType() == kVosCardGuardian && e.m_pCard->GetData().Name == row.Name);
+        if (owned) continue;
+        VosCardParam* card = Pool().AddCard(id, 10, false);
+        if (card != nullptr && row.LeaderEnableFlag != 0 && !card->m_IsLeader) {
+            card->m_IsLeader = true;
+            card->BuildSkillParams();
+        }
+    }
 }

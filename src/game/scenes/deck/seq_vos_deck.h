@@ -50,6 +50,11 @@ public:
     // The lists' scroll positions are kept in the module settings.
     int32_t OnUIValueChangedEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
     int32_t OnMouseLeftUp(const GxVector2& pos, uint32_t keys) override;
+    // Developer mode only: "1" gives the test cards, "3" writes the round data.
+    int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
+    // Developer mode: a level-10 card of every row that no party member names,
+    // not beginning with "L", whose name no owned guardian has (at most 896).
+    void GiveTestCards();
     // While the organise window runs, its cancel button.
     int32_t OnMouseRightDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
 

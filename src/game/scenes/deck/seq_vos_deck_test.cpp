@@ -8,8 +8,10 @@
 
 #include <map>
 
+#include "core/system_config.h"
 #include "core/task_manage.h"
 #include "core/ui_test_fixture.h"
+#include "foundation/file_handle.h"
 #include "game/battle/vos_card_list.h"
 #include "game/battlescene/vos_status_lines.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
@@ -303,6 +305,32 @@ TEST_F(SeqVosDeckTest, ARightClickCancelsTheOrganiseWindowAndOkOrganises) {
     EXPECT_EQ(m_World.sound.m_Played.back().first, 6);
     EXPECT_NE(Pool().FindDeckLeader(kVosEditDeck, true), nullptr);
     EXPECT_TRUE(Pool().HasFieldSetGuardian(kVosEditDeck));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SeqVosDeckTest, DeveloperKeysGiveTestCardsAndWriteTheRoundData) {
+    BuildPreset();
+    Card(6, u"Lancer", kVosCardGuardian);  // begins with "L": never given
+    Card(7, u"Mira", kVosCardGuardian);
+    m_User->m_CommonPartyParams[u"Mira"] = VosCommonPartyParam{};
+    Enter();
+    const int32_t owned = Pool().GetOwnedList().GetCount();
+    EXPECT_EQ(m_Deck->OnKeyDown(0x31, 0), 0) << "outside developer mode";
+    EXPECT_EQ(Pool().GetOwnedList().GetCount(), owned);
+
+    m_World.config->m_DebugModeFlag = true;
+    EXPECT_EQ(m_Deck->OnKeyDown(0x31, 0), 1);
+    // Rows 2, 3 and 5 are new names (Bolt, Snare, HeroWarden); Wolf and Hero are owned guardians.
+    std::map<GxWString, int32_t> given;
+    for (const VosCardListElement& e : Pool().GetOwnedList().m_Elements)
+        if (e.m_pCard->m_LV == 10) ++given[e.m_pCard->GetData().Name];
+    EXPECT_EQ(given, (std::map<GxWString, int32_t>{{u"Bolt", 1}, {u"Snare", 1}, {u"HeroWarden", 1}}));
+    EXPECT_EQ(m_Deck->OnKeyDown(0x32, 0), 1);
+    EXPECT_EQ(m_Deck->OnKeyDown(0x33, 0), 0);
+    EXPECT_TRUE(GxFileExists(u"vos_rounddata.gd")) << "written to the save folder";
 }
 
 }  // namespace
