@@ -1,10 +1,12 @@
 #include "game/scenes/deck/seq_vos_deck.h"
 
 #include "core/core.h"
+#include "core/image_set_pool.h"
 #include "core/render_list.h"
 #include "core/system_config.h"
 #include "core/system_overlay.h"
 #include "core/system_sound.h"
+#include "core/task_layer.h"
 #include "core/task_manage.h"
 #include "core/ui_event.h"
 #include "core/ui_manage.h"
@@ -31,6 +33,8 @@
 
 namespace {
 
+constexpr const GxWChar* kBackgroundImage = u"cg/uivos/bg_deck.png";
+constexpr const GxWChar* kImageSet = u"uigis/ui_vosdeck.gis";
 constexpr int32_t kAllKinds = -1;
 constexpr int32_t kKindSpellsAndTraps = 12;
 constexpr int32_t kPages = 3;
@@ -98,6 +102,8 @@ int32_t PageOf(int32_t page) {
 SeqVosDeck::SeqVosDeck(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosDeck") {
     auto* root = new GxTaskFolder(this, u"$ROOT:SeqVosDeck", nullptr, 0);
     m_pUIFolder = new GxTaskFolder(root, u"$UI:SeqVosDeck", nullptr, 0);
+    m_pBGLayer = new GxTaskLayer(root, u"$BGLAYER:SeqVosDeck", nullptr, 0);
+    m_pBGLayer->SetOrderZ(-10.0f);
     GxCreateUIFromLayout(u"$UI:SeqVosDeck", m_pUIFolder, this, nullptr);
     BuildWidgets();
     SetAcceptUIEventFlag(true);
@@ -162,6 +168,8 @@ bool SeqVosDeck::OpenDialog(const GxWChar* id, const GxWString& text, int32_t ty
 
 void SeqVosDeck::OnSequenceEnter(int32_t workIndex) {
     SeqVosBase::OnSequenceEnter(workIndex);
+    m_pBGLayer->LoadImage(kBackgroundImage, 0);
+    GxNcImageSetPool::Add(kImageSet);
     const int32_t preset = VosGetUserData().m_SelectDeckPreset;
     m_pLargeCard->SetPos(GxVector3(8.0f, 12.0f, 0.0f));
     m_pStockList->m_GridOrigin = GxVector2(8.0f, 80.0f);
@@ -181,8 +189,19 @@ void SeqVosDeck::OnSequenceEnter(int32_t workIndex) {
     if (IsAutoOrganizeOpen()) CloseAutoOrganize();
 }
 
+int32_t SeqVosDeck::Update(int32_t /*step*/, int64_t /*elapsed*/) {
+    // Events the first pass queues run in the same frame.
+    ProcessUIEvents(nullptr);
+    CountUpdate();
+    ProcessUIEvents(nullptr);
+    if (!IsTransiting()) ExecuteCurrentState();
+    return 0;
+}
+
 void SeqVosDeck::OnSequenceLeave(int32_t workIndex) {
     SeqVosBase::OnSequenceLeave(workIndex);
+    m_pBGLayer->Clear();
+    GxNcImageSetPool::Release(kImageSet);
     VosClearDeckCards(kVosEditDeck, kAllKinds);
     m_pFieldWindow->ClearSlots();
     m_pPendingCard = nullptr;

@@ -14,6 +14,7 @@
 #include "game/core/seq_vos_base.h"
 #include "game/scenes/deck/vos_deck_rules.h"
 
+class GxTaskLayer;
 class GxTaskUIBase;
 class VosCardParam;
 class VosTaskDeckEditStrParam;
@@ -43,6 +44,9 @@ public:
     // drag card over everything (draw parameter 3, depth 13000).
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // The queued events twice (what the first pass queues runs this frame),
+    // then the current state unless a transition runs.
+    int32_t Update(int32_t step, int64_t elapsed) override;
     int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
     // Drops (every left release comes here through "mouseup_l_eventcaller").
     int32_t OnUIClickEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
@@ -114,6 +118,7 @@ private:
     GxTaskUIBase* FindWidget(const GxWChar* name, int32_t index = 0) const;
 
     GxTaskFolder* m_pUIFolder = nullptr;
+    GxTaskLayer* m_pBGLayer = nullptr;
     VosTaskUICardListViewFx* m_pStockList = nullptr;
     VosTaskUIListViewFx* m_pDeckList = nullptr;
     VosTaskUILargeCard* m_pLargeCard = nullptr;

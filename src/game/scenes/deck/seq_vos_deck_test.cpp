@@ -115,6 +115,13 @@ TEST_F(SeqVosDeckTest, ConfirmingUnchangedKeepsCardsPositionsAndFieldSlots) {
     EXPECT_EQ(Picture(kVosEditDeck), before) << "the working deck is a copy";
     EXPECT_EQ(m_Deck->GetOverlay()->m_SpellTrapCount, 2);
     EXPECT_NE(m_Deck->GetFieldWindow()->GetSlotCard(0)->GetCard(), nullptr);
+    for (int32_t i = 0; i < VosTaskUIDuelFieldPanelFx::kSlots; ++i) {
+        const GxFRect& slot = m_Deck->GetFieldWindow()->GetSlotRect(i);
+        EXPECT_EQ(slot.left, 8.0f + 96.0f * static_cast<float>(i));
+        EXPECT_EQ(slot.top, 50.0f);
+        EXPECT_EQ(slot.right - slot.left, 88.0f);
+        EXPECT_EQ(slot.bottom, 174.0f);
+    }
     EXPECT_EQ(Press(u"vos_btn_decide_deck"), 1);
     EXPECT_TRUE(m_Journal.empty()) << "no refusal";
     m_World.manager->ApplyPendingSequences();
@@ -218,7 +225,10 @@ TEST_F(SeqVosDeckTest, APresetOutsideZeroToNineIsReportedAndLeftAlone) {
     Pool().AddToDeck(card->m_CardEntityID, kVosEditDeck, false, false);
     card->GetDeckEntry(kVosEditDeck).m_GuardianDeckIndex = 0;
     Enter();
-    EXPECT_FALSE(m_Log.Errors().empty());
+    bool reported = false;
+    for (const GxWString& line : m_Log.Errors())
+        reported = reported || line.find(u"SeqVosDeck::OnSequenceEnter") != GxWString::npos;
+    EXPECT_TRUE(reported);
     m_World.manager->ApplyPendingSequences();
     EXPECT_EQ(Current(), m_Caller);
     EXPECT_TRUE(Picture(kVosEditDeck).empty()) << "left without editing";
