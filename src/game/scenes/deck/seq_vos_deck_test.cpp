@@ -344,3 +344,24 @@ TEST_F(SeqVosDeckTest, DeveloperKeysGiveTestCardsAndWriteTheRoundData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeqVosDeckTest, ConfirmingWithoutAFieldGuardianIsRefusedAndTheEditorStays) {
+    InPreset(10, -1);
+    InPreset(1, 4);
+    const auto before = Picture(kPreset);
+    Enter();
+    EXPECT_EQ(m_Deck->GetHelpPanel()->GetText(), u"请指定Warden");
+    Press(u"vos_btn_decide_deck");
+    ASSERT_EQ(m_Journal.size(), 1u);
+    EXPECT_EQ(m_Journal[0], "OpenUser 请至少在队伍场地中设置一张Warden 1");
+    EXPECT_EQ(m_Overlay->GetUserDialogID(), u"SeqVosDeck_DECKEDITERROR");
+    Answer(u"btn_dlguser_ok");
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(Current(), m_Deck);
+    EXPECT_EQ(Picture(kPreset), before);
+    EXPECT_EQ(Picture(kVosEditDeck), before) << "the working deck stays as edited";
+}
+
+}  // namespace
