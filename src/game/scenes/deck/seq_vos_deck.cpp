@@ -144,7 +144,18 @@ void SeqVosDeck::BuildWidgets() {
     m_pManaGauge->m_Pos = GxVector3(8.0f, 22.0f, 0.0f);
     m_pFieldWindow->m_pManaGauge = m_pManaGauge;
     m_pOverlay = new VosTaskDeckEditStrParam(m_pUIFolder, u"vos_deckedit_overlay", 0);
-    m_pHelpPanel = FindOrMake<GxTaskUIPanelFx>(u"vos_tip_helppanel_deck");
+    const auto firstPattern = [](GxTaskUIBase* panel) {
+        if (auto* patterned = dynamic_cast<GxTaskUIPanelIs*>(panel)) patterned->SetPatternIndex(0);
+    };
+    m_pHelpPanel = FindWidget(u"vos_tip_helppanel_deck");
+    if (m_pHelpPanel == nullptr)
+        m_pHelpPanel = new GxTaskUIPanelFx(m_pUIFolder, nullptr, u"vos_tip_helppanel_deck", 0);
+    firstPattern(m_pHelpPanel);
+    // The card text panel is the large card's description window.
+    if (GxTaskUIBase* desc = FindWidget(u"vos_tip_carddesc_deck")) {
+        firstPattern(desc);
+        m_pLargeCard->m_pDescText = desc;
+    }
     m_pOrganizeWindow = FindOrMake<GxTaskUIPanelFx>(u"vos_tip_autoorganize_window");
     m_pOrganizeWindow->SetModalFlag(true);
     m_pOrganizeWindow->Pause();
