@@ -1,8 +1,12 @@
 #include "game/scenes/deck/seq_vos_deck.h"
 
 #include "core/core.h"
+#include "core/image_set_pool.h"
+#include "core/render_list.h"
+#include "core/system_config.h"
 #include "core/system_overlay.h"
 #include "core/system_sound.h"
+#include "core/task_layer.h"
 #include "core/task_manage.h"
 #include "core/ui_event.h"
 #include "core/ui_manage.h"
@@ -11,12 +15,16 @@
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_mana_gauge.h"
+#include "game/battle/vos_round_data.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_card_face.h"
 #include "game/battlescene/vos_status_lines.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/battlescene/widgets/vos_mini_card.h"
+#include "game/core/vos_tables.h"
+#include "game/scenes/vos_builtin.h"
+#include "game/scenes/vos_core.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_large_card.h"
 #include "game/scenes/widgets/vos_list_view.h"
@@ -25,12 +33,22 @@
 
 namespace {
 
+constexpr const GxWChar* kBackgroundImage = u"cg/uivos/bg_deck.png";
+constexpr const GxWChar* kImageSet = u"uigis/ui_vosdeck.gis";
 constexpr int32_t kAllKinds = -1;
 constexpr int32_t kKindSpellsAndTraps = 12;
 constexpr int32_t kPages = 3;
+// The drag is drawn over the screen's widgets.
+constexpr int32_t kDeckRenderList = 5;
+constexpr float kDragDepth = 13000.0f;
+constexpr int32_t kDrawDrag = 3;
+constexpr float kPlainDepth = 11100.0f;
+constexpr int32_t kDrawPlain = 2;
 
 // Sounds of the system configuration.
 constexpr int32_t kSoundPush = 0;
+constexpr int32_t kSoundCancel = 1;
+constexpr int32_t kSoundDecide = 6;
 constexpr int32_t kSoundOpen = 2;
 constexpr int32_t kSoundDrop = 5;
 
@@ -84,6 +102,8 @@ int32_t PageOf(int32_t page) {
 SeqVosDeck::SeqVosDeck(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosDeck") {
     auto* root = new GxTaskFolder(this, u"$ROOT:SeqVosDeck", nullptr, 0);
     m_pUIFolder = new GxTaskFolder(root, u"$UI:SeqVosDeck", nullptr, 0);
+    m_pBGLayer = new GxTaskLayer(root, u"$BGLAYER:SeqVosDeck", nullptr, 0);
+    m_pBGLayer->SetOrderZ(-10.0f);
     GxCreateUIFromLayout(u"$UI:SeqVosDeck", m_pUIFolder, this, nullptr);
     BuildWidgets();
     SetAcceptUIEventFlag(true);
@@ -103,7 +123,7 @@ Widget* SeqVosDeck::FindOrMake(const GxWChar* name) {
 }
 
 void SeqVosDeck::BuildWidgets() {
-    new GxTaskUINull(this, nullptr, u"mouseup_l_eventcaller", 0);
+    m_pMouseUpCaller = new GxTaskUINull(this, nullptr, u"mouseup_l_eventcaller", 0);
     m_pLargeCard = new VosTaskUILargeCard(m_pUIFolder, nullptr, u"vos_large_card", 0);
     m_pStockList = FindOrMake<VosTaskUICardListViewFx>(u"vos_lview_stock");
     m_pStockList->m_pInspectorTarget = m_pLargeCard;
@@ -124,7 +144,21 @@ void SeqVosDeck::BuildWidgets() {
     m_pManaGauge->m_Pos = GxVector3(8.0f, 22.0f, 0.0f);
     m_pFieldWindow->m_pManaGauge = m_pManaGauge;
     m_pOverlay = new VosTaskDeckEditStrParam(m_pUIFolder, u"vos_deckedit_overlay", 0);
-    m_pHelpPanel = FindOrMake<GxTaskUIPanelFx>(u"vos_tip_helppanel_deck");
+    const auto firstPattern = [](GxTaskUIBase* panel) {
+        if (auto* patterned = dynamic_cast<GxTaskUIPanelIs*>(panel)) patterned->SetPatternIndex(0);
+    };
+    m_pHelpPanel = FindWidget(u"vos_tip_helppanel_deck");
+    if (m_pHelpPanel == nullptr)
+        m_pHelpPanel = new GxTaskUIPanelFx(m_pUIFolder, nullptr, u"vos_tip_helppanel_deck", 0);
+    firstPattern(m_pHelpPanel);
+    // The card text panel is the large card's description window.
+    if (GxTaskUIBase* desc = FindWidget(u"vos_tip_carddesc_deck")) {
+        firstPattern(desc);
+        m_pLargeCard->m_pDescText = desc;
+    }
+    m_pOrganizeWindow = FindOrMake<GxTaskUIPanelFx>(u"vos_tip_autoorganize_window");
+    m_pOrganizeWindow->SetModalFlag(true);
+    m_pOrganizeWindow->Pause();
     m_pRules = std::make_unique<VosDeckRules>(*m_pFieldWindow, *m_pManaGauge);
     m_DeckFilter.m_KindMask = kKindSpellsAndTraps;
 }
@@ -145,6 +179,8 @@ bool SeqVosDeck::OpenDialog(const GxWChar* id, const GxWString& text, int32_t ty
 
 void SeqVosDeck::OnSequenceEnter(int32_t workIndex) {
     SeqVosBase::OnSequenceEnter(workIndex);
+    m_pBGLayer->LoadImage(kBackgroundImage, 0);
+    GxNcImageSetPool::Add(kImageSet);
     const int32_t preset = VosGetUserData().m_SelectDeckPreset;
     m_pLargeCard->SetPos(GxVector3(8.0f, 12.0f, 0.0f));
     m_pStockList->m_GridOrigin = GxVector2(8.0f, 80.0f);
@@ -161,10 +197,22 @@ void SeqVosDeck::OnSequenceEnter(int32_t workIndex) {
     }
     m_DeckIndex = preset;
     LoadWorkingDeck();
+    if (IsAutoOrganizeOpen()) CloseAutoOrganize();
+}
+
+int32_t SeqVosDeck::Update(int32_t /*step*/, int64_t /*elapsed*/) {
+    // Events the first pass queues run in the same frame.
+    ProcessUIEvents(nullptr);
+    CountUpdate();
+    ProcessUIEvents(nullptr);
+    if (!IsTransiting()) ExecuteCurrentState();
+    return 0;
 }
 
 void SeqVosDeck::OnSequenceLeave(int32_t workIndex) {
     SeqVosBase::OnSequenceLeave(workIndex);
+    m_pBGLayer->Clear();
+    GxNcImageSetPool::Release(kImageSet);
     VosClearDeckCards(kVosEditDeck, kAllKinds);
     m_pFieldWindow->ClearSlots();
     m_pPendingCard = nullptr;
@@ -224,7 +272,7 @@ void SeqVosDeck::ReturnToCaller() {
 void SeqVosDeck::Refresh(bool resetScroll) {
     m_pRules->PurgeLeaderlessDeck();
     m_pRules->TrimFieldByMana();
-    m_pDragCard->SetCard(nullptr);
+    CancelDrag();
     m_pPendingCard = nullptr;
     m_pFieldWindow->RefreshFromDeck();
     m_pManaGauge->SetupFromDeck(kVosEditDeck, true);
@@ -354,6 +402,12 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
         if (mini != nullptr && mini->GetCard() != nullptr) AddFromStock(*mini->GetCard());
         return 1;
     }
+    if (Named(sender, u"vos_duelfield_card")) {
+        auto* mini = dynamic_cast<VosTaskUIMiniCardBase*>(sender);
+        if (mini != nullptr && mini->GetCard() != nullptr && !mini->GetCard()->m_IsLeader)
+            StartDrag(*mini->GetCard());
+        return 1;
+    }
     if (Named(sender, u"vos_litem_deck_card")) {
         const auto* row = dynamic_cast<VosTaskUIListViewItemIs*>(sender);
         if (row != nullptr) {
@@ -423,6 +477,12 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
         OpenDialog(kDialogClearSpellDeck, u"要清除法术和陷阱吗？", kDialogYesNo);
         return 1;
     }
+    if (const int32_t taken = OnAutoOrganizeButton(sender)) return taken;
+    if (Named(sender, u"vos_btn_auto_organize")) {
+        PlaySound(kSoundOpen, sender);
+        if (!IsAutoOrganizeOpen()) OpenAutoOrganize();
+        return 1;
+    }
     if (Named(sender, u"btn_dlguser_yes") || Named(sender, u"btn_dlguser_ok")) return OnDialogAnswer(true);
     if (Named(sender, u"btn_dlguser_no")) return OnDialogAnswer(false);
     return 0;
@@ -451,4 +511,237 @@ int32_t SeqVosDeck::OnDialogAnswer(bool yes) {
     }
     overlay->CloseUserDialog(true);
     return 1;
+}
+
+// ---- drag and drop ----
+
+VosCardParam* SeqVosDeck::GetDraggedCard() const {
+    return m_pDragCard->GetCard();
+}
+
+bool SeqVosDeck::IsDragging() const {
+    return GetDraggedCard() != nullptr;
+}
+
+void SeqVosDeck::StartDrag(VosCardParam& card) {
+    m_RestoreTab = PageOf(Settings().m_DeckEdit_StockListCardTabPage);
+    Settings().m_DeckEdit_StockListCardTabPage = 2;
+    Settings().m_DeckEdit_StockListTopIndexes[1] = 0;
+    UpdateTabButtons();
+    ShowStockPage(1);
+    GxVector2 cursor(0.0f, 0.0f);
+    GetTaskManage()->GetCore()->GetCursorLogicalPos(&cursor);
+    m_pDragCard->SetPos(GxVector3(cursor.x, cursor.y, 0.0f));
+    m_pDragCard->SetCard(&card);
+    m_pDragCard->Show();
+}
+
+void SeqVosDeck::CancelDrag() {
+    m_pDragCard->SetCard(nullptr);
+    m_pDragCard->Hide();
+    if (m_RestoreTab == -1) return;
+    // The guardian tab the drag opened stays when it was the one open before.
+    Settings().m_DeckEdit_StockListCardTabPage = m_RestoreTab;
+    m_RestoreTab = -1;
+    Refresh(false);
+}
+
+int32_t SeqVosDeck::OnMouseLeftUp(const GxVector2& /*pos*/, uint32_t /*keys*/) {
+    m_pMouseUpCaller->RaiseEvent(kUIEventLButtonUp);
+    return 0;
+}
+
+int32_t SeqVosDeck::OnUIClickEvent(GxTaskUIBase* sender, const GxUIEvent* event) {
+    VosCardParam* dragged = GetDraggedCard();
+    if (dragged == nullptr || sender == nullptr) return 0;
+    const auto refuse = [this] {
+        CancelDrag();
+        PlaySound(kSoundCancel, nullptr);
+        return 1;
+    };
+    if (sender == m_pFieldWindow) {
+        const int32_t slot = event != nullptr ? event->m_Value : -1;
+        const VosCardDeckEntry before = dragged->GetDeckEntry(kVosEditDeck);
+        if (!m_pFieldWindow->SetSlotCard(slot, dragged)) return refuse();
+        PlaySound(kSoundDrop, nullptr);
+        m_pRules->JoinDeck(*dragged, dragged->m_IsLeader, before);
+        Refresh(false);
+        return 1;
+    }
+    if (sender == m_pDeckList) {
+        if (dragged->IsAssignDeck(kVosEditDeck) || dragged->GetCardType() == kVosCardGuardian ||
+            Pool().CountDeckSpellTrapCards(kVosEditDeck) >= kVosDeckSpellTrapMax)
+            return refuse();
+        PlaySound(kSoundDrop, nullptr);
+        m_pRules->JoinDeck(*dragged, false, dragged->GetDeckEntry(kVosEditDeck));
+        Refresh(false);
+        return 1;
+    }
+    if (Named(sender, VosTaskUICardListViewFx::kMiniCardName)) {
+        auto* mini = dynamic_cast<VosTaskUIMiniCardBase*>(sender);
+        VosCardParam* stock = mini != nullptr ? mini->GetCard() : nullptr;
+        // The exchange is tested here at the drop (the hover gives the same answer).
+        const int32_t slot = dragged->GetDeckEntry(kVosEditDeck).m_GuardianDeckIndex + 1;
+        if (stock == nullptr || !m_pFieldWindow->CanPlaceCard(slot, stock)) return refuse();
+        if (!m_pRules->SwapIntoDeck(*dragged, *stock)) return refuse();
+        PlaySound(kSoundDrop, nullptr);
+        Refresh(false);
+        return 1;
+    }
+    if (sender == m_pMouseUpCaller) return refuse();
+    return 0;
+}
+
+int32_t SeqVosDeck::OnUIHoverEvent(GxTaskUIBase* sender, const GxUIEvent* /*event*/) {
+    if (sender == m_pDeckList || sender == m_pStockList || sender == m_pFieldWindow) return 1;
+    if (!Named(sender, VosTaskUICardListViewFx::kMiniCardName)) return 0;
+    const auto* mini = dynamic_cast<VosTaskUIMiniCardBase*>(sender);
+    return IsDragging() && mini != nullptr && mini->GetCard() != nullptr ? 1 : 0;
+}
+
+int32_t SeqVosDeck::OnUIValueChangedEvent(GxTaskUIBase* sender, const GxUIEvent* event) {
+    if (sender == m_pStockList) {
+        Settings().m_DeckEdit_StockListTopIndexes[ShownPage() - 1] = m_pStockList->GetValueInt();
+        return 1;
+    }
+    if (sender == m_pDeckList) {
+        Settings().m_DeckEdit_DeckListTopIndex = m_pDeckList->GetValueInt();
+        return 1;
+    }
+    return SeqVosBase::OnUIValueChangedEvent(sender, event);
+}
+
+int32_t SeqVosDeck::SubmitDraw(int32_t step, int64_t elapsed) {
+    if (GxTaskRenderManage* list = GetTaskManage()->GetCore()->GetRenderList(kDeckRenderList)) {
+        list->AddTask(kPlainDepth, this, kDrawPlain, kGxRenderAddAscending);
+        list->AddTask(kDragDepth, this, kDrawDrag, kGxRenderAddAscending);
+    }
+    return SeqVosBase::SubmitDraw(step, elapsed);
+}
+
+int32_t SeqVosDeck::Draw(int32_t drawParam, int32_t listIndex) {
+    if (drawParam == kDrawPlain) return 0;
+    if (drawParam == kDrawDrag) {
+        if (VosCardParam* dragged = GetDraggedCard()) {
+            m_pFieldWindow->DrawPlaceHighlights(dragged);
+            m_pDragCard->Draw(0, listIndex);
+        }
+        return 0;
+    }
+    return SeqVosBase::Draw(drawParam, listIndex);
+}
+
+// ---- the organise window ----
+
+bool SeqVosDeck::IsAutoOrganizeOpen() const {
+    return !m_pOrganizeWindow->IsPaused();
+}
+
+void SeqVosDeck::OpenAutoOrganize() {
+    GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage();
+    m_pOrganizeWindow->SetModalPriority(ui != nullptr ? ui->RaiseInputLevel() : 0);
+    m_pOrganizeWindow->Resume();
+}
+
+void SeqVosDeck::CloseAutoOrganize() {
+    if (GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage()) ui->LowerInputLevel();
+    m_pOrganizeWindow->SetModalPriority(0);
+    m_pOrganizeWindow->Pause();
+}
+
+int32_t SeqVosDeck::OnMouseRightDown(const GxVector2& /*pos*/, uint32_t /*keys*/, bool /*doubleClick*/) {
+    if (!IsAutoOrganizeOpen()) return 0;
+    GxTaskUIBase* cancel = FindWidget(u"vos_btn_cancel_organize");
+    if (cancel != nullptr && !IsUIInputAllowed(cancel, 0)) return 0;
+    // The cancel button's press, whether the layout made the button or not.
+    PlaySound(kSoundCancel, cancel);
+    CloseAutoOrganize();
+    return 1;
+}
+
+int32_t SeqVosDeck::OnAutoOrganizeButton(GxTaskUIBase* sender) {
+    static constexpr const GxWChar* kModes[] = {u"vos_btn_organize_lv", u"vos_btn_organize_balance",
+                                                u"vos_btn_organize_attack", u"vos_btn_organize_hp"};
+    static constexpr const GxWChar* kElementNames[] = {
+        u"vos_btn_organize_elem_none",  u"vos_btn_organize_elem_mono",  u"vos_btn_organize_elem_fire",
+        u"vos_btn_organize_elem_water", u"vos_btn_organize_elem_plant", u"vos_btn_organize_elem_light",
+        u"vos_btn_organize_elem_dark"};
+    for (int32_t mode = 0; mode < 4; ++mode) {
+        if (!Named(sender, kModes[mode])) continue;
+        PlaySound(kSoundOpen, sender);
+        m_OrganizeMode = mode;
+        return 1;
+    }
+    for (int32_t i = 0; i < 7; ++i) {
+        if (!Named(sender, kElementNames[i])) continue;
+        PlaySound(kSoundOpen, sender);
+        m_OrganizeElement = i - 1;
+        return 1;
+    }
+    if (Named(sender, u"vos_btn_ok_organize")) {
+        PlaySound(kSoundDecide, sender);
+        m_pRules->AutoOrganize(m_OrganizeMode, m_OrganizeElement);
+        Refresh(false);
+        if (IsAutoOrganizeOpen()) CloseAutoOrganize();
+        return 1;
+    }
+    if (Named(sender, u"vos_btn_cancel_organize")) {
+        PlaySound(kSoundCancel, sender);
+        if (IsAutoOrganizeOpen()) CloseAutoOrganize();
+        return 1;
+    }
+    return 0;
+}
+
+// ---- developer keys ----
+
+int32_t SeqVosDeck::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+    const GxSystemConfig* config = GetTaskManage()->GetCore()->GetSystemConfig();
+    if (config == nullptr || !config->m_DebugModeFlag) return 0;
+    switch (virtualKey) {
+        case 0x31:
+            GiveTestCards();
+            Refresh(false);
+            return 1;
+        case 0x32:
+            return 1;
+        case 0x33: {
+            // Written through a temporary file renamed over the old one.
+            VosUserRoundData local;
+            VosCore* core = VosCore::GetInstance();
+            VosUserRoundData* round =
+                core != nullptr && core->GetRoundData() != nullptr ? core->GetRoundData() : &local;
+            round->SaveFile(true, VosCore::GetRoundDataPath());
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+void SeqVosDeck::GiveTestCards() {
+    static constexpr size_t kCollected = 900;
+    static constexpr size_t kGiven = 896;
+    const DBVosCard& table = VosGetGameTables().m_Card;
+    std::vector<int32_t> rows;
+    for (int32_t id = 1; id < DBVosCard::kCapacity && rows.size() < kCollected; ++id) {
+        const GxWString& name = table.GetRow(id).Name;
+        if (name.empty() || name.front() == u'L') continue;
+        if (VosGetUserData().FindCommonPartyParam(name) != nullptr) continue;
+        rows.push_back(id);
+    }
+    if (rows.size() > kGiven) rows.resize(kGiven);
+    for (int32_t id : rows) {
+        const DBVosCardRow& row = table.GetRow(id);
+        bool owned = false;
+        for (const VosCardListElement& e : Pool().GetOwnedList().m_Elements)
+            owned = owned ||
+                    (e.m_pCard->GetCardType() == kVosCardGuardian && e.m_pCard->GetData().Name == row.Name);
+        if (owned) continue;
+        VosCardParam* card = Pool().AddCard(id, 10, false);
+        if (card != nullptr && row.LeaderEnableFlag != 0 && !card->m_IsLeader) {
+            card->m_IsLeader = true;
+            card->BuildSkillParams();
+        }
+    }
 }

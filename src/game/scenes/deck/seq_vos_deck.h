@@ -14,6 +14,7 @@
 #include "game/core/seq_vos_base.h"
 #include "game/scenes/deck/vos_deck_rules.h"
 
+class GxTaskLayer;
 class GxTaskUIBase;
 class VosCardParam;
 class VosTaskDeckEditStrParam;
@@ -39,7 +40,27 @@ public:
     void OnSequenceEnter(int32_t workIndex) override;
     // The base's leave; entry 11 emptied.
     void OnSequenceLeave(int32_t workIndex) override;
+    // The base's; while a card is dragged, the field's drop highlights and the
+    // drag card over everything (draw parameter 3, depth 13000).
+    int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
+    int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // The queued events twice (what the first pass queues runs this frame),
+    // then the current state unless a transition runs.
+    int32_t Update(int32_t step, int64_t elapsed) override;
     int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    // Drops (every left release comes here through "mouseup_l_eventcaller").
+    int32_t OnUIClickEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    int32_t OnUIHoverEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    // The lists' scroll positions are kept in the module settings.
+    int32_t OnUIValueChangedEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    int32_t OnMouseLeftUp(const GxVector2& pos, uint32_t keys) override;
+    // Developer mode only: "1" gives the test cards, "3" writes the round data.
+    int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
+    // Developer mode: a level-10 card of every row that no party member names,
+    // not beginning with "L", whose name no owned guardian has (at most 896).
+    void GiveTestCards();
+    // While the organise window runs, its cancel button.
+    int32_t OnMouseRightDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
 
     void LoadWorkingDeck();
     void SaveWorkingDeck();
@@ -53,6 +74,16 @@ public:
     void ShowStockPage(int32_t pageIndex);
     // A click on a stock card: placed by the deck rules or refused in a dialog.
     void AddFromStock(VosCardParam& card);
+    // A field guardian picked up: the stock shows the guardian tab until the drop.
+    void StartDrag(VosCardParam& card);
+    // The drag ends; the tab open before it comes back.
+    void CancelDrag();
+    bool IsDragging() const;
+    VosCardParam* GetDraggedCard() const;
+    void OpenAutoOrganize();
+    void CloseAutoOrganize();
+    bool IsAutoOrganizeOpen() const;
+    int32_t OnAutoOrganizeButton(GxTaskUIBase* sender);
 
     VosTaskUICardListViewFx* GetStockList() const { return m_pStockList; }
     VosTaskUIListViewFx* GetDeckList() const { return m_pDeckList; }
@@ -60,6 +91,7 @@ public:
     VosTaskManaGauge* GetManaGauge() const { return m_pManaGauge; }
     VosTaskDeckEditStrParam* GetOverlay() const { return m_pOverlay; }
     GxTaskUIBase* GetHelpPanel() const { return m_pHelpPanel; }
+    GxTaskUIBase* GetOrganizeWindow() const { return m_pOrganizeWindow; }
     GxTaskFolder* GetUIFolder() const { return m_pUIFolder; }
     const VosCardFilter& GetStockFilter() const { return m_StockFilter; }
     const VosCardFilter& GetDeckFilter() const { return m_DeckFilter; }
@@ -86,6 +118,7 @@ private:
     GxTaskUIBase* FindWidget(const GxWChar* name, int32_t index = 0) const;
 
     GxTaskFolder* m_pUIFolder = nullptr;
+    GxTaskLayer* m_pBGLayer = nullptr;
     VosTaskUICardListViewFx* m_pStockList = nullptr;
     VosTaskUIListViewFx* m_pDeckList = nullptr;
     VosTaskUILargeCard* m_pLargeCard = nullptr;
@@ -98,6 +131,9 @@ private:
     VosTaskDeckEditStrParam* m_pOverlay = nullptr;
     VosCardParam* m_pPendingCard = nullptr;
     GxTaskUIBase* m_pHelpPanel = nullptr;
+    GxTaskUIBase* m_pOrganizeWindow = nullptr;
+    GxTaskUIBase* m_pMouseUpCaller = nullptr;
     int32_t m_DeckIndex = 0;
+    int32_t m_RestoreTab = -1;  // the stock page to show again after a drag
     std::unique_ptr<VosDeckRules> m_pRules;
 };

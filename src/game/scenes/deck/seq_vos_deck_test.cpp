@@ -8,8 +8,10 @@
 
 #include <map>
 
+#include "core/system_config.h"
 #include "core/task_manage.h"
 #include "core/ui_test_fixture.h"
+#include "foundation/file_handle.h"
 #include "game/battle/vos_card_list.h"
 #include "game/battlescene/vos_status_lines.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
@@ -113,6 +115,13 @@ TEST_F(SeqVosDeckTest, ConfirmingUnchangedKeepsCardsPositionsAndFieldSlots) {
     EXPECT_EQ(Picture(kVosEditDeck), before) << "the working deck is a copy";
     EXPECT_EQ(m_Deck->GetOverlay()->m_SpellTrapCount, 2);
     EXPECT_NE(m_Deck->GetFieldWindow()->GetSlotCard(0)->GetCard(), nullptr);
+    for (int32_t i = 0; i < VosTaskUIDuelFieldPanelFx::kSlots; ++i) {
+        const GxFRect& slot = m_Deck->GetFieldWindow()->GetSlotRect(i);
+        EXPECT_EQ(slot.left, 8.0f + 96.0f * static_cast<float>(i));
+        EXPECT_EQ(slot.top, 50.0f);
+        EXPECT_EQ(slot.right - slot.left, 88.0f);
+        EXPECT_EQ(slot.bottom, 174.0f);
+    }
     EXPECT_EQ(Press(u"vos_btn_decide_deck"), 1);
     EXPECT_TRUE(m_Journal.empty()) << "no refusal";
     m_World.manager->ApplyPendingSequences();
@@ -216,11 +225,143 @@ TEST_F(SeqVosDeckTest, APresetOutsideZeroToNineIsReportedAndLeftAlone) {
     Pool().AddToDeck(card->m_CardEntityID, kVosEditDeck, false, false);
     card->GetDeckEntry(kVosEditDeck).m_GuardianDeckIndex = 0;
     Enter();
-    EXPECT_FALSE(m_Log.Errors().empty());
+    bool reported = false;
+    for (const GxWString& line : m_Log.Errors())
+        reported = reported || line.find(u"SeqVosDeck::OnSequenceEnter") != GxWString::npos;
+    EXPECT_TRUE(reported);
     m_World.manager->ApplyPendingSequences();
     EXPECT_EQ(Current(), m_Caller);
     EXPECT_TRUE(Picture(kVosEditDeck).empty()) << "left without editing";
     EXPECT_FALSE(card->IsAssignDeck(kVosEnemyDeck));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SeqVosDeckTest, AFieldGuardianDraggedAndDroppedNowhereComesBackWithTheEarlierTab) {
+    BuildPreset();
+    VosCardParam* spare = PoolCard(1, 7);
+    m_User->m_UISetting.m_DeckEdit_StockListCardTabPage = 3;
+    Enter();
+    VosTaskUIMiniCardIs* fieldCard = m_Deck->GetFieldWindow()->GetSlotCard(1);
+    VosCardParam* dragged = fieldCard->GetCard();
+    ASSERT_NE(dragged, nullptr);
+    m_Deck->OnUIButtonEvent(fieldCard, nullptr);
+    ASSERT_TRUE(m_Deck->IsDragging());
+    EXPECT_EQ(m_Deck->GetStockFilter().m_KindMask, 2) << "the guardian tab while dragging";
+    // Drawn twice a frame: the plain pass and the drag over everything.
+    m_Deck->SubmitDraw(0, 0);
+    int32_t dragEntries = 0;
+    for (const GxTaskRenderEntry& entry : m_World.core.GetRenderList(5)->GetEntries())
+        if (entry.m_Task == m_Deck) dragEntries += entry.m_DrawParam == 3 && entry.m_Z == 13000.0f ? 1 : 0;
+    EXPECT_EQ(dragEntries, 1);
+
+    m_Deck->OnUIClickEvent(m_Deck->GetDeckList(), nullptr);
+    EXPECT_FALSE(m_Deck->IsDragging()) << "a guardian never joins the spell list";
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 1);
+    EXPECT_EQ(m_Deck->GetStockFilter().m_KindMask, 12) << "the spell and trap tab is back";
+
+    m_Deck->OnUIButtonEvent(fieldCard, nullptr);
+    m_Deck->OnMouseLeftUp(GxVector2(5, 5), 0);
+    m_Deck->ProcessUIEvents(nullptr);
+    EXPECT_FALSE(m_Deck->IsDragging()) << "released over nothing";
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 1);
+    EXPECT_EQ(m_User->m_UISetting.m_DeckEdit_StockListCardTabPage, 3);
+    EXPECT_TRUE(dragged->IsAssignDeck(kVosEditDeck));
+
+    // Dropped on a stock guardian: the two change places.
+    const int32_t position = dragged->GetDeckEntry(kVosEditDeck).m_GuardianDeckIndex;
+    m_Deck->OnUIButtonEvent(fieldCard, nullptr);
+    VosTaskUICardListViewFx* stock = m_Deck->GetStockList();
+    VosTaskUIMiniCardBase* target = nullptr;
+    for (int32_t i = 0; i < stock->GetMiniCardCount(); ++i)
+        if (stock->GetMiniCard(i)->GetCard() == spare) target = stock->GetMiniCard(i);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(m_Deck->OnUIClickEvent(target, nullptr), 1);
+    EXPECT_FALSE(dragged->IsAssignDeck(kVosEditDeck));
+    ASSERT_TRUE(spare->IsAssignDeck(kVosEditDeck));
+    EXPECT_EQ(spare->GetDeckEntry(kVosEditDeck).m_GuardianDeckIndex, position);
+}
+
+TEST_F(SeqVosDeckTest, ARightClickCancelsTheOrganiseWindowAndOkOrganises) {
+    BuildPreset();
+    Enter();
+    const auto before = Picture(kVosEditDeck);
+    Press(u"vos_btn_auto_organize");
+    ASSERT_TRUE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_World.ui->m_InputLevel, 1);
+    EXPECT_EQ(m_Deck->GetOrganizeWindow()->GetModalPriority(), 1);
+    EXPECT_EQ(m_Deck->OnMouseRightDown(GxVector2(5, 5), 0, false), 1)
+        << "closed even without its cancel button";
+    EXPECT_FALSE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_World.ui->m_InputLevel, 0);
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 1);
+    EXPECT_EQ(Picture(kVosEditDeck), before);
+    EXPECT_EQ(m_Deck->OnMouseRightDown(GxVector2(5, 5), 0, false), 0) << "closed: not taken";
+
+    Press(u"vos_btn_auto_organize");
+    ASSERT_TRUE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_Deck->OnMouseRightDown(GxVector2(5, 5), 0, false), 1);
+    EXPECT_FALSE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 1) << "the cancel sound";
+    EXPECT_EQ(Picture(kVosEditDeck), before);
+
+    Press(u"vos_btn_auto_organize");
+    Press(u"vos_btn_organize_hp");
+    EXPECT_EQ(m_Deck->m_OrganizeMode, 3);
+    Press(u"vos_btn_ok_organize");
+    EXPECT_FALSE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 6);
+    EXPECT_NE(Pool().FindDeckLeader(kVosEditDeck, true), nullptr);
+    EXPECT_TRUE(Pool().HasFieldSetGuardian(kVosEditDeck));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SeqVosDeckTest, DeveloperKeysGiveTestCardsAndWriteTheRoundData) {
+    BuildPreset();
+    Card(6, u"Lancer", kVosCardGuardian);  // begins with "L": never given
+    Card(7, u"Mira", kVosCardGuardian);
+    m_User->m_CommonPartyParams[u"Mira"] = VosCommonPartyParam{};
+    Enter();
+    const int32_t owned = Pool().GetOwnedList().GetCount();
+    EXPECT_EQ(m_Deck->OnKeyDown(0x31, 0), 0) << "outside developer mode";
+    EXPECT_EQ(Pool().GetOwnedList().GetCount(), owned);
+
+    m_World.config->m_DebugModeFlag = true;
+    EXPECT_EQ(m_Deck->OnKeyDown(0x31, 0), 1);
+    // Rows 2, 3 and 5 are new names (Bolt, Snare, HeroWarden); Wolf and Hero are owned guardians.
+    std::map<GxWString, int32_t> given;
+    for (const VosCardListElement& e : Pool().GetOwnedList().m_Elements)
+        if (e.m_pCard->m_LV == 10) ++given[e.m_pCard->GetData().Name];
+    EXPECT_EQ(given, (std::map<GxWString, int32_t>{{u"Bolt", 1}, {u"Snare", 1}, {u"HeroWarden", 1}}));
+    EXPECT_EQ(m_Deck->OnKeyDown(0x32, 0), 1);
+    EXPECT_EQ(m_Deck->OnKeyDown(0x33, 0), 0);
+    EXPECT_TRUE(GxFileExists(u"vos_rounddata.gd")) << "written to the save folder";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SeqVosDeckTest, ConfirmingWithoutAFieldGuardianIsRefusedAndTheEditorStays) {
+    InPreset(10, -1);
+    InPreset(1, 4);
+    const auto before = Picture(kPreset);
+    Enter();
+    EXPECT_EQ(m_Deck->GetHelpPanel()->GetText(), u"请指定Warden");
+    Press(u"vos_btn_decide_deck");
+    ASSERT_EQ(m_Journal.size(), 1u);
+    EXPECT_EQ(m_Journal[0], "OpenUser 请至少在队伍场地中设置一张Warden 1");
+    EXPECT_EQ(m_Overlay->GetUserDialogID(), u"SeqVosDeck_DECKEDITERROR");
+    Answer(u"btn_dlguser_ok");
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(Current(), m_Deck);
+    EXPECT_EQ(Picture(kPreset), before);
+    EXPECT_EQ(Picture(kVosEditDeck), before) << "the working deck stays as edited";
 }
 
 }  // namespace

@@ -280,6 +280,21 @@ bool VosDeckRules::JoinDeck(VosCardParam& card, bool leader, const VosCardDeckEn
     return result == kVosCardOk;
 }
 
+bool VosDeckRules::SwapIntoDeck(VosCardParam& deckCard, VosCardParam& stockCard) {
+    const VosCardDeckEntry deckBefore = EditEntry(deckCard);
+    const VosCardDeckEntry stockBefore = EditEntry(stockCard);
+    Pool().SwapGuardianDeckIndex(&deckCard, &stockCard);
+    if (stockCard.IsAssignDeck(kVosEditDeck)) return true;
+    // Refused: the deck card comes back to its place, the stock card keeps no position.
+    if (!deckCard.IsAssignDeck(kVosEditDeck))
+        Pool().AddToDeck(deckCard.m_CardEntityID, kVosEditDeck, deckCard.m_IsLeader, false);
+    EditEntry(deckCard).m_GuardianDeckIndex = deckBefore.m_GuardianDeckIndex;
+    EditEntry(deckCard).m_FieldSet = deckBefore.m_FieldSet;
+    EditEntry(stockCard).m_GuardianDeckIndex = stockBefore.m_GuardianDeckIndex;
+    EditEntry(stockCard).m_FieldSet = stockBefore.m_FieldSet;
+    return false;
+}
+
 bool VosDeckRules::AutoOrganize(int32_t mode, int32_t element) {
     VosCardPool& pool = Pool();
     VosClearDeckCards(kVosEditDeck, kKindAllButLeaders);

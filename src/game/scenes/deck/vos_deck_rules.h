@@ -98,6 +98,9 @@ public:
     // The card joins entry 11 with the limit test. A card the limit refuses
     // gets its entry-11 position and field slot back as they were before.
     bool JoinDeck(VosCardParam& card, bool leader, const VosCardDeckEntry& before);
+    // The stock card takes the deck card's position in entry 11 and the deck
+    // card leaves; false (both as they were) when the stock card's name limit refuses it.
+    bool SwapIntoDeck(VosCardParam& deckCard, VosCardParam& stockCard);
     // The organiser's deck for the mode and the element (-1 none, 0 mono,
     // 1-5 fire .. dark); false when no leader could be found.
     bool AutoOrganize(int32_t mode, int32_t element);
