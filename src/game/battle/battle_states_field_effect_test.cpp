@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/battle/battle_states_test_fixture.h"
+#include "game/battle/vos_guardian_deck_panel.h"
+#include "game/battle/vos_mini_card_base.h"
 #include "game/core/vos_tables.h"
 
 namespace {
@@ -103,6 +107,74 @@ TEST_F(BattleStatesFieldEffectTest, ADiscardAboveTheHandSizeTakesTheWholeHandOnl
     EXPECT_TRUE(m_Battle->m_HandCards[1].empty());
     EXPECT_EQ(m_Battle->m_TrashCards[1].size(), trash + hand);
     EXPECT_EQ(m_Staging.TakeStarting("Effect EFE_INVALID_SPELL").size(), hand);
+}
+
+// The kinds that land elsewhere than on the target: self (range 1) on the skill's user, mana
+// (range 5) on both sides' gauges, revive (group 17) on the fallen guardian chosen on the own deck panel.
+TEST_F(BattleStatesFieldEffectTest, SelfManaAndReviveKindsLandOnTheUserTheGaugesAndTheFallen) {
+    VosTaskManaGauge& own = Gauge(0);
+    VosTaskManaGauge& other = Gauge(1);
+    VosTaskUIMiniCardBase* slot = m_Battle->m_GuardianDeckPanel[0]->GetSlot(4);
+    ASSERT_NE(slot, nullptr);
+    VosCardParam& fallen = *slot->GetCard();
+    struct Case {
+        const char* kind;
+        int32_t range;
+        int32_t group;
+        int32_t effect;
+        std::function<void()> arrange;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"self", 1, 13, 30,
+         [&] {
+             Strike().HPMaxRate = 50;
+             BattleCard(1, 0)->m_pCardParam->m_Damage = 60;
+         },
+         [&] {
+             EXPECT_EQ(Damage(1, 0), 60 - BattleCard(1, 0)->m_pCardParam->CalcMaxHP() / 2);
+             EXPECT_EQ(Damage(1, 1), 0);  // the selected target is untouched
+         }},
+        {"mana", 5, 0, 11,
+         [&] {
+             Strike().EffectPower = 2;
+             GiveMana(0, 3);
+             GiveMana(1, 5);
+         },
+         [&] {
+             for (int32_t i = 0; i < 1000 && (own.m_PendingAmount > 0 || other.m_PendingAmount > 0); ++i) {
+                 own.Update(0, 0);
+                 other.Update(0, 0);
+             }
+             EXPECT_EQ(own.m_CurrentMana, 5);
+             EXPECT_EQ(other.m_CurrentMana, 3);
+         }},
+        {"revive", 0, 17, 25,
+         [&] {
+             fallen.m_Damage = fallen.CalcMaxHP();
+             fallen.m_IsWithdrawn = true;
+             m_Battle->m_SelectedDeckSlot = 4;
+         },
+         [&] {
+             EXPECT_EQ(fallen.m_Damage, 0);
+             EXPECT_FALSE(fallen.m_IsWithdrawn);
+             EXPECT_EQ(m_Battle->m_SelectedDeckSlot, -1);
+             EXPECT_EQ(Damage(1, 1), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BattleCard(1, 1)->m_pCardParam->m_Damage = 0;
+        Strike().TargetRange = c.range;
+        Strike().SkillGroup = c.group;
+        Strike().SkillEffect = c.effect;
+        c.arrange();
+        Select(0, BattleCard(1, 0));
+        Select(1, BattleCard(1, 1));
+        EXPECT_LT(Run(), 1000);
+        EXPECT_NE(Current(), u"StateEntireEffectField");
+        c.check();
+    }
 }
 
 // A range no phase carries out ends the state instead of waiting for ever.
