@@ -4,6 +4,7 @@
 // collected count; a layout without a tab or the back button.
 #include "game/scenes/seq_vos_collection.h"
 
+#include "core/shared_asset.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "ui/ui_button.h"
@@ -77,9 +78,15 @@ TEST_F(SeqVosCollectionTest, EntryTakesTheKindMaskRadioAndTopIndexFromTheSavedTa
 TEST_F(SeqVosCollectionTest, ATabStoresItsPageAndShowsItsKindWithBacksAndTheBackButtonGoesHome) {
     Layout();
     Catalogue(4);
+    GxSharedAssetManage* assets = m_World.core.CreateSharedAssetManage();
+    GxSharedScope* cardImages = assets->CreateScope(GxSharedAssetManage::kScopeScene);
     auto* scene = Enter(new SeqVosCollection(m_World.root));
     TakeSounds();
+    // A face picture the large card asked for while the last list was shown.
+    cardImages->LoadTexture(u"cg/card/bolt.png", 1);
+    ASSERT_EQ(cardImages->GetAssetCount(), 1u);
     Click(Tab(scene, 4));
+    EXPECT_EQ(cardImages->GetAssetCount(), 0u) << "the refill let the loaded faces go first";
     EXPECT_EQ(m_User->m_UISetting.m_Collection_CardListCardTabPage, 5);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"2/5"});
     EXPECT_EQ(scene->GetFilter().m_KindMask, 8);
@@ -100,6 +107,8 @@ TEST_F(SeqVosCollectionTest, ATabStoresItsPageAndShowsItsKindWithBacksAndTheBack
     Click(Widget(scene->GetUIFolder(), u"vos_btn_back_collection"));
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"0/5"});
     EXPECT_EQ(Pending(), u"SeqVosMain");
+    m_World.core.DeleteTaskManage();
+    assets->Flush();
 }
 
 TEST_F(SeqVosCollectionTest, TheCountIsThreeWideAndAMissingWidgetIsReportedOnceAndSkipped) {
