@@ -4,9 +4,13 @@
 // collected count; a layout without a tab or the back button.
 #include "game/scenes/seq_vos_collection.h"
 
+#include "core/fonts.h"
 #include "core/shared_asset.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
+#include "graphics/font_data.h"
+#include "graphics/graphics_state.h"
+#include "graphics/image_file.h"
 #include "ui/ui_button.h"
 
 namespace {
@@ -129,6 +133,47 @@ TEST_F(SeqVosCollectionTest, TheCountIsThreeWideAndAMissingWidgetIsReportedOnceA
     EXPECT_TRUE(
         ReportedOnce(u"GxTaskFolder::GetTaskLocal/ローカルタスクが存在しません "
                      u"$UI:SeqVosCollection:vos_btn_decktab_item[0]\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// The collection on a device of the logical screen's size, for the count's place.
+class SeqVosCollectionScreenTest : public SeqVosCollectionTest {
+protected:
+    SeqVosCollectionScreenTest() {
+        m_BackBufferWidth = 1280;
+        m_BackBufferHeight = 720;
+    }
+};
+
+TEST_F(SeqVosCollectionScreenTest, TheCountIsDrawnInFontEightAtTheTopRight) {
+    // Font 8: every glyph but the space a solid white 8 x 8 cell.
+    std::vector<uint32_t> pixels(128 * 64, 0xFFFFFFFFu);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x) pixels[static_cast<size_t>(y * 128 + x)] = 0;
+    const GxWString path = m_Game->Path(u"font8.png");
+    ASSERT_EQ(GxSavePngFile(path, 128, 64, pixels.data()), 1);
+    ASSERT_TRUE(GxGetBitmapFont(8)->CreateFixed(u"F", path, 32, 127, 8, 8, 16, 8, 10, 1));
+    Layout();
+    Catalogue(0);
+    std::vector<VosCardCollect>& catalog = Pool().GetCatalog();
+    for (size_t id = 0; id < catalog.size(); ++id) catalog[id].m_IsCollect = id >= 1 && id <= 42;
+    auto* scene = Enter(new SeqVosCollection(m_World.root));
+    ASSERT_TRUE(GxGraphics::BeginScene());
+    GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+    GxGraphics::EndScene();
+    scene->Draw(SeqVosScreen::kDrawOverWidgets, 5);
+    const std::vector<uint32_t>& screen = ReadBackBuffer();
+    GxGetBitmapFont(8)->Release();
+    ASSERT_EQ(screen.size(), 1280u * 720u);
+    const auto at = [&screen](int32_t x, int32_t y) { return screen[static_cast<size_t>(y) * 1280 + x]; };
+    // " 42" at (1130, 18): an empty cell, then the two digits from x 1138 to 1154.
+    EXPECT_EQ(at(1134, 22), kBlack);
+    EXPECT_EQ(at(1140, 22), 0xFFFFFFFFu);
+    EXPECT_EQ(at(1152, 22), 0xFFFFFFFFu);
+    EXPECT_EQ(at(1157, 22), kBlack);
 }
 
 }  // namespace
