@@ -149,23 +149,14 @@ protected:
 };
 
 TEST_F(SeqVosCollectionScreenTest, TheCountIsDrawnInFontEightAtTheTopRight) {
-    // Font 8: every glyph but the space a solid white 8 x 8 cell.
-    std::vector<uint32_t> pixels(128 * 64, 0xFFFFFFFFu);
-    for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 8; ++x) pixels[static_cast<size_t>(y * 128 + x)] = 0;
-    const GxWString path = m_Game->Path(u"font8.png");
-    ASSERT_EQ(GxSavePngFile(path, 128, 64, pixels.data()), 1);
-    ASSERT_TRUE(GxGetBitmapFont(8)->CreateFixed(u"F", path, 32, 127, 8, 8, 16, 8, 10, 1));
+    MakeBlockFont(8);
     Layout();
     Catalogue(0);
     std::vector<VosCardCollect>& catalog = Pool().GetCatalog();
     for (size_t id = 0; id < catalog.size(); ++id) catalog[id].m_IsCollect = id >= 1 && id <= 42;
     auto* scene = Enter(new SeqVosCollection(m_World.root));
-    ASSERT_TRUE(GxGraphics::BeginScene());
-    GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
-    GxGraphics::EndScene();
-    scene->Draw(SeqVosScreen::kDrawOverWidgets, 5);
-    const std::vector<uint32_t>& screen = ReadBackBuffer();
+    const std::vector<uint32_t>& screen =
+        DrawAndReadScreen([scene] { scene->Draw(SeqVosScreen::kDrawOverWidgets, 5); });
     GxGetBitmapFont(8)->Release();
     ASSERT_EQ(screen.size(), 1280u * 720u);
     const auto at = [&screen](int32_t x, int32_t y) { return screen[static_cast<size_t>(y) * 1280 + x]; };

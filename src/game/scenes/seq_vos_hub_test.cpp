@@ -286,22 +286,12 @@ protected:
 };
 
 TEST_F(SeqVosHubScreenTest, TheStatusLineDrawsTheMoneyAndCardCountAtTheirPlaces) {
-    // Font 3: every glyph but the space a solid white 8 x 8 cell.
-    std::vector<uint32_t> pixels(128 * 64, 0xFFFFFFFFu);
-    for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 8; ++x) pixels[static_cast<size_t>(y * 128 + x)] = 0;
-    const GxWString path = m_Game->Path(u"font3.png");
-    ASSERT_EQ(GxSavePngFile(path, 128, 64, pixels.data()), 1);
-    ASSERT_TRUE(GxGetBitmapFont(3)->CreateFixed(u"F", path, 32, 127, 8, 8, 16, 8, 10, 1));
+    MakeBlockFont(3);
     PoolCard(1);
     PoolCard(2);
     m_User->m_Money = 1234;
     EnterHub();
-    ASSERT_TRUE(GxGraphics::BeginScene());
-    GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
-    GxGraphics::EndScene();
-    m_Hub->GetStatusLine()->Draw(0, 0);
-    const std::vector<uint32_t>& screen = ReadBackBuffer();
+    const std::vector<uint32_t>& screen = DrawAndReadScreen([this] { m_Hub->GetStatusLine()->Draw(0, 0); });
     GxGetBitmapFont(3)->Release();
     ASSERT_EQ(screen.size(), 1280u * 720u);
     const auto at = [&screen](int32_t x, int32_t y) { return screen[static_cast<size_t>(y) * 1280 + x]; };
