@@ -4,8 +4,13 @@
 // collected count; a layout without a tab or the back button.
 #include "game/scenes/seq_vos_collection.h"
 
+#include "core/fonts.h"
+#include "core/shared_asset.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
+#include "graphics/font_data.h"
+#include "graphics/graphics_state.h"
+#include "graphics/image_file.h"
 #include "ui/ui_button.h"
 
 namespace {
@@ -77,9 +82,15 @@ TEST_F(SeqVosCollectionTest, EntryTakesTheKindMaskRadioAndTopIndexFromTheSavedTa
 TEST_F(SeqVosCollectionTest, ATabStoresItsPageAndShowsItsKindWithBacksAndTheBackButtonGoesHome) {
     Layout();
     Catalogue(4);
+    GxSharedAssetManage* assets = m_World.core.CreateSharedAssetManage();
+    GxSharedScope* cardImages = assets->CreateScope(GxSharedAssetManage::kScopeScene);
     auto* scene = Enter(new SeqVosCollection(m_World.root));
     TakeSounds();
+    // A face picture the large card asked for while the last list was shown.
+    cardImages->LoadTexture(u"cg/card/bolt.png", 1);
+    ASSERT_EQ(cardImages->GetAssetCount(), 1u);
     Click(Tab(scene, 4));
+    EXPECT_EQ(cardImages->GetAssetCount(), 0u) << "the refill let the loaded faces go first";
     EXPECT_EQ(m_User->m_UISetting.m_Collection_CardListCardTabPage, 5);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"2/5"});
     EXPECT_EQ(scene->GetFilter().m_KindMask, 8);
@@ -100,6 +111,8 @@ TEST_F(SeqVosCollectionTest, ATabStoresItsPageAndShowsItsKindWithBacksAndTheBack
     Click(Widget(scene->GetUIFolder(), u"vos_btn_back_collection"));
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"0/5"});
     EXPECT_EQ(Pending(), u"SeqVosMain");
+    m_World.core.DeleteTaskManage();
+    assets->Flush();
 }
 
 TEST_F(SeqVosCollectionTest, TheCountIsThreeWideAndAMissingWidgetIsReportedOnceAndSkipped) {
@@ -120,6 +133,38 @@ TEST_F(SeqVosCollectionTest, TheCountIsThreeWideAndAMissingWidgetIsReportedOnceA
     EXPECT_TRUE(
         ReportedOnce(u"GxTaskFolder::GetTaskLocal/ローカルタスクが存在しません "
                      u"$UI:SeqVosCollection:vos_btn_decktab_item[0]\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// The collection on a device of the logical screen's size, for the count's place.
+class SeqVosCollectionScreenTest : public SeqVosCollectionTest {
+protected:
+    SeqVosCollectionScreenTest() {
+        m_BackBufferWidth = 1280;
+        m_BackBufferHeight = 720;
+    }
+};
+
+TEST_F(SeqVosCollectionScreenTest, TheCountIsDrawnInFontEightAtTheTopRight) {
+    MakeBlockFont(8);
+    Layout();
+    Catalogue(0);
+    std::vector<VosCardCollect>& catalog = Pool().GetCatalog();
+    for (size_t id = 0; id < catalog.size(); ++id) catalog[id].m_IsCollect = id >= 1 && id <= 42;
+    auto* scene = Enter(new SeqVosCollection(m_World.root));
+    const std::vector<uint32_t>& screen =
+        DrawAndReadScreen([scene] { scene->Draw(SeqVosScreen::kDrawOverWidgets, 5); });
+    GxGetBitmapFont(8)->Release();
+    ASSERT_EQ(screen.size(), 1280u * 720u);
+    const auto at = [&screen](int32_t x, int32_t y) { return screen[static_cast<size_t>(y) * 1280 + x]; };
+    // " 42" at (1130, 18): an empty cell, then the two digits from x 1138 to 1154.
+    EXPECT_EQ(at(1134, 22), kBlack);
+    EXPECT_EQ(at(1140, 22), 0xFFFFFFFFu);
+    EXPECT_EQ(at(1152, 22), 0xFFFFFFFFu);
+    EXPECT_EQ(at(1157, 22), kBlack);
 }
 
 }  // namespace

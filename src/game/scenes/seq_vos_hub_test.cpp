@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fonts.h"
 #include "core/task_layer.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battlescene/vos_status_lines.h"
@@ -14,6 +15,8 @@
 #include "game/dungeon/runtime/vos_user_stage.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_list_view.h"
+#include "graphics/font_data.h"
+#include "graphics/graphics_state.h"
 #include "graphics/image_file.h"
 #include "scenes/savedata/user_data.h"
 #include "ui/ui_drop_menu.h"
@@ -267,6 +270,42 @@ TEST_F(SeqVosHubTest, CarriedCardsStayOnlyWhenTheScriptKeptThem) {
         EXPECT_EQ(Pool().GetOwnedList().GetCount(), kept ? 1 : 0) << kept;
         m_Hub->OnSequenceLeave(0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The hub on a device of the logical screen's size, for the places of the status line.
+class SeqVosHubScreenTest : public SeqVosHubTest {
+protected:
+    SeqVosHubScreenTest() {
+        m_BackBufferWidth = 1280;
+        m_BackBufferHeight = 720;
+    }
+};
+
+TEST_F(SeqVosHubScreenTest, TheStatusLineDrawsTheMoneyAndCardCountAtTheirPlaces) {
+    MakeBlockFont(3);
+    PoolCard(1);
+    PoolCard(2);
+    m_User->m_Money = 1234;
+    EnterHub();
+    const std::vector<uint32_t>& screen = DrawAndReadScreen([this] { m_Hub->GetStatusLine()->Draw(0, 0); });
+    GxGetBitmapFont(3)->Release();
+    ASSERT_EQ(screen.size(), 1280u * 720u);
+    const auto at = [&screen](int32_t x, int32_t y) { return screen[static_cast<size_t>(y) * 1280 + x]; };
+    // "  1234" at (1145, 23): two empty cells, then the digits from x 1161 to 1193.
+    EXPECT_EQ(at(1150, 27), kBlack) << "the money's first space";
+    EXPECT_EQ(at(1163, 27), 0xFFFFFFFFu) << "the money's first digit";
+    EXPECT_EQ(at(1191, 27), 0xFFFFFFFFu) << "its last digit";
+    EXPECT_EQ(at(1196, 27), kBlack) << "after the money";
+    // "   2/2000" at (951, 23): three empty cells, then "2/2000" from x 975 to 1023.
+    EXPECT_EQ(at(971, 27), kBlack);
+    EXPECT_EQ(at(977, 27), 0xFFFFFFFFu);
+    EXPECT_EQ(at(1021, 27), 0xFFFFFFFFu);
+    EXPECT_EQ(at(1026, 27), kBlack);
+    EXPECT_EQ(at(977, 34), kBlack) << "below the line";
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/fonts.h"
 #include "core/ui_event.h"
 #include "foundation/format.h"
 #include "foundation/text_convert.h"
@@ -19,6 +21,9 @@
 #include "game/battlescene/widgets/vos_widget_test_fixture.h"
 #include "game/core/vos_ui_widgets.h"
 #include "game/scenes/widgets/vos_scene_widget_registry.h"
+#include "graphics/font_data.h"
+#include "graphics/graphics_state.h"
+#include "graphics/image_file.h"
 #include "support/core/engine_tables_scope.h"
 #include "ui/ui_widget_registry.h"
 
@@ -153,6 +158,24 @@ protected:
     }
     // A plain scene of that name for the screens to change to.
     GxSeqBase* StandIn(const GxWChar* name) { return new GxRecordingScene(m_World.root, name); }
+    // Bitmap font `index` (released by the caller): every glyph but the space
+    // a solid white 8 x 8 cell, so the first drawn glyph's place shows exactly.
+    void MakeBlockFont(int32_t index) {
+        std::vector<uint32_t> pixels(128 * 64, 0xFFFFFFFFu);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) pixels[static_cast<size_t>(y * 128 + x)] = 0;
+        const GxWString path = m_Game->Path(GxFormatString(u"font%d.png", index).c_str());
+        ASSERT_EQ(GxSavePngFile(path, 128, 64, pixels.data()), 1);
+        ASSERT_TRUE(GxGetBitmapFont(index)->CreateFixed(u"F", path, 32, 127, 8, 8, 16, 8, 10, 1));
+    }
+    // The back buffer after a clear to black and the drawing.
+    const std::vector<uint32_t>& DrawAndReadScreen(const std::function<void()>& draw) {
+        EXPECT_TRUE(GxGraphics::BeginScene());
+        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+        GxGraphics::EndScene();
+        draw();
+        return ReadBackBuffer();
+    }
     // The pending scene change of worker 0.
     GxWString Pending() const { return m_World.manager->GetSeqWorker(0)->m_PendingName; }
 

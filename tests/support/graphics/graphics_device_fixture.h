@@ -70,10 +70,10 @@ class GxGraphicsDeviceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         GxGraphics::Settings() = GxGraphicsSettings{};
-        // A small back buffer keeps the software renderer quick.
-        GxGraphics::Settings().backBufferWidth = 320;
-        GxGraphics::Settings().backBufferHeight = 180;
-        m_Window = GxGpuHeadlessWindow::Create(320, 180);
+        GxGraphics::Settings().backBufferWidth = m_BackBufferWidth;
+        GxGraphics::Settings().backBufferHeight = m_BackBufferHeight;
+        m_Window = GxGpuHeadlessWindow::Create(static_cast<int>(m_BackBufferWidth),
+                                               static_cast<int>(m_BackBufferHeight));
         ASSERT_NE(m_Window, nullptr);
         m_DeviceLog = m_Folder.Join(u"device.log");
         GxSetDeviceLogPath(m_DeviceLog);
@@ -105,6 +105,10 @@ protected:
     // The device log as UTF-8 with "\n" line ends.
     std::string DeviceLog() const { return GxWideToUtf8(m_Folder.ReadUtf16Text("device.log")); }
 
+    // A small back buffer keeps the software renderer quick; a test of places on
+    // the whole logical screen sets 1280 x 720 in its constructor.
+    uint32_t m_BackBufferWidth = 320;
+    uint32_t m_BackBufferHeight = 180;
     GxTestTempFolder m_Folder;
     GxWString m_DeviceLog;
     std::unique_ptr<GxGpuHeadlessWindow> m_Window;
