@@ -235,16 +235,18 @@ int32_t StackMachineRun::RunKept(GxKivCompiledStatement& statement) {
 int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
     while (pc >= 0 && pc < count) {
         const GxKivVariable& item = m_Items[pc];
-        const int32_t opcode = item.GetOpcode();
-        const int32_t length = GxKivGetOpcodeLength(opcode);
+        // Read as unsigned, a negative code is out of range as well.
+        const auto code = static_cast<uint32_t>(item.PeekInt());
+        int32_t length = 1;
         Outcome outcome = Outcome::Failed;
         if (!item.IsType(GxKivValueType::Opcode)) {
             Fail(u"Exec_Opcode Opcodeではないパラメータを演算しようとしました", pc);
-        } else if (opcode < 0 || opcode > static_cast<int32_t>(O::BitXorAssign) || length > count - pc) {
+        } else if (code > static_cast<uint32_t>(O::BitXorAssign) ||
+                   (length = gx_kiv_detail::kOpcodeLengths[code]) > count - pc) {
             // A list cut short inside an instruction is as broken as an unknown code.
             Fail(u"Exec_Opcode 不正な演算コードです", pc);
         } else {
-            outcome = Execute(pc, opcode);
+            outcome = Execute(pc, static_cast<int32_t>(code));
         }
         switch (outcome) {
             case Outcome::Failed:
@@ -375,15 +377,7 @@ const GxWString& StackMachineRun::NameOfOther(const GxKivVariable& item) {
 bool StackMachineRun::PopArray(GxKivVariable& array, int64_t count, int32_t pc) {
     // A count the stack cannot serve (or a negative one, which only a damaged
     // list holds) fails before anything is taken.
-    // An array that is one already keeps its room.
-    if (count < 0 || static_cast<uint64_t>(count) > m_Values.size() || !array.SetArraySize(count)) {
-        return Fail(kNeedOneValue, pc, false);
-    }
-    for (int64_t i = count - 1; i >= 0; --i) {
-        *array.GetElement(i) = std::move(m_Values.back());
-        m_Values.pop_back();
-    }
-    return true;
+    return array.TakeArrayFrom(m_Values, count) || Fail(kNeedOneValue, pc, false);
 }
 
 bool StackMachineRun::PopIndex(int32_t& index, int32_t pc) {
@@ -472,8 +466,16 @@ bool StackMachineRun::Postfix(int32_t pc, bool increment) {
     GxKivVariable* store = nullptr;
     if (IsTarget(target, O::AlterVar)) {
         if (GxKivVariableSet* variable = FindOrCreateNull(name, -1, pc)) {
-            old = variable->m_Value;
-            store = &variable->m_Value;
+            GxKivVariable& value = variable->m_Value;
+            // A counter, the common case: stepped in place.
+            if (value.IsType(GxKivValueType::Int)) {
+                const int64_t before = value.PeekInt();
+                value.SetInt(static_cast<int64_t>(static_cast<uint64_t>(before) + (increment ? 1u : ~0ull)));
+                m_Values.emplace_back().SetInt(before);
+                return true;
+            }
+            old = value;
+            store = &value;
         }
     } else if (IsTarget(target, O::AlterVarArray)) {
         int32_t index = 0;
@@ -806,11 +808,14 @@ bool GxKiv::RunStatement(GxKivVariable* result, GxKivFunctionBinder* binder, GxK
 GxKivCompiledStatement* GxKiv::FindKeptStep(const GxKivScript& script, const GxKivRunPos& at,
                                             const GxKivExecStackElement& element, bool& warn) {
     if (!m_CacheStatements) return nullptr;
-    const GxKivCompiledStatement* from = m_StatementCache.Peek(script, at);
+    const GxKivCompiledStatement* from = m_StatementCache.PeekStep(script, at);
     GxKivCompiledStatement* to = from ? m_StatementCache.StepTarget(*from) : nullptr;
     // The element gives back the list it holds before it runs the next one.
     if (!to || !to->m_Compiled || (to->m_Borrower && to->m_Borrower != &element)) return nullptr;
-    if (script.GetTokenCount(to->m_Start.m_Line) != to->m_LineTokens) return nullptr;
+    if (script.GetTokenCount(at.m_Line) != from->m_LineTokens ||
+        script.GetTokenCount(to->m_Start.m_Line) != to->m_LineTokens) {
+        return nullptr;
+    }
     warn = from->m_StepWarns;
     return to;
 }

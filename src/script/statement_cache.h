@@ -15,6 +15,7 @@
 // running a cached statement allocates nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -78,6 +79,17 @@ public:
     GxKivCompiledStatement* Find(const GxKivScript& script, const GxKivRunPos& start);
     // The same without making an entry: null where none is.
     GxKivCompiledStatement* Peek(const GxKivScript& script, const GxKivRunPos& start);
+    // Peek for the places steps start from: a loop's few places are found
+    // again in a small memo by line, without the line's entries. The entry's
+    // line may have changed since (see GxKivCompiledStatement::m_LineTokens).
+    GxKivCompiledStatement* PeekStep(const GxKivScript& script, const GxKivRunPos& at) {
+        StepMemo& memo = m_StepMemo[static_cast<uint32_t>(at.m_Line) % kStepMemoSize];
+        if (memo.m_Script == &script && memo.m_At == at && memo.m_Generation == m_Generation)
+            return memo.m_Entry;
+        GxKivCompiledStatement* entry = Peek(script, at);
+        if (entry) memo = {&script, at, m_Generation, entry};
+        return entry;
+    }
     // Drops every entry; an element running a borrowed list keeps it as its own.
     void Clear();
 
@@ -93,6 +105,14 @@ public:
     }
 
 private:
+    struct StepMemo {
+        const GxKivScript* m_Script = nullptr;
+        GxKivRunPos m_At;
+        uint64_t m_Generation = 0;  // never the cache's: an empty memo finds nothing
+        GxKivCompiledStatement* m_Entry = nullptr;
+    };
+    static constexpr size_t kStepMemoSize = 8;
+
     using LineEntries = std::vector<std::unique_ptr<GxKivCompiledStatement>>;
     using ScriptEntries = std::vector<LineEntries>;
 
@@ -108,4 +128,5 @@ private:
     ScriptEntries* m_LastEntries = nullptr;
     // Changes whenever entries are dropped, which ends every kept step.
     uint64_t m_Generation = 1;
+    StepMemo m_StepMemo[kStepMemoSize];
 };

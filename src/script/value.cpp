@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -79,6 +80,13 @@ void GxKivVariable::Assign(const GxKivVariable& source) {
         Clear();
         m_Value = value;
         m_ValueType = type;
+        return;
+    }
+    // A value without a payload of its own (as every new value on the stack
+    // machine's stack) takes a copy of a text at once.
+    if (!OwnsPayload() && source.HasText()) {
+        m_Value.text = NewText(*source.m_Value.text);
+        m_ValueType = source.m_ValueType;
         return;
     }
     // Copy before clearing: the source may be one of this value's elements.
@@ -201,6 +209,17 @@ bool GxKivVariable::SetArraySize(int64_t count) {
     if (!IsType(GxKivValueType::Array)) return MakeArray(count);
     if (count < 0 || count > kMaxArrayElements) return false;
     m_Value.elements->resize(static_cast<size_t>(count));
+    return true;
+}
+
+bool GxKivVariable::TakeArrayFrom(std::vector<GxKivVariable>& values, int64_t count) {
+    if (count < 0 || count > kMaxArrayElements || static_cast<uint64_t>(count) > values.size()) return false;
+    if (!IsType(GxKivValueType::Array) && !MakeArray(0)) return false;
+    std::vector<GxKivVariable>& elements = *m_Value.elements;
+    elements.clear();
+    const auto first = values.end() - static_cast<ptrdiff_t>(count);
+    elements.insert(elements.end(), std::make_move_iterator(first), std::make_move_iterator(values.end()));
+    values.erase(first, values.end());
     return true;
 }
 

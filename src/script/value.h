@@ -98,6 +98,11 @@ public:
     // Resizes an Array in place (new elements Null); any other value becomes a
     // fresh Array. Refuses counts as MakeArray does.
     bool SetArraySize(int64_t count);
+    // Makes this value an Array of the last `count` values of the list, in
+    // their order, and drops them from the list; an Array keeps its room.
+    // Refuses (false, nothing changed) a count below 0, above the element
+    // limit or above the list's size.
+    bool TakeArrayFrom(std::vector<GxKivVariable>& values, int64_t count);
 
     uint32_t GetValueType() const { return m_ValueType; }
     bool IsType(GxKivValueType type) const { return m_ValueType == static_cast<uint32_t>(type); }
