@@ -141,6 +141,33 @@ void ReleaseUploadedCopies(const GxGpuCore& core, GxGpuTextureData& t) {
     }
 }
 
+// Gives a depth-stencil surface just made the clears kept for it, through a
+// framebuffer of its own. Whatever drawing had bound is set again afterwards.
+void ClearNewDepthStencil(GxGpuCore& core, const GxGlImage& image, uint32_t flags, float z,
+                          uint32_t stencil) {
+    core.BeginOtherGlWork();
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    GxGpuBackend::AttachDepthStencil(GL_DRAW_FRAMEBUFFER, image);
+    glDrawBuffer(GL_NONE);
+    glDisable(GL_SCISSOR_TEST);
+    GLbitfield mask = 0;
+    if (flags & kGxGpuClearZBuffer) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kGxGpuClearStencil) {
+        glStencilMask(0xFFFFFFFF);
+        glClearStencil(static_cast<GLint>(stencil & 0xFF));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(mask);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+}
+
 }  // namespace
 
 void GxGpuBackend::SyncTextureLocked(GxGpuTexture& texture) {
@@ -223,8 +250,43 @@ GxGlImage GxGpuBackend::SyncLocked(GxGpuSurface& surface) {
 }
 
 GxGlImage GxGpuBackend::Sync(GxGpuSurface& surface) {
+    GxGlImage image;
+    uint32_t clear = 0;
+    float z = 1.0f;
+    uint32_t stencil = 0;
+    {
+        std::lock_guard<std::mutex> lock(MutexOf(surface));
+        GxGpuSurfaceData& d = *surface.m_Data;
+        const bool fresh = !HasStorage(surface);
+        image = SyncLocked(surface);
+        if (fresh && image.IsValid()) {
+            std::swap(clear, d.pendingClear);
+            z = d.pendingZ;
+            stencil = d.pendingStencil;
+        }
+    }
+    if (clear) ClearNewDepthStencil(*surface.m_Core, image, clear, z, stencil);
+    return image;
+}
+
+bool GxGpuBackend::HasStorage(const GxGpuSurface& surface) {
+    if (surface.m_Container) return surface.m_Container->m_Data->glTexture != 0;
+    const GxGpuSurfaceData& d = *surface.m_Data;
+    return d.glRenderbuffer != 0 || d.glTexture != 0;
+}
+
+bool GxGpuBackend::KeepClear(GxGpuSurface& surface, uint32_t flags, float z, uint32_t stencil, bool whole) {
     std::lock_guard<std::mutex> lock(MutexOf(surface));
-    return SyncLocked(surface);
+    GxGpuSurfaceData& d = *surface.m_Data;
+    if (surface.m_Container || !(d.desc.usage & kGxGpuUsageDepthStencil) || HasStorage(surface)) return false;
+    if (!whole) {
+        if ((flags & d.pendingClear & kGxGpuClearZBuffer) && d.pendingZ != z) return false;
+        if ((flags & d.pendingClear & kGxGpuClearStencil) && d.pendingStencil != stencil) return false;
+    }
+    if (flags & kGxGpuClearZBuffer) d.pendingZ = z;
+    if (flags & kGxGpuClearStencil) d.pendingStencil = stencil;
+    d.pendingClear |= flags & (kGxGpuClearZBuffer | kGxGpuClearStencil);
+    return true;
 }
 
 GLuint GxGpuBackend::SyncTexture(GxGpuTexture& texture) {

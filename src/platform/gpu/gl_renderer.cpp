@@ -170,7 +170,11 @@ void GxGlRenderer::OnOtherGlWork() {
 // ---------------------------------------------------------------------------
 // Render targets
 
-bool GxGlRenderer::ResolveTargets() {
+bool GxGlRenderer::UsesDepth(const GxGpuStateBlock& states) {
+    return states.Rs(kGxGpuRsZEnable) != 0 || states.Rs(kGxGpuRsStencilEnable) != 0;
+}
+
+bool GxGlRenderer::ResolveTargets(bool depthWanted) {
     GxGpuDevice& d = m_Device;
     TargetImages want;
     for (uint32_t i = 0; i < kGxGpuMaxRenderTargets; ++i) {
@@ -183,9 +187,14 @@ bool GxGlRenderer::ResolveTargets() {
         }
     }
     uint32_t depthBits = m_DepthBits;
-    if (d.m_DepthStencil) {
-        want.depth = GxGpuBackend::Sync(*d.m_DepthStencil);
-        if (want.depth.format) depthBits = DepthBitsOf(want.depth.format->format);
+    m_DepthAttached = false;
+    if (GxGpuSurface* depth = d.m_DepthStencil.Get()) {
+        depthBits = DepthBitsOf(GxGpuBackend::DataOf(*depth).desc.format);
+        // A depth-stencil surface no draw has used yet stays without storage.
+        if (depthWanted || GxGpuBackend::HasStorage(*depth)) {
+            want.depth = GxGpuBackend::Sync(*depth);
+            m_DepthAttached = true;
+        }
     }
     if (depthBits != m_DepthBits) {
         m_DepthBits = depthBits;
@@ -234,8 +243,9 @@ bool GxGlRenderer::AttachTargets() {
     return true;
 }
 
-bool GxGlRenderer::BindTargets() {
-    if ((m_Dirty & kGxGlDirtyTargets) && !ResolveTargets()) return false;
+bool GxGlRenderer::BindTargets(bool depthWanted) {
+    if (depthWanted && !m_DepthAttached && m_Device.m_DepthStencil) m_Dirty |= kGxGlDirtyTargets;
+    if ((m_Dirty & kGxGlDirtyTargets) && !ResolveTargets(depthWanted)) return false;
     if (!AttachTargets()) return false;
     m_Changed &= ~kGxGlDirtyTargets;
     return true;
@@ -418,7 +428,9 @@ GxGpuResult GxGlRenderer::Prepare(GLenum mode, uint32_t stride, uint32_t vertexC
     // Giving a render target its storage or a texture its new pixels is other
     // OpenGL work: it sends the kept draws first, under the state they were
     // recorded with, so both come before any state changes.
-    if ((m_Dirty & kGxGlDirtyTargets) && !ResolveTargets()) return kGxGpuErrInvalidCall;
+    const bool depthWanted = UsesDepth(d.m_States);
+    if (depthWanted && !m_DepthAttached && d.m_DepthStencil) m_Dirty |= kGxGlDirtyTargets;
+    if ((m_Dirty & kGxGlDirtyTargets) && !ResolveTargets(depthWanted)) return kGxGpuErrInvalidCall;
     if (m_Dirty & (kGxGlDirtyStages | kGxGlDirtyTextures))
         m_ActiveStages = GxGlActiveStageCount(d.m_States, BoundTextures(d));
     const uint32_t units = userProgram ? kGxGpuSamplerCount : m_ActiveStages;

@@ -85,8 +85,12 @@ public:
         m_Lost = true;
     }
     // Binds the device's render targets and depth-stencil surface for a
-    // clear. False when OpenGL cannot combine them (reported).
-    bool BindTargets();
+    // clear. False when OpenGL cannot combine them (reported). The
+    // depth-stencil surface is made and bound when depthWanted or when it
+    // has storage already.
+    bool BindTargets(bool depthWanted);
+    // Whether drawing under these states tests or writes depth or stencil.
+    static bool UsesDepth(const GxGpuStateBlock& states);
     // Draws from now on only inside the rectangle (null: everywhere); kept
     // draws go first when it changes.
     void SetScissor(const GxGpuRect* rect);
@@ -114,7 +118,7 @@ private:
     // Everything a draw needs before its vertices: targets, textures, state,
     // the program. *draw is false when the draw is to be skipped.
     GxGpuResult Prepare(GLenum mode, uint32_t stride, uint32_t vertexCount, bool* draw);
-    bool ResolveTargets();
+    bool ResolveTargets(bool depthWanted);
     bool AttachTargets();
     void SyncTextures(uint32_t units, GLuint names[]);
     void RefreshWanted(bool pretransformed, uint32_t textureMask);
@@ -154,6 +158,7 @@ private:
     // What the stored state asks for, and what OpenGL holds.
     TargetImages m_WantTargets, m_AppliedTargets;
     bool m_TargetsAttached = false;
+    bool m_DepthAttached = false;  // the wanted targets include the depth-stencil surface
     uint32_t m_DepthBits = 24;
     GxGlViewportRecord m_WantViewport, m_AppliedViewport;
     GxGlBlendRecord m_WantBlend, m_AppliedBlend;

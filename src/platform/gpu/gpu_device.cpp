@@ -578,8 +578,23 @@ GxGpuResult GxGpuDevice::Clear(uint32_t rectCount, const GxGpuRect* rects, uint3
 
 GxGpuResult GxGpuDevice::ExecuteClear(const GxGpuRect* rects, uint32_t rectCount, uint32_t flags,
                                       GxGpuColor color, float z, uint32_t stencil, const GxGpuRect* limit) {
+    constexpr uint32_t kDepthFlags = kGxGpuClearZBuffer | kGxGpuClearStencil;
+    if ((flags & kDepthFlags) && m_DepthStencil) {
+        // A depth-stencil surface nothing has drawn with yet keeps the clear
+        // for when it is made: a 2D frame never makes it.
+        const GxGpuSurfaceDesc& desc = GxGpuBackend::DataOf(*m_DepthStencil).desc;
+        bool whole = false;
+        for (uint32_t i = 0; i < rectCount && !whole; ++i) {
+            const GxGpuRect area = limit ? GxGpuRectIntersect(rects[i], *limit) : rects[i];
+            whole = area.left <= 0 && area.top <= 0 && area.right >= static_cast<int32_t>(desc.width) &&
+                    area.bottom >= static_cast<int32_t>(desc.height);
+        }
+        if (GxGpuBackend::KeepClear(*m_DepthStencil, flags & kDepthFlags, z, stencil, whole))
+            flags &= ~kDepthFlags;
+        if (flags == 0) return kGxGpuOk;
+    }
     m_Core->BeginOtherGlWork();
-    if (!m_Renderer->BindTargets()) return kGxGpuErrInvalidCall;
+    if (!m_Renderer->BindTargets((flags & kDepthFlags) != 0)) return kGxGpuErrInvalidCall;
 
     // Clearing ignores the write masks; drawing sets its own masks again.
     GLbitfield mask = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_internal.h"
 #include "platform/gpu/gpu_render_states.h"
 #include "support/platform/gpu_draw_fixture.h"
 
@@ -540,6 +541,78 @@ TEST_F(GpuDrawTest, DepthTestAndDepthWriteFollowTheirStates) {
     ASSERT_EQ(pixels.size(), 64u);
     EXPECT_EQ(pixels[2 * 8 + 1], 0xFF0000FFu);
     EXPECT_EQ(pixels[2 * 8 + 6], 0xFFFFFF00u);
+}
+
+// A 2D frame clears the depth-stencil surface and never tests it: the surface
+// gets no storage until a draw uses depth or stencil, and then holds what the
+// kept clears wrote.
+TEST_F(GpuDrawTest, DepthStencilIsMadeByItsFirstUseWithTheClearsKeptForIt) {
+    GxGpuRef<GxGpuSurface> target = BindTarget(8, 8);
+    GxGpuRef<GxGpuSurface> depth;
+    ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(8, 8, GxGpuFormat::D24S8, 0, 0, false, depth.Out()));
+    ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depth.Get()));
+    Begin2D();
+    Rs(kGxGpuRsAlphaBlendEnable, 0);
+    const uint32_t all = kGxGpuClearTarget | kGxGpuClearZBuffer | kGxGpuClearStencil;
+    ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, all, 0xFF000000, 0.5f, 3));
+    // Clearing part of it again with the same values keeps it without storage.
+    const GxGpuRect part{0, 0, 4, 4};
+    ASSERT_EQ(kGxGpuOk, Dev().Clear(1, &part, kGxGpuClearZBuffer | kGxGpuClearStencil, 0, 0.5f, 3));
+    Draw(GxGpuTestSprite(0, 0, 8, 8, 0xFF202020), nullptr);
+    std::vector<uint32_t> pixels = Read(target.Get());
+    ASSERT_EQ(pixels.size(), 64u);
+    EXPECT_EQ(pixels[0], 0xFF202020u);
+    EXPECT_FALSE(GxGpuBackend::HasStorage(*depth));
+
+    auto at = [](Quad q, float z) {
+        for (ScreenVertex& v : q) v.z = z;
+        return q;
+    };
+    Rs(kGxGpuRsZEnable, 1);
+    Rs(kGxGpuRsZWriteEnable, 0);
+    Rs(kGxGpuRsZFunc, kGxGpuCmpLess);
+    Draw(at(GxGpuTestSprite(0, 0, 4, 8, 0xFFFF0000), 0.6f), nullptr);  // behind the cleared 0.5
+    Draw(at(GxGpuTestSprite(4, 0, 8, 8, 0xFF00FF00), 0.4f), nullptr);  // in front of it
+    Rs(kGxGpuRsZEnable, 0);
+    Rs(kGxGpuRsStencilEnable, 1);
+    Rs(kGxGpuRsStencilFunc, kGxGpuCmpEqual);
+    Rs(kGxGpuRsStencilPass, kGxGpuStencilOpKeep);
+    Rs(kGxGpuRsStencilMask, 255);
+    Rs(kGxGpuRsStencilRef, 2);
+    Draw(GxGpuTestSprite(0, 0, 8, 4, 0xFFFFFFFF), nullptr);  // the stencil holds 3: nothing
+    Rs(kGxGpuRsStencilRef, 3);
+    Draw(GxGpuTestSprite(0, 4, 8, 8, 0xFF0000FF), nullptr);
+    Rs(kGxGpuRsStencilEnable, 0);
+    pixels = Read(target.Get());
+    ASSERT_EQ(pixels.size(), 64u);
+    EXPECT_TRUE(GxGpuBackend::HasStorage(*depth));
+    EXPECT_EQ(pixels[1 * 8 + 1], 0xFF202020u);
+    EXPECT_EQ(pixels[1 * 8 + 6], 0xFF00FF00u);
+    EXPECT_EQ(pixels[6 * 8 + 1], 0xFF0000FFu);
+    EXPECT_EQ(pixels[6 * 8 + 6], 0xFF0000FFu);
+}
+
+// A partial clear to another value than the kept one cannot be kept: the
+// surface is made with the kept clear, then cleared in part.
+TEST_F(GpuDrawTest, APartialClearToAnotherValueMakesTheDepthStencil) {
+    GxGpuRef<GxGpuSurface> target = BindTarget(8, 8);
+    GxGpuRef<GxGpuSurface> depth;
+    ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(8, 8, GxGpuFormat::D24S8, 0, 0, false, depth.Out()));
+    ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depth.Get()));
+    Begin2D();
+    Rs(kGxGpuRsAlphaBlendEnable, 0);
+    ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearTarget | kGxGpuClearZBuffer, 0xFF000000, 1.0f, 0));
+    const GxGpuRect left{0, 0, 4, 8};
+    ASSERT_EQ(kGxGpuOk, Dev().Clear(1, &left, kGxGpuClearZBuffer, 0, 0.0f, 0));
+    Rs(kGxGpuRsZEnable, 1);
+    Rs(kGxGpuRsZFunc, kGxGpuCmpLess);
+    Quad quad = GxGpuTestSprite(0, 0, 8, 8, 0xFF00FF00);
+    for (ScreenVertex& v : quad) v.z = 0.5f;
+    Draw(quad, nullptr);
+    const std::vector<uint32_t> pixels = Read(target.Get());
+    ASSERT_EQ(pixels.size(), 64u);
+    EXPECT_EQ(pixels[3 * 8 + 1], 0xFF000000u);
+    EXPECT_EQ(pixels[3 * 8 + 6], 0xFF00FF00u);
 }
 
 }  // namespace

@@ -198,8 +198,9 @@ int32_t GxGpuFrameRecorder::ReferenceSurface(GxGpuSurface* surface, Seen* seen) 
         changed = known != m_Known.end() && known->second.version != version;
     }
     if (changed && r.tracked) NoteExternalWrite(index);
-    // The GPU copy now: later changes wait for the next look.
-    GxGpuBackend::Sync(*surface);
+    // The GPU copy now: later changes wait for the next look. A depth-stencil
+    // surface has nothing to upload; drawing makes it once a draw uses it.
+    if (!(GxGpuBackend::DataOf(*surface).desc.usage & kGxGpuUsageDepthStencil)) GxGpuBackend::Sync(*surface);
     r.synced = true;
     r.syncedVersion = version;
     if (seen) *seen = {surface, index};

@@ -123,6 +123,13 @@ struct GxGpuSurfaceData {
     // OpenGL (render thread only). A level uses its texture's name.
     GLuint glTexture = 0;
     GLuint glRenderbuffer = 0;
+    // A depth-stencil surface gets its storage only when a draw first tests
+    // or writes depth or stencil: a 2D frame clears it every frame and never
+    // reads it. Until then its clears are kept here (kGxGpuClearZBuffer,
+    // kGxGpuClearStencil) and done once the storage is made.
+    uint32_t pendingClear = 0;
+    float pendingZ = 1.0f;
+    uint32_t pendingStencil = 0;
     std::mutex ownMutex;
     uint64_t serial = GxGpuNextSerial();
     // Counts changes of the pixels (locks, copies, drawing, clears); a level
@@ -172,8 +179,16 @@ public:
     // changed (levels that are locked wait). The caller holds the mutex.
     static GxGlImage SyncLocked(GxGpuSurface& surface);
     static void SyncTextureLocked(GxGpuTexture& texture);
-    // The same, taking the mutex.
+    // The same, taking the mutex. A depth-stencil surface made here does the
+    // clears kept for it first (other OpenGL work: kept draws go first).
     static GxGlImage Sync(GxGpuSurface& surface);
+    // Whether the surface has its OpenGL object yet. Render thread.
+    static bool HasStorage(const GxGpuSurface& surface);
+    // Keeps a clear of a depth-stencil surface that has no storage yet
+    // instead of making it: true when kept. `whole` says the clear covers
+    // the surface; a partial clear is kept only where it cannot differ from
+    // what is already kept (outside it the contents are still undefined).
+    static bool KeepClear(GxGpuSurface& surface, uint32_t flags, float z, uint32_t stencil, bool whole);
     // The same for a whole texture, taking its mutex; its OpenGL name, or 0
     // when the back end cannot hold its format.
     static GLuint SyncTexture(GxGpuTexture& texture);
