@@ -39,10 +39,6 @@ bool IsChosen(const SeqVosBattle& battle, uint32_t flag, int32_t aiAction) {
     return ai != nullptr && ai->m_MainAction == aiAction;
 }
 
-bool IsTurnEndChosen(const SeqVosBattle& battle) {
-    return IsChosen(battle, kVosSelTurnEnd, kVosAIActionTurnEnd);
-}
-
 bool IsReturnChosen(const SeqVosBattle& battle) {
     return IsChosen(battle, kVosSelReturn, kVosAIActionReturnGuardian);
 }
@@ -157,6 +153,7 @@ void BattleStateCardSelect::DecideByAI() {
     if (ai == nullptr) return;
     SyncFallBackTurn();  // forgets the last turn's cards
     ai->DecideAction();
+    battle.LogAIDecision(VosActingSide(battle), "action");
     const VosTaskBattleCard* chosen = battle.m_BattleManage.FindSelectTask(0);
     const bool repeated =
         chosen != nullptr && std::find(m_FallBacks.begin(), m_FallBacks.end(), chosen) != m_FallBacks.end();
@@ -209,7 +206,7 @@ void BattleStateCardSelect::Route() {
         }
         return;
     }
-    if (IsTurnEndChosen(battle)) {
+    if (VosIsTurnEndChosen(battle)) {
         if (battle.AreEffectsIdle() && !battle.HasPendingDamage() && battle.IsDeckCardsIdle(side) &&
             !battle.GetStaging().IsCameraMoving()) {
             battle.ChangeBattleState(u"StateTurnEnd");
@@ -260,6 +257,7 @@ void BattleStateActionSelect::Enter() {
         battle.GetStaging().LayoutCardActionMenu();
     } else if (VosDuelPlayerAI* ai = ActingAI(battle)) {
         ai->DecideCardAction();
+        battle.LogAIDecision(VosActingSide(battle), "skill");
     }
     battle.GetStaging().MoveCameraToPosition(battle.GetBattleCardCameraLookAt(acting));
 }

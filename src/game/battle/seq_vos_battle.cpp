@@ -1,12 +1,14 @@
 #include "game/battle/seq_vos_battle.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/task_folder.h"
 #include "core/task_layer.h"
 #include "core/ui_widget_base.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
+#include "foundation/text_convert.h"
 #include "game/battle/battle_states_field_effect.h"
 #include "game/battle/battle_states_fight.h"
 #include "game/battle/battle_states_flow.h"
@@ -17,6 +19,7 @@
 #include "game/battle/vos_battle_helpers.h"
 #include "game/battle/vos_battle_scene_parts.h"
 #include "game/battle/vos_card_param.h"
+#include "game/battle/vos_duel_log.h"
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
@@ -39,7 +42,8 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
     m_CardFolder = new GxTaskFolder(root, u"$CARD:SeqVosBattle", nullptr, 0);
     m_UIFolder = new GxTaskFolder(root, u"$UI:SeqVosBattle", nullptr, 0);
     m_InputManagerTask = parts != nullptr ? parts->BuildInputManager(*this, *root) : nullptr;
-    if (m_InputManagerTask == nullptr) NoteMissingWidget(u"$BATMAN:SeqVosBattle");
+    // With parts, the drawing library may make the manager when it installs its view.
+    if (m_InputManagerTask == nullptr && parts == nullptr) NoteMissingWidget(u"$BATMAN:SeqVosBattle");
     BuildCardTasks();
     m_EffectFolder = new GxTaskFolder(root, u"$EFFECT:SeqVosBattle", nullptr, 0);
     m_EffectOnceFolder = new GxTaskFolder(root, u"$EFFECT_ONCE:SeqVosBattle", nullptr, 0);
@@ -111,6 +115,44 @@ void SeqVosBattle::SetCrtRandom(GxSysCrtRandom* random) {
     m_pCrtRandom = random;
 }
 
+void SeqVosBattle::SeedDuel(uint32_t seed) {
+    GxMTSeed(seed, GxGetGlobalMTState());
+    CrtRandom().Seed(seed);
+    SeedVoices(seed);
+}
+
+void SeqVosBattle::SetDuelLog(VosDuelLog* log) {
+    m_pDuelLog = log;
+    const auto hook = [this, log](const char* kind) -> std::function<void(const GxWString&)> {
+        if (log == nullptr) return nullptr;
+        return [this, kind](const GxWString& name) { LogDuel(kind + GxWideToUtf8(name)); };
+    };
+    GetStateMachine()->m_OnEnter = hook("state ");
+    GetStateMachine()->ForEachState([&](const GxWString& /*name*/, VosStateBase<SeqVosBase>& state) {
+        auto* withPhases = dynamic_cast<BattleStateBase*>(&state);
+        if (withPhases != nullptr && withPhases->m_pStateMachine != nullptr)
+            withPhases->m_pStateMachine->m_OnEnter = hook("phase ");
+    });
+    if (log != nullptr) log->Observe(*this);
+}
+
+void SeqVosBattle::LogDuel(const std::string& line) {
+    if (m_pDuelLog != nullptr) m_pDuelLog->Add(line);
+}
+
+void SeqVosBattle::LogAIDecision(int32_t side, const char* decision) {
+    if (m_pDuelLog == nullptr) return;
+    const VosDuelPlayerAI& ai = *m_DuelAI[side != 0 ? 1 : 0];
+    std::string line = std::string("ai ") + VosDuelLog::SideName(side) + " " + decision + " " +
+                       GxWideToUtf8(VosAIActionName(ai.m_MainAction)) + " " +
+                       GxWideToUtf8(VosAIActionName(ai.m_FollowUpAction)) +
+                       " skill=" + std::to_string(m_SelectedSkillIndex) +
+                       " deck=" + std::to_string(m_SelectedDeckSlot) + " slots=";
+    for (int32_t slot = 0; slot < kVosSelectSlots; ++slot)
+        line += (slot == 0 ? "" : ",") + VosDuelLog::TaskName(m_BattleManage.FindSelectTask(slot));
+    m_pDuelLog->Add(line);
+}
+
 GxSysCrtRandom& SeqVosBattle::CrtRandom() const {
     return m_pCrtRandom != nullptr ? *m_pCrtRandom : GxSysGlobalCrtRandom();
 }
@@ -137,6 +179,7 @@ void SeqVosBattle::UpdateStep() {
     UpdateCardDraw();
     m_pStaging->ShowCardInfo(IsCardInfoShown());
     UpdateButtons();
+    if (m_pDuelLog != nullptr) m_pDuelLog->Observe(*this);
 }
 
 void SeqVosBattle::InitBattle() {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/random.h"
@@ -31,6 +32,7 @@ class GxTaskFolder;
 class GxTaskLayer;
 class GxTaskUIBase;
 class GxTaskUIButtonIs;
+class VosDuelLog;
 class VosCardParam;
 class VosSkillParam;
 class VosTaskBattleCard;
@@ -169,6 +171,17 @@ public:
     VosBattleStaging& GetStaging() const { return *m_pStaging; }
     // The generator of the shuffles and trash picks (the C runtime's by default).
     void SetCrtRandom(GxSysCrtRandom* random);
+    // Seeds every generator the duel's rules draw from (the game's shared one
+    // and this battle's 15-bit one) and the voices' from one seed, so a duel
+    // started from it plays the same again.
+    void SeedDuel(uint32_t seed);
+    // Lends a log that is told every rule event of the duel (see
+    // vos_duel_log.h); null stops it. Lend it once the states are in place.
+    void SetDuelLog(VosDuelLog* log);
+    // A line into the lent log; nothing without one.
+    void LogDuel(const std::string& line);
+    // The AI's decision and the selection it left, into the lent log.
+    void LogAIDecision(int32_t side, const char* decision);
     // The battle speed, at least 1 where it divides.
     static int32_t GetBattleSpeed();
 
@@ -395,4 +408,5 @@ private:
     std::unique_ptr<VosBattleStaging> m_pOwnedStaging;
     GxMTState m_VoiceRandom;
     GxSysCrtRandom* m_pCrtRandom = nullptr;
+    VosDuelLog* m_pDuelLog = nullptr;
 };

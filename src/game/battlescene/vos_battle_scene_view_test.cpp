@@ -65,7 +65,11 @@ TEST_F(VosAssembledBattleTest, TheViewHoldsTheCameraBoardAndTraysAndABattleStart
     EXPECT_EQ(trays->GetTaskName(), u"BGHANDCARD:SeqVosBattle");
     EXPECT_TRUE(trays->m_IsHandCardTray);
     EXPECT_EQ(trays->m_DrawOrderZ, 600.0f);
-    EXPECT_EQ(trays->GetNextSibling(), nullptr);
+    // The overlays are made when the view is installed, so they follow the trays.
+    std::vector<GxWString> after;
+    for (GxTaskBase* next = trays->GetNextSibling(); next != nullptr; next = next->GetNextSibling())
+        after.push_back(next->GetTaskName());
+    EXPECT_EQ(after, (std::vector<GxWString>{u"OVERLAY:SeqVosBattle", u"UIOVERLAY:SeqVosBattle"}));
     for (int32_t i = 0; i < 5; ++i) {
         ASSERT_NE(Item(i), nullptr);
         EXPECT_NE(Item(i)->GetStateFlags() & 0x2u, 0u);

@@ -18,6 +18,8 @@
 #include "game/battle/vos_user_settings.h"
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_effects_2d.h"
+#include "game/battlescene/vos_battle_input.h"
+#include "game/battlescene/vos_battle_overlay.h"
 #include "game/battlescene/vos_battle_scene_view.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "game/core/vos_effect_tables.h"
@@ -452,7 +454,9 @@ VosBattleStagingView* VosInstallBattleView(SeqVosBattle& battle) {
         for (size_t i = 0; i < battle.m_StatusWidgets[side].size() && i < 4; ++i)
             view->SetStatusBar(side, static_cast<int32_t>(i), battle.m_StatusWidgets[side][i]);
     }
+    VosInstallBattleInput(battle, view->GetCamera());
     VosBattleStagingView* installed = view.get();
+    VosInstallBattleOverlays(battle, installed);
     battle.AdoptStaging(std::move(view));
     return installed;
 }

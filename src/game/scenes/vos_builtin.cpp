@@ -1,5 +1,7 @@
 #include "game/scenes/vos_builtin.h"
 
+#include "game/scenes/vos_builtin_internal.h"
+
 namespace {
 
 using B = VosBuiltin;
@@ -61,8 +63,14 @@ constexpr GxKivBuiltinEntry<VosBuiltin> kBuiltinTable[] = {
 
 }  // namespace
 
+VosBuiltin::VosBuiltin(GxCore* core)
+    : m_pCore(core),
+      m_StageBuiltins([](const GxWChar* scene, int32_t startMode) { VosJumpToScene(scene, startMode); }) {}
+
 void VosBuiltin::Register(GxKivFunctionBinder* binder) {
-    if (binder != nullptr) GxKivRegisterBuiltins<VosBuiltin>(*binder, this, GetTable());
+    if (binder == nullptr) return;
+    GxKivRegisterBuiltins<VosBuiltin>(*binder, this, GetTable());
+    m_StageBuiltins.Register(*binder);
 }
 
 std::span<const GxKivBuiltinEntry<VosBuiltin>> VosBuiltin::GetTable() {

@@ -5,12 +5,13 @@
 //   vos_builtin_cards.cpp  - money, shop, party and cards
 //   vos_builtin_scenes.cpp - scene jumps, heroine events, the hub, battles,
 //                            tutorials and round data
-// The stage built-ins come with the dungeon.
+// The dungeon's own built-ins (VosStageBuiltin) register after these.
 #pragma once
 
 #include <span>
 
 #include "core/module_core.h"
+#include "game/dungeon/script/vos_stage_builtin.h"
 #include "script/function_binder.h"
 
 // A scene that a built-in hands an event label before it starts (the take-over scene).
@@ -22,10 +23,10 @@ public:
 
 class VosBuiltin : public GxModuleBuiltinBase {
 public:
-    explicit VosBuiltin(GxCore* core) : m_pCore(core) {}
+    explicit VosBuiltin(GxCore* core);
 
-    // Binds the table in order; a name the binder holds already is refused
-    // by the binder (it reports it) and the rest still bind.
+    // Binds the table in order, then the dungeon's; a name the binder holds
+    // already is refused by the binder (it reports it) and the rest still bind.
     void Register(GxKivFunctionBinder* binder) override;
 
     // The built-ins in registration order.
@@ -88,4 +89,5 @@ public:
 
 private:
     GxCore* m_pCore;
+    VosStageBuiltin m_StageBuiltins;
 };

@@ -12,6 +12,7 @@
 #include "core/task_manage.h"
 #include "core/ui_test_fixture.h"
 #include "foundation/file_handle.h"
+#include "foundation/string_util.h"
 #include "foundation/text_convert.h"
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_round_data.h"
@@ -119,13 +120,22 @@ TEST_F(VosBuiltinTest, TheBuiltinsRegisterInOrderPastATakenNameAndEachReturnsTru
     EXPECT_EQ(GxWString(table[19].name), u"vos_JumpToMain");
     EXPECT_EQ(GxWString(table.back().name), u"vos_SaveRoundData");
     for (const auto& entry : table) EXPECT_NE(entry.handler, nullptr) << GxWideToUtf8(entry.name);
-    EXPECT_EQ(binder.GetFunctions().size(), 48u);
+    // The dungeon's 33 follow as the 49th to the 81st.
+    const auto stage = VosStageBuiltin::GetTable();
+    ASSERT_EQ(stage.size(), 33u);
+    EXPECT_EQ(GxWString(stage.front().name), u"vos_SetStagePlayableFlag");
+    EXPECT_EQ(GxWString(stage.back().name), u"vos_ShowInstantMessage");
+    for (const auto& entry : stage) {
+        EXPECT_NE(entry.handler, nullptr) << GxWideToUtf8(entry.name);
+        EXPECT_NE(binder.FindFunction(GxStringToLower(entry.name)), nullptr) << GxWideToUtf8(entry.name);
+    }
+    EXPECT_EQ(binder.GetFunctions().size(), 81u);
 
     // A name bound before keeps its old handler; the rest still bind.
     GxKivFunctionBinder taken;
     taken.AddFunction(u"vos_GetMoney", std::make_unique<GxKivDelegate<VosBuiltin>>());
     vos.RegisterBuiltins(&taken);
-    EXPECT_EQ(taken.GetFunctions().size(), 48u);
+    EXPECT_EQ(taken.GetFunctions().size(), 81u);
     EXPECT_EQ(log.Errors().size(), 1u);
     GxKivVariable args;
     EXPECT_FALSE(taken.Invoke(u"vos_getmoney", 0, args, &worker, nullptr, nullptr, &result));
@@ -133,6 +143,7 @@ TEST_F(VosBuiltinTest, TheBuiltinsRegisterInOrderPastATakenNameAndEachReturnsTru
 
     // With no arguments at all (Null padding), every built-in goes on: true.
     for (const auto& entry : table) EXPECT_TRUE(Call(GxWideToUtf8(entry.name))) << GxWideToUtf8(entry.name);
+    for (const auto& entry : stage) EXPECT_TRUE(Call(GxWideToUtf8(entry.name))) << GxWideToUtf8(entry.name);
 }
 
 TEST_F(VosBuiltinTest, MoneyIsCappedAt999999WithNoFloorAndTheShopLevelHasNoBounds) {

@@ -10,8 +10,10 @@
 #include "core/ui_test_fixture.h"
 #include "game/battle/vos_card_test_fixture.h"
 #include "game/battle/vos_user_battle_param.h"
+#include "game/battle/vos_user_data.h"
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_test_fixture.h"
+#include "game/dungeon/runtime/vos_dungeon_scene_fake.h"
 #include "game/dungeon/runtime/vos_object_sound.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage.h"
@@ -20,6 +22,7 @@
 #include "script/kiv.h"
 #include "script/script_host.h"
 #include "script/worker.h"
+#include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
 #include "support/script/kiv_program_builder.h"
 
@@ -321,6 +324,113 @@ TEST_F(VosStageActionConvertTest, EncounterRecordTakesTheEnemysLabelsAndLevelOff
     EXPECT_TRUE(info.m_VictoryLabel.empty());
     EXPECT_TRUE(info.m_IsAllowEscape);
     EXPECT_EQ(info.m_OffsetLV, 4);
+}
+
+TEST_F(VosStageActionConvertTest, EncounterPlaysItsEffectOnceThenStartsTheBattleScene) {
+    m_Tables->m_Dungeon.GetRow(1).OffsetLV = 5;
+    static_cast<VosStageEnemy&>(*m_Stages.GetStage(1)->m_Actors.at(u"slime")).m_VictoryScript.m_LabelName =
+        u"L_WON";
+    m_Dungeon.EnterStageAtStart(u"cave");
+    VosUserData user;
+    VosUserData* previousUser = VosSetUserData(&user);
+    struct Restore {
+        VosUserData* previous;
+        ~Restore() { VosSetUserData(previous == &VosGetUserData() ? nullptr : previous); }
+    } restore{previousUser};
+
+    VosUserStageActionList list;
+    auto& twin = static_cast<VosUserStageEnemy&>(*User().FindActor(u"slime"));
+    twin.m_UsingPresetIndex = 1;
+    twin.ConvertStageActionList(list, 1);
+    auto& encount = static_cast<VosUserStageActionEncountEnemy&>(*list.back());
+
+    VosDungeonSceneFake scene;
+    scene.m_EffectFrames = 2;
+    EXPECT_FALSE(encount.Execute(&scene, &m_Dungeon));
+    const std::vector<std::string> staged = {"effect EFE_ENCOUNTER 01 encounter", "flash"};
+    EXPECT_EQ(scene.m_Calls, staged);
+    EXPECT_FALSE(user.m_BattleParam.m_EncountInfo.m_IsEncountBattle);
+
+    // Saved while the effect plays: the copy read back does not stage it again.
+    VosUserStageActionEncountEnemy restored;
+    GxTestStoredContent stored(kGxTestSaveForms[0].writer, kGxTestSaveForms[0].reader, "ACT",
+                               [&](GxContentWriterBase& w) { EXPECT_TRUE(encount.Write(w)); });
+    ASSERT_TRUE(restored.Read(stored.Reader()));
+
+    scene.StepEffect();
+    EXPECT_FALSE(encount.Execute(&scene, &m_Dungeon));
+    scene.StepEffect();
+    EXPECT_TRUE(encount.Execute(&scene, &m_Dungeon));
+    EXPECT_EQ(scene.m_Calls.size(), 3u);
+    EXPECT_EQ(scene.m_Calls.back(), "scene SeqVosEncount");
+    const VosUserStageEncountInfo& info = user.m_BattleParam.m_EncountInfo;
+    EXPECT_TRUE(info.m_IsEncountBattle);
+    EXPECT_FALSE(info.m_IsAllowEscape);
+    EXPECT_EQ(info.m_OffsetLV, 6);
+    EXPECT_EQ(info.m_VictoryLabel, u"L_WON");
+    EXPECT_EQ(info.m_EnemyName, u"slime");
+
+    VosDungeonSceneFake reloaded;
+    reloaded.m_EffectFrames = 1;
+    EXPECT_FALSE(restored.Execute(&reloaded, &m_Dungeon));
+    reloaded.StepEffect();
+    EXPECT_TRUE(restored.Execute(&reloaded, &m_Dungeon));
+    EXPECT_EQ(reloaded.m_Calls, std::vector<std::string>{"scene SeqVosEncount"});
+}
+
+TEST_F(VosStageActionConvertTest, JumpAndAbortLeaveThroughTheScreenOrReportWithoutIt) {
+    VosUserStageActionJump jump;
+    jump.m_Jump.m_StageName = u"tower";
+    jump.m_Jump.m_Pos = GxPoint2(3, 4);
+    jump.m_Jump.m_DirType = 2;
+    VosUserStageActionAbortDungeon abort;
+    abort.m_OwnerObjectName = u"gate";
+    VosDungeonSceneFake scene;
+    EXPECT_TRUE(jump.Execute(&scene, &m_Dungeon));
+    EXPECT_TRUE(abort.Execute(&scene, &m_Dungeon));
+    EXPECT_EQ(scene.m_Calls, (std::vector<std::string>{"floor tower 3,4 2", "abort"}));
+
+    GxTestLogCapture log;
+    EXPECT_TRUE(jump.Execute(nullptr, &m_Dungeon));
+    EXPECT_TRUE(abort.Execute(nullptr, &m_Dungeon));
+    EXPECT_TRUE(log.HasError(u"遷移先のシーケンスが見つかりません(SeqVosDungeonChange)"));
+    EXPECT_TRUE(log.HasSlightError(u"STGACTTYPE_ABORT_DUNGEON gate"));
+}
+
+TEST_F(VosStageActionConvertTest, WaitThenScriptStartsTheLabelInTheCallTheWaitEnds) {
+    GxKivSystemInit(nullptr);
+    struct Term {
+        ~Term() { GxKivSystemTerm(); }
+    } term;
+    GxKivSystem& system = GxGetKivSystem();
+    GxTestKivScriptBuilder script(*system.GetKiv(), u"map/cave.txt");
+    script.Label(u"L_DOOR").Text(u"one");
+    system.GetKiv()->InitExternVariables();
+    system.GetWorker()->InitVariables();
+
+    VosUserStagePlayer& player = m_Dungeon.GetPlayer();
+    auto wait = std::make_unique<VosUserStageActionWaitTime>();
+    wait->m_Total = 60;
+    player.AddAction(std::move(wait));
+    auto run = std::make_unique<VosUserStageActionScript>();
+    run->m_DungeonID = 1;
+    run->m_Script.m_LabelName = u"L_DOOR";
+    player.AddAction(std::move(run));
+
+    VosDungeonSceneFake scene;
+    GxKivWorker& worker = *system.GetWorker();
+    for (int call = 1; call < 60; ++call) {
+        ASSERT_EQ(player.RunActions(&scene, &m_Dungeon), 0) << call;
+        ASSERT_FALSE(worker.IsRunning()) << call;
+    }
+    EXPECT_EQ(player.RunActions(&scene, &m_Dungeon), 1);
+    EXPECT_TRUE(worker.IsRunning());
+    EXPECT_EQ(player.GetActions().size(), 1u);
+    int32_t steps = 0;
+    while (worker.Step(system.GetBinder()) && ++steps < 100) {
+    }
+    EXPECT_EQ(player.RunActions(&scene, &m_Dungeon), 1);
+    EXPECT_TRUE(player.GetActions().empty());
 }
 
 TEST(VosStageActionAddItemTest, MembersJoinCardsAreAddedUnknownNamesWarned) {

@@ -3,6 +3,7 @@
 #include "foundation/content_sync.h"
 #include "foundation/log.h"
 #include "game/battle/vos_user_battle_param.h"
+#include "game/battle/vos_user_data.h"
 #include "game/core/vos_tables.h"
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_record.h"
@@ -150,4 +151,8 @@ void VosUserDungeon::OnReturnFromBattle(int32_t result, const VosUserStageEncoun
     player.m_Elapsed = 0;
     player.m_Total = VosUserStagePlayer::kGraceFrames;
     player.m_Param0 = 0;
+}
+
+VosUserDungeon* VosGetUserDungeon() {
+    return dynamic_cast<VosUserDungeon*>(&VosGetUserData().GetDungeon());
 }

@@ -72,3 +72,7 @@ private:
     std::unique_ptr<VosUserStagePlayer> m_pPlayer;
     std::array<std::unique_ptr<VosUserStage>, kStageCount> m_UserStages;
 };
+
+// The player record's dungeon record; null while the record in its place is
+// not a dungeon's (the stand-in before the dungeon is wired).
+VosUserDungeon* VosGetUserDungeon();

@@ -10,6 +10,7 @@
 #include "game/core/vos_tables.h"
 #include "game/dungeon/master/vos_stage.h"
 #include "game/dungeon/master/vos_stage_array.h"
+#include "game/dungeon/runtime/vos_dungeon_scene.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage.h"
 #include "scenes/system/seq_system.h"
@@ -33,9 +34,15 @@ ActionStage FindActionStage(const VosUserDungeon* dungeon, int32_t index) {
     return {user, master};
 }
 
+// A scene change the missing dungeon screen cannot make is reported as the
+// screen reports a missing target.
+void ReportMissingScene(const GxWChar* sceneName) {
+    GxPrintError(u"遷移先のシーケンスが見つかりません(%s)\n", GxWString(sceneName));
+}
+
 }  // namespace
 
-bool VosUserStageActionBase::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* /*dungeon*/) {
+bool VosUserStageActionBase::Execute(VosDungeonScene* /*scene*/, VosUserDungeon* /*dungeon*/) {
     m_IsFinished = true;
     return true;
 }
@@ -78,7 +85,7 @@ void VosUserStageActionScript::ReadClass(GxContentReaderBase& reader) {
     reader.ReadBool("m_FirstCalled", &m_FirstCalled);
 }
 
-bool VosUserStageActionChangeSelf::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* dungeon) {
+bool VosUserStageActionChangeSelf::Execute(VosDungeonScene* /*scene*/, VosUserDungeon* dungeon) {
     const ActionStage stage = FindActionStage(dungeon, m_DungeonID);
     if (stage.user == nullptr || !stage.user->ApplyChange(m_OwnerObjectName, m_ChangeSelf.m_ChangeStateType))
         GxPrintSlightError(u"STGACTTYPE_CHANGE_SELF 適用エラー %s", m_OwnerObjectName);
@@ -87,7 +94,7 @@ bool VosUserStageActionChangeSelf::Execute(SeqVosDungeon* /*scene*/, VosUserDung
     return true;
 }
 
-bool VosUserStageActionChangeState::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* dungeon) {
+bool VosUserStageActionChangeState::Execute(VosDungeonScene* /*scene*/, VosUserDungeon* dungeon) {
     const ActionStage stage = FindActionStage(dungeon, m_DungeonID);
     for (const GxWString& target : m_ChangeState.m_TargetNames) {
         if (stage.user == nullptr || !stage.user->ApplyChange(target, m_ChangeState.m_ChangeStateType))
@@ -98,7 +105,7 @@ bool VosUserStageActionChangeState::Execute(SeqVosDungeon* /*scene*/, VosUserDun
     return true;
 }
 
-bool VosUserStageActionAddItem::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* /*dungeon*/) {
+bool VosUserStageActionAddItem::Execute(VosDungeonScene* /*scene*/, VosUserDungeon* /*dungeon*/) {
     const DBVosCard& cards = VosGetGameTables().m_Card;
     VosCardPool& pool = *VosGetUserData().m_CardPool;
     auto notify = [](const GxWString& text) { GxAddUserNotice(text, u"icon_info", 1, 0xFFFFFFFFu); };
@@ -135,7 +142,7 @@ bool VosUserStageActionAddItem::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon
     return true;
 }
 
-bool VosUserStageActionScript::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* /*dungeon*/) {
+bool VosUserStageActionScript::Execute(VosDungeonScene* /*scene*/, VosUserDungeon* /*dungeon*/) {
     GxKivWorker* worker = GxGetKivSystem().GetWorker();
     if (!m_FirstCalled) {
         m_FirstCalled = true;
@@ -163,6 +170,15 @@ GxWString VosUserStageActionChangeSelf::Describe() const {
 GxWString VosUserStageActionChangeState::Describe() const {
     return GxFormatString(u"STGACTTYPE_CHANGE_STATE : %s",
                           VosStageChangeCodeLabel(m_ChangeState.m_ChangeStateType));
+}
+
+bool VosUserStageActionJump::Execute(VosDungeonScene* scene, VosUserDungeon* /*dungeon*/) {
+    if (scene != nullptr)
+        scene->ChangeFloor(m_Jump.m_StageName, m_Jump.m_Pos, m_Jump.m_DirType);
+    else
+        ReportMissingScene(u"SeqVosDungeonChange");
+    m_IsFinished = true;
+    return true;
 }
 
 GxWString VosUserStageActionJump::Describe() const {
@@ -208,6 +224,31 @@ void VosUserStageActionEncountEnemy::FillEncountInfo(const VosUserDungeon& dunge
     info.m_EnemyName = m_Preset.m_EncounterName;
 }
 
+bool VosUserStageActionEncountEnemy::Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) {
+    if (!m_FirstCalled) {
+        if (scene != nullptr) {
+            scene->PlayEncountEffect(u"EFE_ENCOUNTER", u"01", u"encounter");
+            scene->StartEncountFlash();
+        }
+        m_FirstCalled = true;
+    }
+    if (scene != nullptr && scene->IsEffectPlaying()) return false;
+    if (dungeon == nullptr) {
+        // No record to take the player's stage from: no battle is started.
+        GxPrintSlightError(u"STGACTTYPE_ENCOUNT_ENEMY %s", m_OwnerObjectName);
+    } else {
+        VosUserStageEncountInfo info;
+        FillEncountInfo(*dungeon, info);
+        VosGetUserData().m_BattleParam.m_EncountInfo = info;
+        if (scene != nullptr)
+            scene->ChangeScene(u"SeqVosEncount");
+        else
+            ReportMissingScene(u"SeqVosEncount");
+    }
+    m_IsFinished = true;
+    return true;
+}
+
 void VosUserStageActionEncountEnemy::WriteClass(GxContentWriterBase& writer) const {
     m_Preset.Write(writer);
     writer.WriteBool("m_FirstCalled", m_FirstCalled);
@@ -220,7 +261,7 @@ void VosUserStageActionEncountEnemy::ReadClass(GxContentReaderBase& reader) {
 
 // ---------------------------------------------------------------------------
 
-bool VosUserStageActionWaitTime::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* /*dungeon*/) {
+bool VosUserStageActionWaitTime::Execute(VosDungeonScene* /*scene*/, VosUserDungeon* /*dungeon*/) {
     // A saved elapsed at the top of the range stays there rather than wrap.
     if (m_Elapsed < 0) m_Elapsed = 0;
     if (m_Elapsed < INT32_MAX) ++m_Elapsed;
@@ -230,7 +271,16 @@ bool VosUserStageActionWaitTime::Execute(SeqVosDungeon* /*scene*/, VosUserDungeo
     return true;
 }
 
-bool VosUserStageActionWaitPlayerMove::Execute(SeqVosDungeon* /*scene*/, VosUserDungeon* dungeon) {
+bool VosUserStageActionAbortDungeon::Execute(VosDungeonScene* scene, VosUserDungeon* /*dungeon*/) {
+    if (scene != nullptr)
+        scene->AbortDungeon();
+    else
+        GxPrintSlightError(u"STGACTTYPE_ABORT_DUNGEON %s", m_OwnerObjectName);
+    m_IsFinished = true;
+    return true;
+}
+
+bool VosUserStageActionWaitPlayerMove::Execute(VosDungeonScene* /*scene*/, VosUserDungeon* dungeon) {
     if (dungeon != nullptr && !dungeon->GetPlayer().m_WalkPathList.empty()) return false;
     m_IsFinished = true;
     return true;

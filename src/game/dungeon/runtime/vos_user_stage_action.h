@@ -9,9 +9,8 @@
 //   ...EncountEnemy        - carries the encounter part of an enemy's preset
 //   ...AbortDungeon, ...WaitPlayerMove, ...WaitTime - come back only from saves
 //   VosCreateUserStageAction - the class of a type code
-// The waits and the state changes run here; what the other actions do to the
-// scripts and the scenes is added with the dungeon scene (until then they
-// finish at once).
+// What the actions ask of the dungeon screen goes through VosDungeonScene;
+// without a screen they report what they could not do and finish.
 // Main thread only.
 #pragma once
 
@@ -25,7 +24,7 @@
 #include "game/dungeon/master/vos_stage_entity.h"
 #include "platform/sys/wide_string.h"
 
-class SeqVosDungeon;
+class VosDungeonScene;
 class VosUserStageEncountInfo;
 class VosUserDungeon;
 
@@ -51,7 +50,7 @@ public:
 
     // One frame of the action; true once it is finished. The base finishes
     // at once.
-    virtual bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon);
+    virtual bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon);
     bool IsFinished() const { return m_IsFinished; }
     // "m_StageActionType", the owner and the flag, then the class's values.
     bool Write(GxContentWriterBase& writer) const;
@@ -82,7 +81,7 @@ public:
     // The first call starts the label in the stage's script (the worker
     // reset, "objname" holding the owner); finished once the worker stops. A
     // label that cannot start is warned once and finishes.
-    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     VosStageActionScript m_Script;
@@ -98,7 +97,7 @@ public:
     VosUserStageActionChangeSelf() : VosUserStageActionBase(kVosActionChangeSelf) {}
     // The change on the owner of the action's stage, then the stage's
     // obstacles again; a change that cannot apply is warned and finishes.
-    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     VosStageActionChangeSelf m_ChangeSelf;
@@ -113,7 +112,7 @@ public:
     VosUserStageActionChangeState() : VosUserStageActionBase(kVosActionChangeState) {}
     // The change on each target in order (a missing one is warned and
     // skipped), then the stage's obstacles again.
-    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     VosStageActionChangeState m_ChangeState;
@@ -126,6 +125,9 @@ protected:
 class VosUserStageActionJump : public VosUserStageActionBase {
 public:
     VosUserStageActionJump() : VosUserStageActionBase(kVosActionJump) {}
+    // Hands the floor-change scene the record's stage, block and direction
+    // and makes it current.
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     VosStageActionJump m_Jump;
@@ -141,7 +143,7 @@ public:
     // Each item by its card-table name: a row that can lead joins the party
     // as a member (a "PL" prefix dropped), any other row is a card; each gain
     // is told in a user notice and each failure warned.
-    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override { return u"STGACTTYPE_ADD_ITEM : "; }
 
     VosStageActionAddItem m_AddItem;
@@ -154,6 +156,10 @@ protected:
 class VosUserStageActionEncountEnemy : public VosUserStageActionBase {
 public:
     VosUserStageActionEncountEnemy() : VosUserStageActionBase(kVosActionEncountEnemy) {}
+    // The first call starts the encounter effect and the flash (once, also
+    // across a save); once the effect has played the encounter record goes
+    // into the battle parameters and the encounter scene becomes current.
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
     // Takes the encounter name, boss flag, offset level and property flags;
     // the rest of the preset keeps its defaults.
@@ -175,6 +181,8 @@ protected:
 class VosUserStageActionAbortDungeon : public VosUserStageActionBase {
 public:
     VosUserStageActionAbortDungeon() : VosUserStageActionBase(kVosActionAbortDungeon) {}
+    // The dungeon screen leaves by the stage's abort label.
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override { return u"STGACTTYPE_ABORT_DUNGEON : ---"; }
 };
 
@@ -182,7 +190,7 @@ class VosUserStageActionWaitPlayerMove : public VosUserStageActionBase {
 public:
     VosUserStageActionWaitPlayerMove() : VosUserStageActionBase(kVosActionWaitPlayerMove) {}
     // Finished once the player's walk is done (at once without a record).
-    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override { return u"STGACTTYPE_WAIT_PLAYERMOVE : ---"; }
 };
 
@@ -190,7 +198,7 @@ class VosUserStageActionWaitTime : public VosUserStageActionBase {
 public:
     VosUserStageActionWaitTime() : VosUserStageActionBase(kVosActionWaitTime) {}
     // One update of the wait: finished once elapsed reaches the total.
-    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override;
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override;
     GxWString Describe() const override;
 
     int32_t m_Elapsed = 0;

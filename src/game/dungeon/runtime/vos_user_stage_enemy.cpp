@@ -9,6 +9,7 @@
 #include "game/core/vos_tables.h"
 #include "game/dungeon/master/vos_stage_record.h"
 #include "game/dungeon/runtime/vos_block_geometry.h"
+#include "game/dungeon/runtime/vos_user_stage.h"
 
 namespace {
 
@@ -214,4 +215,13 @@ bool VosUserStageEnemy::ReadClass(GxContentReaderBase& reader) {
     m_WalkPathList.resize(read);
     sync.Note(reader.ListEnd() && complete);
     return sync.Ok();
+}
+
+VosUserStageEnemy* VosFindActorEnemy(const VosUserStage& stage, const GxWString& name) {
+    VosUserStageActor* actor = stage.FindActor(name);
+    if (actor == nullptr) return nullptr;
+    auto* enemy = dynamic_cast<VosUserStageEnemy*>(actor);
+    if (enemy == nullptr)
+        GxPrintError(u"%s/%s", GxWString(u"VosUserStage::FindActor"), GxWString(u"キャストできない型です"));
+    return enemy;
 }

@@ -12,6 +12,8 @@
 #include "game/dungeon/runtime/vos_user_stage_entity.h"
 #include "game/dungeon/runtime/vos_walk_path.h"
 
+class VosUserStage;
+
 struct DBVosStageNcProjRow;
 struct VosStageEnemyPreset;
 
@@ -54,6 +56,9 @@ public:
     // One movement step along the front of the patrol.
     void StepWalkPath(int32_t stepIndex);
     bool IsNear(const GxVector3& position) const;
+    // An enemy that can be met and that bars saving: shown with its action
+    // switch on. A won battle only hides its enemy, which then counts no more.
+    bool IsEnabled() const { return m_Visible && m_ActionEnabled; }
     // The preset in use of the master, or null (no enemy master, or an index
     // outside its presets).
     const VosStageEnemyPreset* GetPreset(int32_t presetIndex) const;
@@ -67,3 +72,7 @@ protected:
     bool WriteClass(GxContentWriterBase& writer) const override;
     bool ReadClass(GxContentReaderBase& reader) override;
 };
+
+// The actor of that name on the stage when it is an enemy; null when there is
+// none, and reported ("キャストできない型です") when the actor is no enemy.
+VosUserStageEnemy* VosFindActorEnemy(const VosUserStage& stage, const GxWString& name);

@@ -15,6 +15,7 @@
 #include "game/dungeon/runtime/vos_block_geometry.h"
 #include "game/dungeon/runtime/vos_draw_helpers.h"
 #include "game/dungeon/runtime/vos_object_sound.h"
+#include "game/dungeon/runtime/vos_user_stage.h"
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "game/dungeon/runtime/vos_user_stage_entity.h"
 #include "model3d/pme_scene_renderer.h"
@@ -378,7 +379,7 @@ void VosUserStagePlayer::Order(GxPmeSceneRenderer& renderer, const VosStageView&
         list->Add(m_pNcPacket.get(), GXSORT_DESCENDING);
 }
 
-int32_t VosUserStagePlayer::RunActions(SeqVosDungeon* scene, VosUserDungeon* dungeon) {
+int32_t VosUserStagePlayer::RunActions(VosDungeonScene* scene, VosUserDungeon* dungeon) {
     int32_t finished = 0;
     while (!m_ActionList.empty()) {
         // The action may queue more; the list keeps its nodes where they are.
@@ -444,6 +445,10 @@ bool VosUserStagePlayer::Read(GxContentReaderBase& reader) {
     while (m_WalkPathLog.size() > kLogSize) m_WalkPathLog.pop_back();
     m_Camera.Read(reader);
     reader.ReadS32("m_TreadOnRegionIndex", &m_TreadOnRegionIndex);
+    // The index picks one of the stage's region switches: one no stage has
+    // (a damaged save) counts as standing on no region.
+    if (m_TreadOnRegionIndex < 0 || m_TreadOnRegionIndex >= VosUserStage::kRegionCount)
+        m_TreadOnRegionIndex = 0;
     reader.ReadString("m_TreadOnObjectName", m_TreadOnObjectName);
     reader.ReadS32("m_Elapsed", &m_Elapsed);
     reader.ReadS32("m_Total", &m_Total);
@@ -470,6 +475,8 @@ bool VosUserStagePlayer::Read(GxContentReaderBase& reader) {
     });
     if (!VosEndList(reader, complete, before)) return false;
     reader.ReadS32("m_LockCameraControl", &m_LockCameraControl);
+    // Scripts only count the lock down to 0: a negative one would hold the camera for good.
+    if (m_LockCameraControl < 0) m_LockCameraControl = 0;
     reader.ReadString("m_GNCFileName", m_GNCFileName);
     return reader.GetErrorCount() == 0;
 }

@@ -78,7 +78,7 @@ public:
     // reached.
     virtual void StepWalkPath();
     // Runs the actions from the front while they finish; answers how many did.
-    virtual int32_t RunActions(SeqVosDungeon* scene, VosUserDungeon* dungeon);
+    virtual int32_t RunActions(VosDungeonScene* scene, VosUserDungeon* dungeon);
 
     void Reset();
     // Onto the stage ("*" keeps the current one) at the block's centre, facing
@@ -117,6 +117,8 @@ public:
     int32_t GetMotionSlot() const;
     const GxNcMotion* GetCurrentMotion() const { return m_pCurrentMotion; }
     const ActionList& GetActions() const { return m_ActionList; }
+    // The list owners append their converted actions to.
+    ActionList& GetActions() { return m_ActionList; }
     void AddAction(std::unique_ptr<VosUserStageActionBase> action);
 
     bool Write(GxContentWriterBase& writer) const;

@@ -30,7 +30,7 @@ class RecordingAction : public VosUserStageActionBase {
 public:
     explicit RecordingAction(int32_t* calls)
         : VosUserStageActionBase(kVosActionAbortDungeon), m_Calls(calls) {}
-    bool Execute(SeqVosDungeon* scene, VosUserDungeon* dungeon) override {
+    bool Execute(VosDungeonScene* scene, VosUserDungeon* dungeon) override {
         ++*m_Calls;
         return VosUserStageActionBase::Execute(scene, dungeon);
     }
@@ -260,6 +260,27 @@ TEST_F(VosUserStagePlayerTest, DamagedListsFailTheRead) {
     EXPECT_TRUE(log.HasError(u"type=99"));
     ASSERT_EQ(read.GetActions().size(), 1u) << "what was read stays";
     EXPECT_EQ(read.GetStageIndex(), 3);
+}
+
+TEST_F(VosUserStagePlayerTest, SavedRegionIndexAndCameraLockOutsideTheirRangesReadAsNone) {
+    struct Case {
+        int32_t region;
+        int32_t lock;
+        int32_t regionRead;
+        int32_t lockRead;
+    };
+    for (const Case& c :
+         {Case{31, 2, 31, 2}, Case{32, -1, 0, 0}, Case{-5, 0, 0, 0}, Case{INT32_MAX, -7, 0, 0}}) {
+        SCOPED_TRACE(c.region);
+        m_Player.m_TreadOnRegionIndex = c.region;
+        m_Player.m_LockCameraControl = c.lock;
+        GxTestStoredContent stored(kGxTestSaveForms[1].writer, kGxTestSaveForms[1].reader, "PLY",
+                                   [&](GxContentWriterBase& w) { EXPECT_TRUE(m_Player.Write(w)); });
+        VosUserStagePlayer read;
+        ASSERT_TRUE(read.Read(stored.Reader()));
+        EXPECT_EQ(read.m_TreadOnRegionIndex, c.regionRead);
+        EXPECT_EQ(read.m_LockCameraControl, c.lockRead);
+    }
 }
 
 }  // namespace
