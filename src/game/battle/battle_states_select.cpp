@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ui_widget_base.h"
 #include "foundation/log.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_list.h"
@@ -250,12 +251,13 @@ void BattleStateCardSelect::Leave() {
 void BattleStateActionSelect::Enter() {
     SeqVosBattle& battle = *m_pBattle;
     VosTaskBattleCard* acting = battle.m_BattleManage.FindSelectCard(0);
-    // The menu itself is the view's: it reads the selection and fills the flags.
-    if (!battle.m_IsManualInput) {
-        if (VosDuelPlayerAI* ai = ActingAI(battle)) {
-            ai->DecideCardAction();
-            battle.LogAIDecision(VosActingSide(battle), "skill");
-        }
+    // The menu is filled for the AI too (its choices read the same items); only the player sees it.
+    battle.GetStaging().OpenCardActionMenu(acting != nullptr ? acting->m_pCardParam : nullptr);
+    if (battle.m_IsManualInput) {
+        battle.GetStaging().LayoutCardActionMenu();
+    } else if (VosDuelPlayerAI* ai = ActingAI(battle)) {
+        ai->DecideCardAction();
+        battle.LogAIDecision(VosActingSide(battle), "skill");
     }
     battle.GetStaging().MoveCameraToPosition(battle.GetBattleCardCameraLookAt(acting));
 }
@@ -284,6 +286,13 @@ void BattleStateActionSelect::Execute() {
     if (!battle.m_IsManualInput && IsCurrentState(battle, u"StateActionSelect")) {
         VosAIFallBack(battle, battle.m_BattleManage.FindSelectTask(0));
         battle.ChangeBattleState(u"StateCardSelect");
+    }
+}
+
+void BattleStateActionSelect::Leave() {
+    if (!m_pBattle->m_IsManualInput) return;
+    for (GxTaskUIBase* item : m_pBattle->m_ActionMenuButtons) {
+        if (item != nullptr && item->IsVisible()) item->Pause();
     }
 }
 

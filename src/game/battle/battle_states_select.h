@@ -47,6 +47,8 @@ public:
     using BattleStateBase::BattleStateBase;
     void Enter() override;
     void Execute() override;
+    // The player's menu leaves the input: its visible items are paused.
+    void Leave() override;
 };
 
 class BattleStateMoveGuardian : public BattleStateBase {

@@ -42,7 +42,8 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
     m_CardFolder = new GxTaskFolder(root, u"$CARD:SeqVosBattle", nullptr, 0);
     m_UIFolder = new GxTaskFolder(root, u"$UI:SeqVosBattle", nullptr, 0);
     m_InputManagerTask = parts != nullptr ? parts->BuildInputManager(*this, *root) : nullptr;
-    if (m_InputManagerTask == nullptr) NoteMissingWidget(u"$BATMAN:SeqVosBattle");
+    // With parts, the drawing library may make the manager when it installs its view.
+    if (m_InputManagerTask == nullptr && parts == nullptr) NoteMissingWidget(u"$BATMAN:SeqVosBattle");
     BuildCardTasks();
     m_EffectFolder = new GxTaskFolder(root, u"$EFFECT:SeqVosBattle", nullptr, 0);
     m_EffectOnceFolder = new GxTaskFolder(root, u"$EFFECT_ONCE:SeqVosBattle", nullptr, 0);

@@ -17,11 +17,6 @@
 
 namespace {
 
-void DeleteSubtree(GxTaskBase* task) {
-    while (GxTaskBase* child = task->GetFirstChild()) DeleteSubtree(child);
-    delete task;
-}
-
 class StandInState : public BattleStateBase {
 public:
     using BattleStateBase::BattleStateBase;
@@ -36,8 +31,7 @@ protected:
 
     // The scene built again over the current layouts.
     void Rebuild() {
-        DeleteSubtree(m_Battle);
-        m_Battle = new SeqVosBattle(m_World.root);
+        m_Battle = VosRebuildBattleScene(m_Battle, m_World.root);
         m_Battle->SetStaging(&m_Staging);
         m_Battle->SetCrtRandom(&m_Crt);
     }

@@ -3,6 +3,8 @@
 // in an engine-table scope, with the engine's widgets registered.
 //   VosBattleLayoutScope - installs them for its lifetime; Drop leaves a
 //                          widget out, Retype gives one another module
+//   VosRebuildBattleScene - deletes a built scene and builds a new one under
+//                          the same parent (after layouts or parts changed)
 #pragma once
 
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "core/db_engine_tables.h"
 #include "core/ui_test_fixture.h"
+#include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_guardian_deck_panel.h"
 #include "game/core/vos_ui_widgets.h"
 #include "support/core/engine_tables_scope.h"
@@ -115,3 +118,13 @@ private:
     GxTestEngineTablesScope m_Tables;
     std::vector<Row> m_Rows;
 };
+
+inline void VosDeleteTaskSubtree(GxTaskBase* task) {
+    while (GxTaskBase* child = task->GetFirstChild()) VosDeleteTaskSubtree(child);
+    delete task;
+}
+
+inline SeqVosBattle* VosRebuildBattleScene(SeqVosBattle* old, GxTaskBase* parent) {
+    VosDeleteTaskSubtree(old);
+    return new SeqVosBattle(parent);
+}

@@ -16,6 +16,7 @@
 #include "foundation/math_vector.h"
 #include "platform/sys/wide_string.h"
 
+class VosCardParam;
 class VosTaskBattleCard;
 
 // Draw orders of the staging: effects on cards and leaders, numbers and
@@ -132,6 +133,13 @@ public:
     virtual void UpdateEnemyCardFacing() {}
     // Every logic step: whether the card-information plate shows.
     virtual void ShowCardInfo(bool /*shown*/) {}
+
+    // --- the action menu ---
+
+    // Fills the five items for the selected card (shown, hidden, enabled by its state).
+    virtual void OpenCardActionMenu(VosCardParam* /*card*/) {}
+    // Places the visible items and starts them.
+    virtual void LayoutCardActionMenu() {}
 
     // --- card actors ---
 

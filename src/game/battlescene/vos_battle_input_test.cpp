@@ -107,8 +107,8 @@ protected:
         m_Battle->m_IsManualInput = true;
         m_Battle->m_CurrentSide = 0;
         m_Overlay = new GxFakeOverlay(m_World.root, m_Journal);
-        auto* help = new GxTaskFolder(m_World.root, u"$UIHELP:SeqVosBattle", nullptr, 0);
-        m_Tip = new VosCountingTip(help, nullptr, u"vos_tip_cardinfo_battle", 0);
+        // The scene's own help folder (empty without the battle layouts) takes the tip.
+        m_Tip = new VosCountingTip(m_Battle->GetUIHelpFolder(), nullptr, u"vos_tip_cardinfo_battle", 0);
         SetWindowActive(true);
         for (int32_t side = 0; side < 2; ++side) {
             for (int32_t i = 0; i < 4; ++i) BattleCard(i, side)->UpdateStep(0);

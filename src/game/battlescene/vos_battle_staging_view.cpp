@@ -20,6 +20,7 @@
 #include "game/battlescene/vos_battle_effects_2d.h"
 #include "game/battlescene/vos_battle_input.h"
 #include "game/battlescene/vos_battle_overlay.h"
+#include "game/battlescene/vos_battle_scene_view.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "game/core/vos_effect_tables.h"
 #include "graphics/camera.h"
@@ -314,27 +315,70 @@ void VosBattleStagingView::UpdateEnemyCardFacing() {
 
 // ---- the card actors' view ----
 
+void VosBattleStagingView::SetupBattleCamera() {
+    if (m_pCamera == nullptr) return;
+    m_pCamera->MoveTo(GxVector4(-100.0f, 415.0f, 370.0f, 0.0f), 0.0f);
+    m_pCamera->MoveLookAt(GxVector4(-100.0f, -20.0f, -80.0f, 0.0f), 0.0f);
+    for (VosBattleCameraMove* move : {&m_pCamera->m_Start, &m_pCamera->m_Target, &m_pCamera->m_Current})
+        move->m_Zoom = 1.4f;
+    m_pCamera->m_Current.m_ZoomProgress = 1.0f;
+    m_pCamera->m_Current.m_ZoomSpeed = 0.0f;
+}
+
+void VosBattleStagingView::ToggleCameraFollow() {
+    if (m_pCamera != nullptr) m_pCamera->m_FollowMode = m_pCamera->m_FollowMode == 0 ? 1 : 0;
+}
+
+void VosBattleStagingView::OpenCardActionMenu(VosCardParam* card) {
+    VosOpenCardActionMenu(m_Battle, card);
+}
+
+void VosBattleStagingView::LayoutCardActionMenu() {
+    VosLayoutCardActionMenu(m_Battle);
+}
+
+// The battle UI's widgets are the scene's: it slides them.
 void VosBattleStagingView::SlideInBattleUI() {
-    Cards().SlideInBattleUI();
+    m_Battle.SlideInBattleUI();
 }
 
 void VosBattleStagingView::SlideOutBattleUI(int32_t durationMs, bool hideHelpTips, bool allPanels) {
-    Cards().SlideOutBattleUI(durationMs, hideHelpTips, allPanels);
+    m_Battle.SlideOutBattleUI(durationMs, hideHelpTips, allPanels);
 }
 
 void VosBattleStagingView::SlideInGuardianDeckPanel(int32_t side) {
-    Cards().SlideInGuardianDeckPanel(side);
+    m_Battle.SlideInGuardianDeckPanel(side);
 }
 
 void VosBattleStagingView::SlideOutGuardianDeckPanel(int32_t side) {
-    Cards().SlideOutGuardianDeckPanel(side);
+    m_Battle.SlideOutGuardianDeckPanel(side);
 }
 
+namespace {
+
+void SetBar(GxTaskBase* widget, int32_t value, int32_t max) {
+    auto* bar = dynamic_cast<GxTaskUIHBarIs*>(widget);
+    if (bar == nullptr) return;
+    bar->SetMax(max);
+    bar->SetValueInt(value);
+}
+
+}  // namespace
+
 void VosBattleStagingView::SetHPBar(int32_t side, int32_t position, int32_t value, int32_t max) {
+    if ((side == 0 || side == 1) && position >= 0 && position < 4) {
+        GxTaskActor* bar = m_pStatusBars[side][position];
+        if (bar == nullptr && static_cast<size_t>(position) < m_Battle.m_StatusWidgets[side].size())
+            bar = m_Battle.m_StatusWidgets[side][position];
+        SetBar(bar, value, max);
+    }
     Cards().SetHPBar(side, position, value, max);
 }
 
 void VosBattleStagingView::SetLeaderHPBar(int32_t side, int32_t value, int32_t max) {
+    GxTaskUIBase* panel = side == 0 || side == 1 ? m_Battle.GetWidgets().m_InfoPanel[side] : nullptr;
+    if (panel != nullptr)
+        SetBar(panel->FindTaskLocal(side == 0 ? u"vos_hbar_hp_player" : u"vos_hbar_hp_enemy", 0), value, max);
     Cards().SetLeaderHPBar(side, value, max);
 }
 
@@ -393,7 +437,23 @@ GxTaskBase* FindViewFolder(SeqVosBattle& battle) {
 VosBattleStagingView* VosInstallBattleView(SeqVosBattle& battle) {
     GxTaskBase* folder = FindViewFolder(battle);
     auto view = std::make_unique<VosBattleStagingView>(battle);
-    view->SetCamera(new VosTaskBattleCamera(folder != nullptr ? folder : &battle));
+    // The camera the scene's parts built, else one made now.
+    VosTaskBattleCamera* camera = nullptr;
+    for (GxTaskBase* child = folder != nullptr ? folder->GetFirstChild() : nullptr;
+         child != nullptr && camera == nullptr; child = child->GetNextSibling())
+        camera = dynamic_cast<VosTaskBattleCamera*>(child);
+    view->SetCamera(camera != nullptr ? camera
+                                      : new VosTaskBattleCamera(folder != nullptr ? folder : &battle));
+    for (int32_t side = 0; side < 2; ++side) {
+        if (GxTaskUIBase* panel = battle.GetWidgets().m_InfoPanel[side]) {
+            view->SetInfoPanel(side, panel);
+            view->SetSpecialBarWidget(
+                side, dynamic_cast<GxTaskUIHBarIs*>(panel->FindTaskLocal(
+                          side == 0 ? u"vos_hbar_special_player" : u"vos_hbar_special_enemy", 0)));
+        }
+        for (size_t i = 0; i < battle.m_StatusWidgets[side].size() && i < 4; ++i)
+            view->SetStatusBar(side, static_cast<int32_t>(i), battle.m_StatusWidgets[side][i]);
+    }
     VosInstallBattleInput(battle, view->GetCamera());
     VosBattleStagingView* installed = view.get();
     VosInstallBattleOverlays(battle, installed);

@@ -119,6 +119,10 @@ public:
 
     // --- the card actors' view ---
 
+    void SetupBattleCamera() override;
+    void ToggleCameraFollow() override;
+    void OpenCardActionMenu(VosCardParam* card) override;
+    void LayoutCardActionMenu() override;
     void SlideInBattleUI() override;
     void SlideOutBattleUI(int32_t durationMs, bool hideHelpTips, bool allPanels) override;
     void SlideInGuardianDeckPanel(int32_t side) override;

@@ -17,6 +17,7 @@
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
 #include "game/battlescene/vos_battle_card_view.h"
+#include "game/battlescene/vos_battle_scene_view.h"
 #include "game/battlescene/vos_battle_staging_view.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "game/core/seq_vos_base.h"
@@ -305,6 +306,7 @@ void VosCore::CreateSequences(GxTaskBase* root) {
     }
     // The battle's card actors are drawn ones.
     VosSetBattleCardCreator(&VosCreateBattleCardView);
+    VosInstallBattleViewParts();
     for (const VosSceneClass& scene : kSceneClasses) scene.m_Create(root, scene.m_ClassName);
 }
 

@@ -1,0 +1,28 @@
+// What the drawing library adds to the battle scene's tree and widgets:
+//   VosBattleViewParts       - the scene's parts of this library: camera (its
+//                              follow mode raised), board, hand-card trays and
+//                              the action-menu items' readiness; installed at
+//                              start-up with VosInstallBattleViewParts
+//   VosOpenCardActionMenu    - fills the five action-menu items for a card
+//   VosLayoutCardActionMenu  - places the visible items and starts them
+// The card overlays and the input manager come with their own classes; until
+// then the scene builds its tree with gaps there (reported once at the build).
+// Main thread only.
+#pragma once
+
+#include "game/battle/vos_battle_scene_parts.h"
+
+class VosCardParam;
+
+class VosBattleViewParts : public VosBattleSceneParts {
+public:
+    void BuildView(SeqVosBattle& battle, GxTaskFolder& view) override;
+    GxTaskBase* BuildInputManager(SeqVosBattle& battle, GxTaskFolder& root) override;
+    bool PrepareActionMenuItem(GxTaskUIBase& item) override;
+};
+
+// Installs the library's parts for every battle scene built from then on.
+void VosInstallBattleViewParts();
+
+void VosOpenCardActionMenu(SeqVosBattle& battle, VosCardParam* card);
+void VosLayoutCardActionMenu(SeqVosBattle& battle);
