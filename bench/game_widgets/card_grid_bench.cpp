@@ -27,52 +27,16 @@
 #include "graphics/render_state.h"
 #include "platform/gpu/gpu_device.h"
 #include "support/anim2d/anim2d_fixture.h"
+#include "support/vos_card_bench_game.h"
 
 namespace {
 
-struct Icon {
-    const char16_t* name;
-    int32_t x, y, w, h;
-};
-const Icon kIcons[] = {{u"scard_a.png", 0, 0, 88, 124},
-                       {u"scard_back.png", 96, 0, 88, 124},
-                       {u"mana_fire_s.png", 192, 0, 16, 16},
-                       {u"icon_shield_s.png", 208, 0, 16, 16},
-                       {u"vos_hbar_hp_small_back.png", 0, 128, 48, 6},
-                       {u"vos_hbar_hp_small_mid.png", 0, 136, 48, 6}};
-
 // The grid, the panels and what they draw from, in a current scene.
-class GridScene {
+class GridScene : public VosBenchCardGame {
 public:
-    GridScene() {
-        m_PreviousTables = VosSetGameTables(m_Tables.get());
-        m_PreviousUser = VosSetUserData(m_User.get());
-        m_PreviousService = GxSetAnim2DService(&GxNcGetCoreService());
-        m_PreviousCreator = VosSetMiniCardCreator(&VosCreateMiniCardIs);
-        std::vector<uint32_t> pixels(256 * 256, 0xFF806040u);
-        GxTestGis gis;
-        gis.crammedFiles = {u"grid.png"};
-        for (const Icon& icon : kIcons)
-            gis.images.push_back({icon.name, {GxTestPattern(0, icon.x, icon.y, icon.w, icon.h)}});
-        m_Game.Write("uigis/grid.gis", GxTestGisBytes(gis));
-        GxSavePngFile(m_Game.Path(u"uigis/grid.png"), 256, 256, pixels.data());
-        m_Set = GxNcImageSetPool::Add(u"uigis/grid.gis");
-        GxIconPoolBuildIndex(m_Set);
-        const GxWString fontImage = m_Game.Path(u"font.png");
-        const std::vector<uint32_t> white(128 * 64, 0xFFFFFFFF);
-        GxSavePngFile(fontImage, 128, 64, white.data());
-        for (int index : {3, 6, 7})
-            GxGetBitmapFont(index)->CreateFixed(u"F", fontImage, 32, 127, 8, 8, 16, 8, 10, 1);
-
-        DBVosCardRow& row = *m_Tables->m_Card.GetRecord(1);
-        row.ID = 1;
-        row.Name = row.ShowName = u"Knight";
-        row.CardType = kVosCardGuardian;
-        row.HPMax = 120;
+    GridScene() : VosBenchCardGame({3, 6, 7}) {
+        DBVosCardRow& row = CardRow(1, u"Knight", kVosCardGuardian);
         row.ShieldMax = 2;
-        row.ELM[0] = row.ELM[1] = 1;
-        row.CardImageSmall = u"scard_a";
-        m_Tables->m_Card.AddNameMap(row.Name, 1);
 
         m_Scene = new GxRecordingScene(m_World.root, u"SeqGrid");
         for (int32_t i = 0; i < 24; ++i) {
@@ -96,16 +60,7 @@ public:
         }
         m_World.MakeCurrent(0, m_Scene);
     }
-    ~GridScene() {
-        m_World.core.DeleteTaskManage();
-        for (int index : {3, 6, 7}) GxGetBitmapFont(index)->Release();
-        GxIconPoolForgetSet(m_Set);
-        GxNcImageSetPool::ReleaseAll();
-        VosSetMiniCardCreator(m_PreviousCreator);
-        GxSetAnim2DService(m_PreviousService);
-        VosSetUserData(m_PreviousUser == &VosGetUserData() ? nullptr : m_PreviousUser);
-        VosSetGameTables(m_PreviousTables == &VosGetGameTables() ? nullptr : m_PreviousTables);
-    }
+    ~GridScene() override { m_World.core.DeleteTaskManage(); }
     void Draw() {
         for (VosTaskUIMiniCardIs* card : m_Cards) card->Draw(0, 5);
         for (VosTaskUIGuardianDeckPanelFx* panel : m_Panels) {
@@ -115,14 +70,6 @@ public:
     }
 
 private:
-    std::unique_ptr<VosGameTables> m_Tables = std::make_unique<VosGameTables>();
-    std::unique_ptr<VosUserData> m_User = std::make_unique<VosUserData>();
-    VosGameTables* m_PreviousTables = nullptr;
-    VosUserData* m_PreviousUser = nullptr;
-    GxAnim2DServiceBase* m_PreviousService = nullptr;
-    VosMiniCardCreateFunc m_PreviousCreator = nullptr;
-    GxTestAnimGame m_Game{false};
-    GxNcCrammedImageSet* m_Set = nullptr;
     GxUITestWorld m_World;
     GxRecordingScene* m_Scene = nullptr;
     std::vector<VosTaskUIMiniCardIs*> m_Cards;

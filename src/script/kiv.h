@@ -135,6 +135,23 @@ public:
     // holds is reported as a warning.
     bool Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker* worker,
                     GxKivRunPos start, GxKivRunPos& out, bool warn);
+    // For the worker's step, which passes over label declarations, command
+    // starts and stray script ends to the statement it runs: the statement a
+    // step from `at` was seen to reach, when it is kept and the element may
+    // run it (null otherwise, and always without the cache); `warn` receives
+    // the warning flag of that step.
+    GxKivCompiledStatement* FindKeptStep(const GxKivScript& script, const GxKivRunPos& at,
+                                         const GxKivExecStackElement& element, bool& warn);
+    // Remembers that a step from `from` reached the statement at `start`.
+    void KeepStep(const GxKivScript& script, const GxKivRunPos& from, const GxKivRunPos& start, bool warn);
+    // Eval_Token for a statement FindKeptStep gave, run by the element (the
+    // worker's innermost) in the entity; `out` as in Eval_Token.
+    bool RunKeptStep(GxKivCompiledStatement& statement, GxKivFunctionBinder* binder, GxKivWorker& worker,
+                     GxKivExecStackElement& element, GxKivScriptEntity* entity, const GxKivScript& script,
+                     GxKivRunPos& out, bool warn) {
+        return RunStatement(nullptr, binder, worker, element, entity, script, &statement, statement.m_Start,
+                            out, warn);
+    }
     // Runs the innermost element's opcode list from its opcode position. 1 on
     // success (also for an empty list, and when a built-in left the element,
     // by a jump, a call or a return); 0 after a reported failure, with the
@@ -184,6 +201,13 @@ public:
     void Error(const GxWString& scriptName, int32_t line, GxWStringView format, const A&... args) {
         WriteError(scriptName, line, GxKivFormatReport(format, args...));
     }
+
+private:
+    // Eval_Token once the element, the entity and the script are known, with
+    // the statement's cache entry (null without the cache).
+    bool RunStatement(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker& worker,
+                      GxKivExecStackElement& element, GxKivScriptEntity* entity, const GxKivScript& script,
+                      GxKivCompiledStatement* cached, GxKivRunPos start, GxKivRunPos& out, bool warn);
 
 protected:
     // The base interpreter drops every report.

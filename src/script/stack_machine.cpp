@@ -72,10 +72,30 @@ public:
           m_Values(worker.GetValueStack()),
           m_Warn(warn) {}
 
+    // Runs the innermost element's opcode list from its opcode position.
     int32_t Run();
+    // Runs a kept statement's list from its start where the statement keeps
+    // it; the innermost element borrows it before a built-in runs and when
+    // the run fails, so that it holds the list from then on.
+    int32_t RunKept(GxKivCompiledStatement& statement);
 
 private:
     enum class Outcome { Next, Failed, ElementLeft };
+
+    // The loop over the instructions from pc; m_Element, m_Items and m_Sites are set.
+    int32_t Loop(int32_t pc, int32_t count);
+    // The element takes the kept list as its own (see RunKept).
+    void TakeKeptList() {
+        if (!m_Kept) return;
+        m_Element->BorrowOpcodes(*m_Kept);
+        m_Kept = nullptr;
+    }
+    void FindFrame() {
+        // The machine expects a call frame below every element; without one
+        // the element's own table holds what the run creates.
+        m_Frame = GxKivFindCallFrame(m_Stack);
+        if (!m_Frame) m_Frame = m_Element;
+    }
 
     // Runs the instruction at pc, whose opcode and length the loop has read.
     // Inline in the loop: one call less for every instruction.
@@ -185,6 +205,8 @@ private:
     // The compiled statement's sites for m_Items; null for a list of its own.
     GxKivResolvedSite* m_Sites = nullptr;
     GxKivExecStackElement* m_Frame = nullptr;
+    // The statement whose list m_Items is while no element holds it.
+    GxKivCompiledStatement* m_Kept = nullptr;
     GxWString m_NameScratch;
 };
 
@@ -192,15 +214,25 @@ int32_t StackMachineRun::Run() {
     m_Element = GxKivGetExecStackTop(&m_Stack);
     if (!m_Element || m_Element->m_OpcodeList.empty()) return 1;
     const int32_t count = static_cast<int32_t>(m_Element->m_OpcodeList.size());
-    int32_t pc = m_Element->m_OpcodePos;
+    const int32_t pc = m_Element->m_OpcodePos;
     if (pc >= count) return 0;
     m_Items = m_Element->m_OpcodeList.data();
     m_Sites = m_Element->GetResolvedSites();
-    // The machine expects a call frame below every element; without one the
-    // element's own table holds what the run creates.
-    m_Frame = GxKivFindCallFrame(m_Stack);
-    if (!m_Frame) m_Frame = m_Element;
+    FindFrame();
+    return Loop(pc, count);
+}
 
+int32_t StackMachineRun::RunKept(GxKivCompiledStatement& statement) {
+    m_Element = GxKivGetExecStackTop(&m_Stack);
+    if (!m_Element || statement.m_List.empty()) return 1;
+    m_Kept = &statement;
+    m_Items = statement.m_List.data();
+    m_Sites = statement.m_Sites.size() == statement.m_List.size() ? statement.m_Sites.data() : nullptr;
+    FindFrame();
+    return Loop(0, static_cast<int32_t>(statement.m_List.size()));
+}
+
+int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
     while (pc >= 0 && pc < count) {
         const GxKivVariable& item = m_Items[pc];
         const int32_t opcode = item.GetOpcode();
@@ -216,6 +248,7 @@ int32_t StackMachineRun::Run() {
         }
         switch (outcome) {
             case Outcome::Failed:
+                TakeKeptList();
                 m_Element->m_OpcodePos = pc;
                 return 0;
             case Outcome::ElementLeft:
@@ -225,7 +258,9 @@ int32_t StackMachineRun::Run() {
         }
         pc += length;
     }
-    m_Element->m_OpcodePos = pc;
+    // A kept list that ran through without a built-in stays with its
+    // statement; the element's own list is empty and at its start.
+    if (!m_Kept) m_Element->m_OpcodePos = pc;
     return 1;
 }
 
@@ -388,6 +423,7 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     GxWString& name = room.m_Room.m_Name;
     name.assign(Name(pc, 2));
     const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
+    TakeKeptList();
     const size_t depth = m_Stack.size();
     const GxKivVariable* listData = m_Items;
     const size_t listSize = m_Element->m_OpcodeList.size();
@@ -413,8 +449,7 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     }
     m_Items = m_Element->m_OpcodeList.data();
     m_Sites = m_Element->GetResolvedSites();
-    m_Frame = GxKivFindCallFrame(m_Stack);
-    if (!m_Frame) m_Frame = m_Element;
+    FindFrame();
     if (result.IsType(GxKivValueType::Opcode)) {
         return m_Kiv.Exec_PushStack(m_Values, result, m_Script, pc) ? Outcome::Next : Outcome::Failed;
     }
@@ -714,25 +749,34 @@ bool GxKiv::Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKiv
         SetErrorFlag();
         return false;
     }
+    GxKivCompiledStatement* cached = m_CacheStatements ? m_StatementCache.Find(*script, start) : nullptr;
+    return RunStatement(result, binder, *worker, *element, entity, *script, cached, start, out, warn);
+}
+
+bool GxKiv::RunStatement(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker& worker,
+                         GxKivExecStackElement& element, GxKivScriptEntity* entity, const GxKivScript& script,
+                         GxKivCompiledStatement* cached, GxKivRunPos start, GxKivRunPos& out, bool warn) {
     // The list of the element's last statement goes back first: the same
     // statement may run again.
-    element->ReturnOpcodes();
-    element->m_OpcodePos = 0;
-    worker->GetValueStack().clear();
+    element.ReturnOpcodes();
+    element.m_OpcodePos = 0;
+    worker.GetValueStack().clear();
 
-    GxKivCompiledStatement* cached = m_CacheStatements ? m_StatementCache.Find(*script, start) : nullptr;
+    int32_t ran = 0;
     if (cached && cached->CanLend()) {
+        // The element's own list would otherwise stand for this statement.
+        if (!element.m_OpcodeList.empty()) RecycleOpcodes(element.m_OpcodeList);
         out = cached->m_End;
         if (cached->m_SetsBreakpoint) SetBreakpointFlag();
-        element->BorrowOpcodes(*cached);
+        ran = StackMachineRun(*this, binder, worker, entity, warn).RunKept(*cached);
     } else {
         // Emptied, not freed: the list is rebuilt for every statement.
-        RecycleOpcodes(element->m_OpcodeList);
-        element->m_OpcodeList.reserve(16);
+        RecycleOpcodes(element.m_OpcodeList);
+        element.m_OpcodeList.reserve(16);
         // Whether this statement holds a breakpoint, for its later runs.
         const bool breakpointBefore = m_BreakpointFlag;
         m_BreakpointFlag = false;
-        const bool compiled = script->Phase_Expr(element->m_OpcodeList, start, out, 0);
+        const bool compiled = script.Phase_Expr(element.m_OpcodeList, start, out, 0);
         const bool setsBreakpoint = m_BreakpointFlag;
         m_BreakpointFlag = breakpointBefore || setsBreakpoint;
         if (!compiled) {
@@ -741,14 +785,15 @@ bool GxKiv::Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKiv
         }
         // A statement another element is running (a call of itself) keeps
         // its list; this run uses its own.
-        if (cached && !cached->m_Compiled) element->LendCompiledOpcodes(*cached, out, setsBreakpoint);
+        if (cached && !cached->m_Compiled) element.LendCompiledOpcodes(*cached, out, setsBreakpoint);
+        ran = StackMachineRun(*this, binder, worker, entity, warn).Run();
     }
-    if (Exec_Opcode(binder, worker, entity, warn) != 1) {
+    if (ran != 1) {
         SetErrorFlag();
         return false;
     }
     if (result) {
-        const std::vector<GxKivVariable>& values = worker->GetValueStack();
+        const std::vector<GxKivVariable>& values = worker.GetValueStack();
         if (values.size() == 1) {
             *result = values.front();
         } else {
@@ -756,6 +801,26 @@ bool GxKiv::Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKiv
         }
     }
     return true;
+}
+
+GxKivCompiledStatement* GxKiv::FindKeptStep(const GxKivScript& script, const GxKivRunPos& at,
+                                            const GxKivExecStackElement& element, bool& warn) {
+    if (!m_CacheStatements) return nullptr;
+    const GxKivCompiledStatement* from = m_StatementCache.Peek(script, at);
+    GxKivCompiledStatement* to = from ? m_StatementCache.StepTarget(*from) : nullptr;
+    // The element gives back the list it holds before it runs the next one.
+    if (!to || !to->m_Compiled || (to->m_Borrower && to->m_Borrower != &element)) return nullptr;
+    if (script.GetTokenCount(to->m_Start.m_Line) != to->m_LineTokens) return nullptr;
+    warn = from->m_StepWarns;
+    return to;
+}
+
+void GxKiv::KeepStep(const GxKivScript& script, const GxKivRunPos& from, const GxKivRunPos& start,
+                     bool warn) {
+    if (!m_CacheStatements) return;
+    GxKivCompiledStatement* source = m_StatementCache.Find(script, from);
+    GxKivCompiledStatement* target = source ? m_StatementCache.Find(script, start) : nullptr;
+    if (target) m_StatementCache.KeepStep(*source, *target, warn);
 }
 
 int32_t GxKiv::Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivScriptEntity* entity,

@@ -3,7 +3,8 @@
 #include "script/exec_stack.h"
 #include "script/script_lines.h"
 
-GxKivCompiledStatement* GxKivStatementCache::Find(const GxKivScript& script, const GxKivRunPos& start) {
+GxKivStatementCache::LineEntries* GxKivStatementCache::FindLine(const GxKivScript& script,
+                                                                const GxKivRunPos& start) {
     const int32_t lineCount = script.GetLineCount();
     if (start.m_Line < 0 || start.m_Line >= lineCount || start.m_Pos < 0) return nullptr;
     // A statement may start at the end of its line (an empty expression).
@@ -22,12 +23,29 @@ GxKivCompiledStatement* GxKivStatementCache::Find(const GxKivScript& script, con
         DropLine(positions);
         positions.resize(static_cast<size_t>(tokenCount) + 1);
     }
-    std::unique_ptr<GxKivCompiledStatement>& entry = positions[static_cast<size_t>(start.m_Pos)];
-    if (!entry) entry = std::make_unique<GxKivCompiledStatement>();
+    return &positions;
+}
+
+GxKivCompiledStatement* GxKivStatementCache::Find(const GxKivScript& script, const GxKivRunPos& start) {
+    LineEntries* positions = FindLine(script, start);
+    if (!positions) return nullptr;
+    std::unique_ptr<GxKivCompiledStatement>& entry = (*positions)[static_cast<size_t>(start.m_Pos)];
+    if (!entry) {
+        entry = std::make_unique<GxKivCompiledStatement>();
+        entry->m_Start = start;
+        entry->m_LineTokens = static_cast<int32_t>(positions->size()) - 1;
+    }
     return entry.get();
 }
 
+GxKivCompiledStatement* GxKivStatementCache::Peek(const GxKivScript& script, const GxKivRunPos& start) {
+    LineEntries* positions = FindLine(script, start);
+    return positions ? (*positions)[static_cast<size_t>(start.m_Pos)].get() : nullptr;
+}
+
 void GxKivStatementCache::DropLine(LineEntries& line) {
+    if (line.empty()) return;
+    ++m_Generation;
     for (std::unique_ptr<GxKivCompiledStatement>& entry : line) {
         if (entry && entry->m_Borrower) entry->m_Borrower->DetachOpcodes();
     }
@@ -39,6 +57,7 @@ void GxKivStatementCache::Clear() {
         for (LineEntries& line : lines) DropLine(line);
     }
     m_Scripts.clear();
+    ++m_Generation;
     m_LastScript = nullptr;
     m_LastEntries = nullptr;
 }

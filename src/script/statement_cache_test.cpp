@@ -50,14 +50,23 @@ public:
                                    [&](GxContentWriterBase& writer) { worker->SaveState(writer); });
         return true;
     }
+    // here() records the list the calling element runs, and gives 0.
+    bool Here(const GxWString&, int32_t, GxKivVariable&, GxKivWorker*, GxKivScriptEntity*,
+              GxKivExecStack* stack, GxKivVariable* result) {
+        lists.push_back(stack->back().m_OpcodeList.data());
+        result->SetInt(0);
+        return true;
+    }
 
     std::vector<int64_t> marks;
     std::string saved;
+    std::vector<const GxKivVariable*> lists;
 };
 
 constexpr GxKivBuiltinEntry<TestBuiltins> kTestBuiltins[] = {
     {u"mark", &TestBuiltins::Mark},
     {u"state", &TestBuiltins::State},
+    {u"here", &TestBuiltins::Here},
 };
 
 // A program "main" with GLOBAL x, the flow built-ins and the test built-ins.
@@ -169,14 +178,15 @@ TEST(GxKivStatementCacheTest, AStatementWithABreakpointRaisesTheFlagOnEveryRun) 
 }
 
 TEST(GxKivStatementCacheTest, ALaterRunRunsTheListTheFirstRunCompiled) {
-    Runtime runtime(true, {u"*start", u"$x = $x + 1", u"$x = $x * 10"});
+    Runtime runtime(true, {u"*start", u"$x = $x + 1 + here()", u"$x = ($x + here()) * 10"});
     ASSERT_TRUE(runtime.worker.Start(u"start"));
+    // The list the frame runs when the statement's built-in is called.
     auto evaluate = [&](int32_t line) {
         GxKivRunPos out;
         // Each line opens with its command start; the expression follows it.
         EXPECT_TRUE(runtime.kiv.Eval_Token(nullptr, &runtime.binder, &runtime.worker, GxKivRunPos(line, 1),
                                            out, true));
-        return runtime.Top().m_OpcodeList.data();
+        return runtime.builtins.lists.back();
     };
     const GxKivVariable* first = evaluate(1);
     const GxKivVariable* other = evaluate(2);
@@ -198,6 +208,28 @@ TEST(GxKivStatementCacheTest, ALoopRunsAlikeWithAndWithoutTheCache) {
     EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{2, 4, 6, 100}));
     EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
+}
+
+// A step goes from where it starts to its statement at once once it has
+// walked there; what it passed over must still take effect, and a statement
+// on a changed line is compiled again.
+TEST(GxKivStatementCacheTest, AKeptStepShowsItsTextsAndRunsAChangedLineAnew) {
+    const std::initializer_list<GxWStringView> program = {u"*start", u"'hello", u"$x = $x + 1",
+                                                          u"GOIF($x < 3, \"start\")", u"mark($x)"};
+    Runtime cached(true, program);
+    Runtime compiled(false, program);
+    cached.Run(u"start");
+    compiled.Run(u"start");
+    EXPECT_EQ(cached.kiv.reports, (std::vector<GxWString>{u"msg hello", u"msg hello", u"msg hello"}));
+    EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
+    EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{3}));
+
+    Runtime runtime(true, {u"*start", u"$x = $x + 1", u"GOIF($x < 3, \"start\")", u"mark($x)"});
+    runtime.Run(u"start");
+    runtime.worker.GetGlobalTable().Find(u"x")->m_Value.SetInt(0);
+    runtime.Main().m_Lines[1].m_Tokens = GxTestTokenizeLine(u"$x = $x + 2 * 1");
+    runtime.Run(u"start");
+    EXPECT_EQ(runtime.builtins.marks, (std::vector<int64_t>{3, 4}));
 }
 
 // A statement that calls its own label runs again while the calling frame
@@ -329,15 +361,19 @@ TEST(GxKivStatementCacheTest, AFrameKeepsItsListWhenTheProgramGoesFirst) {
     GxKivWorker worker(*kiv, u"MAIN_WORKER");
     GxTestKivScriptBuilder main(*kiv, u"main");
     main.Label(u"start");
-    main.Script().m_Lines.emplace_back().m_Tokens = GxTestTokenizeLine(u"$x = 2 * 21");
+    // The frame holds a kept list from its built-in call on.
+    main.Script().m_Lines.emplace_back().m_Tokens = GxTestTokenizeLine(u"$x = 2 * here()", {{u"here", 0}});
     worker.InitVariables();
     ASSERT_TRUE(worker.Start(u"start"));
     GxKivFunctionBinder binder;
+    TestBuiltins builtins;
+    GxKivRegisterBuiltins<TestBuiltins>(binder, &builtins, kTestBuiltins);
     GxKivRunPos out;
     for (int run = 0; run < 2; ++run) {
         ASSERT_TRUE(kiv->Eval_Token(nullptr, &binder, &worker, GxKivRunPos(1, 0), out, false));
     }
     const std::vector<GxKivVariable> list = worker.GetExecStack().back().m_OpcodeList;
+    ASSERT_EQ(list.size(), 11u);    // PUSH_INT 2, ELEMENTNUM 0, CALL_BUILTIN here, MUL, ASSIGN x
     kiv->SetStatementCache(false);  // drops the kept statements
     EXPECT_EQ(worker.GetExecStack().back().m_OpcodeList.size(), list.size());
     kiv->Clear();

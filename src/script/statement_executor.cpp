@@ -59,9 +59,13 @@ private:
 
     // An expression statement from P; the stack machine leaves P on the
     // expression's terminator before anything runs, and a built-in may then
-    // remove the frame, so P is not touched afterwards.
+    // remove the frame, so P is not touched afterwards. A step that passed
+    // over nothing but label declarations, command starts and stray script
+    // ends is kept: the next step from the same place goes to the statement
+    // at once (GxKivWorker::Step).
     bool RunExpression(bool warn) {
         GxKivScriptPos& p = P();
+        if (m_Plain) m_Kiv.KeepStep(m_Script, m_From, p, warn);
         if (!m_Kiv.Eval_Token(nullptr, m_Binder, &m_Worker, p, p, warn)) return false;
         return m_Worker.IsRunning();
     }
@@ -116,6 +120,10 @@ private:
     // The script's own name, which is the frame's script name: the frame may
     // go while reports still name it, the script stays.
     const GxWString& m_ScriptName;
+    // Where the step started, and whether it has passed over only tokens
+    // that do nothing.
+    const GxKivRunPos m_From{m_Frame.m_Position};
+    bool m_Plain = true;
 };
 
 bool StatementRunner::Run() {
@@ -143,6 +151,7 @@ bool StatementRunner::Run() {
                 return RunExpression(true);
 
             case K::UnknownText:
+                m_Plain = false;
                 if (bool goOn = false; m_Worker.StepUnknownText(m_Binder, m_Frame, m_Script, token, &goOn))
                     return goOn;
                 p.NextLine(m_Script);
@@ -154,6 +163,7 @@ bool StatementRunner::Run() {
                 p.NextToken(m_Script);
                 break;
             case K::Text:
+                m_Plain = false;
                 if (bool goOn = false; m_Worker.StepTextToken(m_Binder, m_Frame, m_Script, token, &goOn))
                     return goOn;
                 m_Kiv.Message(u"%s", token.GetStr());
@@ -280,6 +290,12 @@ bool GxKivWorker::Step(GxKivFunctionBinder* binder) {
         m_Kiv->Error(position.m_ScriptName, position.m_Line, u"スクリプトが見つからないので実行できません");
         m_Kiv->SetErrorFlag();
         return false;
+    }
+    // A step from a place seen before goes to its statement at once.
+    bool warn = true;
+    if (GxKivCompiledStatement* kept = m_Kiv->FindKeptStep(*script, position, *frame, warn)) {
+        return m_Kiv->RunKeptStep(*kept, binder, *this, *frame, position.m_Entity, *script, position, warn) &&
+               IsRunning();
     }
     return StatementRunner(*this, binder, *frame, *script).Run();
 }

@@ -39,6 +39,12 @@ VosDuelPlayerAI* VosSideAI(const SeqVosBattle& battle, int32_t side) {
     return battle.m_DuelAI[side != 0 ? 1 : 0].get();
 }
 
+bool VosIsTurnEndChosen(const SeqVosBattle& battle) {
+    if (battle.m_IsManualInput) return (battle.m_SelectFlags & kVosSelTurnEnd) != 0;
+    const VosDuelPlayerAI* ai = VosSideAI(battle, VosActingSide(battle));
+    return ai != nullptr && ai->m_MainAction == kVosAIActionTurnEnd;
+}
+
 bool VosIsUserDialogActive(const SeqVosBattle& battle) {
     const GxSystemOverlayBase* overlay = GxFindSystemOverlay(battle.GetTaskManage());
     return overlay != nullptr && overlay->IsUserDialogActive();

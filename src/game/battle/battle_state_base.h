@@ -29,6 +29,10 @@ int32_t VosOtherSide(const SeqVosBattle& battle);
 // A side's duel AI (side 0 plays the player under auto-play).
 VosDuelPlayerAI* VosSideAI(const SeqVosBattle& battle, int32_t side);
 
+// The acting side chose to end its turn: the input's flag under manual input,
+// else its duel AI's decision.
+bool VosIsTurnEndChosen(const SeqVosBattle& battle);
+
 // Whether the system overlay shows a user dialog (false without an overlay).
 bool VosIsUserDialogActive(const SeqVosBattle& battle);
 // Asks the player a yes/no question through the system overlay; its answer

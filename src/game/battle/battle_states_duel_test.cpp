@@ -3,14 +3,13 @@
 // the AIs summon, set traps and end their turns until the battle is decided.
 #include <gtest/gtest.h>
 
-#include "core/seq_base.h"
-#include "game/battle/battle_states_test_fixture.h"
+#include "game/battle/battle_duel_test_fixture.h"
 
 namespace {
 
-class BattleStatesDuelTest : public VosBattleStatesTestBase {
+class BattleStatesDuelTest : public VosDuelTestBase {
 protected:
-    BattleStatesDuelTest() : VosBattleStatesTestBase(false) {
+    BattleStatesDuelTest() {
         DBVosCardRow& leader = *m_Tables->m_Card.GetRecord(kLeaderCard);
         for (DBNameRef& skill : leader.LeaderSkill) skill = DBNameRef{};
         DBVosCardRow& guardian = *m_Tables->m_Card.GetRecord(kGuardianCard);
@@ -18,46 +17,7 @@ protected:
         guardian.CardLimit = 6;
         guardian.Cost = 1;  // cheap enough to leave mana for traps
         m_Tables->m_Card.GetRecord(kTrapCard)->CardLimit = 30;
-        DBVosEnemyRow& rival = *m_Tables->m_Enemy.GetRecord(3);
-        rival.Gold = 75;
-        m_Tables->m_Enemy.AddNameMap(u"Rival", 3);
-        VosGetUserData().m_BattleParam.m_EnemyName = u"Rival";
-        m_Releaser = new GxSeqBase(m_World.root, u"SeqVosBattleReleaser");
     }
-
-    // Each side a leader, `guardians` guardians in its guardian deck (none on the
-    // field) and `traps` traps in its deck.
-    void MakeSide(int32_t side, int32_t guardians, int32_t traps) {
-        VosCardPool& pool = Pool();
-        const auto create = [&](int32_t id, bool leader) {
-            return side == 0 ? pool.CreateCard_PlayerDeck(id, 0, 1, leader)
-                             : pool.CreateCard_EnemyDeck(id, 1, leader);
-        };
-        create(kLeaderCard, true);
-        for (int32_t g = 0; g < guardians; ++g)
-            create(kGuardianCard, false)->GetDeckEntry(side == 0 ? 0 : kVosEnemyDeck).m_GuardianDeckIndex = g;
-        for (int32_t t = 0; t < traps; ++t) create(kTrapCard, false);
-    }
-
-    // Both sides under their AIs from the opening; runs until the releaser is
-    // asked for or `frames` have passed. Counts the states entered.
-    void Duel(int32_t frames) {
-        Start();
-        m_Battle->m_IsAutoPlay = true;
-        m_Battle->m_IsManualInput = false;
-        m_Battle->ChangeBattleState(u"StateDuelStart");
-        GxWString last;
-        for (int32_t i = 0; i < frames && !m_World.manager->IsSequenceChangePending(); ++i) {
-            Step();
-            if (Current() != last) {
-                last = Current();
-                ++m_Entered[GxWideToUtf8(last)];
-            }
-        }
-    }
-
-    GxSeqBase* m_Releaser = nullptr;
-    std::map<std::string, int32_t> m_Entered;
 };
 
 TEST_F(BattleStatesDuelTest, TwoAIsPlayToTheTurnLimitAndTheResultReachesTheReleaser) {
@@ -148,7 +108,7 @@ TEST_P(BattleStatesFullDuelTest, AttacksArePlayedOutAndTheDuelEndsWithAResult) {
     m_Config.m_Battle_FightStagingCut = GetParam();
     MakeSide(0, 3, 6);
     MakeSide(1, 3, 6);
-    Duel(100000);
+    Duel(kWatchdogFrames);
     ASSERT_TRUE(m_World.manager->IsSequenceChangePending()) << GxWideToUtf8(Current());
     EXPECT_EQ(Current(), u"StateResultPhase");
     EXPECT_NE(params.m_BattleResult, 0);

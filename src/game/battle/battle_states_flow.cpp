@@ -84,10 +84,7 @@ public:
         const int32_t damage =
             VosTruncate(static_cast<float>(m_pBattle->m_ManaGauge[side]->m_DamagedCount) * perMana);
         const int32_t delay = m_pBattle->GetStaging().PlayManaPhoton(side, 0, true, 0);
-        leader->m_TargetDamage = leader->m_Damage + damage;
-        leader->m_HPAnimActive = true;
-        leader->m_HPAnimHurt = true;
-        leader->m_HPAnimDelay = delay;
+        leader->TakeDamage(damage, delay);
         if (damage > 0) m_pBattle->ShowPlayerDamage(side, delay);
     }
 

@@ -38,10 +38,6 @@ bool IsChosen(const SeqVosBattle& battle, uint32_t flag, int32_t aiAction) {
     return ai != nullptr && ai->m_MainAction == aiAction;
 }
 
-bool IsTurnEndChosen(const SeqVosBattle& battle) {
-    return IsChosen(battle, kVosSelTurnEnd, kVosAIActionTurnEnd);
-}
-
 bool IsReturnChosen(const SeqVosBattle& battle) {
     return IsChosen(battle, kVosSelReturn, kVosAIActionReturnGuardian);
 }
@@ -156,6 +152,7 @@ void BattleStateCardSelect::DecideByAI() {
     if (ai == nullptr) return;
     SyncFallBackTurn();  // forgets the last turn's cards
     ai->DecideAction();
+    battle.LogAIDecision(VosActingSide(battle), "action");
     const VosTaskBattleCard* chosen = battle.m_BattleManage.FindSelectTask(0);
     const bool repeated =
         chosen != nullptr && std::find(m_FallBacks.begin(), m_FallBacks.end(), chosen) != m_FallBacks.end();
@@ -208,7 +205,7 @@ void BattleStateCardSelect::Route() {
         }
         return;
     }
-    if (IsTurnEndChosen(battle)) {
+    if (VosIsTurnEndChosen(battle)) {
         if (battle.AreEffectsIdle() && !battle.HasPendingDamage() && battle.IsDeckCardsIdle(side) &&
             !battle.GetStaging().IsCameraMoving()) {
             battle.ChangeBattleState(u"StateTurnEnd");
@@ -255,7 +252,10 @@ void BattleStateActionSelect::Enter() {
     VosTaskBattleCard* acting = battle.m_BattleManage.FindSelectCard(0);
     // The menu itself is the view's: it reads the selection and fills the flags.
     if (!battle.m_IsManualInput) {
-        if (VosDuelPlayerAI* ai = ActingAI(battle)) ai->DecideCardAction();
+        if (VosDuelPlayerAI* ai = ActingAI(battle)) {
+            ai->DecideCardAction();
+            battle.LogAIDecision(VosActingSide(battle), "skill");
+        }
     }
     battle.GetStaging().MoveCameraToPosition(battle.GetBattleCardCameraLookAt(acting));
 }

@@ -66,7 +66,10 @@ void TargetSelectPhaseTargetSelect::Enter() {
     const int32_t acting = VosActingSide(battle);
     if (!battle.m_IsManualInput) {
         const int32_t side = IsAIUsingTrap(battle) ? 1 - acting : acting;
-        if (VosDuelPlayerAI* ai = VosSideAI(battle, side)) ai->DecideTarget(side);
+        if (VosDuelPlayerAI* ai = VosSideAI(battle, side)) {
+            ai->DecideTarget(side);
+            battle.LogAIDecision(side, "target");
+        }
     }
     VosBattleStaging& staging = battle.GetStaging();
     const bool doubleAttack = battle.IsDoubleAttackSelected(acting);
@@ -273,7 +276,10 @@ void BattleStateJudgeDoubleAtk::Enter() {
     SeqVosBattle& battle = *m_pBattle;
     battle.OpenUserDialog(3, u"SeqVosBattle_SELECTDOUBLEATK", u"是否进行追击？");
     if (!battle.m_IsManualInput) {
-        if (VosDuelPlayerAI* ai = VosSideAI(battle, VosActingSide(battle))) ai->DecideDoubleAttack();
+        if (VosDuelPlayerAI* ai = VosSideAI(battle, VosActingSide(battle))) {
+            ai->DecideDoubleAttack();
+            battle.LogAIDecision(VosActingSide(battle), "double");
+        }
     }
 }
 

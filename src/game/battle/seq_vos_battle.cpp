@@ -1,10 +1,14 @@
 #include "game/battle/seq_vos_battle.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/task_folder.h"
+#include "core/task_layer.h"
+#include "core/ui_widget_base.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
+#include "foundation/text_convert.h"
 #include "game/battle/battle_states_field_effect.h"
 #include "game/battle/battle_states_fight.h"
 #include "game/battle/battle_states_flow.h"
@@ -13,7 +17,9 @@
 #include "game/battle/battle_states_skill.h"
 #include "game/battle/battle_states_target.h"
 #include "game/battle/vos_battle_helpers.h"
+#include "game/battle/vos_battle_scene_parts.h"
 #include "game/battle/vos_card_param.h"
+#include "game/battle/vos_duel_log.h"
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
@@ -29,26 +35,20 @@ constexpr int32_t kBattleCards = 4;
 }  // namespace
 
 SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBattle") {
+    VosBattleSceneParts* parts = VosGetBattleSceneParts();
     auto* root = new GxTaskFolder(this, u"$ROOT:SeqVosBattle", nullptr, 0);
-    new GxTaskFolder(root, u"$VIEW:SeqVosBattle", nullptr, 0);
+    auto* view = new GxTaskFolder(root, u"$VIEW:SeqVosBattle", nullptr, 0);
+    if (parts != nullptr) parts->BuildView(*this, *view);
     m_CardFolder = new GxTaskFolder(root, u"$CARD:SeqVosBattle", nullptr, 0);
     m_UIFolder = new GxTaskFolder(root, u"$UI:SeqVosBattle", nullptr, 0);
+    m_InputManagerTask = parts != nullptr ? parts->BuildInputManager(*this, *root) : nullptr;
+    if (m_InputManagerTask == nullptr) NoteMissingWidget(u"$BATMAN:SeqVosBattle");
     BuildCardTasks();
     m_EffectFolder = new GxTaskFolder(root, u"$EFFECT:SeqVosBattle", nullptr, 0);
     m_EffectOnceFolder = new GxTaskFolder(root, u"$EFFECT_ONCE:SeqVosBattle", nullptr, 0);
-    auto* info = new GxTaskFolder(root, u"$UIINFO:SeqVosBattle", nullptr, 0);
-    // The gauges and panels carry rules, so they exist whether or not the
-    // battle's layouts give the widgets they are shown on.
-    for (int32_t side = 0; side < kVosSides; ++side) {
-        auto* gauge = new VosTaskManaGauge(info, u"vos_mana_gauge", side);
-        gauge->m_Pos = side == 0 ? GxVector3(840.0f, 13.0f, 0.0f) : GxVector3(56.0f, 13.0f, 0.0f);
-        m_ManaGauge[side] = gauge;
-        m_GuardianDeckPanel[side] = new VosTaskUIGuardianDeckPanelFx(
-            m_UIFolder, side == 0 ? u"vos_tip_guardiandeck_player" : u"vos_tip_guardiandeck_enemy", 0);
-        m_GuardianDeckPanel[side]->SetBattle(this);
-    }
-    for (auto& ai : m_DuelAI) ai = std::make_unique<VosDuelPlayerAI>(this);
-    GxMTSeed(GxRandomClockSeed(), m_VoiceRandom);
+    m_BGLayer = new GxTaskLayer(root, u"$BGLAYER:SeqVosBattle", nullptr, 0);
+    m_BGLayer->SetOrderZ(-10.0f);
+    SetAcceptUIEventFlag(true);
     VosAddDuelFlowStates(*this);
     VosAddSelectStates(*this);
     VosAddTargetStates(*this);
@@ -56,7 +56,9 @@ SeqVosBattle::SeqVosBattle(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosBatt
     VosAddJudgeStates(*this);
     VosAddFieldEffectStates(*this);
     VosAddFightStates(*this);
-    SetAcceptUIEventFlag(true);
+    BuildUI();
+    for (auto& ai : m_DuelAI) ai = std::make_unique<VosDuelPlayerAI>(this);
+    GxMTSeed(GxRandomClockSeed(), m_VoiceRandom);
     m_RemoveQueue.reserve(8);
     // The card-information filter: guardians, leaders, set traps and hand cards of the player,
     // and the enemy's guardians and leader.
@@ -104,17 +106,50 @@ void SeqVosBattle::AdoptStaging(std::unique_ptr<VosBattleStaging> staging) {
     m_pOwnedStaging = std::move(staging);
 }
 
-void SeqVosBattle::OnSequenceEnter(int32_t workIndex) {
-    SeqVosBase::OnSequenceEnter(workIndex);
-    m_pStaging->UpdateEnemyCardFacing();
-}
-
 void SeqVosBattle::SeedVoices(uint32_t seed) {
     GxMTSeed(seed, m_VoiceRandom);
 }
 
 void SeqVosBattle::SetCrtRandom(GxSysCrtRandom* random) {
     m_pCrtRandom = random;
+}
+
+void SeqVosBattle::SeedDuel(uint32_t seed) {
+    GxMTSeed(seed, GxGetGlobalMTState());
+    CrtRandom().Seed(seed);
+    SeedVoices(seed);
+}
+
+void SeqVosBattle::SetDuelLog(VosDuelLog* log) {
+    m_pDuelLog = log;
+    const auto hook = [this, log](const char* kind) -> std::function<void(const GxWString&)> {
+        if (log == nullptr) return nullptr;
+        return [this, kind](const GxWString& name) { LogDuel(kind + GxWideToUtf8(name)); };
+    };
+    GetStateMachine()->m_OnEnter = hook("state ");
+    GetStateMachine()->ForEachState([&](const GxWString& /*name*/, VosStateBase<SeqVosBase>& state) {
+        auto* withPhases = dynamic_cast<BattleStateBase*>(&state);
+        if (withPhases != nullptr && withPhases->m_pStateMachine != nullptr)
+            withPhases->m_pStateMachine->m_OnEnter = hook("phase ");
+    });
+    if (log != nullptr) log->Observe(*this);
+}
+
+void SeqVosBattle::LogDuel(const std::string& line) {
+    if (m_pDuelLog != nullptr) m_pDuelLog->Add(line);
+}
+
+void SeqVosBattle::LogAIDecision(int32_t side, const char* decision) {
+    if (m_pDuelLog == nullptr) return;
+    const VosDuelPlayerAI& ai = *m_DuelAI[side != 0 ? 1 : 0];
+    std::string line = std::string("ai ") + VosDuelLog::SideName(side) + " " + decision + " " +
+                       GxWideToUtf8(VosAIActionName(ai.m_MainAction)) + " " +
+                       GxWideToUtf8(VosAIActionName(ai.m_FollowUpAction)) +
+                       " skill=" + std::to_string(m_SelectedSkillIndex) +
+                       " deck=" + std::to_string(m_SelectedDeckSlot) + " slots=";
+    for (int32_t slot = 0; slot < kVosSelectSlots; ++slot)
+        line += (slot == 0 ? "" : ",") + VosDuelLog::TaskName(m_BattleManage.FindSelectTask(slot));
+    m_pDuelLog->Add(line);
 }
 
 GxSysCrtRandom& SeqVosBattle::CrtRandom() const {
@@ -139,7 +174,11 @@ void SeqVosBattle::UpdateStep() {
     UpdateBattleJudge();
     ProcessUIEvents(nullptr);
     if (!IsTransiting()) ExecuteCurrentState();
+    UpdateHelpText();
     UpdateCardDraw();
+    m_pStaging->ShowCardInfo(IsCardInfoShown());
+    UpdateButtons();
+    if (m_pDuelLog != nullptr) m_pDuelLog->Observe(*this);
 }
 
 void SeqVosBattle::InitBattle() {
@@ -155,11 +194,13 @@ void SeqVosBattle::InitBattle() {
     }
     m_TurnCount = 1;
     m_TutorialStep = 0;
+    m_pStaging->SetupBattleCamera();
     m_IsTutorial = params.m_BattleKind == 3;
     if (m_IsTutorial) {
         m_TutorialKind = params.FindBattleTutorial(u"Tutorial_Advance_DescHandCard") ? 1 : 0;
         m_DeckIndex = kVosEditDeck;
     }
+    SetupBattleCondText();
     m_SelectFlags = 0;
     m_SelectedSkillIndex = -1;
     m_SelectedDeckSlot = -1;
@@ -191,11 +232,16 @@ void SeqVosBattle::InitBattle() {
     m_DuelAI[1]->SetupForEnemy(params.m_EnemyName);
     for (auto& ai : m_DuelAI) ai->ClearDecision();
     ClearTrapTriggerMarks();
+    SetupSpecialSkillTexts();
     m_EffectFolder->KillChildren();
     m_EffectOnceFolder->KillChildren();
     if (StateMachine* machine = GetStateMachine()) machine->ClearCurrent();
     m_RemoveQueue.clear();
     m_BattleManage.Clear();
+    UpdateEscapeButton();
+    for (GxTaskUIBase* item : m_ActionMenuButtons) {
+        if (item != nullptr) item->Pause();
+    }
     m_WaitPopUpClick = false;
     m_IsTurnEndAttack = false;
     m_TutorialMask.Clear();

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/random.h"
@@ -28,6 +29,10 @@
 
 class GxSysCrtRandom;
 class GxTaskFolder;
+class GxTaskLayer;
+class GxTaskUIBase;
+class GxTaskUIButtonIs;
+class VosDuelLog;
 class VosCardParam;
 class VosSkillParam;
 class VosTaskBattleCard;
@@ -84,8 +89,80 @@ public:
     // Prepares a fresh battle from the battle parameters; starts nothing.
     void InitBattle();
 
-    // Enters the scene: the enemy's cards take the card-reverse setting.
+    // Enters the scene: the background and the battle's image set are
+    // loaded, the enemy's cards take the card-reverse setting.
     void OnSequenceEnter(int32_t workIndex) override;
+    // Leaves it: the background and the image set are given back.
+    void OnSequenceLeave(int32_t workIndex) override;
+
+    // --- input (seq_vos_battle_input.cpp) ---
+
+    // Buttons of the battle's widgets and answers of the shared user dialog;
+    // 1 when the event was taken.
+    int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    // The screen behind the widgets: a click there means "back".
+    int32_t OnUIRightClickEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
+    int32_t OnMouseRightDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
+    // Developer keys, only in debug mode; 1 for the key "0".
+    int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
+
+    // --- the battle's widgets (seq_vos_battle_ui.cpp) ---
+
+    // The widgets the scene works with, found once when the tree is built;
+    // a widget the layouts lack is null (reported once, at the build).
+    struct Widgets {
+        std::array<GxTaskUIBase*, kVosSides> m_InfoPanel{};
+        GxTaskUIBase* m_NaviWindow = nullptr;
+        GxTaskUIButtonIs* m_TurnEndButton = nullptr;
+        GxTaskUIButtonIs* m_EscapeButton = nullptr;
+        GxTaskUIButtonIs* m_SpecialExecButton = nullptr;
+        std::array<GxTaskUIButtonIs*, kVosSides> m_SpecialDetailButton{};
+        GxTaskUIBase* m_BattleCondWindow = nullptr;
+        std::array<GxTaskUIBase*, kVosSides> m_SpecialSkillWindow{};
+        GxTaskUIBase* m_HelpWindow = nullptr;
+        GxTaskUIBase* m_CardInfoHelp = nullptr;
+    };
+    const Widgets& GetWidgets() const { return m_Widgets; }
+    // The names looked up and not found (or of another class) while the tree was built.
+    const std::vector<GxWString>& GetMissingWidgets() const { return m_MissingWidgets; }
+    GxTaskFolder* GetUIInfoFolder() const { return m_UIInfoFolder; }
+    GxTaskFolder* GetUIHelpFolder() const { return m_UIHelpFolder; }
+    GxTaskLayer* GetBGLayer() const { return m_BGLayer; }
+    // The card and target input manager's task, or null while none is built.
+    GxTaskBase* GetInputManagerTask() const { return m_InputManagerTask; }
+
+    // Per logic step: the pulsing buttons and which are enabled; the help text.
+    void UpdateButtons();
+    void UpdateHelpText();
+    // One of the five action-menu items is visible and running.
+    bool IsActionMenuOpen() const;
+    // Whether the card-information plate should show now.
+    bool IsCardInfoShown() const;
+
+    // Slides of the battle UI, the help tips and the guardian-deck panels.
+    void SlideInBattleUI();
+    void SlideOutBattleUI(int32_t durationMs, bool hideHelpTips, bool allPanels);
+    void ShowHelpTips();
+    void HideHelpTips(int32_t durationMs);
+    void SlideInGuardianDeckPanel(int32_t side);
+    void SlideOutGuardianDeckPanel(int32_t side);
+
+    // Information windows: paused while closed; an open one holds the modal level.
+    GxTaskUIBase* GetBattleCondWindow() const { return m_Widgets.m_BattleCondWindow; }
+    GxTaskUIBase* GetSpecialSkillWindow(int32_t side) const;
+    void OpenBattleCondWindow();
+    void CloseBattleCondWindow();
+    void OpenSpecialSkillWindow(int32_t side);
+    void CloseSpecialSkillWindow(int32_t side);
+    // The battle-condition window's text, and the special skills' texts.
+    void SetupBattleCondText();
+    void SetupSpecialSkillTexts();
+    // The escape button by the battle kind and the encounter.
+    void UpdateEscapeButton();
+
+    // The game module's folder of UI images (the background is read from it).
+    GxWString m_UIImageFolder = u"cg/uivos/";
 
     // The staging the scene shows through; null puts the headless form back.
     void SetStaging(VosBattleStaging* staging);
@@ -94,6 +171,17 @@ public:
     VosBattleStaging& GetStaging() const { return *m_pStaging; }
     // The generator of the shuffles and trash picks (the C runtime's by default).
     void SetCrtRandom(GxSysCrtRandom* random);
+    // Seeds every generator the duel's rules draw from (the game's shared one
+    // and this battle's 15-bit one) and the voices' from one seed, so a duel
+    // started from it plays the same again.
+    void SeedDuel(uint32_t seed);
+    // Lends a log that is told every rule event of the duel (see
+    // vos_duel_log.h); null stops it. Lend it once the states are in place.
+    void SetDuelLog(VosDuelLog* log);
+    // A line into the lent log; nothing without one.
+    void LogDuel(const std::string& line);
+    // The AI's decision and the selection it left, into the lent log.
+    void LogAIDecision(int32_t side, const char* decision);
     // The battle speed, at least 1 where it divides.
     static int32_t GetBattleSpeed();
 
@@ -264,6 +352,10 @@ public:
     bool m_WaitPopUpClick = false;
     bool m_IsTurnEndAttack = false;
     std::vector<VosTaskBattleCard*> m_RemoveQueue;
+    // Each side's hit-point bars of battle-card positions 0-3 (null where none was built).
+    std::array<std::vector<GxTaskUIBase*>, kVosSides> m_StatusWidgets;
+    // The five action-menu items (null where the layout lacks one).
+    std::vector<GxTaskUIBase*> m_ActionMenuButtons;
     int32_t m_TrashReturnKind = 0;
     VosBitMask64 m_TutorialMask;
     GxWString m_TutorialName;
@@ -277,6 +369,36 @@ public:
 
 private:
     void BuildCardTasks();
+    // The widgets of the layouts and what the scene keeps of them.
+    void BuildUI();
+    // A widget of a folder by name, of the class asked; null (noted as
+    // missing) when there is none or it is of another class.
+    template <typename T>
+    T* FindWidget(GxTaskFolder* folder, const GxWChar* name, int32_t index = 0);
+    void NoteMissingWidget(const GxWString& name);
+    void ReportMissingWidgets() const;
+    // The dialog answers of the button handler; -1 when the event is none of them.
+    int32_t OnDialogAnswer(const GxWString& sender);
+    // A refused tutorial answer: the hint page and the mini-window.
+    void RefuseTutorialAnswer(const GxWChar* hint, const GxWChar* windowName);
+    // Opens the shared user dialog for the player (whatever the input mode).
+    void OpenPlayerDialog(const GxWString& dialogId, const GxWString& text);
+    void CloseUserDialog();
+    void PlayUISound(int32_t sound, const GxTaskUIBase* sender) const;
+    // Steps 1 and 2 of either mouse button: the auto-play stop, the windows closed.
+    void OnAnyMouseDown();
+    // A window that opens and closes with the modal level.
+    void OpenWindow(GxTaskUIBase* window);
+    void CloseWindow(GxTaskUIBase* window);
+    // Slides a widget along x, its queued actions dropped first.
+    static void SlideX(GxTaskUIBase* widget, float x, int32_t durationMs, int32_t mode);
+
+    Widgets m_Widgets;
+    std::vector<GxWString> m_MissingWidgets;
+    GxTaskFolder* m_UIInfoFolder = nullptr;
+    GxTaskFolder* m_UIHelpFolder = nullptr;
+    GxTaskLayer* m_BGLayer = nullptr;
+    GxTaskBase* m_InputManagerTask = nullptr;
     // The undoing of a failed skill or target choice that both guards share.
     void UndoSummonAndSpecialChoice();
     GxSysCrtRandom& CrtRandom() const;
@@ -286,4 +408,5 @@ private:
     std::unique_ptr<VosBattleStaging> m_pOwnedStaging;
     GxMTState m_VoiceRandom;
     GxSysCrtRandom* m_pCrtRandom = nullptr;
+    VosDuelLog* m_pDuelLog = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "game/battle/vos_battle_helpers.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_duel_log.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
 #include "platform/sys/crt_random.h"
@@ -219,6 +220,7 @@ void SeqVosBattle::UpdateCardDraw() {
                     task->PreloadCardImage();
                 }
                 m_HandCards[side].push_back(task);
+                LogDuel(std::string("draw ") + VosDuelLog::SideName(side) + " " + VosDuelLog::TaskName(task));
             }
             --m_DeckCount[side];
             m_PendingDraw[side] = std::max(0, m_PendingDraw[side] - 1);
@@ -232,6 +234,8 @@ void SeqVosBattle::UpdateCardDraw() {
             } else {
                 task->StartHandMotion(side, Size(m_HandCards[side]));
                 m_HandCards[side].push_back(task);
+                LogDuel(std::string("return ") + VosDuelLog::SideName(side) + " " +
+                        VosDuelLog::TaskName(task));
                 --m_PendingTrashReturn[side];
                 CompactTrashList(side);
             }

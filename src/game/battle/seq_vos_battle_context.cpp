@@ -25,7 +25,9 @@ VosTaskBattleCard* VosBattleSelection::FindSelectTask(int32_t slot) const {
 
 VosTaskBattleCard* VosBattleSelection::FindSelectCard(int32_t slot) const {
     VosTaskBattleCard* task = FindSelectTask(slot);
-    if (task == nullptr) {
+    const uint32_t bit = slot >= 0 && slot < kVosSelectSlots ? 1u << slot : 0u;
+    if (task == nullptr && (m_ReportedEmpty & bit) == 0) {
+        m_ReportedEmpty |= bit;
         GxPrintError(u"%s/%s", u"VosTaskUIBattleManage::FindSelectCard",
                      GxFormatString(u"SelectCard[%d]がNULLです", slot));
     }
@@ -45,7 +47,9 @@ bool VosBattleSelection::IsSelectCardDown(int32_t slot) const {
 }
 
 void VosBattleSelection::SetSelectTask(int32_t slot, VosTaskBattleCard* task) {
-    if (slot >= 0 && slot < kVosSelectSlots) m_SelectCard[slot] = task;
+    if (slot < 0 || slot >= kVosSelectSlots) return;
+    m_SelectCard[slot] = task;
+    if (task != nullptr) m_ReportedEmpty &= ~(1u << slot);
 }
 
 int32_t SeqVosBattle::SideOf(const VosCardParam* card) {

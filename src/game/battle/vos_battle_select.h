@@ -19,10 +19,13 @@ constexpr int32_t kVosSelectSlots = 6;
 struct VosBattleSelection {
     std::array<VosTaskBattleCard*, kVosSelectSlots> m_SelectCard{};
     VosTaskBattleCard* m_pHoverCard = nullptr;
+    // Bit n: empty slot n has been reported.
+    mutable uint32_t m_ReportedEmpty = 0;
 
     // The task in a slot; null outside 0-5.
     VosTaskBattleCard* FindSelectTask(int32_t slot) const;
-    // The same, reporting an empty slot.
+    // The same, reporting an empty slot once: asked again before a card fills
+    // it, it stays quiet (the card-info tip asks every frame).
     VosTaskBattleCard* FindSelectCard(int32_t slot) const;
     // The card of the task in a slot, or null.
     VosCardParam* FindSelectCardParam(int32_t slot) const;

@@ -109,6 +109,10 @@ public:
     virtual void MoveCameraToPosition(const GxVector3& /*lookAt*/) {}
     // Whether a camera move is still under way.
     virtual bool IsCameraMoving() const { return false; }
+    // A battle's first view: the camera placed at once, zoom finished.
+    virtual void SetupBattleCamera() {}
+    // The developer's switch of the camera's turning toward the hovered card.
+    virtual void ToggleCameraFollow() {}
     virtual void SlideInBattleUI() {}
     virtual void SlideOutBattleUI(int32_t /*durationMs*/, bool /*hideHelpTips*/, bool /*allPanels*/) {}
     virtual void SlideInGuardianDeckPanel(int32_t /*side*/) {}
@@ -126,6 +130,8 @@ public:
     virtual void UpdateStatusBarPositions() {}
     // When the scene is entered: the enemy's cards face as the card-reverse setting says.
     virtual void UpdateEnemyCardFacing() {}
+    // Every logic step: whether the card-information plate shows.
+    virtual void ShowCardInfo(bool /*shown*/) {}
 
     // --- card actors ---
 

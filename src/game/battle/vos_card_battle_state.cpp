@@ -23,8 +23,10 @@ int32_t VosHealCard(VosCardParam* card, int32_t amount, int32_t* healed, SeqVosB
                     bool popup) {
     if (card == nullptr) return 0;
     if (card->IsConditionActive(kVosCondCurse)) amount = VosTruncate(static_cast<float>(amount) * 0.3f);
-    if (healed != nullptr) *healed = std::min(amount, card->m_Damage);
-    card->m_TargetDamage = std::max(card->m_Damage - amount, 0);
+    // A blow still running down counts: a heal during it starts from where it ends.
+    const int32_t damage = card->GetSettledDamage();
+    if (healed != nullptr) *healed = std::min(amount, damage);
+    card->m_TargetDamage = std::max(damage - amount, 0);
     card->m_HPAnimActive = true;
     card->m_HPAnimHeal = true;
     card->m_HPAnimDelay = delay;
@@ -39,7 +41,9 @@ int32_t VosHealCard(VosCardParam* card, int32_t amount, int32_t* healed, SeqVosB
 }
 
 bool VosCardParam::TakeDamage(int32_t damage, int32_t delay) {
-    m_TargetDamage = m_Damage + damage;
+    // A second blow while the first still runs down (a double attack) adds to
+    // it; from the damage shown it would lose what is left of the first.
+    m_TargetDamage = GetSettledDamage() + damage;
     m_HPAnimHurt = true;
     m_HPAnimActive = true;
     m_HPAnimDelay = delay;
@@ -151,7 +155,9 @@ int32_t VosCardParam::CalcConditionChance(const VosSkillParam* skill, int32_t co
 }
 
 void VosCardParam::StartShieldBreak(int32_t count, int32_t delay) {
-    m_TargetBroken = std::min(m_BrokenShields + count, GetShieldMax());
+    // As with damage: a break while the last one still runs adds to it.
+    const int32_t broken = m_ShieldAnimActive ? m_TargetBroken : m_BrokenShields;
+    m_TargetBroken = std::min(broken + count, GetShieldMax());
     m_ShieldAnimActive = true;
     m_ShieldAnimDelay = delay;
 }
@@ -211,8 +217,13 @@ void VosCardParam::UpdateHPAnimation() {
         m_HPAnimHeal = false;
     }
     if (m_Damage >= maxHP) {
+        // A blow past the last hit point ends here too: the damage can not
+        // pass the maximum, so a target beyond it would never be reached and
+        // everything waiting for the animation would wait for ever.
         m_Damage = maxHP;
+        m_TargetDamage = std::min(m_TargetDamage, maxHP);
         m_HPAnimHurt = false;
+        if (m_TargetDamage >= maxHP) m_HPAnimActive = false;
     }
 }
 

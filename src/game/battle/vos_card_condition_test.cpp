@@ -183,9 +183,11 @@ TEST_F(VosCardConditionTest, DamageHealingAndPoison) {
     EXPECT_FALSE(card->TakeDamage(99, 0));
     EXPECT_EQ(card->m_TargetDamage, 99);
     EXPECT_TRUE(card->m_HPAnimHurt);
-    EXPECT_TRUE(card->TakeDamage(100, 0));
+    // A second blow while the first runs down adds to it.
+    EXPECT_TRUE(card->TakeDamage(1, 0));
+    EXPECT_EQ(card->m_TargetDamage, 100);
 
-    card->m_Damage = 50;
+    card->m_Damage = card->m_TargetDamage = 50;
     card->SetCondition(0.0f, kVosCondCurse, -1);
     int32_t healed = 0;
     VosHealCard(card.get(), 100, &healed, nullptr, 4, true);
@@ -194,8 +196,10 @@ TEST_F(VosCardConditionTest, DamageHealingAndPoison) {
     EXPECT_TRUE(card->m_HPAnimHeal);
     EXPECT_EQ(card->m_HPAnimDelay, 4);
     card->CureConditions();
+    // A heal while the last one runs starts from where that one ends, and
+    // heals no more than the damage left.
     VosHealCard(card.get(), 100, &healed, nullptr, 0, false);
-    EXPECT_EQ(healed, 50);  // no more than the damage
+    EXPECT_EQ(healed, 20);
     EXPECT_EQ(card->m_TargetDamage, 0);
     EXPECT_EQ(VosHealCard(nullptr, 10, &healed, nullptr, 0, false), 0);
 
@@ -241,6 +245,29 @@ TEST_F(VosCardConditionTest, HPAndShieldAnimationsStepPerFrame) {
     card->RecoverShields(2, nullptr, 0, false);
     EXPECT_EQ(card->m_BrokenShields, 1);
     EXPECT_FALSE(card->m_IsShieldsGone);
+
+    // A break while the last one runs adds to it.
+    card->m_BrokenShields = 0;
+    card->StartShieldBreak(1, 0);
+    card->StartShieldBreak(1, 0);
+    EXPECT_EQ(card->m_TargetBroken, 2);
+}
+
+// A blow past the last hit point runs the bar down to 0 and ends: the damage
+// stops at the maximum, so the animation must not wait for the target beyond it.
+TEST_F(VosCardConditionTest, AnOverkillingBlowEndsItsAnimationAtZeroHitPoints) {
+    auto card = Make(1);  // 100 HP
+    card->m_Damage = card->m_TargetDamage = 98;
+    EXPECT_TRUE(card->TakeDamage(5, 0));
+    int32_t frames = 0;
+    while (card->m_HPAnimActive && frames < 100) {
+        card->UpdateHPAnimation();
+        ++frames;
+    }
+    EXPECT_FALSE(card->m_HPAnimActive);
+    EXPECT_EQ(card->m_Damage, 100);
+    EXPECT_EQ(card->GetHP(), 0);
+    EXPECT_EQ(card->m_TargetDamage, 100);
 }
 
 TEST_F(VosCardConditionTest, WithdrawalReviveAndBattleReset) {

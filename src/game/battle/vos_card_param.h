@@ -155,6 +155,9 @@ public:
     int32_t CalcMaxHP(int32_t level) const;
     int32_t CalcMaxHP() const { return CalcMaxHP(m_LV); }
     int32_t GetHP() const { return CalcMaxHP() - m_Damage; }
+    // The damage the rules have settled on: the hit-point animation's target
+    // while it runs down, else the damage shown.
+    int32_t GetSettledDamage() const { return m_HPAnimActive ? m_TargetDamage : m_Damage; }
     // No hit points left as shown (the damage the HP animation has reached so far).
     bool ShowsNoHP() const { return GetHP() <= 0; }
     bool IsSpellOrTrap() const { return GetCardType() == kVosCardSpell || GetCardType() == kVosCardTrap; }

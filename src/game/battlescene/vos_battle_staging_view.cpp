@@ -18,6 +18,8 @@
 #include "game/battle/vos_user_settings.h"
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_effects_2d.h"
+#include "game/battlescene/vos_battle_input.h"
+#include "game/battlescene/vos_battle_overlay.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "game/core/vos_effect_tables.h"
 #include "graphics/camera.h"
@@ -392,7 +394,9 @@ VosBattleStagingView* VosInstallBattleView(SeqVosBattle& battle) {
     GxTaskBase* folder = FindViewFolder(battle);
     auto view = std::make_unique<VosBattleStagingView>(battle);
     view->SetCamera(new VosTaskBattleCamera(folder != nullptr ? folder : &battle));
+    VosInstallBattleInput(battle, view->GetCamera());
     VosBattleStagingView* installed = view.get();
+    VosInstallBattleOverlays(battle, installed);
     battle.AdoptStaging(std::move(view));
     return installed;
 }

@@ -64,6 +64,14 @@ public:
     void SetSpecialBarWidget(int32_t side, GxTaskUIHBarIs* bar);
     // The hit-point bar of battle-card position 0-3 of a side.
     void SetStatusBar(int32_t side, int32_t position, GxTaskActor* bar);
+    // What was lent, for the overlays; null outside the sides and positions.
+    GxTaskBase* GetInfoPanel(int32_t side) const { return IsSide(side) ? m_pInfoPanels[side] : nullptr; }
+    GxTaskUIHBarIs* GetSpecialBarWidget(int32_t side) const {
+        return IsSide(side) ? m_pSpecialBars[side] : nullptr;
+    }
+    GxTaskActor* GetStatusBar(int32_t side, int32_t position) const {
+        return IsSide(side) && position >= 0 && position < 4 ? m_pStatusBars[side][position] : nullptr;
+    }
     // Another card staging in place of the card actors' own (null: theirs again):
     // card motions, their idle test, slides and hit-point bars go there.
     void SetCardStaging(VosBattleStaging* cards) { m_pCards = cards; }
@@ -137,6 +145,7 @@ public:
     GxVector3 PanelEffectScreenPos(int32_t side) const;
 
 private:
+    static bool IsSide(int32_t side) { return side == 0 || side == 1; }
     GxNcEffectPool& Pool() const;
     VosBattleStaging& Cards() const { return m_pCards != nullptr ? *m_pCards : m_CardActors; }
     bool IsFightPhase() const;
@@ -151,6 +160,7 @@ private:
     std::array<std::array<GxTaskActor*, 4>, 2> m_pStatusBars{};
 };
 
-// Makes the battle camera under the scene's view folder and lends the scene an
-// on-screen staging that it owns from then on; returns the staging.
+// Makes the battle camera under the scene's view folder and the input manager
+// (vos_battle_input.h), and lends the scene an on-screen staging that it owns
+// from then on; returns the staging.
 VosBattleStagingView* VosInstallBattleView(SeqVosBattle& battle);

@@ -1,14 +1,11 @@
 #include "game/battlescene/vos_status_lines.h"
 
 #include "core/core.h"
-#include "core/fonts.h"
 #include "core/render_list.h"
 #include "core/task_manage.h"
 #include "foundation/format.h"
 #include "game/battle/vos_user_data.h"
-#include "graphics/draw.h"
-#include "graphics/graphics_device.h"
-#include "graphics/render_state.h"
+#include "game/battlescene/vos_flat_text_internal.h"
 
 namespace {
 
@@ -18,35 +15,6 @@ constexpr int32_t kCollectionSize = 2000;
 constexpr int32_t kDeckSize = 30;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRed = 0xFFFF0000u;
-
-// One text at a point, top-left, scale 1, specular 0, blend mode 0.
-void DrawLine(const GxWString& text, float x, float y, uint32_t argb) {
-    GxFontData* font = GxGetBitmapFont(kFontSmall);
-    if (font == nullptr) return;
-    GxSpritePlacement at;
-    at.x = x;
-    at.y = y;
-    GxGraphics::DrawString(text.c_str(), font, at, argb, 0, 0);
-}
-
-// The lines draw in a scene of their own with point filtering.
-class LineScene {
-public:
-    LineScene() : m_Open(GxGraphics::BeginScene()) {
-        if (!m_Open) return;
-        GxGraphics::ResetRenderState();
-        GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);
-    }
-    ~LineScene() {
-        if (m_Open) GxGraphics::EndScene();
-    }
-    LineScene(const LineScene&) = delete;
-    LineScene& operator=(const LineScene&) = delete;
-    bool IsOpen() const { return m_Open; }
-
-private:
-    bool m_Open;
-};
 
 }  // namespace
 
@@ -72,8 +40,8 @@ uint32_t VosTaskDeckEditStrParam::GetColor() const {
 }
 
 int32_t VosTaskDeckEditStrParam::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
-    LineScene scene;
-    if (scene.IsOpen()) DrawLine(GetText(), 1190.0f, 52.0f, GetColor());
+    VosFlatScene scene;
+    if (scene.IsOpen()) VosDrawFlatText(GetText(), kFontSmall, 1190.0f, 52.0f, GetColor());
     return 0;
 }
 
@@ -90,10 +58,10 @@ GxWString VosTaskMainStrParam::GetMoneyText() {
 
 int32_t VosTaskMainStrParam::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
     {
-        LineScene scene;
+        VosFlatScene scene;
         if (!scene.IsOpen()) return 0;
-        DrawLine(GetCountText(), 951.0f, 23.0f, kWhite);
-        DrawLine(GetMoneyText(), 1145.0f, 23.0f, kWhite);
+        VosDrawFlatText(GetCountText(), kFontSmall, 951.0f, 23.0f, kWhite);
+        VosDrawFlatText(GetMoneyText(), kFontSmall, 1145.0f, 23.0f, kWhite);
     }
     VosGetUserData().m_HeroineEvent.DrawEventIcons();
     return 0;

@@ -8,6 +8,7 @@
 // current state.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -79,6 +80,7 @@ public:
         if (m_pCurrentState != nullptr) m_pCurrentState->Leave();
         m_pPrevState = m_pCurrentState;
         m_pCurrentState = next;
+        if (m_OnEnter && next != nullptr) m_OnEnter(name);
         if (next != nullptr) next->Enter();
     }
 
@@ -97,6 +99,15 @@ public:
     GxWString GetName() const { return m_Name; }
     void SetName(const GxWString& name) { m_Name = name; }
     Owner* GetOwner() const { return m_pOwner; }
+    // Calls fn(name, state) for every registered state, in name order.
+    template <class Fn>
+    void ForEachState(Fn&& fn) const {
+        for (const auto& [name, state] : m_StateMap) fn(name, *state);
+    }
+
+    // Told the name of every state entered, before its Enter (a duel log
+    // listens here); empty by default.
+    std::function<void(const GxWString&)> m_OnEnter;
 
 private:
     std::map<GxWString, std::unique_ptr<State>> m_StateMap;

@@ -11,11 +11,6 @@
 namespace {
 
 constexpr int32_t kPlayerDeckCount = 10;  // decks 0-9 are the player's
-constexpr GxWChar kRoundDataFile[] = u"vos_rounddata.gd";
-
-GxWString RoundDataPath() {
-    return GxCore::GetInstance()->GetSystemConfigOrDefaults().GetSaveFolder() + kRoundDataFile;
-}
 
 VosUserDataBattleParam& Battle() {
     return VosBuiltinUserData().m_BattleParam;
@@ -256,13 +251,13 @@ VOS_BUILTIN(SetNextSceneLabelResult) {
 }
 
 VOS_BUILTIN(GetExistRoundData) {
-    VosSetIntResult(result, GxFileExists(RoundDataPath()));
+    VosSetIntResult(result, GxFileExists(VosCore::GetRoundDataPath()));
     return true;
 }
 
 VOS_BUILTIN(SaveRoundData) {
     // The writer goes through a temporary file renamed over the old one.
     if (VosUserRoundData* round = VosCore::GetInstance()->GetRoundData())
-        round->SaveFile(true, RoundDataPath());
+        round->SaveFile(true, VosCore::GetRoundDataPath());
     return true;
 }

@@ -25,6 +25,11 @@
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_pools.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/scenes/deck/seq_vos_deck.h"
+#include "game/scenes/seq_vos_collection.h"
+#include "game/scenes/seq_vos_hub.h"
+#include "game/scenes/seq_vos_shop.h"
+#include "game/scenes/seq_vos_take_over.h"
 #include "game/scenes/vos_builtin.h"
 #include "graphics/texture.h"
 
@@ -69,6 +74,12 @@ SeqVosBase* CreatePlainScene(GxTaskBase* parent, const GxWChar* className) {
     return new SeqVosBase(parent, className);
 }
 
+// A scene class that names itself.
+template <typename Scene>
+SeqVosBase* CreateScene(GxTaskBase* parent, const GxWChar* /*className*/) {
+    return new Scene(parent);
+}
+
 // Leaving the dungeon is only a frame counter: it takes no UI events and runs no state.
 class SeqVosDungeonLeave : public SeqVosBase {
 public:
@@ -78,10 +89,6 @@ public:
         return 0;
     }
 };
-
-SeqVosBase* CreateDungeonLeave(GxTaskBase* parent, const GxWChar* /*className*/) {
-    return new SeqVosDungeonLeave(parent);
-}
 
 SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
     auto* battle = new SeqVosBattle(parent);
@@ -94,11 +101,11 @@ SeqVosBase* CreateBattle(GxTaskBase* parent, const GxWChar* /*className*/) {
 // under their class names until then.
 // clang-format off
 constexpr VosSceneClass kSceneClasses[] = {
-    {u"SeqVosMain", &CreatePlainScene},
-    {u"SeqVosShopBuy", &CreatePlainScene},
-    {u"SeqVosShopSell", &CreatePlainScene},
-    {u"SeqVosDeck", &CreatePlainScene},
-    {u"SeqVosCollection", &CreatePlainScene},
+    {u"SeqVosMain", &CreateScene<SeqVosMain>},
+    {u"SeqVosShopBuy", &CreateScene<SeqVosShopBuy>},
+    {u"SeqVosShopSell", &CreateScene<SeqVosShopSell>},
+    {u"SeqVosDeck", &CreateScene<SeqVosDeck>},
+    {u"SeqVosCollection", &CreateScene<SeqVosCollection>},
     {u"SeqVosEncount", &CreatePlainScene},
     {u"SeqVosBattleLoader", &CreatePlainScene},
     {u"SeqVosBattle", &CreateBattle},
@@ -107,8 +114,8 @@ constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosResultGetCard", &CreatePlainScene},
     {u"SeqVosDungeon", &CreatePlainScene},
     {u"SeqVosDungeonChange", &CreatePlainScene},
-    {u"SeqVosDungeonLeave", &CreateDungeonLeave},
-    {u"SeqVosTakeOver", &CreatePlainScene},
+    {u"SeqVosDungeonLeave", &CreateScene<SeqVosDungeonLeave>},
+    {u"SeqVosTakeOver", &CreateScene<SeqVosTakeOver>},
 };
 // clang-format on
 
@@ -170,6 +177,10 @@ VosCore* VosCore::SetInstance(VosCore* core) {
     VosCore* previous = InstalledCore();
     InstalledCore() = core;
     return previous;
+}
+
+GxWString VosCore::GetRoundDataPath() {
+    return GxCore::GetInstance()->GetSystemConfigOrDefaults().GetSaveFolder() + u"vos_rounddata.gd";
 }
 
 std::span<const VosSceneClass> VosCore::GetSceneClasses() {

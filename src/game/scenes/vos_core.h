@@ -67,6 +67,9 @@ public:
     static VosCore* GetInstance();
     static VosCore* SetInstance(VosCore* core);
 
+    // The round data file: the save folder + "vos_rounddata.gd".
+    static GxWString GetRoundDataPath();
+
     // The game scenes in construction order.
     static std::span<const VosSceneClass> GetSceneClasses();
 

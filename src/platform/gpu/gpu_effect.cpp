@@ -234,6 +234,12 @@ GxGpuResult GxGpuEffect::Create(GxGpuDevice* device, std::string_view name,
                                 Technique("LitFog", skin | 4 | 8, 8, 8, 1)};
         effect->m_TechniquePrograms.assign(3, effect->m_Name);
         AddMaterialParams(effect->m_Params, skinned);
+    } else if (SameNoCase(name, "gx_floortile#DSO")) {
+        // The dungeon floor: four tiles blended by a cell texture, unlit.
+        effect->m_Name = "gx_floortile#DSO";
+        effect->m_Techniques = {Technique("TEC_NOLIGHT_TEXTURECOLOR_MATERIALCOLOR_VERTEXCOLOR", 0, 0, 0, 1)};
+        effect->m_TechniquePrograms = {effect->m_Name};
+        AddMaterialParams(effect->m_Params, false);
     } else {
         return kGxGpuErrNotFound;
     }
@@ -301,6 +307,8 @@ GxGpuResult GxGpuEffect::BeginPass(uint32_t pass) {
         if (!m_Program || m_ProgramFile != file) {
             if (file == "gx_default" || file == "gx_default_skin") {
                 m_Program = GxGpuMakeMaterialProgram(m_Device, file == "gx_default_skin", m_Pool.get());
+            } else if (file == "gx_floortile#DSO") {
+                m_Program = GxGpuMakeFloorTileProgram(m_Device, m_Pool.get());
             } else {
                 m_Program = GxGpuMakeScreenProgram(m_Device, file, m_Pool.get());
             }

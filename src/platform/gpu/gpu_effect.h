@@ -11,6 +11,13 @@
 //                        directional, point and spot lights, specular,
 //                        texture 0, linear fog; skinning by up to four of 32
 //                        bones in the skinned one), shaders/gx_default_*.glsl
+//   "gx_floortile#DSO" - the dungeon floor, technique
+//                        "TEC_NOLIGHT_TEXTURECOLOR_MATERIALCOLOR_VERTEXCOLOR":
+//                        "Texture0".."Texture3" (coordinate sets 0-3) mixed by
+//                        the cell texel of "Texture4" (set 4, read nearest),
+//                        x MaterialDiffuse x vertex colour + MaterialEmissive,
+//                        alpha MaterialAlpha, linear fog;
+//                        shaders/gx_floortile_*.glsl
 // Parameter values live in the effect pool, shared by every effect made in it.
 // Post effect passes map pre-transformed pixels to clip space as the
 // fixed-function path does. Passes set no render state: the owner's blend,

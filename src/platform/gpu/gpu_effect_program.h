@@ -3,6 +3,8 @@
 //   GxGpuMakeScreenProgram     - the post effects' programs (screen-space vertices)
 //   GxGpuMakeMaterialProgram   - the lit material programs of "gx_default" and
 //                                "gx_default_skin" (gpu_material_program.cpp)
+//   GxGpuMakeFloorTileProgram  - the floor's tile blend of "gx_floortile#DSO"
+//                                (gpu_material_program.cpp)
 // Both take their parameters from the effect pool when they draw, and can
 // capture them for frame comparison.
 #pragma once
@@ -27,3 +29,5 @@ std::unique_ptr<GxGpuEffectProgram> GxGpuMakeScreenProgram(GxGpuDevice* device, 
                                                            const GxGpuEffectPool* pool);
 std::unique_ptr<GxGpuEffectProgram> GxGpuMakeMaterialProgram(GxGpuDevice* device, bool skinned,
                                                              const GxGpuEffectPool* pool);
+std::unique_ptr<GxGpuEffectProgram> GxGpuMakeFloorTileProgram(GxGpuDevice* device,
+                                                              const GxGpuEffectPool* pool);

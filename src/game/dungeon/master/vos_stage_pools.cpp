@@ -144,6 +144,12 @@ GxNcProjectEx* VosNcProjectPool::FindReadyProject(const GxWString& name) const {
     return entry != nullptr ? entry->GetProject(GetScope()) : nullptr;
 }
 
+GxSharedAssetNcProject* VosNcProjectPool::FindAsset(const GxWString& name) const {
+    const VosNcProjectParam* entry = Find(name);
+    const GxSharedScope* scope = GetScope();
+    return entry != nullptr && scope != nullptr ? scope->FindNcProject(entry->m_AssetKey) : nullptr;
+}
+
 void VosNcProjectPool::Reset() {
     m_Projects.clear();
     m_IsAllResolved = false;

@@ -124,6 +124,8 @@ public:
     const VosNcProjectParam* Find(const GxWString& name) const;
     // The ready project of the name's entry, else null.
     GxNcProjectEx* FindReadyProject(const GxWString& name) const;
+    // The scope's asset of the name's entry (its load state), or null.
+    GxSharedAssetNcProject* FindAsset(const GxWString& name) const;
     void Reset();
 
 private:

@@ -95,8 +95,7 @@ void VosTaskUICardListViewFx::FillFromPool(const VosCardFilter& filter, int32_t 
     SetGroupFilter(kAllGroups, top);
 }
 
-void VosTaskUICardListViewFx::ShowRow(VosTaskUIListViewItemIs& row, int32_t k,
-                                      const VosListItemElement& element) {
+void VosTaskUICardListViewFx::ShowRow(VosTaskUIListViewItemIs& row, int32_t k, VosListItemElement& element) {
     // The row's copy names this row's mini cards: the records keep the ones of
     // the place they were made for, which scrolling leaves behind.
     VosListItemElement shown = element;
@@ -109,28 +108,7 @@ void VosTaskUICardListViewFx::ShowRow(VosTaskUIListViewItemIs& row, int32_t k,
 
 void VosTaskUICardListViewFx::RefreshRows(bool enable) {
     HideCards();
-    const int32_t rows = GetRowCount();
-    int32_t k = 0;
-    for (int32_t j = 0; j < rows; ++j) {
-        const VosListItemElement* element = GetShownElement(TopIndex() + j);
-        if (element == nullptr) continue;
-        VosTaskUIListViewItemIs* row = m_Rows[static_cast<size_t>(k)];
-        ShowRow(*row, k, *element);
-        if (enable && !row->IsEnabled())
-            row->SetEnabled(true);
-        else
-            row->SetVisible(true);
-        ++k;
-    }
-    for (; k < rows; ++k) {
-        VosTaskUIListViewItemIs* row = m_Rows[static_cast<size_t>(k)];
-        if (enable)
-            row->SetEnabled(false);
-        else
-            row->SetVisible(false);
-    }
-    UpdateSliderRange();
-    UpdateScrollButtons();
+    VosTaskUIListViewFx::RefreshRows(enable);
 }
 
 // ---- the collection ----

@@ -31,9 +31,8 @@ public:
                             int32_t localIndex);
     ~VosTaskUICardListViewFx() override;
 
-    // Every mini card hidden and emptied, then each visible row shows its
-    // record on its own mini cards; the rows past the records are disabled
-    // (enable) or hidden.
+    // Every mini card hidden and emptied, then the list's refresh: each visible
+    // row shows its record on its own mini cards (ShowRow).
     void RefreshRows(bool enable) override;
     // The row widgets (no task name, the given local name) and the mini cards
     // (order above the view, registered with the inspector target when one is
@@ -72,7 +71,7 @@ protected:
     virtual void AddCardCells(VosListItemElement& element, VosCardParam& card, VosTaskUIMiniCardBase* mini);
     // Row widget k shows the record: its copy's cells name row k's mini cards,
     // which take the cells' values and show.
-    virtual void ShowRow(VosTaskUIListViewItemIs& row, int32_t k, const VosListItemElement& element);
+    void ShowRow(VosTaskUIListViewItemIs& row, int32_t k, VosListItemElement& element) override;
     // Every mini card hidden, emptied and given the flags of the fill.
     virtual void ResetCardsForFill();
     // The records of the list, cardsPerRow cards each; the mini cards of the

@@ -103,12 +103,7 @@ void VosTaskUIListViewFx::RefreshRows(bool enable) {
         VosListItemElement* element = GetShownElement(top + j);
         if (element == nullptr) continue;
         VosTaskUIListViewItemIs* row = m_Rows[static_cast<size_t>(k)];
-        // A widget placed on a row stays with the row whatever element it shows.
-        VosListItemElement& held = row->GetElement();
-        const size_t cells = std::min(element->m_Cells.size(), held.m_Cells.size());
-        for (size_t i = 0; i < cells; ++i)
-            if (held.m_Cells[i].m_pWidget) element->m_Cells[i].m_pWidget = held.m_Cells[i].m_pWidget;
-        row->SetElement(*element, true);
+        ShowRow(*row, k, *element);
         if (enable && !row->IsEnabled())
             row->SetEnabled(true);
         else
@@ -124,6 +119,14 @@ void VosTaskUIListViewFx::RefreshRows(bool enable) {
     }
     UpdateSliderRange();
     UpdateScrollButtons();
+}
+
+void VosTaskUIListViewFx::ShowRow(VosTaskUIListViewItemIs& row, int32_t /*k*/, VosListItemElement& element) {
+    const VosListItemElement& held = row.GetElement();
+    const size_t cells = std::min(element.m_Cells.size(), held.m_Cells.size());
+    for (size_t i = 0; i < cells; ++i)
+        if (held.m_Cells[i].m_pWidget) element.m_Cells[i].m_pWidget = held.m_Cells[i].m_pWidget;
+    row.SetElement(element, true);
 }
 
 void VosTaskUIListViewFx::DetachAll() {

@@ -82,6 +82,10 @@ protected:
     int32_t TopIndex() const { return GetValueInt(); }
     // The position of a row's event, or -1 when the sender is none of the rows.
     int32_t RowPosition(const GxTaskUIBase* sender) const;
+    // Row widget k shows the record. Here the widgets the row holds are copied
+    // into the record first: a widget placed on a row stays with the row
+    // whatever element it shows.
+    virtual void ShowRow(VosTaskUIListViewItemIs& row, int32_t k, VosListItemElement& element);
     // Raises the code with the value (and the pointer position when given).
     void RaiseValue(int32_t code, int32_t value, const GxVector2* cursor = nullptr);
     bool AllowsInput(const GxTaskUIBase* widget) const;

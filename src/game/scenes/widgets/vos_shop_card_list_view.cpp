@@ -169,7 +169,7 @@ void VosTaskUIShopBuyCardListViewFx::FillFromPool(const VosCardFilter& filter, i
 }
 
 void VosTaskUIShopBuyCardListViewFx::ShowRow(VosTaskUIListViewItemIs& row, int32_t k,
-                                             const VosListItemElement& element) {
+                                             VosListItemElement& element) {
     ShowShopRow(*this, row, k, element, kCellsPerCard,
                 [&](VosListItemCell* cells, int32_t /*index*/, VosTaskUIMiniCardBase* mini) {
                     if (const VosCardParam* card = mini->GetCard())
@@ -270,7 +270,7 @@ void VosTaskUIShopSellCardListViewFx::FillFromPool(const VosCardFilter& filter, 
 }
 
 void VosTaskUIShopSellCardListViewFx::ShowRow(VosTaskUIListViewItemIs& row, int32_t k,
-                                              const VosListItemElement& element) {
+                                              VosListItemElement& element) {
     ShowShopRow(*this, row, k, element, kCellsPerCard,
                 [&](VosListItemCell* cells, int32_t index, VosTaskUIMiniCardBase* mini) {
                     GxTaskUIBase* toggle = GetLockToggle(index);

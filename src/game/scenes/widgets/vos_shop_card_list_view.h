@@ -38,7 +38,7 @@ public:
 protected:
     GridStep GetGridStep() const override { return {98.0f, 168.0f, -10.0f, 62.0f}; }
     void AddCardCells(VosListItemElement& element, VosCardParam& card, VosTaskUIMiniCardBase* mini) override;
-    void ShowRow(VosTaskUIListViewItemIs& row, int32_t k, const VosListItemElement& element) override;
+    void ShowRow(VosTaskUIListViewItemIs& row, int32_t k, VosListItemElement& element) override;
 };
 
 class VosTaskUIShopSellCardListViewFx : public VosTaskUICardListViewFx {
@@ -72,7 +72,7 @@ protected:
     GridStep GetGridStep() const override { return {98.0f, 176.0f, -10.0f, 62.0f}; }
     void HideCards() override;
     void AddCardCells(VosListItemElement& element, VosCardParam& card, VosTaskUIMiniCardBase* mini) override;
-    void ShowRow(VosTaskUIListViewItemIs& row, int32_t k, const VosListItemElement& element) override;
+    void ShowRow(VosTaskUIListViewItemIs& row, int32_t k, VosListItemElement& element) override;
 
 private:
     std::vector<GxTaskUIBase*> m_LockToggles;  // children, by index

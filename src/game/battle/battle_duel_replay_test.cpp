@@ -1,0 +1,85 @@
+// Duels started from a seed replay identically: the log of a seeded duel of
+// the full-deck fixture is the same on every run and matches the committed one
+// (tests/data/battle), whatever state the generators were left in before;
+// and duels from ten seeds each end with a result inside the turn limit.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "foundation/random.h"
+#include "game/battle/battle_duel_test_fixture.h"
+#include "support/platform/test_data.h"
+
+namespace {
+
+constexpr int32_t kTurnLimit = 30;
+
+// One full-deck duel with the real fight and field-effect states; made anew
+// for every duel, since a battle runs once.
+class FullDeckDuel : public VosDuelTestBase {
+public:
+    FullDeckDuel() : VosDuelTestBase(false) { MakeFullDeckDuel(kTurnLimit); }
+    void TestBody() override {}
+
+    // The duel's log; the generators are first left somewhere else (`scramble`)
+    // so that only the duel's seed can make two runs agree.
+    std::string Play(uint32_t seed, uint32_t scramble) {
+        GxMTSeed(scramble, GxGetGlobalMTState());
+        m_Crt.Seed(scramble);
+        VosDuelLog log;
+        Duel(kWatchdogFrames, seed, &log);
+        // A duel left waiting shows where it waits and how it got there.
+        const std::string text = log.GetText();
+        EXPECT_TRUE(IsOver()) << "seed " << seed << " still in " << GxWideToUtf8(Current()) << "/"
+                              << GxWideToUtf8(Phase()) << " after\n"
+                              << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+        return text;
+    }
+
+    using VosDuelTestBase::Current;
+    using VosDuelTestBase::IsOver;
+    using VosDuelTestBase::kWatchdogFrames;
+    using VosDuelTestBase::m_Battle;
+    using VosDuelTestBase::m_Entered;
+    using VosDuelTestBase::m_Frames;
+};
+
+std::string PlayOnce(uint32_t seed, uint32_t scramble) {
+    FullDeckDuel duel;
+    return duel.Play(seed, scramble);
+}
+
+TEST(VosDuelReplayTest, ASeededDuelReplaysAsTheCommittedLog) {
+    const std::string first = PlayOnce(11, 1);
+    const std::string second = PlayOnce(11, 2);
+    EXPECT_EQ(first, second);
+    const std::string committed = GxTestReadData("battle/duel_seed_11.log");
+    if (first != committed) {
+        // Left beside the test run for a diff against the committed one.
+        std::ofstream("duel_seed_11.log.actual", std::ios::binary) << first;
+    }
+    EXPECT_EQ(first, committed) << "the new log is in duel_seed_11.log.actual";
+    // The log tells the duel: decisions, blows, draws, turns and the end.
+    for (const char* kind :
+         {"\nstate StateFightPhase\n", "\nphase PhaseAttack\n", "\nai P action ", "\nai E target ",
+          "\ndamage E", "\ndraw P ", "\nmana E ", "\nturn 2 E\n", "\nresult "}) {
+        EXPECT_NE(first.find(kind), std::string::npos) << kind;
+    }
+    // Another seed plays another duel.
+    EXPECT_NE(PlayOnce(12, 1), first);
+}
+
+TEST(VosDuelReplayTest, TenSeedsEachEndWithAResultInsideTheTurnLimit) {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        FullDeckDuel duel;
+        duel.Play(seed, seed);
+        EXPECT_LT(duel.m_Frames, FullDeckDuel::kWatchdogFrames);
+        EXPECT_EQ(duel.Current(), u"StateResultPhase");
+        EXPECT_NE(VosGetUserData().m_BattleParam.m_BattleResult, 0);
+        EXPECT_LE(duel.m_Battle->m_TurnCount, kTurnLimit);
+        EXPECT_GT(duel.m_Entered["StateFightPhase"], 0);
+    }
+}
+
+}  // namespace

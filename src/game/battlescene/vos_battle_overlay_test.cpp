@@ -1,0 +1,369 @@
+// The overlays' state and what they show, read from their Build operations on
+// the fixture battle: pile counters, information plates and their bars, the
+// turn number, faces, the click marker, the dump key; and the arrows by step.
+#include "game/battlescene/vos_battle_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/system_config.h"
+#include "core/task_folder.h"
+#include "foundation/text_convert.h"
+#include "game/battle/vos_battle_test_fixture.h"
+#include "game/battle/vos_card_param.h"
+#include "game/battle/vos_user_data.h"
+#include "game/battlescene/vos_battle_arrows.h"
+#include "game/battlescene/vos_battle_staging_view.h"
+#include "graphics/render_state.h"
+#include "graphics/render_target.h"
+#include "ui/ui_value_widgets.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kGreen = 0xFF00CC00u;
+constexpr uint32_t kYellow = 0xFFCCCC00u;
+
+class VosBattleOverlayTest : public VosBattleTestBase {
+protected:
+    VosBattleOverlayTest() : m_View(*m_Battle) {
+        MakeFullDecks();
+        m_Battle->InitBattle();
+        GxGraphics::GetViewportRect(&m_PreviousViewport);
+        GxGraphics::SetViewport(nullptr);
+        auto* bars = new GxTaskFolder(m_World.root, u"$UIINFO:test", nullptr, 0);
+        for (int32_t side = 0; side < 2; ++side) {
+            for (int32_t i = 0; i < 4; ++i) {
+                m_Bars[side][i] = new GxTaskUIHBarIs(bars, nullptr, u"vos_battlecard_hp", side * 4 + i);
+                m_View.SetStatusBar(side, i, m_Bars[side][i]);
+            }
+        }
+        m_Overlay = new VosTaskBattleOverlay(m_World.root);
+        m_Overlay->SetBattle(m_Battle);
+        m_Overlay->SetView(&m_View);
+        m_UI = new VosTaskBattleUIOverlay(m_World.root);
+        m_UI->SetBattle(m_Battle);
+        m_UI->SetView(&m_View);
+    }
+    ~VosBattleOverlayTest() override { GxGraphics::SetViewport(&m_PreviousViewport); }
+
+    std::vector<VosOverlayText> Plate(int32_t side, int32_t index) {
+        std::vector<VosOverlayText> texts;
+        m_Overlay->BuildCardInfo(side, index, texts);
+        return texts;
+    }
+    // The text right after `label` and the two after the slash: "a/b".
+    static const VosOverlayText* Find(const std::vector<VosOverlayText>& texts, const GxWString& text,
+                                      size_t from = 0) {
+        for (size_t i = from; i < texts.size(); ++i) {
+            if (texts[i].m_Text == text) return &texts[i];
+        }
+        return nullptr;
+    }
+
+    GxRect m_PreviousViewport{};
+    VosBattleStagingView m_View;
+    GxTaskUIHBarIs* m_Bars[2][4] = {};
+    VosTaskBattleOverlay* m_Overlay = nullptr;
+    VosTaskBattleUIOverlay* m_UI = nullptr;
+};
+
+TEST_F(VosBattleOverlayTest, CountersLieOnTheirPilesAndAnEmptyPileHasNone) {
+    m_Battle->m_DeckCount = {7, 7};
+    m_Battle->m_TrashCards[0].assign(3, m_Battle->GetDeckCardTask(0, 0));
+    m_Battle->m_TrashCards[1].clear();
+    m_Overlay->Update(0, 0);
+    EXPECT_EQ(m_Overlay->DeckCountText(0), u"7");
+    const GxMatrix& mine = m_Overlay->m_DeckCountMatrix[0];
+    EXPECT_FLOAT_EQ(mine.m11, 0.5f);
+    EXPECT_FLOAT_EQ(mine.m41, 120.0f);
+    EXPECT_FLOAT_EQ(mine.m42, 2.1f) << "lying on top of 7 cards";
+    EXPECT_FLOAT_EQ(mine.m43, 40.0f);
+    const GxMatrix& theirs = m_Overlay->m_DeckCountMatrix[1];
+    EXPECT_FLOAT_EQ(theirs.m41, -120.0f);
+    EXPECT_FLOAT_EQ(theirs.m42, 0.0f) << "the enemy's counter lies at the pile's base";
+    EXPECT_FLOAT_EQ(theirs.m43, -40.0f);
+    EXPECT_EQ(m_Overlay->TrashCountText(0), u"3");
+    EXPECT_FLOAT_EQ(m_Overlay->m_TrashCountMatrix[0].m42, 1.2f);
+    EXPECT_FLOAT_EQ(m_Overlay->m_TrashCountMatrix[1].m41, -130.0f);
+    EXPECT_EQ(m_Overlay->TrashCountText(1), u"");
+    m_Battle->m_DeckCount = {0, 0};
+    EXPECT_EQ(m_Overlay->DeckCountText(0), u"");
+}
+
+TEST_F(VosBattleOverlayTest, PlatesFollowTheInfoFlagAndABarTakesItsMaximumBeforeItsValue) {
+    VosCardParam* leader = BattleCard(0, 0)->m_pCardParam;
+    ASSERT_NE(leader, nullptr);
+    BattleCard(1, 0)->m_pCardParam = nullptr;  // an empty position
+    leader->m_Damage = 30;
+    const int32_t maxHP = leader->CalcMaxHP();
+    GxTaskUIHBarIs& bar = *m_Bars[0][0];
+    bar.SetMax(0);
+    bar.Pause();
+    EXPECT_FALSE(Plate(0, 0).empty());
+    EXPECT_FALSE(bar.IsPaused());
+    EXPECT_EQ(bar.GetMax(), maxHP);
+    EXPECT_EQ(bar.GetValue(), maxHP - 30) << "a value set before its maximum would have stayed 0";
+    EXPECT_TRUE(Plate(0, 1).empty());
+    EXPECT_TRUE(m_Bars[0][1]->IsPaused());
+
+    m_Overlay->m_IsShowCardInfo = false;
+    EXPECT_TRUE(Plate(0, 0).empty());
+    EXPECT_TRUE(bar.IsPaused());
+    m_Overlay->m_IsShowCardInfo = true;
+    Plate(0, 0);
+    EXPECT_FALSE(bar.IsPaused());
+}
+
+TEST_F(VosBattleOverlayTest, PlatesShowLevelHitPointsShieldsAndMana) {
+    VosCardParam* leader = BattleCard(0, 0)->m_pCardParam;
+    leader->m_Damage = 30;
+    std::vector<VosOverlayText> texts = Plate(0, 0);
+    ASSERT_NE(Find(texts, GxFormatString(u"LV%d", leader->m_LV)), nullptr);
+    const VosOverlayText* hp = Find(texts, GxFormatString(u"%d", leader->CalcMaxHP() - 30));
+    ASSERT_NE(hp, nullptr);
+    const VosOverlayText* max = Find(texts, GxFormatString(u"%d", leader->CalcMaxHP()));
+    ASSERT_NE(max, nullptr);
+    EXPECT_EQ(max->m_Color, kWhite);
+    leader->m_Corrections[kVosCorrHPRate] = 0.2f;
+    EXPECT_EQ(Find(Plate(0, 0), GxFormatString(u"%d", leader->CalcMaxHP()))->m_Color, kGreen)
+        << "a corrected maximum is green";
+
+    // A guardian's shields: the maximum with the shield conditions, its colour.
+    VosTaskBattleCard* guardian = BattleCard(1, 1);
+    ASSERT_NE(guardian->m_pCardParam, nullptr);
+    VosCardParam& g = *guardian->m_pCardParam;
+    struct Shields {
+        bool guard, dissolve;
+        int32_t max;
+        uint32_t color;
+    };
+    const Shields shields[] = {{false, false, 2, kWhite},
+                               {true, true, 2, kGreen},
+                               {false, true, 1, kYellow},
+                               {true, false, 3, kGreen}};
+    for (const Shields& s : shields) {
+        g.ClearConditionValues();
+        if (s.guard) g.SetCondition(1.0f, kVosCondIceShield, 3);
+        if (s.dissolve) g.SetCondition(1.0f, kVosCondDissolve, 3);
+        texts = Plate(1, 1);
+        ASSERT_GE(texts.size(), 7u);
+        // LV, the three hit-point texts, then the shields' three.
+        EXPECT_EQ(texts[6].m_Text, GxFormatString(u"%d", s.max)) << s.guard << s.dissolve;
+        EXPECT_EQ(texts[6].m_Color, s.color) << s.guard << s.dissolve;
+    }
+
+    // A leader's mana at its level, between the level-1 and level-99 values.
+    DBVosCardRow& row = *m_Tables->m_Card.GetRecord(kLeaderCard);
+    row.RecoverMP = 5;
+    row.GrownRecoverMP = 15;
+    row.MPMax = 10;
+    row.GrownMPMax = 30;
+    struct Mana {
+        int32_t level;
+        const char16_t* recover;
+        const char16_t* max;
+    };
+    for (const Mana& m : {Mana{1, u"5", u"10"}, Mana{50, u"10", u"20"}, Mana{99, u"15", u"30"}}) {
+        leader->m_LV = m.level;
+        texts = Plate(0, 0);
+        const VosOverlayText* label = Find(texts, u"MP");
+        ASSERT_NE(label, nullptr);
+        const size_t at = static_cast<size_t>(label - texts.data());
+        ASSERT_EQ(texts.size(), at + 4);
+        EXPECT_EQ(texts[at + 1].m_Text, m.recover) << m.level;
+        EXPECT_EQ(texts[at + 3].m_Text, m.max) << m.level;
+    }
+}
+
+TEST_F(VosBattleOverlayTest, TheTurnNumberPulsesRedOnTheLastTurnOnly) {
+    VosUserDataBattleParam& param = VosGetUserData().m_BattleParam;
+    param.m_TurnLimit = -1;
+    m_Battle->m_TurnCount = 5;
+    EXPECT_EQ(m_UI->TurnNumberColor(), kWhite);
+    param.m_TurnLimit = 5;
+    struct Beat {
+        int32_t counter;
+        uint32_t alpha;
+    };
+    for (const Beat& b : {Beat{0, 0x00}, Beat{45, 0xFF}, Beat{90, 0x00}, Beat{135, 0xFF}}) {
+        m_UI->m_BlinkCounter = b.counter;
+        EXPECT_EQ(m_UI->TurnNumberColor(), (b.alpha << 24) | 0xFF3333u) << b.counter;
+    }
+    m_Battle->m_TurnCount = 4;
+    EXPECT_EQ(m_UI->TurnNumberColor(), kWhite);
+    param.m_TurnLimit = -1;
+}
+
+TEST_F(VosBattleOverlayTest, FacesClickMarkerAndNoticeFollowTheBattle) {
+    VosCardParam* leader = BattleCard(0, 0)->m_pCardParam;
+    EXPECT_EQ(m_UI->FaceSecondColor(0), 0u);
+    leader->m_HPAnimHurt = true;
+    EXPECT_EQ(m_UI->FaceSecondColor(0), 0xFFFF0000u);
+    leader->m_HPAnimHeal = true;
+    EXPECT_EQ(m_UI->FaceSecondColor(0), 0xFF7F7F7Fu) << "heal and hurt at once: grey";
+
+    // The marker: the enemy's used card while it waits for the click, from alpha 0 each time.
+    VosTaskBattleCard* popUp = m_Battle->m_PopUpCard;
+    popUp->m_pCardParam = m_Battle->GetDeckCardTask(1, 0)->m_pCardParam;
+    m_Battle->m_WaitPopUpClick = true;
+    m_Config.m_EnableWaitClickUsingSpell = true;
+    for (int32_t i = 0; i < 10; ++i) m_UI->Update(0, 0);
+    EXPECT_TRUE(m_UI->IsClickMarkerShown());
+    EXPECT_EQ(m_UI->m_FrameCount, 10);
+    m_Battle->m_WaitPopUpClick = false;
+    m_UI->Update(0, 0);
+    EXPECT_FALSE(m_UI->IsClickMarkerShown());
+    m_Battle->m_WaitPopUpClick = true;
+    m_UI->Update(0, 0);
+    EXPECT_EQ(m_UI->m_FrameCount, 1) << "shown again, it fades in from 0";
+    m_Config.m_EnableWaitClickUsingSpell = false;
+    EXPECT_FALSE(m_UI->IsClickMarkerShown());
+    m_Config.m_EnableWaitClickUsingSpell = true;
+    popUp->m_pCardParam = m_Battle->GetDeckCardTask(0, 0)->m_pCardParam;
+    EXPECT_FALSE(m_UI->IsClickMarkerShown()) << "not for the player's own card";
+
+    m_Battle->m_IsAutoPlay = true;
+    EXPECT_TRUE(m_UI->IsAutoPlayNoticeShown());
+    m_Battle->m_AutoPlayStopRequested = true;
+    EXPECT_FALSE(m_UI->IsAutoPlayNoticeShown());
+}
+
+TEST_F(VosBattleOverlayTest, CtrlSwitchesTheDumpOnlyInDebugMode) {
+    m_World.config->m_DebugModeFlag = false;
+    EXPECT_EQ(m_Overlay->OnKeyDown(kVosDumpKey, 0), 0);
+    EXPECT_FALSE(m_Overlay->m_IsDebugDraw);
+    m_World.config->m_DebugModeFlag = true;
+    EXPECT_EQ(m_Overlay->OnKeyDown(0x41, 0), 0);
+    EXPECT_EQ(m_Overlay->OnKeyDown(kVosDumpKey, 0), 1);
+    EXPECT_TRUE(m_Overlay->m_IsDebugDraw);
+    EXPECT_EQ(m_Overlay->OnKeyDown(kVosDumpKey, 0), 1);
+    EXPECT_FALSE(m_Overlay->m_IsDebugDraw);
+
+    std::vector<VosOverlayText> lines;
+    m_Overlay->BuildDebugLines(lines);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].m_Text.rfind(u"StateName:", 0), 0u);
+    EXPECT_EQ(lines[1].m_Text, u"Phase:1");
+    EXPECT_EQ(lines[1].m_Y, 140.0f);
+    m_World.config->m_DebugModeFlag = false;
+}
+
+TEST_F(VosBattleOverlayTest, TutorialArrowsStandWhereTheirStepPutsThem) {
+    m_Battle->m_IsTutorial = true;
+    const auto count = [this](int32_t step) {
+        m_Battle->m_TutorialStep = step;
+        std::vector<VosBattleArrow> arrows;
+        VosCollectTutorialArrows(*m_Battle, arrows);
+        return arrows;
+    };
+    for (int32_t step : {0, 23, 24, 25, 31, 40}) EXPECT_TRUE(count(step).empty()) << step;
+    // The leader: its projected place + (-64, -128).
+    const std::vector<VosBattleArrow> one = count(1);
+    ASSERT_EQ(one.size(), 1u);
+    const GxVector3 leader = VosBattleStagingView::ProjectToScreen(BattleCard(0, 0)->GetWorldPos());
+    EXPECT_FLOAT_EQ(one[0].m_Pos.x, leader.x - 64.0f);
+    EXPECT_FLOAT_EQ(one[0].m_Pos.y, leader.y - 128.0f);
+    EXPECT_EQ(one[0].m_Icon, u"vos_targetarrow");
+    EXPECT_EQ(count(2).size(), 1u);
+
+    // The player's guardian positions; at step 6 only the guardians that can still act.
+    EXPECT_EQ(count(3).size(), 3u);
+    EXPECT_EQ(count(4).size(), 1u);
+    EXPECT_EQ(count(5).size(), 2u);
+    for (int32_t p = 1; p <= 3; ++p) BattleCard(p, 0)->m_pCardParam->m_ActionState = 2;
+    EXPECT_EQ(count(6).size(), 0u) << "acted guardians get no arrow";
+    BattleCard(2, 0)->m_pCardParam->m_ActionState = 0;
+    const std::vector<VosBattleArrow> ready = count(6);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_FLOAT_EQ(ready[0].m_Pos.x, VosTargetArrowOf(*BattleCard(2, 0)).m_Pos.x);
+
+    // Hand cards stand 128 higher; steps 15 and 16 only with three cards or more.
+    for (int32_t i = 0; i < 2; ++i) {
+        VosTaskBattleCard* card = m_Battle->GetDeckCardTask(0, i);
+        card->m_DisplayState = kVosDisplayHand;
+        m_Battle->m_HandCards[0].push_back(card);
+    }
+    const std::vector<VosBattleArrow> hand = count(14);
+    ASSERT_EQ(hand.size(), 2u);
+    const GxVector3 first =
+        VosBattleStagingView::ProjectToScreen(m_Battle->GetDeckCardTask(0, 0)->GetWorldPos());
+    EXPECT_FLOAT_EQ(hand[0].m_Pos.y, first.y - 256.0f);
+    EXPECT_TRUE(count(15).empty());
+    m_Battle->m_HandCards[0].push_back(m_Battle->GetDeckCardTask(0, 2));
+    EXPECT_EQ(count(15).size(), 2u);
+    EXPECT_EQ(count(16).size(), 2u);
+
+    // The mana gauge, then moved right past the icons in use.
+    m_Battle->m_ManaGauge[0]->m_UsingCount = 3;
+    const std::vector<VosBattleArrow> gauge = count(26);
+    ASSERT_EQ(gauge.size(), 1u);
+    EXPECT_EQ(gauge[0].m_Icon, u"vos_targetarrow_s");
+    EXPECT_FLOAT_EQ(gauge[0].m_Pos.x, 840.0f - 18.0f);
+    EXPECT_FLOAT_EQ(gauge[0].m_Pos.y, 13.0f - 70.0f);
+    EXPECT_EQ(count(27).size(), 1u);
+    for (int32_t step : {17, 18, 19, 22, 29, 30}) EXPECT_EQ(count(step).size(), 1u) << step;
+
+    // The action menu's items and the navigation window's buttons.
+    for (int32_t i = 0; i < 5; ++i) {
+        auto* item = new GxFakeWidget(m_Battle->m_UIFolder, nullptr, u"vos_btn_actmenu", i);
+        item->SetPos(GxVector3(500.0f, 400.0f + 32.0f * static_cast<float>(i), 0.0f));
+    }
+    auto* navi = new GxFakeWidget(m_Battle->m_UIFolder, nullptr, u"vos_tip_navi_window", 0);
+    navi->SetPos(GxVector3(1000.0f, 600.0f, 0.0f));
+    new GxFakeWidget(navi, nullptr, u"vos_btn_turnend", 0);
+    auto* condition = new GxFakeWidget(navi, nullptr, u"vos_btn_battleend_condition", 0);
+    condition->SetPos(GxVector3(0.0f, 40.0f, 0.0f));
+    struct Placed {
+        int32_t step;
+        const char16_t* icon;
+        float x, y;
+        bool turned;
+    };
+    const Placed placed[] = {
+        {7, u"vos_targetarrow", 500 - 128, 400 + 74, true},
+        {8, u"vos_targetarrow_s", 500 + 12, 400 - 60, false},
+        {9, u"vos_targetarrow_s", 500 + 310, 400 - 60, false},
+        {10, u"vos_targetarrow", 500 - 248, 432 + 74, true},
+        {11, u"vos_targetarrow", 500 - 128, 464 + 74, true},
+        {13, u"vos_targetarrow", 500 - 128, 528 + 74, true},
+        {20, u"vos_targetarrow", 1000 - 170, 600 + 100, true},
+        {21, u"vos_targetarrow", 1000 - 170, 640 + 90, true},
+    };
+    for (const Placed& p : placed) {
+        const std::vector<VosBattleArrow> arrows = count(p.step);
+        ASSERT_EQ(arrows.size(), 1u) << p.step;
+        EXPECT_EQ(arrows[0].m_Icon, p.icon) << p.step;
+        EXPECT_FLOAT_EQ(arrows[0].m_Pos.x, p.x) << p.step;
+        EXPECT_FLOAT_EQ(arrows[0].m_Pos.y, p.y) << p.step;
+        EXPECT_EQ(arrows[0].m_RotZ < 0.0f, p.turned) << p.step;
+    }
+    m_Battle->m_IsTutorial = false;
+    EXPECT_TRUE(count(1).empty()) << "only while a tutorial runs";
+}
+
+TEST_F(VosBattleOverlayTest, TheTutorialWindowCountsWhileItsTaskRuns) {
+    GxTestCalls journal;
+    auto* overlay = new GxFakeOverlay(m_World.root, journal);
+    EXPECT_FALSE(VosIsTutorialWindowActive(m_World.manager));
+    auto* window = new GxTaskBase(m_World.root, nullptr, nullptr, 0);
+    overlay->m_MiniWindow = window;
+    EXPECT_TRUE(VosIsTutorialWindowActive(m_World.manager));
+    window->Pause();
+    EXPECT_FALSE(VosIsTutorialWindowActive(m_World.manager));
+}
+
+TEST(VosBobbingIconTest, AnIconHopsOnceEveryFortyFiveFrames) {
+    EXPECT_FLOAT_EQ(VosBobbingOffset(0), 0.0f);
+    EXPECT_NEAR(VosBobbingOffset(22), 10.0f * std::sin(88.0f * 0.017453292f), 1e-4);
+    EXPECT_NEAR(VosBobbingOffset(45), 0.0f, 1e-4);
+    for (int32_t f = 0; f < 45; ++f) {
+        EXPECT_NEAR(VosBobbingOffset(f), VosBobbingOffset(f + 45), 1e-4) << f;
+        EXPECT_GE(VosBobbingOffset(f), 0.0f) << f;
+    }
+}
+
+}  // namespace

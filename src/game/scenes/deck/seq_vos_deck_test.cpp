@@ -1,0 +1,226 @@
+// The deck editor as the player meets it: entering copies the preset's deck
+// into the working deck, confirming copies it back, going back leaves it
+// untouched, refusals come in one dialog at a time, the stock's order and
+// tabs, what the stock never offers, and a preset the editor may not edit.
+#include "game/scenes/deck/seq_vos_deck.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/task_manage.h"
+#include "core/ui_test_fixture.h"
+#include "game/battle/vos_card_list.h"
+#include "game/battlescene/vos_status_lines.h"
+#include "game/battlescene/widgets/vos_duel_field_panel.h"
+#include "game/battlescene/widgets/vos_widget_test_fixture.h"
+#include "game/scenes/widgets/vos_card_list_view.h"
+#include "ui/ui_null.h"
+
+namespace {
+
+constexpr int32_t kPreset = 2;
+
+class SeqVosDeckTest : public VosWidgetTest {
+protected:
+    void SetUp() override {
+        VosWidgetTest::SetUp();
+        m_Overlay = new GxFakeOverlay(m_World.root, m_Journal);
+        m_Caller = new GxRecordingScene(m_World.root, u"SeqVosMain");
+        m_Deck = new SeqVosDeck(m_World.root);
+        DBVosCardRow& hero = Card(10, u"Hero", kVosCardGuardian);
+        hero.MPMax = hero.GrownMPMax = 6;
+        hero.RecoverMP = hero.GrownRecoverMP = 4;
+        m_Tables->m_Card.GetRecord(1)->Cost = 2;
+        m_Tables->m_Card.GetRecord(2)->CardLimit = 40;
+        DBVosCardRow& namesake = Card(5, u"HeroWarden", kVosCardGuardian);
+        namesake.ShowName = u"Hero";
+        m_User->m_SelectDeckPreset = kPreset;
+        m_User->m_DeckEditReturnScene = u"SeqVosMain";
+    }
+    // A card of the preset's deck at a guardian-deck position (-1 the leader, -2 a spell or trap).
+    VosCardParam* InPreset(int32_t cardId, int32_t position) {
+        VosCardParam* card = PoolCard(cardId);
+        card->m_IsLeader = position == -1;
+        EXPECT_EQ(Pool().AddToDeck(card->m_CardEntityID, kPreset, card->m_IsLeader, false), kVosCardOk);
+        VosCardDeckEntry& entry = card->GetDeckEntry(kPreset);
+        entry.m_GuardianDeckIndex = position >= 0 ? position : -1;
+        entry.m_FieldSet = position >= 0 && position < 3 ? position : -1;
+        return card;
+    }
+    void BuildPreset() {
+        InPreset(10, -1);
+        InPreset(1, 0);
+        InPreset(1, 3);
+        InPreset(2, -2);
+        InPreset(3, -2);
+    }
+    void Enter() { m_World.MakeCurrent(0, m_Deck); }
+    // A press of the scene's widget of that name (made when the layout has none).
+    int32_t Press(const GxWChar* name, int32_t index = 0) {
+        auto* widget = dynamic_cast<GxTaskUIBase*>(m_Deck->GetUIFolder()->FindTaskLocal(name, index));
+        if (widget == nullptr) widget = new GxTaskUINull(m_Deck->GetUIFolder(), nullptr, name, index);
+        return m_Deck->OnUIButtonEvent(widget, nullptr);
+    }
+    // The answer button pressed; the fake overlay only notes the close, so it is closed here.
+    void Answer(const GxWChar* name) {
+        Press(name);
+        m_Overlay->m_UserDialogOpen = false;
+    }
+    // The stock's mini card that shows the card, pressed.
+    void PressStockCard(const VosCardParam* card) {
+        VosTaskUICardListViewFx* stock = m_Deck->GetStockList();
+        for (int32_t i = 0; i < stock->GetMiniCardCount(); ++i) {
+            if (stock->GetMiniCard(i)->GetCard() != card) continue;
+            m_Deck->OnUIButtonEvent(stock->GetMiniCard(i), nullptr);
+            return;
+        }
+        ADD_FAILURE() << "the card is not in the stock";
+    }
+    std::vector<VosCardParam*> StockCards() {
+        std::vector<VosCardParam*> cards;
+        VosTaskUICardListViewFx* stock = m_Deck->GetStockList();
+        for (int32_t i = 0; i < stock->GetMiniCardCount(); ++i)
+            if (VosCardParam* card = stock->GetMiniCard(i)->GetCard()) cards.push_back(card);
+        return cards;
+    }
+    // Every card of a deck with its position and field slot.
+    std::map<uint64_t, std::pair<int32_t, int32_t>> Picture(int32_t deck) {
+        VosCardList list;
+        Pool().QueryDeckCards(list, VosCardFilter{}, deck);
+        std::map<uint64_t, std::pair<int32_t, int32_t>> picture;
+        for (const VosCardListElement& e : list.m_Elements) {
+            const VosCardDeckEntry& entry = e.m_pCard->GetDeckEntry(deck);
+            picture[e.m_CardEntityID] = {entry.m_GuardianDeckIndex, entry.m_FieldSet};
+        }
+        return picture;
+    }
+    GxSeqBase* Current() { return m_World.manager->GetSeqWorker(0)->m_Current; }
+    GxTaskUIBase* Widget(const GxWChar* name) {
+        return dynamic_cast<GxTaskUIBase*>(m_Deck->GetUIFolder()->FindTaskLocal(name, 0));
+    }
+
+    GxTestCalls m_Journal;
+    GxFakeOverlay* m_Overlay = nullptr;
+    GxRecordingScene* m_Caller = nullptr;
+    SeqVosDeck* m_Deck = nullptr;
+};
+
+TEST_F(SeqVosDeckTest, ConfirmingUnchangedKeepsCardsPositionsAndFieldSlots) {
+    BuildPreset();
+    const auto before = Picture(kPreset);
+    Enter();
+    EXPECT_EQ(Picture(kVosEditDeck), before) << "the working deck is a copy";
+    EXPECT_EQ(m_Deck->GetOverlay()->m_SpellTrapCount, 2);
+    EXPECT_NE(m_Deck->GetFieldWindow()->GetSlotCard(0)->GetCard(), nullptr);
+    EXPECT_EQ(Press(u"vos_btn_decide_deck"), 1);
+    EXPECT_TRUE(m_Journal.empty()) << "no refusal";
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(Current(), m_Caller);
+    EXPECT_EQ(Picture(kPreset), before);
+    EXPECT_TRUE(Picture(kVosEditDeck).empty()) << "leaving empties the working deck";
+}
+
+TEST_F(SeqVosDeckTest, BackWithYesLeavesThePresetUntouched) {
+    BuildPreset();
+    const auto before = Picture(kPreset);
+    VosCardParam* spell = PoolCard(2);
+    Enter();
+    Press(u"vos_btn_decktab_spelltrap");
+    PressStockCard(spell);
+    EXPECT_EQ(m_Deck->GetOverlay()->m_SpellTrapCount, 3);
+    ASSERT_FALSE(m_World.sound.m_Played.empty());
+    EXPECT_EQ(m_World.sound.m_Played.back().first, 5) << "the drop sound";
+    Press(u"vos_btn_deck_clear");
+    Answer(u"btn_dlguser_yes");
+    EXPECT_TRUE(Picture(kVosEditDeck).empty()) << "cleared";
+    EXPECT_EQ(Press(u"vos_btn_back_deck"), 1);
+    ASSERT_EQ(m_Overlay->GetUserDialogID(), u"SeqVosDeck_DECKEDITBACK");
+    Answer(u"btn_dlguser_yes");
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(Current(), m_Caller);
+    EXPECT_EQ(Picture(kPreset), before);
+    EXPECT_TRUE(Picture(kVosEditDeck).empty());
+}
+
+TEST_F(SeqVosDeckTest, AThirtyFirstSpellIsRefusedInOneDialog) {
+    BuildPreset();
+    for (int32_t i = 0; i < 28; ++i) InPreset(2, -2);
+    VosCardParam* spell = PoolCard(2);
+    Enter();
+    ASSERT_EQ(m_Deck->GetOverlay()->m_SpellTrapCount, 30);
+    Press(u"vos_btn_decktab_spelltrap");
+    PressStockCard(spell);
+    ASSERT_EQ(m_Journal.size(), 1u);
+    EXPECT_EQ(m_Journal[0], "OpenUser 超过了法术·陷阱的上限 1");
+    EXPECT_EQ(m_Overlay->GetUserDialogID(), u"SeqVosDeck_SETSPELLTRAP");
+    PressStockCard(spell);
+    Press(u"vos_btn_deck_clear");
+    EXPECT_EQ(m_Journal.size(), 1u) << "never a dialog over another";
+    EXPECT_EQ(Pool().CountDeckSpellTrapCards(kVosEditDeck), 30);
+    EXPECT_FALSE(spell->IsAssignDeck(kVosEditDeck));
+}
+
+TEST_F(SeqVosDeckTest, AnOrderButtonPressedTwiceReversesTheStock) {
+    BuildPreset();
+    for (int32_t level = 1; level <= 5; ++level) PoolCard(2, level * 10);
+    m_User->m_UISetting.m_DeckEdit_StockListOrderTab = 3;
+    m_User->m_UISetting.m_DeckEdit_StockListCardTabPage = 3;
+    Enter();
+    Press(u"vos_btn_order_lv");
+    EXPECT_EQ(m_Deck->GetStockFilter().m_SortMode, 5);
+    EXPECT_FALSE(m_Deck->GetStockFilter().m_Descending) << "another mode sorts ascending";
+    const std::vector<VosCardParam*> first = StockCards();
+    ASSERT_EQ(first.size(), 5u);
+    Press(u"vos_btn_order_lv");
+    EXPECT_TRUE(m_Deck->GetStockFilter().m_Descending);
+    EXPECT_TRUE(m_User->m_UISetting.m_DeckEdit_IsStockListOrderReverse);
+    const std::vector<VosCardParam*> second = StockCards();
+    EXPECT_EQ(std::vector<VosCardParam*>(first.rbegin(), first.rend()), second);
+    // The deck list's own button (index 1) leaves the stock alone.
+    Press(u"vos_btn_order_cost", 1);
+    EXPECT_EQ(m_Deck->GetDeckFilter().m_SortMode, 3);
+    EXPECT_EQ(m_User->m_UISetting.m_DeckEdit_DeckListOrderTab, 3);
+    EXPECT_TRUE(m_Deck->GetStockFilter().m_Descending);
+}
+
+TEST_F(SeqVosDeckTest, TheStockOffersNeitherDeckCardsNorTheLeadersNamesakes) {
+    // No leader: only the leader tab, whatever page was saved.
+    m_User->m_UISetting.m_DeckEdit_StockListCardTabPage = 2;
+    VosCardParam* hero = PoolCard(10);
+    hero->m_IsLeader = true;
+    VosCardParam* wolf = PoolCard(1);
+    VosCardParam* namesake = PoolCard(5);
+    Press(u"vos_btn_decktab_warden");  // made before entry so the tabs exist
+    Press(u"vos_btn_decktab_spelltrap");
+    Enter();
+    EXPECT_FALSE(Widget(u"vos_btn_decktab_warden")->IsEnabled());
+    EXPECT_FALSE(Widget(u"vos_btn_decktab_spelltrap")->IsEnabled());
+    EXPECT_EQ(StockCards(), std::vector<VosCardParam*>{hero});
+    EXPECT_EQ(m_Deck->GetHelpPanel()->GetText(), u"请指定队长");
+
+    PressStockCard(hero);
+    ASSERT_EQ(Pool().FindDeckLeader(kVosEditDeck, true), hero);
+    Press(u"vos_btn_decktab_warden");
+    EXPECT_TRUE(Widget(u"vos_btn_decktab_warden")->IsEnabled());
+    EXPECT_EQ(StockCards(), std::vector<VosCardParam*>{wolf}) << "the Hero guardian is left out";
+    PressStockCard(wolf);
+    EXPECT_TRUE(wolf->IsAssignDeck(kVosEditDeck));
+    EXPECT_TRUE(StockCards().empty()) << "a card in the working deck is not offered";
+    (void)namesake;
+}
+
+TEST_F(SeqVosDeckTest, APresetOutsideZeroToNineIsReportedAndLeftAlone) {
+    m_User->m_SelectDeckPreset = kVosEditDeck;
+    VosCardParam* card = PoolCard(1);
+    Pool().AddToDeck(card->m_CardEntityID, kVosEditDeck, false, false);
+    card->GetDeckEntry(kVosEditDeck).m_GuardianDeckIndex = 0;
+    Enter();
+    EXPECT_FALSE(m_Log.Errors().empty());
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(Current(), m_Caller);
+    EXPECT_TRUE(Picture(kVosEditDeck).empty()) << "left without editing";
+    EXPECT_FALSE(card->IsAssignDeck(kVosEnemyDeck));
+}
+
+}  // namespace

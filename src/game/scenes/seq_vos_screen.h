@@ -1,0 +1,106 @@
+// SeqVosScreen: the shape of the card game's menu screens (the hub, the
+// collection, the two shops, the take-over screen): "$ROOT:<class>" holding
+// the widget folder "$UI:<class>", filled from the layout group of that name,
+// and the background layer "$BGLAYER:<class>" at order Z -10. UI events are
+// queued for the update, which also counts the frames. The helpers are what
+// these screens do alike: the UI sounds, the background picture and the image
+// set of a visit, scene changes, the overlay's user dialog and the hand-over
+// to the story at a label.
+// Widgets the screens need are looked up once, when the screen is built, so a
+// layout that lacks one reports it once; the steps that need it are skipped.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/seq_vos_base.h"
+
+class GxSystemOverlayBase;
+class GxTaskLayer;
+class GxTaskUIBase;
+class VosTaskUIListViewFx;
+class VosUserData;
+
+class SeqVosScreen : public SeqVosBase {
+public:
+    // UI sounds by index.
+    static constexpr int32_t kSoundPush = 0;
+    static constexpr int32_t kSoundCancel = 1;
+    static constexpr int32_t kSoundOpen = 2;
+    static constexpr int32_t kSoundShop = 9;
+    // The overlay's user dialog: a single OK, or Yes and No.
+    static constexpr int32_t kDialogOk = 1;
+    static constexpr int32_t kDialogYesNo = 3;
+    // The draw parameter and depth of what a screen draws over its widgets.
+    static constexpr int32_t kDrawOverWidgets = 2;
+    static constexpr float kOverWidgetsZ = 13000.0f;
+
+    // className is the scene's TaskName; the tree's names are made from it.
+    SeqVosScreen(GxTaskBase* parent, const GxWChar* className);
+    ~SeqVosScreen() override;
+
+    // The queued UI events (and the state, as every game scene), then the frame count.
+    int32_t Update(int32_t step, int64_t elapsed) override;
+    // The transition scene's leave, the background emptied and the visit's image set given back.
+    void OnSequenceLeave(int32_t workIndex) override;
+
+    GxTaskFolder* GetUIFolder() const { return m_UI; }
+    GxTaskLayer* GetBGLayer() const { return m_BGLayer; }
+
+    // The open user dialog's identifier; empty when none is open.
+    GxWString OpenDialogID() const;
+
+protected:
+    // The widget of the folder (null: the UI folder) as the class; a missing
+    // one is reported by the lookup, one of another class too. Null then.
+    template <typename W>
+    W* RequireWidget(const GxWChar* localName, int32_t index = 0, GxTaskFolder* folder = nullptr) const {
+        return dynamic_cast<W*>(RequireTask(localName, index, folder));
+    }
+    // The same, silently: for lookups that may miss.
+    GxTaskUIBase* FindWidget(const GxWChar* localName, int32_t index = 0,
+                             GxTaskFolder* folder = nullptr) const;
+
+    // The widgets of the layout group named after the widget (its TaskName,
+    // else its local name), built as its children.
+    void BuildChildLayout(GxTaskFolder& widget);
+    // The scroll buttons (repeating every 7 frames while held) and the
+    // vertical slider among the view's children, bound to the view.
+    void BindListScroll(VosTaskUIListViewFx& view, const GxWChar* upName, const GxWChar* downName,
+                        const GxWChar* sliderName);
+    // The UI sound with the widget's system voice (0 without a widget).
+    void PlaySound(int32_t soundIndex, const GxTaskUIBase* sender) const;
+    // The game's UI picture folder followed by the file name, shown at once.
+    void LoadBackground(const GxWChar* fileName);
+    // The configured UI image-set folder followed by the name, added to the
+    // pool for this visit; the leave gives it back.
+    void AddVisitImageSet(const GxWChar* fileName);
+    // Worker 0 changes to the named scene (a missing scene is reported).
+    void ChangeTo(const GxWChar* sceneName);
+    // The story takes over this scene's worker at the label.
+    void JumpToLabel(const GxWString& label);
+    // The start mode this scene was made current with.
+    int32_t GetStartMode() const;
+    // Every picture of the card-image scope let go (before a card list is refilled).
+    static void ReleaseCardImages();
+
+    GxSystemOverlayBase* Overlay() const;
+    void OpenDialog(const GxWString& dialogID, const GxWString& text, int32_t type);
+    // Closes the user dialog with its close sound.
+    void CloseDialog();
+
+    static VosUserData& User();
+    // The text in a bitmap font of the engine at a logical point, unscaled
+    // (in a scene of its own with the 2D preset).
+    static void DrawBitmapText(int32_t font, const GxWString& text, float x, float y, uint32_t argb);
+    // Enters the scene into the widgets' render list at z 13000 with draw
+    // parameter 2, so what it draws with that parameter lies over its widgets.
+    void SubmitOverWidgets();
+
+private:
+    GxTaskBase* RequireTask(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const;
+
+    GxTaskFolder* m_UI = nullptr;
+    GxTaskLayer* m_BGLayer = nullptr;
+    GxWString m_VisitImageSet;  // added on entry, released on leave
+};

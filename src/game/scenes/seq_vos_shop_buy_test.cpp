@@ -1,0 +1,204 @@
+// The buy screen: picks within the card limit (sold cards not yet purged
+// counting as owned), the new mark, picks kept across tabs, paying with the
+// money held and the money cap, the figures drawn over the widgets, a card
+// the pool refuses left in the stock unpaid, and the developer key.
+#include <gtest/gtest.h>
+
+#include "game/battle/vos_card_param.h"
+#include "game/scenes/seq_vos_screen_test_fixture.h"
+#include "game/scenes/seq_vos_shop.h"
+#include "game/scenes/widgets/vos_shop_card_list_view.h"
+
+namespace {
+
+constexpr char kLimitDialog[] = "OpenUser 因超过卡牌所持上限无法继续购买。请出售多余的卡牌 1";
+
+class SeqVosShopBuyTest : public VosScreenTest {
+protected:
+    void SetUp() override {
+        VosScreenTest::SetUp();
+        const std::string ui = "$UI:SeqVosShopBuy";
+        const std::string list = "vos_lview_shop_buy";
+        LoadLayout({
+            {ui, "btn", "vos_btn_shop_buy", 0, 1100, 500},
+            {ui, "text", "vos_tip_carddesc_shop_buy"},
+            {ui, "text", "vos_tip_helppanel_shop_buy"},
+            {ui, "lview_buy", list, 0, 20, 10},
+            {ui, "btn", "vos_btn_back_shop_buy", 0, 1100, 650},
+            {list, "btn", "vos_btn_release_all_shop_buy", 0, 600, 0},
+            {list, "radio", "vos_btn_decktab_all", 0, 0, 0, 1, "", 1},
+            {list, "radio", "vos_btn_decktab_warden", 0, 100, 0, 1},
+            {list, "radio", "vos_btn_decktab_spelltrap", 0, 200, 0, 1},
+            {list, "press", "vos_btn_scroll_up_large", 0, 700, 80},
+            {list, "press", "vos_btn_scroll_down_large", 0, 700, 560},
+            {list, "vsld", "vos_vsld_scroll_shop_buy", 0, 700, 120},
+        });
+        m_Tables->m_Card.GetRecord(1)->BuyMoney = 200;
+        m_Tables->m_Card.GetRecord(2)->BuyMoney = 300;
+        m_Tables->m_Card.GetRecord(3)->BuyMoney = 500;
+        StandIn(u"SeqVosMain");
+    }
+    SeqVosShopBuy* EnterShop() { return m_Shop = Enter(new SeqVosShopBuy(m_World.root)); }
+    GxTaskUIBase* Mini(int32_t index) { return m_Shop->GetListView()->GetMiniCard(index); }
+    VosCardParam* CardOf(int32_t index) { return m_Shop->GetListView()->GetMiniCard(index)->GetCard(); }
+    GxTaskUIBase* Button(const GxWChar* name) {
+        GxTaskUIBase* found = Widget(m_Shop->GetUIFolder(), name);
+        return found != nullptr ? found : Widget(m_Shop->GetListView(), name);
+    }
+    void OwnCards(int32_t count) {
+        for (int32_t i = 0; i < count; ++i) PoolCard(2);
+    }
+
+    SeqVosShopBuy* m_Shop = nullptr;
+};
+
+TEST_F(SeqVosShopBuyTest, APickPastTheCardLimitIsUndoneWithTheLimitDialogAndUnpurgedSalesCount) {
+    OwnCards(1999);
+    // One of them sold but not purged yet: it still counts.
+    Pool().GetOwnedList().m_Elements[5].m_pCard->m_IsDeleted = true;
+    Pool().AddShopCard(2, 1);
+    Pool().AddShopCard(3, 1);
+    EnterShop();
+    EXPECT_FALSE(Button(u"vos_btn_shop_buy")->IsEnabled()) << "nothing picked";
+    TakeSounds();
+
+    Click(Mini(0));
+    EXPECT_TRUE(CardOf(0)->m_IsShopSelect);
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"2/0"});
+    EXPECT_EQ(m_Shop->GetSelectedCount(), 1);
+    EXPECT_TRUE(Button(u"vos_btn_shop_buy")->IsEnabled());
+
+    Click(Mini(1));
+    EXPECT_FALSE(CardOf(1)->m_IsShopSelect) << "2001 cards would be owned";
+    EXPECT_TRUE(TakeSounds().empty());
+    EXPECT_EQ(Journal("OpenUser"), std::vector<std::string>{kLimitDialog});
+    EXPECT_EQ(m_Shop->GetSelectedCount(), 1);
+    Answer(m_Shop, u"btn_dlguser_ok");
+    EXPECT_EQ(Journal("CloseUser"), std::vector<std::string>{"CloseUser(sound)"});
+}
+
+TEST_F(SeqVosShopBuyTest, TheNewMarkGoesWithAnyClickAndPicksOfHiddenTabsStillCountAndAreBought) {
+    VosCardParam* spell = Pool().AddShopCard(2, 3);
+    VosCardParam* guardian = Pool().AddShopCard(1, 1);
+    spell->m_IsNewShopCard = true;
+    m_User->m_Money = 1000;
+    EnterShop();
+    const int32_t at = CardOf(0) == spell ? 0 : 1;
+    ASSERT_EQ(CardOf(at), spell);
+    Click(Mini(at));
+    EXPECT_FALSE(spell->m_IsNewShopCard);
+    EXPECT_TRUE(spell->m_IsShopSelect);
+    spell->m_IsNewShopCard = true;
+    Click(Mini(at));
+    EXPECT_FALSE(spell->m_IsNewShopCard) << "unpicking clears it too";
+    Click(Mini(at));
+
+    Click(Button(u"vos_btn_decktab_warden"));
+    EXPECT_EQ(m_User->m_UISetting.m_ShopBuy_CardListTabPage, 2);
+    EXPECT_EQ(m_Shop->GetFilter().m_KindMask, 2);
+    ASSERT_EQ(CardOf(0), guardian);
+    Click(Mini(0));
+    EXPECT_EQ(m_Shop->GetSelectedCount(), 2) << "the hidden spell still counts";
+    EXPECT_EQ(m_Shop->GetSelectedTotal(), 500);
+    TakeSounds();
+    Click(Button(u"vos_btn_shop_buy"));
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"9/5"});
+    EXPECT_EQ(m_User->m_Money, 500);
+    EXPECT_EQ(Pool().GetOwnedList().GetCount(), 2);
+    EXPECT_NE(Pool().GetOwnedList().FindByCardID(2), nullptr);
+    EXPECT_EQ(Pool().GetOwnedList().FindByCardID(2)->m_LV, 3);
+    VosCardList stock;
+    Pool().QueryShopCards(stock, VosCardFilter{});
+    EXPECT_EQ(stock.GetCount(), 0) << "the bought stock left the pool";
+    EXPECT_FALSE(Button(u"vos_btn_shop_buy")->IsEnabled());
+}
+
+TEST_F(SeqVosShopBuyTest, MoneyPaysUpToItsOwnAmountAndNeverEndsAboveTheCap) {
+    const struct {
+        int32_t money;
+        bool buys;
+        int32_t after;
+    } cases[] = {{799, false, 799}, {800, true, 0}, {1000800, true, 999999}};
+    for (const auto& c : cases) {
+        Pool().Clear();
+        m_Journal.clear();
+        Pool().AddShopCard(2, 1)->m_IsShopSelect = true;
+        Pool().AddShopCard(3, 1)->m_IsShopSelect = true;
+        m_User->m_Money = c.money;
+        if (m_Shop == nullptr) EnterShop();
+        m_Shop->RefreshList();
+        const std::vector<SeqVosShopScene::Figure> figures = m_Shop->GetFigures();
+        ASSERT_EQ(figures.size(), 3u);
+        EXPECT_EQ(figures[1].m_Text, u"   800");
+        EXPECT_EQ(figures[1].m_Color, c.buys ? 0xFFFFFFFFu : 0xFFCC0000u) << c.money;
+        Click(Button(u"vos_btn_shop_buy"));
+        EXPECT_EQ(m_User->m_Money, c.after) << c.money;
+        EXPECT_EQ(Pool().GetOwnedList().GetCount(), c.buys ? 2 : 0) << c.money;
+        EXPECT_EQ(Journal("OpenUser"), c.buys
+                                           ? std::vector<std::string>{}
+                                           : std::vector<std::string>{"OpenUser 合计金额超过了所持上限 1"});
+        if (!c.buys) Answer(m_Shop, u"btn_dlguser_ok");
+    }
+}
+
+TEST_F(SeqVosShopBuyTest, TheFiguresStandAtTheirPlacesFromTheList) {
+    Pool().AddShopCard(2, 1)->m_IsShopSelect = true;
+    m_User->m_Money = 1234;
+    EnterShop();
+    const std::vector<SeqVosShopScene::Figure> figures = m_Shop->GetFigures();
+    ASSERT_EQ(figures.size(), 3u);
+    EXPECT_EQ(figures[0].m_Text, u"1");
+    EXPECT_FLOAT_EQ(figures[0].m_X, 20.0f + 646.0f);
+    EXPECT_FLOAT_EQ(figures[0].m_Y, 10.0f + 12.0f);
+    EXPECT_EQ(figures[1].m_Text, u"   300");
+    EXPECT_FLOAT_EQ(figures[1].m_X, 1172.0f);
+    EXPECT_FLOAT_EQ(figures[1].m_Y, 428.0f);
+    EXPECT_EQ(figures[2].m_Text, u"  1234");
+    EXPECT_FLOAT_EQ(figures[2].m_X, 1172.0f);
+    EXPECT_FLOAT_EQ(figures[2].m_Y, 464.0f);
+    // The scene enters the widgets' list at 13000 to draw them over the widgets.
+    m_World.core.ClearRenderLists();
+    m_World.manager->SubmitDrawAll(0, 16667);
+    bool over = false;
+    for (const GxTaskRenderEntry& entry : m_World.core.GetRenderList(5)->GetEntries())
+        over |= entry.m_Task == m_Shop && entry.m_DrawParam == 2 && entry.m_Z == 13000.0f;
+    EXPECT_TRUE(over);
+}
+
+TEST_F(SeqVosShopBuyTest, ACardThePoolRefusesStaysInStockPickedAndUnpaid) {
+    OwnCards(1999);
+    VosCardParam* first = Pool().AddShopCard(2, 1);
+    VosCardParam* second = Pool().AddShopCard(3, 1);
+    // Picked past the pick check (as a save could hold them): the pool takes only one.
+    first->m_IsShopSelect = true;
+    second->m_IsShopSelect = true;
+    m_User->m_Money = 5000;
+    EnterShop();
+    m_Shop->Buy();
+    EXPECT_EQ(Pool().GetOwnedList().GetCount(), 2000);
+    VosCardList stock;
+    Pool().QueryShopCards(stock, VosCardFilter{});
+    ASSERT_EQ(stock.GetCount(), 1);
+    const VosCardParam* left = stock.m_Elements[0].m_pCard;
+    EXPECT_TRUE(left == first || left == second);
+    EXPECT_TRUE(left->m_IsShopSelect);
+    EXPECT_FALSE(left->m_IsDeleted);
+    const int32_t boughtPrice = left == first ? 500 : 300;
+    EXPECT_EQ(m_User->m_Money, 5000 - boughtPrice) << "only the card taken is paid";
+    EXPECT_EQ(m_Shop->GetSelectedCount(), 1);
+    EXPECT_TRUE(m_Log.HasError(u"SeqVosShopBuy::Buy/"));
+    EXPECT_EQ(Journal("OpenUser"), std::vector<std::string>{kLimitDialog});
+}
+
+TEST_F(SeqVosShopBuyTest, TheMoneyKeyWorksOnlyInDeveloperMode) {
+    EnterShop();
+    m_User->m_Money = 10;
+    EXPECT_EQ(m_Shop->OnKeyDown(0x31, 0), 0);
+    EXPECT_EQ(m_User->m_Money, 10);
+    m_World.config->m_DebugModeFlag = true;
+    EXPECT_EQ(m_Shop->OnKeyDown(0x32, 0), 0);
+    EXPECT_EQ(m_Shop->OnKeyDown(0x31, 0), 1);
+    EXPECT_EQ(m_User->m_Money, 999999);
+}
+
+}  // namespace
