@@ -19,17 +19,7 @@ namespace {
 
 struct CollisionWorld {
     CollisionWorld() {
-        GxTestStageShape shape;
-        shape.m_Objects = 300;
-        shape.m_Actors = 40;
-        shape.m_Enemies = 40;
-        GxTestFillStage(m_Master, shape);
-        // Twins are filed by name: every master gets its own.
-        for (auto& [key, object] : m_Master.m_Objects) {
-            object->m_Name = key;
-            object->m_TriggerMode = 3;
-        }
-        for (auto& [key, actor] : m_Master.m_Actors) actor->m_Name = key;
+        GxTestFillTreadStage(m_Master);
         m_Footprint.m_Count = GxPoint2(2, 2);
         m_Footprint.m_pVoxels = {1, 1, 1, 1};
         m_User.Build(m_Master);

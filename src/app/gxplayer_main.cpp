@@ -6,6 +6,7 @@
 #include "app/bench_report.h"
 #include "app/player_options.h"
 #include "app/player_services.h"
+#include "app/start_dungeon.h"
 #include "core/core.h"
 #include "foundation/system_files.h"
 #include "foundation/text_convert.h"
@@ -35,11 +36,16 @@ int main(int argc, char** argv) {
     static GxPlayerBenchReport benchReport;
     if (options.m_BenchReport) services.AddFrameObserver(&benchReport);
     services.SetStartLabel(options.m_StartLabel);
+    services.SetDungeonStart(options.m_StartDungeon);
+    // The encounter screen is a plain scene yet: its start ends a dungeon run.
+    static GxPlayerEncounterStandIn encounterStandIn;
+    if (!options.m_StartDungeon.m_Stage.empty()) services.AddFrameObserver(&encounterStandIn);
     services.Lend(*GxCore::GetInstance());
     GxRegisterUIWidgets(GxCore::GetInstance()->GetUIWidgetFactory());
     VosRegisterGameWidgets(VosGetUIWidgetFactory());
     VosRegisterSceneWidgets(VosGetUIWidgetFactory());
     const int code = GxRunProgram(options.m_CommandLine);
+    if (services.IsDungeonStartRefused()) return 2;
     if (options.m_BenchReport) benchReport.ReportExit();
     if (!services.ScreenshotWritten()) {
         std::fprintf(stderr, "gxplayer: the screenshot %s was not written\n",

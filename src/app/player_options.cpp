@@ -30,6 +30,9 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
         } else if (arg == "--start-label") {
             if (!TakeValue(args, i, &value, error)) return false;
             options->m_StartLabel = GxUtf8ToWide(value);
+        } else if (arg == "--start-dungeon") {
+            if (!TakeValue(args, i, &value, error)) return false;
+            if (!GxParseDungeonStart(value, &options->m_StartDungeon, error)) return false;
         } else if (arg == "--bench-report") {
             options->m_BenchReport = true;
         } else if (arg == "--game") {
@@ -69,11 +72,14 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
 
 const char* GxPlayerUsage() {
     return "usage: gxplayer [--game DIR] [--frames N [--screenshot FILE.png]] [--start-label LABEL]\n"
-           "                [--bench-report] [/RESETCONF] [/NOMOVIE]\n"
+           "                [--start-dungeon STAGE[,X,Z[,DIR]]] [--bench-report] [/RESETCONF] [/NOMOVIE]\n"
            "  --game DIR             play the game in DIR (default: the working folder)\n"
            "  --frames N             quit after N frames\n"
            "  --screenshot FILE.png  write the last frame as a PNG file (with --frames)\n"
            "  --start-label LABEL    start the story at LABEL, past the opening and the title\n"
+           "  --start-dungeon STAGE[,X,Z[,DIR]]\n"
+           "                         a fresh player on the stage, at its start or the block\n"
+           "                         (and arrival direction) given, in the dungeon screen\n"
            "  --bench-report         print when text first showed and finished typing, and the\n"
            "                         frames presented, CPU seconds and peak resident size at exit\n"
            "  /RESETCONF             start with the default settings\n"

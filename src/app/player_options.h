@@ -4,6 +4,10 @@
 //   --screenshot FILE.png with --frames: the last presented frame as a PNG file
 //   --start-label LABEL   the boot scene hands over to the novel scene at LABEL
 //                         instead of the opening and the title
+//   --start-dungeon STAGE[,X,Z[,DIR]]
+//                         a fresh player on the stage (at its start position,
+//                         or the block and arrival direction given) in the
+//                         dungeon screen
 //   --bench-report        times of the first text and the end of its typing,
 //                         and the frame counts and costs at exit (bench_report.h)
 //   --help
@@ -15,13 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "app/start_dungeon.h"
 #include "platform/sys/wide_string.h"
 
 struct GxPlayerOptions {
-    std::string m_GameFolder;  // empty: stay in the working folder
-    int32_t m_Frames = 0;      // 0: run until the player quits
-    GxWString m_Screenshot;    // empty: none; made absolute before the game folder is entered
-    GxWString m_StartLabel;    // empty: the game's own start
+    std::string m_GameFolder;             // empty: stay in the working folder
+    int32_t m_Frames = 0;                 // 0: run until the player quits
+    GxWString m_Screenshot;               // empty: none; made absolute before the game folder is entered
+    GxWString m_StartLabel;               // empty: the game's own start
+    GxPlayerDungeonStart m_StartDungeon;  // empty stage: none
     bool m_BenchReport = false;
     bool m_Help = false;
     GxWString m_CommandLine;  // the engine's switches

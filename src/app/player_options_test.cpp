@@ -80,4 +80,38 @@ TEST(GxPlayerOptionsTest, TheScreenshotPathIsTakenFromWhereTheProgramStarted) {
     EXPECT_EQ(options.m_Screenshot.front(), u'/');
 }
 
+TEST(GxPlayerOptionsTest, TheDungeonStartTakesAStageAndOptionallyABlockAndADirection) {
+    struct Case {
+        std::string value;
+        bool hasBlock;
+        int32_t x, z;
+        bool hasDirection;
+        int32_t direction;
+    };
+    const Case kAccepted[] = {
+        {"cave", false, 0, 0, false, -1},
+        {"cave,18,22", true, 18, 22, false, -1},
+        {"cave,18,22,2", true, 18, 22, true, 2},
+        {"cave,-1,40", true, -1, 40, false, -1},  // read; the stage refuses it at the start
+    };
+    for (const Case& c : kAccepted) {
+        GxPlayerOptions options;
+        std::string error;
+        ASSERT_TRUE(GxParsePlayerOptions({"--start-dungeon", c.value}, &options, &error)) << c.value << error;
+        const GxPlayerDungeonStart& start = options.m_StartDungeon;
+        EXPECT_EQ(start.m_Stage, u"cave") << c.value;
+        EXPECT_EQ(start.m_HasBlock, c.hasBlock) << c.value;
+        EXPECT_EQ(start.m_X, c.x) << c.value;
+        EXPECT_EQ(start.m_Z, c.z) << c.value;
+        EXPECT_EQ(start.m_HasDirection, c.hasDirection) << c.value;
+        EXPECT_EQ(start.m_Direction, c.direction) << c.value;
+    }
+    for (const char* value : {"cave,18", "cave,18,22,2,9", ",1,2", "cave,a,2", "cave,1,2x", "cave,1,2,"}) {
+        GxPlayerOptions options;
+        std::string error;
+        EXPECT_FALSE(GxParsePlayerOptions({"--start-dungeon", value}, &options, &error)) << value;
+        EXPECT_NE(error.find("--start-dungeon"), std::string::npos) << value;
+    }
+}
+
 }  // namespace

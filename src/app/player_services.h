@@ -78,6 +78,10 @@ public:
     bool ScreenshotWritten() const;
     // The label the boot scene starts the story at (--start-label), before the start.
     void SetStartLabel(GxWString label) { m_Scenes.SetStartLabel(std::move(label)); }
+    // The stage the boot scene puts a fresh player on (--start-dungeon), before the start.
+    void SetDungeonStart(GxPlayerDungeonStart start) { m_Scenes.SetDungeonStart(std::move(start)); }
+    // The boot scene refused the dungeon start (and ended the run).
+    bool IsDungeonStartRefused() const { return m_Scenes.IsDungeonStartRefused(); }
     // One more observer of presented frames (not owned), before Lend.
     void AddFrameObserver(GxFrameObserverBase* observer) { m_FrameObservers.Add(observer); }
 

@@ -1,5 +1,10 @@
 #include "app/start_scenes.h"
 
+#include <cstdio>
+
+#include "core/core.h"
+#include "core/task_manage.h"
+#include "game/scenes/vos_core.h"
 #include "novel/vyn_core.h"
 #include "scenes/boot/seq_test_scene.h"
 #include "scenes/debug/seq_debug.h"
@@ -13,25 +18,38 @@
 #include "scenes/system/seq_system.h"
 #include "scenes/title/seq_title.h"
 
-GxPlayerBootScene::GxPlayerBootScene(GxTaskBase* parent, GxWString startLabel)
-    : SeqBoot(parent), m_StartLabel(std::move(startLabel)) {}
+GxPlayerBootScene::GxPlayerBootScene(GxTaskBase* parent, GxPlayerDeveloperStart* start)
+    : SeqBoot(parent), m_Start(start) {}
+
+bool GxPlayerBootScene::FadesIntoNextScene() const {
+    return m_Start->m_Label.empty() && m_Start->m_Dungeon.m_Stage.empty();
+}
 
 bool GxPlayerBootScene::RequestFirstScene() {
-    if (m_StartLabel.empty()) return SeqBoot::RequestFirstScene();
-    // The jump queues its own scene change; asking again every update would
+    if (m_Start->m_Label.empty() && m_Start->m_Dungeon.m_Stage.empty()) return SeqBoot::RequestFirstScene();
+    // The start queues its own scene change; asking again every update would
     // restart the fade each time.
-    if (!m_LabelRequested) {
-        m_LabelRequested = true;
-        // Nothing was on screen before: the label's scene shows at once,
-        // without the second of fading in that a jump from the title takes.
-        VynJumpToLabel(0, m_StartLabel, 0);
+    if (m_Requested) return true;
+    m_Requested = true;
+    if (!m_Start->m_Dungeon.m_Stage.empty()) {
+        std::string refusal;
+        if (!GxStartDungeon(m_Start->m_Dungeon, VosCore::GetInstance()->GetStages(), *GetTaskManage(),
+                            &refusal)) {
+            std::fprintf(stderr, "gxplayer: --start-dungeon: %s\n", refusal.c_str());
+            m_Start->m_DungeonRefused = true;
+            GetTaskManage()->GetCore()->RequestQuit();
+        }
+        return true;
     }
+    // Nothing was on screen before: the label's scene shows at once,
+    // without the second of fading in that a jump from the title takes.
+    VynJumpToLabel(0, m_Start->m_Label, 0);
     return true;
 }
 
 void GxPlayerStartScenes::CreateSystemScenes(GxTaskBase* root) {
     new SeqSystem(root);
-    new GxPlayerBootScene(root, m_StartLabel);
+    new GxPlayerBootScene(root, &m_Start);
     new SeqTitle(root);
     new SeqOpening(root);
     new SeqConfig(root);

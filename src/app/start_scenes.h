@@ -6,34 +6,47 @@
 // (--start-label): when one is given, the boot scene hands over to the novel
 // scene at that label, as the title's extras button does (but at once, with
 // no fade-in and no cross-fade from the empty boot scene), instead of the
-// opening and the title.
+// opening and the title; with the developer's dungeon start (--start-dungeon)
+// it puts a fresh player on the stage and opens the dungeon screen, or
+// reports the refusal and ends the run.
 #pragma once
 
 #include <utility>
 
+#include "app/start_dungeon.h"
 #include "core/core_services.h"
 #include "scenes/boot/seq_boot.h"
 
+// What the boot scene starts instead of the opening and the title.
+struct GxPlayerDeveloperStart {
+    GxWString m_Label;
+    GxPlayerDungeonStart m_Dungeon;
+    bool m_DungeonRefused = false;  // set by the boot scene
+};
+
 class GxPlayerBootScene final : public SeqBoot {
 public:
-    GxPlayerBootScene(GxTaskBase* parent, GxWString startLabel);
+    // start is not owned and outlives the scene.
+    GxPlayerBootScene(GxTaskBase* parent, GxPlayerDeveloperStart* start);
     bool RequestFirstScene() override;
 
 protected:
-    // Nothing was on screen before the start label's scene: it shows at once.
-    bool FadesIntoNextScene() const override { return m_StartLabel.empty(); }
+    // Nothing was on screen before the developer start's scene: it shows at once.
+    bool FadesIntoNextScene() const override;
 
 private:
-    GxWString m_StartLabel;
-    bool m_LabelRequested = false;
+    GxPlayerDeveloperStart* m_Start;
+    bool m_Requested = false;
 };
 
 class GxPlayerStartScenes final : public GxSystemScenesBase {
 public:
     void CreateSystemScenes(GxTaskBase* root) override;
     // Empty: the boot scene goes on as the game's settings say.
-    void SetStartLabel(GxWString label) { m_StartLabel = std::move(label); }
+    void SetStartLabel(GxWString label) { m_Start.m_Label = std::move(label); }
+    void SetDungeonStart(GxPlayerDungeonStart start) { m_Start.m_Dungeon = std::move(start); }
+    bool IsDungeonStartRefused() const { return m_Start.m_DungeonRefused; }
 
 private:
-    GxWString m_StartLabel;
+    GxPlayerDeveloperStart m_Start;
 };

@@ -27,6 +27,7 @@
 #include "game/dungeon/master/vos_stage_pools.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/scenes/deck/seq_vos_deck.h"
+#include "game/scenes/dungeon/seq_vos_dungeon.h"
 #include "game/scenes/seq_vos_collection.h"
 #include "game/scenes/seq_vos_hub.h"
 #include "game/scenes/seq_vos_shop.h"
@@ -113,8 +114,8 @@ constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosBattleReleaser", &CreatePlainScene},
     {u"SeqVosResultGetExp", &CreatePlainScene},
     {u"SeqVosResultGetCard", &CreatePlainScene},
-    {u"SeqVosDungeon", &CreatePlainScene},
-    {u"SeqVosDungeonChange", &CreatePlainScene},
+    {u"SeqVosDungeon", &CreateScene<SeqVosDungeon>},
+    {u"SeqVosDungeonChange", &CreateScene<SeqVosDungeonChange>},
     {u"SeqVosDungeonLeave", &CreateScene<SeqVosDungeonLeave>},
     {u"SeqVosTakeOver", &CreateScene<SeqVosTakeOver>},
 };

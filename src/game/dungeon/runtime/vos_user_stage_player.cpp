@@ -1,5 +1,6 @@
 #include "game/dungeon/runtime/vos_user_stage_player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "anim2d/nc_project.h"
@@ -262,8 +263,15 @@ bool VosUserStagePlayer::WalkTo(const VosVoxelArray2* obstacles, const GxPoint2&
 }
 
 void VosUserStagePlayer::LogStep(const VosWalkPath& step) {
-    m_WalkPathLog.push_front(step);
+    if (m_WalkPathLog.size() < kLogSize) {
+        m_WalkPathLog.push_front(step);
+        return;
+    }
+    // Full: the entries move one place back over the oldest, so a long walk
+    // logs its blocks without a heap allocation.
     while (m_WalkPathLog.size() > kLogSize) m_WalkPathLog.pop_back();
+    std::move_backward(m_WalkPathLog.begin(), m_WalkPathLog.end() - 1, m_WalkPathLog.end());
+    m_WalkPathLog.front() = step;
 }
 
 void VosUserStagePlayer::LogCurrentPosition() {

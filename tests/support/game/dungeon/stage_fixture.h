@@ -110,3 +110,19 @@ inline void GxTestFillStage(VosStage& stage, const GxTestStageShape& shape) {
     stage.m_NextObjectID = shape.m_Objects + 1;
     stage.m_NextActorID = shape.m_Actors + 1;
 }
+
+// GxTestFillStage with 300 objects and 40 actors, all enemies; every entity is
+// named by its key (so each master gets its own twin) and every object reacts
+// to a tread (trigger mode 3): the stage of the movement benchmarks.
+inline void GxTestFillTreadStage(VosStage& stage) {
+    GxTestStageShape shape;
+    shape.m_Objects = 300;
+    shape.m_Actors = 40;
+    shape.m_Enemies = 40;
+    GxTestFillStage(stage, shape);
+    for (auto& [key, object] : stage.m_Objects) {
+        object->m_Name = key;
+        object->m_TriggerMode = 3;
+    }
+    for (auto& [key, actor] : stage.m_Actors) actor->m_Name = key;
+}
