@@ -20,6 +20,7 @@
 #include "game/core/seq_vos_base.h"
 #include "game/core/vos_tables.h"
 #include "game/scenes/vos_core.h"
+#include "script/value_test_util.h"
 #include "script/worker.h"
 #include "support/foundation/game_folder.h"
 #include "support/foundation/log_capture.h"
@@ -30,21 +31,9 @@ namespace {
 
 using Lines = std::vector<GxWString>;
 
-GxKivVariable Int(int64_t value) {
-    GxKivVariable v;
-    v.SetInt(value);
-    return v;
-}
-GxKivVariable Str(const GxWString& text) {
-    GxKivVariable v;
-    v.SetStr(text);
-    return v;
-}
-GxKivVariable Num(double value) {
-    GxKivVariable v;
-    v.SetFloat(value);
-    return v;
-}
+using gx_kiv_test::Flt;
+using gx_kiv_test::Int;
+using gx_kiv_test::Str;
 
 class VosBuiltinTest : public testing::Test {
 protected:
@@ -335,7 +324,7 @@ TEST_F(VosBuiltinTest, TheStandPictureStopsAtItsFirstMissingName) {
 TEST_F(VosBuiltinTest, TutorialPagesGatherByNameWithTheirOptionalValues) {
     Call("vos_AddBattleTutorialPage", {Str(u"intro"), Str(u"one")});
     Call("vos_AddBattleTutorialPage",
-         {Str(u"intro"), Str(u"two"), Int(4), Str(u"pic.png"), Num(1.5), Str(u"")});
+         {Str(u"intro"), Str(u"two"), Int(4), Str(u"pic.png"), Flt(1.5), Str(u"")});
     Call("vos_AddBattleTutorialPage", {Str(u""), Str(u"lost")});
     EXPECT_EQ(Reports(), (Lines{u"err * -1 vos_addbattletutorialpage:未找到新手教程文件名 "}));
     const VosBattleTutorial* tutorial = Battle().FindBattleTutorial(u"intro");

@@ -19,6 +19,7 @@
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "game/dungeon/tasks/vos_dungeon_task_test_fixture.h"
 #include "game/dungeon/tasks/vos_task_dungeon_camera.h"
+#include "script/value_test_util.h"
 #include "script/worker.h"
 #include "support/foundation/log_capture.h"
 #include "support/script/recording_kiv.h"
@@ -27,21 +28,9 @@ namespace {
 
 using Lines = std::vector<GxWString>;
 
-GxKivVariable Int(int64_t value) {
-    GxKivVariable v;
-    v.SetInt(value);
-    return v;
-}
-GxKivVariable Str(const GxWString& text) {
-    GxKivVariable v;
-    v.SetStr(text);
-    return v;
-}
-GxKivVariable Num(double value) {
-    GxKivVariable v;
-    v.SetFloat(value);
-    return v;
-}
+using gx_kiv_test::Flt;
+using gx_kiv_test::Int;
+using gx_kiv_test::Str;
 
 bool Silent(const GxWString& /*path*/) {
     return true;
@@ -299,7 +288,7 @@ TEST_F(VosStageBuiltinTest, TheCameraMovesOnlyInTheDungeonAndCountsFrames) {
 
     InsideDungeon();
     Call("vos_EnterStageCameraControl");
-    Call("vos_SetStageCameraLookAtBlockPos", {Int(20), Int(20), Num(30.0)});
+    Call("vos_SetStageCameraLookAtBlockPos", {Int(20), Int(20), Flt(30.0)});
     for (int frame = 1; frame < 30; ++frame) m_Camera->Step();
     EXPECT_NE(m_Camera->GetLookAt(), GxVector3(10.0f, 0.0f, 10.0f));
     m_Camera->Step();
@@ -309,18 +298,18 @@ TEST_F(VosStageBuiltinTest, TheCameraMovesOnlyInTheDungeonAndCountsFrames) {
     EXPECT_EQ(m_Camera->GetLookAt(), User().FindActor(u"guard")->m_Pos);
     Call("vos_SetStageCameraLookAtObject", {Str(u"ghost")});
     EXPECT_EQ(m_Camera->GetLookAt(), GxVector3());
-    Call("vos_SetStageCameraYaw", {Num(90.0), Int(0)});
+    Call("vos_SetStageCameraYaw", {Flt(90.0), Int(0)});
     EXPECT_EQ(Player().m_Camera.m_Yaw, 90.0f);
-    Call("vos_SetStageCameraPitch", {Num(-40.0)});
+    Call("vos_SetStageCameraPitch", {Flt(-40.0)});
     EXPECT_EQ(Player().m_Camera.m_Pitch, -40.0f);
     Call("vos_SetStageCameraLookAtPlayer", {Int(0)});
     EXPECT_EQ(m_Camera->GetLookAt(), GxVector3(Player().m_Pos.x, 0.0f, Player().m_Pos.z));
 
     // Numbers that are not finite are refused.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    Call("vos_SetStageCameraYaw", {Num(nan), Int(0)});
-    Call("vos_SetStageCameraPitch", {Num(-30.0), Num(INFINITY)});
-    Call("vos_SetStageCameraLookAtBlockPos", {Int(1), Int(1), Num(1e300)});
+    Call("vos_SetStageCameraYaw", {Flt(nan), Int(0)});
+    Call("vos_SetStageCameraPitch", {Flt(-30.0), Flt(INFINITY)});
+    Call("vos_SetStageCameraLookAtBlockPos", {Int(1), Int(1), Flt(1e300)});
     EXPECT_EQ(Reports(), Lines(3, u"数值无效"));
     EXPECT_EQ(Player().m_Camera.m_Yaw, 90.0f);
     EXPECT_EQ(Player().m_Camera.m_Pitch, -40.0f);

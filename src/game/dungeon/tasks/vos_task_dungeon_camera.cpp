@@ -97,49 +97,38 @@ void VosTaskDungeonCamera::StoreToStageCamera() {
     SetMovesFinished(player->m_Camera);
 }
 
-void VosTaskDungeonCamera::MoveLookAt(const GxVector3& position, float speed) {
+// One channel of the camera (look-at, yaw or pitch) set out towards a value:
+// eased from where it is at a positive speed, else placed at once.
+template <typename T>
+void VosTaskDungeonCamera::StartMove(T VosUserStageCamera::*value, float VosUserStageCamera::*alpha,
+                                     float VosUserStageCamera::*speedOf, const T& to, float speed) {
     VosUserStagePlayer* player = Player();
     if (player == nullptr) return;
     VosUserStageCamera& current = player->m_Camera;
     if (speed > 0.0f) {
-        m_Start.m_LookAt = current.m_LookAt;
-        current.m_Alpha_LookAt = 0.0f;
-        m_Target.m_LookAt = position;
+        m_Start.*value = current.*value;
+        current.*alpha = 0.0f;
+        m_Target.*value = to;
     } else {
-        current.m_LookAt = m_Start.m_LookAt = m_Target.m_LookAt = position;
-        current.m_Alpha_LookAt = 1.0f;
+        current.*value = m_Start.*value = m_Target.*value = to;
+        current.*alpha = 1.0f;
     }
-    current.m_Speed_LookAt = speed;
+    current.*speedOf = speed;
+}
+
+void VosTaskDungeonCamera::MoveLookAt(const GxVector3& position, float speed) {
+    StartMove(&VosUserStageCamera::m_LookAt, &VosUserStageCamera::m_Alpha_LookAt,
+              &VosUserStageCamera::m_Speed_LookAt, position, speed);
 }
 
 void VosTaskDungeonCamera::SetYaw(float yaw, float speed) {
-    VosUserStagePlayer* player = Player();
-    if (player == nullptr) return;
-    VosUserStageCamera& current = player->m_Camera;
-    if (speed > 0.0f) {
-        m_Start.m_Yaw = current.m_Yaw;
-        current.m_Alpha_Yaw = 0.0f;
-        m_Target.m_Yaw = yaw;
-    } else {
-        current.m_Yaw = m_Start.m_Yaw = m_Target.m_Yaw = yaw;
-        current.m_Alpha_Yaw = 1.0f;
-    }
-    current.m_Speed_Yaw = speed;
+    StartMove(&VosUserStageCamera::m_Yaw, &VosUserStageCamera::m_Alpha_Yaw, &VosUserStageCamera::m_Speed_Yaw,
+              yaw, speed);
 }
 
 void VosTaskDungeonCamera::SetPitch(float pitch, float speed) {
-    VosUserStagePlayer* player = Player();
-    if (player == nullptr) return;
-    VosUserStageCamera& current = player->m_Camera;
-    if (speed > 0.0f) {
-        m_Start.m_Pitch = current.m_Pitch;
-        current.m_Alpha_Pitch = 0.0f;
-        m_Target.m_Pitch = pitch;
-    } else {
-        current.m_Pitch = m_Start.m_Pitch = m_Target.m_Pitch = pitch;
-        current.m_Alpha_Pitch = 1.0f;
-    }
-    current.m_Speed_Pitch = speed;
+    StartMove(&VosUserStageCamera::m_Pitch, &VosUserStageCamera::m_Alpha_Pitch,
+              &VosUserStageCamera::m_Speed_Pitch, pitch, speed);
 }
 
 void VosTaskDungeonCamera::LookAtPlayer(float speed) {

@@ -63,6 +63,9 @@ public:
 private:
     // The player's record; null without a dungeon record.
     static VosUserStagePlayer* Player();
+    template <typename T>
+    void StartMove(T VosUserStageCamera::*value, float VosUserStageCamera::*alpha,
+                   float VosUserStageCamera::*speedOf, const T& to, float speed);
 
     VosUserStageCamera m_Start;
     VosUserStageCamera m_Target;
