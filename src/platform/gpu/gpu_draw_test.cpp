@@ -129,10 +129,7 @@ TEST_F(GpuDrawTest, AlphaTestDropsPixelsBelowTheReference) {
 // then content drawn where the stencil is not 0 (inside) or is 0 (outside).
 TEST_F(GpuDrawTest, StencilMaskKeepsDrawingInsideOrOutside) {
     GxGpuRef<GxGpuSurface> target = BindTarget(16, 16);
-    GxGpuRef<GxGpuSurface> depth;
-    ASSERT_EQ(kGxGpuOk,
-              Dev().CreateDepthStencilSurface(16, 16, GxGpuFormat::D24S8, 0, 0, false, depth.Out()));
-    ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depth.Get()));
+    GxGpuRef<GxGpuSurface> depth = BindDepthStencil(16, 16);
     Begin2D();
     Clear(0xFF000000);
 
@@ -515,18 +512,13 @@ TEST_F(GpuDrawTest, WorldQuadThroughAPerspectiveCameraLandsWhereTheMatricesSay) 
 
 TEST_F(GpuDrawTest, DepthTestAndDepthWriteFollowTheirStates) {
     GxGpuRef<GxGpuSurface> target = BindTarget(8, 8);
-    GxGpuRef<GxGpuSurface> depth;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(8, 8, GxGpuFormat::D24S8, 0, 0, false, depth.Out()));
-    ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depth.Get()));
+    GxGpuRef<GxGpuSurface> depth = BindDepthStencil(8, 8);
     Begin2D();
     ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearTarget | kGxGpuClearZBuffer, 0xFF000000, 1.0f, 0));
     Rs(kGxGpuRsAlphaBlendEnable, 0);
     Rs(kGxGpuRsZEnable, 1);
     Rs(kGxGpuRsZWriteEnable, 1);
-    auto at = [](Quad q, float z) {
-        for (ScreenVertex& v : q) v.z = z;
-        return q;
-    };
+    const auto at = GxGpuTestAtDepth;
     Draw(at(GxGpuTestSprite(0, 0, 4, 8, 0xFFFF0000), 0.3f), nullptr);  // near, left half
     Draw(at(GxGpuTestSprite(0, 0, 8, 8, 0xFF00FF00), 0.6f), nullptr);  // far, everywhere
     std::vector<uint32_t> pixels = Read(target.Get());
@@ -548,9 +540,7 @@ TEST_F(GpuDrawTest, DepthTestAndDepthWriteFollowTheirStates) {
 // kept clears wrote.
 TEST_F(GpuDrawTest, DepthStencilIsMadeByItsFirstUseWithTheClearsKeptForIt) {
     GxGpuRef<GxGpuSurface> target = BindTarget(8, 8);
-    GxGpuRef<GxGpuSurface> depth;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(8, 8, GxGpuFormat::D24S8, 0, 0, false, depth.Out()));
-    ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depth.Get()));
+    GxGpuRef<GxGpuSurface> depth = BindDepthStencil(8, 8);
     Begin2D();
     Rs(kGxGpuRsAlphaBlendEnable, 0);
     const uint32_t all = kGxGpuClearTarget | kGxGpuClearZBuffer | kGxGpuClearStencil;
@@ -564,10 +554,7 @@ TEST_F(GpuDrawTest, DepthStencilIsMadeByItsFirstUseWithTheClearsKeptForIt) {
     EXPECT_EQ(pixels[0], 0xFF202020u);
     EXPECT_FALSE(GxGpuBackend::HasStorage(*depth));
 
-    auto at = [](Quad q, float z) {
-        for (ScreenVertex& v : q) v.z = z;
-        return q;
-    };
+    const auto at = GxGpuTestAtDepth;
     Rs(kGxGpuRsZEnable, 1);
     Rs(kGxGpuRsZWriteEnable, 0);
     Rs(kGxGpuRsZFunc, kGxGpuCmpLess);
@@ -596,9 +583,7 @@ TEST_F(GpuDrawTest, DepthStencilIsMadeByItsFirstUseWithTheClearsKeptForIt) {
 // surface is made with the kept clear, then cleared in part.
 TEST_F(GpuDrawTest, APartialClearToAnotherValueMakesTheDepthStencil) {
     GxGpuRef<GxGpuSurface> target = BindTarget(8, 8);
-    GxGpuRef<GxGpuSurface> depth;
-    ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(8, 8, GxGpuFormat::D24S8, 0, 0, false, depth.Out()));
-    ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depth.Get()));
+    GxGpuRef<GxGpuSurface> depth = BindDepthStencil(8, 8);
     Begin2D();
     Rs(kGxGpuRsAlphaBlendEnable, 0);
     ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearTarget | kGxGpuClearZBuffer, 0xFF000000, 1.0f, 0));
@@ -606,9 +591,7 @@ TEST_F(GpuDrawTest, APartialClearToAnotherValueMakesTheDepthStencil) {
     ASSERT_EQ(kGxGpuOk, Dev().Clear(1, &left, kGxGpuClearZBuffer, 0, 0.0f, 0));
     Rs(kGxGpuRsZEnable, 1);
     Rs(kGxGpuRsZFunc, kGxGpuCmpLess);
-    Quad quad = GxGpuTestSprite(0, 0, 8, 8, 0xFF00FF00);
-    for (ScreenVertex& v : quad) v.z = 0.5f;
-    Draw(quad, nullptr);
+    Draw(GxGpuTestAtDepth(GxGpuTestSprite(0, 0, 8, 8, 0xFF00FF00), 0.5f), nullptr);
     const std::vector<uint32_t> pixels = Read(target.Get());
     ASSERT_EQ(pixels.size(), 64u);
     EXPECT_EQ(pixels[3 * 8 + 1], 0xFF000000u);

@@ -67,6 +67,19 @@ GxGpuRef<GxGpuSurface> GxGpuDrawFixture::BindTarget(uint32_t width, uint32_t hei
     return level;
 }
 
+GxGpuRef<GxGpuSurface> GxGpuDrawFixture::BindDepthStencil(uint32_t width, uint32_t height) {
+    GxGpuRef<GxGpuSurface> depth;
+    EXPECT_EQ(kGxGpuOk,
+              Dev().CreateDepthStencilSurface(width, height, GxGpuFormat::D24S8, 0, 0, false, depth.Out()));
+    EXPECT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depth.Get()));
+    return depth;
+}
+
+GxGpuTestQuad GxGpuTestAtDepth(GxGpuTestQuad quad, float z) {
+    for (GxGpuTestScreenVertex& v : quad) v.z = z;
+    return quad;
+}
+
 GxGpuRef<GxGpuTexture> GxGpuDrawFixture::MakeTexture(uint32_t width, uint32_t height,
                                                      const std::vector<uint32_t>& pixels) {
     GxGpuRef<GxGpuTexture> texture;

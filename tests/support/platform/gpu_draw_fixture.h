@@ -39,6 +39,9 @@ GxGpuTestQuad GxGpuTestSprite(float left, float top, float right, float bottom, 
                               uint32_t specular = 0, float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f,
                               float v1 = 1.0f);
 
+// The quad with every corner at depth z.
+GxGpuTestQuad GxGpuTestAtDepth(GxGpuTestQuad quad, float z);
+
 // The vertex stage of test shader programs: pixel positions in a target of
 // u_Size pixels, moved by half a pixel as the layer moves them, and
 // coordinate pair 0 passed on as v_Uv.
@@ -58,6 +61,8 @@ protected:
     // texture itself when asked for.
     GxGpuRef<GxGpuSurface> BindTarget(uint32_t width, uint32_t height,
                                       GxGpuRef<GxGpuTexture>* texture = nullptr);
+    // A D24S8 depth-stencil surface, bound.
+    GxGpuRef<GxGpuSurface> BindDepthStencil(uint32_t width, uint32_t height);
     // A managed A8R8G8B8 texture holding the pixels, row by row.
     GxGpuRef<GxGpuTexture> MakeTexture(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels);
     static void Fill(GxGpuTexture* texture, const std::vector<uint32_t>& pixels);
