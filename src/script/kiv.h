@@ -95,6 +95,10 @@ public:
     // without a script); any other non-empty name among the global labels.
     const GxKivLabelDefinition* FindLabelInScript(GxWStringView name, const GxKivScript* script) const;
     const GxKivLabelDefinition* FindLabelFrom(GxWStringView name, const GxKivScriptEntity* entity) const;
+    // FindLabelFrom for the jumps and calls of a running script, which ask
+    // for the same few labels again and again: the global labels found last
+    // are kept by name.
+    const GxKivLabelDefinition* FindLabelToRun(GxWStringView name, const GxKivScriptEntity* entity);
     bool IsLabelExist(GxWStringView labelName, GxWStringView scriptName) const;
 
     const GxKivLabelMap& GetLabels() const { return m_LabelDefine; }
@@ -217,6 +221,16 @@ protected:
 
 private:
     GxKivLabelMap m_LabelDefine;
+    // The global labels found last by FindLabelToRun. Labels are only added
+    // until Clear and a map entry never moves, so a label found stays the one
+    // its name finds until then.
+    struct FoundLabel {
+        GxWString m_Name;
+        const GxKivLabelDefinition* m_Label = nullptr;
+    };
+    static constexpr size_t kFoundLabels = 4;
+    FoundLabel m_FoundLabels[kFoundLabels];
+    size_t m_NextFoundLabel = 0;
     std::vector<GxKivVariableDefinition> m_VariableDefine;
     std::vector<GxKivBuiltinDefinition> m_BuiltinDefine;
     std::map<GxWString, GxKivVariable, std::less<>> m_NamedValues;

@@ -414,8 +414,9 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     const Room room(m_Kiv);
     GxKivVariable& args = room.m_Room.m_Args;
     if (!PopArray(args, count.ToInt64(), pc)) return Outcome::Failed;
+    // The name of the last call at this level is mostly this one's.
     GxWString& name = room.m_Room.m_Name;
-    name.assign(Name(pc, 2));
+    if (const GxWString& called = Name(pc, 2); name != called) name.assign(called);
     const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
     TakeKeptList();
     const size_t depth = m_Stack.size();
