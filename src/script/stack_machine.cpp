@@ -77,7 +77,12 @@ public:
     // Runs a kept statement's list from its start where the statement keeps
     // it; the innermost element borrows it before a built-in runs and when
     // the run fails, so that it holds the list from then on.
-    int32_t RunKept(GxKivCompiledStatement& statement);
+    int32_t RunKept(GxKivCompiledStatement& statement) {
+        GxKivExecStackElement* element = GxKivGetExecStackTop(&m_Stack);
+        return element ? RunKeptOn(*element, statement) : 1;
+    }
+    // RunKept when the innermost element is known.
+    int32_t RunKeptOn(GxKivExecStackElement& element, GxKivCompiledStatement& statement);
 
 private:
     enum class Outcome { Next, Failed, ElementLeft };
@@ -222,9 +227,9 @@ int32_t StackMachineRun::Run() {
     return Loop(pc, count);
 }
 
-int32_t StackMachineRun::RunKept(GxKivCompiledStatement& statement) {
-    m_Element = GxKivGetExecStackTop(&m_Stack);
-    if (!m_Element || statement.m_List.empty()) return 1;
+int32_t StackMachineRun::RunKeptOn(GxKivExecStackElement& element, GxKivCompiledStatement& statement) {
+    m_Element = &element;
+    if (statement.m_List.empty()) return 1;
     m_Kept = &statement;
     m_Items = statement.m_List.data();
     m_Sites = statement.m_Sites.size() == statement.m_List.size() ? statement.m_Sites.data() : nullptr;
@@ -414,8 +419,9 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     const Room room(m_Kiv);
     GxKivVariable& args = room.m_Room.m_Args;
     if (!PopArray(args, count.ToInt64(), pc)) return Outcome::Failed;
+    // The name of the last call at this level is mostly this one's.
     GxWString& name = room.m_Room.m_Name;
-    name.assign(Name(pc, 2));
+    if (const GxWString& called = Name(pc, 2); name != called) name.assign(called);
     const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
     TakeKeptList();
     const size_t depth = m_Stack.size();
@@ -818,6 +824,31 @@ GxKivCompiledStatement* GxKiv::FindKeptStep(const GxKivScript& script, const GxK
     }
     warn = from->m_StepWarns;
     return to;
+}
+
+int32_t GxKiv::RunKeptStepFrom(GxKivFunctionBinder* binder, GxKivWorker& worker, GxKivExecStackElement& frame,
+                               const GxKivScript& script) {
+    GxKivScriptPos& position = frame.m_Position;
+    bool warn = true;
+    GxKivCompiledStatement* kept = FindKeptStep(script, position, frame, warn);
+    if (!kept) return -1;
+    // RunStatement's steps for a statement that can lend its list, in one piece.
+    frame.ReturnOpcodes();
+    if (!kept->CanLend()) {
+        return RunStatement(nullptr, binder, worker, frame, position.m_Entity, script, kept, kept->m_Start,
+                            position, warn)
+                   ? 1
+                   : 0;
+    }
+    frame.m_OpcodePos = 0;
+    worker.GetValueStack().clear();
+    if (!frame.m_OpcodeList.empty()) RecycleOpcodes(frame.m_OpcodeList);
+    position.m_Line = kept->m_End.m_Line;
+    position.m_Pos = kept->m_End.m_Pos;
+    if (kept->m_SetsBreakpoint) SetBreakpointFlag();
+    if (StackMachineRun(*this, binder, worker, position.m_Entity, warn).RunKeptOn(frame, *kept) == 1) return 1;
+    SetErrorFlag();
+    return 0;
 }
 
 void GxKiv::KeepStep(const GxKivScript& script, const GxKivRunPos& from, const GxKivRunPos& start,
