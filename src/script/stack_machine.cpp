@@ -846,7 +846,8 @@ int32_t GxKiv::RunKeptStepFrom(GxKivFunctionBinder* binder, GxKivWorker& worker,
     position.m_Line = kept->m_End.m_Line;
     position.m_Pos = kept->m_End.m_Pos;
     if (kept->m_SetsBreakpoint) SetBreakpointFlag();
-    if (StackMachineRun(*this, binder, worker, position.m_Entity, warn).RunKeptOn(frame, *kept) == 1) return 1;
+    if (StackMachineRun(*this, binder, worker, position.m_Entity, warn).RunKeptOn(frame, *kept) == 1)
+        return 1;
     SetErrorFlag();
     return 0;
 }
