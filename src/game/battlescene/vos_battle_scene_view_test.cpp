@@ -9,6 +9,7 @@
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battlescene/vos_battle_board.h"
 #include "game/battlescene/vos_battle_camera.h"
+#include "game/battlescene/vos_battle_overlay.h"
 #include "game/battlescene/vos_battle_staging_view.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/battlescene/widgets/vos_widget_registry.h"
@@ -60,16 +61,37 @@ TEST_F(VosAssembledBattleTest, TheViewHoldsTheCameraBoardAndTraysAndABattleStart
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->GetTaskName(), u"BG:SeqVosBattle");
     EXPECT_FALSE(board->m_IsHandCardTray);
-    auto* trays = dynamic_cast<VosTaskBattleBG*>(child->GetNextSibling());
+    // The overlays come between the board and the trays, knowing the scene and the installed view.
+    auto* overlay = dynamic_cast<VosTaskBattleOverlay*>(child = child->GetNextSibling());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetTaskName(), u"OVERLAY:SeqVosBattle");
+    auto* uiOverlay = dynamic_cast<VosTaskBattleUIOverlay*>(child = child->GetNextSibling());
+    ASSERT_NE(uiOverlay, nullptr);
+    EXPECT_EQ(uiOverlay->GetTaskName(), u"UIOVERLAY:SeqVosBattle");
+    for (auto* knows : {&overlay->m_pBattleSeq, &uiOverlay->m_pBattleSeq}) EXPECT_EQ(*knows, m_Battle);
+    auto* trays = dynamic_cast<VosTaskBattleBG*>(child = child->GetNextSibling());
     ASSERT_NE(trays, nullptr);
     EXPECT_EQ(trays->GetTaskName(), u"BGHANDCARD:SeqVosBattle");
     EXPECT_TRUE(trays->m_IsHandCardTray);
     EXPECT_EQ(trays->m_DrawOrderZ, 600.0f);
-    // The overlays are made when the view is installed, so they follow the trays.
-    std::vector<GxWString> after;
-    for (GxTaskBase* next = trays->GetNextSibling(); next != nullptr; next = next->GetNextSibling())
-        after.push_back(next->GetTaskName());
-    EXPECT_EQ(after, (std::vector<GxWString>{u"OVERLAY:SeqVosBattle", u"UIOVERLAY:SeqVosBattle"}));
+    EXPECT_EQ(trays->GetNextSibling(), nullptr);
+    // The input manager stands after the UI folder, the cards' folder before it.
+    std::vector<GxWString> folders;
+    for (GxTaskBase* next = view->GetParent()->GetFirstChild(); next != nullptr;
+         next = next->GetNextSibling())
+        folders.push_back(next->GetTaskName());
+    const std::vector<GxWString> expected = {
+        u"$VIEW:SeqVosBattle",    u"$CARD:SeqVosBattle",   u"$UI:SeqVosBattle",
+        u"$BATMAN:SeqVosBattle",  u"$EFFECT:SeqVosBattle", u"$EFFECT_ONCE:SeqVosBattle",
+        u"$BGLAYER:SeqVosBattle", u"$UIINFO:SeqVosBattle", u"$UIHELP:SeqVosBattle"};
+    EXPECT_EQ(folders, expected);
+    EXPECT_EQ(m_Battle->GetInputManagerTask(), m_World.manager->FindTaskByName(u"$BATMAN:SeqVosBattle"));
+    EXPECT_TRUE(m_Battle->GetMissingWidgets().empty());
+    // The card information plates follow the scene's step.
+    m_Battle->GetStaging().ShowCardInfo(false);
+    EXPECT_FALSE(overlay->m_IsShowCardInfo);
+    m_Battle->GetStaging().ShowCardInfo(true);
+    EXPECT_TRUE(overlay->m_IsShowCardInfo);
     for (int32_t i = 0; i < 5; ++i) {
         ASSERT_NE(Item(i), nullptr);
         EXPECT_NE(Item(i)->GetStateFlags() & 0x2u, 0u);
@@ -117,6 +139,21 @@ TEST_F(VosAssembledBattleTest, TheActionMenuShowsTheCardsSkillsAndChoicesAndLays
     EXPECT_EQ(skill.m_Cells[4].m_Text, GxFormatString(u"%d", guardian->CalcAttackWithSkill(0, m_Battle)));
     EXPECT_TRUE(Item(0)->IsVisible());
     EXPECT_FALSE(Item(1)->IsVisible());  // no second skill
+    // The attack number takes the colour of the card's attack correction.
+    const struct {
+        float correction;
+        GxFColor color;
+    } colours[] = {{0.0f, {1, 1, 1, 1}}, {5.0f, {0, 0.8f, 0, 1}}, {-5.0f, {0.8f, 0.8f, 0, 1}}};
+    for (const auto& c : colours) {
+        guardian->m_Corrections[1] = c.correction;
+        VosOpenCardActionMenu(*m_Battle, guardian);
+        const GxFColor got = Item(0)->GetElement().m_Cells.at(4).m_Color;
+        EXPECT_EQ(std::vector<float>({got.r, got.g, got.b, got.a}),
+                  std::vector<float>({c.color.r, c.color.g, c.color.b, c.color.a}))
+            << c.correction;
+        EXPECT_EQ(Item(0)->GetElement().m_Cells.at(2).m_Color.r, 1.0f) << "only the number is coloured";
+    }
+    guardian->m_Corrections[1] = 0.0f;
     EXPECT_EQ(Item(2)->GetElement().m_Cells.at(0).m_Text, u"移动");
     EXPECT_FALSE(Item(3)->IsVisible());  // a guardian on the field does not go back from here
     EXPECT_TRUE(Item(2)->IsEnabled());
