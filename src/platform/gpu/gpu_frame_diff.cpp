@@ -59,17 +59,17 @@ void GxGpuDiff(const std::vector<uint64_t>& previous, const std::vector<uint64_t
 
     if (an > 0 || bn > 0) {
         const int64_t limit = std::min<int64_t>(an + bn, maxEdits);
-        // v[k + offset]: the furthest x on diagonal k; its diagonals -d..d
-        // before step d are kept for walking back, row d at d * d in `trace`.
+        // v[k + offset]: the furthest x on diagonal k; one copy per edit count
+        // for walking back.
         const int64_t offset = limit + 1;
         std::vector<int64_t> v(static_cast<size_t>(2 * offset + 1), 0);
-        std::vector<int64_t> trace;
+        std::vector<std::vector<int64_t>> trace;
         int64_t found = -1;
         // Every edit script needs at least an + bn - 2 x (the hashes the two
         // middles share) edits: past the limit, the search cannot succeed.
         const bool hopeless = an + bn > limit && an + bn - 2 * SharedCount(a, an, b, bn) > limit;
         for (int64_t d = 0; d <= limit && found < 0 && !hopeless; ++d) {
-            trace.insert(trace.end(), v.begin() + (offset - d), v.begin() + (offset + d + 1));
+            trace.emplace_back(v.begin() + (offset - d), v.begin() + (offset + d + 1));
             for (int64_t k = -d; k <= d; k += 2) {
                 int64_t x;
                 if (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1])) {
@@ -99,8 +99,8 @@ void GxGpuDiff(const std::vector<uint64_t>& previous, const std::vector<uint64_t
             int64_t x = an;
             int64_t y = bn;
             for (int64_t d = found; d > 0; --d) {
-                const int64_t* prev = trace.data() + d * d;  // v before step d
-                auto at = [&](int64_t k) { return prev[k + d]; };
+                const std::vector<int64_t>& prev = trace[static_cast<size_t>(d)];  // v before step d
+                auto at = [&](int64_t k) { return prev[static_cast<size_t>(k + d)]; };
                 const int64_t k = x - y;
                 const bool down = k == -d || (k != d && at(k - 1) < at(k + 1));
                 const int64_t prevK = down ? k + 1 : k - 1;
