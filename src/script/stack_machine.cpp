@@ -105,6 +105,10 @@ private:
     // Runs the instruction at pc, whose opcode and length the loop has read.
     // Inline in the loop: one call less for every instruction.
     [[gnu::always_inline]] inline Outcome Execute(int32_t pc, int32_t opcode);
+    // The checks a list not kept needs before its instruction at pc runs: an
+    // Opcode item, a known code, room for the operands. Sets the code and
+    // the length; false after reporting.
+    [[gnu::noinline]] bool Check(int32_t pc, int32_t count, int32_t& code, int32_t& length);
     bool Fail(GxWStringView message, int32_t pc, bool atLine = true) {
         m_Kiv.ReportExecError(message, m_Script, pc, atLine ? &m_Stack : nullptr);
         return false;
@@ -161,7 +165,7 @@ private:
     }
     [[gnu::noinline]] GxKivVariableSet* FindAndKeep(const GxWString& name, int32_t pc, const void* scope) {
         GxKivVariableSet* found = m_Frame->FindVariable(name, m_Entity, &m_Worker);
-        if (m_Sites && found) m_Sites[pc] = {GxKivVariableLayout(), m_Frame, scope, found};
+        if (m_Sites && found) m_Sites[pc].Keep(GxKivVariableLayout(), m_Frame, scope, found);
         return found;
     }
     // Creates a variable no table has in the frame's LOCAL table (null at an
@@ -183,7 +187,7 @@ private:
             }
         }
         GxKivDelegateBase* found = m_Binder->FindFunction(name);
-        if (m_Sites && found) m_Sites[pc] = {m_Binder->GetStamp(), m_Binder, nullptr, found};
+        if (m_Sites && found) m_Sites[pc].Keep(m_Binder->GetStamp(), m_Binder, nullptr, found);
         return found;
     }
     bool PushVariableElement(int32_t pc);
@@ -239,20 +243,16 @@ int32_t StackMachineRun::RunKeptOn(GxKivExecStackElement& element, GxKivCompiled
 
 int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
     while (pc >= 0 && pc < count) {
-        const GxKivVariable& item = m_Items[pc];
-        // Read as unsigned, a negative code is out of range as well.
-        const auto code = static_cast<uint32_t>(item.PeekInt());
+        // A kept list's instructions were checked when it was kept.
+        int32_t code = GxKivResolvedSite::kUnchecked;
         int32_t length = 1;
-        Outcome outcome = Outcome::Failed;
-        if (!item.IsType(GxKivValueType::Opcode)) {
-            Fail(u"Exec_Opcode Opcodeではないパラメータを演算しようとしました", pc);
-        } else if (code > static_cast<uint32_t>(O::BitXorAssign) ||
-                   (length = gx_kiv_detail::kOpcodeLengths[code]) > count - pc) {
-            // A list cut short inside an instruction is as broken as an unknown code.
-            Fail(u"Exec_Opcode 不正な演算コードです", pc);
-        } else {
-            outcome = Execute(pc, static_cast<int32_t>(code));
+        if (m_Sites) {
+            code = m_Sites[pc].m_Code;
+            length = m_Sites[pc].m_Length;
         }
+        const Outcome outcome = (code != GxKivResolvedSite::kUnchecked || Check(pc, count, code, length))
+                                    ? Execute(pc, code)
+                                    : Outcome::Failed;
         switch (outcome) {
             case Outcome::Failed:
                 TakeKeptList();
@@ -269,6 +269,22 @@ int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
     // statement; the element's own list is empty and at its start.
     if (!m_Kept) m_Element->m_OpcodePos = pc;
     return 1;
+}
+
+bool StackMachineRun::Check(int32_t pc, int32_t count, int32_t& code, int32_t& length) {
+    const GxKivVariable& item = m_Items[pc];
+    if (!item.IsType(GxKivValueType::Opcode)) {
+        return Fail(u"Exec_Opcode Opcodeではないパラメータを演算しようとしました", pc);
+    }
+    // Read as unsigned, a negative code is out of range as well.
+    const auto unsignedCode = static_cast<uint32_t>(item.PeekInt());
+    if (unsignedCode > static_cast<uint32_t>(O::BitXorAssign) ||
+        (length = gx_kiv_detail::kOpcodeLengths[unsignedCode]) > count - pc) {
+        // A list cut short inside an instruction is as broken as an unknown code.
+        return Fail(u"Exec_Opcode 不正な演算コードです", pc);
+    }
+    code = static_cast<int32_t>(unsignedCode);
+    return true;
 }
 
 StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode) {
