@@ -35,7 +35,11 @@
 
 namespace {
 
-constexpr char kTablesFolder[] = "datavos";
+// The card game's tables switch the player's card game on for the game
+// that carries them; the demo's other card-game screens have no layouts
+// yet, so the duels' tables wait in "duel/datavos", to be laid over a copy
+// of the demo (see demo/README.md).
+constexpr char kTablesFolder[] = "duel/datavos";
 constexpr char kUISet[] = "ui_vosbattle";
 constexpr char kPanelFolder[] = "cg/uivos";
 // The demo's screens use layout IDs up to 829 and module IDs up to 405; the

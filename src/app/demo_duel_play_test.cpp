@@ -9,6 +9,7 @@
 
 #include "app/demo_play_fixture.h"
 #include "app/start_battle.h"
+#include "foundation/text_convert.h"
 #include "game/battle/seq_vos_battle.h"
 
 namespace {
@@ -21,7 +22,7 @@ SeqVosBattle* Battle(const DemoPlay& play) {
 
 bool AtCardSelection(const DemoPlay& play) {
     const SeqVosBattle* battle = Battle(play);
-    return play.Scene() == "SeqVosBattle" && battle != nullptr && battle->m_IsPlayerTurn &&
+    return play.Scene() == "SeqVosBattle" && battle != nullptr && battle->m_CurrentSide == 0 &&
            battle->GetStateMachine()->GetCurrentStateName() == u"StateCardSelect" &&
            play.HasWidget(u"vos_btn_autoplay");
 }
@@ -31,19 +32,33 @@ bool AtCardSelection(const DemoPlay& play) {
 TEST(DemoDuelPlayTest, TheTwoCardDuelUnderAutoPlayIsWonOnTurn2AndTheProgramEndsAtTheReleaser) {
     GxCoreStartEnvironment env;
     CopyDemo();
+    AddDuelTables();
     GxPlayerBattleStart start;
     start.m_Enemy = u"Rival";
     GxPlayerBattleStandIn releaser;
     DemoPlay* play = nullptr;
+    std::string seen;
+    const auto note = [&] {
+        const SeqVosBattle* battle = Battle(*play);
+        seen = play->Scene() + " " +
+               (battle != nullptr ? GxWideToUtf8(battle->GetStateMachine()->GetCurrentStateName()) +
+                                        " player " + std::to_string(battle->m_IsPlayerTurn)
+                                  : std::string("no battle")) +
+               " autoplay " + std::to_string(play->HasWidget(u"vos_btn_autoplay"));
+    };
     std::vector<DemoPlay::Step> steps;
-    steps.push_back({"the first card selection", [&] { return AtCardSelection(*play); },
+    steps.push_back({"the first card selection",
+                     [&] {
+                         note();
+                         return AtCardSelection(*play);
+                     },
                      [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_autoplay")); }, false});
     DemoPlay script(std::move(steps));
     play = &script;
     ASSERT_TRUE(PlaysThrough(script, [&](GxPlayerServices& services) {
         services.SetBattleStart(start);
         services.AddFrameObserver(&releaser);
-    }));
+    })) << seen;
     ASSERT_TRUE(releaser.HasReported());
     EXPECT_EQ(releaser.GetResult(), 1);
     EXPECT_EQ(releaser.GetTurns(), 2);

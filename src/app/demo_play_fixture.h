@@ -188,6 +188,12 @@ inline void CopyDemo() {
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+// The duels' card-game tables laid over the copy (demo/duel/datavos).
+inline void AddDuelTables() {
+    fs::copy(fs::path(GX_DEMO_DIR) / "duel", fs::current_path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
 inline bool Near(uint32_t a, uint32_t b, int32_t tolerance) {
     for (int32_t shift = 0; shift < 24; shift += 8) {
         const int32_t ca = static_cast<int32_t>((a >> shift) & 0xFF);

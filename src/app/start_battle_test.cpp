@@ -75,7 +75,8 @@ protected:
         }
     }
 
-    GxTestWorkingFolder m_Folder{GX_DEMO_DIR};
+    // The card game's tables are read from the duels' folder.
+    GxTestWorkingFolder m_Folder{GX_DEMO_DIR "/duel"};
     GxTestLogCapture m_Log;
     GxUITestWorld m_World;
     GxTestEngineTablesScope m_EngineTables;
@@ -156,7 +157,7 @@ TEST_F(GxStartBattleTest, EveryCardOfTheDemoHasAPictureOfTheCardsSize) {
         const DBVosCardRow& row = m_Tables->m_Card.GetRow(id);
         if (row.ID != id) continue;
         ++cards;
-        const std::string file = "cg/card/" + GxWideToUtf8(row.CardImage) + ".png";
+        const std::string file = "../cg/card/" + GxWideToUtf8(row.CardImage) + ".png";
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         GxGpuImageInfo info{};
