@@ -5,7 +5,7 @@
 //   GxDemoWriteFonts     - the engine's eleven fixed-grid bitmap fonts
 //   GxDemoWriteTone      - a short tone as a WAV file
 //   GxDemoWriteAssets    - every picture, image set and sound of the demo,
-//                          and its compiled script image
+//                          its dungeon floor and its compiled script image
 // Everything here is deterministic, so the tests compare the results with
 // the committed files byte for byte. Paths are native (UTF-8, '/').
 #pragma once
@@ -130,6 +130,17 @@ bool GxDemoWriteBytes(const std::string& path, const std::string& bytes);
 // `noteMs` long, with a soft start and end.
 bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<uint32_t>& notes,
                      uint32_t noteMs);
+
+// The card game's demo floor (demo_dungeon_assets.cpp): its dungeon and enemy
+// rows in "datavos/", its stage file "stages/<floor>.vstg" and its walk sound,
+// written into `gameFolder`. The demo keeps them apart, in its folder
+// kGxDemoFloorFolder, laid over the game folder by the floor's tests: a
+// "datavos" folder makes the card game the game's module, whose screens need
+// tables the demo does not have yet.
+inline constexpr char kGxDemoFloorFolder[] = "dungeon_floor";
+inline constexpr char kGxDemoFloor[] = "demo_cave";
+inline constexpr char kGxDemoFloorEnemy[] = "demo_slime";
+bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWString>* errors);
 
 // Into `gameFolder` (its folders made as needed), the script image compiled
 // from the scripts in `scriptsFolder`. Each failure adds a line to *errors.

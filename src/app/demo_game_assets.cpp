@@ -325,6 +325,7 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");
+    GxDemoWriteDungeonAssets(gameFolder + "/" + kGxDemoFloorFolder, errors);
     std::vector<GxWString> scriptErrors;
     make.Check(
         GxKivCompileScriptFolder(scriptsFolder, make.Folder("bincode") + "/kivcode.qvb", &scriptErrors),
