@@ -168,6 +168,21 @@ TEST_F(SeqVosDeckTest, AThirtyFirstSpellIsRefusedInOneDialog) {
     EXPECT_EQ(m_Journal.size(), 1u) << "never a dialog over another";
     EXPECT_EQ(Pool().CountDeckSpellTrapCards(kVosEditDeck), 30);
     EXPECT_FALSE(spell->IsAssignDeck(kVosEditDeck));
+    Answer(u"btn_dlguser_ok");
+    const size_t journal = m_Journal.size();
+
+    // Dropped on the deck list: refused with the cancel sound while 30 are there, taken at 29.
+    for (const bool full : {true, false}) {
+        if (!full)
+            Pool().RemoveFromDeck(m_Deck->GetSpellTrapList().m_Elements[0].m_CardEntityID, kVosEditDeck);
+        m_Deck->StartDrag(*spell);
+        EXPECT_EQ(m_Deck->OnUIClickEvent(m_Deck->GetDeckList(), nullptr), 1);
+        EXPECT_FALSE(m_Deck->IsDragging());
+        EXPECT_EQ(m_World.sound.m_Played.back().first, full ? 1 : 5) << full;
+        EXPECT_EQ(spell->IsAssignDeck(kVosEditDeck), !full);
+        EXPECT_EQ(Pool().CountDeckSpellTrapCards(kVosEditDeck), 30);
+    }
+    EXPECT_EQ(m_Journal.size(), journal) << "a drop opens no dialog";
 }
 
 TEST_F(SeqVosDeckTest, AnOrderButtonPressedTwiceReversesTheStock) {
