@@ -8,6 +8,7 @@
 #include "game/battlescene/vos_status_lines.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
 #include "game/scenes/deck/seq_vos_deck.h"
+#include "game/scenes/deck/seq_vos_deck_test_cards.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_large_card.h"
@@ -51,13 +52,7 @@ protected:
     }
     // A card of the preset's deck at a guardian-deck position (-1 the leader, -2 a spell or trap).
     VosCardParam* InPreset(int32_t cardId, int32_t position) {
-        VosCardParam* card = PoolCard(cardId);
-        card->m_IsLeader = position == -1;
-        EXPECT_EQ(Pool().AddToDeck(card->m_CardEntityID, kPreset, card->m_IsLeader, false), kVosCardOk);
-        VosCardDeckEntry& entry = card->GetDeckEntry(kPreset);
-        entry.m_GuardianDeckIndex = position >= 0 ? position : -1;
-        entry.m_FieldSet = position >= 0 && position < 3 ? position : -1;
-        return card;
+        return VosPutInTestDeck(Pool(), PoolCard(cardId), kPreset, position);
     }
     SeqVosDeck* EnterDeck() { return m_Deck = Enter(new SeqVosDeck(m_World.root)); }
     GxTaskUIBase* Child(GxTaskFolder* list, const GxWChar* name) { return Widget(list, name); }
@@ -181,17 +176,15 @@ TEST_F(SeqVosDeckScreenTest, TheSpellAndTrapCountStandsAtTheTopRight) {
     InPreset(3, -2);
     EnterDeck();
     ASSERT_EQ(m_Deck->GetOverlay()->GetText(), u" 2/30");
-    const std::vector<uint32_t>& screen = DrawAndReadScreen([this] { m_Deck->GetOverlay()->Draw(0, 0); });
+    DrawAndReadScreen([this] { m_Deck->GetOverlay()->Draw(0, 0); });
     GxGetBitmapFont(3)->Release();
-    ASSERT_EQ(screen.size(), 1280u * 720u);
-    const auto at = [&screen](int32_t x, int32_t y) { return screen[static_cast<size_t>(y) * 1280 + x]; };
     // " 2/30" at (1190, 52): one empty cell, then "2/30" from x 1198 to 1229.
-    EXPECT_EQ(at(1194, 56), kBlack) << "the leading space";
-    EXPECT_EQ(at(1200, 56), 0xFFFFFFFFu) << "the count";
-    EXPECT_EQ(at(1228, 56), 0xFFFFFFFFu) << "the last digit of 30";
-    EXPECT_EQ(at(1232, 56), kBlack) << "after the line";
-    EXPECT_EQ(at(1200, 63), kBlack) << "below the line";
-    EXPECT_EQ(at(1200, 49), kBlack) << "above the line";
+    EXPECT_EQ(Pixel(1194, 56), kBlack) << "the leading space";
+    EXPECT_EQ(Pixel(1200, 56), 0xFFFFFFFFu) << "the count";
+    EXPECT_EQ(Pixel(1228, 56), 0xFFFFFFFFu) << "the last digit of 30";
+    EXPECT_EQ(Pixel(1232, 56), kBlack) << "after the line";
+    EXPECT_EQ(Pixel(1200, 63), kBlack) << "below the line";
+    EXPECT_EQ(Pixel(1200, 49), kBlack) << "above the line";
 }
 
 }  // namespace

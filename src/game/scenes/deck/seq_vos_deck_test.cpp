@@ -16,6 +16,7 @@
 #include "game/battlescene/vos_status_lines.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
 #include "game/battlescene/widgets/vos_widget_test_fixture.h"
+#include "game/scenes/deck/seq_vos_deck_test_cards.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "ui/ui_null.h"
 
@@ -42,13 +43,7 @@ protected:
     }
     // A card of the preset's deck at a guardian-deck position (-1 the leader, -2 a spell or trap).
     VosCardParam* InPreset(int32_t cardId, int32_t position) {
-        VosCardParam* card = PoolCard(cardId);
-        card->m_IsLeader = position == -1;
-        EXPECT_EQ(Pool().AddToDeck(card->m_CardEntityID, kPreset, card->m_IsLeader, false), kVosCardOk);
-        VosCardDeckEntry& entry = card->GetDeckEntry(kPreset);
-        entry.m_GuardianDeckIndex = position >= 0 ? position : -1;
-        entry.m_FieldSet = position >= 0 && position < 3 ? position : -1;
-        return card;
+        return VosPutInTestDeck(Pool(), PoolCard(cardId), kPreset, position);
     }
     void BuildPreset() {
         InPreset(10, -1);
