@@ -76,7 +76,6 @@ public:
         std::string what;
         std::function<bool()> ready;  // null: ready when still
         std::function<void()> act;
-        bool still = true;  // false: ready on its condition alone, while frames still present
     };
 
     explicit DemoPlay(std::vector<Step> steps) : m_Steps(std::move(steps)) {}
@@ -95,7 +94,7 @@ public:
             core.RequestQuit();
             return;
         }
-        if (step.still && m_StillPasses < kStillPasses) return;
+        if (m_StillPasses < kStillPasses) return;
         if (step.ready && !step.ready()) {
             m_StillPasses = 0;  // what the check posted shows first
             return;
@@ -188,12 +187,6 @@ inline void CopyDemo() {
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-// The duels' card-game tables laid over the copy (demo/duel/datavos).
-inline void AddDuelTables() {
-    fs::copy(fs::path(GX_DEMO_DIR) / "duel", fs::current_path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
-
 inline bool Near(uint32_t a, uint32_t b, int32_t tolerance) {
     for (int32_t shift = 0; shift < 24; shift += 8) {
         const int32_t ca = static_cast<int32_t>((a >> shift) & 0xFF);
@@ -247,13 +240,11 @@ inline std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
 
 // One start of the demo program as gxplayer runs it, the steps watching its frames.
 // Each start reads the tables afresh, as a new process of the player would.
-// prepare: what the start adds to the player's services (a developer start).
-inline int32_t RunDemo(DemoPlay& script, const std::function<void(GxPlayerServices&)>& prepare = {}) {
+inline int32_t RunDemo(DemoPlay& script) {
     auto tables = std::make_unique<GxEngineTables>();
     GxEngineTables* kept = GxSetEngineTables(tables.get());
     GxPlayerServices services(0, u"");
     services.AddFrameObserver(&script);
-    if (prepare) prepare(services);
     GxCore core;
     GxCore::SetInstance(&core);
     services.Lend(core);
@@ -267,9 +258,8 @@ inline int32_t RunDemo(DemoPlay& script, const std::function<void(GxPlayerServic
 }
 
 // One start played to its end: every step ran and the program ended with 0.
-inline ::testing::AssertionResult PlaysThrough(DemoPlay& script,
-                                               const std::function<void(GxPlayerServices&)>& prepare = {}) {
-    const int32_t code = RunDemo(script, prepare);
+inline ::testing::AssertionResult PlaysThrough(DemoPlay& script) {
+    const int32_t code = RunDemo(script);
     if (!script.Failure().empty()) return ::testing::AssertionFailure() << script.Failure();
     if (code != 0) return ::testing::AssertionFailure() << "the program ended with " << code;
     if (!script.Finished()) return ::testing::AssertionFailure() << "the program ended before the last step";

@@ -143,9 +143,8 @@ void GxPlayerBattleStandIn::OnFramePresented(GxCore& core) {
     if (worker == nullptr || worker->m_CurrentName != kReleaserScene) return;
     m_Reported = true;
     const SeqVosBattle* battle = FindBattle(*manager);
-    m_Result = VosGetUserData().m_BattleParam.m_BattleResult;
-    m_Turns = battle != nullptr ? battle->m_TurnCount : 0;
-    std::printf("battle result %d after %d turns\n", m_Result, m_Turns);
+    std::printf("battle result %d after %d turns\n", VosGetUserData().m_BattleParam.m_BattleResult,
+                battle != nullptr ? battle->m_TurnCount : 0);
     std::fflush(stdout);
     core.RequestQuit();
 }

@@ -45,12 +45,7 @@ public:
     void OnFramePresented(GxCore& core) override;
     bool NeedsEveryFrame() const override { return false; }
     bool HasReported() const { return m_Reported; }
-    // What was printed: the battle result and the turn count.
-    int32_t GetResult() const { return m_Result; }
-    int32_t GetTurns() const { return m_Turns; }
 
 private:
     bool m_Reported = false;
-    int32_t m_Result = 0;
-    int32_t m_Turns = 0;
 };
