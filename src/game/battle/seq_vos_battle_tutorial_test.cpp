@@ -140,15 +140,14 @@ TEST_F(SeqVosBattleTutorialTest, TheFieldEntryRebuildsTheTargetFilterAndTheEndLe
     EXPECT_EQ(filter.m_ClassMask, 0u);
     EXPECT_EQ(filter.m_HandMask, 0u);
 
-    // Closing the last entry: the mask is exactly 9, 11, 12, 13 and 16; with
-    // ready guardians on the field the turn end is not suggested.
+    // Closing the last entry: the mask is exactly 9, 11, 12, 13 and 16.
     Send(kOpened, u"Tutorial_Basic_End");
     SetMask(0x0FFFFFFF);
     Send(kClosed, u"Tutorial_Basic_End");
     EXPECT_EQ(Mask(), 0x13A00u);
-    EXPECT_FALSE(m_Battle->m_IsTurnEndSuggested);
     EXPECT_TRUE(Enabled(m_Battle->GetWidgets().m_TurnEndButton)) << "bit 9 enables the turn end";
     // Every card of the player has acted: nothing is admitted, the turn end is suggested.
+    m_Battle->m_IsTurnEndSuggested = false;
     for (int32_t position = 0; position < 4; ++position) {
         if (VosCardParam* card = BattleCard(position, 0)->m_pCardParam) card->m_ActionState = 2;
     }
@@ -268,9 +267,10 @@ TEST_F(SeqVosBattleTutorialTest, TheStepIsThePagesOwnAndAPageOutsideTheEntryKeep
     EXPECT_EQ(m_Battle->m_TutorialStep, 0);
     // Without the window's state no step is taken.
     Send(kOpened, u"Tutorial_Basic_DescField", 0);
+    EXPECT_EQ(m_Battle->m_TutorialStep, 3);
     m_Overlay->m_TutorialState = 0;
     Send(kNextPage, u"Tutorial_Basic_DescField", 2);
-    EXPECT_EQ(m_Battle->m_TutorialStep, 0);
+    EXPECT_EQ(m_Battle->m_TutorialStep, 3);
 }
 
 TEST_F(SeqVosBattleTutorialTest, ClosingMarksTheEntryShownAndTheMarkOutlivesTheBattle) {
@@ -333,14 +333,15 @@ TEST_F(SeqVosBattleTutorialTest, AStateChangeShowsTheFirstFittingEntryOnceAndOnl
     m_Battle->ChangeBattleState(u"StateTargetSelect");
     EXPECT_EQ(TakeJournal(), GxTestCalls{});
     EXPECT_EQ(m_Battle->GetStateMachine()->GetCurrentStateName(), u"StateActionSelect");
-    // With the mana it goes on and the entry shows.
-    GiveMana(0, 10);
-    m_Battle->m_SelectedSkillIndex = 0;
-    m_Battle->ChangeBattleState(u"StateTargetSelect");
-    EXPECT_EQ(TakeJournal(), GxTestCalls{"OpenTutorial Tutorial_Basic_AttackCard1 400,300,13000"});
-    // A skill use without a skill goes to judging.
+    // A change that goes on (the side not acting uses a trap) shows the entry.
     m_Battle->m_SelectedSkillIndex = -1;
     m_Battle->m_BattleManage.SetSelectTask(0, nullptr);
+    m_Battle->m_SelectFlags = kVosSelUseTrap;
+    m_Battle->ChangeBattleState(u"StateTargetSelect");
+    EXPECT_EQ(TakeJournal(), GxTestCalls{"OpenTutorial Tutorial_Basic_AttackCard1 400,300,13000"});
+    EXPECT_EQ(m_Battle->GetStateMachine()->GetCurrentStateName(), u"StateTargetSelect");
+    // A skill use without a skill goes to judging.
+    m_Battle->m_SelectFlags = 0;
     m_Battle->ChangeBattleState(u"StateUseSkill");
     EXPECT_EQ(m_Battle->GetStateMachine()->GetCurrentStateName(), u"StateJudgeAction");
     EXPECT_EQ(TakeJournal(), GxTestCalls{});

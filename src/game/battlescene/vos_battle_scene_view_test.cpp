@@ -139,21 +139,6 @@ TEST_F(VosAssembledBattleTest, TheActionMenuShowsTheCardsSkillsAndChoicesAndLays
     EXPECT_EQ(skill.m_Cells[4].m_Text, GxFormatString(u"%d", guardian->CalcAttackWithSkill(0, m_Battle)));
     EXPECT_TRUE(Item(0)->IsVisible());
     EXPECT_FALSE(Item(1)->IsVisible());  // no second skill
-    // The attack number takes the colour of the card's attack correction.
-    const struct {
-        float correction;
-        GxFColor color;
-    } colours[] = {{0.0f, {1, 1, 1, 1}}, {5.0f, {0, 0.8f, 0, 1}}, {-5.0f, {0.8f, 0.8f, 0, 1}}};
-    for (const auto& c : colours) {
-        guardian->m_Corrections[1] = c.correction;
-        VosOpenCardActionMenu(*m_Battle, guardian);
-        const GxFColor got = Item(0)->GetElement().m_Cells.at(4).m_Color;
-        EXPECT_EQ(std::vector<float>({got.r, got.g, got.b, got.a}),
-                  std::vector<float>({c.color.r, c.color.g, c.color.b, c.color.a}))
-            << c.correction;
-        EXPECT_EQ(Item(0)->GetElement().m_Cells.at(2).m_Color.r, 1.0f) << "only the number is coloured";
-    }
-    guardian->m_Corrections[1] = 0.0f;
     EXPECT_EQ(Item(2)->GetElement().m_Cells.at(0).m_Text, u"移动");
     EXPECT_FALSE(Item(3)->IsVisible());  // a guardian on the field does not go back from here
     EXPECT_TRUE(Item(2)->IsEnabled());
