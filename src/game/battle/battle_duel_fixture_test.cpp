@@ -12,16 +12,18 @@
 
 namespace {
 
-// Each side a leader without skills (500 HP) and one guardian (100 HP, ATK 30)
-// whose one attack skill (rate 100, no cost) may strike the other side's
-// guardian or leader; no deck cards, no traps, no turn limit.
+// Deck "TwoCard": each side a leader without skills (500 HP) and one guardian
+// (100 HP, ATK 30) in slot 1 whose one attack skill (rate 100, no cost) may
+// strike the other side's guardian or leader; no deck cards, no traps, no
+// turn limit.
 class VosTwoCardDuelTest : public VosDuelTestBase, public testing::WithParamInterface<bool> {
 protected:
     VosTwoCardDuelTest() : VosDuelTestBase(false) {
-        DBVosCardRow& leader = *m_Tables->m_Card.GetRecord(kLeaderCard);
-        for (DBNameRef& skill : leader.LeaderSkill) skill = DBNameRef{};
-        m_Tables->m_Skill.GetRecord(kAttackSkill)->Target = 4;
-        MakeTwoCardSet();
+        MakeFixtureDuel(kTwoCardRival, -1);
+        for (const auto& [id, card] : Pool().GetCards()) {
+            if (card->m_IsLeader) continue;
+            (card->m_IsPlayerCard ? m_PlayerGuardian : m_EnemyGuardian) = card.get();
+        }
         m_Config.m_Battle_FightStagingCut = GetParam();
     }
 };
@@ -38,6 +40,8 @@ TEST_P(VosTwoCardDuelTest, ThePlayerWinsInTurn17WithItsLeaderOn20HP) {
     VosDuelLog log;
     Duel(kWatchdogFrames, 5, &log);
     ASSERT_TRUE(IsOver()) << GxWideToUtf8(Current());
+    ASSERT_NE(m_PlayerGuardian, nullptr);
+    ASSERT_NE(m_EnemyGuardian, nullptr);
     EXPECT_EQ(VosGetUserData().m_BattleParam.m_BattleResult, 1);
     EXPECT_EQ(m_Battle->m_TurnCount, 17);
     EXPECT_EQ(m_EnemyLeader->GetHP(), 0);
@@ -57,41 +61,18 @@ INSTANTIATE_TEST_SUITE_P(StagingCut, VosTwoCardDuelTest, testing::Bool());
 
 namespace {
 
-// The full decks with three kinds of deck card: spells that strike a
-// guardian, traps that cancel a spell (group 10) and traps that answer a
-// spell with a blow of their own without cancelling it; the leaders' special
-// skill strikes the other side. No upkeep, so the duel lasts until the turn
-// limit or a leader falls, long enough for the special gauges to fill.
+// Decks "NetDeck" (the player's) and "SpikeDeck" (the opponent's): full decks
+// of spells that strike a guardian and one kind of trap each: the player's
+// "Net" cancels a spell (group 10), the opponent's "Spike" answers a spell
+// with a blow of its own without cancelling it; the leaders' special skill
+// strikes the other side. No upkeep, so the duel lasts until the turn limit
+// or a leader falls, long enough for the special gauges to fill.
 class VosSpellTrapDuelTest : public VosDuelTestBase {
 protected:
     static constexpr int32_t kSpikeCard = 5;
-    static constexpr int32_t kSpikeSkill = 5;
+    static constexpr int32_t kNetCard = 10;
 
-    VosSpellTrapDuelTest() : VosDuelTestBase(false) {
-        m_Tables->m_Card.GetRecord(kGuardianCard)->Cost = 0;
-        DBVosSkillRow& snare = *m_Tables->m_Skill.GetRecord(kTrapSkill);
-        snare.UseTimingType = 12;  // answers a spell
-        snare.SkillGroup = 10;     // and cancels it
-        DBVosSkillRow& spike = Skill(kSpikeSkill, u"Thorn");
-        spike.UseTimingType = 12;
-        spike.SkillGroup = 1;  // a blow; the spell goes on
-        spike.HPMaxRate = 10;
-        Card(kSpikeCard, u"Spike", kVosCardTrap).Skill[0] = Ref(kSpikeSkill, u"Thorn");
-        m_Tables->m_Card.GetRecord(kSpikeCard)->CardLimit = 30;
-        m_Tables->m_Card.GetRecord(kSpikeCard)->Cost = 1;
-        m_Tables->m_Skill.GetRecord(kSpecialSkill)->Target = 4;
-        MakeFullDeckDuel(30);
-        // Every other trap becomes a spike.
-        bool spikeNext = false;
-        for (const auto& [id, card] : Pool().GetCards()) {
-            if (card->m_CardID != kTrapCard) continue;
-            if (spikeNext) {
-                card->m_CardID = kSpikeCard;
-                card->BuildCardParam();
-            }
-            spikeNext = !spikeNext;
-        }
-    }
+    VosSpellTrapDuelTest() : VosDuelTestBase(false) { MakeFixtureDuel(kTrapRival, 30, u"NetDeck"); }
 };
 
 // Played to its end: spells cast, each kind of trap answering a spell (the
@@ -127,7 +108,9 @@ TEST_F(VosSpellTrapDuelTest, SpellsTrapsAndTheSpecialSkillPlayToAResult) {
             }
         }
     }
-    EXPECT_EQ(nextStateByTrap[std::to_string(kTrapCard)], "state StateJudgeAction");
+    std::string sprung;
+    for (const auto& [card, next] : nextStateByTrap) sprung += " " + card + ":" + next;
+    EXPECT_EQ(nextStateByTrap[std::to_string(kNetCard)], "state StateJudgeAction") << sprung;
     EXPECT_EQ(nextStateByTrap[std::to_string(kSpikeCard)], "state StateEntireEffectField");
 
     // The special skill only with a full gauge.

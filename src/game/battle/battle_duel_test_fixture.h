@@ -1,16 +1,21 @@
 // Whole duels between the two duel AIs on the headless scene, for the duel
 // tests and the duel benchmark:
-//   VosDuelTestBase - the decks of a side, the full-deck duel, and a duel run
-//                     frame by frame until its result hands over or a
-//                     watchdog of frames runs out
+//   VosDuelTestBase - the decks of a side, the fixture duels read from their
+//                     tables, and a duel run frame by frame until its result
+//                     hands over or a watchdog of frames runs out
+// The fixture duels' cards, skills, decks and opponents are game tables in
+// tests/data/battle/duel, in the game's own file format, so that a game can
+// take them over as they are.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/seq_base.h"
 #include "game/battle/battle_states_test_fixture.h"
 #include "game/battle/vos_duel_log.h"
+#include "support/platform/test_data.h"
 
 class VosDuelTestBase : public VosBattleStatesTestBase {
 protected:
@@ -40,15 +45,35 @@ protected:
         for (int32_t t = 0; t < traps; ++t) create(kTrapCard, false);
     }
 
+    // The opponents of the fixture tables.
+    static constexpr const GxWChar* kFullDeckRival = u"FullDeckRival";  // deck "FullDeck"
+    static constexpr const GxWChar* kTwoCardRival = u"TwoCardRival";    // deck "TwoCard"
+    static constexpr const GxWChar* kTrapRival = u"TrapRival";          // deck "SpikeDeck"
+
+    // The fixture duel against that opponent: the fixture tables in place of
+    // the code-made ones, the player's deck 0 built from the named deck row
+    // (empty: the opponent's own, a mirror match) and the opponent's deck as
+    // the battle's loader builds it. A turn limit of -1 is none.
+    void MakeFixtureDuel(const GxWString& rival, int32_t turnLimit,
+                         const GxWString& playerDeck = GxWString()) {
+        LoadFixtureTables();
+        VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
+        params.m_EnemyName = rival;
+        params.m_TurnLimit = turnLimit;
+        const DBVosEnemy& enemies = m_Tables->m_Enemy;
+        const GxWString deck = enemies.GetRow(enemies.FindIDByName(rival, 0)).UseDeck;
+        ASSERT_FALSE(deck.empty()) << GxWideToUtf8(rival);
+        Pool().BuildDeck(0, false, 0, playerDeck.empty() ? deck : playerDeck);
+        Pool().BuildEnemyDeck(rival);
+        m_PlayerLeader = Pool().FindDeckLeader(0, true);
+        m_EnemyLeader = Pool().FindDeckLeader(kVosEnemyDeck, false);
+        ASSERT_NE(m_PlayerLeader, nullptr);
+        ASSERT_NE(m_EnemyLeader, nullptr);
+    }
     // The full-deck duel: a leader, six guardians and 30 spells and traps a
     // side; guardians and spells strike the other side's guardians only, so
     // the turn limit ends most duels.
-    void MakeFullDeckDuel(int32_t turnLimit) {
-        MakeFullDecks();
-        m_Tables->m_Skill.GetRecord(kAttackSkill)->Target = 1;
-        m_Tables->m_Skill.GetRecord(kSpellSkill)->Target = 1;
-        VosGetUserData().m_BattleParam.m_TurnLimit = turnLimit;
-    }
+    void MakeFullDeckDuel(int32_t turnLimit) { MakeFixtureDuel(kFullDeckRival, turnLimit); }
 
     // Both sides under their AIs from the opening; runs until the releaser is
     // asked for or `frames` have passed. Counts the states entered and the
@@ -73,6 +98,26 @@ protected:
     bool IsOver() const { return m_World.manager->IsSequenceChangePending(); }
 
     GxSeqBase* m_Releaser = nullptr;
+
+private:
+    // Fresh tables, so that no code-made row of the base stays among them.
+    void LoadFixtureTables() {
+        m_Tables = std::make_unique<VosGameTables>();
+        VosSetGameTables(m_Tables.get());
+        const auto load = [](GxDBBase& table, const char* file) {
+            EXPECT_TRUE(table.Load(GxUtf8ToWide(GxTestDataPath(std::string("battle/duel/") + file)).c_str()))
+                << file;
+            EXPECT_FALSE(table.WasLastLoadDamaged()) << file;
+            EXPECT_FALSE(table.HasNameError()) << file;
+        };
+        load(m_Tables->m_Card, "db_vos_card.txt");
+        load(m_Tables->m_Skill, "db_vos_skill.txt");
+        load(m_Tables->m_Deck, "db_vos_deck.txt");
+        load(m_Tables->m_Enemy, "db_vos_enemy.txt");
+        m_Tables->ResolveNames();
+    }
+
+protected:
     std::map<std::string, int32_t> m_Entered;
     int32_t m_Frames = 0;
 };

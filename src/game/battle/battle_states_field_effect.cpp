@@ -222,10 +222,12 @@ public:
 class EffectFieldSkillSelf : public EffectFieldWaitEffects {
 public:
     using EffectFieldWaitEffects::EffectFieldWaitEffects;
+    // The pass's user with the pass's skill: in the partner's pass the
+    // partner acts, not the selected card a second time.
     void Enter() override {
-        VosTaskBattleCard* user = Battle().m_BattleManage.FindSelectTask(0);
+        VosTaskBattleCard* user = User();
         if (user != nullptr)
-            user->UseSkill(user, Battle().GetSelectedSkillParam(), &Battle(), 0, nullptr, nullptr, true);
+            user->UseSkill(user, Field().GetCurrentSkill(), &Battle(), 0, nullptr, nullptr, true);
     }
 };
 
@@ -234,7 +236,7 @@ public:
     using FieldPhase::FieldPhase;
     void Enter() override {
         SeqVosBattle& battle = Battle();
-        const VosSkillParam* skill = battle.GetSelectedSkillParam();
+        const VosSkillParam* skill = Field().GetCurrentSkill();
         if (skill == nullptr) return;
         const int32_t own = VosActingSide(battle);
         const int32_t other = 1 - own;
@@ -273,8 +275,7 @@ class EffectFieldSkillMana : public EffectFieldWaitEffects {
 public:
     using EffectFieldWaitEffects::EffectFieldWaitEffects;
     void Enter() override {
-        if (VosTaskBattleCard* user = Battle().m_BattleManage.FindSelectTask(0))
-            user->ExecManaSkill(Battle().GetSelectedSkillParam(), &Battle());
+        if (VosTaskBattleCard* user = User()) user->ExecManaSkill(Field().GetCurrentSkill(), &Battle());
     }
 };
 

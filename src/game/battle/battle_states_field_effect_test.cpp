@@ -177,6 +177,23 @@ TEST_F(BattleStatesFieldEffectTest, SelfManaAndReviveKindsLandOnTheUserTheGauges
     }
 }
 
+// A self skill in the partner's pass lands on the partner, once on each card.
+TEST_F(BattleStatesFieldEffectTest, ThePartnersSelfSkillLandsOnThePartner) {
+    Strike().TargetRange = 1;
+    Strike().SkillGroup = 13;
+    Strike().SkillEffect = 30;
+    Strike().HPMaxRate = 50;
+    VosCardParam& first = *BattleCard(1, 0)->m_pCardParam;
+    VosCardParam& partner = *BattleCard(2, 0)->m_pCardParam;
+    ASSERT_EQ(first.CalcMaxHP(), 100);
+    first.m_Damage = 60;
+    partner.m_Damage = 60;
+    Select(2, BattleCard(2, 0));
+    EXPECT_LT(Run(), 1000);
+    EXPECT_EQ(first.m_Damage, 10);
+    EXPECT_EQ(partner.m_Damage, 10);
+}
+
 // A range no phase carries out ends the state instead of waiting for ever.
 TEST_F(BattleStatesFieldEffectTest, AnUnknownTargetRangeEndsTheState) {
     Strike().TargetRange = 6;

@@ -17,6 +17,7 @@
 
 class GxContentReaderBase;
 class GxContentWriterBase;
+class VosUserStageEncountInfo;
 
 class VosUserDungeonBase {
 public:
@@ -28,6 +29,9 @@ public:
     virtual bool Read(GxContentReaderBase& reader) = 0;
     // Puts the player at the start position of the named stage.
     virtual void EnterStageAtStart(const GxWString& stageName) = 0;
+    // A dungeon battle's result (1 won, 2 lost, 3 escaped) for the stage of
+    // the encounter; a record without stages has nothing to do.
+    virtual void OnReturnFromBattle(int32_t /*result*/, const VosUserStageEncountInfo& /*encounter*/) {}
 };
 
 class VosUserDungeonEmpty : public VosUserDungeonBase {

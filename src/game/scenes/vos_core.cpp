@@ -28,8 +28,11 @@
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/scenes/deck/seq_vos_deck.h"
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
+#include "game/scenes/seq_vos_battle_transit.h"
 #include "game/scenes/seq_vos_collection.h"
 #include "game/scenes/seq_vos_hub.h"
+#include "game/scenes/seq_vos_result_card.h"
+#include "game/scenes/seq_vos_result_exp.h"
 #include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/seq_vos_take_over.h"
 #include "game/scenes/vos_builtin.h"
@@ -109,11 +112,11 @@ constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosDeck", &CreateScene<SeqVosDeck>},
     {u"SeqVosCollection", &CreateScene<SeqVosCollection>},
     {u"SeqVosEncount", &CreatePlainScene},
-    {u"SeqVosBattleLoader", &CreatePlainScene},
+    {u"SeqVosBattleLoader", &CreateScene<SeqVosBattleLoader>},
     {u"SeqVosBattle", &CreateBattle},
-    {u"SeqVosBattleReleaser", &CreatePlainScene},
-    {u"SeqVosResultGetExp", &CreatePlainScene},
-    {u"SeqVosResultGetCard", &CreatePlainScene},
+    {u"SeqVosBattleReleaser", &CreateScene<SeqVosBattleReleaser>},
+    {u"SeqVosResultGetExp", &CreateScene<SeqVosResultGetExp>},
+    {u"SeqVosResultGetCard", &CreateScene<SeqVosResultGetCard>},
     {u"SeqVosDungeon", &CreateScene<SeqVosDungeon>},
     {u"SeqVosDungeonChange", &CreateScene<SeqVosDungeonChange>},
     {u"SeqVosDungeonLeave", &CreateScene<SeqVosDungeonLeave>},

@@ -56,7 +56,7 @@ public:
     // Won (1): the enemy met is hidden and the walk cut to its current step.
     // Lost or escaped (2, 3): the player steps back one logged step and faces
     // as it did there. For 1 to 3 the 180-frame grace starts.
-    void OnReturnFromBattle(int32_t result, const VosUserStageEncountInfo& encounter);
+    void OnReturnFromBattle(int32_t result, const VosUserStageEncountInfo& encounter) override;
 
     bool m_IsVisibleMinimap = true;
     bool m_IsAutoTurn = true;

@@ -95,6 +95,12 @@ void VosTaskUILargeCard::InspectCards() {
     }
 }
 
+void VosTaskUILargeCard::ShowCard(VosCardParam* card) {
+    m_pCard = card;
+    m_IsShowing = card != nullptr;
+    LoadImage();
+}
+
 bool VosTaskUILargeCard::SetImagePath(const GxWString& /*path*/) {
     return true;
 }

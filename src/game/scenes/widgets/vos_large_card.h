@@ -56,6 +56,9 @@ public:
     // The picture's opacity: twice the asset's fade, at most 1; 0 while it loads.
     float GetFaceFade() const;
 
+    // A fixed card (for a scene that turns auto-inspection off): shown and
+    // its picture requested; null shows nothing.
+    void ShowCard(VosCardParam* card);
     VosCardParam* GetCard() const { return m_pCard; }
     bool IsShowing() const { return m_IsShowing; }
     int32_t GetInspectorCount() const { return static_cast<int32_t>(m_Inspectors.size()); }

@@ -1,0 +1,167 @@
+#include "game/scenes/seq_vos_battle_transit.h"
+
+#include "core/core.h"
+#include "core/core_lookups.h"
+#include "core/shared_asset.h"
+#include "core/system_config.h"
+#include "core/task_manage.h"
+#include "foundation/async_job.h"
+#include "foundation/log.h"
+#include "game/battle/seq_vos_battle.h"
+#include "game/battle/vos_card_list.h"
+#include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_user_data.h"
+#include "game/battle/vos_user_dungeon_link.h"
+#include "game/core/vos_opponent_tables.h"
+#include "novel/vyn_core.h"
+#include "scenes/savedata/user_data.h"
+#include "script/script_host.h"
+#include "script/worker.h"
+#include "sound/sound_front.h"
+
+namespace {
+
+constexpr GxWChar kBattleScene[] = u"SeqVosBattle";
+constexpr GxWChar kMissingScene[] = u"遷移先のシーケンスが見つかりません(%s)\n";
+constexpr GxWChar kTutorialLabel[] = u"VOS_TUTORIAL_RESULT";
+
+// Battle kinds and results of the battle parameters.
+constexpr int32_t kKindFree = 0;
+constexpr int32_t kKindDungeon = 1;
+constexpr int32_t kKindStory = 2;
+constexpr int32_t kKindTutorial = 3;
+constexpr int32_t kVictory = 1;
+constexpr int32_t kDefeat = 2;
+constexpr int32_t kEscape = 3;
+
+GxAsyncJobManage* LoadingJobs() {
+    GxSharedAssetManage* assets = GxCore::GetInstance()->GetSharedAssetManage();
+    return assets != nullptr ? &assets->GetJobManage() : nullptr;
+}
+
+}  // namespace
+
+SeqVosBattle* VosFindBattleScene(const GxTaskBase& from) {
+    auto* battle = dynamic_cast<SeqVosBattle*>(from.GetTaskManage()->FindTaskByName(kBattleScene));
+    if (battle == nullptr) GxPrintError(kMissingScene, GxWString(kBattleScene));
+    return battle;
+}
+
+SeqVosBattleLoader::SeqVosBattleLoader(GxTaskBase* parent) : SeqVosScreen(parent, u"SeqVosBattleLoader") {}
+
+void SeqVosBattleLoader::OnSequenceEnter(int32_t workIndex) {
+    SeqVosScreen::OnSequenceEnter(workIndex);
+    m_IdleSeen = false;
+    m_Reported = false;
+    GxCore* core = GetTaskManage()->GetCore();
+    if (auto* data = dynamic_cast<GxUserData*>(core->GetUserData())) data->ResetForScene(true);
+    if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
+    SeqVosBattle* battle = VosFindBattleScene(*this);
+    m_Reported = battle == nullptr;
+    if (GxAsyncJobManage* jobs = LoadingJobs()) jobs->ResetJobCounters();
+
+    VosUserData& user = User();
+    VosUserDataBattleParam& params = user.m_BattleParam;
+    const GxWString& bgm = params.GetEnemyRow().BGMName;
+    GxPlayBGM(core->GetSystemConfigOrDefaults().m_DirBgm + bgm, 0, 0, 0, GxGetBGMLoopPos(bgm), true);
+    user.m_CardPool->BuildEnemyDeck(params.m_EnemyName);
+    params.ClearForBattle();
+    if (battle == nullptr) return;
+    battle->InitBattle();
+    battle->SlideOutBattleUI(0, true, false);
+    battle->ChangeBattleState(u"StateDuelStart");
+}
+
+int32_t SeqVosBattleLoader::Update(int32_t step, int64_t elapsed) {
+    SeqVosScreen::Update(step, elapsed);
+    GxAsyncJobManage* jobs = LoadingJobs();
+    if (jobs != nullptr && jobs->HasJobs()) return 0;
+    const bool finished = jobs != nullptr && jobs->GetDoneJobCount() > 0;
+    // A set-up that queued nothing finishes nothing: one update that sees an
+    // empty queue and no finished job is enough to go on.
+    if (!finished && !m_IdleSeen) {
+        m_IdleSeen = true;
+        return 0;
+    }
+    GxTaskBase* battle = GetTaskManage()->FindTaskByName(kBattleScene);
+    if (battle == nullptr) {
+        if (!m_Reported) GxPrintError(kMissingScene, GxWString(kBattleScene));
+        m_Reported = true;
+        return 0;
+    }
+    GetTaskManage()->ChangeSequence(0, battle, 0, 0);
+    return 0;
+}
+
+SeqVosBattleReleaser::SeqVosBattleReleaser(GxTaskBase* parent)
+    : SeqVosScreen(parent, u"SeqVosBattleReleaser") {}
+
+void SeqVosBattleReleaser::OnSequenceEnter(int32_t workIndex) {
+    SeqVosScreen::OnSequenceEnter(workIndex);
+    m_Released = false;
+    VosUserData& user = User();
+    SeqVosBattle* battle = VosFindBattleScene(*this);
+    if (battle != nullptr) battle->InitBattle();
+    user.m_BattleParam.m_BattleTutorials.clear();
+    if (battle == nullptr || battle->m_DeckIndex != kTutorialDeck) return;
+    VosCardPool& pool = *user.m_CardPool;
+    VosCardList list;
+    pool.QueryDeckCards(list, VosCardFilter{}, kTutorialDeck);
+    for (const VosCardListElement& e : list.m_Elements) {
+        if (VosCardParam* card = pool.FindByEntityID(e.m_pCard->m_CardEntityID)) card->m_IsDeleted = true;
+    }
+    pool.PurgeDeletedCards();
+}
+
+int32_t SeqVosBattleReleaser::Update(int32_t step, int64_t elapsed) {
+    SeqVosScreen::Update(step, elapsed);
+    if (!m_Released) {
+        m_Released = true;
+        Release();
+    }
+    return 0;
+}
+
+void SeqVosBattleReleaser::Release() {
+    VosUserData& user = User();
+    VosUserDataBattleParam& params = user.m_BattleParam;
+    VosUserStageEncountInfo& encounter = params.m_EncountInfo;
+    const int32_t kind = params.m_BattleKind;
+    const int32_t result = params.m_BattleResult;
+    const int32_t slot = GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex();
+    if (kind == kKindDungeon) user.GetDungeon().OnReturnFromBattle(result, encounter);
+    // A lost or escaped dungeon battle goes on at the encounter's label, or
+    // back in the dungeon; the encounter is used up either way.
+    const auto leaveDungeonBattle = [&](const GxWString& label) {
+        if (!label.empty()) {
+            const GxWString script = encounter.m_ScriptName;
+            const GxWString at = label;
+            encounter.Reset();
+            VynJumpToScriptLabel(slot, nullptr, at, script);
+            return;
+        }
+        encounter.Reset();
+        ChangeTo(u"SeqVosDungeon");
+    };
+    GxWString label;
+    if (result == kVictory) {
+        if (kind == kKindDungeon) {
+            // The card reward resets the encounter after use.
+            ChangeTo(u"SeqVosResultGetExp");
+            return;
+        }
+        if (kind == kKindFree) params.GetAfterSimVictoryLabel(label);
+        if (kind == kKindStory) params.GetAfterVictoryLabel(label);
+        if (kind == kKindTutorial) label = kTutorialLabel;
+    } else if (result == kEscape) {
+        if (kind == kKindDungeon) return leaveDungeonBattle(encounter.m_EscapeLabel);
+        if (kind == kKindFree) params.GetAfterSimEscapeLabel(label);
+        if (kind == kKindTutorial) label = kTutorialLabel;
+    } else if (result == kDefeat) {
+        if (kind == kKindDungeon) return leaveDungeonBattle(encounter.m_DefeatedLabel);
+        if (kind == kKindFree) params.GetAfterSimDefeatedLabel(label);
+        if (kind == kKindStory) params.GetAfterDefeatedLabel(label);
+        if (kind == kKindTutorial) label = kTutorialLabel;
+    }
+    VynJumpToLabel(0, label);
+}
