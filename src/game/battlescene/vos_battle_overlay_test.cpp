@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "core/anim2d_test_fixture.h"
 #include "core/fonts.h"
 #include "core/frame_render_targets.h"
+#include "core/image_set_pool.h"
 #include "core/system_config.h"
 #include "core/task_folder.h"
 #include "foundation/text_convert.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_card_param.h"
+#include "game/battle/vos_guardian_deck_panel.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_battle_arrows.h"
 #include "game/battlescene/vos_battle_camera.h"
@@ -350,8 +353,6 @@ TEST_F(VosBattleOverlayTest, TutorialArrowsStandWhereTheirStepPutsThem) {
     EXPECT_EQ(gauge[0].m_Icon, u"vos_targetarrow_s");
     EXPECT_FLOAT_EQ(gauge[0].m_Pos.x, 840.0f - 18.0f);
     EXPECT_FLOAT_EQ(gauge[0].m_Pos.y, 13.0f - 70.0f);
-    EXPECT_EQ(count(27).size(), 1u);
-    for (int32_t step : {17, 18, 19, 22, 29, 30}) EXPECT_EQ(count(step).size(), 1u) << step;
 
     // The action menu's items and the navigation window's buttons.
     for (int32_t i = 0; i < 5; ++i) {
@@ -363,30 +364,56 @@ TEST_F(VosBattleOverlayTest, TutorialArrowsStandWhereTheirStepPutsThem) {
     new GxFakeWidget(navi, nullptr, u"vos_btn_turnend", 0);
     auto* condition = new GxFakeWidget(navi, nullptr, u"vos_btn_battleend_condition", 0);
     condition->SetPos(GxVector3(0.0f, 40.0f, 0.0f));
+    // The piles' tops rise with their counts.
+    m_Battle->m_DeckCount[0] = 20;
+    m_Battle->m_TrashCards[0].assign(5, m_Battle->GetDeckCardTask(0, 0));
+    const GxVector3 deckTop = VosBattleStagingView::ProjectToScreen(GxVector3(120.0f, 6.0f, 40.0f));
+    const GxVector3 trashTop = VosBattleStagingView::ProjectToScreen(GxVector3(130.0f, 2.0f, 130.0f));
+    const GxVector3 panel = m_Battle->m_GuardianDeckPanel[0]->GetWorldPos();
+    const GxVector3 slot5 = VosTaskUIGuardianDeckPanelFx::GetSlotPos(5, 0);
+    const GxVector3 enemy2 = VosBattleStagingView::ProjectToScreen(BattleCard(2, 1)->GetWorldPos());
+    // The mana icon in use, 24 wide; the gauge stands at (840, 13) with 3 in use.
+    GxFakeAnim2DScope anim;
+    anim.service.AddImageSet(u"icons").images = {{u"icon_mana_using.png", {{24, 24, 0, 0}}}};
+    GxNcCrammedImageSet* icons = anim.service.CreateImageSet(u"icons", false);
+    GxIconPoolBuildIndex(icons);
+    constexpr float kQuarter = 1.5707963f;
     struct Placed {
         int32_t step;
         const char16_t* icon;
         float x, y;
-        bool turned;
+        float rotZ;
     };
     const Placed placed[] = {
-        {7, u"vos_targetarrow", 500 - 128, 400 + 74, true},
-        {8, u"vos_targetarrow_s", 500 + 12, 400 - 60, false},
-        {9, u"vos_targetarrow_s", 500 + 310, 400 - 60, false},
-        {10, u"vos_targetarrow", 500 - 248, 432 + 74, true},
-        {11, u"vos_targetarrow", 500 - 128, 464 + 74, true},
-        {13, u"vos_targetarrow", 500 - 128, 528 + 74, true},
-        {20, u"vos_targetarrow", 1000 - 170, 600 + 100, true},
-        {21, u"vos_targetarrow", 1000 - 170, 640 + 90, true},
+        {7, u"vos_targetarrow", 500 - 128, 400 + 74, -kQuarter},
+        {8, u"vos_targetarrow_s", 500 + 12, 400 - 60, 0},
+        {9, u"vos_targetarrow_s", 500 + 310, 400 - 60, 0},
+        {10, u"vos_targetarrow", 500 - 248, 432 + 74, -kQuarter},
+        {11, u"vos_targetarrow", 500 - 128, 464 + 74, -kQuarter},
+        {12, u"vos_targetarrow", 500 - 128, 496 + 74, -kQuarter},
+        {13, u"vos_targetarrow", 500 - 128, 528 + 74, -kQuarter},
+        {17, u"vos_targetarrow", deckTop.x - 70, deckTop.y - 160, 0},
+        {18, u"vos_targetarrow", trashTop.x - 70, trashTop.y - 160, 0},
+        {19, u"vos_targetarrow", panel.x + slot5.x + 230, panel.y + slot5.y - 50, kQuarter},
+        {20, u"vos_targetarrow", 1000 - 170, 600 + 100, -kQuarter},
+        {21, u"vos_targetarrow", 1000 - 170, 640 + 90, -kQuarter},
+        {22, u"vos_targetarrow_s", enemy2.x - 4, enemy2.y - 56, 0},
+        {27, u"vos_targetarrow_s", 840 + 3 * 24 - 18, 13 - 70, 0},
+        {28, u"vos_targetarrow_s", 840 + 3 * 24 - 18, 13 - 70, 0},
+        {29, u"vos_targetarrow_s", leader.x - 10, leader.y - 28, 0},
+        {30, u"vos_targetarrow_s", leader.x + 18, leader.y - 28, 0},
     };
     for (const Placed& p : placed) {
         const std::vector<VosBattleArrow> arrows = count(p.step);
-        ASSERT_EQ(arrows.size(), 1u) << p.step;
+        EXPECT_EQ(arrows.size(), 1u) << p.step;
+        if (arrows.size() != 1u) continue;  // the icon set is released below either way
         EXPECT_EQ(arrows[0].m_Icon, p.icon) << p.step;
         EXPECT_FLOAT_EQ(arrows[0].m_Pos.x, p.x) << p.step;
         EXPECT_FLOAT_EQ(arrows[0].m_Pos.y, p.y) << p.step;
-        EXPECT_EQ(arrows[0].m_RotZ < 0.0f, p.turned) << p.step;
+        EXPECT_NEAR(arrows[0].m_RotZ, p.rotZ, 1e-6f) << p.step;
     }
+    GxIconPoolForgetSet(icons);
+    anim.service.ReleaseImageSet(icons);
     m_Battle->m_IsTutorial = false;
     EXPECT_TRUE(count(1).empty()) << "only while a tutorial runs";
 }

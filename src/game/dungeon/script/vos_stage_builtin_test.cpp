@@ -183,6 +183,9 @@ TEST_F(VosStageBuiltinTest, NamesFindTheObjectThenTheActorThenTheRegion) {
         Master().m_Actors[actor->MakeDefaultName()] = std::move(actor);
     }
     Master().m_RegionParams[3].m_RegionName = u"pit";
+    Master().m_RegionParams[3].m_IsObstacle = true;
+    const GxPoint2 pitBlock(12, 12);
+    Master().m_Region.m_Cells[pitBlock.y * 40 + pitBlock.x].m_RegionIndex = 3;
     EnterCave(GxPoint2(2, 2));
     VosUserStageObject& object = *User().FindObject(u"door");
     VosUserStageActor& actor = *User().FindActor(u"door");
@@ -190,8 +193,22 @@ TEST_F(VosStageBuiltinTest, NamesFindTheObjectThenTheActorThenTheRegion) {
     Call("vos_SetStageObjectVisible", {Str(u"door"), Int(0)});
     EXPECT_FALSE(object.m_Visible);
     EXPECT_TRUE(actor.m_Visible) << "the object holds the name first";
-    Call("vos_SetStageObjectVisible", {Str(u"pit"), Int(1)});
-    EXPECT_TRUE(User().GetRegion(3).m_Visible);
+    // On a region the grid is rebuilt too: the region's switch, changed
+    // behind the grid's back, takes effect with the call.
+    ASSERT_EQ(User().GetObstacle(pitBlock), 1);
+    const struct {
+        bool regionEnabled;
+        int64_t visible;
+        uint8_t obstacle;
+    } regionCases[] = {{false, 0, 0}, {true, 1, 1}};
+    for (const auto& c : regionCases) {
+        User().GetRegion(3).m_Enabled = c.regionEnabled;
+        const uint8_t before = User().GetObstacle(pitBlock);
+        EXPECT_NE(before, c.obstacle) << "not yet rebuilt";
+        Call("vos_SetStageObjectVisible", {Str(u"pit"), Int(c.visible)});
+        EXPECT_EQ(User().GetRegion(3).m_Visible, c.visible != 0);
+        EXPECT_EQ(User().GetObstacle(pitBlock), c.obstacle) << c.regionEnabled;
+    }
     Call("vos_SetStageActionEnabled", {Str(u"guard"), Int(0)});
     EXPECT_FALSE(User().FindActor(u"guard")->m_ActionEnabled);
     Call("vos_SetStageActionEnabled", {Str(u"pit"), Int(0)});
@@ -279,7 +296,14 @@ TEST_F(VosStageBuiltinTest, TheCameraMovesOnlyInTheDungeonAndCountsFrames) {
     guard->m_Name = u"guard";
     guard->m_BlockPos = GxPoint2(6, 7);
     Master().m_Actors[guard->MakeDefaultName()] = std::move(guard);
+    // An object of the same name elsewhere: the camera still looks at the actor.
+    auto statue = std::make_unique<VosStageObject>();
+    statue->m_ObjectID = 1;
+    statue->m_Name = u"guard";
+    statue->m_BlockPos = GxPoint2(50, 50);
+    Master().m_Objects[statue->MakeDefaultName()] = std::move(statue);
     EnterCave(GxPoint2(2, 2));
+    ASSERT_NE(User().FindObject(u"guard")->m_Pos, User().FindActor(u"guard")->m_Pos);
     for (const char* builtin :
          {"vos_SetStageCameraLookAtBlockPos", "vos_SetStageCameraLookAtObject",
           "vos_SetStageCameraLookAtPlayer", "vos_SetStageCameraYaw", "vos_SetStageCameraPitch"})

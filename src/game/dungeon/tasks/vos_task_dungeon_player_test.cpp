@@ -339,17 +339,25 @@ TEST_F(VosTaskDungeonPlayerTest, SavingIsBarredByAnEnabledEnemyInRangeUnlessEnco
     m_Control->Update(0, 16667);
     ASSERT_TRUE(m_Control->GetWalkRange().IsReached(VosBlockOfPosition(enemy.m_Pos)));
     EXPECT_EQ(m_Scene.m_Calls.back(), "save off");
-    m_Dungeon->m_IsEncountOff = true;
-    m_Control->UpdateSaveButton();
-    EXPECT_TRUE(m_Scene.m_SaveEnabled);
-    m_Dungeon->m_IsEncountOff = false;
-    enemy.m_Visible = false;  // beaten: only hidden
-    m_Control->UpdateSaveButton();
-    EXPECT_TRUE(m_Scene.m_SaveEnabled);
-    enemy.m_Visible = true;
-    enemy.m_Pos = VosBlockCenter(GxPoint2(30, 30));
-    m_Control->UpdateSaveButton();
-    EXPECT_TRUE(m_Scene.m_SaveEnabled) << "out of range";
+    const GxVector3 near = enemy.m_Pos;
+    const struct {
+        bool encountOff;
+        bool visible;  // false once beaten: only hidden
+        bool action;   // switched off by a script
+        bool inRange;
+        bool saveEnabled;
+    } cases[] = {
+        {false, true, true, true, false}, {true, true, true, true, true},   {false, false, true, true, true},
+        {false, true, false, true, true}, {false, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        m_Dungeon->m_IsEncountOff = c.encountOff;
+        enemy.m_Visible = c.visible;
+        enemy.m_ActionEnabled = c.action;
+        enemy.m_Pos = c.inRange ? near : VosBlockCenter(GxPoint2(30, 30));
+        m_Control->UpdateSaveButton();
+        EXPECT_EQ(m_Scene.m_SaveEnabled, c.saveEnabled) << c.encountOff << c.visible << c.action << c.inRange;
+    }
 }
 
 TEST_F(VosTaskDungeonPlayerTest, KeysStopTheWalkAndInDeveloperModeToggleAndDescribe) {

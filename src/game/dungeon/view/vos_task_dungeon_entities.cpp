@@ -1,9 +1,8 @@
 #include "game/dungeon/view/vos_task_dungeon_entities.h"
 
-#include "game/battle/vos_user_settings.h"
-#include "game/core/vos_user_config.h"
 #include "game/dungeon/runtime/vos_dungeon_scene.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/dungeon/tasks/vos_task_dungeon_player.h"
 #include "graphics/render_state.h"
 
 namespace {
@@ -30,7 +29,8 @@ VosTaskDungeonActor::VosTaskDungeonActor(GxTaskBase* parent, VosDungeonScene* sc
 int32_t VosTaskDungeonActor::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     VosUserStage* stage = m_pDungeon != nullptr ? m_pDungeon->GetPlayerUserStage() : nullptr;
     if (stage == nullptr) return 0;
-    const int32_t steps = VosGetUserConfig().m_Dungeon_WalkSpeed;
+    // The actors keep pace with the player: the same steps a frame.
+    const int32_t steps = VosDungeonWalkStepsPerFrame();
     for (int32_t i = 0; i < steps; ++i) {
         if (m_pScene == nullptr || m_pScene->HasNoPendingPlayerActions()) stage->UpdateActors(i, kAll);
     }

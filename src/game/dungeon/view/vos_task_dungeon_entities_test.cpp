@@ -60,7 +60,8 @@ TEST_F(VosDungeonEntityTasksTest, ActorsTakeThePlayersStepsUnlessAnActionWaits) 
         int32_t walkSpeed;
         bool noPending;
         int32_t steps;
-    } cases[] = {{1, true, 1}, {3, true, 3}, {0, true, 0}, {3, false, 0}, {-2, true, 0}};
+    } cases[] = {{1, true, 1},  {3, true, 3},       {0, true, 1},         {3, false, 0},
+                 {-2, true, 1}, {1000000, true, 8}, {2147483647, true, 8}};
     for (const auto& c : cases) {
         m_Config.m_Dungeon_WalkSpeed = c.walkSpeed;
         m_Scene.m_NoPendingActions = c.noPending;

@@ -17,6 +17,8 @@
 #include "game/dungeon/master/vos_stage_pools_test_fixture.h"
 #include "game/dungeon/runtime/vos_object_sound.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/dungeon/runtime/vos_user_stage.h"
+#include "game/dungeon/runtime/vos_user_stage_entity.h"
 #include "game/dungeon/view/vos_view_test_fixture.h"
 #include "graphics/image_file.h"
 #include "graphics/shader_factory.h"
@@ -68,6 +70,7 @@ protected:
         chest.ID = 6;
         chest.Name = u"chest";
         for (int32_t k = 0; k < 4; ++k) chest.FileName[k] = u"chest_" + GxUtf8ToWide(std::to_string(k));
+        m_Tables->m_StageModel.AddNameMap(chest.Name, 6);
         auto& slime = *m_Tables->m_StageNcProj.GetRecord(4);
         slime.ID = 4;
         slime.GNCName = u"slime";
@@ -87,7 +90,8 @@ protected:
             box->m_Name = k == 0 ? u"box a" : u"box b";
             box->m_ObjectID = k + 1;
             box->m_BlockPos = GxPoint2(10 + 4 * k, 10);
-            box->m_ModelID = 6;  // two objects, one model row
+            box->m_ModelName = u"chest";  // two objects, one model row
+            box->m_ModelID = 6;
             box->m_NcProjectID = 4;
             stage.m_Objects[box->MakeDefaultName()] = std::move(box);
         }
@@ -142,6 +146,8 @@ protected:
 TEST_F(VosTaskDungeonResourceTest, OneEntryOrdersTheStageOnceAndWaitsForAllOfIt) {
     ASSERT_NE(m_Task->GetFloorModel().GetEffect(), nullptr);
     GxTestLogCapture log;
+    const auto& objects = m_Dungeon.GetPlayerUserStage()->GetObjects();
+    for (const auto& [name, object] : objects) ASSERT_EQ(object->m_pFootprint, nullptr);
     m_Task->OnSequenceEnter(0);
     // Map model first, then each object model once although two objects use
     // it, then the one individual wall piece.
@@ -155,6 +161,9 @@ TEST_F(VosTaskDungeonResourceTest, OneEntryOrdersTheStageOnceAndWaitsForAllOfIt)
     EXPECT_EQ(m_Projects.m_Requests[1].substr(0, 9), u"gnc/slime");
     for (int32_t k = 0; k < 4; ++k)
         EXPECT_NE(m_Pools->m_Models.FindVoxel(u"chest_" + GxUtf8ToWide(std::to_string(k))), nullptr) << k;
+    // Each object stands on the first volume of its model row.
+    const VosVoxelArray2* chest = m_Pools->m_Models.FindVoxel(u"chest_0");
+    for (const auto& [name, object] : objects) EXPECT_EQ(object->m_pFootprint, chest) << GxWideToUtf8(name);
     // Obstacles rebuilt from the stage's walls.
     EXPECT_EQ(m_Dungeon.GetPlayerUserStage()->GetObstacle(GxPoint2(5, 5)), 1);
     // The floor: the stage's repeats, shadow and cells; no tile texture yet.

@@ -14,6 +14,7 @@
 #include "game/dungeon/runtime/vos_block_geometry.h"
 #include "game/dungeon/runtime/vos_dungeon_scene.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "game/dungeon/view/vos_task_dungeon_resource.h"
 #include "graphics/draw.h"
 #include "graphics/graphics_device.h"
@@ -395,8 +396,10 @@ void VosTaskDungeonView::DrawShadows() {
     if (stage == nullptr) return;
     std::vector<VosUserStageActor*> enemies;
     stage->CollectActors(enemies, 1 << kVosEntityEnemy);
-    for (const VosUserStageActor* enemy : enemies) {
-        if (!enemy->m_Visible) continue;
+    for (const VosUserStageActor* actor : enemies) {
+        // A hidden enemy, or one whose action is switched off, is not there to be met: no shadow.
+        const auto* enemy = dynamic_cast<const VosUserStageEnemy*>(actor);
+        if (enemy == nullptr || !enemy->IsEnabled()) continue;
         const DBVosStageNcProjRow* row = tables.m_StageNcProj.GetRecord(enemy->m_NcProjectID);
         if (row == nullptr || (row->ShadowRenderType != 1 && row->ShadowRenderType != 2)) continue;
         GxGraphics::SetBlendMode(0, row->ShadowRenderType == 1 ? 2 : 3);

@@ -213,6 +213,18 @@ TEST_F(VosDungeonViewTest, NothingBeforeLoadedThenEveryPassInOrder) {
             EXPECT_EQ(q.m_Blend, 2u);
         }
     }
+    // Only an enabled enemy casts one: visible with its action switched on.
+    VosUserStageActor& slime = *m_Dungeon.GetUserStage(3)->FindActor(u"slime");
+    const struct {
+        bool visible;
+        bool action;
+        size_t shadows;
+    } enabled[] = {{true, false, 1u}, {false, true, 1u}, {true, true, 2u}};
+    for (const auto& c : enabled) {
+        slime.m_Visible = c.visible;
+        slime.m_ActionEnabled = c.action;
+        EXPECT_EQ(DrawAt(45).Count(VosViewQuadKind::Shadow, false), c.shadows) << c.visible << c.action;
+    }
 
     // One range cell (pattern 5) of 40 units round block (1, 2); 16 draws none.
     ASSERT_EQ(r.Count(VosViewQuadKind::Range, false), 1u);

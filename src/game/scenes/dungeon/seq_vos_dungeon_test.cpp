@@ -109,16 +109,24 @@ TEST_F(SeqVosDungeonTest, OnlyTheFirstEnemyStrictlyWithinFifteenUnitsIsMet) {
         float bat;  // distance along x from the player
         float slime;
         int32_t met;  // the enemy whose encounter is queued, -1 for none
+        bool batVisible = true;
+        bool batAction = true;
     };
     const Case cases[] = {
         {15.0f, 20.0f, -1},  // exactly 15 is not near
         {10.0f, 5.0f, 0},    // both near: the first in list order only
         {15.0f, 14.9f, 1},
+        // Only an enabled enemy is met: visible with its action switched on.
+        {10.0f, 5.0f, 1, true, false},
+        {10.0f, 20.0f, -1, false, true},
+        {10.0f, 20.0f, -1, true, false},
     };
     for (const Case& c : cases) {
         Player().GetActions().clear();
         std::vector<VosUserStageEnemy*> enemies = Enemies();
         ASSERT_EQ(enemies.size(), 2u);
+        enemies[0]->m_Visible = c.batVisible;
+        enemies[0]->m_ActionEnabled = c.batAction;
         const GxVector3 at = Player().m_Pos;
         enemies[0]->m_Pos = GxVector3(at.x + c.bat, at.y, at.z);
         enemies[1]->m_Pos = GxVector3(at.x, at.y + 50.0f, at.z + c.slime);  // height does not count
