@@ -1,9 +1,11 @@
 // The sleeping main loop, played by the whole program on the injected clock:
 // a story that waits for a click, a timed wait and auto mode plays the same
 // frames at the same times whether the loop sleeps through its still frames
-// or runs every one of them, and while it waits for a click no frame runs.
+// or runs every one of them, and while it waits for a click no frame runs but
+// those that turn an animated click-wait icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,10 +43,11 @@ constexpr char kStory[] =
     "'Mio「It is still warm.」\n";
 
 // The benchmark scene's folder with the given story, its settings in the save folder.
-void WriteGame(GxCoreStartEnvironment& env, const char* story) {
+void WriteGame(GxCoreStartEnvironment& env, const char* story,
+               GxBenchSceneIcon icon = GxBenchSceneIcon::Still) {
     const std::string game = fs::current_path().string();
     std::vector<GxWString> errors;
-    ASSERT_TRUE(GxBenchWriteScene(game, GxBenchSceneIcon::Still, &errors));
+    ASSERT_TRUE(GxBenchWriteScene(game, icon, &errors));
     if (story) {
         std::ofstream(game + "/scripts/main.txt", std::ios::binary | std::ios::trunc) << story;
         ASSERT_TRUE(GxKivCompileScriptFolder(game + "/scripts", game + "/bincode/kivcode.qvb", &errors));
@@ -192,6 +195,39 @@ TEST(SleepingLoopTest, WaitingForAClickRunsNoFrameUntilTheClickWhichIsShownAtOnc
         std::stoll(run.m_Presented.back().substr(0, run.m_Presented.back().find(':')));
     EXPECT_GE(lastPresented, click);
     EXPECT_LE(lastPresented - click, 3 * 16'667);
+    EXPECT_TRUE(env.Boxes().empty()) << env.Boxes().front();
+}
+
+TEST(SleepingLoopTest, AnAnimatedClickWaitIconTurnsAtTheSameTimesAndOnlyItsTurnsAreRun) {
+    GxCoreStartEnvironment env;
+    WriteGame(env, nullptr, GxBenchSceneIcon::Animated);
+    const int64_t start = env.Clock().NowUs();
+    const int64_t click = start + 4 * kSecond;
+    const Played awake = Play(env, false, click, 0, click + kSecond);
+    env.Clock().SetUs(start);
+    const Played asleep = Play(env, true, click, 0, click + kSecond);
+
+    // The same pictures at the same times: every turn of the icon, the click's change.
+    EXPECT_EQ(asleep.m_Presented, awake.m_Presented);
+    EXPECT_EQ(asleep.m_FrameTimes.size() + asleep.m_FramesSlept, awake.m_FrameTimes.size());
+    // While it waits (the line is typed within the first 1.5 s), the frames
+    // that run are the icon's turns, bar one or two another wake asks for
+    // (the still scene's own), and it turns more than once a second.
+    auto waiting = [&](const std::vector<int64_t>& times) {
+        std::vector<int64_t> in;
+        for (const int64_t t : times) {
+            if (t > start + 1'500'000 && t < click) in.push_back(t);
+        }
+        return in;
+    };
+    std::vector<int64_t> presented;
+    for (const std::string& frame : asleep.m_Presented) presented.push_back(std::stoll(frame));
+    const std::vector<int64_t> turns = waiting(presented);
+    EXPECT_GT(turns.size(), 5u);
+    const std::vector<int64_t> run = waiting(asleep.m_FrameTimes);
+    for (const int64_t t : turns) EXPECT_NE(std::find(run.begin(), run.end(), t), run.end()) << t;
+    EXPECT_LE(run.size(), turns.size() + 2) << "frames that changed nothing ran";
+    EXPECT_GT(waiting(awake.m_FrameTimes).size(), 2 * turns.size());
     EXPECT_TRUE(env.Boxes().empty()) << env.Boxes().front();
 }
 

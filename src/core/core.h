@@ -108,6 +108,12 @@ public:
     // be updated: kGxTaskWakeEveryFrame (task_base.h) while anything changes
     // by itself, kGxTaskWakeOnInput while only input can change anything.
     int64_t GetNextWake(int64_t frameUs);
+    // The wake of a task that counts its logic steps and changes at the step
+    // after the next `steps` ones: the time of the frame that runs that step,
+    // counting the frames slept through as the frame timer will count them.
+    // kGxTaskWakeEveryFrame when that step is the next frame's or the timer
+    // cannot count frames yet.
+    int64_t GetWakeAfterSteps(int64_t steps) const;
     // Draws the frame render target onto the back buffer.
     void ComposeToBackBuffer();
 

@@ -77,6 +77,19 @@ int64_t GxCore::GetNextWake(int64_t frameUs) {
     return m_TaskManage->GetNextWake(frameUs);
 }
 
+int64_t GxCore::GetWakeAfterSteps(int64_t steps) const {
+    if (steps <= 0 || !m_FrameTimer.CanSkipFrames()) return kGxTaskWakeEveryFrame;
+    GxFrameTimer plan = m_FrameTimer;
+    int64_t counted = 0;
+    for (int32_t frames = 0; frames < kMaxPlannedFrames; ++frames) {
+        const int64_t frameUs = plan.GetNextFrameUs();
+        counted += plan.SkipFrame();
+        if (counted > steps) return frameUs;
+    }
+    // Further than one sleep plans: the frame after its last is still early enough.
+    return plan.GetNextFrameUs();
+}
+
 // The frames slept through are those a loop awake would have run without
 // anything changing: up to the last one before the wake, or, when an event
 // comes, up to the first one at or after it (an awake loop takes an event in

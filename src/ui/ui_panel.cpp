@@ -2,6 +2,7 @@
 #include "ui/ui_panel.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/core.h"
 #include "core/db_engine_tables.h"
@@ -292,8 +293,15 @@ GxTaskUIAnimePanelIs::~GxTaskUIAnimePanelIs() = default;
 
 int64_t GxTaskUIAnimePanelIs::GetNextWake(int64_t frameUs) const {
     if (!IsExactly<GxTaskUIAnimePanelIs>()) return kGxTaskWakeEveryFrame;
-    if (m_Image && m_AnimeSpeed != 0 && GetPatternCount() > 0) return kGxTaskWakeEveryFrame;
-    return WidgetWake(frameUs);
+    const int64_t wake = WidgetWake(frameUs);
+    if (!m_Image || m_AnimeSpeed == 0 || GetPatternCount() <= 0) return wake;
+    // The cell turns at the update that finds the count a multiple of the
+    // speed; the updates before it change nothing and can be slept through.
+    const GxCore* core = GxCore::GetInstance();
+    if (!core) return kGxTaskWakeEveryFrame;
+    const int64_t speed = std::abs(int64_t{m_AnimeSpeed});
+    const int64_t past = (int64_t{GetUpdateCount()} % speed + speed) % speed;
+    return std::min(wake, core->GetWakeAfterSteps(past == 0 ? 0 : speed - past));
 }
 
 void GxTaskUIAnimePanelIs::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t us) {

@@ -158,7 +158,7 @@ public:
 
     // The panel's update, then the next cell every m_AnimeSpeed updates (0 stops).
     int32_t Update(int32_t step, int64_t elapsed) override;
-    // Every frame while it turns its cells.
+    // While it turns its cells, the frame of the next turn.
     int64_t GetNextWake(int64_t frameUs) const override;
     void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // The image m_ImageName + ".png"; an empty name is an error here.
