@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/demo_assets.h"
+#include "app/demo_play_fixture.h"
 #include "app/player_services.h"
 #include "core/core.h"
 #include "core/core_test_fixture.h"
@@ -203,27 +204,12 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
     GxCoreStartEnvironment env;
     // The demo with its floor's files laid over it.
     const auto copy = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    fs::copy(GX_DEMO_DIR, fs::current_path(), copy);
+    demo_play::CopyDemo();
     for (const fs::directory_entry& entry :
          fs::directory_iterator(fs::path(GX_DEMO_DIR) / kGxDemoFloorFolder))
         fs::copy(entry.path(), fs::current_path() / entry.path().filename(), copy);
     DungeonPlay play;
-    {
-        auto tables = std::make_unique<GxEngineTables>();
-        GxEngineTables* kept = GxSetEngineTables(tables.get());
-        GxPlayerServices services(0, u"");
-        services.SetStartLabel(u"DUNGEON");
-        services.AddFrameObserver(&play);
-        GxCore core;
-        GxCore::SetInstance(&core);
-        services.Lend(core);
-        GxRegisterUIWidgets(core.GetUIWidgetFactory());
-        VosRegisterGameWidgets(VosGetUIWidgetFactory());
-        VosRegisterSceneWidgets(VosGetUIWidgetFactory());
-        EXPECT_EQ(GxRunProgram(u""), 0);
-        GxCore::SetInstance(nullptr);
-        GxSetEngineTables(kept);
-    }
+    EXPECT_EQ(demo_play::RunDemo(play, u"DUNGEON"), 0);
     if (!play.m_Failure.empty()) {
         std::ifstream log(env.Home() / "Documents" / "gxplayer_demo_SAVE" / "debug.log", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
