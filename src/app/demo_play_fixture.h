@@ -238,13 +238,15 @@ inline std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
     return {GxLoadBE<uint32_t>(bytes + 16), GxLoadBE<uint32_t>(bytes + 20)};
 }
 
-// One start of the demo program as gxplayer runs it, the steps watching its frames.
-// Each start reads the tables afresh, as a new process of the player would.
-inline int32_t RunDemo(DemoPlay& script) {
+// One start of the demo program as gxplayer runs it, the observer watching its
+// frames, from the start label when one is given. Each start reads the tables
+// afresh, as a new process of the player would.
+inline int32_t RunDemo(GxFrameObserverBase& observer, const GxWString& startLabel = GxWString()) {
     auto tables = std::make_unique<GxEngineTables>();
     GxEngineTables* kept = GxSetEngineTables(tables.get());
     GxPlayerServices services(0, u"");
-    services.AddFrameObserver(&script);
+    if (!startLabel.empty()) services.SetStartLabel(startLabel);
+    services.AddFrameObserver(&observer);
     GxCore core;
     GxCore::SetInstance(&core);
     services.Lend(core);

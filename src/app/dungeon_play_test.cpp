@@ -1,0 +1,252 @@
+// The demo's dungeon floor played as a player would, headless: the program's
+// core with every service of gxplayer on a copy of demo/ with the floor's
+// files laid over it, a temporary save
+// folder and the fake clock, started at the story label that puts the player
+// on the floor. Once the floor shows and settles, two seconds of standing
+// present nothing; then the up arrow is held (a
+// keyboard source of our own takes the input's place): the player walks block
+// by block, treads on the stone whose script opens the door, walks through
+// and meets the enemy behind it, presenting again as it moves. The frames are
+// watched one by one; nothing
+// waits on time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/demo_assets.h"
+#include "app/demo_play_fixture.h"
+#include "app/player_services.h"
+#include "core/core.h"
+#include "core/core_test_fixture.h"
+#include "core/db_engine_tables.h"
+#include "core/input.h"
+#include "core/task_manage.h"
+#include "foundation/text_convert.h"
+#include "game/battle/vos_user_data.h"
+#include "game/battlescene/widgets/vos_widget_registry.h"
+#include "game/core/vos_ui_widgets.h"
+#include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/dungeon/runtime/vos_user_stage.h"
+#include "game/dungeon/runtime/vos_user_stage_entity.h"
+#include "game/dungeon/runtime/vos_user_stage_player.h"
+#include "game/scenes/dungeon/seq_vos_dungeon.h"
+#include "game/scenes/widgets/vos_scene_widget_registry.h"
+#include "graphics/graphics_device.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/input/scan_code.h"
+#include "platform/window/message_pump.h"
+#include "platform/window/window_message.h"
+#include "support/platform/fake_input_source.h"
+#include "support/platform/gpu_test_device.h"
+#include "ui/ui_widget_registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Frames after which a play that has not met the enemy fails.
+constexpr int32_t kFrameBudget = 3000;
+constexpr GxWChar kDoor[] = u"DOR00001";
+
+using Frame = std::vector<uint32_t>;
+
+// The mean of the three colour channels over the frame.
+double Brightness(const Frame& frame) {
+    double sum = 0.0;
+    for (uint32_t argb : frame) sum += ((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF);
+    return frame.empty() ? 0.0 : sum / (3.0 * static_cast<double>(frame.size()));
+}
+
+class DungeonPlay final : public GxFrameObserverBase {
+public:
+    DungeonPlay() {
+        m_Keyboard.SetKey(GX_SCAN_UP, true);
+        m_Input.Init(m_Keyboard);
+        m_Input.SetActive(true);
+    }
+    ~DungeonPlay() override { Release(); }
+
+    void OnFramePresented(GxCore& core) override {
+        if (m_Done) return;
+        const GxSeqWorker* worker = core.GetTaskManage()->GetSeqWorker(0);
+        const GxWString scene = worker != nullptr && worker->m_Current ? worker->m_CurrentName : GxWString();
+        if (++m_Frames > kFrameBudget) {
+            std::string blocks;
+            for (const GxPoint2& b : m_Blocks)
+                blocks += " (" + std::to_string(b.x) + "," + std::to_string(b.y) + ")";
+            return Finish(core, "the enemy was never met: on " + GxWideToUtf8(scene) + ", settled " +
+                                    std::to_string(m_Settled) + ", stood " + std::to_string(m_StandPasses) +
+                                    ", walked" + blocks);
+        }
+        VosUserDungeon* dungeon = VosGetUserDungeon();
+        if (scene == u"SeqVosEncount") {
+            m_Encounter = VosGetUserData().m_BattleParam.m_EncountInfo;
+            // Cut to the step under way at most.
+            m_WalkCut = dungeon != nullptr && dungeon->GetPlayer().m_WalkPathList.size() <= 1;
+            m_WalkPresents = GxGraphics::Device()->GetFrameStats().framesPresented - m_HeldAt;
+            m_Met = true;
+            return Finish(core, "");
+        }
+        auto* floor = dynamic_cast<SeqVosDungeon*>(worker != nullptr ? worker->m_Current : nullptr);
+        if (floor == nullptr || dungeon == nullptr) return;
+        if (!m_Activated) {
+            // An offscreen window is never given the focus, and the player
+            // acts (and hovers) only in the active window: the activation a
+            // shown window gets comes through the pump, as the window system
+            // sends it.
+            GxSysGetMessagePump().PostMessage({GX_WM_ACTIVATE, 1, 0});
+            m_Activated = true;
+            return;
+        }
+        if (!m_Holding) {
+            if (floor->IsUILocked()) return;
+            if (!Stood()) return;
+            m_Start = Read();
+            m_Blocks.push_back(dungeon->GetPlayer().GetBlockPos());
+            GxInputSetSystem(&m_Input);
+            m_Holding = true;
+            return;
+        }
+        const GxPoint2 block = dungeon->GetPlayer().GetBlockPos();
+        if (block != m_Blocks.back()) m_Blocks.push_back(block);
+        VosUserStage* stage = dungeon->GetPlayerUserStage();
+        const VosUserStageObject* door = stage != nullptr ? stage->FindObject(kDoor) : nullptr;
+        if (m_DoorOpen.empty() && door != nullptr && door->m_ObjectState == kVosObjectOnOpen) {
+            m_DoorOpen = Read();
+            m_DoorOpenedAt = block;
+            m_DoorBlockFree = stage->GetObstacle(GxPoint2(18, 18)) == 0;
+        }
+        if (m_Flash.empty() && floor->IsFlashShown()) {
+            m_Flash = Read();
+            m_EffectPlayed = floor->GetEffectFolder()->GetFirstChild() != nullptr;
+        }
+    }
+
+    bool m_Done = false;
+    bool m_Met = false;
+    bool m_WalkCut = false;
+    bool m_DoorBlockFree = false;
+    bool m_EffectPlayed = false;
+    std::string m_Failure;
+    std::vector<GxPoint2> m_Blocks;
+    GxPoint2 m_DoorOpenedAt{-1, -1};
+    Frame m_Start, m_DoorOpen, m_Flash;
+    VosUserStageEncountInfo m_Encounter;
+
+    int32_t m_StillPresents = -1;  // frames presented while standing still, after the screen settled
+    uint64_t m_WalkPresents = 0;   // frames presented from the first held pass to the encounter
+
+private:
+    // Standing: once the screen settled (no frame for a few passes), two
+    // seconds of passes present nothing. True once that is done.
+    bool Stood() {
+        const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
+        const bool still = presented == m_LastPresented;
+        m_LastPresented = presented;
+        if (m_Settled < kSettlePasses) {
+            m_Settled = still ? m_Settled + 1 : 0;
+            if (m_Settled == kSettlePasses) m_SettledAt = presented;
+            return false;
+        }
+        if (m_StandPasses < kStandPasses) {
+            if (++m_StandPasses == kStandPasses) {
+                m_StillPresents = static_cast<int32_t>(presented - m_SettledAt);
+            }
+            return false;
+        }
+        m_HeldAt = presented;
+        return true;
+    }
+
+    static constexpr int32_t kSettlePasses = 4;
+    static constexpr int32_t kStandPasses = 120;  // two seconds at 60 frames a second
+
+    static Frame Read() {
+        GxGpuDevice* device = GxGraphics::Device();
+        GxGpuRef<GxGpuSurface> back;
+        device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
+        return GxGpuReadPixels32(*device, back.Get());
+    }
+    void Finish(GxCore& core, std::string failure) {
+        m_Failure = std::move(failure);
+        m_Done = true;
+        Release();
+        core.RequestQuit();
+    }
+    // The program's own input again, before ours goes.
+    void Release() {
+        if (!m_Holding) return;
+        GxInputSetSystem(nullptr);
+        m_Holding = false;
+    }
+
+    GxFakeInputSource m_Keyboard;
+    GxInputSystem m_Input;
+    bool m_Holding = false;
+    bool m_Activated = false;
+    int32_t m_Frames = 0;
+    uint64_t m_LastPresented = ~0ull;
+    int32_t m_Settled = 0;
+    uint64_t m_SettledAt = 0;
+    int32_t m_StandPasses = 0;
+    uint64_t m_HeldAt = 0;
+};
+
+TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAndItsEncounter) {
+    GxCoreStartEnvironment env;
+    // The demo with its floor's files laid over it.
+    const auto copy = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    demo_play::CopyDemo();
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(GX_DEMO_DIR) / kGxDemoFloorFolder))
+        fs::copy(entry.path(), fs::current_path() / entry.path().filename(), copy);
+    DungeonPlay play;
+    EXPECT_EQ(demo_play::RunDemo(play, u"DUNGEON"), 0);
+    if (!play.m_Failure.empty()) {
+        std::ifstream log(env.Home() / "Documents" / "gxplayer_demo_SAVE" / "debug.log", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        std::u16string text(bytes.size() / 2, u' ');
+        std::memcpy(text.data(), bytes.data(), text.size() * 2);
+        std::fprintf(stderr, "%s\n", GxWideToUtf8(text).c_str());
+    }
+    ASSERT_TRUE(play.m_Failure.empty()) << play.m_Failure;
+    ASSERT_TRUE(play.m_Met);
+    // Standing still for two seconds presented nothing; walking presents again.
+    EXPECT_EQ(play.m_StillPresents, 0);
+    EXPECT_GT(play.m_WalkPresents, 0u);
+    // Block by block from the start towards -z; the enemy is met on the way from (18, 17).
+    const std::vector<GxPoint2> walked = {GxPoint2(18, 22), GxPoint2(18, 21), GxPoint2(18, 20),
+                                          GxPoint2(18, 19), GxPoint2(18, 18), GxPoint2(18, 17)};
+    ASSERT_GE(play.m_Blocks.size(), walked.size());
+    for (size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(play.m_Blocks[i], walked[i]) << "block " << i;
+    // The stone opened the door before the player reached it, and its block is free.
+    EXPECT_GE(play.m_DoorOpenedAt.y, 19);
+    EXPECT_LE(play.m_DoorOpenedAt.y, 20);
+    EXPECT_TRUE(play.m_DoorBlockFree);
+    EXPECT_TRUE(play.m_WalkCut);
+    EXPECT_TRUE(play.m_EffectPlayed);
+    const VosUserStageEncountInfo& met = play.m_Encounter;
+    EXPECT_EQ(met.m_EnemyName, u"demo_slime");
+    EXPECT_EQ(met.m_StageName, u"demo_cave");
+    EXPECT_EQ(met.m_ObjectName, u"ENE00001");
+    EXPECT_EQ(met.m_ScriptName, u"map/demo_cave.txt");
+    EXPECT_EQ(met.m_OffsetLV, 1);
+    EXPECT_TRUE(met.m_IsAllowEscape);
+    EXPECT_TRUE(met.m_IsEncountBattle);
+    // Frames read back: the floor at the start, the open door, the white flash over the view.
+    ASSERT_FALSE(play.m_Start.empty());
+    ASSERT_FALSE(play.m_DoorOpen.empty());
+    ASSERT_FALSE(play.m_Flash.empty());
+    EXPECT_NE(play.m_DoorOpen, play.m_Start);
+    EXPECT_GE(Brightness(play.m_Flash), Brightness(play.m_Start));
+}
+
+}  // namespace
