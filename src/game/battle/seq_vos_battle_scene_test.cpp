@@ -615,6 +615,24 @@ TEST_F(SeqVosBattleInputTest, DeveloperKeysActOnlyInDebugModeAndOnlyZeroIsConsum
     m_Battle->m_BattleManage.m_pHoverCard = BattleCard(0, 0);
     m_Battle->OnKeyDown('Z', 0);
     EXPECT_FALSE(BattleCard(0, 0)->m_pCardParam->m_ShieldAnimActive);
+    // C, V and B set the hovered card's damage to none, half and nine tenths
+    // of its maximum hit points; with nothing hovered they do nothing.
+    m_Battle->m_BattleManage.m_pHoverCard = BattleCard(1, 0);
+    const int32_t maxHP = guardian->CalcMaxHP();
+    ASSERT_GT(maxHP, 0);
+    const struct {
+        int32_t key;
+        float ratio;
+    } damageKeys[] = {{'V', 0.5f}, {'B', 0.9f}, {'C', 0.0f}};
+    for (const auto& row : damageKeys) {
+        m_Battle->OnKeyDown(row.key, 0);
+        EXPECT_EQ(guardian->m_Damage, static_cast<int32_t>(static_cast<float>(maxHP) * row.ratio))
+            << static_cast<char>(row.key);
+    }
+    guardian->m_Damage = 7;
+    m_Battle->m_BattleManage.m_pHoverCard = nullptr;
+    m_Battle->OnKeyDown('B', 0);
+    EXPECT_EQ(guardian->m_Damage, 7);
     m_Battle->OnKeyDown('P', 0);
     m_Battle->OnKeyDown(0x09, 0);
     EXPECT_EQ(m_Battle->m_TargetFilters[1].m_CategoryMask & ((1u << 19) | (1u << 21)),
