@@ -76,6 +76,8 @@ public:
         std::string what;
         std::function<bool()> ready;  // null: ready when still
         std::function<void()> act;
+        bool still = true;  // false: ready while frames are still presented
+        int32_t budget = kStepBudget;
     };
 
     explicit DemoPlay(std::vector<Step> steps) : m_Steps(std::move(steps)) {}
@@ -88,13 +90,13 @@ public:
         NoteScenes();
         if (m_Step >= m_Steps.size()) return;
         Step& step = m_Steps[m_Step];
-        if (++m_StepPasses > kStepBudget) {
+        if (++m_StepPasses > step.budget) {
             m_Failure = "the step \"" + step.what + "\" never became ready";
             m_Step = m_Steps.size();
             core.RequestQuit();
             return;
         }
-        if (m_StillPasses < kStillPasses) return;
+        if (step.still && m_StillPasses < kStillPasses) return;
         if (step.ready && !step.ready()) {
             m_StillPasses = 0;  // what the check posted shows first
             return;
@@ -238,15 +240,23 @@ inline std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
     return {GxLoadBE<uint32_t>(bytes + 16), GxLoadBE<uint32_t>(bytes + 20)};
 }
 
-// One start of the demo program as gxplayer runs it, the observer watching its
-// frames, from the start label when one is given. Each start reads the tables
-// afresh, as a new process of the player would.
-inline int32_t RunDemo(GxFrameObserverBase& observer, const GxWString& startLabel = GxWString()) {
+// The duels' tables laid over the copy (the demo keeps them apart until it has
+// layouts for the card game's other screens).
+inline void AddDuelTables() {
+    fs::copy(fs::path(GX_DEMO_DIR) / "duel", fs::current_path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// One start of the demo program as gxplayer runs it, the observer watching its frames.
+// Each start reads the tables afresh, as a new process of the player would.
+// `prepare` sets the services as the player's options would (a developer start).
+inline int32_t RunDemo(GxFrameObserverBase& observer,
+                       const std::function<void(GxPlayerServices&)>& prepare = {}) {
     auto tables = std::make_unique<GxEngineTables>();
     GxEngineTables* kept = GxSetEngineTables(tables.get());
     GxPlayerServices services(0, u"");
-    if (!startLabel.empty()) services.SetStartLabel(startLabel);
     services.AddFrameObserver(&observer);
+    if (prepare) prepare(services);
     GxCore core;
     GxCore::SetInstance(&core);
     services.Lend(core);
@@ -260,8 +270,9 @@ inline int32_t RunDemo(GxFrameObserverBase& observer, const GxWString& startLabe
 }
 
 // One start played to its end: every step ran and the program ended with 0.
-inline ::testing::AssertionResult PlaysThrough(DemoPlay& script) {
-    const int32_t code = RunDemo(script);
+inline ::testing::AssertionResult PlaysThrough(DemoPlay& script,
+                                               const std::function<void(GxPlayerServices&)>& prepare = {}) {
+    const int32_t code = RunDemo(script, prepare);
     if (!script.Failure().empty()) return ::testing::AssertionFailure() << script.Failure();
     if (code != 0) return ::testing::AssertionFailure() << "the program ended with " << code;
     if (!script.Finished()) return ::testing::AssertionFailure() << "the program ended before the last step";

@@ -209,7 +209,8 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
          fs::directory_iterator(fs::path(GX_DEMO_DIR) / kGxDemoFloorFolder))
         fs::copy(entry.path(), fs::current_path() / entry.path().filename(), copy);
     DungeonPlay play;
-    EXPECT_EQ(demo_play::RunDemo(play, u"DUNGEON"), 0);
+    EXPECT_EQ(
+        demo_play::RunDemo(play, [](GxPlayerServices& services) { services.SetStartLabel(u"DUNGEON"); }), 0);
     if (!play.m_Failure.empty()) {
         std::ifstream log(env.Home() / "Documents" / "gxplayer_demo_SAVE" / "debug.log", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

@@ -11,6 +11,7 @@
 #include "game/battle/vos_battle_layout_fixture.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_user_data.h"
+#include "scenes/savedata/user_data.h"
 #include "support/foundation/log_capture.h"
 #include "ui/ui_button.h"
 #include "ui/ui_value_widgets.h"
@@ -529,12 +530,20 @@ TEST_F(SeqVosBattleInputTest, DialogAnswersSetTheirFlagsCloseAndRefuseUnderTheTu
     EXPECT_EQ(m_Battle->m_SelectFlags, 0u);
     EXPECT_EQ(TakeJournal(), GxTestCalls{});
 
-    // Under tutorial bit 8 a "yes" to the double attack is refused: the dialog stays.
+    // Under tutorial bit 8 a "yes" to the double attack is refused: the dialog stays,
+    // and the hint page asks for the other answer.
+    m_World.core.SetUserData(std::make_unique<GxUserData>(m_World.core));
+    const auto lastHint = [&] {
+        const auto& pages =
+            dynamic_cast<GxUserData*>(m_World.core.GetUserData())->m_TutorialState.m_MacroElements;
+        return pages.empty() ? GxWString() : pages.back().m_Text;
+    };
     m_Battle->m_IsTutorial = true;
     m_Battle->m_TutorialMask.Set(8, true);
     EXPECT_EQ(Answer(u"SeqVosBattle_SELECTDOUBLEATK", u"btn_dlguser_yes"), 1);
     EXPECT_EQ(m_Battle->m_SelectFlags, 0u);
     EXPECT_EQ(TakeJournal(), GxTestCalls{"OpenTutorial Error_DoubleAtk 400,350,13000"});
+    EXPECT_EQ(lastHint(), u"请选择NO按钮");
     // A "no" is refused only with bits 11 and 3 as well.
     EXPECT_EQ(Answer(u"SeqVosBattle_SELECTDOUBLEATK", u"btn_dlguser_no"), 1);
     EXPECT_EQ(TakeJournal(), (GxTestCalls{"CloseUser(sound)", "CloseTutorial(sound)"}));
@@ -542,9 +551,15 @@ TEST_F(SeqVosBattleInputTest, DialogAnswersSetTheirFlagsCloseAndRefuseUnderTheTu
     m_Battle->m_TutorialMask.Set(3, true);
     EXPECT_EQ(Answer(u"SeqVosBattle_SELECTDOUBLEATK", u"btn_dlguser_no"), 1);
     EXPECT_EQ(TakeJournal(), GxTestCalls{"OpenTutorial Error_DoubleAtk 400,350,13000"});
+    EXPECT_EQ(lastHint(), u"请选择Yes按钮");
     m_Battle->m_TutorialMask.Set(18, true);
+    EXPECT_EQ(Answer(u"SeqVosBattle_SELECTDOUBLEATK", u"btn_dlguser_yes"), 1);
+    EXPECT_EQ(lastHint(), u"请选择NO按钮");
+    TakeJournal();
     EXPECT_EQ(Answer(u"SeqVosBattle_USETRAP", u"btn_dlguser_no"), 1);
     EXPECT_EQ(TakeJournal(), GxTestCalls{"OpenTutorial Error_UseTrap 400,350,13000"});
+    EXPECT_EQ(lastHint(), u"请选择Yes按钮");
+    m_World.core.SetUserData(nullptr);
 }
 
 TEST_F(SeqVosBattleInputTest, RightClickInTargetSelectionAsksToCancelTheDoubleAttackOnlyWhileSlotTwoIsEmpty) {

@@ -120,6 +120,38 @@ TEST_F(VosAssembledBattleTest, TheViewHoldsTheCameraBoardAndTraysAndABattleStart
     EXPECT_EQ(bar->GetMax(), BattleCard(1, 0)->m_pCardParam->CalcMaxHP());
 }
 
+// The attack number is coloured by the correction the leader's passive gives
+// at the time of the menu: green when it raises the attack, yellow when it
+// lowers it, the text's own white when it leaves it.
+TEST_F(VosAssembledBattleTest, TheActionMenusAttackIsColouredByTheLeadersPassive) {
+    m_Battle->InitBattle();
+    Skill(kAttackSkill, u"Strike").SkillGroup = 4;
+    DBVosSkillRow& aura = Skill(20, u"Aura");
+    aura.SkillType = 2;
+    aura.SkillEffect = 80;  // attack of the side
+    aura.TargetRange = 4;
+    aura.InvokeRate = 100;
+    m_Tables->m_Card.GetRecord(kLeaderCard)->LeaderSkill[1] = Ref(20, u"Aura");
+    m_PlayerLeader->BuildSkillParams();
+    VosCardParam* guardian = BattleCard(1, 0)->m_pCardParam;
+    const struct {
+        int32_t power;
+        GxFColor colour;
+    } cases[] = {
+        {25, GxFColor(0.0f, 0.8f, 0.0f, 1.0f)},
+        {-25, GxFColor(0.8f, 0.8f, 0.0f, 1.0f)},
+        {0, GxFColor(1.0f, 1.0f, 1.0f, 1.0f)},
+    };
+    for (const auto& c : cases) {
+        aura.EffectPower = c.power;
+        VosOpenCardActionMenu(*m_Battle, guardian);
+        const VosListItemCell& attack = Item(0)->GetElement().m_Cells.at(4);
+        EXPECT_EQ(attack.m_Color.r, c.colour.r) << c.power;
+        EXPECT_EQ(attack.m_Color.g, c.colour.g) << c.power;
+        EXPECT_EQ(attack.m_Color.b, c.colour.b) << c.power;
+    }
+}
+
 TEST_F(VosAssembledBattleTest, TheActionMenuShowsTheCardsSkillsAndChoicesAndLaysOutTheVisibleOnes) {
     m_Battle->InitBattle();
     Skill(kAttackSkill, u"Strike").SkillGroup = 4;
