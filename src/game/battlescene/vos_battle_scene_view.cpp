@@ -3,6 +3,7 @@
 #include "core/task_folder.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_param.h"
+#include "game/battle/vos_shown_value.h"
 #include "game/battlescene/vos_battle_board.h"
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_input.h"
@@ -95,9 +96,15 @@ void VosOpenCardActionMenu(SeqVosBattle& battle, VosCardParam* card) {
         PlaceCell(VosListItemElement::AddCell(cells, -1, false, name), 54.0f, 8.0f);
         if (row.SkillGroup == 1 || row.SkillGroup == 4) {
             PlaceCell(VosListItemElement::AddCell(cells, -1, false, u"威力"), 290.0f, 8.0f);
-            VosListItemCell* attack = PlaceCell(
-                VosListItemElement::AddNumberCell(cells, card->CalcAttackWithSkill(slot, &battle), -1),
-                326.0f, 9.0f);
+            int32_t shownAttack = 0;
+            {
+                // A shown figure must not draw from the rules' generator: a passive's
+                // chance would otherwise roll here, and a replay would drift.
+                VosShownValueScope shown;
+                shownAttack = card->CalcAttackWithSkill(slot, &battle);
+            }
+            VosListItemCell* attack =
+                PlaceCell(VosListItemElement::AddNumberCell(cells, shownAttack, -1), 326.0f, 9.0f);
             const float correction = card->m_Corrections[1];
             if (correction > 0.0f) attack->m_Color = GxFColor(0.0f, 0.8f, 0.0f, 1.0f);
             if (correction < 0.0f) attack->m_Color = GxFColor(0.8f, 0.8f, 0.0f, 1.0f);

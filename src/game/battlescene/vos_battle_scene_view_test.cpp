@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/random.h"
 #include "game/battle/vos_battle_layout_fixture.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battlescene/vos_battle_board.h"
@@ -150,6 +151,26 @@ TEST_F(VosAssembledBattleTest, TheActionMenusAttackIsColouredByTheLeadersPassive
         EXPECT_EQ(attack.m_Color.g, c.colour.g) << c.power;
         EXPECT_EQ(attack.m_Color.b, c.colour.b) << c.power;
     }
+}
+
+TEST_F(VosAssembledBattleTest, TheActionMenusAttackDrawsNothingFromTheRulesGenerator) {
+    // A passive that works by chance: the shown attack must not roll for it,
+    // or a duel would replay differently once its menu was shown.
+    m_Battle->InitBattle();
+    Skill(kAttackSkill, u"Strike").SkillGroup = 4;
+    DBVosSkillRow& aura = Skill(20, u"Aura");
+    aura.SkillType = 2;
+    aura.SkillEffect = 80;
+    aura.TargetRange = 4;
+    aura.InvokeRate = 50;
+    aura.EffectPower = 25;
+    m_Tables->m_Card.GetRecord(kLeaderCard)->LeaderSkill[1] = Ref(20, u"Aura");
+    m_PlayerLeader->BuildSkillParams();
+    GxMTSeed(7, GxGetGlobalMTState());
+    GxMTState before = GxGetGlobalMTState();
+    VosOpenCardActionMenu(*m_Battle, BattleCard(1, 0)->m_pCardParam);
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(GxRandomRange(32767, GxGetGlobalMTState()), GxRandomRange(32767, before)) << i;
 }
 
 TEST_F(VosAssembledBattleTest, TheActionMenuShowsTheCardsSkillsAndChoicesAndLaysOutTheVisibleOnes) {
