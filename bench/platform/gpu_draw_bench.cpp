@@ -76,10 +76,10 @@ bool MakeScene(benchmark::State& state, uint32_t textureCount, Scene* scene) {
 
 // The draws of one frame; sprite i uses texture i / run % count, so that
 // `run` sprites in a row share a texture.
-void DrawSprites(GxGpuDevice& device, const Scene& scene, uint32_t run) {
+void DrawSprites(GxGpuDevice& device, const Scene& scene, uint32_t run, float shift) {
     const uint32_t count = static_cast<uint32_t>(scene.textures.size());
     for (uint32_t i = 0; i < kSprites; ++i) {
-        const float x = static_cast<float>((i * 37) % (kWidth - 64)) - 0.5f;
+        const float x = static_cast<float>((i * 37) % (kWidth - 64)) - 0.5f + shift;
         const float y = static_cast<float>((i * 53) % (kHeight - 64)) - 0.5f;
         const uint32_t diffuse = 0xC0FFFFFF;
         const ScreenVertex quad[4] = {{x, y, 0, 1, diffuse, 0, 0, 0},
@@ -93,57 +93,86 @@ void DrawSprites(GxGpuDevice& device, const Scene& scene, uint32_t run) {
 }
 
 // Whole frames (clear, draws, end of scene, waiting for the pixels), or only
-// the 2,000 draw calls, the rest of each frame untimed.
-void Sprites(benchmark::State& state, uint32_t textureCount, uint32_t run, bool callsOnly) {
+// the 2,000 draw calls, the rest of each frame untimed. Frames that are
+// presented (as the engine's are) move every sprite by a pixel each frame, so
+// that frame comparison finds everything changed and draws it all.
+struct SpriteForm {
+    bool callsOnly = false;
+    bool comparison = true;
+    bool present = false;
+};
+void Sprites(benchmark::State& state, uint32_t textureCount, uint32_t run, SpriteForm form) {
     Scene scene;
     if (!MakeScene(state, textureCount, &scene)) return;
     GxGpuDevice& device = *scene.headless->device;
+    device.SetFrameComparison(form.comparison);
+    uint32_t frames = 0;
     auto frame = [&](bool timedAround) {
         device.BeginScene();
         device.Clear(0, nullptr, kGxGpuClearTarget, 0xFF203040, 1.0f, 0);
         if (timedAround) state.ResumeTiming();
-        DrawSprites(device, scene, run);
+        DrawSprites(device, scene, run, form.present ? static_cast<float>(++frames % 2) : 0.0f);
         if (timedAround) state.PauseTiming();
         device.EndScene();
+        if (form.present) device.Present(nullptr, nullptr, nullptr, nullptr);
         device.Finish();
     };
     frame(false);  // uploads the textures and builds the programs
     for (auto _ : state) {
-        if (callsOnly) state.PauseTiming();
-        frame(callsOnly);
-        if (callsOnly) state.ResumeTiming();
+        if (form.callsOnly) state.PauseTiming();
+        frame(form.callsOnly);
+        if (form.callsOnly) state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSprites);
 }
 
 // Text, image-set cells and tiles: many sprites from one texture in a row.
 void BM_SpritesSharingATexture(benchmark::State& state) {
-    Sprites(state, 1, kSprites, false);
+    Sprites(state, 1, kSprites, {});
 }
 void BM_SpritesSharingATexture_CallsOnly(benchmark::State& state) {
-    Sprites(state, 1, kSprites, true);
+    Sprites(state, 1, kSprites, {.callsOnly = true});
+}
+// Presented frames, comparison on and off (the baseline).
+void BM_SpritesSharingATexture_Presented(benchmark::State& state) {
+    Sprites(state, 1, kSprites, {.present = true});
+}
+void BM_SpritesSharingATexture_Presented_ComparisonOff(benchmark::State& state) {
+    Sprites(state, 1, kSprites, {.comparison = false, .present = true});
+}
+// Comparison off without Present: the recorder keeps the same work either
+// way until a frame ends, so these show the measure's noise.
+void BM_SpritesSharingATexture_ComparisonOff(benchmark::State& state) {
+    Sprites(state, 1, kSprites, {.comparison = false});
+}
+void BM_SpritesSharingATexture_CallsOnly_ComparisonOff(benchmark::State& state) {
+    Sprites(state, 1, kSprites, {.callsOnly = true, .comparison = false});
 }
 
 // Runs of 50 sprites per texture, 8 textures.
 void BM_SpritesInRunsOf50(benchmark::State& state) {
-    Sprites(state, 8, 50, false);
+    Sprites(state, 8, 50, {});
 }
 void BM_SpritesInRunsOf50_CallsOnly(benchmark::State& state) {
-    Sprites(state, 8, 50, true);
+    Sprites(state, 8, 50, {.callsOnly = true});
 }
 
 // The worst case: every sprite changes the texture.
 void BM_SpritesEachChangingTheTexture(benchmark::State& state) {
-    Sprites(state, 8, 1, false);
+    Sprites(state, 8, 1, {});
 }
 void BM_SpritesEachChangingTheTexture_CallsOnly(benchmark::State& state) {
-    Sprites(state, 8, 1, true);
+    Sprites(state, 8, 1, {.callsOnly = true});
 }
 
 }  // namespace
 
 BENCHMARK(BM_SpritesSharingATexture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesSharingATexture_CallsOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SpritesSharingATexture_Presented)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesSharingATexture_Presented_ComparisonOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesSharingATexture_ComparisonOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesSharingATexture_CallsOnly_ComparisonOff)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SpritesInRunsOf50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesInRunsOf50_CallsOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SpritesEachChangingTheTexture)->Unit(benchmark::kMillisecond);

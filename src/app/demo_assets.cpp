@@ -49,11 +49,6 @@ bool ForEachGlyph(uint32_t height, std::string_view text, Visit visit) {
     return true;
 }
 
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-    GxSysWriteFile file;
-    return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
-}
-
 }  // namespace
 
 // ---- pictures ----
@@ -211,6 +206,11 @@ bool GxDemoImageSet::Write(const std::string& folder, const std::string& name) c
     return ok && file.Commit();
 }
 
+bool GxDemoWriteBytes(const std::string& path, const std::string& bytes) {
+    GxSysWriteFile file;
+    return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
+}
+
 // ---- sound ----
 
 bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<uint32_t>& notes,
@@ -230,5 +230,5 @@ bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<u
             samples.push_back(static_cast<int16_t>(triangle * envelope / ramp));
         }
     }
-    return WriteBytes(path, GxWavWriter(1, rate, 16).Data(GxPcm16(samples)).Build());
+    return GxDemoWriteBytes(path, GxWavWriter(1, rate, 16).Data(GxPcm16(samples)).Build());
 }

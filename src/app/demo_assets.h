@@ -5,7 +5,7 @@
 //   GxDemoWriteFonts     - the engine's eleven fixed-grid bitmap fonts
 //   GxDemoWriteTone      - a short tone as a WAV file
 //   GxDemoWriteAssets    - every picture, image set and sound of the demo,
-//                          and its compiled script image
+//                          its dungeon floor and its compiled script image
 // Everything here is deterministic, so the tests compare the results with
 // the committed files byte for byte. Paths are native (UTF-8, '/').
 #pragma once
@@ -92,25 +92,55 @@ struct GxDemoScreenAssets {
         std::string folder, name;
         std::vector<uint32_t> notes;
     };
+    // A made text file (a data table), its bytes as they are written.
+    struct File {
+        std::string folder, name, bytes;
+    };
     std::vector<Picture> m_Pictures;
     std::vector<std::pair<std::string, GxDemoImageSet>> m_ImageSets;
     std::vector<Tone> m_Tones;
+    std::vector<File> m_Files;
 };
 GxDemoScreenAssets GxDemoMakeScreenAssets();
 // The picture gallery's (demo_gallery_assets.cpp): its background, the image
 // sets of its buttons and locked entry ("ui_extra") and of the thumbnails of
 // its entries, the event pictures among them ("th_cgmode").
 GxDemoScreenAssets GxDemoMakeGalleryAssets(const GxDemoPicture& lake);
+// The card duels' (demo_duel_assets.cpp): the game tables in "datavos/"
+// (cards, skills, decks, the enemies "Rival" with the two-card duel and
+// "Veteran" with the full-deck duel, duel AIs, effects, the battle's UI
+// tables), the battle's background, panels, cards, trash mark, image set
+// "ui_vosbattle" and sounds; and the icons the battle draws by name, which
+// go into the icon image set "ui_iconpool".
+GxDemoScreenAssets GxDemoMakeDuelAssets();
+GxDemoImageSet GxDemoDuelIcons();
+// The battle's board and hand-tray models with their texture, into
+// "models/" of the game folder.
+bool GxDemoWriteDuelModels(const std::string& gameFolder);
 // Their cells in the image sets the scenes share: the buttons over the
 // message window and the backlog's ("ui_vynmain", loaded for the whole run),
 // the save and load screens' page buttons ("ui_saveload").
 void GxDemoAddNovelCells(GxDemoImageSet& set);
 void GxDemoAddSlotPageCells(GxDemoImageSet& set);
 
+// The bytes as the file at path (replaced whole, or left as it was).
+bool GxDemoWriteBytes(const std::string& path, const std::string& bytes);
+
 // A mono 16-bit tone at `rate`: `notes` (Hz) one after another, each
 // `noteMs` long, with a soft start and end.
 bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<uint32_t>& notes,
                      uint32_t noteMs);
+
+// The card game's demo floor (demo_dungeon_assets.cpp): its dungeon and enemy
+// rows in "datavos/", its stage file "stages/<floor>.vstg" and its walk sound,
+// written into `gameFolder`. The demo keeps them apart, in its folder
+// kGxDemoFloorFolder, laid over the game folder by the floor's tests: a
+// "datavos" folder makes the card game the game's module, whose screens need
+// tables the demo does not have yet.
+inline constexpr char kGxDemoFloorFolder[] = "dungeon_floor";
+inline constexpr char kGxDemoFloor[] = "demo_cave";
+inline constexpr char kGxDemoFloorEnemy[] = "demo_slime";
+bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWString>* errors);
 
 // Into `gameFolder` (its folders made as needed), the script image compiled
 // from the scripts in `scriptsFolder`. Each failure adds a line to *errors.

@@ -306,20 +306,26 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.ImageSet("ui_title", TitleSet());
     make.ImageSet("ui_vynmain", NovelSet());
     make.ImageSet("ui_common", CommonSet());
-    make.ImageSet("ui_iconpool", GxDemoImageSet());
+    make.ImageSet("ui_iconpool", GxDemoDuelIcons());
     make.ImageSet("ui_saveload", SaveLoadSet());
     // The settings, the save and load pages, the message window's buttons, the
-    // backlog; the gallery.
-    for (const GxDemoScreenAssets& screens : {GxDemoMakeScreenAssets(), GxDemoMakeGalleryAssets(lake)}) {
+    // backlog; the gallery; the card duels.
+    for (const GxDemoScreenAssets& screens :
+         {GxDemoMakeScreenAssets(), GxDemoMakeGalleryAssets(lake), GxDemoMakeDuelAssets()}) {
         for (const auto& [folder, name, picture] : screens.m_Pictures) make.Picture(folder, name, picture);
         for (const auto& [name, set] : screens.m_ImageSets) make.ImageSet(name, set);
         for (const auto& [folder, name, notes] : screens.m_Tones)
             make.Check(GxDemoWriteTone(make.Folder(folder) + "/" + name, 22050, notes, 180),
                        folder + "/" + name);
+        for (const auto& [folder, name, bytes] : screens.m_Files)
+            make.Check(!bytes.empty() && GxDemoWriteBytes(make.Folder(folder) + "/" + name, bytes),
+                       folder + "/" + name);
     }
+    make.Check(GxDemoWriteDuelModels(gameFolder), "models/battle_board00");
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");
+    GxDemoWriteDungeonAssets(gameFolder + "/" + kGxDemoFloorFolder, errors);
     std::vector<GxWString> scriptErrors;
     make.Check(
         GxKivCompileScriptFolder(scriptsFolder, make.Folder("bincode") + "/kivcode.qvb", &scriptErrors),

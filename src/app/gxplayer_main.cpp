@@ -6,6 +6,7 @@
 #include "app/bench_report.h"
 #include "app/player_options.h"
 #include "app/player_services.h"
+#include "app/start_battle.h"
 #include "app/start_dungeon.h"
 #include "core/core.h"
 #include "foundation/system_files.h"
@@ -40,12 +41,16 @@ int main(int argc, char** argv) {
     // The encounter screen is a plain scene yet: its start ends a dungeon run.
     static GxPlayerEncounterStandIn encounterStandIn;
     if (!options.m_StartDungeon.m_Stage.empty()) services.AddFrameObserver(&encounterStandIn);
+    services.SetBattleStart(options.m_StartBattle);
+    // The releaser is a plain scene yet: reaching it ends a battle run.
+    static GxPlayerBattleStandIn battleStandIn;
+    if (!options.m_StartBattle.m_Enemy.empty()) services.AddFrameObserver(&battleStandIn);
     services.Lend(*GxCore::GetInstance());
     GxRegisterUIWidgets(GxCore::GetInstance()->GetUIWidgetFactory());
     VosRegisterGameWidgets(VosGetUIWidgetFactory());
     VosRegisterSceneWidgets(VosGetUIWidgetFactory());
     const int code = GxRunProgram(options.m_CommandLine);
-    if (services.IsDungeonStartRefused()) return 2;
+    if (services.IsDungeonStartRefused() || services.IsBattleStartRefused()) return 2;
     if (options.m_BenchReport) benchReport.ReportExit();
     if (!services.ScreenshotWritten()) {
         std::fprintf(stderr, "gxplayer: the screenshot %s was not written\n",

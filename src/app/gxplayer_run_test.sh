@@ -2,7 +2,8 @@
 # The program run from a shell, headless: gxplayer --game DEMO --frames 60
 # --screenshot FILE exits with 0, writes a 1280x720 PNG of the last frame and
 # leaves its logs in the save folder: the debug and device logs, and no error
-# log, as the demo starts without an error. Usage: gxplayer_run_test.sh GXPLAYER DEMO
+# log, as the demo starts without an error; a refused battle start exits with
+# 2. Usage: gxplayer_run_test.sh GXPLAYER DEMO
 set -euo pipefail
 player="$1"
 demo="$2"
@@ -24,4 +25,11 @@ for log in debug.log device.log; do
   [ -f "$save/$log" ] || { echo "no $log" >&2; exit 1; }
 done
 [ ! -e "$save/error.log" ] || { echo "errors at the demo's start:" >&2; iconv -f UTF-16LE -t UTF-8 "$save/error.log" >&2; exit 1; }
+# A developer battle against an enemy the game lacks is refused, naming the row, with 2.
+set +e
+"$player" --game "$demo" --start-battle Nobody --frames 600 2>"$home/refusal.txt"
+code=$?
+set -e
+[ "$code" = 2 ] || { echo "--start-battle Nobody ended with $code, not 2" >&2; exit 1; }
+grep -q 'unknown enemy row "Nobody"' "$home/refusal.txt" || { cat "$home/refusal.txt" >&2; exit 1; }
 echo "gxplayer run: ok"

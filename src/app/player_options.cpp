@@ -33,6 +33,12 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
         } else if (arg == "--start-dungeon") {
             if (!TakeValue(args, i, &value, error)) return false;
             if (!GxParseDungeonStart(value, &options->m_StartDungeon, error)) return false;
+        } else if (arg == "--start-battle") {
+            if (!TakeValue(args, i, &value, error)) return false;
+            if (!GxParseBattleStart(value, &options->m_StartBattle, error)) return false;
+        } else if (arg == "--battle-seed") {
+            if (!TakeValue(args, i, &value, error)) return false;
+            if (!GxParseBattleSeed(value, &options->m_StartBattle.m_Seed, error)) return false;
         } else if (arg == "--bench-report") {
             options->m_BenchReport = true;
         } else if (arg == "--game") {
@@ -62,6 +68,13 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
             engine += arg;
         }
     }
+    const int32_t starts = (options->m_StartLabel.empty() ? 0 : 1) +
+                           (options->m_StartDungeon.m_Stage.empty() ? 0 : 1) +
+                           (options->m_StartBattle.m_Enemy.empty() ? 0 : 1);
+    if (starts > 1) {
+        *error = "--start-label, --start-dungeon and --start-battle exclude each other";
+        return false;
+    }
     if (!options->m_Screenshot.empty() && options->m_Frames == 0) {
         *error = "--screenshot needs --frames";
         return false;
@@ -72,7 +85,8 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
 
 const char* GxPlayerUsage() {
     return "usage: gxplayer [--game DIR] [--frames N [--screenshot FILE.png]] [--start-label LABEL]\n"
-           "                [--start-dungeon STAGE[,X,Z[,DIR]]] [--bench-report] [/RESETCONF] [/NOMOVIE]\n"
+           "                [--start-dungeon STAGE[,X,Z[,DIR]]] [--start-battle ENEMY[,DECK]]\n"
+           "                [--battle-seed N] [--bench-report] [/RESETCONF] [/NOMOVIE]\n"
            "  --game DIR             play the game in DIR (default: the working folder)\n"
            "  --frames N             quit after N frames\n"
            "  --screenshot FILE.png  write the last frame as a PNG file (with --frames)\n"
@@ -80,6 +94,11 @@ const char* GxPlayerUsage() {
            "  --start-dungeon STAGE[,X,Z[,DIR]]\n"
            "                         a fresh player on the stage, at its start or the block\n"
            "                         (and arrival direction) given, in the dungeon screen\n"
+           "  --start-battle ENEMY[,DECK]\n"
+           "                         a fresh player with the deck row DECK (default: the\n"
+           "                         enemy's own) in a duel against ENEMY; prints\n"
+           "                         \"battle result R after T turns\" at its end and quits\n"
+           "  --battle-seed N        the duel's generators start from N (default 1)\n"
            "  --bench-report         print when text first showed and finished typing, and the\n"
            "                         frames presented, CPU seconds and peak resident size at exit\n"
            "  /RESETCONF             start with the default settings\n"

@@ -8,6 +8,10 @@
 //                         a fresh player on the stage (at its start position,
 //                         or the block and arrival direction given) in the
 //                         dungeon screen
+//   --start-battle ENEMY[,DECK]
+//                         a fresh player with the deck row DECK (default: the
+//                         enemy's own) in a duel against ENEMY
+//   --battle-seed N       the duel's generators start from N (default 1)
 //   --bench-report        times of the first text and the end of its typing,
 //                         and the frame counts and costs at exit (bench_report.h)
 //   --help
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/start_battle.h"
 #include "app/start_dungeon.h"
 #include "platform/sys/wide_string.h"
 
@@ -28,6 +33,7 @@ struct GxPlayerOptions {
     GxWString m_Screenshot;               // empty: none; made absolute before the game folder is entered
     GxWString m_StartLabel;               // empty: the game's own start
     GxPlayerDungeonStart m_StartDungeon;  // empty stage: none
+    GxPlayerBattleStart m_StartBattle;    // empty enemy: none
     bool m_BenchReport = false;
     bool m_Help = false;
     GxWString m_CommandLine;  // the engine's switches

@@ -114,4 +114,43 @@ TEST(GxPlayerOptionsTest, TheDungeonStartTakesAStageAndOptionallyABlockAndADirec
     }
 }
 
+TEST(GxPlayerOptionsTest, TheBattleStartTakesAnEnemyAndOptionallyADeckAndASeedInEitherOrder) {
+    struct Case {
+        std::vector<std::string> args;
+        const char16_t* enemy;
+        const char16_t* deck;
+        uint32_t seed;
+    };
+    const Case kAccepted[] = {
+        {{"--start-battle", "Rival"}, u"Rival", u"", 1},
+        {{"--start-battle", "Rival,FullDeck"}, u"Rival", u"FullDeck", 1},
+        {{"--battle-seed", "4294967295", "--start-battle", "Rival"}, u"Rival", u"", 4294967295u},
+        {{"--start-battle", "Rival", "--battle-seed", "0"}, u"Rival", u"", 0},
+    };
+    for (const Case& c : kAccepted) {
+        GxPlayerOptions options;
+        std::string error;
+        ASSERT_TRUE(GxParsePlayerOptions(c.args, &options, &error)) << c.args[1] << error;
+        EXPECT_EQ(options.m_StartBattle.m_Enemy, c.enemy) << c.args[1];
+        EXPECT_EQ(options.m_StartBattle.m_Deck, c.deck) << c.args[1];
+        EXPECT_EQ(options.m_StartBattle.m_Seed, c.seed) << c.args[1];
+    }
+    const std::vector<std::string> kRefused[] = {
+        {"--start-battle", ",FullDeck"},
+        {"--start-battle", "Rival,"},
+        {"--start-battle", "Rival,A,B"},
+        {"--battle-seed", "-1"},
+        {"--battle-seed", "4294967296"},
+        {"--battle-seed", "7x"},
+        {"--start-battle", "Rival", "--start-label", "MAIN"},  // one developer start at a time
+        {"--start-battle", "Rival", "--start-dungeon", "cave"},
+    };
+    for (const std::vector<std::string>& args : kRefused) {
+        GxPlayerOptions options;
+        std::string error;
+        EXPECT_FALSE(GxParsePlayerOptions(args, &options, &error)) << args[1];
+        EXPECT_FALSE(error.empty()) << args[1];
+    }
+}
+
 }  // namespace

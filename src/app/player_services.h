@@ -82,6 +82,8 @@ public:
     void SetDungeonStart(GxPlayerDungeonStart start) { m_Scenes.SetDungeonStart(std::move(start)); }
     // The boot scene refused the dungeon start (and ended the run).
     bool IsDungeonStartRefused() const { return m_Scenes.IsDungeonStartRefused(); }
+    void SetBattleStart(GxPlayerBattleStart start) { m_Scenes.SetBattleStart(std::move(start)); }
+    bool IsBattleStartRefused() const { return m_Scenes.IsBattleStartRefused(); }
     // One more observer of presented frames (not owned), before Lend.
     void AddFrameObserver(GxFrameObserverBase* observer) { m_FrameObservers.Add(observer); }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/core.h"
 #include "core/seq_base.h"
 #include "core/task_base.h"
 #include "core/task_manage.h"
@@ -16,6 +17,7 @@
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage_player.h"
+#include "platform/window/message_pump.h"
 
 namespace {
 
@@ -116,6 +118,44 @@ TEST_F(GxStartDungeonTest, UnknownStagesAndBlocksOffTheStageAreRefusedWithTheirN
     std::string refusal;
     EXPECT_FALSE(GxStartDungeon(Start(u"cave"), nullptr, m_Manager, &refusal));
     EXPECT_EQ(refusal, "unknown stage cave");
+}
+
+// While the encounter screen is a plain scene, reaching it ends the run with
+// one line naming the enemy and the stage.
+TEST_F(GxStartDungeonTest, TheEncounterScreenReachedPrintsTheEncounterOnceAndEndsTheRun) {
+    GxCore core;
+    GxTaskManage* manager = core.CreateTaskManage();
+    auto* root = new GxTaskBase(manager);
+    auto* dungeon = new GxSeqBase(root, u"SeqVosDungeon");
+    auto* encounter = new GxSeqBase(root, u"SeqVosEncount");
+    VosUserStageEncountInfo& info = m_User.m_BattleParam.m_EncountInfo;
+    info.m_EnemyName = u"slime";
+    info.m_StageName = u"cave";
+    GxSysMessagePump& pump = GxSysGetMessagePump();
+    GxSysWindowMessage message;
+    while (pump.PeekMessage(message)) {
+    }
+    const auto quitPosted = [&pump, &message] {
+        bool quit = false;
+        while (pump.PeekMessage(message)) quit = quit || message.m_Message == GX_WM_QUIT;
+        return quit;
+    };
+    GxPlayerEncounterStandIn standIn;
+    manager->ChangeSequence(0, dungeon, 0, 0);
+    manager->ApplyPendingSequences();
+    testing::internal::CaptureStdout();
+    standIn.OnFramePresented(core);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(quitPosted());
+
+    manager->ChangeSequence(0, encounter, 0, 0);
+    manager->ApplyPendingSequences();
+    testing::internal::CaptureStdout();
+    standIn.OnFramePresented(core);
+    standIn.OnFramePresented(core);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "encounter slime on cave\n");
+    EXPECT_TRUE(quitPosted());
+    EXPECT_TRUE(standIn.HasReported());
 }
 
 }  // namespace

@@ -22,15 +22,31 @@ GxPlayerBootScene::GxPlayerBootScene(GxTaskBase* parent, GxPlayerDeveloperStart*
     : SeqBoot(parent), m_Start(start) {}
 
 bool GxPlayerBootScene::FadesIntoNextScene() const {
-    return m_Start->m_Label.empty() && m_Start->m_Dungeon.m_Stage.empty();
+    return !m_Start->HasAny();
 }
 
 bool GxPlayerBootScene::RequestFirstScene() {
-    if (m_Start->m_Label.empty() && m_Start->m_Dungeon.m_Stage.empty()) return SeqBoot::RequestFirstScene();
+    if (!m_Start->HasAny()) return SeqBoot::RequestFirstScene();
+    // The battle waits for the loads its set-up queued, as the battle loader does.
+    if (m_Requested && !m_Start->m_Battle.m_Enemy.empty() && !m_Start->m_BattleRefused && !m_BattleEntered) {
+        m_BattleEntered = GxEnterStartedBattle(*GetTaskManage());
+        return m_BattleEntered;
+    }
     // The start queues its own scene change; asking again every update would
     // restart the fade each time.
     if (m_Requested) return true;
     m_Requested = true;
+    if (!m_Start->m_Battle.m_Enemy.empty()) {
+        std::string refusal;
+        if (!GxStartBattle(m_Start->m_Battle, *GetTaskManage(), &refusal)) {
+            std::fprintf(stderr, "gxplayer: --start-battle: %s\n", refusal.c_str());
+            m_Start->m_BattleRefused = true;
+            GetTaskManage()->GetCore()->RequestQuit();
+            return true;
+        }
+        m_BattleEntered = GxEnterStartedBattle(*GetTaskManage());
+        return m_BattleEntered;
+    }
     if (!m_Start->m_Dungeon.m_Stage.empty()) {
         std::string refusal;
         if (!GxStartDungeon(m_Start->m_Dungeon, VosCore::GetInstance()->GetStages(), *GetTaskManage(),

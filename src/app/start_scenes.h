@@ -7,12 +7,14 @@
 // scene at that label, as the title's extras button does (but at once, with
 // no fade-in and no cross-fade from the empty boot scene), instead of the
 // opening and the title; with the developer's dungeon start (--start-dungeon)
-// it puts a fresh player on the stage and opens the dungeon screen, or
-// reports the refusal and ends the run.
+// it puts a fresh player on the stage and opens the dungeon screen; with the
+// battle start (--start-battle) it prepares the duel and opens the battle
+// once its loads are done; a refused start is reported and ends the run.
 #pragma once
 
 #include <utility>
 
+#include "app/start_battle.h"
 #include "app/start_dungeon.h"
 #include "core/core_services.h"
 #include "scenes/boot/seq_boot.h"
@@ -22,6 +24,11 @@ struct GxPlayerDeveloperStart {
     GxWString m_Label;
     GxPlayerDungeonStart m_Dungeon;
     bool m_DungeonRefused = false;  // set by the boot scene
+    GxPlayerBattleStart m_Battle;
+    bool m_BattleRefused = false;  // set by the boot scene
+    bool HasAny() const {
+        return !m_Label.empty() || !m_Dungeon.m_Stage.empty() || !m_Battle.m_Enemy.empty();
+    }
 };
 
 class GxPlayerBootScene final : public SeqBoot {
@@ -37,6 +44,7 @@ protected:
 private:
     GxPlayerDeveloperStart* m_Start;
     bool m_Requested = false;
+    bool m_BattleEntered = false;
 };
 
 class GxPlayerStartScenes final : public GxSystemScenesBase {
@@ -46,6 +54,8 @@ public:
     void SetStartLabel(GxWString label) { m_Start.m_Label = std::move(label); }
     void SetDungeonStart(GxPlayerDungeonStart start) { m_Start.m_Dungeon = std::move(start); }
     bool IsDungeonStartRefused() const { return m_Start.m_DungeonRefused; }
+    void SetBattleStart(GxPlayerBattleStart start) { m_Start.m_Battle = std::move(start); }
+    bool IsBattleStartRefused() const { return m_Start.m_BattleRefused; }
 
 private:
     GxPlayerDeveloperStart m_Start;

@@ -296,3 +296,9 @@ void GxComposeRuleTransition(GxTexture* target, float progress) {
 void GxCaptureThumbnail() {
     GxGetFrameRenderTargets().CaptureThumbnail();
 }
+
+void GxCaptureReadableScene() {
+    GxCore::GetInstance()->CaptureSceneForTransit();
+    if (GxTexture* target = GxGetFrameRenderTargets().GetTarget(GxFrameRenderTargets::kSceneTransit))
+        target->TransferRenderTargetToMemory();
+}

@@ -11,6 +11,7 @@
 //   GxGetFrameRenderTargets - the program's one instance
 //   GxCreateFrameRenderTargets, GxReleaseFrameRenderTargets, GxLoadTransitionRule,
 //   GxComposeRuleTransition, GxCaptureThumbnail - its operations by their names
+//   GxCaptureReadableScene - the scene captured with its memory copy brought up to date
 //   GxRuleWipePixels, GxThumbnailPixels - the pixel arithmetic of the rule wipe
 //                          and of the thumbnail, on 32-bit ARGB pixels in memory
 //   GxClearScreen        - clears the bound target and, when one is bound, the depth-stencil
@@ -103,6 +104,10 @@ void GxReleasePostEffects();
 GxSurface* GxLoadTransitionRule(const GxWChar* file);
 void GxComposeRuleTransition(GxTexture* target, float progress);
 void GxCaptureThumbnail();
+// The scene drawn into the scene-transition target through the core's scene
+// render, with the target's memory copy brought up to date: the rule wipe and
+// the thumbnail read the pixels there.
+void GxCaptureReadableScene();
 
 // Each target pixel takes the captured pixel's colour and the alpha
 // clamp(rule red - t + 255, 0, 255), t = progress x 510 truncated (progress

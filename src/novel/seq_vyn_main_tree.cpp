@@ -44,14 +44,6 @@ bool IsWindowName(const GxWString& name) {
     return name == kGxNovelMessageWindowName || name == kGxNovelNameWindowName;
 }
 
-// The scene drawn into the scene-transition target, with the target's memory
-// copy brought up to date: the rule wipe and the thumbnail read the pixels there.
-void CaptureReadableScene() {
-    GxCore::GetInstance()->CaptureSceneForTransit();
-    if (GxTexture* target = GxGetFrameRenderTargets().GetTarget(GxFrameRenderTargets::kSceneTransit))
-        target->TransferRenderTargetToMemory();
-}
-
 }  // namespace
 
 SeqVynMain::SeqVynMain(GxTaskBase* parent) : GxSeqTransitBase(parent, kGxNovelSceneName) {
@@ -229,7 +221,7 @@ GxTaskUIBase* SeqVynMain::MessageWindowChild(const GxWChar* localName) const {
 }
 
 bool SeqVynMain::CaptureSceneForBGTransit() {
-    CaptureReadableScene();
+    GxCaptureReadableScene();
     return true;
 }
 
@@ -324,7 +316,7 @@ bool SeqVynMain::QuickSave() {
 void SeqVynMain::CaptureThumbnail() {
     ShowBGWLayer();
     ShowStandSubLayers();
-    CaptureReadableScene();
+    GxCaptureReadableScene();
     HideBGWLayer();
     HideStandSubLayers();
     GxCaptureThumbnail();

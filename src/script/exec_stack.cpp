@@ -85,7 +85,7 @@ void GxKivExecStackElement::LendCompiledOpcodes(GxKivCompiledStatement& statemen
     statement.m_End = end;
     statement.m_SetsBreakpoint = setsBreakpoint;
     statement.m_Compiled = true;
-    statement.m_Sites.assign(m_OpcodeList.size(), GxKivResolvedSite());
+    GxKivMakeSites(m_OpcodeList, statement.m_Sites);
     Lend(statement);
 }
 

@@ -22,6 +22,7 @@ GxKiv::GxKiv() {
 
 void GxKiv::Clear() {
     m_LabelDefine.clear();
+    for (FoundLabel& found : m_FoundLabels) found.m_Label = nullptr;
     m_VariableDefine.clear();
     m_BuiltinDefine.clear();
     m_NamedValues.clear();
@@ -98,6 +99,21 @@ const GxKivLabelDefinition* GxKiv::FindLabelInScript(GxWStringView name, const G
 
 const GxKivLabelDefinition* GxKiv::FindLabelFrom(GxWStringView name, const GxKivScriptEntity* entity) const {
     return FindLabelInScript(name, entity ? entity->GetScript() : nullptr);
+}
+
+const GxKivLabelDefinition* GxKiv::FindLabelToRun(GxWStringView name, const GxKivScriptEntity* entity) {
+    if (name.empty() || name.front() == u'@') return FindLabelFrom(name, entity);
+    for (const FoundLabel& found : m_FoundLabels) {
+        if (found.m_Label && found.m_Name == name) return found.m_Label;
+    }
+    const GxKivLabelDefinition* label = FindLabel(name);
+    if (label) {
+        FoundLabel& kept = m_FoundLabels[m_NextFoundLabel];
+        kept.m_Name.assign(name);
+        kept.m_Label = label;
+        m_NextFoundLabel = (m_NextFoundLabel + 1) % kFoundLabels;
+    }
+    return label;
 }
 
 bool GxKiv::IsLabelExist(GxWStringView labelName, GxWStringView scriptName) const {

@@ -95,6 +95,10 @@ public:
     // without a script); any other non-empty name among the global labels.
     const GxKivLabelDefinition* FindLabelInScript(GxWStringView name, const GxKivScript* script) const;
     const GxKivLabelDefinition* FindLabelFrom(GxWStringView name, const GxKivScriptEntity* entity) const;
+    // FindLabelFrom for the jumps and calls of a running script, which ask
+    // for the same few labels again and again: the global labels found last
+    // are kept by name.
+    const GxKivLabelDefinition* FindLabelToRun(GxWStringView name, const GxKivScriptEntity* entity);
     bool IsLabelExist(GxWStringView labelName, GxWStringView scriptName) const;
 
     const GxKivLabelMap& GetLabels() const { return m_LabelDefine; }
@@ -136,22 +140,16 @@ public:
     bool Eval_Token(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker* worker,
                     GxKivRunPos start, GxKivRunPos& out, bool warn);
     // For the worker's step, which passes over label declarations, command
-    // starts and stray script ends to the statement it runs: the statement a
-    // step from `at` was seen to reach, when it is kept and the element may
-    // run it (null otherwise, and always without the cache); `warn` receives
-    // the warning flag of that step.
-    GxKivCompiledStatement* FindKeptStep(const GxKivScript& script, const GxKivRunPos& at,
-                                         const GxKivExecStackElement& element, bool& warn);
+    // starts and stray script ends to the statement it runs: when a step
+    // from the frame's place (the frame is the innermost element and its
+    // script is bound) was seen to reach a statement that is kept and that
+    // the frame may run, runs it as Eval_Token would, with the frame's
+    // position put on the statement's end. 1 when it ran, 0 after a reported failure,
+    // -1 when nothing is kept for the place (nothing is touched then).
+    int32_t RunKeptStepFrom(GxKivFunctionBinder* binder, GxKivWorker& worker, GxKivExecStackElement& frame,
+                            const GxKivScript& script);
     // Remembers that a step from `from` reached the statement at `start`.
     void KeepStep(const GxKivScript& script, const GxKivRunPos& from, const GxKivRunPos& start, bool warn);
-    // Eval_Token for a statement FindKeptStep gave, run by the element (the
-    // worker's innermost) in the entity; `out` as in Eval_Token.
-    bool RunKeptStep(GxKivCompiledStatement& statement, GxKivFunctionBinder* binder, GxKivWorker& worker,
-                     GxKivExecStackElement& element, GxKivScriptEntity* entity, const GxKivScript& script,
-                     GxKivRunPos& out, bool warn) {
-        return RunStatement(nullptr, binder, worker, element, entity, script, &statement, statement.m_Start,
-                            out, warn);
-    }
     // Runs the innermost element's opcode list from its opcode position. 1 on
     // success (also for an empty list, and when a built-in left the element,
     // by a jump, a call or a return); 0 after a reported failure, with the
@@ -208,6 +206,11 @@ private:
     bool RunStatement(GxKivVariable* result, GxKivFunctionBinder* binder, GxKivWorker& worker,
                       GxKivExecStackElement& element, GxKivScriptEntity* entity, const GxKivScript& script,
                       GxKivCompiledStatement* cached, GxKivRunPos start, GxKivRunPos& out, bool warn);
+    // The statement a step from `at` was seen to reach, when it is kept and
+    // the element may run it (null otherwise, and always without the cache);
+    // `warn` receives the warning flag of that step.
+    GxKivCompiledStatement* FindKeptStep(const GxKivScript& script, const GxKivRunPos& at,
+                                         const GxKivExecStackElement& element, bool& warn);
 
 protected:
     // The base interpreter drops every report.
@@ -217,6 +220,16 @@ protected:
 
 private:
     GxKivLabelMap m_LabelDefine;
+    // The global labels found last by FindLabelToRun. Labels are only added
+    // until Clear and a map entry never moves, so a label found stays the one
+    // its name finds until then.
+    struct FoundLabel {
+        GxWString m_Name;
+        const GxKivLabelDefinition* m_Label = nullptr;
+    };
+    static constexpr size_t kFoundLabels = 4;
+    FoundLabel m_FoundLabels[kFoundLabels];
+    size_t m_NextFoundLabel = 0;
     std::vector<GxKivVariableDefinition> m_VariableDefine;
     std::vector<GxKivBuiltinDefinition> m_BuiltinDefine;
     std::map<GxWString, GxKivVariable, std::less<>> m_NamedValues;

@@ -98,8 +98,10 @@ struct GxKivSourceFile {
 // built-in's index. Faults are reported as "<script> line N: ...".
 bool GxKivCompileProgram(GxKiv& kiv, std::span<const GxKivSourceFile> files, std::vector<GxWString>* errors);
 
-// Compiles every ".txt" file of the folder (UTF-8, a byte-order mark
-// allowed; in name order, each a script under its lower-cased file name) and
+// Compiles every ".txt" file of the folder and its subfolders (UTF-8, a
+// byte-order mark allowed; in name order, the folder's files before its
+// subfolders', each a script under its lower-cased path from the folder,
+// "map/cave.txt") and
 // writes the program's image in the text form ("TKIV", version 1) to
 // `imagePath` (native paths). Nothing is written when a script has a fault.
 bool GxKivCompileScriptFolder(const std::string& scriptsFolder, const std::string& imagePath,

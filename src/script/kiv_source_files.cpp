@@ -18,7 +18,10 @@ bool ReadWhole(const std::string& path, std::string* bytes) {
     return file.Read(bytes->data(), bytes->size()) == bytes->size();
 }
 
-bool ReadSources(const std::string& folder, std::vector<GxKivSourceFile>* files,
+// The ".txt" files of the folder and of its subfolders, each under its path
+// from the top folder ("map/cave.txt"): scripts name the files of other
+// folders that way.
+bool ReadSources(const std::string& folder, const std::string& prefix, std::vector<GxKivSourceFile>* files,
                  std::vector<GxWString>* errors) {
     std::vector<GxSysFolderEntry> entries;
     if (!GxSysListFolder(folder, &entries)) {
@@ -26,21 +29,27 @@ bool ReadSources(const std::string& folder, std::vector<GxKivSourceFile>* files,
         return false;
     }
     std::vector<std::string> names;
+    std::vector<std::string> folders;
     for (const GxSysFolderEntry& entry : entries) {
-        if (!entry.isFolder && GxStringToLower(GxUtf8ToWide(entry.name)).ends_with(u".txt")) {
+        if (entry.isFolder)
+            folders.push_back(entry.name);
+        else if (GxStringToLower(GxUtf8ToWide(entry.name)).ends_with(u".txt"))
             names.push_back(entry.name);
-        }
     }
     std::sort(names.begin(), names.end());
+    std::sort(folders.begin(), folders.end());
     for (const std::string& name : names) {
         std::string bytes;
         if (!ReadWhole(folder + "/" + name, &bytes)) {
-            errors->push_back(GxUtf8ToWide(name) + u": the file cannot be read");
+            errors->push_back(GxUtf8ToWide(prefix + name) + u": the file cannot be read");
             return false;
         }
         std::string_view text = bytes;
         if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-        files->push_back({GxUtf8ToWide(name), GxUtf8ToWide(text)});
+        files->push_back({GxUtf8ToWide(prefix + name), GxUtf8ToWide(text)});
+    }
+    for (const std::string& sub : folders) {
+        if (!ReadSources(folder + "/" + sub, prefix + sub + "/", files, errors)) return false;
     }
     return true;
 }
@@ -50,7 +59,7 @@ bool ReadSources(const std::string& folder, std::vector<GxKivSourceFile>* files,
 bool GxKivCompileScriptFolder(const std::string& scriptsFolder, const std::string& imagePath,
                               std::vector<GxWString>* errors) {
     std::vector<GxKivSourceFile> files;
-    if (!ReadSources(scriptsFolder, &files, errors)) return false;
+    if (!ReadSources(scriptsFolder, "", &files, errors)) return false;
     GxKiv kiv;
     if (!GxKivCompileProgram(kiv, files, errors)) return false;
     GxSysWriteFile file;

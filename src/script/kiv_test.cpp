@@ -63,6 +63,31 @@ TEST_F(GxKivLabelTest, AtLabelsAreLocalToTheirScriptAndOtherNamesAreGlobal) {
     EXPECT_EQ(kiv.FindLabel(u"@loop"), nullptr);  // '@' labels are not in the global map
 }
 
+// Jumps keep the global labels they found: a kept label must not outlive
+// the program, and '@' names still go to the running script.
+TEST_F(GxKivLabelTest, LabelsFoundToRunFollowTheScriptAndAClearedProgram) {
+    GxKivScriptEntity* second = worker.FindScriptEntity(u"second");
+    ASSERT_NE(second, nullptr);
+    const GxKivLabelDefinition* start = kiv.FindLabelToRun(u"start", second);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->m_Position.m_ScriptName, u"first");
+    EXPECT_EQ(kiv.FindLabelToRun(u"start", nullptr), start);
+    const GxKivLabelDefinition* loop = kiv.FindLabelToRun(u"@loop", second);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->m_Position.m_ScriptName, u"second");
+    EXPECT_EQ(kiv.FindLabelToRun(u"@loop", worker.FindScriptEntity(u"first"))->m_Position.m_ScriptName,
+              u"first");
+    EXPECT_EQ(kiv.FindLabelToRun(u"missing", second), nullptr);
+
+    kiv.Clear();
+    EXPECT_EQ(kiv.FindLabelToRun(u"start", nullptr), nullptr);
+    GxTestKivScriptBuilder(kiv, u"third").Text(u"x").Label(u"start");
+    start = kiv.FindLabelToRun(u"start", nullptr);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->m_Position.m_ScriptName, u"third");
+    EXPECT_EQ(start->m_Position.m_Line, 1);
+}
+
 TEST_F(GxKivLabelTest, LabelExistence) {
     EXPECT_TRUE(kiv.IsLabelExist(u"start", u"no such script"));
     EXPECT_TRUE(kiv.IsLabelExist(u"start", u""));

@@ -77,7 +77,12 @@ public:
     // Runs a kept statement's list from its start where the statement keeps
     // it; the innermost element borrows it before a built-in runs and when
     // the run fails, so that it holds the list from then on.
-    int32_t RunKept(GxKivCompiledStatement& statement);
+    int32_t RunKept(GxKivCompiledStatement& statement) {
+        GxKivExecStackElement* element = GxKivGetExecStackTop(&m_Stack);
+        return element ? RunKeptOn(*element, statement) : 1;
+    }
+    // RunKept when the innermost element is known.
+    int32_t RunKeptOn(GxKivExecStackElement& element, GxKivCompiledStatement& statement);
 
 private:
     enum class Outcome { Next, Failed, ElementLeft };
@@ -100,6 +105,10 @@ private:
     // Runs the instruction at pc, whose opcode and length the loop has read.
     // Inline in the loop: one call less for every instruction.
     [[gnu::always_inline]] inline Outcome Execute(int32_t pc, int32_t opcode);
+    // The checks a list not kept needs before its instruction at pc runs: an
+    // Opcode item, a known code, room for the operands. Sets the code and
+    // the length; false after reporting.
+    [[gnu::noinline]] bool Check(int32_t pc, int32_t count, int32_t& code, int32_t& length);
     bool Fail(GxWStringView message, int32_t pc, bool atLine = true) {
         m_Kiv.ReportExecError(message, m_Script, pc, atLine ? &m_Stack : nullptr);
         return false;
@@ -156,7 +165,7 @@ private:
     }
     [[gnu::noinline]] GxKivVariableSet* FindAndKeep(const GxWString& name, int32_t pc, const void* scope) {
         GxKivVariableSet* found = m_Frame->FindVariable(name, m_Entity, &m_Worker);
-        if (m_Sites && found) m_Sites[pc] = {GxKivVariableLayout(), m_Frame, scope, found};
+        if (m_Sites && found) m_Sites[pc].Keep(GxKivVariableLayout(), m_Frame, scope, found);
         return found;
     }
     // Creates a variable no table has in the frame's LOCAL table (null at an
@@ -178,7 +187,7 @@ private:
             }
         }
         GxKivDelegateBase* found = m_Binder->FindFunction(name);
-        if (m_Sites && found) m_Sites[pc] = {m_Binder->GetStamp(), m_Binder, nullptr, found};
+        if (m_Sites && found) m_Sites[pc].Keep(m_Binder->GetStamp(), m_Binder, nullptr, found);
         return found;
     }
     bool PushVariableElement(int32_t pc);
@@ -222,9 +231,9 @@ int32_t StackMachineRun::Run() {
     return Loop(pc, count);
 }
 
-int32_t StackMachineRun::RunKept(GxKivCompiledStatement& statement) {
-    m_Element = GxKivGetExecStackTop(&m_Stack);
-    if (!m_Element || statement.m_List.empty()) return 1;
+int32_t StackMachineRun::RunKeptOn(GxKivExecStackElement& element, GxKivCompiledStatement& statement) {
+    m_Element = &element;
+    if (statement.m_List.empty()) return 1;
     m_Kept = &statement;
     m_Items = statement.m_List.data();
     m_Sites = statement.m_Sites.size() == statement.m_List.size() ? statement.m_Sites.data() : nullptr;
@@ -234,20 +243,16 @@ int32_t StackMachineRun::RunKept(GxKivCompiledStatement& statement) {
 
 int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
     while (pc >= 0 && pc < count) {
-        const GxKivVariable& item = m_Items[pc];
-        // Read as unsigned, a negative code is out of range as well.
-        const auto code = static_cast<uint32_t>(item.PeekInt());
+        // A kept list's instructions were checked when it was kept.
+        int32_t code = GxKivResolvedSite::kUnchecked;
         int32_t length = 1;
-        Outcome outcome = Outcome::Failed;
-        if (!item.IsType(GxKivValueType::Opcode)) {
-            Fail(u"Exec_Opcode Opcodeではないパラメータを演算しようとしました", pc);
-        } else if (code > static_cast<uint32_t>(O::BitXorAssign) ||
-                   (length = gx_kiv_detail::kOpcodeLengths[code]) > count - pc) {
-            // A list cut short inside an instruction is as broken as an unknown code.
-            Fail(u"Exec_Opcode 不正な演算コードです", pc);
-        } else {
-            outcome = Execute(pc, static_cast<int32_t>(code));
+        if (m_Sites) {
+            code = m_Sites[pc].m_Code;
+            length = m_Sites[pc].m_Length;
         }
+        const Outcome outcome = (code != GxKivResolvedSite::kUnchecked || Check(pc, count, code, length))
+                                    ? Execute(pc, code)
+                                    : Outcome::Failed;
         switch (outcome) {
             case Outcome::Failed:
                 TakeKeptList();
@@ -264,6 +269,22 @@ int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
     // statement; the element's own list is empty and at its start.
     if (!m_Kept) m_Element->m_OpcodePos = pc;
     return 1;
+}
+
+bool StackMachineRun::Check(int32_t pc, int32_t count, int32_t& code, int32_t& length) {
+    const GxKivVariable& item = m_Items[pc];
+    if (!item.IsType(GxKivValueType::Opcode)) {
+        return Fail(u"Exec_Opcode Opcodeではないパラメータを演算しようとしました", pc);
+    }
+    // Read as unsigned, a negative code is out of range as well.
+    const auto unsignedCode = static_cast<uint32_t>(item.PeekInt());
+    if (unsignedCode > static_cast<uint32_t>(O::BitXorAssign) ||
+        (length = gx_kiv_detail::kOpcodeLengths[unsignedCode]) > count - pc) {
+        // A list cut short inside an instruction is as broken as an unknown code.
+        return Fail(u"Exec_Opcode 不正な演算コードです", pc);
+    }
+    code = static_cast<int32_t>(unsignedCode);
+    return true;
 }
 
 StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode) {
@@ -414,8 +435,9 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     const Room room(m_Kiv);
     GxKivVariable& args = room.m_Room.m_Args;
     if (!PopArray(args, count.ToInt64(), pc)) return Outcome::Failed;
+    // The name of the last call at this level is mostly this one's.
     GxWString& name = room.m_Room.m_Name;
-    name.assign(Name(pc, 2));
+    if (const GxWString& called = Name(pc, 2); name != called) name.assign(called);
     const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
     TakeKeptList();
     const size_t depth = m_Stack.size();
@@ -818,6 +840,32 @@ GxKivCompiledStatement* GxKiv::FindKeptStep(const GxKivScript& script, const GxK
     }
     warn = from->m_StepWarns;
     return to;
+}
+
+int32_t GxKiv::RunKeptStepFrom(GxKivFunctionBinder* binder, GxKivWorker& worker, GxKivExecStackElement& frame,
+                               const GxKivScript& script) {
+    GxKivScriptPos& position = frame.m_Position;
+    bool warn = true;
+    GxKivCompiledStatement* kept = FindKeptStep(script, position, frame, warn);
+    if (!kept) return -1;
+    // RunStatement's steps for a statement that can lend its list, in one piece.
+    frame.ReturnOpcodes();
+    if (!kept->CanLend()) {
+        return RunStatement(nullptr, binder, worker, frame, position.m_Entity, script, kept, kept->m_Start,
+                            position, warn)
+                   ? 1
+                   : 0;
+    }
+    frame.m_OpcodePos = 0;
+    worker.GetValueStack().clear();
+    if (!frame.m_OpcodeList.empty()) RecycleOpcodes(frame.m_OpcodeList);
+    position.m_Line = kept->m_End.m_Line;
+    position.m_Pos = kept->m_End.m_Pos;
+    if (kept->m_SetsBreakpoint) SetBreakpointFlag();
+    if (StackMachineRun(*this, binder, worker, position.m_Entity, warn).RunKeptOn(frame, *kept) == 1)
+        return 1;
+    SetErrorFlag();
+    return 0;
 }
 
 void GxKiv::KeepStep(const GxKivScript& script, const GxKivRunPos& from, const GxKivRunPos& start,

@@ -61,3 +61,20 @@ void GxKivStatementCache::Clear() {
     m_LastScript = nullptr;
     m_LastEntries = nullptr;
 }
+
+void GxKivMakeSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& sites) {
+    sites.assign(list.size(), GxKivResolvedSite());
+    const size_t count = list.size();
+    for (size_t pc = 0; pc < count; ++pc) {
+        const GxKivVariable& item = list[pc];
+        if (!item.IsType(GxKivValueType::Opcode)) continue;
+        // The machine's own checks, made once: a known code whose operands
+        // the list holds.
+        const auto code = static_cast<uint32_t>(item.PeekInt());
+        if (code > static_cast<uint32_t>(GxKivOpcode::BitXorAssign)) continue;
+        const int8_t length = gx_kiv_detail::kOpcodeLengths[code];
+        if (static_cast<size_t>(length) > count - pc) continue;
+        sites[pc].m_Code = static_cast<uint8_t>(code);
+        sites[pc].m_Length = static_cast<uint8_t>(length);
+    }
+}

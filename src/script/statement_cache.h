@@ -31,12 +31,34 @@ class GxKivScript;
 // variable by name, a built-in's delegate), kept for the statement's next
 // run together with what it depends on: the stamp and the places it was
 // found from. It is used only while all of them are the same.
+//
+// The site also holds the instruction that starts at its item, checked once
+// when the list is kept, so that the machine reads a code and a length
+// instead of checking the item every time it runs.
 struct GxKivResolvedSite {
+    static constexpr uint8_t kUnchecked = 0xff;
+
+    void Keep(uint64_t stamp, const void* from, const void* fromAlso, void* found) {
+        m_Stamp = stamp;
+        m_From = from;
+        m_FromAlso = fromAlso;
+        m_Found = found;
+    }
+
     uint64_t m_Stamp = 0;  // 0: nothing kept
     const void* m_From = nullptr;
     const void* m_FromAlso = nullptr;
     void* m_Found = nullptr;
+    // The opcode of the instruction at this item and its length, which the
+    // list has room for; kUnchecked where the item starts no sound
+    // instruction (an operand, an unknown code, a list cut short), which the
+    // machine then checks and reports as always.
+    uint8_t m_Code = kUnchecked;
+    uint8_t m_Length = 1;
 };
+
+// One site per item of the list, each with the instruction it starts.
+void GxKivMakeSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& sites);
 
 class GxKivCompiledStatement {
 public:

@@ -2,11 +2,14 @@
 // does may not change by it: each test runs the same program with the cache on
 // and off, or shows where the kept lists go (frames running them, saves,
 // calls of a statement by itself, a program that is cleared or reloaded).
+#include "script/statement_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/text_convert.h"
@@ -381,6 +384,41 @@ TEST(GxKivStatementCacheTest, AFrameKeepsItsListWhenTheProgramGoesFirst) {
     ASSERT_EQ(worker.GetExecStack().back().m_OpcodeList.size(), list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(Show(worker.GetExecStack().back().m_OpcodeList[i]), Show(list[i])) << i;
+    }
+}
+
+// A kept list's instructions are checked once, when it is kept: the machine
+// then trusts the code and length of every site that has one, so a site may
+// have one only where the item is a known instruction whose operands the list
+// holds. Everything else stays for the machine to check and report.
+TEST(GxKivStatementCacheTest, SitesHoldOnlyInstructionsTheListCanRun) {
+    using O = GxKivOpcode;
+    GxKivOpcodeList list;
+    GxKivPushOpcode(list, O::PushInt);                         // 0: two items
+    list.emplace_back().SetInt(static_cast<int64_t>(O::Add));  // 1: an operand that looks like a code
+    GxKivPushOpcode(list, O::Add);                             // 2: one item
+    list.emplace_back().SetOpcode(99);                         // 3: unknown
+    list.emplace_back().SetOpcode(-1);                         // 4: unknown, read as unsigned
+    GxKivPushOpcode(list, O::CallBuiltin);                     // 5: needs three items, the list has two
+    list.emplace_back().SetInt(0);                             // 6
+    std::vector<GxKivResolvedSite> sites;
+    sites.resize(2);
+    sites[0].Keep(5, &list, nullptr, nullptr);  // made afresh: nothing from an older list stays
+    GxKivMakeSites(list, sites);
+
+    constexpr uint8_t kNone = GxKivResolvedSite::kUnchecked;
+    const std::vector<std::pair<uint8_t, uint8_t>> expected = {{static_cast<uint8_t>(O::PushInt), 2},
+                                                               {kNone, 1},
+                                                               {static_cast<uint8_t>(O::Add), 1},
+                                                               {kNone, 1},
+                                                               {kNone, 1},
+                                                               {kNone, 1},
+                                                               {kNone, 1}};
+    ASSERT_EQ(sites.size(), list.size());
+    for (size_t pc = 0; pc < sites.size(); ++pc) {
+        EXPECT_EQ(sites[pc].m_Code, expected[pc].first) << "pc " << pc;
+        if (sites[pc].m_Code != kNone) EXPECT_EQ(sites[pc].m_Length, expected[pc].second) << "pc " << pc;
+        EXPECT_EQ(sites[pc].m_Stamp, 0u) << "pc " << pc;
     }
 }
 

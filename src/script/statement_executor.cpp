@@ -292,10 +292,8 @@ bool GxKivWorker::Step(GxKivFunctionBinder* binder) {
         return false;
     }
     // A step from a place seen before goes to its statement at once.
-    bool warn = true;
-    if (GxKivCompiledStatement* kept = m_Kiv->FindKeptStep(*script, position, *frame, warn)) {
-        return m_Kiv->RunKeptStep(*kept, binder, *this, *frame, position.m_Entity, *script, position, warn) &&
-               IsRunning();
+    if (const int32_t kept = m_Kiv->RunKeptStepFrom(binder, *this, *frame, *script); kept >= 0) {
+        return kept == 1 && IsRunning();
     }
     return StatementRunner(*this, binder, *frame, *script).Run();
 }

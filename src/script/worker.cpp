@@ -107,7 +107,7 @@ GxKivExecStackElement GxKivWorker::MakeCallFrame(const GxKivLabelDefinition& lab
 }
 
 bool GxKivWorker::Jump(GxWStringView label, const GxKivVariableTable* locals) {
-    const GxKivLabelDefinition* target = m_Kiv->FindLabelFrom(label, GetCurrentEntity());
+    const GxKivLabelDefinition* target = m_Kiv->FindLabelToRun(label, GetCurrentEntity());
     if (!target) return false;
     return JumpToLabel(*target, locals);
 }
@@ -133,7 +133,7 @@ bool GxKivWorker::Start(GxWString label, const GxKivVariableTable* locals) {
 }
 
 bool GxKivWorker::Call(GxWStringView label, const GxKivVariableSet* arg) {
-    const GxKivLabelDefinition* target = m_Kiv->FindLabelFrom(label, GetCurrentEntity());
+    const GxKivLabelDefinition* target = m_Kiv->FindLabelToRun(label, GetCurrentEntity());
     if (!target) return false;
     // The calling frame already points past the calling statement: the
     // callee's return resumes there.
@@ -165,7 +165,7 @@ void GxKivWorker::ClearStacks() {
 
 bool GxKivWorker::EnterFrom(GxWStringView label, GxWStringView scriptName, const GxKivVariableSet* arg,
                             bool replaceTop) {
-    const GxKivLabelDefinition* target = m_Kiv->FindLabelFrom(label, FindScriptEntity(scriptName));
+    const GxKivLabelDefinition* target = m_Kiv->FindLabelToRun(label, FindScriptEntity(scriptName));
     if (!target) return false;
     // Built before the stack changes: arg may live in the top frame.
     GxKivExecStackElement frame = MakeCallFrame(*target, arg);

@@ -253,6 +253,7 @@ void SeqVosBattle::InitBattle() {
     m_IsManualInput = true;
     m_CurrentSide = 0;
     m_TurnStartExtraMana = 0;
+    UpdateNaviButtons();
 }
 
 void SeqVosBattle::UndoSummonAndSpecialChoice() {
@@ -341,6 +342,12 @@ void SeqVosBattle::ChangeBattleState(const GxWString& name) {
         m_pStaging->SlideOutBattleUI(250, (m_SelectFlags & kVosSelTurnEnd) != 0, !revive);
         if (revive) m_GuardianDeckPanel[acting]->RefreshSlotMarks();
         m_SelectFlags &= ~kVosSelTurnEnd;
+    }
+    // The checks passed: the tutorial's entry of the new state shows before the machine changes.
+    if (m_TutorialKind == 0) {
+        ShowBasicTutorialForState(name);
+    } else {
+        ShowAdvancedTutorialForState(name);
     }
     machine->ChangeState(name);
 }

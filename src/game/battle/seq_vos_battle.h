@@ -9,14 +9,17 @@
 // seq_vos_battle_context.cpp (sides, lookups, action choice, use checks),
 // seq_vos_battle_cards.cpp (battle cards, decks, draws, hand and trash),
 // seq_vos_battle_mana.cpp (mana, special gauge, damage, judges, turn change),
-// seq_vos_battle_target.cpp (targeting), seq_vos_battle_debug.cpp (developer
-// dumps); the duel AIs are in vos_duel_player_ai.cpp.
+// seq_vos_battle_target.cpp (targeting), seq_vos_battle_tutorial.cpp (battle
+// tutorials), seq_vos_battle_debug.cpp (developer dumps); the duel AIs are in
+// vos_duel_player_ai.cpp.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/random.h"
@@ -30,6 +33,7 @@
 class GxSysCrtRandom;
 class GxTaskFolder;
 class GxTaskLayer;
+class GxTaskMessage;
 class GxTaskUIBase;
 class GxTaskUIButtonIs;
 class VosDuelLog;
@@ -116,6 +120,7 @@ public:
         GxTaskUIBase* m_NaviWindow = nullptr;
         GxTaskUIButtonIs* m_TurnEndButton = nullptr;
         GxTaskUIButtonIs* m_EscapeButton = nullptr;
+        GxTaskUIButtonIs* m_AutoPlayButton = nullptr;
         GxTaskUIButtonIs* m_SpecialExecButton = nullptr;
         std::array<GxTaskUIButtonIs*, kVosSides> m_SpecialDetailButton{};
         GxTaskUIBase* m_BattleCondWindow = nullptr;
@@ -184,6 +189,22 @@ public:
     void LogAIDecision(int32_t side, const char* decision);
     // The battle speed, at least 1 where it divides.
     static int32_t GetBattleSpeed();
+
+    // --- tutorials (seq_vos_battle_tutorial.cpp) ---
+
+    // The tutorial window's messages: opened (1), closed (2), next (3) and
+    // previous page (4), the entry's name and the page index; 0.
+    int32_t OnMessage(const GxTaskMessage* message) override;
+    void OnBasicTutorialMessage(const GxTaskMessage& message);
+    void OnAdvancedTutorialMessage(const GxTaskMessage& message);
+    // The closed entry's shown flag, kept in the battle parameters.
+    void MarkTutorialShown(const GxTaskMessage& message);
+    // At a state change of a tutorial battle: the first registered, unshown
+    // entry of the state whose condition holds opens; at most one.
+    void ShowBasicTutorialForState(const GxWString& state);
+    void ShowAdvancedTutorialForState(const GxWString& state);
+    // Turn end, auto-play, escape and the detail buttons by the tutorial state.
+    void UpdateNaviButtons();
 
     // --- the guarded state change ---
 
@@ -399,6 +420,11 @@ private:
     GxTaskFolder* m_UIHelpFolder = nullptr;
     GxTaskLayer* m_BGLayer = nullptr;
     GxTaskBase* m_InputManagerTask = nullptr;
+    void ShowTutorialForState(const GxWString& state, bool advanced);
+    bool IsTutorialWindowOpenFor(const GxWString& name) const;
+    void ApplyTutorialMask(std::initializer_list<std::pair<int32_t, bool>> changes);
+    void SetTutorialMaskExactly(std::initializer_list<int32_t> bits);
+    void RefreshPlayerPanelMarks();
     // The undoing of a failed skill or target choice that both guards share.
     void UndoSummonAndSpecialChoice();
     GxSysCrtRandom& CrtRandom() const;

@@ -52,6 +52,12 @@ void VosBattleSelection::SetSelectTask(int32_t slot, VosTaskBattleCard* task) {
     if (task != nullptr) m_ReportedEmpty &= ~(1u << slot);
 }
 
+void VosBattleSelection::SetCardDamageRatio(const VosTaskBattleCard* task, float ratio) {
+    VosCardParam* card = task != nullptr ? task->m_pCardParam : nullptr;
+    if (card == nullptr || card->IsSpellOrTrap()) return;
+    card->m_Damage = static_cast<int32_t>(static_cast<float>(card->CalcMaxHP()) * ratio);
+}
+
 int32_t SeqVosBattle::SideOf(const VosCardParam* card) {
     return card->m_IsPlayerCard ? 0 : 1;
 }

@@ -282,10 +282,6 @@ int32_t SeqVosBattle::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
     if (!GxCore::GetInstance()->GetSystemConfigOrDefaults().m_DebugModeFlag) return 0;
     VosTaskBattleCard* hover = m_BattleManage.m_pHoverCard;
     VosCardParam* card = hover != nullptr ? hover->m_pCardParam : nullptr;
-    const bool magic = card != nullptr && (card->GetCardType() == 2 || card->GetCardType() == 3);
-    const auto damageRatio = [card, magic](float ratio) {
-        if (card != nullptr && !magic) card->m_Damage = static_cast<int32_t>(card->CalcMaxHP() * ratio);
-    };
     switch (virtualKey) {
         case '0':
             m_IsManualInput = true;
@@ -343,13 +339,13 @@ int32_t SeqVosBattle::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
             }
             break;
         case 'C':
-            damageRatio(0.0f);
+            m_BattleManage.SetHoverCardDamageRatio(0.0f);
             break;
         case 'V':
-            damageRatio(0.5f);
+            m_BattleManage.SetHoverCardDamageRatio(0.5f);
             break;
         case 'B':
-            damageRatio(0.9f);
+            m_BattleManage.SetHoverCardDamageRatio(0.9f);
             break;
         case 'A':
             if (card != nullptr) card->CureConditions();

@@ -113,6 +113,7 @@ void SeqVosBattle::BuildUI() {
         navi->SetMouseMoveBlockFlag(false);
         m_Widgets.m_TurnEndButton = FindWidget<GxTaskUIButtonIs>(navi, u"vos_btn_turnend");
         m_Widgets.m_EscapeButton = FindWidget<GxTaskUIButtonIs>(navi, u"vos_btn_escape");
+        m_Widgets.m_AutoPlayButton = FindWidget<GxTaskUIButtonIs>(navi, u"vos_btn_autoplay");
     }
     GxTaskUIBase* playerInfo = m_Widgets.m_InfoPanel[0];
     if (playerInfo != nullptr)

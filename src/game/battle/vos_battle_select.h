@@ -33,6 +33,10 @@ struct VosBattleSelection {
     // trap; otherwise whether the card has no hit points left.
     bool IsSelectCardDown(int32_t slot) const;
     void SetSelectTask(int32_t slot, VosTaskBattleCard* task);
+    // The developer's damage: a guardian's or leader's damage becomes that
+    // share of its maximum hit points; a spell, a trap or no card is left alone.
+    static void SetCardDamageRatio(const VosTaskBattleCard* task, float ratio);
+    void SetHoverCardDamageRatio(float ratio) const { SetCardDamageRatio(m_pHoverCard, ratio); }
     void Clear() {
         m_SelectCard.fill(nullptr);
         m_pHoverCard = nullptr;

@@ -205,22 +205,23 @@ protected:
     }
 
     // Full decks: a leader, three guardians on the field, three in reserve,
-    // and 30 spells and traps on each side.
-    void MakeFullDecks() {
+    // and 30 spells and traps on each side; the player's in the deck given
+    // (11 for a tutorial battle).
+    void MakeFullDecks(int32_t playerDeck = 0) {
         VosCardPool& pool = Pool();
-        m_PlayerLeader = pool.CreateCard_PlayerDeck(kLeaderCard, 0, 1, true);
+        m_PlayerLeader = pool.CreateCard_PlayerDeck(kLeaderCard, playerDeck, 1, true);
         m_EnemyLeader = pool.CreateCard_EnemyDeck(kLeaderCard, 1, true);
         Card(kGuardianCard, u"Guard", kVosCardGuardian, 100, 30).CardLimit = 6;
         for (int32_t g = 0; g < 6; ++g) {
-            VosCardParam* mine = pool.CreateCard_PlayerDeck(kGuardianCard, 0, 1, false);
-            mine->GetDeckEntry(0).m_GuardianDeckIndex = g;
+            VosCardParam* mine = pool.CreateCard_PlayerDeck(kGuardianCard, playerDeck, 1, false);
+            mine->GetDeckEntry(playerDeck).m_GuardianDeckIndex = g;
             VosCardParam* theirs = pool.CreateCard_EnemyDeck(kGuardianCard, 1, false);
             theirs->GetDeckEntry(kVosEnemyDeck).m_GuardianDeckIndex = g;
             if (g < 3) theirs->GetDeckEntry(kVosEnemyDeck).m_FieldSet = g;
         }
         for (int32_t i = 0; i < 30; ++i) {
             const int32_t id = i % 2 == 0 ? kSpellCard : kTrapCard;
-            pool.CreateCard_PlayerDeck(id, 0, 1, false);
+            pool.CreateCard_PlayerDeck(id, playerDeck, 1, false);
             pool.CreateCard_EnemyDeck(id, 1, false);
         }
     }

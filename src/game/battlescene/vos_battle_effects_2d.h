@@ -103,6 +103,8 @@ public:
     int32_t Update(int32_t step, int64_t elapsed) override;
     // Plays the motion again from its first frame.
     void RestartMotion() { m_Frame = 0; }
+    // Plays on from a frame of the motion.
+    void JumpToFrame(int32_t frame) { m_Frame = frame; }
 
     bool m_IsKillAtEnd = true;
     int32_t m_LoopStart = 0;

@@ -333,9 +333,7 @@ bool VosTaskUIBattleManage::IsSelectCardDown(int32_t slot) const {
 }
 
 void VosTaskUIBattleManage::SetHoverCardDamageRatio(float ratio) {
-    VosCardParam* card = CardOf(m_pHoverCard);
-    if (card == nullptr || card->IsSpellOrTrap()) return;
-    card->m_Damage = static_cast<int32_t>(static_cast<float>(card->CalcMaxHP()) * ratio);
+    VosBattleSelection::SetCardDamageRatio(m_pHoverCard, ratio);
 }
 
 void VosTaskUIBattleManage::PlaySound(const GxWChar* file) {

@@ -433,6 +433,7 @@ void VosInstallBattleOverlays(SeqVosBattle& battle, VosBattleStagingView* view) 
     auto* overlay = new VosTaskBattleOverlay(parent);
     overlay->SetBattle(&battle);
     overlay->SetView(view);
+    if (view != nullptr) view->SetOverlay(overlay);
     auto* ui = new VosTaskBattleUIOverlay(parent);
     ui->SetBattle(&battle);
     ui->SetView(view);

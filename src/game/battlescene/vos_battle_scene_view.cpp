@@ -5,6 +5,8 @@
 #include "game/battle/vos_card_param.h"
 #include "game/battlescene/vos_battle_board.h"
 #include "game/battlescene/vos_battle_camera.h"
+#include "game/battlescene/vos_battle_input.h"
+#include "game/battlescene/vos_battle_overlay.h"
 #include "game/battlescene/vos_card_face.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/core/vos_card_tables.h"
@@ -34,18 +36,25 @@ VosListItemCell* PlaceCell(VosListItemCell* cell, float x, float y) {
 
 }  // namespace
 
-void VosBattleViewParts::BuildView(SeqVosBattle& /*battle*/, GxTaskFolder& view) {
+void VosBattleViewParts::BuildView(SeqVosBattle& battle, GxTaskFolder& view) {
     auto* camera = new VosTaskBattleCamera(&view);
     // Above zero the camera turns toward the card under the pointer while cards are chosen.
     ++camera->m_FollowMode;
     new VosTaskBattleBG(&view, u"BG:SeqVosBattle");
+    // The overlays know the scene now and their view once it is installed.
+    (new VosTaskBattleOverlay(&view))->SetBattle(&battle);
+    (new VosTaskBattleUIOverlay(&view))->SetBattle(&battle);
     auto* trays = new VosTaskBattleBG(&view, u"BGHANDCARD:SeqVosBattle");
     trays->m_IsHandCardTray = true;
     trays->m_DrawOrderZ = 600.0f;
 }
 
-GxTaskBase* VosBattleViewParts::BuildInputManager(SeqVosBattle& /*battle*/, GxTaskFolder& /*root*/) {
-    return nullptr;
+GxTaskBase* VosBattleViewParts::BuildInputManager(SeqVosBattle& battle, GxTaskFolder& root) {
+    // The card folder comes before the manager; the camera is lent with the view.
+    auto* manager = new VosTaskUIBattleManage(&root);
+    manager->SetBattle(&battle);
+    manager->SetCardFolder(battle.m_CardFolder);
+    return manager;
 }
 
 bool VosBattleViewParts::PrepareActionMenuItem(GxTaskUIBase& widget) {

@@ -1,12 +1,13 @@
 // What the drawing library adds to the battle scene's tree and widgets:
 //   VosBattleViewParts       - the scene's parts of this library: camera (its
-//                              follow mode raised), board, hand-card trays and
-//                              the action-menu items' readiness; installed at
+//                              follow mode raised), board, both overlays,
+//                              hand-card trays, the input manager and the
+//                              action-menu items' readiness; installed at
 //                              start-up with VosInstallBattleViewParts
 //   VosOpenCardActionMenu    - fills the five action-menu items for a card
 //   VosLayoutCardActionMenu  - places the visible items and starts them
-// The card overlays and the input manager come with their own classes; until
-// then the scene builds its tree with gaps there (reported once at the build).
+// The overlays and the manager know the scene from the build; the view and the
+// camera are lent to them when the view is installed (VosInstallBattleView).
 // Main thread only.
 #pragma once
 

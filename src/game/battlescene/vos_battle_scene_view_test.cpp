@@ -9,6 +9,7 @@
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battlescene/vos_battle_board.h"
 #include "game/battlescene/vos_battle_camera.h"
+#include "game/battlescene/vos_battle_overlay.h"
 #include "game/battlescene/vos_battle_staging_view.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/battlescene/widgets/vos_widget_registry.h"
@@ -60,16 +61,37 @@ TEST_F(VosAssembledBattleTest, TheViewHoldsTheCameraBoardAndTraysAndABattleStart
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->GetTaskName(), u"BG:SeqVosBattle");
     EXPECT_FALSE(board->m_IsHandCardTray);
-    auto* trays = dynamic_cast<VosTaskBattleBG*>(child->GetNextSibling());
+    // The overlays come between the board and the trays, knowing the scene and the installed view.
+    auto* overlay = dynamic_cast<VosTaskBattleOverlay*>(child = child->GetNextSibling());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetTaskName(), u"OVERLAY:SeqVosBattle");
+    auto* uiOverlay = dynamic_cast<VosTaskBattleUIOverlay*>(child = child->GetNextSibling());
+    ASSERT_NE(uiOverlay, nullptr);
+    EXPECT_EQ(uiOverlay->GetTaskName(), u"UIOVERLAY:SeqVosBattle");
+    for (auto* knows : {&overlay->m_pBattleSeq, &uiOverlay->m_pBattleSeq}) EXPECT_EQ(*knows, m_Battle);
+    auto* trays = dynamic_cast<VosTaskBattleBG*>(child = child->GetNextSibling());
     ASSERT_NE(trays, nullptr);
     EXPECT_EQ(trays->GetTaskName(), u"BGHANDCARD:SeqVosBattle");
     EXPECT_TRUE(trays->m_IsHandCardTray);
     EXPECT_EQ(trays->m_DrawOrderZ, 600.0f);
-    // The overlays are made when the view is installed, so they follow the trays.
-    std::vector<GxWString> after;
-    for (GxTaskBase* next = trays->GetNextSibling(); next != nullptr; next = next->GetNextSibling())
-        after.push_back(next->GetTaskName());
-    EXPECT_EQ(after, (std::vector<GxWString>{u"OVERLAY:SeqVosBattle", u"UIOVERLAY:SeqVosBattle"}));
+    EXPECT_EQ(trays->GetNextSibling(), nullptr);
+    // The input manager stands after the UI folder, the cards' folder before it.
+    std::vector<GxWString> folders;
+    for (GxTaskBase* next = view->GetParent()->GetFirstChild(); next != nullptr;
+         next = next->GetNextSibling())
+        folders.push_back(next->GetTaskName());
+    const std::vector<GxWString> expected = {
+        u"$VIEW:SeqVosBattle",    u"$CARD:SeqVosBattle",   u"$UI:SeqVosBattle",
+        u"$BATMAN:SeqVosBattle",  u"$EFFECT:SeqVosBattle", u"$EFFECT_ONCE:SeqVosBattle",
+        u"$BGLAYER:SeqVosBattle", u"$UIINFO:SeqVosBattle", u"$UIHELP:SeqVosBattle"};
+    EXPECT_EQ(folders, expected);
+    EXPECT_EQ(m_Battle->GetInputManagerTask(), m_World.manager->FindTaskByName(u"$BATMAN:SeqVosBattle"));
+    EXPECT_TRUE(m_Battle->GetMissingWidgets().empty());
+    // The card information plates follow the scene's step.
+    m_Battle->GetStaging().ShowCardInfo(false);
+    EXPECT_FALSE(overlay->m_IsShowCardInfo);
+    m_Battle->GetStaging().ShowCardInfo(true);
+    EXPECT_TRUE(overlay->m_IsShowCardInfo);
     for (int32_t i = 0; i < 5; ++i) {
         ASSERT_NE(Item(i), nullptr);
         EXPECT_NE(Item(i)->GetStateFlags() & 0x2u, 0u);

@@ -193,6 +193,58 @@ int32_t VosBattleStagingView::PlayStagingEffect(const GxWString& motion) {
     return 0;
 }
 
+VosTaskBattleNcEffectInstant2D* VosBattleStagingView::MakeVersusEffect(const GxWChar* name,
+                                                                       const GxWChar* motion, float orderZ,
+                                                                       float scaleY) {
+    const GxSystemConfig& config = GxCore::GetInstance()->GetSystemConfigOrDefaults();
+    auto* effect = new VosTaskBattleNcEffectInstant2D(m_Battle.m_EffectOnceFolder, name, 0);
+    if (!effect->Setup(config.m_DirGnc + u"EFE_STAGING.gnc", config.m_DirGncGis, u"01", motion,
+                       kScreenCentreX, kScreenCentreY, orderZ, GxVector4(1.0f, scaleY, 1.0f, 0.0f),
+                       GxVector2(1.0f, 1.0f), GxVector4(), GxVector4())) {
+        effect->Kill();
+        return nullptr;
+    }
+    // The fight's states close it; it does not end with its motion.
+    effect->m_IsKillAtEnd = false;
+    return effect;
+}
+
+VosTaskBattleNcEffectInstant2D* VosBattleStagingView::FindVersusEffect(const GxWChar* name) const {
+    auto* effect =
+        dynamic_cast<VosTaskBattleNcEffectInstant2D*>(m_Battle.m_EffectOnceFolder->FindTaskLocal(name, 0));
+    return effect != nullptr && !effect->IsDead() ? effect : nullptr;
+}
+
+void VosBattleStagingView::PlayVersusPanel() {
+    // The panel opens vertically: its height grows from 0 by a tenth a step.
+    MakeVersusEffect(u"effect_versuspanel", u"EFE_VERSUS", 10010.0f, 0.0f);
+    PlaySound(u"sounds/battle/24_VS背景パネルOPEN_01.wav");
+}
+
+void VosBattleStagingView::PlayVersusEffect() {
+    if (VosTaskBattleNcEffectInstant2D* effect =
+            MakeVersusEffect(u"effect_versus", u"EFE_VERSUS02", 14010.0f, 1.0f)) {
+        effect->m_IsLoop = true;
+        effect->m_LoopStart = 60;
+        effect->m_LoopEnd = 100;
+    }
+}
+
+void VosBattleStagingView::CloseVersusPanel() {
+    if (VosTaskBattleNcEffectInstant2D* panel = FindVersusEffect(u"effect_versuspanel")) panel->Kill();
+    PlaySound(u"sounds/battle/26_VS背景パネルが消える_02(低音のヴンッ追加).wav");
+    if (VosTaskBattleNcEffectInstant2D* effect = FindVersusEffect(u"effect_versus")) {
+        effect->m_IsLoop = false;
+        effect->JumpToFrame(100);
+        effect->m_IsKillAtEnd = true;
+    }
+}
+
+int32_t VosBattleStagingView::GetVersusEffectFrame() const {
+    const VosTaskBattleNcEffectInstant2D* effect = FindVersusEffect(u"effect_versus");
+    return effect != nullptr ? effect->GetFrame() : -1;
+}
+
 // ---- numbers and messages ----
 
 VosTaskBattleCastString2D* VosBattleStagingView::ShowPopup(VosPopupKind kind, int32_t value,
@@ -283,6 +335,10 @@ void VosBattleStagingView::UpdateStatusBarPositions() {
             bar->SetPos(GxVector3(at.x, at.y, 0.0f));
         }
     }
+}
+
+void VosBattleStagingView::ShowCardInfo(bool shown) {
+    if (m_pOverlay != nullptr) m_pOverlay->m_IsShowCardInfo = shown;
 }
 
 void VosBattleStagingView::UpdateEnemyCardFacing() {
@@ -437,11 +493,17 @@ GxTaskBase* FindViewFolder(SeqVosBattle& battle) {
 VosBattleStagingView* VosInstallBattleView(SeqVosBattle& battle) {
     GxTaskBase* folder = FindViewFolder(battle);
     auto view = std::make_unique<VosBattleStagingView>(battle);
-    // The camera the scene's parts built, else one made now.
+    VosBattleStagingView* installed = view.get();
+    // The camera and overlays the scene's parts built, else ones made now.
     VosTaskBattleCamera* camera = nullptr;
-    for (GxTaskBase* child = folder != nullptr ? folder->GetFirstChild() : nullptr;
-         child != nullptr && camera == nullptr; child = child->GetNextSibling())
-        camera = dynamic_cast<VosTaskBattleCamera*>(child);
+    VosTaskBattleOverlay* overlay = nullptr;
+    VosTaskBattleUIOverlay* uiOverlay = nullptr;
+    for (GxTaskBase* child = folder != nullptr ? folder->GetFirstChild() : nullptr; child != nullptr;
+         child = child->GetNextSibling()) {
+        if (camera == nullptr) camera = dynamic_cast<VosTaskBattleCamera*>(child);
+        if (overlay == nullptr) overlay = dynamic_cast<VosTaskBattleOverlay*>(child);
+        if (uiOverlay == nullptr) uiOverlay = dynamic_cast<VosTaskBattleUIOverlay*>(child);
+    }
     view->SetCamera(camera != nullptr ? camera
                                       : new VosTaskBattleCamera(folder != nullptr ? folder : &battle));
     for (int32_t side = 0; side < 2; ++side) {
@@ -454,9 +516,18 @@ VosBattleStagingView* VosInstallBattleView(SeqVosBattle& battle) {
         for (size_t i = 0; i < battle.m_StatusWidgets[side].size() && i < 4; ++i)
             view->SetStatusBar(side, static_cast<int32_t>(i), battle.m_StatusWidgets[side][i]);
     }
-    VosInstallBattleInput(battle, view->GetCamera());
-    VosBattleStagingView* installed = view.get();
-    VosInstallBattleOverlays(battle, installed);
+    if (auto* input = dynamic_cast<VosTaskUIBattleManage*>(battle.GetInputManagerTask())) {
+        input->SetCamera(view->GetCamera());
+    } else {
+        VosInstallBattleInput(battle, view->GetCamera());
+    }
+    if (overlay != nullptr && uiOverlay != nullptr) {
+        overlay->SetView(installed);
+        uiOverlay->SetView(installed);
+        view->SetOverlay(overlay);
+    } else {
+        VosInstallBattleOverlays(battle, installed);
+    }
     battle.AdoptStaging(std::move(view));
     return installed;
 }

@@ -26,6 +26,8 @@ class GxTaskUIHBarIs;
 class SeqVosBattle;
 class VosTaskBattleCamera;
 class VosTaskBattleCastString2D;
+class VosTaskBattleNcEffectInstant2D;
+class VosTaskBattleOverlay;
 
 // The four number pop-ups live this many frames (at battle speed 1): long
 // enough to read, and the states that wait for an empty effect folder go on.
@@ -72,6 +74,8 @@ public:
     GxTaskActor* GetStatusBar(int32_t side, int32_t position) const {
         return IsSide(side) && position >= 0 && position < 4 ? m_pStatusBars[side][position] : nullptr;
     }
+    // The card overlay whose information plates follow ShowCardInfo.
+    void SetOverlay(VosTaskBattleOverlay* overlay) { m_pOverlay = overlay; }
     // Another card staging in place of the card actors' own (null: theirs again):
     // card motions, their idle test, slides and hit-point bars go there.
     void SetCardStaging(VosBattleStaging* cards) { m_pCards = cards; }
@@ -91,6 +95,13 @@ public:
     int32_t PlayPanelEffect(int32_t side, const GxWString& name, int32_t delay) override;
     // The one-shot staging motion of "EFE_STAGING.gnc" at the screen centre; 0.
     int32_t PlayStagingEffect(const GxWString& motion) override;
+    // The fight's versus panel opening vertically at the screen centre, its
+    // effect looping frames 60-100, and the close: the panel gone, the effect
+    // played out from frame 100. A missing motion or task shows nothing.
+    void PlayVersusPanel() override;
+    void PlayVersusEffect() override;
+    void CloseVersusPanel() override;
+    int32_t GetVersusEffectFrame() const override;
 
     // --- numbers and messages ---
 
@@ -116,6 +127,7 @@ public:
     void SetSpecialBar(int32_t side, int32_t value) override;
     void UpdateStatusBarPositions() override;
     void UpdateEnemyCardFacing() override;
+    void ShowCardInfo(bool shown) override;
 
     // --- the card actors' view ---
 
@@ -153,11 +165,16 @@ private:
     GxNcEffectPool& Pool() const;
     VosBattleStaging& Cards() const { return m_pCards != nullptr ? *m_pCards : m_CardActors; }
     bool IsFightPhase() const;
+    // A one-shot staging effect of "EFE_STAGING.gnc" in the once folder; null without its motion.
+    VosTaskBattleNcEffectInstant2D* MakeVersusEffect(const GxWChar* name, const GxWChar* motion, float orderZ,
+                                                     float scaleY);
+    VosTaskBattleNcEffectInstant2D* FindVersusEffect(const GxWChar* name) const;
 
     SeqVosBattle& m_Battle;
     GxNcEffectPool* m_pPool = nullptr;
     VosTaskBattleCamera* m_pCamera = nullptr;
     VosBattleStaging* m_pCards = nullptr;
+    VosTaskBattleOverlay* m_pOverlay = nullptr;
     mutable VosBattleCardStaging m_CardActors;
     std::array<GxTaskBase*, 2> m_pInfoPanels{};
     std::array<GxTaskUIHBarIs*, 2> m_pSpecialBars{};

@@ -13,6 +13,7 @@
 #include "core/anim2d_test_fixture.h"
 #include "core/image_set_pool.h"
 #include "core/task_folder.h"
+#include "core/task_layer.h"
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
 #include "game/battle/battle_state_base.h"
@@ -465,6 +466,23 @@ TEST_F(VosBattleStagingViewTest, AnAttackWaitsOnTheFixtureLengthsAndHoldsTheEffe
     EXPECT_EQ(frames, 25 + kVosPopupLifetime + 1);
 }
 
+TEST_F(VosBattleStagingViewTest, EntryLoadsTheBackgroundAndOneImageSetReferenceAndLeaveGivesBothBack) {
+    m_Anim.service.AddImageSet(u"uigis/ui_vosbattle.gis");
+    GxTaskLayer* background = m_Battle->GetBGLayer();
+    for (int32_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        m_Battle->OnSequenceEnter(0);
+        EXPECT_EQ(background->GetCurrentContent().m_ContentFileName, u"cg/uivos/bg_battle.png");
+        EXPECT_EQ(background->GetCurrentContent().m_ContentType, kGxLayerContentImage);
+        EXPECT_NE(GxNcImageSetPool::Find(u"uigis/ui_vosbattle.gis"), nullptr);
+        EXPECT_EQ(m_Anim.service.FindSet(u"uigis/ui_vosbattle.gis")->refs, 1);
+        m_Battle->OnSequenceLeave(0);
+        EXPECT_TRUE(background->GetCurrentContent().m_ContentFileName.empty());
+        EXPECT_EQ(GxNcImageSetPool::Find(u"uigis/ui_vosbattle.gis"), nullptr);
+        EXPECT_EQ(m_Anim.service.FindSet(u"uigis/ui_vosbattle.gis")->refs, 0);
+    }
+}
+
 TEST_F(VosBattleStagingViewTest, EnemyCardsFaceAsTheCardReverseSettingSaysWhenTheSceneIsEntered) {
     MakeTwoCardSet(1, 2);
     m_Battle->InitBattle();
@@ -539,6 +557,63 @@ TEST_F(VosBattleStagingViewTest, AStagingMotionPlaysOnceAtTheScreenCentreAndHold
     for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
     EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
     EXPECT_EQ(m_Anim.service.FindProject(u"gnc/EFE_STAGING.gnc")->refs, 0);
+}
+
+TEST_F(VosBattleStagingViewTest, TheVersusPanelOpensVerticallyAndItsEffectLoopsUntilClosed) {
+    m_Anim.service.AddProject(u"gnc/EFE_STAGING.gnc").groups = {
+        {u"01", {{u"EFE_VERSUS", {30}}, {u"EFE_VERSUS02", {120}}}}};
+    GxTaskFolder& once = *m_Battle->m_EffectOnceFolder;
+    EXPECT_EQ(m_View.GetVersusEffectFrame(), -1);
+    m_View.PlayVersusPanel();
+    auto* panel = dynamic_cast<VosTaskBattleNcEffectInstant2D*>(once.FindTaskLocal(u"effect_versuspanel", 0));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetWorldPos(), GxVector3(640, 360, 0));
+    EXPECT_EQ(panel->m_Z, 10010.0f);
+    // Its height opens by a tenth a step at every battle speed's step; its width stays whole.
+    Speed(1);
+    for (int32_t step = 1; step <= 12; ++step) {
+        panel->Update(0, 16'667);
+        EXPECT_NEAR(panel->m_Scale.y, std::min(step, 10) * 0.1f, 1e-5f) << step;
+        EXPECT_EQ(panel->m_Scale.x, 1.0f);
+    }
+    // Played through its motion it stays, playing again.
+    for (int32_t step = 0; step < 40; ++step) panel->Update(0, 16'667);
+    EXPECT_FALSE(panel->IsDead());
+
+    m_View.PlayVersusEffect();
+    auto* effect = dynamic_cast<VosTaskBattleNcEffectInstant2D*>(once.FindTaskLocal(u"effect_versus", 0));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->m_Z, 14010.0f);
+    EXPECT_EQ(effect->m_Scale.y, 1.0f);
+    int32_t highest = 0;
+    for (int32_t step = 0; step < 300; ++step) {
+        effect->Update(0, 16'667);
+        highest = std::max(highest, effect->GetFrame());
+        if (step > 100) EXPECT_GE(effect->GetFrame(), 60) << step;
+    }
+    EXPECT_LE(highest, 100) << "the loop keeps it within frames 60-100";
+    EXPECT_EQ(m_View.GetVersusEffectFrame(), effect->GetFrame());
+
+    m_View.CloseVersusPanel();
+    EXPECT_TRUE(panel->IsDead());
+    EXPECT_EQ(effect->GetFrame(), 100);
+    int32_t steps = 0;
+    while (!effect->IsDead() && steps < 100) {
+        effect->Update(0, 16'667);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 20) << "it plays from frame 100 to the motion's end, then goes";
+    for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
+    EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
+    EXPECT_EQ(m_View.GetVersusEffectFrame(), -1);
+
+    // Without the motions nothing stays behind and the close finds nothing to end.
+    m_Anim.service.FindProject(u"gnc/EFE_STAGING.gnc")->groups.clear();
+    m_View.PlayVersusPanel();
+    m_View.PlayVersusEffect();
+    m_View.CloseVersusPanel();
+    for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
+    EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
 }
 
 // The battle of the fixture built with drawn card actors and given its view

@@ -144,7 +144,8 @@ int32_t SeqVosMain::Draw(int32_t drawParam, int32_t listIndex) {
 }
 
 void SeqVosMain::CaptureForSave() {
-    GetTaskManage()->GetCore()->CaptureSceneForTransit();
+    // The thumbnail reads the captured picture's memory copy, so the capture brings it up to date.
+    GxCaptureReadableScene();
     GxCaptureThumbnail();
 }
 

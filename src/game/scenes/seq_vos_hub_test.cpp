@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/fonts.h"
+#include "core/frame_render_targets.h"
 #include "core/task_layer.h"
+#include "foundation/byte_order.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battlescene/vos_status_lines.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
@@ -45,6 +47,7 @@ protected:
             {menu, "btn", "vos_btn_main_party", 0, 300, 600},
             {menu, "btn", "vos_btn_main_collection", 0, 400, 600, 0, "", 0, "*"},
             {menu, "btn", "vos_btn_chara_ayu", 0, 500, 600, 0, "EV_CHAT", 0, "Talk"},
+            {menu, "btn", "vos_btn_main_save", 0, 600, 600},
             {"vos_btn_main_shop", "dropitem", "vos_btn_shopmenu_buy"},
             {"vos_btn_main_shop", "dropitem", "vos_btn_shopmenu_sell"},
         };
@@ -306,6 +309,45 @@ TEST_F(SeqVosHubScreenTest, TheStatusLineDrawsTheMoneyAndCardCountAtTheirPlaces)
     EXPECT_EQ(at(1021, 27), 0xFFFFFFFFu);
     EXPECT_EQ(at(1026, 27), kBlack);
     EXPECT_EQ(at(977, 34), kBlack) << "below the line";
+}
+
+}  // namespace
+
+namespace {
+
+// The hub drawn through the frame's render targets, for the save's thumbnail.
+class SeqVosHubCaptureTest : public SeqVosHubTest {
+protected:
+    void SetUp() override {
+        SeqVosHubTest::SetUp();
+        ASSERT_TRUE(GxCreateFrameRenderTargets());
+        m_World.core.SetSceneRender(&GxGetFrameRenderTargets());
+    }
+    void TearDown() override {
+        m_World.core.SetSceneRender(&m_World.render);
+        GxReleaseFrameRenderTargets();
+        SeqVosHubTest::TearDown();
+    }
+    // The thumbnail's pixel (160 x 90, one per 8 x 8 block of the screen).
+    static uint32_t Thumb(int32_t x, int32_t y) {
+        return GxLoadLE<uint32_t>(GxGetFrameRenderTargets().GetThumbnail().GetData() + (y * 160 + x) * 4);
+    }
+};
+
+TEST_F(SeqVosHubCaptureTest, TheSaveButtonTakesTheThumbnailOfTheHubAsItIsNow) {
+    StandIn(u"SeqSave");
+    EnterHub();
+    ASSERT_EQ(GxGetFrameRenderTargets().GetThumbnail().GetSize(), 160u * 90u * 4u);
+    // Below the menu, where no widget stands: the background alone.
+    m_Hub->GetBGLayer()->LoadSolidColor(0xFF2040C0u, 0);
+    Click(Menu(u"vos_btn_main_save"));
+    EXPECT_EQ(Thumb(150, 85), 0xFF2040C0u);
+    EXPECT_EQ(Pending(), u"SeqSave");
+
+    // A second save shows the screen as it is then, not the first picture.
+    m_Hub->GetBGLayer()->LoadSolidColor(0xFF10A010u, 0);
+    m_Hub->CaptureForSave();
+    EXPECT_EQ(Thumb(150, 85), 0xFF10A010u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // SeqVosScreen: the shape of the card game's menu screens (the hub, the
-// collection, the two shops, the take-over screen): "$ROOT:<class>" holding
+// collection, the two shops, the take-over screen, the deck editor, the
+// dungeon): "$ROOT:<class>" holding
 // the widget folder "$UI:<class>", filled from the layout group of that name,
 // and the background layer "$BGLAYER:<class>" at order Z -10. UI events are
 // queued for the update, which also counts the frames. The helpers are what
@@ -27,6 +28,8 @@ public:
     static constexpr int32_t kSoundPush = 0;
     static constexpr int32_t kSoundCancel = 1;
     static constexpr int32_t kSoundOpen = 2;
+    static constexpr int32_t kSoundDrop = 5;
+    static constexpr int32_t kSoundDecide = 6;
     static constexpr int32_t kSoundShop = 9;
     // The overlay's user dialog: a single OK, or Yes and No.
     static constexpr int32_t kDialogOk = 1;

@@ -63,9 +63,11 @@ protected:
                "13\t47\tdropitem\t\t\t100\t40\t0\t0\t0\t0\t0\t0\t2\n"
                "14\t1001\tlitem\t\t\t300\t50\t0\t0\t0\t0\t0\t0\t2\n"
                "15\t15\tpanel\t\t\t200\t200\t0\t0\t0\t0\t0\t0\t2\n"
-               "16\t41\tvos_hbar_exp_middle\t\t\t200\t12\t0\t0\t0\t0\t0\t0\t2\n"
-               "17\t41\tvos_hbar_exp_small\t\t\t100\t8\t0\t0\t0\t0\t0\t0\t2\n"
-               "18\t1003\tvos_litem_deck_card\t\t\t180\t20\t0\t0\t0\t0\t0\t0\t2\n";
+               "16\t1004\tlview_stock\t\t\t760\t400\t0\t0\t0\t0\t0\t0\t2\n"
+               "17\t1003\tlitem_deck\t\t\t300\t20\t0\t0\t300\t20\t0\t0\t2\n"
+               "18\t41\tvos_hbar_exp_middle\t\t\t200\t12\t0\t0\t0\t0\t0\t0\t2\n"
+               "19\t41\tvos_hbar_exp_small\t\t\t100\t8\t0\t0\t0\t0\t0\t0\t2\n"
+               "20\t1003\tvos_litem_deck_card\t\t\t180\t20\t0\t0\t0\t0\t0\t0\t2\n";
     }
 
     void SetUp() override {

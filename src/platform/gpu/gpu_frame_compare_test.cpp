@@ -534,12 +534,26 @@ TEST(GpuFrameDiffTest, EditScriptsPairEqualCommandsAroundInsertionsAndRemovals) 
         };
         EXPECT_EQ(sorted(script), sorted(c.script));
     }
-    // Too many differences: everything in the middle counts as changed.
-    std::vector<GxGpuDiffStep> steps;
-    GxGpuDiff({1, 2, 3, 4, 9}, {1, 5, 6, 7, 9}, 2, &steps);
-    EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
-                            [](const auto& s) { return s.kind == GxGpuDiffStep::Match; }),
-              2);
+    // Too many differences: everything in the middle counts as changed; a
+    // longer middle that needs exactly the allowed edits is still searched.
+    const struct {
+        std::vector<uint64_t> previous;
+        std::vector<uint64_t> current;
+        long matches;
+    } limited[] = {
+        {{1, 2, 3, 4, 9}, {1, 5, 6, 7, 9}, 2},
+        {{2, 3, 4, 5}, {3, 4, 5, 6}, 3},
+        {{2, 3, 4, 5}, {6, 4, 5, 3}, 0},
+    };
+    for (const auto& c : limited) {
+        std::vector<GxGpuDiffStep> steps;
+        GxGpuDiff(c.previous, c.current, 2, &steps);
+        EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
+                                [](const auto& s) { return s.kind == GxGpuDiffStep::Match; }),
+                  c.matches);
+        EXPECT_EQ(steps.size() - static_cast<size_t>(c.matches),
+                  c.previous.size() + c.current.size() - 2 * static_cast<size_t>(c.matches));
+    }
 }
 
 }  // namespace

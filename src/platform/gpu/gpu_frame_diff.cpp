@@ -4,6 +4,34 @@
 
 #include "platform/gpu/gpu_frame_record.h"
 
+namespace {
+
+// How many elements the two lists have in common, counted with repeats: an
+// upper bound of their longest common subsequence.
+int64_t SharedCount(const uint64_t* a, int64_t an, const uint64_t* b, int64_t bn) {
+    std::vector<uint64_t> x(a, a + an);
+    std::vector<uint64_t> y(b, b + bn);
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    int64_t shared = 0;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < x.size() && j < y.size()) {
+        if (x[i] < y[j]) {
+            ++i;
+        } else if (y[j] < x[i]) {
+            ++j;
+        } else {
+            ++shared;
+            ++i;
+            ++j;
+        }
+    }
+    return shared;
+}
+
+}  // namespace
+
 void GxGpuDiff(const std::vector<uint64_t>& previous, const std::vector<uint64_t>& current, uint32_t maxEdits,
                std::vector<GxGpuDiffStep>* out) {
     out->clear();
@@ -37,7 +65,10 @@ void GxGpuDiff(const std::vector<uint64_t>& previous, const std::vector<uint64_t
         std::vector<int64_t> v(static_cast<size_t>(2 * offset + 1), 0);
         std::vector<std::vector<int64_t>> trace;
         int64_t found = -1;
-        for (int64_t d = 0; d <= limit && found < 0; ++d) {
+        // Every edit script needs at least an + bn - 2 x (the hashes the two
+        // middles share) edits: past the limit, the search cannot succeed.
+        const bool hopeless = an + bn > limit && an + bn - 2 * SharedCount(a, an, b, bn) > limit;
+        for (int64_t d = 0; d <= limit && found < 0 && !hopeless; ++d) {
             trace.emplace_back(v.begin() + (offset - d), v.begin() + (offset + d + 1));
             for (int64_t k = -d; k <= d; k += 2) {
                 int64_t x;

@@ -195,6 +195,7 @@ void GxGpuFrameRecord::Clear() {
     params.clear();
     streams.clear();
     declarations.clear();
+    firstWaiting = 0;
 }
 
 void GxGpuFrameRecord::DropReferences() {

@@ -164,6 +164,10 @@ struct GxGpuFrameRecord {
     std::vector<uint8_t> params;
     std::vector<GxGpuFrameStream> streams;
     std::vector<GxGpuRef<GxGpuVertexDeclaration>> declarations;
+    // Every command before this one has run: running kept work starts here,
+    // so a frame read back many times (or drawn long without Present) does
+    // not walk its ran commands again each time.
+    size_t firstWaiting = 0;
 
     // Empties it, keeping the memory.
     void Clear();

@@ -523,11 +523,13 @@ void GxGpuFrameRecorder::BeforeAccess(uint64_t serial) {
 void GxGpuFrameRecorder::RunKept() {
     if (m_Waiting == 0 || m_Running) return;
     BeginRun();
-    for (GxGpuFrameCommand& command : m_Frame.commands) {
-        if (command.ran) continue;
-        RunCommand(command, nullptr);
-        MarkRan(command, true);
+    std::vector<GxGpuFrameCommand>& commands = m_Frame.commands;
+    for (size_t i = m_Frame.firstWaiting; i < commands.size(); ++i) {
+        if (commands[i].ran) continue;
+        RunCommand(commands[i], nullptr);
+        MarkRan(commands[i], true);
     }
+    m_Frame.firstWaiting = commands.size();
     EndRun();
 }
 

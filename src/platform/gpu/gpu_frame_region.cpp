@@ -64,6 +64,14 @@ void GxGpuRegion::Add(const GxGpuRect& rect) {
         m_Count = 1;
         return;
     }
+    // Already held (damage that covers the target takes every later draw's
+    // bounds): nothing to cut, nothing added.
+    for (uint32_t i = 0; i < m_Count; ++i) {
+        const GxGpuRect& held = m_Rects[i];
+        if (held.left <= rect.left && held.top <= rect.top && held.right >= rect.right &&
+            held.bottom >= rect.bottom)
+            return;
+    }
     // Cut the new rectangle by every one held, so that none overlap.
     Pieces pieces;
     pieces.Push(rect);

@@ -1,8 +1,8 @@
 #include "game/scenes/deck/seq_vos_deck.h"
 
 #include "core/core.h"
-#include "core/image_set_pool.h"
 #include "core/render_list.h"
+#include "core/shared_asset.h"
 #include "core/system_config.h"
 #include "core/system_overlay.h"
 #include "core/system_sound.h"
@@ -19,6 +19,7 @@
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_card_face.h"
 #include "game/battlescene/vos_status_lines.h"
+#include "game/battlescene/widgets/vos_deck_card_item.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/battlescene/widgets/vos_mini_card.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-constexpr const GxWChar* kBackgroundImage = u"cg/uivos/bg_deck.png";
-constexpr const GxWChar* kImageSet = u"uigis/ui_vosdeck.gis";
 constexpr int32_t kAllKinds = -1;
 constexpr int32_t kKindSpellsAndTraps = 12;
 constexpr int32_t kPages = 3;
@@ -44,17 +43,6 @@ constexpr float kDragDepth = 13000.0f;
 constexpr int32_t kDrawDrag = 3;
 constexpr float kPlainDepth = 11100.0f;
 constexpr int32_t kDrawPlain = 2;
-
-// Sounds of the system configuration.
-constexpr int32_t kSoundPush = 0;
-constexpr int32_t kSoundCancel = 1;
-constexpr int32_t kSoundDecide = 6;
-constexpr int32_t kSoundOpen = 2;
-constexpr int32_t kSoundDrop = 5;
-
-// Dialog buttons: OK, yes/no.
-constexpr int32_t kDialogOk = 1;
-constexpr int32_t kDialogYesNo = 3;
 
 constexpr const GxWChar* kDialogSetSpellTrap = u"SeqVosDeck_SETSPELLTRAP";
 constexpr const GxWChar* kDialogClearDeck = u"SeqVosDeck_CLEARDECK";
@@ -99,37 +87,41 @@ int32_t PageOf(int32_t page) {
 
 }  // namespace
 
-SeqVosDeck::SeqVosDeck(GxTaskBase* parent) : SeqVosBase(parent, u"SeqVosDeck") {
-    auto* root = new GxTaskFolder(this, u"$ROOT:SeqVosDeck", nullptr, 0);
-    m_pUIFolder = new GxTaskFolder(root, u"$UI:SeqVosDeck", nullptr, 0);
-    m_pBGLayer = new GxTaskLayer(root, u"$BGLAYER:SeqVosDeck", nullptr, 0);
-    m_pBGLayer->SetOrderZ(-10.0f);
-    GxCreateUIFromLayout(u"$UI:SeqVosDeck", m_pUIFolder, this, nullptr);
+SeqVosDeck::SeqVosDeck(GxTaskBase* parent) : SeqVosScreen(parent, u"SeqVosDeck") {
     BuildWidgets();
-    SetAcceptUIEventFlag(true);
 }
 
 SeqVosDeck::~SeqVosDeck() = default;
 
-GxTaskUIBase* SeqVosDeck::FindWidget(const GxWChar* name, int32_t index) const {
-    return dynamic_cast<GxTaskUIBase*>(m_pUIFolder->FindTaskLocal(name, index));
-}
-
 template <typename Widget>
 Widget* SeqVosDeck::FindOrMake(const GxWChar* name) {
-    if (auto* widget = dynamic_cast<Widget*>(m_pUIFolder->FindTaskLocal(name, 0))) return widget;
+    if (auto* widget = dynamic_cast<Widget*>(GetUIFolder()->FindTaskLocal(name, 0))) return widget;
     // The editor's rules live on these widgets: a layout without them still edits.
-    return new Widget(m_pUIFolder, nullptr, name, 0);
+    return new Widget(GetUIFolder(), nullptr, name, 0);
 }
 
 void SeqVosDeck::BuildWidgets() {
+    GxTaskFolder* ui = GetUIFolder();
     m_pMouseUpCaller = new GxTaskUINull(this, nullptr, u"mouseup_l_eventcaller", 0);
-    m_pLargeCard = new VosTaskUILargeCard(m_pUIFolder, nullptr, u"vos_large_card", 0);
+    m_pLargeCard = new VosTaskUILargeCard(ui, nullptr, u"vos_large_card", 0);
     m_pStockList = FindOrMake<VosTaskUICardListViewFx>(u"vos_lview_stock");
+    BuildChildLayout(*m_pStockList);
+    BindListScroll(*m_pStockList, u"vos_btn_scroll_up_large", u"vos_btn_scroll_down_large",
+                   u"vos_vsld_scroll_stockwindow");
     m_pStockList->m_pInspectorTarget = m_pLargeCard;
     m_pStockList->CreateCardGrid(kStockRows, kStockCardsPerRow, u"vos_litem_stock_card");
     m_pDeckList = FindOrMake<VosTaskUIListViewFx>(u"vos_lview_deck");
+    BuildChildLayout(*m_pDeckList);
+    BindListScroll(*m_pDeckList, u"vos_btn_scroll_up_large", u"vos_btn_scroll_down_large",
+                   u"vos_vsld_scroll_deckwindow");
     m_pDeckList->BindItemWidgets(u"vos_litem_deck_card", -1);
+    // The large card shows the spell or trap under the pointer in the deck list.
+    for (int32_t i = 0;; ++i) {
+        auto* item =
+            dynamic_cast<VosTaskUIDeckCardItemIs*>(m_pDeckList->FindTaskLocal(u"vos_litem_deck_card", i));
+        if (item == nullptr) break;
+        m_pLargeCard->AddInspector(item);
+    }
     m_pDragCard = new VosTaskUIMiniCardIs(this, u"vos_drag_card", 0);
     m_pDragCard->SetCard(nullptr);
     m_pDragCard->Hide();
@@ -143,13 +135,14 @@ void SeqVosDeck::BuildWidgets() {
     m_pManaGauge = new VosTaskManaGauge(m_pFieldWindow, u"vos_mana_gauge", 0);
     m_pManaGauge->m_Pos = GxVector3(8.0f, 22.0f, 0.0f);
     m_pFieldWindow->m_pManaGauge = m_pManaGauge;
-    m_pOverlay = new VosTaskDeckEditStrParam(m_pUIFolder, u"vos_deckedit_overlay", 0);
+    BuildChildLayout(*m_pFieldWindow);
+    m_pOverlay = new VosTaskDeckEditStrParam(ui, u"vos_deckedit_overlay", 0);
     const auto firstPattern = [](GxTaskUIBase* panel) {
         if (auto* patterned = dynamic_cast<GxTaskUIPanelIs*>(panel)) patterned->SetPatternIndex(0);
     };
     m_pHelpPanel = FindWidget(u"vos_tip_helppanel_deck");
     if (m_pHelpPanel == nullptr)
-        m_pHelpPanel = new GxTaskUIPanelFx(m_pUIFolder, nullptr, u"vos_tip_helppanel_deck", 0);
+        m_pHelpPanel = new GxTaskUIPanelFx(ui, nullptr, u"vos_tip_helppanel_deck", 0);
     firstPattern(m_pHelpPanel);
     // The card text panel is the large card's description window.
     if (GxTaskUIBase* desc = FindWidget(u"vos_tip_carddesc_deck")) {
@@ -157,30 +150,29 @@ void SeqVosDeck::BuildWidgets() {
         m_pLargeCard->m_pDescText = desc;
     }
     m_pOrganizeWindow = FindOrMake<GxTaskUIPanelFx>(u"vos_tip_autoorganize_window");
+    BuildChildLayout(*m_pOrganizeWindow);
     m_pOrganizeWindow->SetModalFlag(true);
     m_pOrganizeWindow->Pause();
     m_pRules = std::make_unique<VosDeckRules>(*m_pFieldWindow, *m_pManaGauge);
     m_DeckFilter.m_KindMask = kKindSpellsAndTraps;
 }
 
-void SeqVosDeck::PlaySound(int32_t index, const GxTaskUIBase* sender) const {
-    GxSystemSoundPlayerBase* player = GetTaskManage()->GetCore()->GetSystemSoundPlayer();
-    if (player != nullptr) player->PlaySystemSound(index, sender != nullptr ? sender->GetSystemSoundID() : 0);
-}
-
-bool SeqVosDeck::OpenDialog(const GxWChar* id, const GxWString& text, int32_t type) {
-    GxSystemOverlayBase* overlay = GxFindSystemOverlay(GetTaskManage());
+bool SeqVosDeck::OpenDialogIfFree(const GxWChar* id, const GxWString& text, int32_t type) {
+    GxSystemOverlayBase* overlay = Overlay();
     if (overlay == nullptr || overlay->IsUserDialogActive()) return false;
-    overlay->OpenUserDialog(this, id, text, type);
+    OpenDialog(id, text, type);
     return true;
 }
 
 // ---- entry and leave ----
 
 void SeqVosDeck::OnSequenceEnter(int32_t workIndex) {
-    SeqVosBase::OnSequenceEnter(workIndex);
-    m_pBGLayer->LoadImage(kBackgroundImage, 0);
-    GxNcImageSetPool::Add(kImageSet);
+    SeqVosScreen::OnSequenceEnter(workIndex);
+    LoadBackground(u"bg_deck.png");
+    AddVisitImageSet(u"ui_vosdeck.gis");
+    // The counts of the picture loads start again with this visit.
+    if (GxSharedAssetManage* assets = GetTaskManage()->GetCore()->GetSharedAssetManage())
+        assets->GetJobManage().ResetJobCounters();
     const int32_t preset = VosGetUserData().m_SelectDeckPreset;
     m_pLargeCard->SetPos(GxVector3(8.0f, 12.0f, 0.0f));
     m_pStockList->m_GridOrigin = GxVector2(8.0f, 80.0f);
@@ -210,9 +202,7 @@ int32_t SeqVosDeck::Update(int32_t /*step*/, int64_t /*elapsed*/) {
 }
 
 void SeqVosDeck::OnSequenceLeave(int32_t workIndex) {
-    SeqVosBase::OnSequenceLeave(workIndex);
-    m_pBGLayer->Clear();
-    GxNcImageSetPool::Release(kImageSet);
+    SeqVosScreen::OnSequenceLeave(workIndex);
     VosClearDeckCards(kVosEditDeck, kAllKinds);
     m_pFieldWindow->ClearSlots();
     m_pPendingCard = nullptr;
@@ -270,6 +260,8 @@ void SeqVosDeck::ReturnToCaller() {
 // ---- the refresh ----
 
 void SeqVosDeck::Refresh(bool resetScroll) {
+    // The card pictures of the lists refilled below load again as they are shown.
+    ReleaseCardImages();
     m_pRules->PurgeLeaderlessDeck();
     m_pRules->TrimFieldByMana();
     CancelDrag();
@@ -311,8 +303,9 @@ void SeqVosDeck::UpdateTabButtons() {
         tab->SetValueBool(i + 1 == page);
     }
     for (int32_t slot = 0; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot) {
-        if (GxTaskUIBase* reset = FindWidget(u"vos_btn_reset_card", slot))
-            reset->SetEnabled(m_pFieldWindow->GetSlotCard(slot)->GetCard() != nullptr);
+        GxTaskUIBase* reset = FindWidget(u"vos_btn_reset_card", slot, m_pFieldWindow);
+        if (reset == nullptr) reset = FindWidget(u"vos_btn_reset_card", slot);
+        if (reset != nullptr) reset->SetEnabled(m_pFieldWindow->GetSlotCard(slot)->GetCard() != nullptr);
     }
     m_StockFilter.m_KindMask = kTabs[page - 1].kindMask;
 }
@@ -351,7 +344,7 @@ void SeqVosDeck::AddFromStock(VosCardParam& card) {
     int32_t slot = -1;
     const GxWString refusal = m_pRules->CheckStockCard(card, slot);
     if (!refusal.empty()) {
-        OpenDialog(kDialogSetSpellTrap, refusal, kDialogOk);
+        OpenDialogIfFree(kDialogSetSpellTrap, refusal, kDialogOk);
         return;
     }
     if (card.GetCardType() != kVosCardGuardian) {
@@ -423,8 +416,8 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
         VosTaskUIMiniCardIs* held = m_pFieldWindow->GetSlotCard(slot);
         if (held == nullptr || held->GetCard() == nullptr) return 1;
         if (slot == 0) {
-            OpenDialog(kDialogChangeLeader, u"将队长卡复原的话Warden·法术·陷阱卡也会一起复原，执行吗？",
-                       kDialogYesNo);
+            OpenDialogIfFree(kDialogChangeLeader, u"将队长卡复原的话Warden·法术·陷阱卡也会一起复原，执行吗？",
+                             kDialogYesNo);
             return 1;
         }
         Pool().RemoveFromDeck(held->GetCard()->m_CardEntityID, kVosEditDeck);
@@ -455,7 +448,7 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
     }
     if (Named(sender, u"vos_btn_back_deck")) {
         PlaySound(kSoundPush, sender);
-        OpenDialog(kDialogBack, u"编辑未保存，是否继续？", kDialogYesNo);
+        OpenDialogIfFree(kDialogBack, u"编辑未保存，是否继续？", kDialogYesNo);
         return 1;
     }
     if (Named(sender, u"vos_btn_decide_deck")) {
@@ -465,16 +458,16 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
             SaveWorkingDeck();
             ReturnToCaller();
         } else {
-            OpenDialog(kDialogError, message, kDialogOk);
+            OpenDialogIfFree(kDialogError, message, kDialogOk);
         }
         return 1;
     }
     if (Named(sender, u"vos_btn_deck_clear")) {
-        OpenDialog(kDialogClearDeck, u"要清除编辑吗？", kDialogYesNo);
+        OpenDialogIfFree(kDialogClearDeck, u"要清除编辑吗？", kDialogYesNo);
         return 1;
     }
     if (Named(sender, u"vos_btn_spelldeck_clear")) {
-        OpenDialog(kDialogClearSpellDeck, u"要清除法术和陷阱吗？", kDialogYesNo);
+        OpenDialogIfFree(kDialogClearSpellDeck, u"要清除法术和陷阱吗？", kDialogYesNo);
         return 1;
     }
     if (const int32_t taken = OnAutoOrganizeButton(sender)) return taken;
@@ -489,7 +482,7 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
 }
 
 int32_t SeqVosDeck::OnDialogAnswer(bool yes) {
-    GxSystemOverlayBase* overlay = GxFindSystemOverlay(GetTaskManage());
+    GxSystemOverlayBase* overlay = Overlay();
     if (overlay == nullptr || overlay->GetUserDialogOwner() != this) return 0;
     const GxWString id = overlay->GetUserDialogID();
     if (yes) {
@@ -529,16 +522,23 @@ void SeqVosDeck::StartDrag(VosCardParam& card) {
     Settings().m_DeckEdit_StockListTopIndexes[1] = 0;
     UpdateTabButtons();
     ShowStockPage(1);
-    GxVector2 cursor(0.0f, 0.0f);
-    GetTaskManage()->GetCore()->GetCursorLogicalPos(&cursor);
-    m_pDragCard->SetPos(GxVector3(cursor.x, cursor.y, 0.0f));
+    // The field card keeps its hover while the pointer carries its picture away.
+    const int32_t slot = card.GetDeckEntry(kVosEditDeck).m_GuardianDeckIndex + 1;
+    if (VosTaskUIMiniCardIs* fieldCard = m_pFieldWindow->GetSlotCard(slot)) fieldCard->m_IsHoverHold = true;
     m_pDragCard->SetCard(&card);
     m_pDragCard->Show();
+}
+
+void SeqVosDeck::ReleaseHoverHolds() {
+    for (int32_t slot = 0; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot)
+        if (VosTaskUIMiniCardIs* fieldCard = m_pFieldWindow->GetSlotCard(slot))
+            fieldCard->m_IsHoverHold = false;
 }
 
 void SeqVosDeck::CancelDrag() {
     m_pDragCard->SetCard(nullptr);
     m_pDragCard->Hide();
+    ReleaseHoverHolds();
     if (m_RestoreTab == -1) return;
     // The guardian tab the drag opened stays when it was the one open before.
     Settings().m_DeckEdit_StockListCardTabPage = m_RestoreTab;
@@ -624,7 +624,8 @@ int32_t SeqVosDeck::Draw(int32_t drawParam, int32_t listIndex) {
     if (drawParam == kDrawDrag) {
         if (VosCardParam* dragged = GetDraggedCard()) {
             m_pFieldWindow->DrawPlaceHighlights(dragged);
-            m_pDragCard->Draw(0, listIndex);
+            // The dragged card follows the pointer.
+            m_pDragCard->DrawAtCursor();
         }
         return 0;
     }
@@ -651,7 +652,8 @@ void SeqVosDeck::CloseAutoOrganize() {
 
 int32_t SeqVosDeck::OnMouseRightDown(const GxVector2& /*pos*/, uint32_t /*keys*/, bool /*doubleClick*/) {
     if (!IsAutoOrganizeOpen()) return 0;
-    GxTaskUIBase* cancel = FindWidget(u"vos_btn_cancel_organize");
+    GxTaskUIBase* cancel = FindWidget(u"vos_btn_cancel_organize", 0, m_pOrganizeWindow);
+    if (cancel == nullptr) cancel = FindWidget(u"vos_btn_cancel_organize");
     if (cancel != nullptr && !IsUIInputAllowed(cancel, 0)) return 0;
     // The cancel button's press, whether the layout made the button or not.
     PlaySound(kSoundCancel, cancel);

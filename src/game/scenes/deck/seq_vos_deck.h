@@ -11,11 +11,9 @@
 #include <memory>
 
 #include "game/battle/vos_card_list.h"
-#include "game/core/seq_vos_base.h"
 #include "game/scenes/deck/vos_deck_rules.h"
+#include "game/scenes/seq_vos_screen.h"
 
-class GxTaskLayer;
-class GxTaskUIBase;
 class VosCardParam;
 class VosTaskDeckEditStrParam;
 class VosTaskManaGauge;
@@ -25,7 +23,7 @@ class VosTaskUILargeCard;
 class VosTaskUIListViewFx;
 class VosTaskUIMiniCardIs;
 
-class SeqVosDeck : public SeqVosBase {
+class SeqVosDeck : public SeqVosScreen {
 public:
     static constexpr int32_t kStockRows = 3;
     static constexpr int32_t kStockCardsPerRow = 8;
@@ -92,7 +90,7 @@ public:
     VosTaskDeckEditStrParam* GetOverlay() const { return m_pOverlay; }
     GxTaskUIBase* GetHelpPanel() const { return m_pHelpPanel; }
     GxTaskUIBase* GetOrganizeWindow() const { return m_pOrganizeWindow; }
-    GxTaskFolder* GetUIFolder() const { return m_pUIFolder; }
+    VosTaskUILargeCard* GetLargeCard() const { return m_pLargeCard; }
     const VosCardFilter& GetStockFilter() const { return m_StockFilter; }
     const VosCardFilter& GetDeckFilter() const { return m_DeckFilter; }
     const VosCardList& GetSpellTrapList() const { return m_SpellTrapList; }
@@ -107,18 +105,16 @@ private:
     template <typename Widget>
     Widget* FindOrMake(const GxWChar* name);
     void BuildWidgets();
-    void PlaySound(int32_t index, const GxTaskUIBase* sender) const;
     // Opens the dialog unless one is open already; false then.
-    bool OpenDialog(const GxWChar* id, const GxWString& text, int32_t type);
+    bool OpenDialogIfFree(const GxWChar* id, const GxWString& text, int32_t type);
     int32_t OnDialogAnswer(bool yes);
     // The stock tab shown: 1-3.
     int32_t ShownPage() const;
     void ChangeStockSort(int32_t mode);
     void ChangeDeckSort(int32_t mode);
-    GxTaskUIBase* FindWidget(const GxWChar* name, int32_t index = 0) const;
+    // The field slots' cards stop holding their hover for a drag.
+    void ReleaseHoverHolds();
 
-    GxTaskFolder* m_pUIFolder = nullptr;
-    GxTaskLayer* m_pBGLayer = nullptr;
     VosTaskUICardListViewFx* m_pStockList = nullptr;
     VosTaskUIListViewFx* m_pDeckList = nullptr;
     VosTaskUILargeCard* m_pLargeCard = nullptr;

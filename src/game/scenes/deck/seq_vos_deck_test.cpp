@@ -16,6 +16,7 @@
 #include "game/battlescene/vos_status_lines.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
 #include "game/battlescene/widgets/vos_widget_test_fixture.h"
+#include "game/scenes/deck/seq_vos_deck_test_cards.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "ui/ui_null.h"
 
@@ -42,13 +43,7 @@ protected:
     }
     // A card of the preset's deck at a guardian-deck position (-1 the leader, -2 a spell or trap).
     VosCardParam* InPreset(int32_t cardId, int32_t position) {
-        VosCardParam* card = PoolCard(cardId);
-        card->m_IsLeader = position == -1;
-        EXPECT_EQ(Pool().AddToDeck(card->m_CardEntityID, kPreset, card->m_IsLeader, false), kVosCardOk);
-        VosCardDeckEntry& entry = card->GetDeckEntry(kPreset);
-        entry.m_GuardianDeckIndex = position >= 0 ? position : -1;
-        entry.m_FieldSet = position >= 0 && position < 3 ? position : -1;
-        return card;
+        return VosPutInTestDeck(Pool(), PoolCard(cardId), kPreset, position);
     }
     void BuildPreset() {
         InPreset(10, -1);
@@ -168,6 +163,21 @@ TEST_F(SeqVosDeckTest, AThirtyFirstSpellIsRefusedInOneDialog) {
     EXPECT_EQ(m_Journal.size(), 1u) << "never a dialog over another";
     EXPECT_EQ(Pool().CountDeckSpellTrapCards(kVosEditDeck), 30);
     EXPECT_FALSE(spell->IsAssignDeck(kVosEditDeck));
+    Answer(u"btn_dlguser_ok");
+    const size_t journal = m_Journal.size();
+
+    // Dropped on the deck list: refused with the cancel sound while 30 are there, taken at 29.
+    for (const bool full : {true, false}) {
+        if (!full)
+            Pool().RemoveFromDeck(m_Deck->GetSpellTrapList().m_Elements[0].m_CardEntityID, kVosEditDeck);
+        m_Deck->StartDrag(*spell);
+        EXPECT_EQ(m_Deck->OnUIClickEvent(m_Deck->GetDeckList(), nullptr), 1);
+        EXPECT_FALSE(m_Deck->IsDragging());
+        EXPECT_EQ(m_World.sound.m_Played.back().first, full ? 1 : 5) << full;
+        EXPECT_EQ(spell->IsAssignDeck(kVosEditDeck), !full);
+        EXPECT_EQ(Pool().CountDeckSpellTrapCards(kVosEditDeck), 30);
+    }
+    EXPECT_EQ(m_Journal.size(), journal) << "a drop opens no dialog";
 }
 
 TEST_F(SeqVosDeckTest, AnOrderButtonPressedTwiceReversesTheStock) {

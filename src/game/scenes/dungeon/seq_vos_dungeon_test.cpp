@@ -20,6 +20,7 @@
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "game/dungeon/runtime/vos_user_stage_player.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
+#include "novel/vyn_test_fixture.h"
 
 namespace {
 
@@ -231,6 +232,35 @@ TEST_F(SeqVosDungeonTest, WithoutTheDungeonScreenTheDestinationIsAppliedAndRepor
     // Not respawned again while the change waits.
     EXPECT_FALSE(Enemies()[0]->m_Visible);
     EXPECT_TRUE(ReportedOnce(u"遷移先のシーケンスが見つかりません(SeqVosDungeon)\n"));
+}
+
+// The script's holds are released by the screen's own step, once a frame
+// before the script may step: a script waiting on time or on a sound that
+// ended goes on (nothing plays in the tests).
+TEST_F(SeqVosDungeonTest, EachStepReleasesTheHoldsThatEndedBeforeTheScriptMayStep) {
+    VynFakeGameData data;
+    struct Installed {
+        VynServices previous;
+        ~Installed() { VynSetServices(previous); }
+    } installed{VynSetServices(VynServices{&data, nullptr, nullptr, nullptr})};
+    MakeScene();
+    Enter(m_Scene);
+    data.m_Holds.m_Hold_WaitTime = 1;
+    data.m_Holds.m_Hold_WaitTime_TimeLeft = 40;
+    data.m_Holds.m_Hold_EndOfSE = 1;
+    data.m_Holds.m_Hold_EndOfVoice = 1;
+    EXPECT_FALSE(m_Scene->IsUIReady());
+    m_Scene->Update(0, 16667);
+    EXPECT_EQ(data.m_Holds.m_Hold_EndOfSE, 0);
+    EXPECT_EQ(data.m_Holds.m_Hold_EndOfVoice, 0);
+    EXPECT_EQ(data.m_Holds.m_Hold_WaitTime_TimeLeft, 24);
+    EXPECT_FALSE(m_Scene->IsUIReady());  // the time is not up
+    m_Scene->Update(0, 16667);
+    EXPECT_EQ(data.m_Holds.m_Hold_WaitTime_TimeLeft, 8);
+    m_Scene->Update(0, 16667);
+    EXPECT_EQ(data.m_Holds.m_Hold_WaitTime, 0);
+    EXPECT_EQ(data.m_Holds.m_Hold_WaitTime_TimeLeft, 0);  // held at 0, not below
+    EXPECT_TRUE(m_Scene->IsUIReady());
 }
 
 }  // namespace

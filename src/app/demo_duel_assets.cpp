@@ -1,0 +1,565 @@
+// The demo's card duels: the game tables in "datavos/" (cards, skills, decks,
+// enemies, duel AIs, the effect table and the battle's UI tables), the
+// battle's pictures, its image set, the icons its faces, gauges and
+// overlays draw, and its short sounds.
+//
+// Two duels, an enemy each:
+// - "Rival": the two-card duel. Each side a leader (100 HP, no skills) and
+//   one guardian on the field whose one attack skill deals 60 to a guardian
+//   or the leader; no deck cards. The player moving first wins on turn 2:
+//   the enemy leader goes 100, 40, then below 0, and the player's leader
+//   keeps 40.
+// - "Veteran": the full-deck duel. A leader (500 HP) with an attack and a
+//   special skill, six guardians (three on the field) and thirty spells and
+//   traps a side; every attack may strike the leader, so the duel ends.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/demo_assets.h"
+#include "core/db_engine_tables.h"
+#include "core/db_write.h"
+#include "foundation/text_convert.h"
+#include "game/battle/vos_guardian_deck_panel.h"
+#include "game/battlescene/widgets/vos_list_item.h"
+#include "game/core/vos_tables.h"
+#include "model3d/pme_material.h"
+#include "model3d/pme_mesh.h"
+#include "model3d/pme_model.h"
+#include "platform/sys/folders.h"
+#include "ui/ui_button.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_text_panel.h"
+#include "ui/ui_value_widgets.h"
+
+namespace {
+
+// The card game's tables switch the player's card game on for the game
+// that carries them; the demo's other card-game screens have no layouts
+// yet, so the duels' tables wait in "duel/datavos", to be laid over a copy
+// of the demo (see demo/README.md).
+constexpr char kTablesFolder[] = "duel/datavos";
+constexpr char kUISet[] = "ui_vosbattle";
+constexpr char kPanelFolder[] = "cg/uivos";
+// The demo's screens use layout IDs up to 829 and module IDs up to 405; the
+// battle's rows keep blocks of their own above them.
+constexpr int32_t kFirstLayoutID = 901;
+constexpr int32_t kFirstModuleID = 451;
+
+// Card sides are the size the card view cuts its face from.
+constexpr int32_t kCardWidth = 268;
+constexpr int32_t kCardHeight = 370;
+
+struct CardLook {
+    const char* image;
+    const char* label;
+    uint32_t colour;
+};
+
+constexpr CardLook kCardLooks[] = {
+    {"duelist", "Duelist", 0xFF3A6EA5}, {"sentinel", "Sentinel", 0xFF5E8C3A},
+    {"captain", "Captain", 0xFF8C3A5E}, {"guard", "Guard", 0xFF6B7A3A},
+    {"bolt", "Bolt", 0xFFC08A2A},       {"snare", "Snare", 0xFF6A3AA5},
+};
+
+GxDemoPicture CardPicture(const CardLook& look) {
+    GxDemoPicture p(kCardWidth, kCardHeight, 0xFF202020);
+    p.VerticalGradient(4, kCardHeight - 8, look.colour, 0xFF101010);
+    p.Frame(0, 0, kCardWidth, kCardHeight, 4, 0xFFE0C870);
+    p.Frame(20, 60, kCardWidth - 40, 180, 2, 0xFFE0C870);
+    p.Ellipse(kCardWidth / 2, 150, 60, 60, 0xC0FFFFFF);
+    p.Text((kCardWidth - GxDemoPicture::TextWidth(24, look.label)) / 2, 256, 24, look.label, 0xFFFFFF);
+    return p;
+}
+
+GxDemoPicture CardBack() {
+    GxDemoPicture p(kCardWidth, kCardHeight, 0xFF1C2B4A);
+    p.Frame(0, 0, kCardWidth, kCardHeight, 6, 0xFFE0C870);
+    p.Frame(24, 24, kCardWidth - 48, kCardHeight - 48, 2, 0xFFE0C870);
+    p.Ellipse(kCardWidth / 2, kCardHeight / 2, 70, 100, 0xFF2E4A7A);
+    p.Ellipse(kCardWidth / 2, kCardHeight / 2, 40, 60, 0xFFE0C870);
+    return p;
+}
+
+// A glowing rim, clear inside: drawn over a card.
+GxDemoPicture CardHighlight() {
+    GxDemoPicture p(kCardWidth, kCardHeight, 0);
+    for (int32_t i = 0; i < 8; ++i)
+        p.Frame(i, i, kCardWidth - 2 * i, kCardHeight - 2 * i, 1,
+                static_cast<uint32_t>(255 - i * 28) << 24 | 0xFFF080);
+    return p;
+}
+
+GxDemoPicture TrashMark() {
+    GxDemoPicture p(256, 256, 0);
+    p.Ellipse(128, 128, 120, 120, 0xA0402020);
+    p.Ellipse(128, 128, 100, 100, 0);
+    p.Fill(88, 80, 80, 110, 0xC0C0A080);
+    p.Fill(76, 64, 104, 12, 0xC0C0A080);
+    return p;
+}
+
+GxDemoPicture BattleBackground() {
+    GxDemoPicture p(1280, 720);
+    p.VerticalGradient(0, 720, 0xFF0E1A2E, 0xFF2A1C3C);
+    for (int32_t i = 0; i < 12; ++i) p.Ellipse(60 + i * 110, 80 + (i * 37) % 90, 2, 2, 0xFFD0D8FF);
+    return p;
+}
+
+GxDemoPicture Icon(int32_t w, int32_t h, uint32_t fill, uint32_t rim) {
+    GxDemoPicture p(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0);
+    p.Ellipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1, rim);
+    p.Ellipse(w / 2, h / 2, w / 2 - 3, h / 2 - 3, fill);
+    return p;
+}
+
+GxDemoPicture Label(int32_t w, int32_t h, const std::string& text, uint32_t fill) {
+    GxDemoPicture p = GxDemoPlate(w, h, fill, 1);
+    p.Text(6, (h - 14) / 2 - 2, 14, text, 0xFFFFFF);
+    return p;
+}
+
+GxDemoPicture Bar(int32_t w, int32_t h, uint32_t fill) {
+    GxDemoPicture p(static_cast<uint32_t>(w), static_cast<uint32_t>(h), fill);
+    return p;
+}
+
+GxDemoPicture BoardTexture() {
+    GxDemoPicture p(256, 256, 0xFF23324A);
+    for (int32_t i = 0; i <= 256; i += 32) {
+        p.Fill(i - 1, 0, 2, 256, 0xFF3E5A80);
+        p.Fill(0, i - 1, 256, 2, 0xFF3E5A80);
+    }
+    return p;
+}
+
+// A flat quad on the ground (y = 0) from (x0, z0) to (x1, z1), its one
+// material's texture stretched over it, as the model's ".geo" and ".mtl"
+// files (text form) at the base path.
+bool WriteFlatModel(const std::string& base, const char16_t* name, float x0, float z0, float x1, float z1,
+                    const char16_t* texture) {
+    GxPmeModel model;
+    if (!model.Create(name)) return false;
+    GxPmePartsSet& parts = *model.GetPartsSet();
+    auto* mesh = static_cast<GxPmeMeshMemory*>(parts.AddMeshPart(nullptr, name, false));
+    mesh->m_VertexLayerFlags = GXVERTEX_POSITION;
+    mesh->CreateLumps(1);
+    GxPmeLumpMemory& lump = *mesh->GetLump(0);
+    if (!lump.Allocate(2, 6, 4, 1, 0)) return false;
+    lump.SetMaterial(u"surface", 0, 1);
+    for (int32_t i = 0; i < 4; ++i) {
+        GxPmeVertex& v = lump.m_Vertices[static_cast<size_t>(i)];
+        v.m_Pos = GxVector3(i & 1 ? x1 : x0, 0.0f, i & 2 ? z1 : z0);
+        v.m_Normal = GxVector3(0.0f, 1.0f, 0.0f);
+        v.m_UV[0] = GxVector2(static_cast<float>(i & 1), static_cast<float>(i >> 1 & 1));
+    }
+    const uint32_t faces[6] = {0, 2, 1, 1, 2, 3};
+    lump.AppendIndices(faces, 0, 6, 0);
+    mesh->ComputeBounds();
+    GxPmeMaterialSet& materials = *model.GetMaterialSet();
+    GxPmeMaterial* surface = materials.AddMaterial(u"surface", false);
+    surface->m_Diffuse = GxFColor(1, 1, 1, 1);
+    surface->m_Textures[0].m_FileName = texture;
+    const GxWString path = GxUtf8ToWide(base);
+    return model.WriteGeo(path + u".geo", 0) && model.WriteMtl(path + u".mtl", 0);
+}
+
+// ---- tables ----
+
+DBNameRef Ref(const char16_t* name) {
+    return DBNameRef{name, 0};
+}
+
+DBVosSkillRow& Skill(VosGameTables& t, int32_t id, const char16_t* name, int32_t group, int32_t target) {
+    DBVosSkillRow& row = *t.m_Skill.GetRecord(id);
+    row.ID = id;
+    row.Name = name;
+    row.ShowName = name;
+    row.SkillType = 1;
+    row.SkillGroup = group;
+    row.ATKRate = 100;
+    row.InvokeRate = 100;
+    row.Target = target;
+    row.Descript = name;
+    return row;
+}
+
+DBVosCardRow& Card(VosGameTables& t, int32_t id, const char16_t* name, int32_t type, int32_t hp, int32_t atk,
+                   const CardLook& look) {
+    DBVosCardRow& row = *t.m_Card.GetRecord(id);
+    row.ID = id;
+    row.Name = name;
+    row.ShowName = name;
+    row.CardType = type;
+    row.HPMax = hp;
+    row.ATK = atk;
+    row.CardLimit = 3;
+    row.CardImage = GxUtf8ToWide(look.image);
+    row.CardImageSmall = GxUtf8ToWide(look.image);
+    row.DescriptCard = name;
+    return row;
+}
+
+void Leader(DBVosCardRow& row) {
+    row.LeaderEnableFlag = 1;
+    row.MPMax = 10;
+    row.GrownMPMax = 10;
+    row.RecoverMP = 5;
+    row.GrownRecoverMP = 5;
+}
+
+void MakeTables(VosGameTables& t) {
+    // Skills: "Strike" may hit a guardian or the leader; the spell and trap
+    // strike guardians; "Finale" is the full-deck leaders' special skill.
+    Skill(t, 1, u"Strike", 1, 4);
+    Skill(t, 2, u"Finale", 1, 4);
+    Skill(t, 3, u"Bolt", 1, 1);
+    Skill(t, 4, u"Snare", 1, 1);
+
+    DBVosCardRow& duelist = Card(t, 1, u"Duelist", kVosCardGuardian, 100, 40, kCardLooks[0]);
+    Leader(duelist);
+    DBVosCardRow& sentinel = Card(t, 2, u"Sentinel", kVosCardGuardian, 100, 60, kCardLooks[1]);
+    sentinel.Skill[0] = Ref(u"Strike");
+    sentinel.Cost = 3;
+    sentinel.ShieldMax = 2;
+    DBVosCardRow& captain = Card(t, 3, u"Captain", kVosCardGuardian, 500, 40, kCardLooks[2]);
+    Leader(captain);
+    captain.LeaderSkill[0] = Ref(u"Strike");
+    captain.LeaderSkill[2] = Ref(u"Finale");
+    DBVosCardRow& guard = Card(t, 4, u"Guard", kVosCardGuardian, 100, 30, kCardLooks[3]);
+    guard.Skill[0] = Ref(u"Strike");
+    guard.Cost = 3;
+    guard.ShieldMax = 2;
+    guard.CardLimit = 6;
+    DBVosCardRow& bolt = Card(t, 5, u"Bolt", kVosCardSpell, 0, 0, kCardLooks[4]);
+    bolt.Skill[0] = Ref(u"Bolt");
+    bolt.Cost = 1;
+    bolt.CardLimit = 30;
+    DBVosCardRow& snare = Card(t, 6, u"Snare", kVosCardTrap, 0, 0, kCardLooks[5]);
+    snare.Skill[0] = Ref(u"Snare");
+    snare.Cost = 1;
+    snare.CardLimit = 30;
+
+    DBVosDeckRow& two = *t.m_Deck.GetRecord(1);
+    two.ID = 1;
+    two.Name = two.ShowName = u"TwoCards";
+    two.Leader = Ref(u"Duelist");
+    two.LeaderLV = 1;
+    two.Guardian[0] = Ref(u"Sentinel");
+    two.GuardianLV[0] = 1;
+    two.FieldCardIndex[0] = 1;
+    DBVosDeckRow& full = *t.m_Deck.GetRecord(2);
+    full.ID = 2;
+    full.Name = full.ShowName = u"FullDeck";
+    full.Leader = Ref(u"Captain");
+    full.LeaderLV = 1;
+    for (int32_t g = 0; g < kVosDeckGuardians; ++g) {
+        full.Guardian[g] = Ref(u"Guard");
+        full.GuardianLV[g] = 1;
+    }
+    for (int32_t s = 0; s < kVosDeckFieldSlots; ++s) full.FieldCardIndex[s] = s + 1;
+    for (int32_t c = 0; c < kVosDeckCards; ++c) full.DeckCard[c] = Ref(c % 2 == 0 ? u"Bolt" : u"Snare");
+    // A deck without a leader: the developer start refuses it.
+    DBVosDeckRow& leaderless = *t.m_Deck.GetRecord(3);
+    leaderless.ID = 3;
+    leaderless.Name = leaderless.ShowName = u"NoLeader";
+    leaderless.Guardian[0] = Ref(u"Sentinel");
+    leaderless.GuardianLV[0] = 1;
+
+    // The duel AIs: the player's (its row is found by this name) and the enemies'.
+    const char16_t* const ais[] = {u"プレイヤーAI", u"DemoAI"};
+    for (int32_t i = 0; i < 2; ++i) {
+        DBVosDuelAIRow& ai = *t.m_DuelAI.GetRecord(i + 1);
+        ai.ID = i + 1;
+        ai.Name = ai.ShowName = ais[i];
+    }
+
+    const struct {
+        const char16_t* name;
+        const char16_t* deck;
+        const char16_t* face;
+    } enemies[] = {{u"Rival", u"TwoCards", u"vos_battleface_rival"},
+                   {u"Veteran", u"FullDeck", u"vos_battleface_veteran"}};
+    for (int32_t i = 0; i < 2; ++i) {
+        DBVosEnemyRow& enemy = *t.m_Enemy.GetRecord(i + 1);
+        enemy.ID = i + 1;
+        enemy.Name = enemy.ShowName = enemies[i].name;
+        enemy.IsFreeBattle = 1;
+        enemy.Lv = 1;
+        enemy.UseDeck = enemies[i].deck;
+        enemy.AIType = u"DemoAI";
+        enemy.BattleFace = enemies[i].face;
+        enemy.BattleName = u"vos_battlename_enemy";
+        enemy.ExpRate = 1.0f;
+    }
+}
+
+// ---- the battle's UI ----
+
+struct Module {
+    const char16_t* name;
+    int32_t type;
+    const char16_t* image;  // a cell of the battle's image set; empty: none
+    int32_t width, height;
+    int32_t fontIndex;
+};
+
+// clang-format off
+const Module kModules[] = {
+    {u"vos_panel_info", GxTaskUIPanelFx::kUIType, u"vos_panel_info", 1280, 100, 0},
+    {u"vos_panel_navi", GxTaskUIPanelFx::kUIType, u"vos_panel_navi", 196, 150, 0},
+    {u"vos_panel_text", GxTaskUITextPanelFx::kUIType, u"vos_panel_text", 360, 120, 2},
+    {u"vos_panel_turn", GxTaskUIPanelFx::kUIType, u"vos_panel_turn", 320, 44, 0},
+    {u"vos_guardian_deck", VosTaskUIGuardianDeckPanelFx::kUIType, u"", 316, 150, 0},
+    {u"vos_btn_turnend", GxTaskUIButtonIs::kUIType, u"vos_btn_turnend", 96, 40, 0},
+    {u"vos_btn_autoplay", GxTaskUIButtonIs::kUIType, u"vos_btn_autoplay", 96, 40, 0},
+    {u"vos_btn_escape", GxTaskUIButtonIs::kUIType, u"vos_btn_escape", 96, 40, 0},
+    {u"vos_btn_spskill", GxTaskUIButtonIs::kUIType, u"vos_btn_spskill", 120, 36, 0},
+    {u"vos_btn_detail", GxTaskUIButtonIs::kUIType, u"vos_btn_detail", 36, 36, 0},
+    {u"vos_btn_condition", GxTaskUIButtonIs::kUIType, u"vos_btn_condition", 180, 36, 0},
+    {u"vos_btn_actmenu", VosTaskUIListViewItemIs::kUIType, u"vos_btn_actmenu", 220, 36, 2},
+    {u"vos_hbar_hp_battlefield", GxTaskUIHBarIs::kUIType, u"vos_hbar_hp", 100, 8, 0},
+    {u"vos_hbar_hp_leader", GxTaskUIHBarIs::kUIType, u"vos_hbar_hp", 160, 14, 0},
+    {u"vos_hbar_sp_leader", GxTaskUIHBarIs::kUIType, u"vos_hbar_sp", 160, 14, 0},
+};
+// clang-format on
+
+struct Place {
+    const char16_t* parent;
+    const char16_t* module;
+    const char16_t* name;
+    int32_t index;
+    float left, top, orderZ;
+    int32_t visible;
+};
+
+// The $UI folder holds four widgets besides the action menu, which the
+// scene's slides place in child order: the player's guardian deck, the turn
+// panel (with the battle-condition button), the enemy's guardian deck and
+// the navigation panel.
+// clang-format off
+const Place kPlaces[] = {
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_playerinfo", 0, 0, 620, 10000, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_enemyinfo", 0, 0, 0, 10000, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_player", 0, 460, 480, 12000, 0},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_enemy", 0, 460, 110, 12000, 0},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_battlecond", 0, 460, 300, 12000, 0},
+    {u"vos_tip_playerinfo", u"vos_btn_spskill", u"vos_btn_spskill_exec", 0, 560, 56, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_player", 0, 686, 56, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_player", 0, 200, 40, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_player", 0, 200, 64, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_special_player", 0, 380, 64, 10010, 1},
+    {u"vos_tip_enemyinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_enemy", 0, 556, 56, 10010, 1},
+    {u"vos_tip_enemyinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_enemy", 0, 720, 40, 10010, 1},
+    {u"vos_tip_enemyinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_enemy", 0, 720, 64, 10010, 1},
+    {u"vos_tip_enemyinfo", u"vos_hbar_sp_leader", u"vos_hbar_special_enemy", 0, 540, 64, 10010, 1},
+    {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_player", 0, 6, 464, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_panel_turn", u"vos_tip_turn", 0, 960, 270, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_enemy", 0, 958, 108, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_panel_navi", u"vos_tip_navi_window", 0, 1084, 464, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 0, 0, 0, 13000, 1},
+    {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 1, 0, 0, 13000, 1},
+    {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 2, 0, 0, 13000, 1},
+    {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 3, 0, 0, 13000, 1},
+    {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 4, 0, 0, 13000, 1},
+    {u"vos_tip_turn", u"vos_btn_condition", u"vos_btn_battleend_condition", 0, 10, 50, 10010, 1},
+    {u"vos_tip_navi_window", u"vos_btn_turnend", u"vos_btn_turnend", 0, 50, 8, 10010, 1},
+    {u"vos_tip_navi_window", u"vos_btn_autoplay", u"vos_btn_autoplay", 0, 50, 54, 10010, 1},
+    {u"vos_tip_navi_window", u"vos_btn_escape", u"vos_btn_escape", 0, 50, 100, 10010, 1},
+    {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_helpwindow_battle", 0, 22, 120, 14000, 1},
+    {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_cardinfo_battle", 0, 7, 250, 14000, 1},
+    {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_keyhelp_battle", 0, 21, 380, 14000, 1},
+};
+// clang-format on
+
+void MakeUITables(DBUIModule& modules, DBUILayout& layouts) {
+    int32_t id = kFirstModuleID;
+    for (const Module& m : kModules) {
+        DBUIModuleRecord& row = *modules.GetRecord(id);
+        row.ID = id++;
+        row.UIType = m.type;
+        row.Name = m.name;
+        // Free-texture panels name a folder and a picture file in it, the
+        // others a cell of the battle's image set.
+        const bool freeTexture = m.type == GxTaskUIPanelFx::kUIType || m.type == GxTaskUITextPanelFx::kUIType;
+        if (m.image[0] != 0) {
+            row.ImageSetName = freeTexture ? GxUtf8ToWide(kPanelFolder) + u"/" : GxUtf8ToWide(kUISet);
+            row.ImageName = m.image;
+        }
+        row.Width = m.width;
+        row.Height = m.height;
+        row.ClientLeft = 8;
+        row.ClientTop = 8;
+        row.ClientWidth = m.width - 16;
+        row.ClientHeight = m.height - 16;
+        row.FontIndex = m.fontIndex;
+        row.AnimeSpeed = 2;
+    }
+    id = kFirstLayoutID;
+    for (const Place& p : kPlaces) {
+        DBUILayoutRecord& row = *layouts.GetRecord(id);
+        row.ID = id++;
+        row.ParentName = p.parent;
+        row.ModuleName = p.module;
+        row.TaskName = p.name;
+        row.TaskIndex = p.index;
+        row.Create = 1;
+        row.Visible = p.visible;
+        row.Enabled = 1;
+        row.Left = p.left;
+        row.Top = p.top;
+        row.OrderZ = p.orderZ;
+        row.AutoHelpTime = -1;
+    }
+}
+
+GxDemoImageSet BattleSet() {
+    GxDemoImageSet set;
+    GxDemoButton(set, "vos_btn_turnend", 96, 40, "End");
+    GxDemoButton(set, "vos_btn_autoplay", 96, 40, "Auto");
+    GxDemoButton(set, "vos_btn_escape", 96, 40, "Escape");
+    GxDemoButton(set, "vos_btn_spskill", 120, 36, "Special");
+    GxDemoButton(set, "vos_btn_detail", 36, 36, "?");
+    GxDemoButton(set, "vos_btn_condition", 180, 36, "Conditions");
+    GxDemoButton(set, "vos_btn_actmenu", 220, 36, "");
+    set.Add("vos_hbar_hp.png", Bar(160, 14, 0xFF40C040));
+    set.Add("vos_hbar_sp.png", Bar(160, 14, 0xFF4080E0));
+    return set;
+}
+
+template <class Table>
+void WriteTable(GxDemoScreenAssets& out, const std::string& name, const std::string& comment, Table& table) {
+    std::string text;
+    // The rows are ours: a refused cell is a fault of this file, and an
+    // empty file fails the byte-for-byte test.
+    if (!GxDBFormatTable(table, comment, &text)) text.clear();
+    out.m_Files.push_back({kTablesFolder, name, std::move(text)});
+}
+
+}  // namespace
+
+GxDemoImageSet GxDemoDuelIcons() {
+    GxDemoImageSet set;
+    set.Add("icon_cardlv.png", Label(40, 20, "Lv", 0xE0303030));
+    set.Add("icon_shield.png", Icon(28, 32, 0xFF8090A0, 0xFFE0E0E0));
+    set.Add("icon_shield_s.png", Icon(16, 18, 0xFF8090A0, 0xFFE0E0E0));
+    const struct {
+        const char* name;
+        uint32_t fill;
+    } mana[] = {{"icon_mana_using", 0xFFF0E060},
+                {"icon_mana_usable", 0xFF60C0F0},
+                {"icon_mana_damage", 0xFFE04040},
+                {"icon_mana_disable", 0xFF404040}};
+    for (const auto& m : mana) set.Add(std::string(m.name) + ".png", Icon(20, 20, m.fill, 0xFFFFFFFF));
+    const struct {
+        const char* name;
+        uint32_t fill;
+    } elements[] = {{"mana_mono", 0xFFC0C0C0},  {"mana_fire", 0xFFE05030},  {"mana_water", 0xFF3070E0},
+                    {"mana_plant", 0xFF40B040}, {"mana_light", 0xFFF0E070}, {"mana_dark", 0xFF603080}};
+    for (const auto& e : elements) {
+        set.Add(std::string(e.name) + ".png", Icon(24, 24, e.fill, 0xFFFFFFFF));
+        set.Add(std::string(e.name) + "_s.png", Icon(14, 14, e.fill, 0xFFFFFFFF));
+    }
+    for (const char* skill : {"Strike", "Finale", "Bolt", "Snare"})
+        set.Add(std::string("desc_skl_") + skill + ".png", Label(160, 24, skill, 0xE0402020));
+    const struct {
+        const char* name;
+        int32_t width, height;
+    } bars[] = {{"vos_hbar_hp_small", 60, 6}, {"vos_hbar_hp_middle", 100, 8}, {"vos_hbar_hp_large", 200, 12}};
+    for (const auto& b : bars) {
+        set.Add(std::string(b.name) + "_back.png", Bar(b.width, b.height, 0xFF202020));
+        set.Add(std::string(b.name) + "_mid.png", Bar(b.width, b.height, 0xFF40C040));
+    }
+    set.Add("vos_click.png", Label(120, 32, "Click", 0xE0404060));
+    set.Add("vos_targetarrow.png", Icon(48, 48, 0xFFE04040, 0xFFFFFFFF));
+    set.Add("vos_targetarrow_s.png", Icon(24, 24, 0xFFE04040, 0xFFFFFFFF));
+    set.Add("vos_icon_chara_complete.png", Icon(24, 24, 0xFF40E040, 0xFFFFFFFF));
+    GxDemoPicture player = GxDemoAkiFace();
+    set.Add("vos_battleface_pc.png", player);
+    set.Add("vos_battleface_rival.png", Icon(160, 160, 0xFF804040, 0xFFE0C870));
+    set.Add("vos_battleface_veteran.png", Icon(160, 160, 0xFF405080, 0xFFE0C870));
+    set.Add("vos_battlename_pc.png", Label(160, 28, "Aki", 0xE0203050));
+    set.Add("vos_battlename_enemy.png", Label(160, 28, "Opponent", 0xE0502020));
+    return set;
+}
+
+GxDemoScreenAssets GxDemoMakeDuelAssets() {
+    GxDemoScreenAssets out;
+    auto tables = std::make_unique<VosGameTables>();
+    MakeTables(*tables);
+    const std::string fixture =
+        "demo duels: \"Rival\" plays the two-card duel, \"Veteran\" the full-deck duel";
+    WriteTable(out, "db_vos_card.txt", fixture, tables->m_Card);
+    WriteTable(out, "db_vos_skill.txt", fixture, tables->m_Skill);
+    WriteTable(out, "db_vos_deck.txt", fixture + "\n\"NoLeader\" is refused by the developer start",
+               tables->m_Deck);
+    WriteTable(out, "db_vos_enemy.txt", fixture, tables->m_Enemy);
+    WriteTable(out, "db_vos_duelai.txt", "demo duels: the player's and the enemies' duel AI",
+               tables->m_DuelAI);
+    WriteTable(out, "db_vos_voice.txt", "demo duels: no battle voices", tables->m_Voice);
+    WriteTable(out, "db_effect.txt", "demo duels: the named effects of the battle", tables->m_Effect);
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    MakeUITables(*modules, *layouts);
+    WriteTable(out, "db_uimodule_vos_battle.txt", "demo duels: the battle's widgets", *modules);
+    WriteTable(out, "db_uilayout_vos_battle.txt", "demo duels: where the battle's widgets are", *layouts);
+    // The card game reads every one of its tables at start and reports a
+    // missing file: those the duels do not fill are there with no rows.
+    const std::string none = "no rows: the demo's duels do not use this table";
+    WriteTable(out, "db_vos_heroineevent.txt", none, tables->m_HeroineEvent);
+    WriteTable(out, "db_vos_dungeon.txt", none, tables->m_Dungeon);
+    WriteTable(out, "db_vos_stagetexture.txt", none, tables->m_StageTexture);
+    WriteTable(out, "db_vos_stagencproj.txt", none, tables->m_StageNcProj);
+    WriteTable(out, "db_vos_stagemodel.txt", none, tables->m_StageModel);
+    WriteTable(out, "db_vos_stagewall.txt", none, tables->m_StageWall);
+    auto noModules = std::make_unique<DBUIModule>();
+    auto noLayouts = std::make_unique<DBUILayout>();
+    for (const char* part : {"common", "deck", "dungeon", "main", "infomation"})
+        WriteTable(out, std::string("db_uimodule_vos_") + part + ".txt", none, *noModules);
+    for (const char* part : {"deck", "dungeon", "main", "infomation"})
+        WriteTable(out, std::string("db_uilayout_vos_") + part + ".txt", none, *noLayouts);
+
+    out.m_ImageSets.emplace_back(kUISet, BattleSet());
+    // The card game's common set, loaded at start: the duels draw nothing from it.
+    out.m_ImageSets.emplace_back("ui_voscommon", GxDemoImageSet());
+    out.m_Pictures.push_back({kPanelFolder, "bg_battle.png", BattleBackground()});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_info.png", GxDemoPlate(1280, 100, 0xC0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, 150, 0xD0182440, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_text.png", GxDemoPlate(360, 120, 0xE0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_turn.png", Label(320, 44, "TURN", 0xD0182440)});
+    out.m_Pictures.push_back({"cg/card", "card_back.png", CardBack()});
+    out.m_Pictures.push_back({"cg/card", "card_high.png", CardHighlight()});
+    for (const CardLook& look : kCardLooks)
+        out.m_Pictures.push_back({"cg/card", std::string(look.image) + ".png", CardPicture(look)});
+    out.m_Pictures.push_back({"models/textures", "t_trash00.png", TrashMark()});
+    // Short sounds: drawing, choosing and discarding a card, the target lock,
+    // the versus panel opening and closing, the level-up.
+    const struct {
+        const char* name;
+        std::vector<uint32_t> notes;
+    } sounds[] = {
+        {"15_カードを引く_01.wav", {660}},
+        {"16_カードを選ぶ_01.wav", {880}},
+        {"17_カードを捨てる_01.wav", {330}},
+        {"21_ターゲットロック_01.wav", {990, 1320}},
+        {"24_VS背景パネルOPEN_01.wav", {440, 660}},
+        {"26_VS背景パネルが消える_02(低音のヴンッ追加).wav", {220}},
+        {"levelup.wav", {523, 659, 784}},
+    };
+    for (const auto& sound : sounds) out.m_Tones.push_back({"sounds/battle", sound.name, sound.notes});
+    return out;
+}
+
+bool GxDemoWriteDuelModels(const std::string& gameFolder) {
+    const std::string folder = gameFolder + "/models";
+    GxSysCreateDirectories(GxUtf8ToWide(folder + "/textures"));
+    // The board under the field's cards, and a tray under each side's hand.
+    return WriteFlatModel(folder + "/battle_board00", u"battle_board00", -200.0f, -300.0f, 200.0f, 300.0f,
+                          u"t_board00.png") &&
+           WriteFlatModel(folder + "/handcard00", u"handcard00", -150.0f, -30.0f, 150.0f, 30.0f,
+                          u"t_board00.png") &&
+           WriteFlatModel(folder + "/handcard01", u"handcard01", -150.0f, -30.0f, 150.0f, 30.0f,
+                          u"t_board00.png") &&
+           BoardTexture().WritePng(folder + "/textures/t_board00.png");
+}

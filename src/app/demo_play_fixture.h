@@ -1,0 +1,269 @@
+// The demo game played as a player would, headless, for the play tests: the
+// program's core with every service of gxplayer on a copy of demo/, a
+// temporary save folder and a fake clock, input posted to the window's
+// message queue from the frames (a failed step asks the core to quit). Each
+// step waits until the screen is still (no frame presented for a few passes)
+// and its condition holds, then acts.
+//   DemoPlay       - the steps, run from the frames, with clicks, keys,
+//                    widget lookups and read-backs
+//   RunDemo        - one start of the program with the steps
+//   PlaysThrough   - one start played to its end with exit code 0
+// Included by test sources only.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/player_services.h"
+#include "core/core.h"
+#include "core/core_test_fixture.h"
+#include "core/db_engine_tables.h"
+#include "core/task_manage.h"
+#include "core/ui_widget_base.h"
+#include "core/user_config_base.h"
+#include "foundation/byte_order.h"
+#include "game/battlescene/widgets/vos_widget_registry.h"
+#include "game/core/vos_ui_widgets.h"
+#include "game/scenes/widgets/vos_scene_widget_registry.h"
+#include "graphics/d3d_resource.h"
+#include "graphics/graphics_device.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/window/virtual_key.h"
+#include "support/platform/gpu_test_device.h"
+#include "ui/ui_widget_registry.h"
+
+namespace demo_play {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kWidth = 1280;
+constexpr int32_t kHeight = 720;
+// Passes without a presented frame before the screen counts as still.
+constexpr int32_t kStillPasses = 4;
+// A step that is not ready after this many passes fails the play.
+constexpr int32_t kStepBudget = 600;
+
+struct Frame {
+    std::vector<uint32_t> pixels;
+    uint32_t At(int32_t x, int32_t y) const { return pixels.at(static_cast<size_t>(y * kWidth + x)); }
+};
+
+// The shown widget of the local name and index in the chain of tasks from
+// `first` and below them.
+inline GxTaskUIBase* FindShownWidget(GxTaskBase* first, const GxWString& name, int32_t index) {
+    for (GxTaskBase* task = first; task; task = task->GetNextSibling()) {
+        if (auto* widget = dynamic_cast<GxTaskUIBase*>(task); widget && widget->GetTaskLocalName() == name &&
+                                                              widget->GetTaskLocalIndex() == index &&
+                                                              widget->IsVisible() && widget->IsRunning())
+            return widget;
+        if (GxTaskUIBase* found = FindShownWidget(task->GetFirstChild(), name, index)) return found;
+    }
+    return nullptr;
+}
+
+class DemoPlay final : public GxFrameObserverBase {
+public:
+    struct Step {
+        std::string what;
+        std::function<bool()> ready;  // null: ready when still
+        std::function<void()> act;
+    };
+
+    explicit DemoPlay(std::vector<Step> steps) : m_Steps(std::move(steps)) {}
+
+    void OnFramePresented(GxCore& core) override {
+        m_Core = &core;
+        const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
+        m_StillPasses = presented == m_LastPresented ? m_StillPasses + 1 : 0;
+        m_LastPresented = presented;
+        NoteScenes();
+        if (m_Step >= m_Steps.size()) return;
+        Step& step = m_Steps[m_Step];
+        if (++m_StepPasses > kStepBudget) {
+            m_Failure = "the step \"" + step.what + "\" never became ready";
+            m_Step = m_Steps.size();
+            core.RequestQuit();
+            return;
+        }
+        if (m_StillPasses < kStillPasses) return;
+        if (step.ready && !step.ready()) {
+            m_StillPasses = 0;  // what the check posted shows first
+            return;
+        }
+        m_StepPasses = 0;
+        m_StillPasses = 0;
+        ++m_Step;
+        if (step.act) step.act();
+    }
+
+    // The current scenes of both workers, each change once ("SeqTitle", ...).
+    void NoteScenes() {
+        GxTaskManage* manager = m_Core->GetTaskManage();
+        std::string names;
+        for (int32_t i = 0; i < GxTaskManage::kSeqWorkerCount; ++i) {
+            const GxSeqWorker* worker = manager->GetSeqWorker(i);
+            if (i) names += "+";
+            if (worker && worker->m_Current) names += GxWideToUtf8(worker->m_Current->GetTaskName());
+        }
+        if (m_Scenes.empty() || m_Scenes.back() != names) m_Scenes.push_back(names);
+    }
+
+    std::string Scene(int32_t worker = 0) const {
+        const GxSeqWorker* w = m_Core->GetTaskManage()->GetSeqWorker(worker);
+        return w && w->m_Current ? GxWideToUtf8(w->m_Current->GetTaskName()) : std::string();
+    }
+
+    Frame Read() const {
+        GxGpuDevice* device = GxGraphics::Device();
+        GxGpuRef<GxGpuSurface> back;
+        device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
+        return Frame{GxGpuReadPixels32(*device, back.Get())};
+    }
+
+    static void Post(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
+        GxSysGetMessagePump().PostMessage({message, wParam, GxSysMakeLParam(x, y)});
+    }
+    static void Click(int32_t x, int32_t y) {
+        Post(GX_WM_MOUSEMOVE, 0, x, y);
+        Post(GX_WM_LBUTTONDOWN, GX_MK_LBUTTON, x, y);
+        Post(GX_WM_LBUTTONUP, 0, x, y);
+    }
+    static void Key(uint32_t key) {
+        GxSysGetMessagePump().PostMessage({GX_WM_KEYDOWN, key, 0});
+        GxSysGetMessagePump().PostMessage({GX_WM_KEYUP, key, 0});
+    }
+    // A click at the middle of a shown widget; false when there is none.
+    bool ClickWidget(const GxWString& name, int32_t index = 0) {
+        GxTaskUIBase* widget = Widget(name, index);
+        if (!widget) return false;
+        const GxVector3 pos = widget->GetWorldPos();
+        Click(static_cast<int32_t>(pos.x) + widget->GetContentWidth() / 2,
+              static_cast<int32_t>(pos.y) + widget->GetContentHeight() / 2);
+        return true;
+    }
+    // The current scene's widget first: a scene left keeps its widgets shown,
+    // and several scenes have one of the same name ("btn_back"). Then the
+    // system overlay's and the rest.
+    GxTaskUIBase* Widget(const GxWString& name, int32_t index = 0) const {
+        const GxSeqWorker* worker = m_Core->GetTaskManage()->GetSeqWorker(0);
+        if (worker && worker->m_Current) {
+            if (GxTaskUIBase* own = FindShownWidget(worker->m_Current->GetFirstChild(), name, index))
+                return own;
+        }
+        return FindShownWidget(m_Core->GetTaskManage()->GetRootTask(), name, index);
+    }
+    // The user settings in effect (read from "userconf.dat" at the start).
+    const GxUserConfigBase* UserConfig() const { return m_Core->GetUserConfig(); }
+    GxCore& Core() const { return *m_Core; }
+    bool HasWidget(const GxWString& name, int32_t index = 0) const { return Widget(name, index) != nullptr; }
+
+    const std::string& Failure() const { return m_Failure; }
+    const std::vector<std::string>& Scenes() const { return m_Scenes; }
+    bool Finished() const { return m_Step == m_Steps.size() && m_Failure.empty(); }
+
+private:
+    std::vector<Step> m_Steps;
+    size_t m_Step = 0;
+    GxCore* m_Core = nullptr;
+    int32_t m_StepPasses = 0;
+    int32_t m_StillPasses = 0;
+    uint64_t m_LastPresented = ~0ull;
+    std::vector<std::string> m_Scenes;
+    std::string m_Failure;
+};
+
+// A copy of the demo in the working folder (the environment's game folder).
+inline void CopyDemo() {
+    fs::copy(GX_DEMO_DIR, fs::current_path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+inline bool Near(uint32_t a, uint32_t b, int32_t tolerance) {
+    for (int32_t shift = 0; shift < 24; shift += 8) {
+        const int32_t ca = static_cast<int32_t>((a >> shift) & 0xFF);
+        const int32_t cb = static_cast<int32_t>((b >> shift) & 0xFF);
+        if (std::abs(ca - cb) > tolerance) return false;
+    }
+    return true;
+}
+
+// Pixels of the box near a colour (text on the demo's dark plates).
+inline int32_t ColourPixels(const Frame& frame, uint32_t colour, int32_t left, int32_t top, int32_t right,
+                            int32_t bottom) {
+    int32_t count = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+        for (int32_t x = left; x < right; ++x) count += Near(frame.At(x, y), colour, 40) ? 1 : 0;
+    }
+    return count;
+}
+inline int32_t WhitePixels(const Frame& frame, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return ColourPixels(frame, 0xFFFFFFFF, left, top, right, bottom);
+}
+
+// Pixels of the box that differ between two frames by more than the tolerance.
+inline int32_t ChangedPixels(const Frame& a, const Frame& b, int32_t left, int32_t top, int32_t right,
+                             int32_t bottom, int32_t tolerance = 4) {
+    int32_t count = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+        for (int32_t x = left; x < right; ++x) count += Near(a.At(x, y), b.At(x, y), tolerance) ? 0 : 1;
+    }
+    return count;
+}
+
+// A row of the generator's vertical gradients, as it mixes them.
+inline uint32_t Gradient(uint32_t top, uint32_t bottom, int32_t row, int32_t rows) {
+    uint32_t out = 0xFF000000u;
+    for (int32_t shift = 0; shift < 24; shift += 8) {
+        const int32_t t = static_cast<int32_t>((top >> shift) & 0xFF);
+        const int32_t b = static_cast<int32_t>((bottom >> shift) & 0xFF);
+        out |= static_cast<uint32_t>(t + (b - t) * row / (rows - 1)) << shift;
+    }
+    return out;
+}
+
+// The width and height in a PNG file's header.
+inline std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t bytes[24] = {};
+    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return {GxLoadBE<uint32_t>(bytes + 16), GxLoadBE<uint32_t>(bytes + 20)};
+}
+
+// One start of the demo program as gxplayer runs it, the steps watching its frames.
+// Each start reads the tables afresh, as a new process of the player would.
+inline int32_t RunDemo(DemoPlay& script) {
+    auto tables = std::make_unique<GxEngineTables>();
+    GxEngineTables* kept = GxSetEngineTables(tables.get());
+    GxPlayerServices services(0, u"");
+    services.AddFrameObserver(&script);
+    GxCore core;
+    GxCore::SetInstance(&core);
+    services.Lend(core);
+    GxRegisterUIWidgets(core.GetUIWidgetFactory());
+    VosRegisterGameWidgets(VosGetUIWidgetFactory());
+    VosRegisterSceneWidgets(VosGetUIWidgetFactory());
+    const int32_t code = GxRunProgram(u"");
+    GxCore::SetInstance(nullptr);
+    GxSetEngineTables(kept);
+    return code;
+}
+
+// One start played to its end: every step ran and the program ended with 0.
+inline ::testing::AssertionResult PlaysThrough(DemoPlay& script) {
+    const int32_t code = RunDemo(script);
+    if (!script.Failure().empty()) return ::testing::AssertionFailure() << script.Failure();
+    if (code != 0) return ::testing::AssertionFailure() << "the program ended with " << code;
+    if (!script.Finished()) return ::testing::AssertionFailure() << "the program ended before the last step";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace demo_play

@@ -1,0 +1,150 @@
+#include "app/start_battle.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "core/core.h"
+#include "core/shared_asset.h"
+#include "core/task_manage.h"
+#include "foundation/text_convert.h"
+#include "game/battle/seq_vos_battle.h"
+#include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_user_data.h"
+#include "game/battlescene/vos_battle_camera.h"
+#include "game/battlescene/vos_battle_staging_view.h"
+#include "game/core/vos_tables.h"
+
+namespace {
+
+constexpr GxWChar kBattleScene[] = u"SeqVosBattle";
+constexpr GxWChar kReleaserScene[] = u"SeqVosBattleReleaser";
+constexpr GxWChar kFirstState[] = u"StateDuelStart";
+// A developer's battle: the player may not escape; no turn limit.
+constexpr int32_t kBattleKind = 2;
+constexpr int32_t kNoTurnLimit = -1;
+constexpr int32_t kPlayerDeck = 0;
+
+// The deck row, or null with the refusal.
+const DBVosDeckRow* FindDeck(const GxWString& name, const char* whose, std::string* refusal) {
+    const DBVosDeck& decks = VosGetGameTables().m_Deck;
+    const int32_t id = name.empty() ? -1 : decks.FindIDByName(name, -1);
+    const DBVosDeckRow* deck = id > 0 ? &decks.GetRow(id) : nullptr;
+    if (deck == nullptr) {
+        *refusal = std::string("unknown deck row \"") + GxWideToUtf8(name) + "\" (" + whose + ")";
+        return nullptr;
+    }
+    // A leader named but not in the card table counts as none.
+    if (deck->Leader.ID <= 0) {
+        *refusal = std::string("deck row \"") + GxWideToUtf8(name) + "\" (" + whose + ") has no leader";
+        return nullptr;
+    }
+    return deck;
+}
+
+SeqVosBattle* FindBattle(GxTaskManage& manager) {
+    return dynamic_cast<SeqVosBattle*>(manager.FindTaskByName(kBattleScene));
+}
+
+GxAsyncJobManage* Jobs(GxTaskManage& manager) {
+    GxCore* core = manager.GetCore();
+    GxSharedAssetManage* assets = core != nullptr ? core->GetSharedAssetManage() : nullptr;
+    return assets != nullptr ? &assets->GetJobManage() : nullptr;
+}
+
+}  // namespace
+
+bool GxParseBattleStart(const std::string& text, GxPlayerBattleStart* start, std::string* error) {
+    const uint32_t seed = start->m_Seed;
+    *start = GxPlayerBattleStart{};
+    start->m_Seed = seed;
+    const size_t comma = text.find(',');
+    const std::string enemy = text.substr(0, comma);
+    const std::string deck = comma == std::string::npos ? std::string() : text.substr(comma + 1);
+    if (enemy.empty() ||
+        (comma != std::string::npos && (deck.empty() || deck.find(',') != std::string::npos))) {
+        *error = "--start-battle takes ENEMY[,DECK], not \"" + text + "\"";
+        return false;
+    }
+    start->m_Enemy = GxUtf8ToWide(enemy);
+    start->m_Deck = GxUtf8ToWide(deck);
+    return true;
+}
+
+bool GxParseBattleSeed(const std::string& text, uint32_t* seed, std::string* error) {
+    uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        *error = "--battle-seed takes a whole number from 0 to 4294967295, not \"" + text + "\"";
+        return false;
+    }
+    *seed = value;
+    return true;
+}
+
+bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std::string* refusal) {
+    const VosGameTables& tables = VosGetGameTables();
+    const int32_t enemyId = tables.m_Enemy.FindIDByName(start.m_Enemy, -1);
+    if (enemyId <= 0) {
+        *refusal = "unknown enemy row \"" + GxWideToUtf8(start.m_Enemy) + "\"";
+        return false;
+    }
+    const DBVosEnemyRow& enemy = tables.m_Enemy.GetRow(enemyId);
+    const GxWString deckName = start.m_Deck.empty() ? enemy.UseDeck : start.m_Deck;
+    if (FindDeck(deckName, "the player's", refusal) == nullptr) return false;
+    if (FindDeck(enemy.UseDeck, ("the deck of enemy " + GxWideToUtf8(start.m_Enemy)).c_str(), refusal) ==
+        nullptr)
+        return false;
+    SeqVosBattle* battle = FindBattle(manager);
+    if (battle == nullptr) {
+        *refusal = "the game has no battle scene";
+        return false;
+    }
+
+    VosUserData& user = VosGetUserData();
+    // The record's reset restarts the card entity numbers but keeps the
+    // cards: a pool left full would hand the new cards numbers in use.
+    user.m_CardPool->Clear();
+    user.Reset();
+    user.m_CardPool->BuildDeck(kPlayerDeck, false, 0, deckName);
+    VosUserDataBattleParam& param = user.m_BattleParam;
+    param.m_BattleKind = kBattleKind;
+    param.m_TurnLimit = kNoTurnLimit;
+    param.m_BattleUseDeck = kPlayerDeck;
+    param.m_EnemyName = start.m_Enemy;
+
+    // What the battle loader does on entry (its music aside: a developer's
+    // battle plays none), so the duel starts as a game's would.
+    if (GxAsyncJobManage* jobs = Jobs(manager)) jobs->ResetJobCounters();
+    user.m_CardPool->BuildEnemyDeck(start.m_Enemy);
+    param.ClearForBattle();
+    battle->InitBattle();
+    battle->SlideOutBattleUI(0, true, true);
+    // Every generator the duel draws from starts from the seed: the rules'
+    // two, the voices' and the camera shake's.
+    battle->SeedDuel(start.m_Seed);
+    if (auto* view = dynamic_cast<VosBattleStagingView*>(&battle->GetStaging())) {
+        if (VosTaskBattleCamera* camera = view->GetCamera()) camera->SeedShake(start.m_Seed);
+    }
+    battle->ChangeBattleState(kFirstState);
+    return true;
+}
+
+bool GxEnterStartedBattle(GxTaskManage& manager) {
+    GxAsyncJobManage* jobs = Jobs(manager);
+    if (jobs != nullptr && jobs->HasJobs()) return false;
+    SeqVosBattle* battle = FindBattle(manager);
+    return battle != nullptr && manager.ChangeSequence(0, battle, 0, 0);
+}
+
+void GxPlayerBattleStandIn::OnFramePresented(GxCore& core) {
+    if (m_Reported) return;
+    GxTaskManage* manager = core.GetTaskManage();
+    const GxSeqWorker* worker = manager != nullptr ? manager->GetSeqWorker(0) : nullptr;
+    if (worker == nullptr || worker->m_CurrentName != kReleaserScene) return;
+    m_Reported = true;
+    const SeqVosBattle* battle = FindBattle(*manager);
+    std::printf("battle result %d after %d turns\n", VosGetUserData().m_BattleParam.m_BattleResult,
+                battle != nullptr ? battle->m_TurnCount : 0);
+    std::fflush(stdout);
+    core.RequestQuit();
+}

@@ -1,0 +1,51 @@
+// The developer's battle start (--start-battle ENEMY[,DECK] --battle-seed N):
+//   GxPlayerBattleStart     - the enemy, the player's deck row and the seed
+//   GxParseBattleStart      - the option's value read into one
+//   GxParseBattleSeed       - --battle-seed's value (a whole number 0-4294967295)
+//   GxStartBattle           - a fresh player record with deck 0 built from the
+//                             deck row, and the battle prepared as the battle
+//                             loader prepares it; an unknown enemy or deck
+//                             row, or a deck without a leader, is refused
+//   GxPlayerBattleStandIn   - while the releaser is a plain scene: once it is
+//                             current, prints "battle result R after T turns"
+//                             and ends the run
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/core_services.h"
+#include "platform/sys/wide_string.h"
+
+class GxTaskManage;
+
+struct GxPlayerBattleStart {
+    GxWString m_Enemy;  // empty: no battle start
+    GxWString m_Deck;   // empty: the enemy's own deck row
+    uint32_t m_Seed = 1;
+};
+
+// "ENEMY" or "ENEMY,DECK"; false with the reason otherwise.
+bool GxParseBattleStart(const std::string& text, GxPlayerBattleStart* start, std::string* error);
+bool GxParseBattleSeed(const std::string& text, uint32_t* seed, std::string* error);
+
+// False with the refusal (naming the row) when the battle cannot be started;
+// nothing is changed then. On success the battle scene is ready and in
+// "StateDuelStart", every generator of the duel seeded; the caller changes
+// to it once the loads it queued are done.
+bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std::string* refusal);
+
+// The battle scene, once no load is queued (at once when none was):
+// whether the change was asked for.
+bool GxEnterStartedBattle(GxTaskManage& manager);
+
+class GxPlayerBattleStandIn final : public GxFrameObserverBase {
+public:
+    void OnFramePresented(GxCore& core) override;
+    bool NeedsEveryFrame() const override { return false; }
+    bool HasReported() const { return m_Reported; }
+
+private:
+    bool m_Reported = false;
+};
