@@ -18,6 +18,7 @@
 #include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_large_card.h"
 #include "game/scenes/widgets/vos_list_view.h"
+#include "ui/ui_button.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ protected:
         }
         LoadLayout(rows);
         Card(kLeader, u"Hero", kVosCardGuardian).LeaderEnableFlag = 1;
+        // Decks of up to 32 spells: the table's default allows three copies of a card.
+        m_Tables->m_Card.GetRecord(2)->CardLimit = 32;
         DBVosEnemyRow& rival = *m_Tables->m_Enemy.GetRecord(3);
         rival.Name = u"Rival";
         rival.ShowName = u"The Rival";
@@ -100,6 +103,7 @@ protected:
         StandIn(u"SeqVynMain");
         StandIn(u"SeqVosDungeon");
         StandIn(u"SeqVosBattleLoader");
+        m_Away = StandIn(u"SeqVosHub");
     }
     // Deck d: a leader, a guardian in guardian slot `slot` set on field slot
     // `field` (-1 none) and `spells` spells.
@@ -112,8 +116,11 @@ protected:
         m_Guardians[d] = guardian;
         for (int32_t i = 0; i < spells; ++i) Pool().CreateCard_PlayerDeck(2, d, 1, false);
     }
+    // Entered again after a visit elsewhere: the manager refuses to change to
+    // the scene that is already current, so its entry would not run.
     SeqVosEncount* EnterScene() {
         if (m_Scene == nullptr) m_Scene = new SeqVosEncount(m_World.root);
+        m_World.manager->ChangeSequence(0, m_Away, 0, 0);
         m_World.manager->ApplyPendingSequences();
         return Enter(m_Scene);
     }
@@ -123,12 +130,16 @@ protected:
     GxTaskUIBase* Row(int32_t row) {
         return Widget(m_Scene->GetPresetList(), u"vos_litem_deckpreset_encount", row);
     }
-    void Choose(const GxWChar* radio) {
-        Ui(radio)->SetValueBool(true);
-        Click(Ui(radio));
+    // The tab chosen as a press does it: the others of its group go off.
+    void Choose(const GxWChar* name) {
+        auto* radio = dynamic_cast<GxTaskUIRadioButtonIs*>(Ui(name));
+        ASSERT_NE(radio, nullptr);
+        radio->SelectInGroup();
+        Click(radio);
     }
 
     SeqVosEncount* m_Scene = nullptr;
+    GxSeqBase* m_Away = nullptr;
     EscapeRecord* m_Dungeon = nullptr;
     VosCardParam* m_Leaders[4] = {};
     VosCardParam* m_Guardians[4] = {};
@@ -288,15 +299,15 @@ TEST_F(SeqVosEncountTest, TheStartRefusesDecksThatCannotDuel) {
         m_Journal.clear();
         EnterScene();
         Click(Ui(u"vos_btn_battlestart"));
-        const std::vector<std::string> dialogs = Journal("OpenUserDialog");
+        const std::vector<std::string> dialogs = Journal("OpenUser ");
         if (c.error == nullptr) {
             EXPECT_TRUE(dialogs.empty());
             EXPECT_EQ(Pending(), u"SeqVosBattleLoader");
             continue;
         }
-        ASSERT_EQ(dialogs.size(), 1u);
-        EXPECT_NE(dialogs[0].find(GxWideToUtf8(c.error)), std::string::npos) << dialogs[0];
-        EXPECT_NE(dialogs[0].find("SeqVosEncount_DECKERROR"), std::string::npos) << dialogs[0];
+        // The dialog's text and its single OK button.
+        EXPECT_EQ(dialogs, std::vector<std::string>{"OpenUser " + GxWideToUtf8(c.error) + " 1"});
+        EXPECT_EQ(m_Overlay->m_UserDialogID, u"SeqVosEncount_DECKERROR");
         EXPECT_EQ(Pending(), u"");
         Answer(m_Scene, u"btn_dlguser_ok");
         EXPECT_EQ(Journal("CloseUser").size(), 1u);
@@ -316,8 +327,7 @@ TEST_F(SeqVosEncountTest, TheOpponentsFaceAndAnUnknownOpponent) {
     EXPECT_EQ(at(26, 510), kBlack);                  // left of it
 
     VosGetUserData().m_BattleParam.m_EnemyName = u"Nobody";
-    m_World.manager->ApplyPendingSequences();
-    Enter(m_Scene);
+    EnterScene();
     EXPECT_TRUE(ReportedOnce(u"SeqVosEncount::UpdateEnemyInfo/EnemyData未找到"));
     EXPECT_EQ(Ui(u"vos_tip_info_enemy")->GetText(), u"The Rival||Strong.");
 }

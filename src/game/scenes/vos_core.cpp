@@ -76,10 +76,6 @@ private:
     GxWString m_File;
 };
 
-SeqVosBase* CreatePlainScene(GxTaskBase* parent, const GxWChar* className) {
-    return new SeqVosBase(parent, className);
-}
-
 // A scene class that names itself.
 template <typename Scene>
 SeqVosBase* CreateScene(GxTaskBase* parent, const GxWChar* /*className*/) {
