@@ -70,7 +70,7 @@ protected:
         };
         for (int32_t i = 0; i < SeqVosEncount::kPresetRows; ++i) {
             rows.push_back({kList, "litem", "vos_litem_deckpreset_encount", i, 0, 120.0f * i});
-            rows.push_back({ui, "btn", "vos_btn_deckedit_encount", i});
+            rows.push_back({ui, "btn_client", "vos_btn_deckedit_encount", i});
         }
         LoadLayout(rows);
         Card(kLeader, u"Hero", kVosCardGuardian).LeaderEnableFlag = 1;
@@ -320,7 +320,12 @@ TEST_F(SeqVosEncountTest, TheOpponentsFaceAndAnUnknownOpponent) {
     EnterScene();
     SeqVosEncount* scene = m_Scene;
     const std::vector<uint32_t>& screen =
-        DrawAndReadScreen([scene] { scene->Draw(SeqVosScreen::kDrawOverWidgets, 5); });
+        // Drawn inside a frame as the renderer calls it: images drawn outside one are dropped.
+        DrawAndReadScreen([scene] {
+            ASSERT_TRUE(GxGraphics::BeginScene());
+            scene->Draw(SeqVosScreen::kDrawOverWidgets, 5);
+            GxGraphics::EndScene();
+        });
     ASSERT_EQ(screen.size(), 1280u * 720u);
     const auto at = [&screen](int32_t x, int32_t y) { return screen[static_cast<size_t>(y) * 1280 + x]; };
     EXPECT_EQ(at(30, 510), vos_widget_test::kFace);  // (20, 500) + (8, 8) and inside
