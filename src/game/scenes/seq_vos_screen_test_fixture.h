@@ -67,7 +67,9 @@ protected:
                "17\t1003\tlitem_deck\t\t\t300\t20\t0\t0\t300\t20\t0\t0\t2\n"
                "18\t41\tvos_hbar_exp_middle\t\t\t200\t12\t0\t0\t0\t0\t0\t0\t2\n"
                "19\t41\tvos_hbar_exp_small\t\t\t100\t8\t0\t0\t0\t0\t0\t0\t2\n"
-               "20\t1003\tvos_litem_deck_card\t\t\t180\t20\t0\t0\t0\t0\t0\t0\t2\n";
+               "20\t1003\tvos_litem_deck_card\t\t\t180\t20\t0\t0\t0\t0\t0\t0\t2\n"
+               // A button the pointer can reach: its client area is its whole face.
+               "21\t18\tbtn_client\t\t\t100\t40\t0\t0\t100\t40\t0\t0\t2\n";
     }
 
     void SetUp() override {

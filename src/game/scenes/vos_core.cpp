@@ -30,6 +30,7 @@
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
 #include "game/scenes/seq_vos_battle_transit.h"
 #include "game/scenes/seq_vos_collection.h"
+#include "game/scenes/seq_vos_encount.h"
 #include "game/scenes/seq_vos_hub.h"
 #include "game/scenes/seq_vos_result_card.h"
 #include "game/scenes/seq_vos_result_exp.h"
@@ -75,10 +76,6 @@ private:
     GxWString m_File;
 };
 
-SeqVosBase* CreatePlainScene(GxTaskBase* parent, const GxWChar* className) {
-    return new SeqVosBase(parent, className);
-}
-
 // A scene class that names itself.
 template <typename Scene>
 SeqVosBase* CreateScene(GxTaskBase* parent, const GxWChar* /*className*/) {
@@ -111,7 +108,7 @@ constexpr VosSceneClass kSceneClasses[] = {
     {u"SeqVosShopSell", &CreateScene<SeqVosShopSell>},
     {u"SeqVosDeck", &CreateScene<SeqVosDeck>},
     {u"SeqVosCollection", &CreateScene<SeqVosCollection>},
-    {u"SeqVosEncount", &CreatePlainScene},
+    {u"SeqVosEncount", &CreateScene<SeqVosEncount>},
     {u"SeqVosBattleLoader", &CreateScene<SeqVosBattleLoader>},
     {u"SeqVosBattle", &CreateBattle},
     {u"SeqVosBattleReleaser", &CreateScene<SeqVosBattleReleaser>},

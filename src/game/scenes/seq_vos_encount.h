@@ -1,0 +1,85 @@
+// SeqVosEncount: the screen before every duel. It shows the opponent (name,
+// description and face), the duel's rules, the player's deck presets with the
+// one in use, and the deck check panel: the cards of the use deck or of the
+// enemy's deck, leader and guardians on one page, spells and traps on the
+// other. From here the player starts the duel (through the battle loader),
+// escapes by the battle kind's way, edits a deck or mixes cards (script
+// labels), or picks another preset.
+// Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "game/scenes/seq_vos_screen.h"
+
+class VosTaskManaGauge;
+class VosTaskUIDeckCardItemIs;
+class VosTaskUILargeCard;
+class VosTaskUIListViewFx;
+class VosTaskUIMiniCardBase;
+
+class SeqVosEncount : public SeqVosScreen {
+public:
+    static constexpr int32_t kPresetRows = 3;
+    static constexpr int32_t kFieldCards = 4;
+    static constexpr int32_t kGuardianCards = 6;
+    static constexpr int32_t kSpellTrapEntries = 30;
+    static constexpr int32_t kFontNumbers = 3;  // "FONT14X16ANSI"
+
+    explicit SeqVosEncount(GxTaskBase* parent);
+    ~SeqVosEncount() override;
+
+    // The scene's user data and script stacks reset, music, background and
+    // image set, then the presets, the encounter's opponent, its deck, the
+    // escape button, the opponent's text, the rules and the deck check panel.
+    void OnSequenceEnter(int32_t workIndex) override;
+    int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
+    // Over the widgets: the opponent's face; the help line emptied when
+    // nothing is hovered.
+    int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    // The sender's description on the help line ("*" empties it).
+    int32_t OnUIHoverEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    // The preset list's top row is remembered.
+    int32_t OnUIValueChangedEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+
+    void RefreshDeckPresetList();
+    void UpdateEnemyInfo();
+    void UpdateDeckCheckPanel();
+    void SetHelpText(const GxWString& text);
+
+    VosTaskUIListViewFx* GetPresetList() const { return m_Presets; }
+    VosTaskUILargeCard* GetLargeCard() const { return m_LargeCard; }
+    VosTaskManaGauge* GetManaGauge() const { return m_ManaGauge; }
+    VosTaskUIMiniCardBase* GetPresetCard(int32_t row) const;
+    VosTaskUIMiniCardBase* GetFieldCard(int32_t i) const;
+    VosTaskUIMiniCardBase* GetGuardianCard(int32_t i) const;
+    VosTaskUIDeckCardItemIs* GetSpellTrapEntry(int32_t i) const;
+
+    // The error dialog's identifier.
+    static constexpr const GxWChar* kDeckErrorDialog = u"SeqVosEncount_DECKERROR";
+
+private:
+    // The preset rows' mini cards and the deck check panel's widgets.
+    void BuildDeckCheckWidgets();
+    // The first rule the use deck breaks; empty when the duel may start.
+    GxWString CheckUseDeck() const;
+    void Escape();
+    bool IsOn(const GxWChar* radio) const;
+
+    VosTaskUIListViewFx* m_Presets = nullptr;
+    VosTaskUILargeCard* m_LargeCard = nullptr;
+    VosTaskManaGauge* m_ManaGauge = nullptr;
+    GxTaskUIBase* m_EnemyInfo = nullptr;
+    GxTaskUIBase* m_RuleText = nullptr;
+    GxTaskUIBase* m_HelpLine = nullptr;
+    GxTaskUIBase* m_Escape = nullptr;
+    GxTaskUIBase* m_GuardianPage = nullptr;
+    GxTaskUIBase* m_SpellTrapPage = nullptr;
+    std::array<VosTaskUIMiniCardBase*, kPresetRows> m_PresetCards{};
+    std::array<GxTaskUIBase*, kPresetRows> m_EditButtons{};
+    std::array<VosTaskUIMiniCardBase*, kFieldCards> m_FieldCards{};
+    std::array<VosTaskUIMiniCardBase*, kGuardianCards> m_GuardianCards{};
+    std::array<VosTaskUIDeckCardItemIs*, kSpellTrapEntries> m_SpellTraps{};
+};
