@@ -100,10 +100,14 @@ GxDemoPicture TrashMark() {
     return p;
 }
 
+// The battle's background layer draws over the 3D board, so it is a frame: a
+// night sky fading out above the board and a floor glow below it, clear
+// where the board and the cards lie.
 GxDemoPicture BattleBackground() {
-    GxDemoPicture p(1280, 720);
-    p.VerticalGradient(0, 720, 0xFF0E1A2E, 0xFF2A1C3C);
-    for (int32_t i = 0; i < 12; ++i) p.Ellipse(60 + i * 110, 80 + (i * 37) % 90, 2, 2, 0xFFD0D8FF);
+    GxDemoPicture p(1280, 720, 0);
+    p.VerticalGradient(0, 160, 0xFF0E1A2E, 0x000E1A2E);
+    p.VerticalGradient(600, 120, 0x002A1C3C, 0xFF2A1C3C);
+    for (int32_t i = 0; i < 12; ++i) p.Ellipse(60 + i * 110, 20 + (i * 37) % 60, 2, 2, 0xFFD0D8FF);
     return p;
 }
 
@@ -160,7 +164,10 @@ bool WriteFlatModel(const std::string& base, const char16_t* name, float x0, flo
     GxPmeMaterialSet& materials = *model.GetMaterialSet();
     GxPmeMaterial* surface = materials.AddMaterial(u"surface", false);
     surface->m_Diffuse = GxFColor(1, 1, 1, 1);
+    // The default effect samples its first texture as "Texture0".
+    surface->m_TextureCount = 1;
     surface->m_Textures[0].m_FileName = texture;
+    surface->m_Textures[0].m_ShaderParamName = u"Texture0";
     const GxWString path = GxUtf8ToWide(base);
     return model.WriteGeo(path + u".geo", 0) && model.WriteMtl(path + u".mtl", 0);
 }
@@ -561,5 +568,8 @@ bool GxDemoWriteDuelModels(const std::string& gameFolder) {
                           u"t_board00.png") &&
            WriteFlatModel(folder + "/handcard01", u"handcard01", -150.0f, -30.0f, 150.0f, 30.0f,
                           u"t_board00.png") &&
-           BoardTexture().WritePng(folder + "/textures/t_board00.png");
+           BoardTexture().WritePng(folder + "/textures/t_board00.png") &&
+           GxDemoWriteBytes(folder + "/shaders/gx_default.fx",
+                           "// The lit, textured effect of models without a shader of their own: the engine\n"
+                           "// provides the effect itself; this file names it for the game.\n");
 }
