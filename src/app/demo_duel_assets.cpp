@@ -569,7 +569,8 @@ bool GxDemoWriteDuelModels(const std::string& gameFolder) {
            WriteFlatModel(folder + "/handcard01", u"handcard01", -150.0f, -30.0f, 150.0f, 30.0f,
                           u"t_board00.png") &&
            BoardTexture().WritePng(folder + "/textures/t_board00.png") &&
-           GxDemoWriteBytes(folder + "/shaders/gx_default.fx",
-                           "// The lit, textured effect of models without a shader of their own: the engine\n"
-                           "// provides the effect itself; this file names it for the game.\n");
+           GxDemoWriteBytes(
+               folder + "/shaders/gx_default.fx",
+               "// The lit, textured effect of models without a shader of their own: the engine\n"
+               "// provides the effect itself; this file names it for the game.\n");
 }

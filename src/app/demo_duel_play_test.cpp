@@ -84,7 +84,8 @@ struct Rgb {
     int r, g, b;
 };
 Rgb Channels(uint32_t argb) {
-    return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF)};
+    return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF),
+            static_cast<int>(argb & 0xFF)};
 }
 
 // Once the panels have slid in, the still screen of the first card selection

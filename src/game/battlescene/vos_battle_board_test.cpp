@@ -221,8 +221,8 @@ TEST_F(VosBattleBoardTest, TheBoardIsDrawnUnderTheCamera) {
     ASSERT_EQ(pixels.size(), 320u * 180u);
     auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)]; };
     // The lit white board at the centre and a quarter of the way in from each side.
-    for (const auto& [x, y] : {std::pair{160, 90}, std::pair{160, 40}, std::pair{160, 140}, std::pair{100, 90},
-                               std::pair{220, 90}})
+    for (const auto& [x, y] : {std::pair{160, 90}, std::pair{160, 40}, std::pair{160, 140},
+                               std::pair{100, 90}, std::pair{220, 90}})
         EXPECT_GT(at(x, y) & 0xFF, 0x60u) << x << "," << y << std::hex << " " << at(x, y);
     // The board is narrower than the screen at the far edge: the top corners stay black.
     EXPECT_EQ(at(2, 2) & 0xFFFFFF, 0u);

@@ -190,8 +190,8 @@ void VosUserStageObject::OrderModel(GxPmeSceneRenderer& renderer, const GxPmeMod
     snapshot.Update();
     snapshot.SetMaterialsAnimatedOf(model, 0, frame);
     snapshot.SelectTechniqueAll(0);
-    snapshot.SubmitAll(renderer, false, VosModelIntensity(fadeRatio), &tint, nullptr, false, kGxPmeDefaultBucketType,
-                       drawArgument, 0);
+    snapshot.SubmitAll(renderer, false, VosModelIntensity(fadeRatio), &tint, nullptr, false,
+                       kGxPmeDefaultBucketType, drawArgument, 0);
     m_pCurrentModel = model;
 }
 

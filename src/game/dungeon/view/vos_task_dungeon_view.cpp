@@ -326,7 +326,8 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
         m_MapSnapshot.SetupStatic(map, nullptr);
         m_MapSnapshot.Update();
         m_MapSnapshot.SelectTechniqueAll(0);
-        m_MapSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kGxPmeDefaultBucketType, 0, 0);
+        m_MapSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kGxPmeDefaultBucketType, 0,
+                                0);
         m_Record.m_MapModel = true;
     }
 
@@ -344,8 +345,8 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
             m_ArrowSnapshot.Update();
             m_ArrowSnapshot.SetMaterialsAnimatedOf(&arrow, 0, m_Frame);
             m_ArrowSnapshot.SelectTechniqueAll(0);
-            m_ArrowSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kGxPmeDefaultBucketType, 0,
-                                      0);
+            m_ArrowSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false,
+                                      kGxPmeDefaultBucketType, 0, 0);
         }
     }
 
