@@ -561,6 +561,7 @@ GxDemoScreenAssets GxDemoMakeDuelAssets() {
 bool GxDemoWriteDuelModels(const std::string& gameFolder) {
     const std::string folder = gameFolder + "/models";
     GxSysCreateDirectories(GxUtf8ToWide(folder + "/textures"));
+    GxSysCreateDirectories(GxUtf8ToWide(folder + "/shaders"));
     // The board under the field's cards, and a tray under each side's hand.
     return WriteFlatModel(folder + "/battle_board00", u"battle_board00", -200.0f, -300.0f, 200.0f, 300.0f,
                           u"t_board00.png") &&
