@@ -29,6 +29,7 @@
 #include "script/script_host.h"
 #include "script/worker.h"
 #include "sound/sound_front.h"
+#include "ui/ui_image_widget.h"
 #include "ui/ui_text_panel.h"
 
 namespace {
@@ -377,6 +378,8 @@ int32_t SeqVosEncount::Draw(int32_t drawParam, int32_t listIndex) {
     const DBVosEnemyRow* row = EnemyRow();
     if (row == nullptr || m_EnemyInfo == nullptr) return 0;
     const GxVector3 at = m_EnemyInfo->GetWorldPos();
+    // The renderer opens no scene around a render list: each drawing opens its own.
+    GxUIDrawScope scope;
     GxIconPoolDrawByString(row->EncountFace, At(at.x + kFaceOffset.x, at.y + kFaceOffset.y),
                            GxVector2(1.0f, 1.0f), 0, 0xFFFFFFFFu, 0);
     return 0;

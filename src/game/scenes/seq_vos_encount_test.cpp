@@ -320,12 +320,7 @@ TEST_F(SeqVosEncountTest, TheOpponentsFaceAndAnUnknownOpponent) {
     EnterScene();
     SeqVosEncount* scene = m_Scene;
     const std::vector<uint32_t>& screen =
-        // Drawn inside a frame as the renderer calls it: images drawn outside one are dropped.
-        DrawAndReadScreen([scene] {
-            ASSERT_TRUE(GxGraphics::BeginScene());
-            scene->Draw(SeqVosScreen::kDrawOverWidgets, 5);
-            GxGraphics::EndScene();
-        });
+        DrawAndReadScreen([scene] { scene->Draw(SeqVosScreen::kDrawOverWidgets, 5); });
     ASSERT_EQ(screen.size(), 1280u * 720u);
     const auto at = [&screen](int32_t x, int32_t y) { return screen[static_cast<size_t>(y) * 1280 + x]; };
     EXPECT_EQ(at(30, 510), vos_widget_test::kFace);  // (20, 500) + (8, 8) and inside
