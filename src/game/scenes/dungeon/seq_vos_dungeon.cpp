@@ -533,7 +533,9 @@ void SeqVosDungeonChange::SetDestination(const GxWString& stageName, const GxPoi
 }
 
 void SeqVosDungeonChange::SetDestinationToStart(const GxWString& stageName) {
-    const VosStageArray* stages = VosCore::GetInstance()->GetStages();
+    // The dungeon record's stages are the module's stage array.
+    const VosUserDungeon* dungeon = VosGetUserDungeon();
+    const VosStageArray* stages = dungeon != nullptr ? dungeon->GetStages() : nullptr;
     if (stages == nullptr) {
         GxPrintDebug(u"ステージが読み込まれていません[%s]\n", stageName);
         return;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "game/battle/vos_user_dungeon_link.h"
 #include "game/dungeon/runtime/vos_dungeon_scene.h"
 #include "game/scenes/seq_vos_screen.h"
 
@@ -149,9 +150,12 @@ private:
     bool m_DeckEditRequest = false;  // a deck was chosen: the next step hands it to the story
 };
 
-class SeqVosDungeonChange : public SeqVosBase {
+class SeqVosDungeonChange : public SeqVosBase, public VosFloorChangeDestination {
 public:
     explicit SeqVosDungeonChange(GxTaskBase* parent);
+
+    // The player record's new game hands its first stage here: its start position.
+    void SetDestinationStage(const GxWString& stageName) override { SetDestinationToStart(stageName); }
 
     // The next entry's destination: a stage name ("*" the player's stage), a block, an arrival direction.
     void SetDestination(const GxWString& stageName, const GxPoint2& block, int32_t direction);

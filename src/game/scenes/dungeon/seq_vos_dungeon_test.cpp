@@ -11,10 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/frame_render_targets.h"
 #include "core/image_set_pool.h"
 #include "core/task_manage.h"
 #include "core/ui_event.h"
 #include "core/ui_manage.h"
+#include "foundation/byte_order.h"
 #include "game/dungeon/master/vos_stage.h"
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_entity.h"
@@ -24,12 +26,17 @@
 #include "game/dungeon/runtime/vos_user_stage_action.h"
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "game/dungeon/runtime/vos_user_stage_player.h"
+#include "game/dungeon/script/vos_stage_builtin.h"
 #include "game/dungeon/tasks/vos_task_dungeon_player.h"
 #include "game/dungeon/view/vos_task_dungeon_map.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "game/scenes/widgets/vos_text_log.h"
+#include "graphics/gdi_font_map.h"
 #include "novel/vyn_test_fixture.h"
+#include "scenes/savedata/user_data.h"
+#include "script/worker.h"
+#include "support/script/recording_kiv.h"
 #include "ui/ui_button.h"
 #include "ui/ui_value_widgets.h"
 
@@ -247,6 +254,19 @@ TEST_F(SeqVosDungeonTest, AFloorChangePlacesTheNamedStageRespawnsItAndQuestModeI
     Step();
     EXPECT_TRUE(Enemies()[0]->m_Visible);
     EXPECT_EQ(Player().m_QuestMode, 0);
+}
+
+// A new game's set-up reaches the floor-change scene through the player
+// record's destination interface: the stage's start becomes the destination.
+TEST_F(SeqVosDungeonTest, TheTestStartHandsTheFloorChangeItsStagesStart) {
+    auto* change = new SeqVosDungeonChange(m_World.root);
+    dynamic_cast<VosFloorChangeDestination*>(change)->SetDestinationStage(u"cave");
+    EXPECT_EQ(change->GetStageName(), u"cave");
+    Player().SetPlayingStage(GxPoint2(7, 7), 0, u"*");
+    MakeScene();
+    Enter(change);
+    Step();
+    EXPECT_EQ(Player().GetBlockPos(), GxPoint2(2, 2));
 }
 
 TEST_F(SeqVosDungeonTest, WithoutTheDungeonScreenTheDestinationIsAppliedAndReportedOncePerEntry) {
@@ -623,6 +643,133 @@ TEST_F(SeqVosDungeonTest, ALayoutWithoutTheWidgetsReportsEachOnceAndTheFloorPlay
     ASSERT_TRUE(Player().WalkTo(&Stage().GetObstacles(), GxPoint2(from.x, from.y + 1), false));
     for (int32_t i = 0; i < 120 && Player().GetBlockPos() == from; ++i) Step();
     EXPECT_EQ(Player().GetBlockPos(), GxPoint2(from.x, from.y + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// A save made in the dungeon: the restore scene is the dungeon screen, and
+// the load's restart enters it with start mode 2, the log kept and the
+// entities put back on their master places.
+TEST_F(SeqVosDungeonMenuTest, ASaveMadeHereLoadsBackIntoTheScreenWithStartModeTwo) {
+    VynFakeGameData data;
+    struct Installed {
+        VynServices previous;
+        ~Installed() { VynSetServices(previous); }
+    } installed{VynSetServices(VynServices{&data, nullptr, nullptr, nullptr})};
+    // A statue on the floor, moved away from its master's place before the save.
+    VosStage& master = *m_Stages.GetStage(kCave);
+    auto statue = std::make_unique<VosStageObject>();
+    statue->m_Name = u"statue";
+    statue->m_ObjectID = 7;
+    statue->m_BlockPos = GxPoint2(8, 8);
+    statue->m_Pos = GxVector3(-230.0f, 0.0f, -230.0f);
+    master.m_Objects[statue->MakeDefaultName()] = std::move(statue);
+    Stage().Build(master);
+    Player().SetPlayingStage(GxPoint2(4, 6), 1, u"*");
+    EnterDungeon();
+    EXPECT_EQ(data.m_RestoreSequence, u"SeqVosDungeon");
+    m_Scene->AddTextLogLine(u"The wind howls.");
+    ASSERT_EQ(Stage().GetObjects().size(), 1u);
+    VosUserStageObject* moved = Stage().GetObjects().begin()->second.get();
+    moved->m_Pos = GxVector3(-190.0f, 0.0f, -230.0f);
+
+    // The load hands the restore scene to the core, which restarts it.
+    auto user = std::make_unique<GxUserData>(m_World.core);
+    user->m_RestoreSequence = data.m_RestoreSequence;
+    m_World.core.SetUserData(std::move(user));
+    m_World.manager->ChangeSequence(0, StandIn(u"SeqLoad"), 0, 0);
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(m_World.core.OnAfterLoad(), 0);
+    ASSERT_EQ(Pending(), u"SeqVosDungeon");
+    EXPECT_EQ(m_World.manager->GetSeqWorker(0)->m_PendingParam1, 2);
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(m_World.manager->GetSeqWorker(0)->m_CurrentParam1, 2);
+    EXPECT_EQ(Player().GetBlockPos(), GxPoint2(4, 6));
+    EXPECT_EQ(moved->m_Pos.x, -230.0f) << "re-placed";
+    ASSERT_EQ(m_Scene->GetTextLog()->GetLineCount(), 1) << "the log is kept";
+    EXPECT_EQ(m_Scene->GetTextLog()->GetLine(0)->m_Text, u"The wind howls.");
+}
+
+// The screen on a device of the logical screen's size, with the frame's render
+// targets, for the save thumbnail and the log's pixels.
+class SeqVosDungeonScreenTest : public SeqVosDungeonMenuTest {
+protected:
+    SeqVosDungeonScreenTest() {
+        m_BackBufferWidth = 1280;
+        m_BackBufferHeight = 720;
+    }
+    void SetUp() override {
+        SeqVosDungeonMenuTest::SetUp();
+        ASSERT_TRUE(GxCreateFrameRenderTargets());
+        m_World.core.SetSceneRender(&GxGetFrameRenderTargets());
+    }
+    void TearDown() override {
+        GxGetFontMap(3)->Clear();
+        m_World.core.SetSceneRender(&m_World.render);
+        GxReleaseFrameRenderTargets();
+        SeqVosDungeonMenuTest::TearDown();
+    }
+    // The brightest red channel inside the text log's panel.
+    int32_t LogBrightness() {
+        const std::vector<uint32_t>& screen =
+            DrawAndReadScreen([this] { m_Scene->GetTextLog()->Draw(0, 0); });
+        int32_t brightest = 0;
+        for (int32_t y = 560; y < 700; ++y)
+            for (int32_t x = 400; x < 880; ++x)
+                brightest = std::max(brightest, static_cast<int32_t>((screen[y * 1280 + x] >> 16) & 0xFF));
+        return brightest;
+    }
+};
+
+TEST_F(SeqVosDungeonScreenTest, TheSaveButtonCapturesTheScreenIntoThe160By90Thumbnail) {
+    StandIn(u"SeqSave");
+    EnterDungeon();
+    ASSERT_EQ(GxGetFrameRenderTargets().GetThumbnail().GetSize(), 160u * 90u * 4u);
+    m_Scene->GetBGLayer()->LoadSolidColor(0xFF2040C0u, 0);
+    Click(Menu(u"vos_btn_save_dungeon"));
+    EXPECT_EQ(GxLoadLE<uint32_t>(GxGetFrameRenderTargets().GetThumbnail().GetData() + (85 * 160 + 150) * 4),
+              0xFF2040C0u);
+    EXPECT_EQ(Pending(), u"SeqSave");
+}
+
+TEST_F(SeqVosDungeonScreenTest, ScriptLinesFadeInStayAndGoTheOldestOfFiveDropped) {
+    GxGetFontMap(3)->SetFont(20, nullptr);
+    EnterDungeon();
+    VosTaskUITextLogFx* log = m_Scene->GetTextLog();
+    log->SetTextFont(3);
+    // The built-in the floor's scripts call.
+    GxTestRecordingKiv kiv;
+    GxKivWorker worker{kiv, u"MAIN_WORKER"};
+    GxKivFunctionBinder binder;
+    VosStageBuiltin builtins{nullptr};
+    builtins.Register(binder);
+    worker.InitVariables();
+    for (const char16_t* text : {u"one", u"two", u"three", u"four", u"WWWW"}) {
+        GxKivVariable args;
+        args.MakeArray(1);
+        args.GetElement(0)->SetStr(text);
+        GxKivVariable result;
+        ASSERT_TRUE(binder.Invoke(u"vos_showinstantmessage", 0, args, &worker, nullptr, nullptr, &result));
+    }
+    ASSERT_EQ(log->GetLineCount(), 4);
+    EXPECT_EQ(log->GetLine(0)->m_Text, u"WWWW");
+    EXPECT_EQ(log->GetLine(3)->m_Text, u"two") << "the oldest of five dropped";
+    EXPECT_EQ(LogBrightness(), 0) << "a new line starts invisible";
+    Step(5);
+    const int32_t fadingIn = LogBrightness();
+    Step(10);
+    const int32_t shown = LogBrightness();
+    EXPECT_GT(fadingIn, 0);
+    EXPECT_LT(fadingIn, shown);
+    EXPECT_GT(shown, 200);
+    Step(101);
+    const int32_t fadingOut = LogBrightness();
+    EXPECT_GT(fadingOut, 0);
+    EXPECT_LT(fadingOut, shown);
+    Step(10);
+    EXPECT_EQ(LogBrightness(), 0);
 }
 
 }  // namespace
