@@ -33,6 +33,7 @@
 #include "graphics/bench_device.h"
 #include "graphics/gdi_font_map.h"
 #include "graphics/graphics_state.h"
+#include "graphics/image_file.h"
 #include "graphics/render_state.h"
 #include "platform/gpu/gpu_device.h"
 #include "support/core/engine_tables_scope.h"
@@ -89,6 +90,10 @@ class DungeonScreenWorld : public VosBenchCardGame {
 public:
     DungeonScreenWorld() : VosBenchCardGame({}), m_Pools(nullptr, VosStagePoolFolders{}) {
         m_Game.Write("uigis/ui_vosdungeon.gis", GxTestGisBytes(GxTestGis{}));
+        // The minimap's wall-pattern sheet (its folder made by the first write).
+        m_Game.Write("models/textures/sys_wallpat.png", "");
+        const std::vector<uint32_t> sheet(128 * 128, 0xFFC0C0C0u);
+        GxSavePngFile(m_Game.Path(u"models/textures/sys_wallpat.png"), 128, 128, sheet.data());
         WriteLayout(m_Game);
         m_EngineTables.Tables().m_UIModule.Load(u"data/bench_uimodule.txt");
         m_EngineTables.Tables().m_UILayout.Load(u"data/bench_uilayout.txt");
