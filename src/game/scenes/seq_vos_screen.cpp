@@ -1,7 +1,10 @@
 #include "game/scenes/seq_vos_screen.h"
 
+#include <algorithm>
+
 #include "core/core.h"
 #include "core/fonts.h"
+#include "core/frame_render_targets.h"
 #include "core/image_set_pool.h"
 #include "core/render_list.h"
 #include "core/shared_asset.h"
@@ -12,6 +15,9 @@
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
 #include "core/ui_widget_base.h"
+#include "foundation/format.h"
+#include "foundation/log.h"
+#include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_user_data.h"
 #include "game/scenes/vos_core.h"
 #include "game/scenes/widgets/vos_list_view.h"
@@ -70,6 +76,12 @@ void SeqVosScreen::OnSequenceLeave(int32_t workIndex) {
 GxTaskBase* SeqVosScreen::RequireTask(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const {
     GxTaskFolder* in = folder != nullptr ? folder : m_UI;
     return in->GetTaskLocal(localName, index);
+}
+
+void SeqVosScreen::ReportOtherClass(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const {
+    const GxTaskFolder* in = folder != nullptr ? folder : m_UI;
+    GxPrintError(u"SeqVosScreen::RequireWidget/ウィジェットの種類が違います %s:%s[%d]\n", in->GetTaskName(),
+                 localName, index);
 }
 
 GxTaskUIBase* SeqVosScreen::FindWidget(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const {
@@ -194,4 +206,63 @@ void SeqVosScreen::BindListScroll(VosTaskUIListViewFx& view, const GxWChar* upNa
 void SeqVosScreen::BuildChildLayout(GxTaskFolder& widget) {
     const GxWString& group = widget.GetTaskName().empty() ? widget.GetTaskLocalName() : widget.GetTaskName();
     GxCreateUIFromLayout(group, &widget, this, nullptr);
+}
+
+void SeqVosScreen::OpenModalWindow(GxTaskUIBase& window) {
+    GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage();
+    window.SetModalPriority(ui != nullptr ? ui->RaiseInputLevel() : 0);
+    window.Resume();
+    window.FlushActions();
+}
+
+void SeqVosScreen::CloseModalWindow(GxTaskUIBase& window) {
+    if (GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage()) ui->LowerInputLevel();
+    window.SetModalPriority(0);
+    window.FlushActions();
+    window.Pause();
+}
+
+VosTaskUIListViewFx* SeqVosScreen::BuildDeckSelectList(const GxWChar* listName, int32_t rowFlagBit) {
+    auto* list = RequireWidget<VosTaskUIListViewFx>(listName);
+    if (list == nullptr) return nullptr;
+    BuildChildLayout(*list);
+    BindListScroll(*list, u"vos_btn_scroll_up_small", u"vos_btn_scroll_down_small",
+                   u"vos_vsld_scroll_deckselect");
+    list->BindItemWidgets(u"vos_litem_deckselect", rowFlagBit);
+    return list;
+}
+
+void SeqVosScreen::FillDeckSelectList(VosTaskUIListViewFx& list) {
+    list.ClearElements();
+    list.Pause();
+    VosCardPool& pool = *User().m_CardPool;
+    // A damaged save's deck count names no deck past the player's ten.
+    const int32_t decks = std::clamp(User().m_HasDeckNum, 0, VosUserData::kMaxDeckNum);
+    for (int32_t d = 0; d < decks; ++d) {
+        VosListItemElement element;
+        VosListItemElement::AddCell(element.m_Cells, -1, false, GxFormatString(u"%d", d + 1))->m_Offset =
+            GxVector2(122.0f, 16.0f);
+        VosListItemElement::AddCell(element.m_Cells, -1, false,
+                                    GxFormatString(u"%d/%d", pool.CountDeckSpellTrapCards(d), kDeckSize))
+            ->m_Offset = GxVector2(260.0f, 3.0f);
+        VosListItemElement::AddCell(
+            element.m_Cells, -1, false,
+            GxFormatString(u"%d/%d", pool.CountDeckGuardianCards(d), kGuardianDeckSize))
+            ->m_Offset = GxVector2(260.0f, 25.0f);
+        list.AddElement(element);
+    }
+    list.SetGroupFilter(VosTaskUIListViewFx::kAllGroups, 0);
+    list.SetModalFlag(true);
+}
+
+void SeqVosScreen::LeaveDeckSelectList(VosTaskUIListViewFx& list) {
+    if (!list.IsPaused()) CloseModalWindow(list);
+    list.SetModalPriority(0);
+    list.ClearElements();
+}
+
+void SeqVosScreen::CaptureForSave() {
+    // The thumbnail reads the captured picture's memory copy, so the capture brings it up to date.
+    GxCaptureReadableScene();
+    GxCaptureThumbnail();
 }

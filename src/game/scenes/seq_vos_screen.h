@@ -53,6 +53,9 @@ public:
     SeqVosScreen(GxTaskBase* parent, const GxWChar* className);
     ~SeqVosScreen() override;
 
+    static constexpr int32_t kDeckSize = 30;
+    static constexpr int32_t kGuardianDeckSize = 6;
+
     // The queued UI events (and the state, as every game scene), then the frame count.
     int32_t Update(int32_t step, int64_t elapsed) override;
     // The transition scene's leave, the background emptied and the visit's image set given back.
@@ -63,13 +66,18 @@ public:
 
     // The open user dialog's identifier; empty when none is open.
     GxWString OpenDialogID() const;
+    // The screen into the transition picture and the save thumbnail, before the save scene.
+    static void CaptureForSave();
 
 protected:
     // The widget of the folder (null: the UI folder) as the class; a missing
     // one is reported by the lookup, one of another class too. Null then.
     template <typename W>
     W* RequireWidget(const GxWChar* localName, int32_t index = 0, GxTaskFolder* folder = nullptr) const {
-        return dynamic_cast<W*>(RequireTask(localName, index, folder));
+        GxTaskBase* task = RequireTask(localName, index, folder);
+        auto* widget = dynamic_cast<W*>(task);
+        if (task != nullptr && widget == nullptr) ReportOtherClass(localName, index, folder);
+        return widget;
     }
     // The same, silently: for lookups that may miss.
     GxTaskUIBase* FindWidget(const GxWChar* localName, int32_t index = 0,
@@ -89,6 +97,22 @@ protected:
     // The configured UI image-set folder followed by the name, added to the
     // pool for this visit; the leave gives it back.
     void AddVisitImageSet(const GxWChar* fileName);
+    // A modal window shown: the UI manager's modal count raised by one, the
+    // window's priority the new count, the window resumed, its actions flushed.
+    void OpenModalWindow(GxTaskUIBase& window);
+    // Hidden again: the count lowered (never below 0), priority 0, actions
+    // flushed, the window paused.
+    void CloseModalWindow(GxTaskUIBase& window);
+    // The deck-select list of the folder (null: the UI folder) with its layout
+    // group, its scroll buttons and slider, and its rows "vos_litem_deckselect"
+    // (state-flag bit rowFlagBit, -1 none). Null, reported, when missing.
+    VosTaskUIListViewFx* BuildDeckSelectList(const GxWChar* listName, int32_t rowFlagBit);
+    // One row per player deck: its number, its spell and trap cards of 30 and
+    // its guardians of 6; all shown from the top; the list paused and modal.
+    static void FillDeckSelectList(VosTaskUIListViewFx& list);
+    // On leaving: the list's own hold given back only when it is shown (the
+    // count is shared with the dialogs and menus), priority 0, rows emptied.
+    void LeaveDeckSelectList(VosTaskUIListViewFx& list);
     // Worker 0 changes to the named scene (a missing scene is reported).
     void ChangeTo(const GxWChar* sceneName);
     // The story takes over this scene's worker at the label.
@@ -123,6 +147,7 @@ protected:
     void SubmitOverWidgets();
 
 private:
+    void ReportOtherClass(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const;
     GxTaskBase* RequireTask(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const;
 
     GxTaskFolder* m_UI = nullptr;

@@ -69,7 +69,10 @@ protected:
                "19\t41\tvos_hbar_exp_small\t\t\t100\t8\t0\t0\t0\t0\t0\t0\t2\n"
                "20\t1003\tvos_litem_deck_card\t\t\t180\t20\t0\t0\t0\t0\t0\t0\t2\n"
                // A button the pointer can reach: its client area is its whole face.
-               "21\t18\tbtn_client\t\t\t100\t40\t0\t0\t100\t40\t0\t0\t2\n";
+               "21\t18\tbtn_client\t\t\t100\t40\t0\t0\t100\t40\t0\t0\t2\n"
+               "22\t1020\ttextlog\t\t\t400\t80\t0\t0\t0\t0\t0\t0\t2\n"
+               // A panel the pointer's hit test finds: its client area is its whole face.
+               "23\t15\tpanel_client\t\t\t200\t300\t0\t0\t200\t300\t0\t0\t2\n";
     }
 
     void SetUp() override {
