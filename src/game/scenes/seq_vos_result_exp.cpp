@@ -53,19 +53,21 @@ SeqVosResultGetExp::SeqVosResultGetExp(GxTaskBase* parent) : SeqVosScreen(parent
     m_Leader = new VosTaskUILargeCard(ui, nullptr, u"vos_leader_card", 0);
     m_Leader->m_IsAutoInspect = false;
     m_Leader->SetPos(At(kLeaderPos));
-    m_LeaderBar = MakeBar(u"vos_hbar_exp_middle", u"vos_expbar_leader", 0);
+    m_LeaderBar = MakeBar(GxFindUIModule(u"vos_hbar_exp_middle", kSceneName, false), u"vos_expbar_leader", 0);
     const GxVector3 leader = m_Leader->GetWorldPos();
     if (m_LeaderBar != nullptr) m_LeaderBar->SetPos(At({leader.x, leader.y}, kLeaderBarOffset));
+    // One look-up for the six guardian bars: a missing record is reported once, not once a slot.
+    const DBUIModuleRecord* small = GxFindUIModule(u"vos_hbar_exp_small", kSceneName, false);
     for (int32_t i = 0; i < kGuardianSlots; ++i) {
         m_Guardians[static_cast<size_t>(i)] = new VosTaskUIMiniCardIs(ui, u"vos_guardian_card", i);
-        m_GuardianBars[static_cast<size_t>(i)] = MakeBar(u"vos_hbar_exp_small", u"vos_expbar_guardian", i);
+        m_GuardianBars[static_cast<size_t>(i)] = MakeBar(small, u"vos_expbar_guardian", i);
     }
 }
 
 SeqVosResultGetExp::~SeqVosResultGetExp() = default;
 
-GxTaskUIHBarIs* SeqVosResultGetExp::MakeBar(const GxWChar* module, const GxWChar* name, int32_t index) {
-    const DBUIModuleRecord* record = GxFindUIModule(module, kSceneName, false);
+GxTaskUIHBarIs* SeqVosResultGetExp::MakeBar(const DBUIModuleRecord* record, const GxWChar* name,
+                                            int32_t index) {
     if (record == nullptr) return nullptr;
     auto* bar = dynamic_cast<GxTaskUIHBarIs*>(CreateUIWidgetFromModule(GetUIFolder(), record, name, index));
     if (bar == nullptr) GxPrintError(u"%s/%s", GxWString(kSceneName), GxWString(name));

@@ -13,6 +13,7 @@
 
 #include "game/scenes/seq_vos_screen.h"
 
+struct DBUIModuleRecord;
 class GxTaskUIHBarIs;
 class VosCardParam;
 class VosTaskUILargeCard;
@@ -60,7 +61,8 @@ private:
     // The card of each shown place: the leader, then the six slots.
     template <typename Step>
     void ForEachShownCard(Step step);
-    GxTaskUIHBarIs* MakeBar(const GxWChar* module, const GxWChar* name, int32_t index);
+    // A bar made from the module record (none without one: its absence was reported by the look-up).
+    GxTaskUIHBarIs* MakeBar(const DBUIModuleRecord* record, const GxWChar* name, int32_t index);
 
     GxTaskFolder* m_Effects = nullptr;
     VosTaskUILargeCard* m_Leader = nullptr;

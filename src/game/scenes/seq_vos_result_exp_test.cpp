@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "core/task_folder.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_mini_card_base.h"
@@ -142,6 +145,38 @@ TEST_F(SeqVosResultGetExpTest, TheGainsAreWrittenAtTheBars) {
     EXPECT_EQ(at(594, 279), 0xFFFFFFFFu);  // slot 0: (592, 275)
     EXPECT_EQ(at(754, 500), 0xFFFFFFFFu);  // slot 4: (752, 496)
     EXPECT_EQ(at(914, 279), kBlack);       // slot 2 holds no card
+}
+
+// Bad input: the bars' module records missing (each reported once, when the
+// scene is built) and a deck without a leader: the leader card stays empty,
+// the guardians gain without bars and the scene ends its two seconds.
+TEST_F(SeqVosResultGetExpTest, MissingBarRecordsAndALeaderlessDeckAreSkipped) {
+    std::string modules;
+    std::istringstream rows(Modules());
+    for (std::string row; std::getline(rows, row);)
+        if (row.find("vos_hbar_exp") == std::string::npos) modules += row + "\n";
+    m_Game->Write("data/vos_test_uimodule_nobars.txt", modules);
+    GxTestEngineTablesScope tables;  // the fixture's tables already hold the bars
+    ASSERT_TRUE(tables.Tables().m_UIModule.Load(u"data/vos_test_uimodule_nobars.txt"));
+    ASSERT_TRUE(tables.Tables().m_UILayout.Load(u"data/vos_test_uilayout.txt"));
+    VosCardParam* guardian = Pool().CreateCard_PlayerDeck(1, 1, 1, false);
+    guardian->GetDeckEntry(1).m_GuardianDeckIndex = 2;
+    VosGetUserData().m_BattleParam.m_BattleUseDeck = 1;
+    VosGetUserData().m_BattleParam.m_ResultEXP = {1300, 0, 0, 70, 0, 0, 0};
+    EnterScene();
+    EXPECT_TRUE(
+        ReportedOnce(u"UIモジュールデータ[vos_hbar_exp_middle]が見つかりません:SeqVosResultGetExp\n"));
+    EXPECT_TRUE(ReportedOnce(u"UIモジュールデータ[vos_hbar_exp_small]が見つかりません:SeqVosResultGetExp\n"));
+    EXPECT_EQ(m_Scene->GetLeaderBar(), nullptr);
+    EXPECT_EQ(m_Scene->GetGuardianBar(2), nullptr);
+    EXPECT_EQ(m_Scene->GetLeaderCard()->GetCard(), nullptr);
+    EXPECT_EQ(m_Scene->GetGuardianCard(2)->GetCard(), guardian);
+    for (int32_t step = 1; step < 125; ++step) m_Scene->Update(1, kFrameUs);
+    EXPECT_FALSE(NextEnabled());
+    m_Scene->Update(1, kFrameUs);
+    EXPECT_TRUE(NextEnabled());
+    EXPECT_EQ(guardian->m_EXP, 70);
+    EXPECT_EQ(m_LeaderCard->m_EXP, 0);  // deck 0's leader took no part
 }
 
 TEST_F(SeqVosResultGetExpTest, TheNextButtonGivesThePartyLevelsAndGoesToTheReward) {
