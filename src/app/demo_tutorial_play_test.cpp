@@ -96,9 +96,10 @@ void ClickBesideTheWindow() {
 
 // The tutorial duel's first card selection opens the field entry in the
 // overlay's window: its two pages at the top, each page's step drawn as the
-// arrows over the field's guardians; clicks turn the pages and close it,
-// marking it shown; then the entry's filter lets only the guardian in field
-// slot 1 be chosen, and choosing it opens the next entry at the action menu.
+// arrows over the field's guardians; clicks turn the pages and close it (a
+// click on a card while it shows is the window's), marking it shown; then the
+// entry's filter lets only the guardian in field slot 1 be chosen, and
+// choosing it opens the next entry at the action menu.
 TEST(DemoTutorialPlayTest, TheFieldEntryLeadsTheFirstCardChoiceOfABasicTutorialDuel) {
     GxCoreStartEnvironment env;
     CopyDemo();
@@ -129,6 +130,8 @@ TEST(DemoTutorialPlayTest, TheFieldEntryLeadsTheFirstCardChoiceOfABasicTutorialD
     bool shownAfterClose = false;
     int32_t stepAfterClose = 0;
     int32_t inputLevelAfterClose = -1;
+    const VosTaskBattleCard* chosenAtClose = nullptr;
+    GxWString stateAtClose;
     bool outsideHighlighted = true;
     const VosTaskBattleCard* chosenAfterOutsideClick = nullptr;
     GxWString stateAfterOutsideClick;
@@ -162,6 +165,9 @@ TEST(DemoTutorialPlayTest, TheFieldEntryLeadsTheFirstCardChoiceOfABasicTutorialD
                           VosCollectTutorialArrows(battle, arrows[0]);
                           for (int32_t position = 1; position <= 3; ++position)
                               guardianArrows[position] = VosTargetArrowOf(*Guardian(*play, position));
+                          // An offscreen window is never given the focus; the
+                          // player picks cards only in the active window.
+                          GxSysGetMessagePump().PostMessage({GX_WM_ACTIVATE, 1, 0});
                           ClickBesideTheWindow();
                       },
                       false});
@@ -174,7 +180,21 @@ TEST(DemoTutorialPlayTest, TheFieldEntryLeadsTheFirstCardChoiceOfABasicTutorialD
                           VosCollectTutorialArrows(battle, arrows[1]);
                           shownBeforeClose =
                               VosGetUserData().m_BattleParam.FindBattleTutorial(kFieldEntry)->m_IsShown;
-                          ClickBesideTheWindow();  // on the last page: the window's close
+                          // The player goes for the guardian the page names while it shows.
+                          PointAt(cursor, *Guardian(*play, 2));
+                      },
+                      false});
+    // The click on a card under the open window is the window's screen
+    // catcher's: on the last page, the window's close, and no card is chosen.
+    script.push_back({"the pointer on the middle guardian under the open window",
+                      [&] {
+                          const auto* catcher = dynamic_cast<const GxTaskUIBase*>(
+                              play->Core().GetTaskManage()->FindTaskByName(kGxTutorialScreenName));
+                          return catcher != nullptr && catcher->GetHoverCount() > 0;
+                      },
+                      [&] {
+                          const auto [x, y] = ScreenPoint(*Guardian(*play, 2));
+                          DemoPlay::Click(x, y);
                       },
                       false});
     script.push_back({"the window closed", [&] { return Window(*play).m_State == 0; },
@@ -183,9 +203,8 @@ TEST(DemoTutorialPlayTest, TheFieldEntryLeadsTheFirstCardChoiceOfABasicTutorialD
                               VosGetUserData().m_BattleParam.FindBattleTutorial(kFieldEntry)->m_IsShown;
                           stepAfterClose = Battle(*play)->m_TutorialStep;
                           inputLevelAfterClose = play->Core().GetUIManage()->m_InputLevel;
-                          // An offscreen window is never given the focus; the
-                          // player picks cards only in the active window.
-                          GxSysGetMessagePump().PostMessage({GX_WM_ACTIVATE, 1, 0});
+                          chosenAtClose = Battle(*play)->m_BattleManage.FindSelectTask(0);
+                          stateAtClose = Battle(*play)->GetStateMachine()->GetCurrentStateName();
                           PointAt(cursor, *Guardian(*play, 1));
                       },
                       false});
@@ -252,6 +271,9 @@ TEST(DemoTutorialPlayTest, TheFieldEntryLeadsTheFirstCardChoiceOfABasicTutorialD
             EXPECT_LT(onPage1, 30) << "page 1, guardian " << position;
         }
     }
+    // The click on the middle guardian under the open window closed it and chose nothing.
+    EXPECT_EQ(chosenAtClose, nullptr);
+    EXPECT_EQ(stateAtClose, u"StateCardSelect");
     // Closed by the player: shown only then, the step kept, the modal level given back.
     EXPECT_FALSE(shownBeforeClose);
     EXPECT_TRUE(shownAfterClose);
