@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "foundation/format.h"
-#include "foundation/string_util.h"
 #include "script/function_binder.h"
 #include "script/kiv.h"
 #include "script/script_entity.h"
@@ -442,7 +441,7 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     const Room room(m_Kiv);
     // The name of the last call at this level is mostly this one's.
     GxWString& name = room.m_Room.m_Name;
-    if (const GxWString& called = Name(pc, 2); !GxWStringEquals(name, called)) name.assign(called);
+    if (const GxWString& called = Name(pc, 2); name != called) name.assign(called);
     GxKivDelegateBase* delegate = FindBuiltin(name, pc);
     // A built-in that reads its arguments in place finds them on the value
     // stack from argBase up; any other gets them moved into the room's array.

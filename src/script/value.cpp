@@ -28,7 +28,8 @@ public:
     GxWString* Take(GxWStringView text) {
         if (m_Count == 0) return new GxWString(text);
         GxWString* kept = m_Free[--m_Count];
-        kept->assign(text);
+        // Given back empty (Give): appending skips assign's overlap handling.
+        kept->append(text);
         return kept;
     }
     void Give(GxWString* text) {

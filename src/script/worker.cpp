@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "foundation/format.h"
-#include "foundation/string_util.h"
 #include "script/variable_place_internal.h"
 
 GxKivWorker::GxKivWorker(GxKiv& kiv, GxWString name) : m_Kiv(&kiv), m_Name(std::move(name)) {
@@ -94,7 +93,7 @@ void GxKivWorker::SetToLabel(GxKivExecStackElement& element, const GxKivLabelDef
     position.m_Pos = label.m_Position.m_Pos;
     // A jump inside the script keeps the bound entity: it was bound by this
     // name, and rebinding keeps every frame's entity current.
-    if (position.m_Entity && GxWStringEquals(position.m_ScriptName, label.m_Position.m_ScriptName)) return;
+    if (position.m_Entity && position.m_ScriptName == label.m_Position.m_ScriptName) return;
     position.m_ScriptName = label.m_Position.m_ScriptName;
     position.m_Entity = FindScriptEntity(position.m_ScriptName);
 }
