@@ -199,7 +199,8 @@ bool WriteEncounterEffect(const std::string& gameFolder) {
 // fifteen edge patterns (4 x 4 cells, pattern p at p % 4, p / 4: a pale fill
 // edged on the sides its bits name), the drop shadow (the top left quarter),
 // the entity frame (its band fading upwards and its inside) and the
-// minimap's 8 x 8 marks.
+// minimap's 8 x 8 marks; and the ground the dungeon row names as the floor's
+// background.
 bool WriteViewSheets(const std::string& folder) {
     GxDemoPicture cursor(128, 128);
     cursor.Fill(5, 5, 22, 22, 0x40FFE060);
@@ -228,9 +229,17 @@ bool WriteViewSheets(const std::string& folder) {
         for (int32_t column = 0; column < 8; ++column)
             marks.Frame(column * 16 + 2, row * 16 + 2, 12, 12, 2 + (row + column) % 2, 0xE0FFFFFF);
     }
-    return cursor.WritePng(folder + "/sys_cursor.png") && range.WritePng(folder + "/sys_rangepat_l.png") &&
-           shadow.WritePng(folder + "/sys_shadow.png") && frame.WritePng(folder + "/sys_stagecursor.png") &&
-           marks.WritePng(folder + "/sys_wallpat.png");
+    // The ground under the floor, repeated: dark stones in rows, each row
+    // shifted by half a stone.
+    GxDemoPicture ground(256, 256, 0xFF10141A);
+    for (int32_t row = 0; row < 8; ++row) {
+        for (int32_t stone = -1; stone < 4; ++stone)
+            ground.Fill(stone * 64 + (row % 2) * 32 + 2, row * 32 + 2, 60, 28,
+                        0xFF1C222C + (row % 3) * 0x030303);
+    }
+    return ground.WritePng(folder + "/demo_cave_bg.png") && cursor.WritePng(folder + "/sys_cursor.png") &&
+           range.WritePng(folder + "/sys_rangepat_l.png") && shadow.WritePng(folder + "/sys_shadow.png") &&
+           frame.WritePng(folder + "/sys_stagecursor.png") && marks.WritePng(folder + "/sys_wallpat.png");
 }
 
 }  // namespace
@@ -253,6 +262,7 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
                                 {u"ShowName", {"Demo Cave"}},
                                 {u"OffsetLV", {"1"}},
                                 {u"IsPreload", {"1"}},
+                                {u"BGFileName", {"demo_cave_bg.png"}},
                                 {u"WalkSound", {"demo_walk.wav"}},
                                 {u"ActorColor", {"0xFFFFFFFF"}},
                                 {u"AbortLabel", {"DUNGEON_LEFT"}}}})),
