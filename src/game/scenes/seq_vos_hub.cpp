@@ -4,7 +4,6 @@
 #include "core/core_lookups.h"
 #include "core/db_engine_tables.h"
 #include "core/file_name_lookups.h"
-#include "core/frame_render_targets.h"
 #include "core/system_config.h"
 #include "core/task_layer.h"
 #include "core/task_manage.h"
@@ -59,13 +58,7 @@ SeqVosMain::SeqVosMain(GxTaskBase* parent) : SeqVosScreen(parent, u"SeqVosMain")
     }
     m_EventWindow = RequireWidget<GxTaskFolder>(u"vos_tip_event_window");
     if (m_EventWindow != nullptr) BuildChildLayout(*m_EventWindow);
-    m_DeckList = RequireWidget<VosTaskUIListViewFx>(u"vos_lview_deckselect");
-    if (m_DeckList != nullptr) {
-        BuildChildLayout(*m_DeckList);
-        BindListScroll(*m_DeckList, u"vos_btn_scroll_up_small", u"vos_btn_scroll_down_small",
-                       u"vos_vsld_scroll_deckselect");
-        m_DeckList->BindItemWidgets(u"vos_litem_deckselect", -1);
-    }
+    m_DeckList = BuildDeckSelectList(u"vos_lview_deckselect", -1);
     m_ExploreMenu = RequireWidget<GxTaskUIDropMenuIs>(u"vos_btn_main_explore", 0, m_MenuFolder);
     if (m_ExploreMenu != nullptr) BuildChildLayout(*m_ExploreMenu);
     m_ShopMenu = RequireWidget<GxTaskUIDropMenuIs>(u"vos_btn_main_shop", 0, m_MenuFolder);
@@ -117,12 +110,7 @@ void SeqVosMain::OnSequenceEnter(int32_t workIndex) {
 void SeqVosMain::OnSequenceLeave(int32_t workIndex) {
     SeqVosScreen::OnSequenceLeave(workIndex);
     m_StandLayer->Clear();
-    if (m_DeckList != nullptr) {
-        // Only the list's own hold is given back: the count is shared with the dialogs and menus.
-        if (IsDeckListShown()) CloseDeckSelect();
-        m_DeckList->SetModalPriority(0);
-        m_DeckList->ClearElements();
-    }
+    if (m_DeckList != nullptr) LeaveDeckSelectList(*m_DeckList);
     if (m_ExploreMenu != nullptr && m_ExploreMenu->IsOpen()) m_ExploreMenu->Close(kExploreCloseMs);
     if (m_ShopMenu != nullptr) m_ShopMenu->Close(0);
 }
@@ -143,12 +131,6 @@ int32_t SeqVosMain::Draw(int32_t drawParam, int32_t listIndex) {
     return SeqVosScreen::Draw(drawParam, listIndex);
 }
 
-void SeqVosMain::CaptureForSave() {
-    // The thumbnail reads the captured picture's memory copy, so the capture brings it up to date.
-    GxCaptureReadableScene();
-    GxCaptureThumbnail();
-}
-
 void SeqVosMain::SetCharaMessage(const GxWString& text) {
     if (m_CharaMessage != nullptr) m_CharaMessage->SetText(text);
 }
@@ -162,27 +144,7 @@ bool SeqVosMain::IsDeckListShown() const {
 }
 
 void SeqVosMain::RefreshDeckSelectList() {
-    if (m_DeckList == nullptr) return;
-    m_DeckList->ClearElements();
-    m_DeckList->Pause();
-    VosCardPool& pool = *User().m_CardPool;
-    // A damaged save's deck count names no deck past the player's ten.
-    const int32_t decks = std::clamp(User().m_HasDeckNum, 0, VosUserData::kMaxDeckNum);
-    for (int32_t d = 0; d < decks; ++d) {
-        VosListItemElement element;
-        VosListItemElement::AddCell(element.m_Cells, -1, false, GxFormatString(u"%d", d + 1))->m_Offset =
-            GxVector2(122.0f, 16.0f);
-        VosListItemElement::AddCell(element.m_Cells, -1, false,
-                                    GxFormatString(u"%d/%d", pool.CountDeckSpellTrapCards(d), kDeckSize))
-            ->m_Offset = GxVector2(260.0f, 3.0f);
-        VosListItemElement::AddCell(
-            element.m_Cells, -1, false,
-            GxFormatString(u"%d/%d", pool.CountDeckGuardianCards(d), kGuardianDeckSize))
-            ->m_Offset = GxVector2(260.0f, 25.0f);
-        m_DeckList->AddElement(element);
-    }
-    m_DeckList->SetGroupFilter(VosTaskUIListViewFx::kAllGroups, 0);
-    m_DeckList->SetModalFlag(true);
+    if (m_DeckList != nullptr) FillDeckSelectList(*m_DeckList);
 }
 
 std::vector<GxTaskUIBase*> SeqVosMain::ExploreItems() const {
@@ -233,19 +195,11 @@ void SeqVosMain::BuildShopMenu() {
 }
 
 void SeqVosMain::OpenDeckSelect() {
-    if (m_DeckList == nullptr) return;
-    GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage();
-    m_DeckList->SetModalPriority(ui != nullptr ? ui->RaiseInputLevel() : 0);
-    m_DeckList->Resume();
-    m_DeckList->FlushActions();
+    if (m_DeckList != nullptr) OpenModalWindow(*m_DeckList);
 }
 
 void SeqVosMain::CloseDeckSelect() {
-    if (m_DeckList == nullptr) return;
-    if (GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage()) ui->LowerInputLevel();
-    m_DeckList->SetModalPriority(0);
-    m_DeckList->FlushActions();
-    m_DeckList->Pause();
+    if (m_DeckList != nullptr) CloseModalWindow(*m_DeckList);
 }
 
 void SeqVosMain::BuildStandPicture(const GxVector4& position, float orderZ) {
@@ -271,7 +225,7 @@ void SeqVosMain::RefreshHeroineButtons() {
 }
 
 void SeqVosMain::GoTo(const GxWChar* sceneName) {
-    GetTaskManage()->ChangeSequenceByName(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex(), sceneName, 0, 0);
+    GetTaskManage()->ChangeSequenceByName(WorkSlot(), sceneName, 0, 0);
 }
 
 int32_t SeqVosMain::OnMouseRightDown(const GxVector2& /*pos*/, uint32_t /*keys*/, bool /*doubleClick*/) {

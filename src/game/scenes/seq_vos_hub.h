@@ -30,9 +30,6 @@ int32_t VosGetExploreDungeonID(int32_t area);
 
 class SeqVosMain : public SeqVosScreen {
 public:
-    static constexpr int32_t kDeckSize = 30;
-    static constexpr int32_t kGuardianDeckSize = 6;
-
     explicit SeqVosMain(GxTaskBase* parent);
     ~SeqVosMain() override;
 
@@ -49,8 +46,6 @@ public:
     int32_t OnUIHoverEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
     int32_t OnUILeaveEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
 
-    // The screen into the transition picture and the save thumbnail, before the save scene.
-    void CaptureForSave();
     void SetCharaMessage(const GxWString& text);
     void SetHelpText(const GxWString& text);
     // One row per player deck: its number, spell and trap cards of 30 and guardians of 6.

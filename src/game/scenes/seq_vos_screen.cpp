@@ -1,7 +1,10 @@
 #include "game/scenes/seq_vos_screen.h"
 
+#include <algorithm>
+
 #include "core/core.h"
 #include "core/fonts.h"
+#include "core/frame_render_targets.h"
 #include "core/image_set_pool.h"
 #include "core/render_list.h"
 #include "core/shared_asset.h"
@@ -12,11 +15,17 @@
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
 #include "core/ui_widget_base.h"
+#include "foundation/format.h"
+#include "foundation/log.h"
+#include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_user_data.h"
 #include "game/scenes/vos_core.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "graphics/draw.h"
 #include "novel/vyn_core.h"
+#include "scenes/savedata/user_data.h"
+#include "script/script_host.h"
+#include "script/worker.h"
 #include "ui/ui_button.h"
 #include "ui/ui_image_widget.h"
 #include "ui/ui_value_widgets.h"
@@ -69,6 +78,12 @@ GxTaskBase* SeqVosScreen::RequireTask(const GxWChar* localName, int32_t index, G
     return in->GetTaskLocal(localName, index);
 }
 
+void SeqVosScreen::ReportOtherClass(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const {
+    const GxTaskFolder* in = folder != nullptr ? folder : m_UI;
+    GxPrintError(u"SeqVosScreen::RequireWidget/ウィジェットの種類が違います %s:%s[%d]\n", in->GetTaskName(),
+                 localName, index);
+}
+
 GxTaskUIBase* SeqVosScreen::FindWidget(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const {
     GxTaskFolder* in = folder != nullptr ? folder : m_UI;
     return dynamic_cast<GxTaskUIBase*>(in->FindTaskLocal(localName, index));
@@ -98,11 +113,33 @@ void SeqVosScreen::ChangeTo(const GxWChar* sceneName) {
 }
 
 void SeqVosScreen::JumpToLabel(const GxWString& label) {
-    VynJumpToLabel(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex(), label);
+    VynJumpToLabel(WorkSlot(), label);
+}
+
+void SeqVosScreen::LeaveEncounter(GxWString label) {
+    VosUserStageEncountInfo& encounter = User().m_BattleParam.m_EncountInfo;
+    if (label.empty()) {
+        encounter.Reset();
+        ChangeTo(u"SeqVosDungeon");
+        return;
+    }
+    const GxWString script = encounter.m_ScriptName;
+    VynJumpToScriptLabel(WorkSlot(), nullptr, label, script);
+    encounter.Reset();
+}
+
+void SeqVosScreen::ResetForScene() {
+    if (auto* data = dynamic_cast<GxUserData*>(GetTaskManage()->GetCore()->GetUserData()))
+        data->ResetForScene(true);
+    if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
+}
+
+int32_t SeqVosScreen::WorkSlot() const {
+    return GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex();
 }
 
 int32_t SeqVosScreen::GetStartMode() const {
-    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex());
+    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(WorkSlot());
     return worker != nullptr && worker->m_Current == this ? worker->m_CurrentParam1 : 0;
 }
 
@@ -169,4 +206,63 @@ void SeqVosScreen::BindListScroll(VosTaskUIListViewFx& view, const GxWChar* upNa
 void SeqVosScreen::BuildChildLayout(GxTaskFolder& widget) {
     const GxWString& group = widget.GetTaskName().empty() ? widget.GetTaskLocalName() : widget.GetTaskName();
     GxCreateUIFromLayout(group, &widget, this, nullptr);
+}
+
+void SeqVosScreen::OpenModalWindow(GxTaskUIBase& window) {
+    GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage();
+    window.SetModalPriority(ui != nullptr ? ui->RaiseInputLevel() : 0);
+    window.Resume();
+    window.FlushActions();
+}
+
+void SeqVosScreen::CloseModalWindow(GxTaskUIBase& window) {
+    if (GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage()) ui->LowerInputLevel();
+    window.SetModalPriority(0);
+    window.FlushActions();
+    window.Pause();
+}
+
+VosTaskUIListViewFx* SeqVosScreen::BuildDeckSelectList(const GxWChar* listName, int32_t rowFlagBit) {
+    auto* list = RequireWidget<VosTaskUIListViewFx>(listName);
+    if (list == nullptr) return nullptr;
+    BuildChildLayout(*list);
+    BindListScroll(*list, u"vos_btn_scroll_up_small", u"vos_btn_scroll_down_small",
+                   u"vos_vsld_scroll_deckselect");
+    list->BindItemWidgets(u"vos_litem_deckselect", rowFlagBit);
+    return list;
+}
+
+void SeqVosScreen::FillDeckSelectList(VosTaskUIListViewFx& list) {
+    list.ClearElements();
+    list.Pause();
+    VosCardPool& pool = *User().m_CardPool;
+    // A damaged save's deck count names no deck past the player's ten.
+    const int32_t decks = std::clamp(User().m_HasDeckNum, 0, VosUserData::kMaxDeckNum);
+    for (int32_t d = 0; d < decks; ++d) {
+        VosListItemElement element;
+        VosListItemElement::AddCell(element.m_Cells, -1, false, GxFormatString(u"%d", d + 1))->m_Offset =
+            GxVector2(122.0f, 16.0f);
+        VosListItemElement::AddCell(element.m_Cells, -1, false,
+                                    GxFormatString(u"%d/%d", pool.CountDeckSpellTrapCards(d), kDeckSize))
+            ->m_Offset = GxVector2(260.0f, 3.0f);
+        VosListItemElement::AddCell(
+            element.m_Cells, -1, false,
+            GxFormatString(u"%d/%d", pool.CountDeckGuardianCards(d), kGuardianDeckSize))
+            ->m_Offset = GxVector2(260.0f, 25.0f);
+        list.AddElement(element);
+    }
+    list.SetGroupFilter(VosTaskUIListViewFx::kAllGroups, 0);
+    list.SetModalFlag(true);
+}
+
+void SeqVosScreen::LeaveDeckSelectList(VosTaskUIListViewFx& list) {
+    if (!list.IsPaused()) CloseModalWindow(list);
+    list.SetModalPriority(0);
+    list.ClearElements();
+}
+
+void SeqVosScreen::CaptureForSave() {
+    // The thumbnail reads the captured picture's memory copy, so the capture brings it up to date.
+    GxCaptureReadableScene();
+    GxCaptureThumbnail();
 }

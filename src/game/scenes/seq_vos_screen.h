@@ -5,8 +5,8 @@
 // and the background layer "$BGLAYER:<class>" at order Z -10. UI events are
 // queued for the update, which also counts the frames. The helpers are what
 // these screens do alike: the UI sounds, the background picture and the image
-// set of a visit, scene changes, the overlay's user dialog and the hand-over
-// to the story at a label.
+// set of a visit, scene changes, the overlay's user dialog, the hand-over
+// to the story at a label and the end of a dungeon encounter.
 // Widgets the screens need are looked up once, when the screen is built, so a
 // layout that lacks one reports it once; the steps that need it are skipped.
 // Main thread only.
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "foundation/math_vector.h"
 #include "game/core/seq_vos_base.h"
 
 class GxSystemOverlayBase;
@@ -38,9 +39,22 @@ public:
     static constexpr int32_t kDrawOverWidgets = 2;
     static constexpr float kOverWidgetsZ = 13000.0f;
 
+    // A logical screen point of a screen's fixed layout.
+    struct Point {
+        float x;
+        float y;
+    };
+    // The point moved by the offset, as a widget position.
+    static GxVector3 At(Point p, Point offset = {0.0f, 0.0f}) {
+        return GxVector3(p.x + offset.x, p.y + offset.y, 0.0f);
+    }
+
     // className is the scene's TaskName; the tree's names are made from it.
     SeqVosScreen(GxTaskBase* parent, const GxWChar* className);
     ~SeqVosScreen() override;
+
+    static constexpr int32_t kDeckSize = 30;
+    static constexpr int32_t kGuardianDeckSize = 6;
 
     // The queued UI events (and the state, as every game scene), then the frame count.
     int32_t Update(int32_t step, int64_t elapsed) override;
@@ -52,13 +66,18 @@ public:
 
     // The open user dialog's identifier; empty when none is open.
     GxWString OpenDialogID() const;
+    // The screen into the transition picture and the save thumbnail, before the save scene.
+    static void CaptureForSave();
 
 protected:
     // The widget of the folder (null: the UI folder) as the class; a missing
     // one is reported by the lookup, one of another class too. Null then.
     template <typename W>
     W* RequireWidget(const GxWChar* localName, int32_t index = 0, GxTaskFolder* folder = nullptr) const {
-        return dynamic_cast<W*>(RequireTask(localName, index, folder));
+        GxTaskBase* task = RequireTask(localName, index, folder);
+        auto* widget = dynamic_cast<W*>(task);
+        if (task != nullptr && widget == nullptr) ReportOtherClass(localName, index, folder);
+        return widget;
     }
     // The same, silently: for lookups that may miss.
     GxTaskUIBase* FindWidget(const GxWChar* localName, int32_t index = 0,
@@ -78,10 +97,37 @@ protected:
     // The configured UI image-set folder followed by the name, added to the
     // pool for this visit; the leave gives it back.
     void AddVisitImageSet(const GxWChar* fileName);
+    // A modal window shown: the UI manager's modal count raised by one, the
+    // window's priority the new count, the window resumed, its actions flushed.
+    void OpenModalWindow(GxTaskUIBase& window);
+    // Hidden again: the count lowered (never below 0), priority 0, actions
+    // flushed, the window paused.
+    void CloseModalWindow(GxTaskUIBase& window);
+    // The deck-select list of the folder (null: the UI folder) with its layout
+    // group, its scroll buttons and slider, and its rows "vos_litem_deckselect"
+    // (state-flag bit rowFlagBit, -1 none). Null, reported, when missing.
+    VosTaskUIListViewFx* BuildDeckSelectList(const GxWChar* listName, int32_t rowFlagBit);
+    // One row per player deck: its number, its spell and trap cards of 30 and
+    // its guardians of 6; all shown from the top; the list paused and modal.
+    static void FillDeckSelectList(VosTaskUIListViewFx& list);
+    // On leaving: the list's own hold given back only when it is shown (the
+    // count is shared with the dialogs and menus), priority 0, rows emptied.
+    void LeaveDeckSelectList(VosTaskUIListViewFx& list);
     // Worker 0 changes to the named scene (a missing scene is reported).
     void ChangeTo(const GxWChar* sceneName);
     // The story takes over this scene's worker at the label.
     void JumpToLabel(const GxWString& label);
+    // A dungeon encounter is over: with a label the story takes over this
+    // scene's worker at that label of the encounter's script, without one
+    // worker 0 goes back to the dungeon; the encounter record is used up
+    // either way (reset after the story has been started from it).
+    void LeaveEncounter(GxWString label);
+    // This scene's sequence worker (0 while it has none).
+    int32_t WorkSlot() const;
+    // A fresh start for a screen that leaves the story: the engine's per-scene
+    // reset of the user data with the SE tracks stopped, and the script
+    // worker's execution and variable stacks cleared.
+    void ResetForScene();
     // The start mode this scene was made current with.
     int32_t GetStartMode() const;
     // Every picture of the card-image scope let go (before a card list is refilled).
@@ -101,6 +147,7 @@ protected:
     void SubmitOverWidgets();
 
 private:
+    void ReportOtherClass(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const;
     GxTaskBase* RequireTask(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const;
 
     GxTaskFolder* m_UI = nullptr;

@@ -69,7 +69,10 @@ protected:
                "19\t41\tvos_hbar_exp_small\t\t\t100\t8\t0\t0\t0\t0\t0\t0\t2\n"
                "20\t1003\tvos_litem_deck_card\t\t\t180\t20\t0\t0\t0\t0\t0\t0\t2\n"
                // A button the pointer can reach: its client area is its whole face.
-               "21\t18\tbtn_client\t\t\t100\t40\t0\t0\t100\t40\t0\t0\t2\n";
+               "21\t18\tbtn_client\t\t\t100\t40\t0\t0\t100\t40\t0\t0\t2\n"
+               "22\t1020\ttextlog\t\t\t400\t80\t0\t0\t0\t0\t0\t0\t2\n"
+               // A panel the pointer's hit test finds: its client area is its whole face.
+               "23\t15\tpanel_client\t\t\t200\t300\t0\t0\t200\t300\t0\t0\t2\n";
     }
 
     void SetUp() override {
@@ -175,12 +178,20 @@ protected:
         ASSERT_EQ(GxSavePngFile(path, 128, 64, pixels.data()), 1);
         ASSERT_TRUE(GxGetBitmapFont(index)->CreateFixed(u"F", path, 32, 127, 8, 8, 16, 8, 10, 1));
     }
-    // The back buffer after a clear to black and the drawing.
-    const std::vector<uint32_t>& DrawAndReadScreen(const std::function<void()>& draw) {
+    // The back buffer after a clear (to black unless told) and the drawing. The drawing runs
+    // as the renderer runs a render list's entry: with no scene open, so each
+    // drawing must open and close its own (one that does not is missing here
+    // as it is on screen), and a drawing that leaves one open, or closes one
+    // more than it opened, fails the test.
+    const std::vector<uint32_t>& DrawAndReadScreen(const std::function<void()>& draw,
+                                                   uint32_t clear = kBlack) {
         EXPECT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+        GxGraphics::Clear(kGxGpuClearTarget, clear, 1.0f, 0, nullptr);
         GxGraphics::EndScene();
         draw();
+        EXPECT_EQ(GxGraphics::State().sceneFlag, 0) << "the drawing left the scene bracket unbalanced";
+        if (GxGraphics::State().sceneFlag > 0) GxGraphics::EndScene();
+        GxGraphics::State().sceneFlag = 0;
         return ReadBackBuffer();
     }
     // The pending scene change of worker 0.

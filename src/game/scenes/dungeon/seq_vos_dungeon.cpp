@@ -8,11 +8,15 @@
 #include "core/render_list.h"
 #include "core/shared_asset.h"
 #include "core/system_config.h"
+#include "core/system_overlay.h"
 #include "core/task_manage.h"
 #include "core/task_nc_effect.h"
+#include "core/ui_event.h"
 #include "core/ui_manage.h"
+#include "core/ui_widget_base.h"
 #include "foundation/log.h"
 #include "foundation/string_util.h"
+#include "game/battle/vos_user_data.h"
 #include "game/core/vos_stage_tables.h"
 #include "game/core/vos_tables.h"
 #include "game/dungeon/master/vos_stage.h"
@@ -25,10 +29,13 @@
 #include "game/dungeon/tasks/vos_task_dungeon_camera.h"
 #include "game/dungeon/tasks/vos_task_dungeon_player.h"
 #include "game/dungeon/view/vos_task_dungeon_entities.h"
+#include "game/dungeon/view/vos_task_dungeon_map.h"
 #include "game/dungeon/view/vos_task_dungeon_overlay.h"
 #include "game/dungeon/view/vos_task_dungeon_resource.h"
 #include "game/dungeon/view/vos_task_dungeon_view.h"
 #include "game/scenes/vos_core.h"
+#include "game/scenes/widgets/vos_list_view.h"
+#include "game/scenes/widgets/vos_text_log.h"
 #include "graphics/draw.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
@@ -44,6 +51,9 @@ namespace {
 constexpr GxWChar kClassName[] = u"SeqVosDungeon";
 constexpr GxWChar kChangeClassName[] = u"SeqVosDungeonChange";
 constexpr GxWChar kDungeonImageSet[] = u"ui_vosdungeon.gis";
+constexpr GxWChar kAbortDialog[] = u"SeqVosDungeon_ABORTDUNGEON";
+constexpr GxWChar kDeckItem[] = u"vos_litem_deckselect";
+constexpr int32_t kDeckRowFlagBit = 1;
 constexpr int32_t kEnemyMask = 0x80;
 constexpr int32_t kAllEntities = -1;
 constexpr int32_t kRespawnOnFloorChange = 2;
@@ -54,6 +64,10 @@ constexpr float kEffectZ = 14010.0f;
 
 const GxSystemConfig& Config() {
     return GxCore::GetInstance()->GetSystemConfigOrDefaults();
+}
+
+bool Is(const GxTaskUIBase* sender, const GxWChar* name) {
+    return sender->GetTaskLocalName() == name;
 }
 
 const DBVosDungeonRow& PlayerStageRow(const VosUserDungeon& dungeon) {
@@ -87,14 +101,33 @@ SeqVosDungeon::SeqVosDungeon(GxTaskBase* parent) : SeqVosScreen(parent, kClassNa
     m_Overlay = new VosTaskDungeonOverlay(m_ViewFolder, this, dungeon);
     m_View =
         new VosTaskDungeonView(m_ViewFolder, this, dungeon, m_Resource, pools, Config().m_DirModelTextures);
+
+    // The widgets around the view; each one a layout lacks is reported here, once.
+    m_TextLog = RequireWidget<VosTaskUITextLogFx>(u"vos_textlog_dungeon");
+    m_Menu = RequireWidget<GxTaskUIBase>(u"vos_tip_menu_dungeon");
+    if (m_Menu != nullptr) {
+        BuildChildLayout(*m_Menu);
+        m_SaveButton = RequireWidget<GxTaskUIBase>(u"vos_btn_save_dungeon", 0, m_Menu);
+        m_MapButton = RequireWidget<GxTaskUIBase>(u"vos_btn_map_dungeon", 0, m_Menu);
+        m_StopButton = RequireWidget<GxTaskUIBase>(u"vos_btn_stop_dungeon", 0, m_Menu);
+        m_DeckButton = RequireWidget<GxTaskUIBase>(u"vos_btn_deck_dungeon", 0, m_Menu);
+        m_ExitButton = RequireWidget<GxTaskUIBase>(u"vos_btn_exit_dungeon", 0, m_Menu);
+        m_StageName = RequireWidget<GxTaskUIBase>(u"vos_tip_dungeonname", 0, m_Menu);
+    }
+    m_MinimapPanel = RequireWidget<GxTaskUIBase>(u"vos_tip_minimap_top");
+    if (m_MinimapPanel != nullptr) {
+        BuildChildLayout(*m_MinimapPanel);
+        // The minimap only shows: clicks on it reach the floor below.
+        m_MinimapPanel->SetEventBlockFlag(false);
+        if (auto* back = RequireWidget<GxTaskUIBase>(u"vos_tip_minimap_back", 0, m_MinimapPanel))
+            back->SetEventBlockFlag(false);
+        m_Map = new VosTaskDungeonMap(m_MinimapPanel, dungeon, Config().m_DirModelTextures);
+    }
+    m_DeckList = BuildDeckSelectList(u"vos_lview_deckselect_dungeon", kDeckRowFlagBit);
+    m_DeckEditRequest = false;
 }
 
 SeqVosDungeon::~SeqVosDungeon() = default;
-
-void SeqVosDungeon::SkipWidget(const GxWChar* what) {
-    if (!m_SkippedWidgets.insert(what).second) return;
-    GxPrintDebug(u"SeqVosDungeon: %s skipped (the screen's widgets are not built yet)\n", what);
-}
 
 void SeqVosDungeon::OnSequenceEnter(int32_t workIndex) {
     SeqVosScreen::OnSequenceEnter(workIndex);
@@ -107,13 +140,17 @@ void SeqVosDungeon::OnSequenceEnter(int32_t workIndex) {
     VosUserStage* stage = dungeon != nullptr ? dungeon->GetPlayerUserStage() : nullptr;
     if (startValue == 0 && startMode != kStartModeRestart) {
         if (GxKivWorker* script = GxGetKivSystem().GetWorker()) script->ClearStacks();
-        SkipWidget(u"clearing the text log");
+        if (m_TextLog != nullptr) m_TextLog->ClearLines();
     } else if (startMode == kStartModeRestart && master != nullptr && stage != nullptr) {
         stage->ResetPlacement(*master, kAllEntities);
         stage->RebuildObstacles(*master);
     }
     AddVisitImageSet(kDungeonImageSet);
-    SkipWidget(u"the menu panel, the minimap panel and the deck list");
+    const bool minimap = dungeon != nullptr && dungeon->m_IsVisibleMinimap;
+    if (m_MapButton != nullptr) m_MapButton->SetValueBool(minimap);
+    ShowMinimap(minimap);
+    UpdateDungeonButtons();
+    if (m_StageName != nullptr && dungeon != nullptr) m_StageName->SetText(PlayerStageRow(*dungeon).ShowName);
     m_LoadedFrames = 0;
     m_FlashShown = false;
     m_FlashElapsedMs = 0;
@@ -128,6 +165,9 @@ void SeqVosDungeon::OnSequenceEnter(int32_t workIndex) {
         const GxWString& bgm = PlayerStageRow(*dungeon).BGMFileName;
         if (!bgm.empty()) GxPlayBGM(Config().m_DirBgm + bgm, 0, 0, 0, GxGetBGMLoopPos(bgm), true);
     }
+    User().m_DeckEditReturnScene = kClassName;
+    RefreshDeckSelectList();
+    m_DeckEditRequest = false;
 }
 
 void SeqVosDungeon::OnSequenceLeave(int32_t workIndex) {
@@ -139,6 +179,8 @@ void SeqVosDungeon::OnSequenceLeave(int32_t workIndex) {
     }
     m_EffectFolder->KillChildren();
     m_FlashShown = false;
+    // Only the list's own hold is given back: a dialog's or another window's stays.
+    if (m_DeckList != nullptr) LeaveDeckSelectList(*m_DeckList);
 }
 
 int32_t SeqVosDungeon::UpdatePrepare(int32_t step, int64_t elapsed) {
@@ -158,6 +200,13 @@ int32_t SeqVosDungeon::UpdatePrepare(int32_t step, int64_t elapsed) {
 }
 
 int32_t SeqVosDungeon::Update(int32_t /*step*/, int64_t elapsed) {
+    // A chosen deck leaves for deck editing before anything else moves.
+    if (m_DeckEditRequest) {
+        if (IsDeckSelectOpen()) CloseDeckSelect();
+        JumpToLabel(u"VOS_DECK_EDIT");
+        m_DeckEditRequest = false;
+        return 0;
+    }
     if (m_FlashShown) m_FlashElapsedMs += elapsed / 1000;
     // A waiting script is released here each frame, before it may step.
     ReleaseHolds(elapsed);
@@ -167,9 +216,11 @@ int32_t SeqVosDungeon::Update(int32_t /*step*/, int64_t elapsed) {
         if (player.RunActions(this, dungeon) > 0) m_Player->UpdateWalkRange();
         if (CanCheckEncounter()) CheckEncounter(*dungeon);
     }
-    // The queued UI events (and the state), then the frame count.
-    SeqVosScreen::Update(0, elapsed);
-    StepScript();
+    // A click taken this frame holds the script back until the next one.
+    const int32_t taken = ProcessUIEvents(nullptr);
+    if (!IsTransiting()) ExecuteCurrentState();
+    if (taken == 0 && !m_DeckEditRequest) StepScript();
+    CountUpdate();
     return 0;
 }
 
@@ -192,7 +243,7 @@ void SeqVosDungeon::StepScript() {
     GxKivSystem& system = GxGetKivSystem();
     GxKivWorker* worker = system.GetWorker();
     if (worker == nullptr) return;
-    while (IsUIReady() && worker->Step(system.GetBinder())) {
+    while (IsUIReady() && !m_DeckEditRequest && worker->Step(system.GetBinder())) {
     }
 }
 
@@ -216,7 +267,7 @@ int32_t SeqVosDungeon::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
     GxCore* core = GetTaskManage()->GetCore();
     if (core == nullptr) return 0;
     core->GetRenderList(0)->AddTask(0.0f, this, 0, 0);
-    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex());
+    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(WorkSlot());
     GxTaskRenderManage* list5 = core->GetRenderList(5);
     if (list5 == nullptr) return 0;
     if (worker != nullptr && !worker->m_MainStarted && !worker->m_Pending)
@@ -256,7 +307,7 @@ void SeqVosDungeon::DrawFlash() {
 }
 
 bool SeqVosDungeon::IsMainStarted() const {
-    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex());
+    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(WorkSlot());
     return worker != nullptr && worker->m_Current == this && worker->m_MainStarted;
 }
 
@@ -362,31 +413,105 @@ void SeqVosDungeon::ChangeScene(const GxWString& sceneName) {
     ChangeTo(sceneName.c_str());
 }
 
-void SeqVosDungeon::AddTextLogLine(const GxWString& /*text*/) {
-    SkipWidget(u"the text log");
+void SeqVosDungeon::AddTextLogLine(const GxWString& text) {
+    if (m_TextLog != nullptr) m_TextLog->AddLine(text);
 }
 
 void SeqVosDungeon::UpdateDungeonButtons() {
-    SkipWidget(u"the deck and exit buttons");
+    if (m_DeckButton != nullptr) m_DeckButton->SetEnabled(User().m_IsCompositeAndDeckEditBtnEnable);
+    const VosUserDungeon* dungeon = VosGetUserDungeon();
+    if (m_ExitButton != nullptr && dungeon != nullptr) m_ExitButton->SetEnabled(dungeon->m_IsExitBtnEnabled);
 }
 
-void SeqVosDungeon::SetSaveButtonEnabled(bool /*enabled*/) {
-    SkipWidget(u"the save button");
+void SeqVosDungeon::SetSaveButtonEnabled(bool enabled) {
+    if (m_SaveButton != nullptr) m_SaveButton->SetEnabled(enabled);
 }
 
-bool SeqVosDungeon::IsOverMenu(const GxPoint2& /*logical*/) const {
-    return false;
+bool SeqVosDungeon::IsOverMenu(const GxPoint2& logical) const {
+    return m_Menu != nullptr && m_Menu->HitTestClient(m_Menu->GetWorldPos(), static_cast<float>(logical.x),
+                                                      static_cast<float>(logical.y));
 }
 
 bool SeqVosDungeon::CanPressStopButton() const {
-    return CanPlayerAct();
+    return m_StopButton != nullptr && IsUIInputAllowed(m_StopButton, 0);
 }
 
 void SeqVosDungeon::PressStopButton() {
-    if (VosUserDungeon* dungeon = VosGetUserDungeon()) dungeon->GetPlayer().CancelWalkPath();
+    // The button's own click: the handler stops the walk as for a mouse click.
+    if (m_StopButton != nullptr) m_StopButton->RaiseEvent(kUIEventLButtonDown);
 }
 
-void SeqVosDungeon::CloseDeckSelect() {}
+bool SeqVosDungeon::IsDeckSelectOpen() const {
+    return m_DeckList != nullptr && !m_DeckList->IsPaused();
+}
+
+void SeqVosDungeon::OpenDeckSelect() {
+    if (m_DeckList != nullptr) OpenModalWindow(*m_DeckList);
+}
+
+void SeqVosDungeon::CloseDeckSelect() {
+    if (m_DeckList != nullptr) CloseModalWindow(*m_DeckList);
+}
+
+void SeqVosDungeon::RefreshDeckSelectList() {
+    if (m_DeckList != nullptr) FillDeckSelectList(*m_DeckList);
+}
+
+void SeqVosDungeon::ShowMinimap(bool visible) {
+    if (m_MinimapPanel == nullptr) return;
+    if (visible) {
+        m_MinimapPanel->Resume();
+    } else {
+        m_MinimapPanel->Pause();
+    }
+}
+
+int32_t SeqVosDungeon::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) {
+    if (GxSeqBase::OnUIButtonEvent(sender, event) != 0) return 1;
+    if (sender == nullptr) return 0;
+    VosUserDungeon* dungeon = VosGetUserDungeon();
+    if (Is(sender, u"vos_btn_save_dungeon")) {
+        PlaySound(kSoundPush, sender);
+        CaptureForSave();
+        ChangeTo(u"SeqSave");
+    } else if (Is(sender, u"vos_btn_load_dungeon")) {
+        PlaySound(kSoundPush, sender);
+        ChangeTo(u"SeqLoad");
+    } else if (Is(sender, u"vos_btn_config_dungeon")) {
+        PlaySound(kSoundPush, sender);
+        ChangeTo(u"SeqConfig");
+    } else if (Is(sender, u"vos_btn_map_dungeon")) {
+        PlaySound(kSoundPush, sender);
+        const bool visible = sender->GetValueBool();
+        if (dungeon != nullptr) dungeon->m_IsVisibleMinimap = visible;
+        ShowMinimap(visible);
+    } else if (Is(sender, u"vos_btn_stop_dungeon") && CanPlayerAct()) {
+        PlaySound(kSoundPush, sender);
+        if (dungeon != nullptr) dungeon->GetPlayer().CancelWalkPath();
+    } else if (Is(sender, u"vos_btn_deck_dungeon") && CanPlayerAct()) {
+        PlaySound(kSoundOpen, sender);
+        if (m_DeckList != nullptr && m_DeckList->IsPaused()) OpenDeckSelect();
+    } else if (Is(sender, kDeckItem)) {
+        PlaySound(kSoundPush, sender);
+        const int32_t top = m_DeckList != nullptr ? m_DeckList->GetValueInt() : 0;
+        User().m_SelectDeckPreset = top + sender->GetTaskLocalIndex();
+        m_DeckEditRequest = true;
+    } else if (Is(sender, u"vos_btn_close_deckselect")) {
+        PlaySound(kSoundCancel, sender);
+        if (IsDeckSelectOpen()) CloseDeckSelect();
+    } else if (Is(sender, u"vos_btn_exit_dungeon") && CanPlayerAct()) {
+        PlaySound(kSoundPush, sender);
+        const GxSystemOverlayBase* overlay = Overlay();
+        if (overlay != nullptr && !overlay->IsUserDialogActive())
+            OpenDialog(kAbortDialog, u"要中断探索回到据点吗？", kDialogYesNo);
+    } else if (OpenDialogID() == kAbortDialog && sender->GetTaskLocalName().starts_with(u"btn_dlguser_")) {
+        if (Is(sender, u"btn_dlguser_yes")) AbortDungeon();
+        CloseDialog();
+    } else {
+        return 0;
+    }
+    return 1;
+}
 
 const VosDungeonHover& SeqVosDungeon::GetHover() const {
     return m_Player->GetHover();
@@ -408,7 +533,9 @@ void SeqVosDungeonChange::SetDestination(const GxWString& stageName, const GxPoi
 }
 
 void SeqVosDungeonChange::SetDestinationToStart(const GxWString& stageName) {
-    const VosStageArray* stages = VosCore::GetInstance()->GetStages();
+    // The dungeon record's stages are the module's stage array.
+    const VosUserDungeon* dungeon = VosGetUserDungeon();
+    const VosStageArray* stages = dungeon != nullptr ? dungeon->GetStages() : nullptr;
     if (stages == nullptr) {
         GxPrintDebug(u"ステージが読み込まれていません[%s]\n", stageName);
         return;

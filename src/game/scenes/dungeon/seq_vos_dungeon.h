@@ -6,26 +6,33 @@
 // actions, meets an enemy, and steps the script. It answers the queries the
 // dungeon's tasks ask (VosDungeonScene) and stages an encounter: a one-shot
 // effect and a white flash over the view.
-// The menu panel, the text log, the deck list and the minimap panel are not
-// built yet: what needs them is skipped, and the first use of each is logged.
+// Around the view: the menu panel (save, load, settings, minimap, stop, deck
+// and exit buttons, the stage's name), the minimap panel, the text log in
+// which the floor and its scripts speak, and the deck-select list that leads
+// to deck editing. A layout without one of them reports it once when the
+// screen is made; what needs it is skipped and the floor stays playable.
 // SeqVosDungeonChange: puts the player at a destination (or the same stage
 // with "*") and changes to the dungeon screen.
 // Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <set>
 
+#include "game/battle/vos_user_dungeon_link.h"
 #include "game/dungeon/runtime/vos_dungeon_scene.h"
 #include "game/scenes/seq_vos_screen.h"
 
 class GxTaskFolder;
+class GxTaskUIBase;
 class VosTaskDungeonActor;
+class VosTaskDungeonMap;
 class VosTaskDungeonObject;
 class VosTaskDungeonOverlay;
 class VosTaskDungeonPlayer;
 class VosTaskDungeonResource;
 class VosTaskDungeonView;
+class VosTaskUIListViewFx;
+class VosTaskUITextLogFx;
 class VosUserDungeon;
 
 class SeqVosDungeon : public SeqVosScreen, public VosDungeonScene {
@@ -47,6 +54,7 @@ public:
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     bool IsUIReady() const override;
     bool IsUILockClear1() const override { return CanPlayerAct(); }
+    int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
 
     // VosDungeonScene
     bool IsUILocked() const override;
@@ -68,8 +76,12 @@ public:
     bool IsOverMenu(const GxPoint2& logical) const override;
     bool CanPressStopButton() const override;
     void PressStopButton() override;
-    bool IsDeckSelectOpen() const override { return false; }
+    bool IsDeckSelectOpen() const override;
     void CloseDeckSelect() override;
+    // Shows the deck-select list as a modal window (nothing without the list).
+    void OpenDeckSelect();
+    // One row per player deck, the list hidden.
+    void RefreshDeckSelectList();
     VosTaskDungeonCamera* GetCamera() override { return m_Camera; }
     const VosDungeonHover& GetHover() const override;
     const VosWalkMap* GetWalkRange() const override;
@@ -88,6 +100,12 @@ public:
     VosTaskDungeonPlayer* GetPlayerControl() const { return m_Player; }
     VosTaskDungeonView* GetView() const { return m_View; }
     GxTaskFolder* GetEffectFolder() const { return m_EffectFolder; }
+    VosTaskUITextLogFx* GetTextLog() const { return m_TextLog; }
+    GxTaskUIBase* GetMenu() const { return m_Menu; }
+    GxTaskUIBase* GetMinimapPanel() const { return m_MinimapPanel; }
+    VosTaskDungeonMap* GetMinimap() const { return m_Map; }
+    VosTaskUIListViewFx* GetDeckList() const { return m_DeckList; }
+    bool IsDeckEditRequested() const { return m_DeckEditRequest; }
 
 private:
     static constexpr int32_t kDrawEntryFade = 1;
@@ -102,8 +120,8 @@ private:
     void StepScript();
     void DrawEntryFade();
     void DrawFlash();
-    // Logs once per screen that a part needing the missing widgets was skipped.
-    void SkipWidget(const GxWChar* what);
+    // The minimap panel (and the map in it) running or paused.
+    void ShowMinimap(bool visible);
 
     GxTaskFolder* m_ViewFolder = nullptr;
     GxTaskFolder* m_EffectFolder = nullptr;
@@ -117,12 +135,27 @@ private:
     int32_t m_LoadedFrames = 0;
     bool m_FlashShown = false;
     int64_t m_FlashElapsedMs = 0;
-    std::set<GxWString> m_SkippedWidgets;  // the parts already logged
+    VosTaskUITextLogFx* m_TextLog = nullptr;
+    GxTaskUIBase* m_Menu = nullptr;
+    GxTaskUIBase* m_MinimapPanel = nullptr;
+    VosTaskDungeonMap* m_Map = nullptr;
+    VosTaskUIListViewFx* m_DeckList = nullptr;
+    // The menu's buttons that the screen sets, and the stage's name.
+    GxTaskUIBase* m_SaveButton = nullptr;
+    GxTaskUIBase* m_MapButton = nullptr;
+    GxTaskUIBase* m_StopButton = nullptr;
+    GxTaskUIBase* m_DeckButton = nullptr;
+    GxTaskUIBase* m_ExitButton = nullptr;
+    GxTaskUIBase* m_StageName = nullptr;
+    bool m_DeckEditRequest = false;  // a deck was chosen: the next step hands it to the story
 };
 
-class SeqVosDungeonChange : public SeqVosBase {
+class SeqVosDungeonChange : public SeqVosBase, public VosFloorChangeDestination {
 public:
     explicit SeqVosDungeonChange(GxTaskBase* parent);
+
+    // The player record's new game hands its first stage here: its start position.
+    void SetDestinationStage(const GxWString& stageName) override { SetDestinationToStart(stageName); }
 
     // The next entry's destination: a stage name ("*" the player's stage), a block, an arrival direction.
     void SetDestination(const GxWString& stageName, const GxPoint2& block, int32_t direction);

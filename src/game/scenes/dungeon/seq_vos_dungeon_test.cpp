@@ -1,15 +1,22 @@
 // The dungeon screen: its start held for 30 counted frames after the stage's
-// resources arrived, the encounter check, the queries, and the floor change.
+// resources arrived, the encounter check, the queries, and the floor change;
+// its widgets around the view: the menu, the minimap panel, the text log and
+// the deck-select list, and layouts that lack them.
 
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "core/frame_render_targets.h"
+#include "core/image_set_pool.h"
 #include "core/task_manage.h"
+#include "core/ui_event.h"
 #include "core/ui_manage.h"
+#include "foundation/byte_order.h"
 #include "game/dungeon/master/vos_stage.h"
 #include "game/dungeon/master/vos_stage_array.h"
 #include "game/dungeon/master/vos_stage_entity.h"
@@ -19,8 +26,19 @@
 #include "game/dungeon/runtime/vos_user_stage_action.h"
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "game/dungeon/runtime/vos_user_stage_player.h"
+#include "game/dungeon/script/vos_stage_builtin.h"
+#include "game/dungeon/tasks/vos_task_dungeon_player.h"
+#include "game/dungeon/view/vos_task_dungeon_map.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
+#include "game/scenes/widgets/vos_list_view.h"
+#include "game/scenes/widgets/vos_text_log.h"
+#include "graphics/gdi_font_map.h"
 #include "novel/vyn_test_fixture.h"
+#include "scenes/savedata/user_data.h"
+#include "script/worker.h"
+#include "support/script/recording_kiv.h"
+#include "ui/ui_button.h"
+#include "ui/ui_value_widgets.h"
 
 namespace {
 
@@ -72,6 +90,14 @@ protected:
         return enemies;
     }
     bool MainStarted() const { return m_World.manager->GetSeqWorker(0)->m_MainStarted; }
+    // The reports of missing widgets and widgets of another class.
+    size_t WidgetReports() const {
+        const auto& errors = m_Log.Errors();
+        return static_cast<size_t>(std::count_if(errors.begin(), errors.end(), [](const GxWString& e) {
+            return e.starts_with(u"GxTaskFolder::GetTaskLocal/") ||
+                   e.starts_with(u"SeqVosScreen::RequireWidget/");
+        }));
+    }
 
     VosStageArray m_Stages;
     std::unique_ptr<VosStagePools> m_Pools;
@@ -230,6 +256,19 @@ TEST_F(SeqVosDungeonTest, AFloorChangePlacesTheNamedStageRespawnsItAndQuestModeI
     EXPECT_EQ(Player().m_QuestMode, 0);
 }
 
+// A new game's set-up reaches the floor-change scene through the player
+// record's destination interface: the stage's start becomes the destination.
+TEST_F(SeqVosDungeonTest, TheTestStartHandsTheFloorChangeItsStagesStart) {
+    auto* change = new SeqVosDungeonChange(m_World.root);
+    dynamic_cast<VosFloorChangeDestination*>(change)->SetDestinationStage(u"cave");
+    EXPECT_EQ(change->GetStageName(), u"cave");
+    Player().SetPlayingStage(GxPoint2(7, 7), 0, u"*");
+    MakeScene();
+    Enter(change);
+    Step();
+    EXPECT_EQ(Player().GetBlockPos(), GxPoint2(2, 2));
+}
+
 TEST_F(SeqVosDungeonTest, WithoutTheDungeonScreenTheDestinationIsAppliedAndReportedOncePerEntry) {
     auto* change = new SeqVosDungeonChange(m_World.root);
     change->SetDestination(u"cave", GxPoint2(2, 2), 1);
@@ -269,6 +308,468 @@ TEST_F(SeqVosDungeonTest, EachStepReleasesTheHoldsThatEndedBeforeTheScriptMaySte
     EXPECT_EQ(data.m_Holds.m_Hold_WaitTime, 0);
     EXPECT_EQ(data.m_Holds.m_Hold_WaitTime_TimeLeft, 0);  // held at 0, not below
     EXPECT_TRUE(m_Scene->IsUIReady());
+}
+
+}  // namespace
+
+namespace {
+
+// The screen with its widgets: the menu panel and its buttons, the minimap
+// panel, the text log and the deck-select list with three rows.
+class SeqVosDungeonMenuTest : public SeqVosDungeonTest {
+protected:
+    void SetUp() override {
+        SeqVosDungeonTest::SetUp();
+        const std::string ui = "$UI:SeqVosDungeon";
+        const std::string menu = "vos_tip_menu_dungeon";
+        const std::string minimap = "vos_tip_minimap_top";
+        const std::string list = "vos_lview_deckselect_dungeon";
+        std::vector<VosTestLayoutRow> rows = {
+            {ui, "textlog", "vos_textlog_dungeon", 0, 440, 600},
+            {ui, "panel_client", menu, 0, 1080, 0},
+            {ui, "panel", minimap, 0, 0, 0},
+            {ui, "lview", list, 0, 400, 100},
+            {minimap, "panel", "vos_tip_minimap_back"},
+            {list, "press", "vos_btn_scroll_up_small", 0, 300, 0},
+            {list, "press", "vos_btn_scroll_down_small", 0, 300, 200},
+            {list, "vsld", "vos_vsld_scroll_deckselect", 0, 300, 40},
+            {list, "btn", "vos_btn_close_deckselect", 0, 300, 300},
+            {menu, "tgl", "vos_btn_map_dungeon"},
+            {menu, "text", "vos_tip_dungeonname"},
+        };
+        for (const char* name : {"vos_btn_save_dungeon", "vos_btn_load_dungeon", "vos_btn_config_dungeon",
+                                 "vos_btn_stop_dungeon", "vos_btn_deck_dungeon", "vos_btn_exit_dungeon"})
+            rows.push_back({menu, "btn", name});
+        for (int32_t i = 0; i < 3; ++i)
+            rows.push_back({list, "litem", "vos_litem_deckselect", i, 0, 50.0f * i});
+        LoadLayout(rows);
+        m_Game->Write("uigis/ui_vosdungeon.gis", GxTestGisBytes(GxTestGis{}));
+        m_Tables->m_Dungeon.GetRecord(kCave)->ShowName = u"Damp Cave";
+        m_Tables->m_Dungeon.GetRecord(kCave)->AbortLabel = u"EV_CAVE_ABORT";
+        StandIn(u"SeqVynMain");
+    }
+    // The screen made and entered with its start done.
+    SeqVosDungeon* EnterDungeon(int32_t startMode = 0) {
+        if (m_Scene == nullptr) MakeScene();
+        return Enter(m_Scene, startMode);
+    }
+    GxTaskUIBase* Menu(const GxWChar* name) { return Widget(m_Scene->GetMenu(), name); }
+    GxTaskUIBase* List(const GxWChar* name, int32_t index = 0) {
+        return Widget(m_Scene->GetDeckList(), name, index);
+    }
+    int32_t ModalCount() const { return m_World.ui->m_InputLevel; }
+    // The story was asked to start at the label (no script is loaded in these tests).
+    ::testing::AssertionResult AskedForLabel(const std::string& label) const {
+        return ReportedOnce(u"因脚本中不存在 " + GxUtf8ToWide(label) + u" 标签无法执行\n");
+    }
+    // The player walking towards a block three steps ahead.
+    void StartWalk() {
+        const GxPoint2 at = Player().GetBlockPos();
+        ASSERT_TRUE(Player().WalkTo(&Stage().GetObstacles(), GxPoint2(at.x, at.y + 4), false));
+        ASSERT_GT(Player().m_WalkPathList.size(), 2u);
+    }
+};
+
+TEST_F(SeqVosDungeonMenuTest, TheWidgetsAreBuiltInTheirPanelsAndTheListIsBound) {
+    MakeScene();
+    // The menu's group inside the menu panel, the map inside the minimap panel.
+    ASSERT_NE(m_Scene->GetMenu(), nullptr);
+    EXPECT_NE(Menu(u"vos_btn_exit_dungeon"), nullptr);
+    EXPECT_NE(Menu(u"vos_tip_dungeonname"), nullptr);
+    GxTaskUIBase* minimap = m_Scene->GetMinimapPanel();
+    ASSERT_NE(minimap, nullptr);
+    ASSERT_NE(m_Scene->GetMinimap(), nullptr);
+    EXPECT_EQ(m_Scene->GetMinimap()->GetParent(), minimap);
+    // The minimap lets clicks through to the floor, its back too.
+    EXPECT_FALSE(minimap->GetEventBlockFlag());
+    EXPECT_FALSE(Widget(minimap, u"vos_tip_minimap_back")->GetEventBlockFlag());
+    EXPECT_TRUE(m_Scene->GetMenu()->GetEventBlockFlag());
+    ASSERT_NE(m_Scene->GetTextLog(), nullptr);
+
+    VosTaskUIListViewFx* list = m_Scene->GetDeckList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetRowCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(list->GetItemWidget(i), List(u"vos_litem_deckselect", i));
+    for (const GxWChar* name : {u"vos_btn_scroll_up_small", u"vos_btn_scroll_down_small"}) {
+        auto* button = dynamic_cast<GxTaskUIPressButtonIs*>(List(name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetEventIntervalFrame(), 7);
+    }
+    EXPECT_EQ(list->m_pScrollUp, List(u"vos_btn_scroll_up_small"));
+    EXPECT_EQ(list->m_pScrollDown, List(u"vos_btn_scroll_down_small"));
+    auto* slider = dynamic_cast<GxTaskUIVSliderIs*>(List(u"vos_vsld_scroll_deckselect"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(list->m_pSlider, slider);
+    EXPECT_EQ(WidgetReports(), 0u);
+
+    // The menu panel's hit test keeps the floor's cursor off it.
+    EXPECT_TRUE(m_Scene->IsOverMenu(GxPoint2(1100, 50)));
+    EXPECT_FALSE(m_Scene->IsOverMenu(GxPoint2(500, 50)));
+}
+
+TEST_F(SeqVosDungeonMenuTest, AFreshEntryClearsTheLogARestartKeepsIt) {
+    EnterDungeon();
+    for (const char16_t* line : {u"one", u"two", u"three", u"four", u"five"}) m_Scene->AddTextLogLine(line);
+    VosTaskUITextLogFx* log = m_Scene->GetTextLog();
+    ASSERT_EQ(log->GetLineCount(), 4) << "the oldest of five dropped";
+    EXPECT_EQ(log->GetLine(3)->m_Text, u"two");
+    m_World.manager->ChangeSequence(0, StandIn(u"SeqVosEncount"), 0, 0);
+    m_World.manager->ApplyPendingSequences();
+    Enter(m_Scene, 2);
+    EXPECT_EQ(log->GetLineCount(), 4) << "a restart keeps the lines";
+    m_World.manager->ChangeSequence(0, StandIn(u"SeqVosShopBuy"), 0, 0);
+    m_World.manager->ApplyPendingSequences();
+    Enter(m_Scene, 0);
+    EXPECT_EQ(log->GetLineCount(), 0) << "a fresh entry clears them";
+}
+
+TEST_F(SeqVosDungeonMenuTest, EntryTakesTheMenuFromTheRecords) {
+    struct Case {
+        bool minimap, deckEdit, exit;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, false, false}, Case{true, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.minimap << c.deckEdit << c.exit);
+        m_Dungeon->m_IsVisibleMinimap = c.minimap;
+        m_User->m_IsCompositeAndDeckEditBtnEnable = c.deckEdit;
+        m_Dungeon->m_IsExitBtnEnabled = c.exit;
+        m_User->m_DeckEditReturnScene = u"SeqVosMain";
+        EnterDungeon();
+        EXPECT_EQ(Menu(u"vos_btn_map_dungeon")->GetValueBool(), c.minimap);
+        EXPECT_EQ(m_Scene->GetMinimapPanel()->IsPaused(), !c.minimap);
+        EXPECT_EQ(Menu(u"vos_btn_deck_dungeon")->IsEnabled(), c.deckEdit);
+        EXPECT_EQ(Menu(u"vos_btn_exit_dungeon")->IsEnabled(), c.exit);
+        EXPECT_EQ(Menu(u"vos_tip_dungeonname")->GetText(), u"Damp Cave");
+        EXPECT_EQ(m_User->m_DeckEditReturnScene, u"SeqVosDungeon");
+        EXPECT_NE(GxNcImageSetPool::Find(u"uigis/ui_vosdungeon.gis"), nullptr);
+        EXPECT_TRUE(m_Scene->GetDeckList()->IsPaused());
+        m_World.manager->ChangeSequence(0, StandIn(u"SeqVosEncount"), 0, 0);
+        m_World.manager->ApplyPendingSequences();
+        EXPECT_EQ(GxNcImageSetPool::Find(u"uigis/ui_vosdungeon.gis"), nullptr) << "released on leaving";
+    }
+    // The exit flag's change shows at once.
+    EnterDungeon();
+    m_Dungeon->m_IsExitBtnEnabled = false;
+    m_Scene->UpdateDungeonButtons();
+    EXPECT_FALSE(Menu(u"vos_btn_exit_dungeon")->IsEnabled());
+}
+
+TEST_F(SeqVosDungeonMenuTest, TheMapToggleStoresTheFlagAndStopCancelsTheWalk) {
+    EnterDungeon();
+    GxTaskUIBase* map = Menu(u"vos_btn_map_dungeon");
+    map->SetValueBool(false);  // as the toggle's own click does before it raises the event
+    Click(map);
+    EXPECT_FALSE(m_Dungeon->m_IsVisibleMinimap);
+    EXPECT_TRUE(m_Scene->GetMinimapPanel()->IsPaused());
+    map->SetValueBool(true);
+    Click(map);
+    EXPECT_TRUE(m_Dungeon->m_IsVisibleMinimap);
+    EXPECT_FALSE(m_Scene->GetMinimapPanel()->IsPaused());
+
+    StartWalk();
+    TakeSounds();
+    Click(Menu(u"vos_btn_stop_dungeon"));
+    EXPECT_LE(Player().m_WalkPathList.size(), 1u) << "at most the step under way is left";
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"0/5"});
+    // The space key presses the same button.
+    StartWalk();
+    ASSERT_TRUE(m_Scene->CanPressStopButton());
+    m_Scene->PressStopButton();
+    Step();
+    EXPECT_LE(Player().m_WalkPathList.size(), 1u);
+}
+
+TEST_F(SeqVosDungeonMenuTest, TheDeckListOpensModallyAndClosesByItsButtonOrARightClick) {
+    EnterDungeon();
+    Click(Menu(u"vos_btn_deck_dungeon"));
+    VosTaskUIListViewFx* list = m_Scene->GetDeckList();
+    ASSERT_TRUE(m_Scene->IsDeckSelectOpen());
+    EXPECT_EQ(ModalCount(), 1);
+    EXPECT_EQ(list->GetModalPriority(), 1);
+    Click(List(u"vos_btn_close_deckselect"));
+    EXPECT_FALSE(m_Scene->IsDeckSelectOpen());
+    EXPECT_EQ(ModalCount(), 0);
+    EXPECT_EQ(list->GetModalPriority(), 0);
+
+    Click(Menu(u"vos_btn_deck_dungeon"));
+    ASSERT_TRUE(m_Scene->IsDeckSelectOpen());
+    m_Scene->GetPlayerControl()->OnMouseRightDown(GxVector2(10, 10), 0, false);
+    EXPECT_FALSE(m_Scene->IsDeckSelectOpen());
+    EXPECT_EQ(ModalCount(), 0);
+    // Closing with nothing open leaves the count at 0.
+    m_Scene->CloseDeckSelect();
+    EXPECT_EQ(ModalCount(), 0);
+}
+
+TEST_F(SeqVosDungeonMenuTest, TheThirdItemAtTopFourChoosesDeckSixAndTheNextStepEditsIt) {
+    m_User->m_HasDeckNum = 0;
+    EnterDungeon();
+    EXPECT_EQ(m_Scene->GetDeckList()->GetElementCount(), 0);
+    m_User->m_HasDeckNum = 10;
+    m_Scene->RefreshDeckSelectList();
+    VosTaskUIListViewFx* list = m_Scene->GetDeckList();
+    ASSERT_EQ(list->GetElementCount(), 10);
+    EXPECT_EQ(list->GetElement(0)->m_Cells[0].m_Text, u"1");
+    EXPECT_EQ(list->GetElement(9)->m_Cells[0].m_Text, u"10");
+    EXPECT_EQ(list->GetElement(9)->m_Cells[1].m_Text, u"0/30");
+    EXPECT_EQ(list->GetElement(9)->m_Cells[2].m_Text, u"0/6");
+
+    Click(Menu(u"vos_btn_deck_dungeon"));
+    list->SetValueInt(4);
+    ASSERT_EQ(list->GetValueInt(), 4);
+    List(u"vos_litem_deckselect", 2)->RaiseEvent(kUIEventLButtonDown);
+    // The row's press reaches the screen through the list, at once; the next step hands over.
+    EXPECT_EQ(m_User->m_SelectDeckPreset, 6);
+    EXPECT_TRUE(m_Scene->IsDeckEditRequested());
+    EXPECT_TRUE(m_Scene->IsDeckSelectOpen());
+    EXPECT_EQ(Pending(), u"");
+    Step();
+    EXPECT_FALSE(m_Scene->IsDeckSelectOpen());
+    EXPECT_EQ(ModalCount(), 0);
+    EXPECT_FALSE(m_Scene->IsDeckEditRequested());
+    EXPECT_TRUE(AskedForLabel("VOS_DECK_EDIT"));
+    EXPECT_EQ(Pending(), u"SeqVynMain");
+}
+
+TEST_F(SeqVosDungeonMenuTest, ExitAsksOnceYesLeavesByTheAbortLabelNoOnlyCloses) {
+    EnterDungeon();
+    Click(Menu(u"vos_btn_exit_dungeon"));
+    ASSERT_EQ(Journal("OpenUser"), std::vector<std::string>{"OpenUser 要中断探索回到据点吗？ 3"});
+    EXPECT_EQ(m_Overlay->GetUserDialogID(), u"SeqVosDungeon_ABORTDUNGEON");
+    Click(Menu(u"vos_btn_exit_dungeon"));
+    EXPECT_EQ(Journal("OpenUser").size(), 1u) << "none a second time while it is open";
+    Player().m_TreadOnRegionIndex = 3;
+    Player().m_WalkPathLog.emplace_back();
+    Answer(m_Scene, u"btn_dlguser_no");
+    EXPECT_EQ(Journal("CloseUser").size(), 1u);
+    EXPECT_EQ(Player().m_TreadOnRegionIndex, 3);
+    EXPECT_EQ(Pending(), u"");
+
+    Click(Menu(u"vos_btn_exit_dungeon"));
+    ASSERT_EQ(Journal("OpenUser").size(), 2u);
+    Answer(m_Scene, u"btn_dlguser_yes");
+    EXPECT_EQ(Journal("CloseUser").size(), 2u);
+    EXPECT_EQ(Player().m_TreadOnRegionIndex, 0);
+    EXPECT_TRUE(Player().m_WalkPathLog.empty());
+    EXPECT_TRUE(AskedForLabel("EV_CAVE_ABORT"));
+    EXPECT_EQ(Pending(), u"SeqVynMain");
+}
+
+TEST_F(SeqVosDungeonMenuTest, DeckStopAndExitWaitForQueuedActionsAndOpenWindows) {
+    enum Hold { kQueued, kDialog };
+    for (const Hold hold : {kQueued, kDialog}) {
+        SCOPED_TRACE(static_cast<int>(hold));
+        EnterDungeon();
+        StartWalk();
+        if (hold == kQueued) Player().GetActions().push_back(std::make_unique<VosUserStageActionWaitTime>());
+        if (hold == kDialog) m_Overlay->OpenUserDialog(m_Scene, u"OTHER", u"?", 1);
+        const size_t dialogs = Journal("OpenUser").size();
+        for (const GxWChar* name :
+             {u"vos_btn_deck_dungeon", u"vos_btn_stop_dungeon", u"vos_btn_exit_dungeon"})
+            EXPECT_EQ(m_Scene->OnUIButtonEvent(Menu(name), nullptr), 0) << GxWideToUtf8(name);
+        EXPECT_FALSE(m_Scene->IsDeckSelectOpen());
+        EXPECT_GT(Player().m_WalkPathList.size(), 2u) << "the walk goes on";
+        EXPECT_EQ(Journal("OpenUser").size(), dialogs);
+        EXPECT_FALSE(m_Scene->CanPlayerAct() && m_Scene->CanPressStopButton()) << "the space key";
+        Player().GetActions().clear();
+        Player().CancelWalkPath();
+        m_Overlay->m_UserDialogOpen = false;
+        m_World.ui->m_InputLevel = 0;
+    }
+}
+
+TEST_F(SeqVosDungeonMenuTest, LeavingGivesBackOnlyTheListsOwnHold) {
+    EnterDungeon();
+    m_World.ui->RaiseInputLevel();  // another window's hold
+    m_World.manager->ChangeSequence(0, StandIn(u"SeqVosEncount"), 0, 0);
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(ModalCount(), 1) << "the list was closed: the other window keeps its hold";
+    m_World.ui->m_InputLevel = 0;
+
+    EnterDungeon();
+    Click(Menu(u"vos_btn_deck_dungeon"));
+    ASSERT_EQ(ModalCount(), 1);
+    m_World.ui->RaiseInputLevel();
+    m_World.manager->ChangeSequence(0, StandIn(u"SeqVosShopBuy"), 0, 0);
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(ModalCount(), 1);
+    EXPECT_TRUE(m_Scene->GetDeckList()->IsPaused());
+    EXPECT_EQ(m_Scene->GetDeckList()->GetModalPriority(), 0);
+    EXPECT_EQ(m_Scene->GetDeckList()->GetElementCount(), 0);
+}
+
+TEST_F(SeqVosDungeonMenuTest, SaveLoadAndSettingsAreReachedByName) {
+    for (const char16_t* name : {u"SeqSave", u"SeqLoad", u"SeqConfig"}) StandIn(name);
+    const struct {
+        const GxWChar* button;
+        const char16_t* scene;
+    } cases[] = {{u"vos_btn_save_dungeon", u"SeqSave"},
+                 {u"vos_btn_load_dungeon", u"SeqLoad"},
+                 {u"vos_btn_config_dungeon", u"SeqConfig"}};
+    for (const auto& c : cases) {
+        EnterDungeon();
+        Click(Menu(c.button));
+        EXPECT_EQ(Pending(), c.scene);
+        m_World.manager->ApplyPendingSequences();
+    }
+}
+
+// A layout without the screen's widgets, or with one of another class under
+// an expected name: each reported once, and the floor still plays.
+TEST_F(SeqVosDungeonTest, ALayoutWithoutTheWidgetsReportsEachOnceAndTheFloorPlays) {
+    LoadLayout({{"$UI:SeqVosDungeon", "btn", "vos_textlog_dungeon"}});
+    MakeScene();
+    EXPECT_TRUE(
+        ReportedOnce(u"SeqVosScreen::RequireWidget/ウィジェットの種類が違います "
+                     u"$UI:SeqVosDungeon:vos_textlog_dungeon[0]\n"));
+    for (const char16_t* name :
+         {u"vos_tip_menu_dungeon", u"vos_tip_minimap_top", u"vos_lview_deckselect_dungeon"})
+        EXPECT_TRUE(
+            ReportedOnce(u"GxTaskFolder::GetTaskLocal/ローカルタスクが存在しません $UI:SeqVosDungeon:" +
+                         GxWString(name) + u"[0]\n"));
+    const size_t reports = WidgetReports();
+    EXPECT_EQ(reports, 4u);
+    Enter(m_Scene);
+    m_Scene->AddTextLogLine(u"nobody reads this");
+    m_Scene->UpdateDungeonButtons();
+    m_Scene->SetSaveButtonEnabled(false);
+    EXPECT_FALSE(m_Scene->IsOverMenu(GxPoint2(1100, 50)));
+    EXPECT_FALSE(m_Scene->IsDeckSelectOpen());
+    EXPECT_FALSE(m_Scene->CanPressStopButton());
+    m_Scene->CloseDeckSelect();
+    Step(3);
+    EXPECT_EQ(WidgetReports(), reports) << "nothing reported a second time";
+    // The play side goes on: the walk is stepped by the screen's tasks.
+    const GxPoint2 from = Player().GetBlockPos();
+    ASSERT_TRUE(Player().WalkTo(&Stage().GetObstacles(), GxPoint2(from.x, from.y + 1), false));
+    for (int32_t i = 0; i < 120 && Player().GetBlockPos() == from; ++i) Step();
+    EXPECT_EQ(Player().GetBlockPos(), GxPoint2(from.x, from.y + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// A save made in the dungeon: the restore scene is the dungeon screen, and
+// the load's restart enters it with start mode 2, the log kept and the
+// entities put back on their master places.
+TEST_F(SeqVosDungeonMenuTest, ASaveMadeHereLoadsBackIntoTheScreenWithStartModeTwo) {
+    VynFakeGameData data;
+    struct Installed {
+        VynServices previous;
+        ~Installed() { VynSetServices(previous); }
+    } installed{VynSetServices(VynServices{&data, nullptr, nullptr, nullptr})};
+    // A statue on the floor, moved away from its master's place before the save.
+    VosStage& master = *m_Stages.GetStage(kCave);
+    auto statue = std::make_unique<VosStageObject>();
+    statue->m_Name = u"statue";
+    statue->m_ObjectID = 7;
+    statue->m_BlockPos = GxPoint2(8, 8);
+    statue->m_Pos = GxVector3(-230.0f, 0.0f, -230.0f);
+    master.m_Objects[statue->MakeDefaultName()] = std::move(statue);
+    Stage().Build(master);
+    Player().SetPlayingStage(GxPoint2(4, 6), 1, u"*");
+    EnterDungeon();
+    EXPECT_EQ(data.m_RestoreSequence, u"SeqVosDungeon");
+    m_Scene->AddTextLogLine(u"The wind howls.");
+    ASSERT_EQ(Stage().GetObjects().size(), 1u);
+    VosUserStageObject* moved = Stage().GetObjects().begin()->second.get();
+    moved->m_Pos = GxVector3(-190.0f, 0.0f, -230.0f);
+
+    // The load hands the restore scene to the core, which restarts it.
+    auto user = std::make_unique<GxUserData>(m_World.core);
+    user->m_RestoreSequence = data.m_RestoreSequence;
+    m_World.core.SetUserData(std::move(user));
+    m_World.manager->ChangeSequence(0, StandIn(u"SeqLoad"), 0, 0);
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(m_World.core.OnAfterLoad(), 0);
+    ASSERT_EQ(Pending(), u"SeqVosDungeon");
+    EXPECT_EQ(m_World.manager->GetSeqWorker(0)->m_PendingParam1, 2);
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(m_World.manager->GetSeqWorker(0)->m_CurrentParam1, 2);
+    EXPECT_EQ(Player().GetBlockPos(), GxPoint2(4, 6));
+    EXPECT_EQ(moved->m_Pos.x, -230.0f) << "re-placed";
+    ASSERT_EQ(m_Scene->GetTextLog()->GetLineCount(), 1) << "the log is kept";
+    EXPECT_EQ(m_Scene->GetTextLog()->GetLine(0)->m_Text, u"The wind howls.");
+}
+
+// The screen on a device of the logical screen's size, with the frame's render
+// targets, for the save thumbnail and the log's pixels.
+class SeqVosDungeonScreenTest : public SeqVosDungeonMenuTest {
+protected:
+    SeqVosDungeonScreenTest() {
+        m_BackBufferWidth = 1280;
+        m_BackBufferHeight = 720;
+    }
+    void SetUp() override {
+        SeqVosDungeonMenuTest::SetUp();
+        ASSERT_TRUE(GxCreateFrameRenderTargets());
+        m_World.core.SetSceneRender(&GxGetFrameRenderTargets());
+    }
+    void TearDown() override {
+        GxGetFontMap(3)->Clear();
+        m_World.core.SetSceneRender(&m_World.render);
+        GxReleaseFrameRenderTargets();
+        SeqVosDungeonMenuTest::TearDown();
+    }
+    // The brightest red channel inside the text log's panel.
+    int32_t LogBrightness() {
+        const std::vector<uint32_t>& screen =
+            DrawAndReadScreen([this] { m_Scene->GetTextLog()->Draw(0, 0); });
+        int32_t brightest = 0;
+        for (int32_t y = 560; y < 700; ++y)
+            for (int32_t x = 400; x < 880; ++x)
+                brightest = std::max(brightest, static_cast<int32_t>((screen[y * 1280 + x] >> 16) & 0xFF));
+        return brightest;
+    }
+};
+
+TEST_F(SeqVosDungeonScreenTest, TheSaveButtonCapturesTheScreenIntoThe160By90Thumbnail) {
+    StandIn(u"SeqSave");
+    EnterDungeon();
+    ASSERT_EQ(GxGetFrameRenderTargets().GetThumbnail().GetSize(), 160u * 90u * 4u);
+    m_Scene->GetBGLayer()->LoadSolidColor(0xFF2040C0u, 0);
+    Click(Menu(u"vos_btn_save_dungeon"));
+    EXPECT_EQ(GxLoadLE<uint32_t>(GxGetFrameRenderTargets().GetThumbnail().GetData() + (85 * 160 + 150) * 4),
+              0xFF2040C0u);
+    EXPECT_EQ(Pending(), u"SeqSave");
+}
+
+TEST_F(SeqVosDungeonScreenTest, ScriptLinesFadeInStayAndGoTheOldestOfFiveDropped) {
+    GxGetFontMap(3)->SetFont(20, nullptr);
+    EnterDungeon();
+    VosTaskUITextLogFx* log = m_Scene->GetTextLog();
+    log->SetTextFont(3);
+    // The built-in the floor's scripts call.
+    GxTestRecordingKiv kiv;
+    GxKivWorker worker{kiv, u"MAIN_WORKER"};
+    GxKivFunctionBinder binder;
+    VosStageBuiltin builtins{nullptr};
+    builtins.Register(binder);
+    worker.InitVariables();
+    for (const char16_t* text : {u"one", u"two", u"three", u"four", u"WWWW"}) {
+        GxKivVariable args;
+        args.MakeArray(1);
+        args.GetElement(0)->SetStr(text);
+        GxKivVariable result;
+        ASSERT_TRUE(binder.Invoke(u"vos_showinstantmessage", 0, args, &worker, nullptr, nullptr, &result));
+    }
+    ASSERT_EQ(log->GetLineCount(), 4);
+    EXPECT_EQ(log->GetLine(0)->m_Text, u"WWWW");
+    EXPECT_EQ(log->GetLine(3)->m_Text, u"two") << "the oldest of five dropped";
+    EXPECT_EQ(LogBrightness(), 0) << "a new line starts invisible";
+    Step(5);
+    const int32_t fadingIn = LogBrightness();
+    Step(10);
+    const int32_t shown = LogBrightness();
+    EXPECT_GT(fadingIn, 0);
+    EXPECT_LT(fadingIn, shown);
+    EXPECT_GT(shown, 200);
+    Step(101);
+    const int32_t fadingOut = LogBrightness();
+    EXPECT_GT(fadingOut, 0);
+    EXPECT_LT(fadingOut, shown);
+    Step(10);
+    EXPECT_EQ(LogBrightness(), 0);
 }
 
 }  // namespace
