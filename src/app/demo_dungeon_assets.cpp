@@ -1,9 +1,9 @@
 // The demo's dungeon floor "demo_cave": its rows in the card game's tables
-// (datavos/), its stage file (stages/demo_cave.vstg), its walk sound and the
-// encounter's effect (gnc/EFE_ENCOUNTER.gnc with its image set), in the
-// folder given. The floor's scripts are hand-written (scripts/dungeon.txt
-// starts it from the story, scripts/map/demo_cave.txt opens its door) and
-// compiled with the demo's other scripts.
+// (datavos/), its stage file (stages/demo_cave.vstg), its walk sound, the
+// encounter's effect (gnc/EFE_ENCOUNTER.gnc with its image set) and the
+// view's sheets (models/textures/sys_*.png), in the folder given. The floor's scripts are hand-written
+// (scripts/dungeon.txt starts it from the story, scripts/map/demo_cave.txt opens its door) and compiled with
+// the demo's other scripts.
 #include <map>
 #include <memory>
 #include <string>
@@ -193,6 +193,55 @@ bool WriteEncounterEffect(const std::string& gameFolder) {
                                         GxContentForm::Text, project, sets);
 }
 
+// The view's five sheets in models/textures/, cut as the view and the
+// minimap cut them: the cursor sheet (4 x 4 cells: the hover cursor, the
+// path's dots, the highlight, the developer overlay's mark), the walk range's
+// fifteen edge patterns (4 x 4 cells, pattern p at p % 4, p / 4: a pale fill
+// edged on the sides its bits name), the drop shadow (the top left quarter),
+// the entity frame (its band fading upwards and its inside) and the
+// minimap's 8 x 8 marks; and the ground the dungeon row names as the floor's
+// background.
+bool WriteViewSheets(const std::string& folder) {
+    GxDemoPicture cursor(128, 128);
+    cursor.Fill(5, 5, 22, 22, 0x40FFE060);
+    cursor.Frame(2, 2, 28, 28, 3, 0xFFFFE060);
+    cursor.Ellipse(16, 48, 6, 6, 0xC0FFE060);
+    cursor.Fill(85, 21, 22, 22, 0x30FFFFFF);
+    cursor.Frame(82, 18, 28, 28, 2, 0xFFFFFFFF);
+    cursor.Fill(96, 96, 32, 32, 0x80FF3030);
+    GxDemoPicture range(128, 128);
+    for (int32_t p = 1; p < 16; ++p) {
+        const int32_t x = p % 4 * 32, y = p / 4 * 32;
+        range.Fill(x + 1, y + 1, 30, 30, 0x3060A0FF);
+        constexpr uint32_t kEdge = 0xC080C0FF;
+        if (p & 1) range.Fill(x, y, 32, 3, kEdge);
+        if (p & 2) range.Fill(x + 29, y, 3, 32, kEdge);
+        if (p & 4) range.Fill(x, y + 29, 32, 3, kEdge);
+        if (p & 8) range.Fill(x, y, 3, 32, kEdge);
+    }
+    GxDemoPicture shadow(64, 64);
+    shadow.Ellipse(16, 16, 14, 14, 0x80000000);
+    GxDemoPicture frame(64, 64);
+    frame.VerticalGradient(0, 16, 0x00FFFFFF, 0xFFFFFFFF);
+    frame.Fill(0, 32, 16, 16, 0x60FFFFFF);
+    GxDemoPicture marks(128, 128);
+    for (int32_t row = 0; row < 8; ++row) {
+        for (int32_t column = 0; column < 8; ++column)
+            marks.Frame(column * 16 + 2, row * 16 + 2, 12, 12, 2 + (row + column) % 2, 0xE0FFFFFF);
+    }
+    // The ground under the floor, repeated: dark stones in rows, each row
+    // shifted by half a stone.
+    GxDemoPicture ground(256, 256, 0xFF10141A);
+    for (int32_t row = 0; row < 8; ++row) {
+        for (int32_t stone = -1; stone < 4; ++stone)
+            ground.Fill(stone * 64 + (row % 2) * 32 + 2, row * 32 + 2, 60, 28,
+                        0xFF1C222C + (row % 3) * 0x030303);
+    }
+    return ground.WritePng(folder + "/demo_cave_bg.png") && cursor.WritePng(folder + "/sys_cursor.png") &&
+           range.WritePng(folder + "/sys_rangepat_l.png") && shadow.WritePng(folder + "/sys_shadow.png") &&
+           frame.WritePng(folder + "/sys_stagecursor.png") && marks.WritePng(folder + "/sys_wallpat.png");
+}
+
 }  // namespace
 
 bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWString>* errors) {
@@ -201,7 +250,7 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
         if (!ok) errors->push_back(GxUtf8ToWide(what) + u" not written");
     };
     const std::string floor = kGxDemoFloor;
-    for (const char* folder : {"datavos", "stages", "sounds/battle", "gnc/gis"})
+    for (const char* folder : {"datavos", "stages", "sounds/battle", "gnc/gis", "models/textures"})
         GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/" + folder));
 
     // The tables are large: only their layouts are wanted.
@@ -213,6 +262,7 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
                                 {u"ShowName", {"Demo Cave"}},
                                 {u"OffsetLV", {"1"}},
                                 {u"IsPreload", {"1"}},
+                                {u"BGFileName", {"demo_cave_bg.png"}},
                                 {u"WalkSound", {"demo_walk.wav"}},
                                 {u"ActorColor", {"0xFFFFFFFF"}},
                                 {u"AbortLabel", {"DUNGEON_LEFT"}}}})),
@@ -235,5 +285,6 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
     check(GxDemoWriteTone(gameFolder + "/sounds/battle/demo_walk.wav", 22050, {196, 147}, 60),
           "sounds/battle/demo_walk.wav");
     check(WriteEncounterEffect(gameFolder), "gnc/EFE_ENCOUNTER.gnc");
+    check(WriteViewSheets(gameFolder + "/models/textures"), "models/textures/sys_*.png");
     return errors->size() == errorsBefore;
 }

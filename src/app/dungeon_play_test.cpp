@@ -3,7 +3,8 @@
 // files laid over it, a temporary save
 // folder and the fake clock, started at the story label that puts the player
 // on the floor. Once the floor shows and settles, two seconds of standing
-// present nothing; then the up arrow is held (a
+// present nothing, and a hover over the floor (the pointer moved as the
+// window's own motion moves it) presents again; then the up arrow is held (a
 // keyboard source of our own takes the input's place): the player walks block
 // by block, treads on the stone whose script opens the door, walks through
 // and meets the enemy behind it, presenting again as it moves. The frames are
@@ -37,6 +38,7 @@
 #include "game/dungeon/runtime/vos_user_stage.h"
 #include "game/dungeon/runtime/vos_user_stage_entity.h"
 #include "game/dungeon/runtime/vos_user_stage_player.h"
+#include "game/dungeon/tasks/vos_task_dungeon_player.h"
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
 #include "game/scenes/widgets/vos_scene_widget_registry.h"
 #include "graphics/graphics_device.h"
@@ -55,6 +57,10 @@ namespace fs = std::filesystem;
 // Frames after which a play that has not met the enemy fails.
 constexpr int32_t kFrameBudget = 3000;
 constexpr GxWChar kDoor[] = u"DOR00001";
+// A point of the floor ahead of the start, and its block.
+constexpr int32_t kHoverX = 640;
+constexpr int32_t kHoverY = 300;
+const GxPoint2 kHoverBlock(18, 21);
 
 using Frame = std::vector<uint32_t>;
 
@@ -109,6 +115,8 @@ public:
         if (!m_Holding) {
             if (floor->IsUILocked()) return;
             if (!Stood()) return;
+            if (!Hovered(core, *floor)) return;
+            m_HeldAt = GxGraphics::Device()->GetFrameStats().framesPresented;
             m_Start = Read();
             m_Blocks.push_back(dungeon->GetPlayer().GetBlockPos());
             GxInputSetSystem(&m_Input);
@@ -145,6 +153,9 @@ public:
 
     int32_t m_StillPresents = -1;  // frames presented while standing still, after the screen settled
     uint64_t m_WalkPresents = 0;   // frames presented from the first held pass to the encounter
+    bool m_HoverPosted = false;
+    GxPoint2 m_HoverBlock{-1, -1};  // the block under the pointer after the hover
+    uint64_t m_HoverPresents = 0;   // frames presented from the hover on, before the walk
 
 private:
     // Standing: once the screen settled (no frame for a few passes), two
@@ -164,8 +175,23 @@ private:
             }
             return false;
         }
-        m_HeldAt = presented;
         return true;
+    }
+
+    // After the still stand, the pointer moved over the floor ahead as the
+    // window's own motion would move it: the hovered block shows, so a frame
+    // is presented again. True once a frame came or the passes ran out.
+    bool Hovered(GxCore& core, SeqVosDungeon& floor) {
+        const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
+        if (m_HoverPasses < 0) {
+            m_HoverMark = presented;
+            m_HoverPasses = 0;
+            m_HoverPosted = GxSysPostPointerMove(core.GetMainWindowHandle(), kHoverX, kHoverY);
+            return false;
+        }
+        m_HoverBlock = floor.GetPlayerControl()->GetHover().block;
+        m_HoverPresents = presented - m_HoverMark;
+        return m_HoverPresents > 0 || ++m_HoverPasses >= kSettlePasses * 4;
     }
 
     static constexpr int32_t kSettlePasses = 4;
@@ -199,6 +225,8 @@ private:
     int32_t m_Settled = 0;
     uint64_t m_SettledAt = 0;
     int32_t m_StandPasses = 0;
+    int32_t m_HoverPasses = -1;
+    uint64_t m_HoverMark = 0;
     uint64_t m_HeldAt = 0;
 };
 
@@ -222,8 +250,12 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
     }
     ASSERT_TRUE(play.m_Failure.empty()) << play.m_Failure;
     ASSERT_TRUE(play.m_Met);
-    // Standing still for two seconds presented nothing; walking presents again.
+    // Standing still for two seconds presented nothing; a hover over the
+    // floor presents again, and so does walking.
     EXPECT_EQ(play.m_StillPresents, 0);
+    EXPECT_TRUE(play.m_HoverPosted);
+    EXPECT_EQ(play.m_HoverBlock, kHoverBlock);
+    EXPECT_GT(play.m_HoverPresents, 0u);
     EXPECT_GT(play.m_WalkPresents, 0u);
     // Block by block from the start towards -z; the enemy is met on the way from (18, 17).
     const std::vector<GxPoint2> walked = {GxPoint2(18, 22), GxPoint2(18, 21), GxPoint2(18, 20),

@@ -82,6 +82,14 @@ bool GxSysGetCursorScreenPos(int32_t* x, int32_t* y) {
     return known;
 }
 
+bool GxSysGetPointerInWindow(uint32_t windowId, int32_t* x, int32_t* y) {
+    const CursorState& s = State();
+    if (!s.m_PointerKnown || s.m_PointerWindow != windowId) return false;
+    *x = s.m_PointerX;
+    *y = s.m_PointerY;
+    return true;
+}
+
 void GxSysNotePointerEvent(const SDL_Event& event) {
     CursorState& s = State();
     switch (event.type) {

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/gpu/gpu_window.h"
 #include "platform/window/cursor.h"
 #include "platform/window/message_pump.h"
@@ -123,6 +126,35 @@ TEST(SysCursorTest, PositionFollowsTheWindowsMouseEvents) {
         EXPECT_EQ(x, c.x) << c.type;
         EXPECT_EQ(y, c.y) << c.type;
     }
+}
+
+// A move posted for a window no pointer reaches goes the way of the window
+// system's own: it places the cursor and arrives as the window's mouse move.
+TEST(SysCursorTest, APostedPointerMoveArrivesAsTheWindowsOwnMotion) {
+    GxSysWindowDesc desc;
+    desc.hidden = true;
+    auto window = GxSysWindow::Create(desc);
+    ASSERT_NE(window, nullptr);
+    GxSysMessagePump& pump = GxSysGetMessagePump();
+    GxSysWindowMessage m;
+    while (pump.PeekMessage(m)) {
+    }
+    for (const auto& [x, y] : {std::pair{412, 233}, std::pair{20, 700}}) {
+        ASSERT_TRUE(GxSysPostPointerMove(window->Handle(), x, y));
+        std::vector<GxSysWindowMessage> moves;
+        while (pump.PeekMessage(m)) {
+            if (m.m_Message == GX_WM_MOUSEMOVE) moves.push_back(m);
+        }
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].m_LParam, GxSysMakeLParam(x, y));
+        int32_t cx = -1;
+        int32_t cy = -1;
+        ASSERT_TRUE(GxSysGetCursorScreenPos(&cx, &cy));
+        window->ScreenToClient(&cx, &cy);
+        EXPECT_EQ(cx, x);
+        EXPECT_EQ(cy, y);
+    }
+    EXPECT_FALSE(GxSysPostPointerMove(nullptr, 1, 1));
 }
 
 }  // namespace

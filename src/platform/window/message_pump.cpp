@@ -104,3 +104,22 @@ GxSysMessagePump& GxSysGetMessagePump() {
     static GxSysMessagePump* pump = new GxSysMessagePump;
     return *pump;
 }
+
+bool GxSysPostPointerMove(GxWindowHandle window, int32_t x, int32_t y) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || window == nullptr) return false;
+    const uint32_t id = SDL_GetWindowID(reinterpret_cast<SDL_Window*>(window));
+    if (id == 0) return false;
+    // The move is relative to where the window's events last left the pointer.
+    int32_t lastX = x;
+    int32_t lastY = y;
+    GxSysGetPointerInWindow(id, &lastX, &lastY);
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.timestamp = SDL_GetTicks();
+    event.motion.windowID = id;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.xrel = x - lastX;
+    event.motion.yrel = y - lastY;
+    return SDL_PushEvent(&event) == 1;
+}

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 
+#include "platform/gpu/gpu_types.h"
 #include "platform/window/window_message.h"
 
 class GxSysSdlMessageConverter;
@@ -47,3 +48,11 @@ private:
 
 // The pump of the main thread; it lives for the whole run.
 GxSysMessagePump& GxSysGetMessagePump();
+
+// Moves the pointer to (x, y) of the window's client area as the window
+// system's motion event does: the event is queued in the window system and
+// the next pump takes it like any other (the cursor's position, the input
+// source's motion, GX_WM_MOUSEMOVE). For a program that drives a window no
+// pointer reaches, such as an offscreen one. False without a window system or
+// when the event could not be queued.
+bool GxSysPostPointerMove(GxWindowHandle window, int32_t x, int32_t y);
