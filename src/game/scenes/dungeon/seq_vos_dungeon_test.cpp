@@ -777,6 +777,16 @@ TEST_F(SeqVosDungeonScreenTest, ScriptLinesFadeInStayAndGoTheOldestOfFiveDropped
     EXPECT_LT(fadingOut, shown);
     Step(10);
     EXPECT_EQ(LogBrightness(), 0);
+
+    // A line of thousands of characters, one added every frame: four kept, drawn as far as they go.
+    const GxWString longLine(5000, u'W');
+    for (int32_t frame = 0; frame < 15; ++frame) {
+        m_Scene->AddTextLogLine(longLine);
+        Step();
+    }
+    EXPECT_EQ(log->GetLineCount(), 4);
+    Step(11);
+    EXPECT_GT(LogBrightness(), 200);
 }
 
 }  // namespace
