@@ -132,11 +132,10 @@ bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<u
                      uint32_t noteMs);
 
 // The card game's demo floor (demo_dungeon_assets.cpp): its dungeon and enemy
-// rows in "datavos/", its stage file "stages/<floor>.vstg" and its walk sound,
-// written into `gameFolder`. The demo keeps them apart, in its folder
-// kGxDemoFloorFolder, laid over the game folder by the floor's tests: a
-// "datavos" folder makes the card game the game's module, whose screens need
-// tables the demo does not have yet.
+// rows in "datavos/", its stage file "stages/<floor>.vstg", its walk sound and
+// the encounter's effect "gnc/EFE_ENCOUNTER.gnc", written into `gameFolder`. The demo keeps them apart, in
+// its folder kGxDemoFloorFolder, laid over the game folder by the floor's tests: a "datavos" folder makes the
+// card game the game's module, whose screens need tables the demo does not have yet.
 inline constexpr char kGxDemoFloorFolder[] = "dungeon_floor";
 inline constexpr char kGxDemoFloor[] = "demo_cave";
 inline constexpr char kGxDemoFloorEnemy[] = "demo_slime";

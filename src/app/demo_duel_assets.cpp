@@ -1,7 +1,8 @@
 // The demo's card duels: the game tables in "datavos/" (cards, skills, decks,
-// enemies, duel AIs, the effect table and the battle's UI tables), the
-// battle's pictures, its image set, the icons its faces, gauges and
-// overlays draw, and its short sounds.
+// enemies, duel AIs, the effect table, the battle's UI tables and the
+// tutorial window's), the battle's pictures, its image set, the tutorial
+// window's buttons, the icons its faces, gauges and overlays draw, and its
+// short sounds.
 //
 // Two duels, an enemy each:
 // - "Rival": the two-card duel. Each side a leader (100 HP, no skills) and
@@ -12,6 +13,7 @@
 // - "Veteran": the full-deck duel. A leader (500 HP) with an attack and a
 //   special skill, six guardians (three on the field) and thirty spells and
 //   traps a side; every attack may strike the leader, so the duel ends.
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -100,10 +102,14 @@ GxDemoPicture TrashMark() {
     return p;
 }
 
+// The battle's background layer draws over the 3D board, so it is a frame: a
+// night sky fading out above the board and a floor glow below it, clear
+// where the board and the cards lie.
 GxDemoPicture BattleBackground() {
-    GxDemoPicture p(1280, 720);
-    p.VerticalGradient(0, 720, 0xFF0E1A2E, 0xFF2A1C3C);
-    for (int32_t i = 0; i < 12; ++i) p.Ellipse(60 + i * 110, 80 + (i * 37) % 90, 2, 2, 0xFFD0D8FF);
+    GxDemoPicture p(1280, 720, 0);
+    p.VerticalGradient(0, 160, 0xFF0E1A2E, 0x000E1A2E);
+    p.VerticalGradient(600, 120, 0x002A1C3C, 0xFF2A1C3C);
+    for (int32_t i = 0; i < 12; ++i) p.Ellipse(60 + i * 110, 20 + (i * 37) % 60, 2, 2, 0xFFD0D8FF);
     return p;
 }
 
@@ -160,7 +166,10 @@ bool WriteFlatModel(const std::string& base, const char16_t* name, float x0, flo
     GxPmeMaterialSet& materials = *model.GetMaterialSet();
     GxPmeMaterial* surface = materials.AddMaterial(u"surface", false);
     surface->m_Diffuse = GxFColor(1, 1, 1, 1);
+    // The default effect samples its first texture as "Texture0".
+    surface->m_TextureCount = 1;
     surface->m_Textures[0].m_FileName = texture;
+    surface->m_Textures[0].m_ShaderParamName = u"Texture0";
     const GxWString path = GxUtf8ToWide(base);
     return model.WriteGeo(path + u".geo", 0) && model.WriteMtl(path + u".mtl", 0);
 }
@@ -373,18 +382,18 @@ const Place kPlaces[] = {
 };
 // clang-format on
 
-void MakeUITables(DBUIModule& modules, DBUILayout& layouts) {
-    int32_t id = kFirstModuleID;
-    for (const Module& m : kModules) {
+template <size_t N>
+void MakeModules(DBUIModule& modules, int32_t id, const Module (&rows)[N], const char* imageSet) {
+    for (const Module& m : rows) {
         DBUIModuleRecord& row = *modules.GetRecord(id);
         row.ID = id++;
         row.UIType = m.type;
         row.Name = m.name;
         // Free-texture panels name a folder and a picture file in it, the
-        // others a cell of the battle's image set.
+        // others a cell of the image set.
         const bool freeTexture = m.type == GxTaskUIPanelFx::kUIType || m.type == GxTaskUITextPanelFx::kUIType;
         if (m.image[0] != 0) {
-            row.ImageSetName = freeTexture ? GxUtf8ToWide(kPanelFolder) + u"/" : GxUtf8ToWide(kUISet);
+            row.ImageSetName = freeTexture ? GxUtf8ToWide(kPanelFolder) + u"/" : GxUtf8ToWide(imageSet);
             row.ImageName = m.image;
         }
         row.Width = m.width;
@@ -396,8 +405,11 @@ void MakeUITables(DBUIModule& modules, DBUILayout& layouts) {
         row.FontIndex = m.fontIndex;
         row.AnimeSpeed = 2;
     }
-    id = kFirstLayoutID;
-    for (const Place& p : kPlaces) {
+}
+
+template <size_t N>
+void MakeLayouts(DBUILayout& layouts, int32_t id, const Place (&rows)[N]) {
+    for (const Place& p : rows) {
         DBUILayoutRecord& row = *layouts.GetRecord(id);
         row.ID = id++;
         row.ParentName = p.parent;
@@ -412,6 +424,47 @@ void MakeUITables(DBUIModule& modules, DBUILayout& layouts) {
         row.OrderZ = p.orderZ;
         row.AutoHelpTime = -1;
     }
+}
+
+void MakeUITables(DBUIModule& modules, DBUILayout& layouts) {
+    MakeModules(modules, kFirstModuleID, kModules, kUISet);
+    MakeLayouts(layouts, kFirstLayoutID, kPlaces);
+}
+
+// The system overlay's tutorial window, which the tutorial battles open: the
+// page text on a plate with the previous, next and close buttons (only one
+// of next and close shows at a time, so they share a place). The overlay
+// builds it at start, before any battle: its buttons take their cells from
+// the card game's common set, which is loaded at start.
+constexpr char kCommonSet[] = "ui_voscommon";
+// clang-format off
+const Module kTutorialModules[] = {
+    {u"vos_tutorial_window", GxTaskUITextPanelFx::kUIType, u"vos_panel_text", 360, 120, 2},
+    {u"vos_btn_tutorial_prev", GxTaskUIButtonIs::kUIType, u"btn_mini_prev", 64, 24, 0},
+    {u"vos_btn_tutorial_next", GxTaskUIButtonIs::kUIType, u"btn_mini_next", 64, 24, 0},
+    {u"vos_btn_tutorial_close", GxTaskUIButtonIs::kUIType, u"btn_mini_close", 64, 24, 0},
+};
+const Place kTutorialPlaces[] = {
+    {u"$TUTOROOT:SeqSystem", u"vos_tutorial_window", u"$MINIWIN:SeqSystem", -1, 400, 100, 13000, 1},
+    {u"$MINIWIN:SeqSystem", u"vos_btn_tutorial_prev", u"btn_mini_prev", 0, 8, 90, 13010, 1},
+    {u"$MINIWIN:SeqSystem", u"vos_btn_tutorial_next", u"btn_mini_next", 0, 288, 90, 13010, 1},
+    {u"$MINIWIN:SeqSystem", u"vos_btn_tutorial_close", u"btn_mini_close", 0, 288, 90, 13010, 1},
+};
+// clang-format on
+constexpr int32_t kFirstTutorialModuleID = kFirstModuleID + static_cast<int32_t>(std::size(kModules));
+constexpr int32_t kFirstTutorialLayoutID = kFirstLayoutID + static_cast<int32_t>(std::size(kPlaces));
+
+void MakeTutorialTables(DBUIModule& modules, DBUILayout& layouts) {
+    MakeModules(modules, kFirstTutorialModuleID, kTutorialModules, kCommonSet);
+    MakeLayouts(layouts, kFirstTutorialLayoutID, kTutorialPlaces);
+}
+
+GxDemoImageSet CommonSet() {
+    GxDemoImageSet set;
+    GxDemoButton(set, "btn_mini_prev", 64, 24, "Back");
+    GxDemoButton(set, "btn_mini_next", 64, 24, "Next");
+    GxDemoButton(set, "btn_mini_close", 64, 24, "Close");
+    return set;
 }
 
 GxDemoImageSet BattleSet() {
@@ -503,7 +556,12 @@ GxDemoScreenAssets GxDemoMakeDuelAssets() {
     auto layouts = std::make_unique<DBUILayout>();
     MakeUITables(*modules, *layouts);
     WriteTable(out, "db_uimodule_vos_battle.txt", "demo duels: the battle's widgets", *modules);
-    WriteTable(out, "db_uilayout_vos_battle.txt", "demo duels: where the battle's widgets are", *layouts);
+    auto commonModules = std::make_unique<DBUIModule>();
+    MakeTutorialTables(*commonModules, *layouts);
+    WriteTable(out, "db_uimodule_vos_common.txt", "demo duels: the tutorial window and its buttons",
+               *commonModules);
+    WriteTable(out, "db_uilayout_vos_battle.txt",
+               "demo duels: where the battle's widgets are, and the tutorial window", *layouts);
     // The card game reads every one of its tables at start and reports a
     // missing file: those the duels do not fill are there with no rows.
     const std::string none = "no rows: the demo's duels do not use this table";
@@ -515,14 +573,14 @@ GxDemoScreenAssets GxDemoMakeDuelAssets() {
     WriteTable(out, "db_vos_stagewall.txt", none, tables->m_StageWall);
     auto noModules = std::make_unique<DBUIModule>();
     auto noLayouts = std::make_unique<DBUILayout>();
-    for (const char* part : {"common", "deck", "dungeon", "main", "infomation"})
+    for (const char* part : {"deck", "dungeon", "main", "infomation"})
         WriteTable(out, std::string("db_uimodule_vos_") + part + ".txt", none, *noModules);
     for (const char* part : {"deck", "dungeon", "main", "infomation"})
         WriteTable(out, std::string("db_uilayout_vos_") + part + ".txt", none, *noLayouts);
 
     out.m_ImageSets.emplace_back(kUISet, BattleSet());
-    // The card game's common set, loaded at start: the duels draw nothing from it.
-    out.m_ImageSets.emplace_back("ui_voscommon", GxDemoImageSet());
+    // The card game's common set, loaded at start: the tutorial window's buttons.
+    out.m_ImageSets.emplace_back(kCommonSet, CommonSet());
     out.m_Pictures.push_back({kPanelFolder, "bg_battle.png", BattleBackground()});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_info.png", GxDemoPlate(1280, 100, 0xC0101828, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, 150, 0xD0182440, 2)});
@@ -554,6 +612,7 @@ GxDemoScreenAssets GxDemoMakeDuelAssets() {
 bool GxDemoWriteDuelModels(const std::string& gameFolder) {
     const std::string folder = gameFolder + "/models";
     GxSysCreateDirectories(GxUtf8ToWide(folder + "/textures"));
+    GxSysCreateDirectories(GxUtf8ToWide(folder + "/shaders"));
     // The board under the field's cards, and a tray under each side's hand.
     return WriteFlatModel(folder + "/battle_board00", u"battle_board00", -200.0f, -300.0f, 200.0f, 300.0f,
                           u"t_board00.png") &&
@@ -561,5 +620,9 @@ bool GxDemoWriteDuelModels(const std::string& gameFolder) {
                           u"t_board00.png") &&
            WriteFlatModel(folder + "/handcard01", u"handcard01", -150.0f, -30.0f, 150.0f, 30.0f,
                           u"t_board00.png") &&
-           BoardTexture().WritePng(folder + "/textures/t_board00.png");
+           BoardTexture().WritePng(folder + "/textures/t_board00.png") &&
+           GxDemoWriteBytes(
+               folder + "/shaders/gx_default.fx",
+               "// The lit, textured effect of models without a shader of their own: the engine\n"
+               "// provides the effect itself; this file names it for the game.\n");
 }

@@ -1,6 +1,7 @@
 // The demo's dungeon floor "demo_cave": its rows in the card game's tables
-// (datavos/), its stage file (stages/demo_cave.vstg) and its walk sound, in
-// the folder given. The floor's scripts are hand-written (scripts/dungeon.txt
+// (datavos/), its stage file (stages/demo_cave.vstg), its walk sound and the
+// encounter's effect (gnc/EFE_ENCOUNTER.gnc with its image set), in the
+// folder given. The floor's scripts are hand-written (scripts/dungeon.txt
 // starts it from the story, scripts/map/demo_cave.txt opens its door) and
 // compiled with the demo's other scripts.
 #include <map>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "anim2d/nc_project_write.h"
 #include "app/demo_assets.h"
 #include "foundation/text_convert.h"
 #include "game/core/vos_opponent_tables.h"
@@ -115,6 +117,82 @@ void BuildStage(VosStage& stage) {
     stage.m_NextActorID = 2;
 }
 
+// A layer showing one picture of the encounter's image set, centred on the
+// effect's position and added to what is under it, growing from `scaleFrom` to `scaleTo` while it fades out
+// over `frames`.
+std::unique_ptr<GxNcLayer> BurstLayer(const char16_t* name, const char16_t* image, float half,
+                                      float scaleFrom, float scaleTo, int32_t frames) {
+    auto layer = std::make_unique<GxNcLayer>();
+    layer->m_LayerName = name;
+    layer->m_BlendMode = 3;  // added to what is under it: a glow over the view and the flash
+    GxNcImageKey picture;
+    picture.m_ImageSetName = u"efe_encounter.gis";
+    picture.m_ImageFileName = image;
+    layer->ImageKeys.push_back(picture);
+    GxNcVertexKey centre;
+    centre.m_Value.fill(GxVector4(-half, -half, 0.0f, 0.0f));
+    layer->VertexOffsetKeys.push_back(centre);
+    GxNcVector4Key scale;
+    scale.m_InterMode = 1;
+    scale.m_Value = GxVector4(scaleFrom, scaleFrom, 1.0f, 1.0f);
+    layer->ScaleKeys.push_back(scale);
+    scale.m_Time = frames;
+    scale.m_Value = GxVector4(scaleTo, scaleTo, 1.0f, 1.0f);
+    layer->ScaleKeys.push_back(scale);
+    GxNcFloatKey alpha;
+    alpha.m_InterMode = 1;
+    alpha.m_Value = 1.0f;
+    layer->AlphaKeys.push_back(alpha);
+    alpha.m_Time = frames;
+    alpha.m_Value = 0.0f;
+    layer->AlphaKeys.push_back(alpha);
+    return layer;
+}
+
+// The encounter's effect, played over the view when an enemy is met (group
+// "01", motion "encounter"): a white core and a pale ring bursting out from
+// the screen's centre and fading within half a second.
+void BuildEncounterEffect(GxNcProject& project) {
+    constexpr int32_t kFrames = 30;
+    project.m_ProjectName = u"EFE_ENCOUNTER";
+    auto& group = *project.m_MotionGroups.emplace_back(std::make_unique<GxNcMotionGroup>());
+    group.m_MotionGroupName = u"01";
+    auto& motion = *group.m_Motions.emplace_back(std::make_unique<GxNcMotion>());
+    motion.m_MotionName = u"encounter";
+    motion.m_TotalDuration = motion.m_PlayTime = motion.m_EndTime = kFrames;
+    motion.m_Layers.push_back(BurstLayer(u"ring", u"encounter_ring.png", 128.0f, 0.3f, 4.0f, kFrames - 2));
+    motion.m_Layers.push_back(BurstLayer(u"core", u"encounter_core.png", 64.0f, 0.5f, 3.0f, kFrames / 2));
+    GxNcLayerNode* previous = nullptr;
+    for (const auto& layer : motion.m_Layers) {
+        auto* node = new GxNcLayerNode();
+        node->m_LayerName = layer->m_LayerName;
+        if (previous) {
+            motion.m_LayerTree.AddNext(previous, node);
+        } else {
+            motion.m_LayerTree.SetRoot(node);
+        }
+        previous = node;
+    }
+    motion.ResolveLayerTree();
+}
+
+bool WriteEncounterEffect(const std::string& gameFolder) {
+    GxDemoImageSet set;
+    GxDemoPicture ring(256, 256);
+    ring.Ellipse(128, 128, 126, 126, 0xFFFFF4D0);
+    ring.Ellipse(128, 128, 100, 100, 0x00000000);
+    set.Add("encounter_ring.png", ring);
+    GxDemoPicture core(128, 128);
+    core.Ellipse(64, 64, 62, 62, 0xFFFFFFFF);
+    set.Add("encounter_core.png", core);
+    GxNcProject project;
+    BuildEncounterEffect(project);
+    const std::vector<GxWString> sets = {u"efe_encounter.gis"};
+    return set.Write(gameFolder + "/gnc/gis", "efe_encounter") &&
+           GxNcProjectWriter::WriteFile(GxUtf8ToWide(gameFolder + "/gnc/EFE_ENCOUNTER.gnc"),
+                                        GxContentForm::Text, project, sets);
+}
+
 }  // namespace
 
 bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWString>* errors) {
@@ -123,7 +201,7 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
         if (!ok) errors->push_back(GxUtf8ToWide(what) + u" not written");
     };
     const std::string floor = kGxDemoFloor;
-    for (const char* folder : {"datavos", "stages", "sounds/battle"})
+    for (const char* folder : {"datavos", "stages", "sounds/battle", "gnc/gis"})
         GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/" + folder));
 
     // The tables are large: only their layouts are wanted.
@@ -156,5 +234,6 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
     // A step on stone: two short low notes.
     check(GxDemoWriteTone(gameFolder + "/sounds/battle/demo_walk.wav", 22050, {196, 147}, 60),
           "sounds/battle/demo_walk.wav");
+    check(WriteEncounterEffect(gameFolder), "gnc/EFE_ENCOUNTER.gnc");
     return errors->size() == errorsBefore;
 }

@@ -124,9 +124,11 @@ public:
             m_DoorOpenedAt = block;
             m_DoorBlockFree = stage->GetObstacle(GxPoint2(18, 18)) == 0;
         }
-        if (m_Flash.empty() && floor->IsFlashShown()) {
+        // The flash read back once it is half white, while the encounter's
+        // effect still plays (the scene waits for it before changing).
+        if (m_Flash.empty() && floor->IsFlashShown() && floor->GetFlashAlpha() >= 128) {
             m_Flash = Read();
-            m_EffectPlayed = floor->GetEffectFolder()->GetFirstChild() != nullptr;
+            m_EffectPlayed = floor->IsEffectPlaying();
         }
     }
 
@@ -247,7 +249,7 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
     ASSERT_FALSE(play.m_DoorOpen.empty());
     ASSERT_FALSE(play.m_Flash.empty());
     EXPECT_NE(play.m_DoorOpen, play.m_Start);
-    EXPECT_GE(Brightness(play.m_Flash), Brightness(play.m_Start));
+    EXPECT_GE(Brightness(play.m_Flash), Brightness(play.m_Start) + 60.0);
 }
 
 }  // namespace

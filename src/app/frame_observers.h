@@ -15,6 +15,9 @@ public:
     void OnFramePresented(GxCore& core) override {
         for (GxFrameObserverBase* observer : m_Observers) observer->OnFramePresented(core);
     }
+    void OnFrameDrawn(GxCore& core) override {
+        for (GxFrameObserverBase* observer : m_Observers) observer->OnFrameDrawn(core);
+    }
     bool NeedsEveryFrame() const override {
         for (const GxFrameObserverBase* observer : m_Observers) {
             if (observer->NeedsEveryFrame()) return true;

@@ -21,6 +21,7 @@ constexpr GxWChar kReleaserScene[] = u"SeqVosBattleReleaser";
 constexpr GxWChar kFirstState[] = u"StateDuelStart";
 // A developer's battle: the player may not escape; no turn limit.
 constexpr int32_t kBattleKind = 2;
+constexpr int32_t kTutorialBattleKind = 3;
 constexpr int32_t kNoTurnLimit = -1;
 constexpr int32_t kPlayerDeck = 0;
 
@@ -111,6 +112,11 @@ bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std:
     param.m_TurnLimit = kNoTurnLimit;
     param.m_BattleUseDeck = kPlayerDeck;
     param.m_EnemyName = start.m_Enemy;
+    if (start.m_Script) start.m_Script(param);
+    // A tutorial battle plays the tutorial's deck slot, which a game's
+    // tutorial fills before it: the same deck row here.
+    if (param.m_BattleKind == kTutorialBattleKind)
+        user.m_CardPool->BuildDeck(kVosEditDeck, false, 0, deckName);
 
     // What the battle loader does on entry (its music aside: a developer's
     // battle plays none), so the duel starts as a game's would.

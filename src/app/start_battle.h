@@ -3,7 +3,8 @@
 //   GxParseBattleStart      - the option's value read into one
 //   GxParseBattleSeed       - --battle-seed's value (a whole number 0-4294967295)
 //   GxStartBattle           - a fresh player record with deck 0 built from the
-//                             deck row, and the battle prepared as the battle
+//                             deck row (and the tutorial deck for a tutorial
+//                             battle), and the battle prepared as the battle
 //                             loader prepares it; an unknown enemy or deck
 //                             row, or a deck without a leader, is refused
 //   GxPlayerBattleStandIn   - while the releaser is a plain scene: once it is
@@ -13,17 +14,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/core_services.h"
 #include "platform/sys/wide_string.h"
 
 class GxTaskManage;
+struct VosUserDataBattleParam;
 
 struct GxPlayerBattleStart {
     GxWString m_Enemy;  // empty: no battle start
     GxWString m_Deck;   // empty: the enemy's own deck row
     uint32_t m_Seed = 1;
+    // What a game's script sets in the battle parameters before its battle
+    // (the kind, tutorial pages), run on the fresh record over the start's
+    // own settings. Empty: none.
+    std::function<void(VosUserDataBattleParam&)> m_Script;
 };
 
 // "ENEMY" or "ENEMY,DECK"; false with the reason otherwise.

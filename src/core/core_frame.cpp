@@ -163,6 +163,7 @@ bool GxCore::RunFrame() {
         // too), fitted into the display.
         const bool fullScreen = m_UserConfig && m_UserConfig->m_ScreenMode != 0;
         const GxGpuRect source{0, 0, width, height};
+        if (m_Services.m_FrameObserver) m_Services.m_FrameObserver->OnFrameDrawn(*this);
         GxGraphics::Present(!fullScreen && width > 0 && height > 0 ? &source : nullptr, nullptr,
                             GetMainWindowHandle());
     }

@@ -134,6 +134,10 @@ public:
     virtual ~GxFrameObserverBase() = default;
     // After the frame was presented (or, without a device, after its steps).
     virtual void OnFramePresented(GxCore& core) = 0;
+    // After the frame was drawn, before the gpu layer presents it (where the
+    // software rasterizer does its work): a timing can tell the frame's own
+    // work from the presenting. Not called without a device.
+    virtual void OnFrameDrawn(GxCore& /*core*/) {}
     // Whether it must see every frame, so that the main loop never sleeps
     // through one (an observer that counts frames); one that only watches
     // for changes does not.

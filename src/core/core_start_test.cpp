@@ -141,13 +141,16 @@ TEST(GxCoreStartTest, AHeadlessRunShowsTheBootSceneAndEndsInOrderOnAWindowClose)
     class CloseAfterThreeFrames final : public GxFrameObserverBase {
     public:
         explicit CloseAfterThreeFrames(uint32_t& shown) : m_Shown(shown) {}
+        void OnFrameDrawn(GxCore&) override { m_Calls += "drawn "; }
         void OnFramePresented(GxCore&) override {
+            m_Calls += "presented ";
             if (++m_Frames != 3) return;
             m_Shown = BackBufferPixel(640, 360);
             // As the window system delivers a click on the close button.
             GxSysGetMessagePump().PostMessage({GX_WM_CLOSE, 0, 0});
         }
         int32_t m_Frames = 0;
+        std::string m_Calls;
 
     private:
         uint32_t& m_Shown;
@@ -180,6 +183,8 @@ TEST(GxCoreStartTest, AHeadlessRunShowsTheBootSceneAndEndsInOrderOnAWindowClose)
     core.GetSystemConfig()->m_BackBufferColor = 0xFF3366CC;
     core.MainLoop();
     EXPECT_EQ(observer.m_Frames, 4) << "the close arrives in the pass after frame 3, whose frame still runs";
+    // Each frame is told drawn before it is presented.
+    EXPECT_EQ(observer.m_Calls, "drawn presented drawn presented drawn presented drawn presented ");
     EXPECT_EQ(shown & 0x00FFFFFF, 0x3366CCu);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Close"), 1);
 

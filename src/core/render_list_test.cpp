@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,13 +155,18 @@ TEST_F(GxRenderDrawTest, TheCoreDrawsAndClearsOnlyTheCurrentRenderSet) {
     EXPECT_TRUE(m_Journal.Take().empty());
 }
 
-TEST_F(GxRenderDrawTest, ASceneEntersListZeroOfTheCurrentSet) {
+// The scene's clear comes first in list 0, also before tasks drawn below z 0
+// that entered the list before it.
+TEST_F(GxRenderDrawTest, ASceneEntersListZeroOfTheCurrentSetAheadOfEverything) {
+    m_Core.GetRenderList(0)->AddTask(-1.0f, m_Widget, 0, kGxRenderAddAscending);
     m_Manager->SubmitDrawSubtreeWalk(m_Scene, 0, 0);
+    m_Core.GetRenderList(0)->AddTask(-2.0f, m_Effect, 0, kGxRenderAddAscending);
     const auto& entries = m_Core.GetRenderList(0)->GetEntries();
-    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries.front().m_Task, m_Scene);
-    EXPECT_EQ(entries.front().m_Z, 0.0f);
     EXPECT_EQ(entries.front().m_DrawParam, 0);
+    EXPECT_EQ(std::next(entries.begin())->m_Task, m_Effect);
+    EXPECT_EQ(entries.back().m_Task, m_Widget);
 }
 
 TEST(GxCoreTest, InstanceCanBeReplacedForATest) {

@@ -54,7 +54,10 @@ void GxSeqBase::StartMain() {
 int32_t GxSeqBase::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
     GxTaskManage* manager = GetTaskManage();
     GxCore* core = manager ? manager->GetCore() : nullptr;
-    if (core) core->GetRenderList(0)->AddTask(0.0f, this, 0, 0);
+    // The scene's clear goes before everything else in the list, at the
+    // lowest depth: tasks drawn below z 0 (a battle's board and the enemy's
+    // hand) would otherwise be wiped by it.
+    if (core) core->GetRenderList(0)->AddTask(kGxSceneClearZ, this, 0, kGxRenderAddFront);
     return 0;
 }
 

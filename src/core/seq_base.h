@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "core/task_folder.h"
 
@@ -23,6 +24,9 @@ constexpr uint32_t kGxUIIgnoreActions = 0x4;
 constexpr uint32_t kGxUIIgnoreInputLevel = 0x8;
 constexpr uint32_t kGxUIIgnoreMainStarted = 0x10;
 constexpr uint32_t kGxUIIgnorePendingChange = 0x20;
+
+// The depth of a scene's clear in render list 0: below every task's.
+constexpr float kGxSceneClearZ = std::numeric_limits<float>::lowest();
 
 class GxSeqBase : public GxTaskFolder {
 public:

@@ -39,4 +39,14 @@ GxWChar* GxStrCopyW(GxWChar* destination, size_t capacity, const GxWChar* source
 // Whether byte `b` starts a double-byte character in code page 932.
 bool GxIsLeadByte932(unsigned char b);
 
+// Equality of two texts, as ==, inline: the standard comparison of 16-bit
+// text orders as it goes and a library compare costs a call, while the
+// script runner compares short label and script names on every jump.
+inline bool GxWStringEquals(GxWStringView a, GxWStringView b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
 bool GxWStringVectorEquals(const std::vector<GxWString>& a, const std::vector<GxWString>& b);

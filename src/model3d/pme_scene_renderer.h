@@ -30,6 +30,8 @@ inline constexpr int32_t kGxPmeRendererKindPacketList = 1;
 inline constexpr int32_t kGxPmeRendererKindScene = 2;
 inline constexpr int32_t kGxPmeBucketCount = 17;
 inline constexpr int32_t kGxPmeBucketSets = 2;
+// The bucket type owners pass: render orders 0 to 3 fill buckets 5 to 8.
+inline constexpr int32_t kGxPmeDefaultBucketType = -1;
 
 class GxPmeRenderPacket : public GxRenderPacketBase {
 public:

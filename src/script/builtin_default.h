@@ -56,6 +56,11 @@ public:
     GxKivBuiltinSignature Builtin_GO;
     // GOIF(condition, label if true, label if false): an empty label goes on.
     GxKivBuiltinSignature Builtin_GOIF;
+    // The same two reading their arguments in place, as the stack machine
+    // calls them (GxKivDelegateBase::ReadsArgumentsInPlace): the loop of
+    // every script jumps through them.
+    GxKivBuiltinInPlaceSignature InPlace_GO;
+    GxKivBuiltinInPlaceSignature InPlace_GOIF;
     // GOSUB(label, argument): a new frame runs from the label with the
     // argument as its LOCAL "_".
     GxKivBuiltinSignature Builtin_GOSUB;

@@ -8,13 +8,13 @@
 
 namespace {
 
-bool IsTrue(GxKivVariable& condition) {
+bool IsTrue(const GxKivVariable& condition) {
     return condition.ToInt64() != 0;
 }
 
 // A label argument as text: a text argument is read in place (a jump back in
 // a loop allocates nothing), anything else is converted into `converted`.
-GxWStringView LabelText(GxKivVariable& argument, GxWString& converted) {
+GxWStringView LabelText(const GxKivVariable& argument, GxWString& converted) {
     if (argument.IsType(GxKivValueType::Str)) return argument.GetText();
     converted = argument.ToStr();
     return converted;
@@ -48,21 +48,33 @@ GxKivVariableSet MakeCallArgument(const GxKivVariable& value) {
 
 }  // namespace
 
-bool GxKivBuiltinDefault::Builtin_GO(const GxWString& name, int32_t, GxKivVariable& args, GxKivWorker* worker,
-                                     GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable*) {
+bool GxKivBuiltinDefault::Builtin_GO(const GxWString& name, int32_t index, GxKivVariable& args,
+                                     GxKivWorker* worker, GxKivScriptEntity* entity,
+                                     GxKivExecStack* execStack, GxKivVariable* result) {
+    return InPlace_GO(name, index, GxKivArgsInPlace::Of(args), worker, entity, execStack, result);
+}
+
+bool GxKivBuiltinDefault::InPlace_GO(const GxWString& name, int32_t, GxKivArgsInPlace args,
+                                     GxKivWorker* worker, GxKivScriptEntity* entity,
+                                     GxKivExecStack* execStack, GxKivVariable*) {
     if (!worker) return false;
     // No label has an empty name, so GO without one fails.
     GxWString converted;
-    return JumpOrReport(name, *worker, entity, execStack, LabelText(GxKivArgument(args, 0), converted));
+    return JumpOrReport(name, *worker, entity, execStack, LabelText(args[0], converted));
 }
 
-bool GxKivBuiltinDefault::Builtin_GOIF(const GxWString& name, int32_t, GxKivVariable& args,
+bool GxKivBuiltinDefault::Builtin_GOIF(const GxWString& name, int32_t index, GxKivVariable& args,
+                                       GxKivWorker* worker, GxKivScriptEntity* entity,
+                                       GxKivExecStack* execStack, GxKivVariable* result) {
+    return InPlace_GOIF(name, index, GxKivArgsInPlace::Of(args), worker, entity, execStack, result);
+}
+
+bool GxKivBuiltinDefault::InPlace_GOIF(const GxWString& name, int32_t, GxKivArgsInPlace args,
                                        GxKivWorker* worker, GxKivScriptEntity* entity,
                                        GxKivExecStack* execStack, GxKivVariable*) {
     if (!worker) return false;
     GxWString converted;
-    const GxWStringView label =
-        LabelText(GxKivArgument(args, IsTrue(GxKivArgument(args, 0)) ? 1 : 2), converted);
+    const GxWStringView label = LabelText(args[IsTrue(args[0]) ? 1 : 2], converted);
     if (label.empty()) return true;
     return JumpOrReport(name, *worker, entity, execStack, label);
 }

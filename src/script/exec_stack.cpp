@@ -67,7 +67,7 @@ void GxKivExecStackElement::ResetOpcodes() {
     constexpr size_t kRoom = 16;
     constexpr size_t kMostKept = 256;
     if (m_OpcodeList.capacity() > kMostKept) m_OpcodeList = {};
-    m_OpcodeList.reserve(kRoom);
+    if (m_OpcodeList.capacity() < kRoom) m_OpcodeList.reserve(kRoom);
     m_OpcodePos = 0;
 }
 

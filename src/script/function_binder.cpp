@@ -43,6 +43,11 @@ bool GxKivFunctionBinder::Invoke(const GxWString& name, int32_t index, GxKivVari
     return delegate && delegate->Invoke(name, index, args, worker, entity, execStack, result);
 }
 
+const GxKivVariable& GxKivArgsInPlace::NullArgument() {
+    static const GxKivVariable null;
+    return null;
+}
+
 GxKivVariable& GxKivArgument(GxKivVariable& args, int32_t i) {
     const int32_t index = i < 0 ? 0 : i;
     if (!args.IsType(GxKivValueType::Array) || args.GetArraySize() < index + 1) args.SetArraySize(index + 1);

@@ -42,22 +42,71 @@ using GxKivBuiltinSignature = bool(const GxWString& name, int32_t index, GxKivVa
 template <typename T>
 using GxKivBuiltinHandler = GxKivBuiltinSignature T::*;
 
+// The arguments of a built-in that reads them where the call left them on
+// the worker's value stack, instead of in an argument array: argument i, or
+// a Null one past the last (as an argument the script left out reads).
+class GxKivArgsInPlace {
+public:
+    GxKivArgsInPlace() = default;
+    explicit GxKivArgsInPlace(std::span<const GxKivVariable> values) : m_Values(values) {}
+    // The elements of an argument array (none for a value that is no Array).
+    static GxKivArgsInPlace Of(const GxKivVariable& args) { return GxKivArgsInPlace(args.GetElements()); }
+
+    const GxKivVariable& operator[](int32_t i) const {
+        const size_t index = i < 0 ? 0 : static_cast<size_t>(i);
+        return index < m_Values.size() ? m_Values[index] : NullArgument();
+    }
+
+private:
+    static const GxKivVariable& NullArgument();
+
+    std::span<const GxKivVariable> m_Values;
+};
+
+// The handler's function type for those built-ins: the arguments are valid
+// for the call only.
+using GxKivBuiltinInPlaceSignature = bool(const GxWString& name, int32_t index, GxKivArgsInPlace args,
+                                          GxKivWorker* worker, GxKivScriptEntity* entity,
+                                          GxKivExecStack* execStack, GxKivVariable* result);
+
+template <typename T>
+using GxKivBuiltinInPlaceHandler = GxKivBuiltinInPlaceSignature T::*;
+
 class GxKivDelegateBase {
 public:
     virtual ~GxKivDelegateBase() = default;
     virtual bool Invoke(const GxWString& name, int32_t index, GxKivVariable& args, GxKivWorker* worker,
                         GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result) = 0;
+
+    // A built-in that only reads its arguments, runs no statement on the
+    // worker and leaves the worker's value stack alone (the jumps) may also
+    // be called with its arguments where they lie: the stack machine then
+    // calls InvokeInPlace, which skips filling and emptying an argument array.
+    bool ReadsArgumentsInPlace() const { return m_InPlace; }
+    virtual bool InvokeInPlace(const GxWString&, int32_t, GxKivArgsInPlace, GxKivWorker*, GxKivScriptEntity*,
+                               GxKivExecStack*, GxKivVariable*) {
+        return false;
+    }
+
+protected:
+    bool m_InPlace = false;
 };
 
 template <typename T>
 class GxKivDelegate final : public GxKivDelegateBase {
 public:
     GxKivDelegate() = default;
-    GxKivDelegate(T* object, GxKivBuiltinHandler<T> handler) { Set(object, handler); }
+    GxKivDelegate(T* object, GxKivBuiltinHandler<T> handler,
+                  GxKivBuiltinInPlaceHandler<T> inPlace = nullptr) {
+        Set(object, handler, inPlace);
+    }
 
-    void Set(T* object, GxKivBuiltinHandler<T> handler) {
+    // The in-place handler, when given, is the same built-in as the handler.
+    void Set(T* object, GxKivBuiltinHandler<T> handler, GxKivBuiltinInPlaceHandler<T> inPlace = nullptr) {
         m_Object = object;
         m_Handler = handler;
+        m_InPlaceHandler = inPlace;
+        m_InPlace = object != nullptr && inPlace != nullptr;
     }
 
     // A delegate that was never set fails like a built-in that is not bound.
@@ -66,10 +115,16 @@ public:
         if (!m_Object || !m_Handler) return false;
         return (m_Object->*m_Handler)(name, index, args, worker, entity, execStack, result);
     }
+    bool InvokeInPlace(const GxWString& name, int32_t index, GxKivArgsInPlace args, GxKivWorker* worker,
+                       GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result) override {
+        if (!m_Object || !m_InPlaceHandler) return false;
+        return (m_Object->*m_InPlaceHandler)(name, index, args, worker, entity, execStack, result);
+    }
 
 private:
     T* m_Object = nullptr;
     GxKivBuiltinHandler<T> m_Handler = nullptr;
+    GxKivBuiltinInPlaceHandler<T> m_InPlaceHandler = nullptr;
 };
 
 class GxKivFunctionBinder {
@@ -118,11 +173,13 @@ private:
 GxKivVariable& GxKivArgument(GxKivVariable& args, int32_t i);
 
 // One line of a built-in set's registration table: the name as written (the
-// binder lower-cases it) and the set's handler.
+// binder lower-cases it) and the set's handler, with the same built-in's
+// in-place handler when it has one (GxKivDelegateBase::ReadsArgumentsInPlace).
 template <typename T>
 struct GxKivBuiltinEntry {
     const char16_t* name;
     GxKivBuiltinHandler<T> handler;
+    GxKivBuiltinInPlaceHandler<T> inPlace = nullptr;
 };
 
 // Binds every entry of the table, in table order, to the object. A name bound
@@ -131,6 +188,7 @@ template <typename T>
 void GxKivRegisterBuiltins(GxKivFunctionBinder& binder, T* object,
                            std::span<const GxKivBuiltinEntry<T>> table) {
     for (const GxKivBuiltinEntry<T>& entry : table) {
-        binder.AddFunction(entry.name, std::make_unique<GxKivDelegate<T>>(object, entry.handler));
+        binder.AddFunction(entry.name,
+                           std::make_unique<GxKivDelegate<T>>(object, entry.handler, entry.inPlace));
     }
 }

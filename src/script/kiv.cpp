@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/log.h"
+#include "foundation/string_util.h"
 #include "script/script_entity.h"
 #include "script/variable_place_internal.h"
 
@@ -104,7 +105,7 @@ const GxKivLabelDefinition* GxKiv::FindLabelFrom(GxWStringView name, const GxKiv
 const GxKivLabelDefinition* GxKiv::FindLabelToRun(GxWStringView name, const GxKivScriptEntity* entity) {
     if (name.empty() || name.front() == u'@') return FindLabelFrom(name, entity);
     for (const FoundLabel& found : m_FoundLabels) {
-        if (found.m_Label && found.m_Name == name) return found.m_Label;
+        if (found.m_Label && GxWStringEquals(found.m_Name, name)) return found.m_Label;
     }
     const GxKivLabelDefinition* label = FindLabel(name);
     if (label) {

@@ -11,9 +11,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "foundation/format.h"
@@ -242,7 +242,8 @@ private:
     size_t m_SpareOpcodeCursor = 0;
     GxKivStatementCache m_StatementCache;
     bool m_CacheStatements = true;
-    std::deque<BuiltinCallRoom> m_CallRooms;  // a deque: a deeper call never moves an outer room
+    // Each room on its own: a deeper call never moves an outer room.
+    std::vector<std::unique_ptr<BuiltinCallRoom>> m_CallRooms;
     size_t m_CallDepth = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "foundation/format.h"
+#include "foundation/string_util.h"
 #include "script/function_binder.h"
 #include "script/kiv.h"
 #include "script/script_entity.h"
@@ -108,7 +109,13 @@ private:
     // The checks a list not kept needs before its instruction at pc runs: an
     // Opcode item, a known code, room for the operands. Sets the code and
     // the length; false after reporting.
-    [[gnu::noinline]] bool Check(int32_t pc, int32_t count, int32_t& code, int32_t& length);
+    // The instruction comes back by value (code kUnchecked when it failed),
+    // so that the loop keeps its code and length in registers.
+    struct Checked {
+        int32_t code;
+        int32_t length;
+    };
+    [[gnu::noinline]] Checked Check(int32_t pc, int32_t count);
     bool Fail(GxWStringView message, int32_t pc, bool atLine = true) {
         m_Kiv.ReportExecError(message, m_Script, pc, atLine ? &m_Stack : nullptr);
         return false;
@@ -244,14 +251,11 @@ int32_t StackMachineRun::RunKeptOn(GxKivExecStackElement& element, GxKivCompiled
 int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
     while (pc >= 0 && pc < count) {
         // A kept list's instructions were checked when it was kept.
-        int32_t code = GxKivResolvedSite::kUnchecked;
-        int32_t length = 1;
-        if (m_Sites) {
-            code = m_Sites[pc].m_Code;
-            length = m_Sites[pc].m_Length;
-        }
-        const Outcome outcome = (code != GxKivResolvedSite::kUnchecked || Check(pc, count, code, length))
-                                    ? Execute(pc, code)
+        Checked instruction{GxKivResolvedSite::kUnchecked, 1};
+        if (m_Sites) instruction = {m_Sites[pc].m_Code, m_Sites[pc].m_Length};
+        if (instruction.code == GxKivResolvedSite::kUnchecked) instruction = Check(pc, count);
+        const Outcome outcome = instruction.code != GxKivResolvedSite::kUnchecked
+                                    ? Execute(pc, instruction.code)
                                     : Outcome::Failed;
         switch (outcome) {
             case Outcome::Failed:
@@ -263,7 +267,7 @@ int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
             case Outcome::Next:
                 break;
         }
-        pc += length;
+        pc += instruction.length;
     }
     // A kept list that ran through without a built-in stays with its
     // statement; the element's own list is empty and at its start.
@@ -271,20 +275,23 @@ int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
     return 1;
 }
 
-bool StackMachineRun::Check(int32_t pc, int32_t count, int32_t& code, int32_t& length) {
+StackMachineRun::Checked StackMachineRun::Check(int32_t pc, int32_t count) {
+    constexpr Checked kFailed{GxKivResolvedSite::kUnchecked, 1};
     const GxKivVariable& item = m_Items[pc];
     if (!item.IsType(GxKivValueType::Opcode)) {
-        return Fail(u"Exec_Opcode Opcodeではないパラメータを演算しようとしました", pc);
+        Fail(u"Exec_Opcode Opcodeではないパラメータを演算しようとしました", pc);
+        return kFailed;
     }
     // Read as unsigned, a negative code is out of range as well.
     const auto unsignedCode = static_cast<uint32_t>(item.PeekInt());
+    int32_t length = 0;
     if (unsignedCode > static_cast<uint32_t>(O::BitXorAssign) ||
         (length = gx_kiv_detail::kOpcodeLengths[unsignedCode]) > count - pc) {
         // A list cut short inside an instruction is as broken as an unknown code.
-        return Fail(u"Exec_Opcode 不正な演算コードです", pc);
+        Fail(u"Exec_Opcode 不正な演算コードです", pc);
+        return kFailed;
     }
-    code = static_cast<int32_t>(unsignedCode);
-    return true;
+    return {static_cast<int32_t>(unsignedCode), length};
 }
 
 StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode) {
@@ -433,23 +440,46 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     GxKivVariable count;
     if (!Pop(count, pc)) return Outcome::Failed;
     const Room room(m_Kiv);
-    GxKivVariable& args = room.m_Room.m_Args;
-    if (!PopArray(args, count.ToInt64(), pc)) return Outcome::Failed;
     // The name of the last call at this level is mostly this one's.
     GxWString& name = room.m_Room.m_Name;
-    if (const GxWString& called = Name(pc, 2); name != called) name.assign(called);
+    if (const GxWString& called = Name(pc, 2); !GxWStringEquals(name, called)) name.assign(called);
+    GxKivDelegateBase* delegate = FindBuiltin(name, pc);
+    // A built-in that reads its arguments in place finds them on the value
+    // stack from argBase up; any other gets them moved into the room's array.
+    const bool inPlace = delegate && delegate->ReadsArgumentsInPlace();
+    const int64_t argCount = count.ToInt64();
+    GxKivVariable& args = room.m_Room.m_Args;
+    if (inPlace ? !GxKivVariable::CanTakeArrayFrom(m_Values, argCount) : !PopArray(args, argCount, pc)) {
+        if (inPlace) Fail(kNeedOneValue, pc, false);
+        return Outcome::Failed;
+    }
+    const size_t argBase = inPlace ? m_Values.size() - static_cast<size_t>(argCount) : m_Values.size();
     const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
-    TakeKeptList();
+    // The element borrows a kept list for the call, as a built-in may save
+    // the game with the element in it, but not for one that reads its
+    // arguments in place: those never save, and a jump then leaves the list
+    // with its statement at once. The element's position stands on the call
+    // either way, and a jump puts it back to 0, which tells the check below
+    // (a call past the first instruction, as every call that gets its count is).
+    if (!inPlace || pc == 0) TakeKeptList();
     const size_t depth = m_Stack.size();
-    const GxKivVariable* listData = m_Items;
+    const GxKivVariable* listData = m_Element->m_OpcodeList.data();
     const size_t listSize = m_Element->m_OpcodeList.size();
     m_Element->m_OpcodePos = pc;
 
     GxKivVariable result;
-    GxKivDelegateBase* delegate = FindBuiltin(name, pc);
-    const bool ok = delegate && delegate->Invoke(name, index, args, &m_Worker, m_Entity, &m_Stack, &result);
-    // The arguments go now; the array keeps its room for the next call.
-    args.SetArraySize(0);
+    bool ok = false;
+    if (inPlace) {
+        const GxKivArgsInPlace inPlaceArgs({m_Values.data() + argBase, static_cast<size_t>(argCount)});
+        ok = delegate->InvokeInPlace(name, index, inPlaceArgs, &m_Worker, m_Entity, &m_Stack, &result);
+        // The arguments go now, as the array's do below.
+        if (m_Values.size() > argBase)
+            m_Values.erase(m_Values.begin() + static_cast<ptrdiff_t>(argBase), m_Values.end());
+    } else {
+        ok = delegate && delegate->Invoke(name, index, args, &m_Worker, m_Entity, &m_Stack, &result);
+        // The arguments go now; the array keeps its room for the next call.
+        args.SetArraySize(0);
+    }
     if (!ok) {
         m_Kiv.ReportBuiltinError(name, m_Script, &m_Stack);
         return Outcome::Failed;
@@ -463,8 +493,13 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
         m_Element->m_OpcodeList.size() != listSize || m_Element->m_OpcodePos != pc) {
         return Outcome::ElementLeft;
     }
-    m_Items = m_Element->m_OpcodeList.data();
-    m_Sites = m_Element->GetResolvedSites();
+    if (m_Kept) {
+        // Still the statement's: the element stays at the start of its own empty list.
+        m_Element->m_OpcodePos = 0;
+    } else {
+        m_Items = m_Element->m_OpcodeList.data();
+        m_Sites = m_Element->GetResolvedSites();
+    }
     FindFrame();
     if (result.IsType(GxKivValueType::Opcode)) {
         return m_Kiv.Exec_PushStack(m_Values, result, m_Script, pc) ? Outcome::Next : Outcome::Failed;
@@ -886,8 +921,8 @@ int32_t GxKiv::Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxK
 }
 
 GxKiv::BuiltinCallRoom& GxKiv::EnterBuiltinCall() {
-    if (m_CallDepth == m_CallRooms.size()) m_CallRooms.emplace_back();
-    return m_CallRooms[m_CallDepth++];
+    if (m_CallDepth == m_CallRooms.size()) m_CallRooms.push_back(std::make_unique<BuiltinCallRoom>());
+    return *m_CallRooms[m_CallDepth++];
 }
 
 void GxKiv::LeaveBuiltinCall() {

@@ -64,13 +64,33 @@ public:
         return true;
     }
 
+    // peek gives its arguments 0 to 2 as one text with "|" between them;
+    // the machine calls it with the arguments where they lie, which counts.
+    bool Peek(const GxWString&, int32_t, GxKivVariable& args, GxKivWorker*, GxKivScriptEntity*,
+              GxKivExecStack*, GxKivVariable* result) {
+        return ReadPeek(GxKivArgsInPlace::Of(args), result);
+    }
+    bool PeekInPlace(const GxWString&, int32_t, GxKivArgsInPlace args, GxKivWorker*, GxKivScriptEntity*,
+                     GxKivExecStack*, GxKivVariable* result) {
+        ++inPlaceCalls;
+        return ReadPeek(args, result);
+    }
+
     int32_t lastIndex = -1;
+    int32_t inPlaceCalls = 0;
+
+private:
+    static bool ReadPeek(GxKivArgsInPlace args, GxKivVariable* result) {
+        result->SetStr(args[0].ToStr() + u"|" + args[1].ToStr() + u"|" + args[2].ToStr());
+        return true;
+    }
 };
 
 constexpr GxKivBuiltinEntry<TestBuiltins> kTestBuiltins[] = {
     {u"echo", &TestBuiltins::Echo},
     {u"fail", &TestBuiltins::Fail},
     {u"grow", &TestBuiltins::Grow},
+    {u"peek", &TestBuiltins::Peek, &TestBuiltins::PeekInPlace},
 };
 
 // "main" holds the label "start" on line 0, on which the worker runs; each
@@ -419,6 +439,34 @@ TEST_F(GxKivExecOpcodeTest, ArgumentsReachTheBuiltinInSourceOrder) {
             &binder),
         1);
     EXPECT_EQ(Values(), "Int:3 ");
+}
+
+TEST_F(GxKivExecOpcodeTest, InPlaceArgumentsAreReadWhereTheyLieAndGoWithTheCall) {
+    // 10 peek(1, "two"): the arguments in order, a third one read as Null, and
+    // the result in their place, over the 10 below them.
+    const std::vector<GxKivVariable> call = {Op(O::PushInt),     Int(10),     Op(O::PushInt),    Int(1),
+                                             Op(O::PushStr),     Str(u"two"), Op(O::ElementNum), Int(2),
+                                             Op(O::CallBuiltin), Int(0),      Str(u"peek")};
+    EXPECT_EQ(Run(call, &binder), 1);
+    EXPECT_EQ(Values(), "Int:10 Str:1|two| ");
+    EXPECT_EQ(builtins.inPlaceCalls, 1);
+
+    // A count the stack cannot serve fails before the call, as for an array.
+    EXPECT_EQ(
+        Run({Op(O::PushInt), Int(1), Op(O::ElementNum), Int(2), Op(O::CallBuiltin), Int(0), Str(u"peek")},
+            &binder),
+        0);
+    EXPECT_EQ(builtins.inPlaceCalls, 1);
+    EXPECT_EQ(Reports(),
+              "err main 0 Exec_IsValueLastOne 計算スタックに必要なパラメータが積まれていません[pc=4]\n");
+
+    // Through the binder the same built-in reads an argument array.
+    GxKivVariable args;
+    args.SetElement(Int(7), 0);
+    GxKivVariable result;
+    ASSERT_TRUE(binder.Invoke(u"peek", 0, args, &worker, nullptr, &worker.GetExecStack(), &result));
+    EXPECT_EQ(Show(result), "Str:7||");
+    EXPECT_EQ(builtins.inPlaceCalls, 1);
 }
 
 }  // namespace

@@ -199,16 +199,23 @@ TEST(GxKivStatementCacheTest, ALaterRunRunsTheListTheFirstRunCompiled) {
     EXPECT_EQ(runtime.worker.GetGlobalTable().Find(u"x")->m_Value.ToInt64(), 110);
 }
 
+// A jump not taken lets its statement go on; one taken ends it.
 TEST(GxKivStatementCacheTest, ALoopRunsAlikeWithAndWithoutTheCache) {
     const std::initializer_list<GxWStringView> program = {
-        u"*start",    u"$x = $x + 1", u"IF ($x % 2 == 0) {", u"mark($x)", u"}", u"GOIF($x < 6, \"start\")",
+        u"*start",
+        u"$x = $x + 1",
+        u"IF ($x % 2 == 0) {",
+        u"mark($x)",
+        u"}",
+        u"mark(GOIF($x > 100, \"start\") + $x * 10)",
+        u"mark(GOIF($x < 6, \"start\") + 1000)",
         u"mark(100)",
     };
     Runtime cached(true, program);
     Runtime compiled(false, program);
     cached.Run(u"start");
     compiled.Run(u"start");
-    EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{2, 4, 6, 100}));
+    EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{10, 2, 20, 30, 4, 40, 50, 6, 60, 1000, 100}));
     EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
 }

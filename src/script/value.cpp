@@ -213,7 +213,7 @@ bool GxKivVariable::SetArraySize(int64_t count) {
 }
 
 bool GxKivVariable::TakeArrayFrom(std::vector<GxKivVariable>& values, int64_t count) {
-    if (count < 0 || count > kMaxArrayElements || static_cast<uint64_t>(count) > values.size()) return false;
+    if (!CanTakeArrayFrom(values, count)) return false;
     if (!IsType(GxKivValueType::Array) && !MakeArray(0)) return false;
     std::vector<GxKivVariable>& elements = *m_Value.elements;
     elements.clear();

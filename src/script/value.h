@@ -103,6 +103,10 @@ public:
     // Refuses (false, nothing changed) a count below 0, above the element
     // limit or above the list's size.
     bool TakeArrayFrom(std::vector<GxKivVariable>& values, int64_t count);
+    // Whether TakeArrayFrom takes that many of the values.
+    static bool CanTakeArrayFrom(const std::vector<GxKivVariable>& values, int64_t count) {
+        return count >= 0 && count <= kMaxArrayElements && static_cast<uint64_t>(count) <= values.size();
+    }
 
     uint32_t GetValueType() const { return m_ValueType; }
     bool IsType(GxKivValueType type) const { return m_ValueType == static_cast<uint32_t>(type); }

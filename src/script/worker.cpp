@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/format.h"
+#include "foundation/string_util.h"
 #include "script/variable_place_internal.h"
 
 GxKivWorker::GxKivWorker(GxKiv& kiv, GxWString name) : m_Kiv(&kiv), m_Name(std::move(name)) {
@@ -93,7 +94,7 @@ void GxKivWorker::SetToLabel(GxKivExecStackElement& element, const GxKivLabelDef
     position.m_Pos = label.m_Position.m_Pos;
     // A jump inside the script keeps the bound entity: it was bound by this
     // name, and rebinding keeps every frame's entity current.
-    if (position.m_Entity && position.m_ScriptName == label.m_Position.m_ScriptName) return;
+    if (position.m_Entity && GxWStringEquals(position.m_ScriptName, label.m_Position.m_ScriptName)) return;
     position.m_ScriptName = label.m_Position.m_ScriptName;
     position.m_Entity = FindScriptEntity(position.m_ScriptName);
 }
@@ -114,14 +115,17 @@ bool GxKivWorker::Jump(GxWStringView label, const GxKivVariableTable* locals) {
 
 bool GxKivWorker::JumpToLabel(const GxKivLabelDefinition& label, const GxKivVariableTable* locals) {
     // The table may belong to a block popped below.
-    std::optional<GxKivVariableTable> localsCopy;
-    if (locals) localsCopy = *locals;
+    if (locals) {
+        GxKivVariableTable localsCopy = *locals;
+        JumpToLabel(label, nullptr);
+        GxKivFindCallFrame(m_ExecStack)->m_LocalTable = std::move(localsCopy);
+        return true;
+    }
     GxKivPopControlBlocks(m_ExecStack);
     GxKivExecStackElement* frame = GxKivFindCallFrame(m_ExecStack);
     if (!frame) frame = &m_ExecStack.emplace_back(GxKivBlockType::CallFrame);
     frame->ResetOpcodes();
     SetToLabel(*frame, label);
-    if (localsCopy) frame->m_LocalTable = std::move(*localsCopy);
     return true;
 }
 

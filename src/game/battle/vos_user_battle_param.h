@@ -2,6 +2,8 @@
 //   VosUserStageEncountInfo - what a dungeon encounter hands to the battle's end
 //                             (labels, stage and object of the encounter)
 //   VosBattleRuleFacts      - what the battle scene tells the rule text
+//   VosBattleKind           - the kinds of battle the parameters describe
+//   VosBattleResult         - what a battle's result code says of its end
 //   VosUserDataBattleParam  - the next or last battle: opponent, kind, deck,
 //                             turn limit, fixed members, tutorial pages, the
 //                             result and the EXP each card of the deck earned
@@ -47,13 +49,30 @@ struct VosBattleRuleFacts {
     bool m_IsAdvancedTutorial = false;  // the hand-card tutorial runs
 };
 
+// The kind of the next or last battle (m_BattleKind): where it was started
+// and so where its outcome leads.
+enum VosBattleKind : int32_t {
+    kVosBattleKindFree = 0,      // a free duel: the enemy row's "Sim" labels
+    kVosBattleKindDungeon = 1,   // a dungeon encounter: the encounter record's labels
+    kVosBattleKindStory = 2,     // a duel the story starts: the enemy row's labels
+    kVosBattleKindTutorial = 3,  // the tutorial duel
+};
+
+// What a battle's result code says of its end (m_BattleResult; 0 while none).
+enum VosBattleResult : int32_t {
+    kVosBattleWon = 1,
+    kVosBattleLost = 2,
+    kVosBattleEscaped = 3,
+};
+
 struct VosUserDataBattleParam {
     static constexpr int32_t kResultEXPCount = 7;  // the leader, then guardian slots 0-5
     static constexpr int32_t kUseDeckCount = 10;   // the player's decks 0-9
 
     GxWString m_EnemyName;
-    int32_t m_BattleResult = 0;  // 0 none, 1 victory, 2 defeat, 3 escape
-    int32_t m_BattleKind = 2;    // 0: experience ignores the enemy's ExpRate
+    int32_t m_BattleResult = 0;  // 0 none, else a VosBattleResult
+    int32_t m_BattleKind =
+        kVosBattleKindStory;  // a VosBattleKind (a free duel's EXP ignores the enemy's ExpRate)
     int32_t m_TurnLimit = -1;
     int32_t m_BattleUseDeck = 0;
     VosUserStageEncountInfo m_EncountInfo;  // not saved with the battle parameters

@@ -136,7 +136,7 @@ void VosTaskBattleBG::SubmitModel(int32_t index) {
     snapshot.SetMaterialsAnimatedOf(&model, 0, m_FrameCount);
     snapshot.SelectTechniqueAll(0);
     snapshot.SetScale(1.0f);
-    snapshot.SubmitAll(m_Renderer, false, 1.0f, nullptr, nullptr, false, 0, 0, 0);
+    snapshot.SubmitAll(m_Renderer, false, 1.0f, nullptr, nullptr, false, kGxPmeDefaultBucketType, 0, 0);
 }
 
 void VosTaskBattleBG::RenderBucket(int32_t bucket) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/frame_render_targets.h"
@@ -173,6 +174,59 @@ TEST_F(VosBattleBoardTest, StillTraysPresentNothingOnTheirSecondFrame) {
 
 TEST_F(VosBattleBoardTest, AStillBoardWithItsTrashMarksPresentsNothingOnItsSecondFrame) {
     EXPECT_TRUE(GxTestThirdStillFrameIsSkipped([this] { Frame(); }));
+}
+
+// A flat board 400 x 600 on the ground, one white textured quad, as games make it.
+void WriteFlatBoard(const GxWString& base) {
+    GxPmeModel model;
+    ASSERT_TRUE(model.Create(u"battle_board00"));
+    auto* mesh = static_cast<GxPmeMeshMemory*>(model.GetPartsSet()->AddMeshPart(nullptr, u"board", false));
+    mesh->CreateLumps(1);
+    GxPmeLumpMemory& lump = *mesh->GetLump(0);
+    ASSERT_TRUE(lump.Allocate(2, 6, 4, 1, 0));
+    lump.SetMaterial(u"surface", 0, 1);
+    for (int32_t i = 0; i < 4; ++i) {
+        GxPmeVertex& v = lump.m_Vertices[static_cast<size_t>(i)];
+        v.m_Pos = GxVector3(i & 1 ? 200.0f : -200.0f, 0.0f, i & 2 ? 300.0f : -300.0f);
+        v.m_Normal = GxVector3(0.0f, 1.0f, 0.0f);
+        v.m_UV[0] = GxVector2(static_cast<float>(i & 1), static_cast<float>(i >> 1 & 1));
+    }
+    const uint32_t faces[6] = {0, 2, 1, 1, 2, 3};
+    lump.AppendIndices(faces, 0, 6, 0);
+    mesh->ComputeBounds();
+    GxPmeMaterial* surface = model.GetMaterialSet()->AddMaterial(u"surface", false);
+    surface->m_Diffuse = GxFColor(1, 1, 1, 1);
+    surface->m_Textures[0].m_FileName = u"t_trash00.png";
+    ASSERT_TRUE(model.WriteGeo(base + u".geo", 0));
+    ASSERT_TRUE(model.WriteMtl(base + u".mtl", 0));
+}
+
+// The board seen from the battle's camera covers the middle of the screen;
+// what lies beyond its edges stays the cleared black.
+TEST_F(VosBattleBoardTest, TheBoardIsDrawnUnderTheCamera) {
+    m_Board->OnSequenceLeave(0);
+    ASSERT_NO_FATAL_FAILURE(WriteFlatBoard(u"models/battle_board00"));
+    m_Board->OnSequenceEnter(0);
+    GxCamera& camera = GxGraphics::GetCamera();
+    camera.LookAt(GxVector3(0, 415, 470), GxVector3(0, 0, 0), GxVector3(0, 1, 0));
+    GxGraphics::ApplyCameraTransform(camera);
+    ASSERT_TRUE(GxGraphics::BeginScene());
+    GxClearScreen(0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(GxGraphics::EndScene());
+    m_Board->Update(0, 16667);
+    m_Board->Draw(0, 0);
+    ASSERT_TRUE(GxGraphics::BeginScene());
+    ASSERT_TRUE(GxGraphics::EndScene());
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    ASSERT_EQ(pixels.size(), 320u * 180u);
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)]; };
+    // The lit white board at the centre and a quarter of the way in from each side.
+    for (const auto& [x, y] : {std::pair{160, 90}, std::pair{160, 40}, std::pair{160, 140},
+                               std::pair{100, 90}, std::pair{220, 90}})
+        EXPECT_GT(at(x, y) & 0xFF, 0x60u) << x << "," << y << std::hex << " " << at(x, y);
+    // The board is narrower than the screen at the far edge: the top corners stay black.
+    EXPECT_EQ(at(2, 2) & 0xFFFFFF, 0u);
+    EXPECT_EQ(at(317, 2) & 0xFFFFFF, 0u);
 }
 
 TEST_F(VosBattleBoardTest, AMissingModelIsSkippedAndNothingWaits) {

@@ -19,6 +19,7 @@
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_card_view.h"
 #include "game/battlescene/vos_battle_staging_view.h"
+#include "game/battlescene/vos_battle_view_test_fixture.h"
 #include "graphics/camera.h"
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
@@ -64,14 +65,6 @@ struct VosDrawnCardsBeforeTheBattle {
     }
     VosBattleCardCreateFunc m_Previous = nullptr;
     VosMiniCardCreateFunc m_PreviousMini = nullptr;
-};
-
-// The on-screen staging, its sounds written down instead of played.
-class VosSoundNotingView : public VosBattleStagingView {
-public:
-    using VosBattleStagingView::VosBattleStagingView;
-    void PlaySound(const GxWString& file) override { m_Sounds.push_back(GxWideToUtf8(file)); }
-    std::vector<std::string> m_Sounds;
 };
 
 // The tip panel, counting how often its text is set.

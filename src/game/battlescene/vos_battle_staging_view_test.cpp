@@ -25,6 +25,7 @@
 #include "game/battlescene/vos_battle_effects_2d.h"
 #include "game/battlescene/vos_battle_input.h"
 #include "game/battlescene/vos_battle_overlay.h"
+#include "game/battlescene/vos_battle_view_test_fixture.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "graphics/camera.h"
 #include "graphics/render_state.h"
@@ -42,6 +43,9 @@ struct VosFakeAnimFirst {
 constexpr int32_t kIconWidth = 24;
 
 using Strings = std::vector<std::string>;
+
+const std::string kVersusOpenSound = "sounds/battle/24_VS背景パネルOPEN_01.wav";
+const std::string kVersusCloseSound = "sounds/battle/26_VS背景パネルが消える_02(低音のヴンッ追加).wav";
 
 class VosBattleStagingViewTest : public VosFakeAnimFirst, public VosBattleTestBase {
 protected:
@@ -138,7 +142,7 @@ protected:
     }
 
     GxNcEffectPool m_Pool;
-    VosBattleStagingView m_View;
+    VosSoundNotingView m_View;
     VosTaskBattleCamera* m_Camera = nullptr;
     GxNcCrammedImageSet* m_Icons = nullptr;
     std::map<const GxNcMotion*, std::string> m_Names;
@@ -565,6 +569,7 @@ TEST_F(VosBattleStagingViewTest, TheVersusPanelOpensVerticallyAndItsEffectLoopsU
     GxTaskFolder& once = *m_Battle->m_EffectOnceFolder;
     EXPECT_EQ(m_View.GetVersusEffectFrame(), -1);
     m_View.PlayVersusPanel();
+    EXPECT_EQ(m_View.m_Sounds, Strings{kVersusOpenSound});
     auto* panel = dynamic_cast<VosTaskBattleNcEffectInstant2D*>(once.FindTaskLocal(u"effect_versuspanel", 0));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetWorldPos(), GxVector3(640, 360, 0));
@@ -581,6 +586,7 @@ TEST_F(VosBattleStagingViewTest, TheVersusPanelOpensVerticallyAndItsEffectLoopsU
     EXPECT_FALSE(panel->IsDead());
 
     m_View.PlayVersusEffect();
+    EXPECT_EQ(m_View.m_Sounds, Strings{kVersusOpenSound}) << "the effect plays no sound of its own";
     auto* effect = dynamic_cast<VosTaskBattleNcEffectInstant2D*>(once.FindTaskLocal(u"effect_versus", 0));
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->m_Z, 14010.0f);
@@ -595,6 +601,7 @@ TEST_F(VosBattleStagingViewTest, TheVersusPanelOpensVerticallyAndItsEffectLoopsU
     EXPECT_EQ(m_View.GetVersusEffectFrame(), effect->GetFrame());
 
     m_View.CloseVersusPanel();
+    EXPECT_EQ(m_View.m_Sounds, (Strings{kVersusOpenSound, kVersusCloseSound}));
     EXPECT_TRUE(panel->IsDead());
     EXPECT_EQ(effect->GetFrame(), 100);
     int32_t steps = 0;
@@ -607,11 +614,14 @@ TEST_F(VosBattleStagingViewTest, TheVersusPanelOpensVerticallyAndItsEffectLoopsU
     EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
     EXPECT_EQ(m_View.GetVersusEffectFrame(), -1);
 
-    // Without the motions nothing stays behind and the close finds nothing to end.
+    // Without the motions nothing stays behind and the close finds nothing to
+    // end; the opening and closing still sound.
     m_Anim.service.FindProject(u"gnc/EFE_STAGING.gnc")->groups.clear();
+    m_View.m_Sounds.clear();
     m_View.PlayVersusPanel();
     m_View.PlayVersusEffect();
     m_View.CloseVersusPanel();
+    EXPECT_EQ(m_View.m_Sounds, (Strings{kVersusOpenSound, kVersusCloseSound}));
     for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
     EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
 }

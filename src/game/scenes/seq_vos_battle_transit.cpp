@@ -14,9 +14,6 @@
 #include "game/battle/vos_user_dungeon_link.h"
 #include "game/core/vos_opponent_tables.h"
 #include "novel/vyn_core.h"
-#include "scenes/savedata/user_data.h"
-#include "script/script_host.h"
-#include "script/worker.h"
 #include "sound/sound_front.h"
 
 namespace {
@@ -24,15 +21,6 @@ namespace {
 constexpr GxWChar kBattleScene[] = u"SeqVosBattle";
 constexpr GxWChar kMissingScene[] = u"遷移先のシーケンスが見つかりません(%s)\n";
 constexpr GxWChar kTutorialLabel[] = u"VOS_TUTORIAL_RESULT";
-
-// Battle kinds and results of the battle parameters.
-constexpr int32_t kKindFree = 0;
-constexpr int32_t kKindDungeon = 1;
-constexpr int32_t kKindStory = 2;
-constexpr int32_t kKindTutorial = 3;
-constexpr int32_t kVictory = 1;
-constexpr int32_t kDefeat = 2;
-constexpr int32_t kEscape = 3;
 
 GxAsyncJobManage* LoadingJobs() {
     GxSharedAssetManage* assets = GxCore::GetInstance()->GetSharedAssetManage();
@@ -53,9 +41,8 @@ void SeqVosBattleLoader::OnSequenceEnter(int32_t workIndex) {
     SeqVosScreen::OnSequenceEnter(workIndex);
     m_IdleSeen = false;
     m_Reported = false;
+    ResetForScene();
     GxCore* core = GetTaskManage()->GetCore();
-    if (auto* data = dynamic_cast<GxUserData*>(core->GetUserData())) data->ResetForScene(true);
-    if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
     SeqVosBattle* battle = VosFindBattleScene(*this);
     m_Reported = battle == nullptr;
     if (GxAsyncJobManage* jobs = LoadingJobs()) jobs->ResetJobCounters();
@@ -128,40 +115,27 @@ void SeqVosBattleReleaser::Release() {
     VosUserStageEncountInfo& encounter = params.m_EncountInfo;
     const int32_t kind = params.m_BattleKind;
     const int32_t result = params.m_BattleResult;
-    const int32_t slot = GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex();
-    if (kind == kKindDungeon) user.GetDungeon().OnReturnFromBattle(result, encounter);
-    // A lost or escaped dungeon battle goes on at the encounter's label, or
-    // back in the dungeon; the encounter is used up either way.
-    const auto leaveDungeonBattle = [&](const GxWString& label) {
-        if (!label.empty()) {
-            const GxWString script = encounter.m_ScriptName;
-            const GxWString at = label;
-            encounter.Reset();
-            VynJumpToScriptLabel(slot, nullptr, at, script);
-            return;
-        }
-        encounter.Reset();
-        ChangeTo(u"SeqVosDungeon");
-    };
+    if (kind == kVosBattleKindDungeon) user.GetDungeon().OnReturnFromBattle(result, encounter);
     GxWString label;
-    if (result == kVictory) {
-        if (kind == kKindDungeon) {
+    if (result == kVosBattleWon) {
+        if (kind == kVosBattleKindDungeon) {
             // The card reward resets the encounter after use.
             ChangeTo(u"SeqVosResultGetExp");
             return;
         }
-        if (kind == kKindFree) params.GetAfterSimVictoryLabel(label);
-        if (kind == kKindStory) params.GetAfterVictoryLabel(label);
-        if (kind == kKindTutorial) label = kTutorialLabel;
-    } else if (result == kEscape) {
-        if (kind == kKindDungeon) return leaveDungeonBattle(encounter.m_EscapeLabel);
-        if (kind == kKindFree) params.GetAfterSimEscapeLabel(label);
-        if (kind == kKindTutorial) label = kTutorialLabel;
-    } else if (result == kDefeat) {
-        if (kind == kKindDungeon) return leaveDungeonBattle(encounter.m_DefeatedLabel);
-        if (kind == kKindFree) params.GetAfterSimDefeatedLabel(label);
-        if (kind == kKindStory) params.GetAfterDefeatedLabel(label);
-        if (kind == kKindTutorial) label = kTutorialLabel;
+        if (kind == kVosBattleKindFree) params.GetAfterSimVictoryLabel(label);
+        if (kind == kVosBattleKindStory) params.GetAfterVictoryLabel(label);
+        if (kind == kVosBattleKindTutorial) label = kTutorialLabel;
+    } else if (result == kVosBattleEscaped) {
+        // A lost or escaped dungeon battle goes on at the encounter's label, or back in the dungeon.
+        if (kind == kVosBattleKindDungeon) return LeaveEncounter(encounter.m_EscapeLabel);
+        if (kind == kVosBattleKindFree) params.GetAfterSimEscapeLabel(label);
+        if (kind == kVosBattleKindTutorial) label = kTutorialLabel;
+    } else if (result == kVosBattleLost) {
+        if (kind == kVosBattleKindDungeon) return LeaveEncounter(encounter.m_DefeatedLabel);
+        if (kind == kVosBattleKindFree) params.GetAfterSimDefeatedLabel(label);
+        if (kind == kVosBattleKindStory) params.GetAfterDefeatedLabel(label);
+        if (kind == kVosBattleKindTutorial) label = kTutorialLabel;
     }
     VynJumpToLabel(0, label);
 }

@@ -36,7 +36,8 @@ private:
 };
 
 // The battle's staging, noting what the loader had done when the battle was
-// set up and when its UI slid away.
+// set up (the enemy's deck, the result, the watched battle widget's queued
+// moves) and when its UI slid away.
 class SetUpStaging : public VosBattleStaging {
 public:
     explicit SetUpStaging(std::vector<std::string>* calls) : m_Calls(calls) {}
@@ -44,13 +45,17 @@ public:
         const VosUserData& user = VosGetUserData();
         VosCardList enemy;
         user.m_CardPool->QueryEnemyDeckCards(enemy, VosCardFilter{});
-        m_Calls->push_back("init enemy cards " + std::to_string(enemy.GetCount()) + " result " +
-                           std::to_string(user.m_BattleParam.m_BattleResult));
+        std::string call = "init enemy cards " + std::to_string(enemy.GetCount()) + " result " +
+                           std::to_string(user.m_BattleParam.m_BattleResult);
+        if (m_Watched != nullptr) call += " moves " + std::to_string(m_Watched->GetActionList(0).size());
+        m_Calls->push_back(call);
     }
     void SlideOutBattleUI(int32_t durationMs, bool hideHelpTips, bool allPanels) override {
         m_Calls->push_back("slide out " + std::to_string(durationMs) + " " + std::to_string(hideHelpTips) +
                            " " + std::to_string(allPanels));
     }
+
+    const GxTaskActor* m_Watched = nullptr;
 
 private:
     std::vector<std::string>* m_Calls;
@@ -118,11 +123,20 @@ protected:
 };
 
 TEST_F(VosBattleTransitTest, TheLoaderSetsTheBattleUpInOrder) {
+    auto* widget = new GxFakeWidget(m_Battle->m_UIFolder, nullptr, u"vos_tip_turn", 0);
+    widget->SetPos(GxVector3(100, 40, 0));
+    m_SetUp.m_Watched = widget;
     Params().m_BattleResult = 2;
     Enter(m_Loader);
     // The enemy's deck (leader, guardian, spell) and the cleared result were
-    // there when the battle was set up; the duel waits at its start.
-    EXPECT_EQ(m_Calls, (std::vector<std::string>{"init enemy cards 3 result 0"}));
+    // there when the battle was set up, its UI not yet slid away; then the UI
+    // slid out at once and the duel waits at its start.
+    EXPECT_EQ(m_Calls, (std::vector<std::string>{"init enemy cards 3 result 0 moves 0"}));
+    ASSERT_EQ(widget->GetActionList(0).size(), 1u);
+    const GxActionParam& slide = widget->GetActionList(0).front();
+    EXPECT_EQ(slide.m_ActionType, kGxActionMoveTo);
+    EXPECT_EQ(slide.m_TimeTotal, 0);
+    EXPECT_EQ(slide.m_End, GxVector3(1780, 40, 0));
     EXPECT_EQ(m_Battle->GetStateMachine()->GetCurrentStateName(), u"StateDuelStart");
     EXPECT_TRUE(m_Log.Errors().empty());
 }

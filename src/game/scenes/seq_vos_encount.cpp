@@ -25,10 +25,8 @@
 #include "game/scenes/widgets/vos_large_card.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "novel/vyn_core.h"
-#include "scenes/savedata/user_data.h"
-#include "script/script_host.h"
-#include "script/worker.h"
 #include "sound/sound_front.h"
+#include "ui/ui_image_widget.h"
 #include "ui/ui_text_panel.h"
 
 namespace {
@@ -48,23 +46,10 @@ constexpr int32_t kKindsSpellTrap = 12;
 constexpr int32_t kKindsLeaderGuardian = 3;
 constexpr int32_t kCostModifier = 9;  // the tenth of the card's modifiers
 constexpr int32_t kNameFontMap = 1;
-constexpr int32_t kKindFree = 0;
-constexpr int32_t kKindDungeon = 1;
-constexpr int32_t kKindStory = 2;
-constexpr int32_t kEscapeResult = 3;
-
-struct Point {
-    float x;
-    float y;
-};
-constexpr Point kLargeCardPos{26.0f, 17.0f};
-constexpr Point kPresetCardPos{8.0f, 8.0f};
-constexpr Point kEditButtonOffset{112.0f, 100.0f};
-constexpr Point kFaceOffset{8.0f, 8.0f};
-
-GxVector3 At(float x, float y) {
-    return GxVector3(x, y, 0.0f);
-}
+constexpr SeqVosScreen::Point kLargeCardPos{26.0f, 17.0f};
+constexpr SeqVosScreen::Point kPresetCardPos{8.0f, 8.0f};
+constexpr SeqVosScreen::Point kEditButtonOffset{112.0f, 100.0f};
+constexpr SeqVosScreen::Point kFaceOffset{8.0f, 8.0f};
 
 void ReportPanel(const GxWString& text) {
     GxPrintError(u"%s/%s", GxWString(u"SeqVosEncount::UpdateDeckCheckPanel"), text);
@@ -83,7 +68,7 @@ const DBVosEnemyRow* EnemyRow() {
 SeqVosEncount::SeqVosEncount(GxTaskBase* parent) : SeqVosScreen(parent, kSceneName) {
     GxTaskFolder* ui = GetUIFolder();
     m_LargeCard = new VosTaskUILargeCard(ui, nullptr, u"vos_large_card", 0);
-    m_LargeCard->SetPos(At(kLargeCardPos.x, kLargeCardPos.y));
+    m_LargeCard->SetPos(At(kLargeCardPos));
     for (const GxWChar* name : {u"vos_tip_carddesc_encount", u"vos_tip_helpwindow", u"vos_tip_info_battleend",
                                 u"vos_tip_info_enemy"}) {
         if (auto* panel = RequireWidget<GxTaskUITextPanelFx>(name)) panel->SetAutoAlign(0);
@@ -132,20 +117,20 @@ void SeqVosEncount::BuildDeckCheckWidgets() {
         const float z = m_GuardianPage->GetOrderZ() + 1.0f;
         for (int32_t i = 0; i < kFieldCards; ++i) {
             auto* card = new VosTaskUIMiniCardIs(guardianPage, u"vos_minicard_field", i);
-            card->SetPos(At(14.0f + 96.0f * static_cast<float>(i), 46.0f));
+            card->SetPos(At({14.0f + 96.0f * static_cast<float>(i), 46.0f}));
             card->SetOrderZ(z);
             m_LargeCard->AddInspector(card);
             m_FieldCards[static_cast<size_t>(i)] = card;
         }
         for (int32_t i = 0; i < kGuardianCards; ++i) {
             auto* card = new VosTaskUIMiniCardIs(guardianPage, u"vos_minicard_guardiandeck", i);
-            card->SetPos(At(14.0f + 96.0f * static_cast<float>(i), 176.0f));
+            card->SetPos(At({14.0f + 96.0f * static_cast<float>(i), 176.0f}));
             card->SetOrderZ(z);
             m_LargeCard->AddInspector(card);
             m_GuardianCards[static_cast<size_t>(i)] = card;
         }
         m_ManaGauge = new VosTaskManaGauge(guardianPage, u"vos_managauge", 0);
-        m_ManaGauge->m_Pos = At(14.0f, 14.0f);
+        m_ManaGauge->m_Pos = At({14.0f, 14.0f});
     }
     GxTaskUIBase* spellTrapPage = m_SpellTrapPage;
     if (spellTrapPage == nullptr) return;
@@ -158,7 +143,7 @@ void SeqVosEncount::BuildDeckCheckWidgets() {
                 CreateUIWidgetFromModule(spellTrapPage, record, u"vos_minicard_spelltrap", index));
             if (entry == nullptr) continue;
             entry->SetPos(
-                At(14.0f + 192.0f * static_cast<float>(column), 75.0f + 22.0f * static_cast<float>(row)));
+                At({14.0f + 192.0f * static_cast<float>(column), 75.0f + 22.0f * static_cast<float>(row)}));
             entry->SetOrderZ(m_SpellTrapPage->GetOrderZ() + 1.0f);
             m_LargeCard->AddInspector(entry);
             m_SpellTraps[static_cast<size_t>(index)] = entry;
@@ -184,9 +169,8 @@ VosTaskUIDeckCardItemIs* SeqVosEncount::GetSpellTrapEntry(int32_t i) const {
 
 void SeqVosEncount::OnSequenceEnter(int32_t workIndex) {
     SeqVosScreen::OnSequenceEnter(workIndex);
+    ResetForScene();
     GxCore* core = GetTaskManage()->GetCore();
-    if (auto* data = dynamic_cast<GxUserData*>(core->GetUserData())) data->ResetForScene(true);
-    if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
     GxPlayBGM(core->GetSystemConfigOrDefaults().m_DirBgm + u"m16.ogg", 0, 0, 0, 0, true);
     LoadBackground(u"bg_encount.png");
     AddVisitImageSet(u"ui_vosinfo.gis");
@@ -197,13 +181,14 @@ void SeqVosEncount::OnSequenceEnter(int32_t workIndex) {
     const VosUserStageEncountInfo& encounter = params.m_EncountInfo;
     if (encounter.m_IsEncountBattle) {
         params.m_EnemyName = encounter.m_EnemyName;
-        params.m_BattleKind = kKindDungeon;
+        params.m_BattleKind = kVosBattleKindDungeon;
         if (params.m_TurnLimit >= 0) params.m_TurnLimit = -1;
     }
     user.m_CardPool->BuildEnemyDeck(params.m_EnemyName);
     if (m_Escape != nullptr) {
         const int32_t kind = params.m_BattleKind;
-        m_Escape->SetEnabled(kind == kKindDungeon ? encounter.m_IsAllowEscape : kind != kKindStory);
+        m_Escape->SetEnabled(kind == kVosBattleKindDungeon ? encounter.m_IsAllowEscape
+                                                           : kind != kVosBattleKindStory);
     }
     UpdateEnemyInfo();
     if (m_RuleText != nullptr) {
@@ -244,11 +229,11 @@ void SeqVosEncount::RefreshDeckPresetList() {
         m_Presets->AddElement(element);
         if (m >= kPresetRows) continue;
         if (VosTaskUIMiniCardBase* mini = m_PresetCards[static_cast<size_t>(m)])
-            mini->SetPos(At(kPresetCardPos.x, kPresetCardPos.y));
+            mini->SetPos(At(kPresetCardPos));
         GxTaskUIBase* row = FindWidget(kPresetRow, m, m_Presets);
         if (GxTaskUIBase* edit = m_EditButtons[static_cast<size_t>(m)]; edit != nullptr && row != nullptr) {
             const GxVector3 at = row->GetWorldPos();
-            edit->SetPos(At(at.x + kEditButtonOffset.x, at.y + kEditButtonOffset.y));
+            edit->SetPos(At({at.x, at.y}, kEditButtonOffset));
         }
     }
     m_Presets->SetGroupFilter(VosTaskUIListViewFx::kAllGroups, 0);
@@ -377,8 +362,10 @@ int32_t SeqVosEncount::Draw(int32_t drawParam, int32_t listIndex) {
     const DBVosEnemyRow* row = EnemyRow();
     if (row == nullptr || m_EnemyInfo == nullptr) return 0;
     const GxVector3 at = m_EnemyInfo->GetWorldPos();
-    GxIconPoolDrawByString(row->EncountFace, At(at.x + kFaceOffset.x, at.y + kFaceOffset.y),
-                           GxVector2(1.0f, 1.0f), 0, 0xFFFFFFFFu, 0);
+    // The renderer opens no scene around a render list: each drawing opens its own.
+    GxUIDrawScope scope;
+    GxIconPoolDrawByString(row->EncountFace, At({at.x, at.y}, kFaceOffset), GxVector2(1.0f, 1.0f), 0,
+                           0xFFFFFFFFu, 0);
     return 0;
 }
 
@@ -414,26 +401,18 @@ GxWString SeqVosEncount::CheckUseDeck() const {
 void SeqVosEncount::Escape() {
     VosUserDataBattleParam& params = User().m_BattleParam;
     VosUserStageEncountInfo& encounter = params.m_EncountInfo;
-    if (params.m_BattleKind == kKindFree) {
+    if (params.m_BattleKind == kVosBattleKindFree) {
         GxWString label;
         params.GetAfterSimEscapeLabel(label);
         VynJumpToLabel(0, label);
         return;
     }
-    if (params.m_BattleKind != kKindDungeon) {
+    if (params.m_BattleKind != kVosBattleKindDungeon) {
         VynJumpToLabel(0, GxWString());
         return;
     }
-    User().GetDungeon().OnReturnFromBattle(kEscapeResult, encounter);
-    if (!encounter.m_EscapeLabel.empty()) {
-        const GxWString label = encounter.m_EscapeLabel;
-        const GxWString script = encounter.m_ScriptName;
-        VynJumpToScriptLabel(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex(), nullptr, label, script);
-        encounter.Reset();
-        return;
-    }
-    encounter.Reset();
-    ChangeTo(u"SeqVosDungeon");
+    User().GetDungeon().OnReturnFromBattle(kVosBattleEscaped, encounter);
+    LeaveEncounter(encounter.m_EscapeLabel);
 }
 
 int32_t SeqVosEncount::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) {

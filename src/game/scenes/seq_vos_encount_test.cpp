@@ -320,12 +320,7 @@ TEST_F(SeqVosEncountTest, TheOpponentsFaceAndAnUnknownOpponent) {
     EnterScene();
     SeqVosEncount* scene = m_Scene;
     const std::vector<uint32_t>& screen =
-        // Drawn inside a frame as the renderer calls it: images drawn outside one are dropped.
-        DrawAndReadScreen([scene] {
-            ASSERT_TRUE(GxGraphics::BeginScene());
-            scene->Draw(SeqVosScreen::kDrawOverWidgets, 5);
-            GxGraphics::EndScene();
-        });
+        DrawAndReadScreen([scene] { scene->Draw(SeqVosScreen::kDrawOverWidgets, 5); });
     ASSERT_EQ(screen.size(), 1280u * 720u);
     const auto at = [&screen](int32_t x, int32_t y) { return screen[static_cast<size_t>(y) * 1280 + x]; };
     EXPECT_EQ(at(30, 510), vos_widget_test::kFace);  // (20, 500) + (8, 8) and inside
@@ -339,8 +334,12 @@ TEST_F(SeqVosEncountTest, TheOpponentsFaceAndAnUnknownOpponent) {
 
 // The leader and guardians page: leader at field card 0, a guardian on field
 // slot 0 at field card 1 and covered at its guardian slot, cards at
-// (14 + 96 i, 46) and (14 + 96 i, 176); the enemy tab shows deck 10.
+// (14 + 96 i, 46) and (14 + 96 i, 176); the enemy tab shows deck 10 and
+// the mana gauge of the enemy's leader.
 TEST_F(SeqVosEncountTest, TheDeckCheckPanelsLeaderAndGuardianPage) {
+    DBVosCardRow& hero = *m_Tables->m_Card.GetRecord(kLeader);
+    hero.MPMax = 10;
+    hero.GrownMPMax = 1000;
     MakeDeck(1, 2, 0, 0);
     EnterScene();
     EXPECT_EQ(m_Scene->GetFieldCard(0)->GetCard(), m_Leaders[1]);
@@ -362,17 +361,24 @@ TEST_F(SeqVosEncountTest, TheDeckCheckPanelsLeaderAndGuardianPage) {
     ASSERT_NE(enemyLeader, nullptr);
     EXPECT_EQ(m_Scene->GetFieldCard(0)->GetCard(), enemyLeader);
     EXPECT_EQ(m_Scene->GetLargeCard()->m_TitleDeckIndex, kVosEnemyDeck);
+    // The enemy's leader is level 4, the player's level 1: their gauges differ.
+    ASSERT_NE(enemyLeader->CalcMaxMP(), m_Leaders[1]->CalcMaxMP());
+    EXPECT_EQ(m_Scene->GetManaGauge()->m_MaxMana, enemyLeader->CalcMaxMP());
     // The enemy's guardian sits in guardian slot 2 and on field slot 0.
     EXPECT_EQ(m_Scene->GetGuardianCard(2)->GetCard()->m_CardID, 1);
     EXPECT_EQ(m_Scene->GetFieldCard(1)->GetCard()->m_CardID, 1);
 }
 
 // The spells and traps page: entries at (14 + 192 c, 75 + 22 r) with the
-// base cost; the first 30 cards only; a guardian slot outside 0-5 is
-// reported and skipped; the pages swap.
+// base cost (the cards' modifiers reset first); the first 30 cards only; a
+// guardian slot outside 0-5 is reported and skipped; the pages swap and are
+// filled afresh (the enemy has no spells: no entry is left from the player's).
 TEST_F(SeqVosEncountTest, TheDeckCheckPanelsSpellAndTrapPage) {
     MakeDeck(1, 7, -1, 32);
     m_Tables->m_Card.GetRecord(2)->Cost = 3;
+    VosCardList spells;
+    Pool().QueryDeckCards(spells, VosCardFilter{}, 1);
+    for (const VosCardListElement& e : spells.m_Elements) e.m_pCard->m_Corrections.fill(2.0f);
     EnterScene();
     EXPECT_TRUE(ReportedOnce(u"SeqVosEncount::UpdateDeckCheckPanel/队员卡组1未找到"));
     Choose(u"vos_btn_deckchecktab_spelltrap");
@@ -393,6 +399,13 @@ TEST_F(SeqVosEncountTest, TheDeckCheckPanelsSpellAndTrapPage) {
     EXPECT_EQ(XY(element.m_Cells[1].m_Offset), XY(GxVector2(18, 2)));
     EXPECT_EQ(element.m_Cells[2].m_Text, u"Bolt");
     EXPECT_EQ(XY(element.m_Cells[2].m_Offset), XY(GxVector2(38, 2)));
+    EXPECT_EQ(spells.m_Elements.front().m_pCard->m_Corrections[9], 0.0f);
+
+    Choose(u"vos_btn_deckchecktab_enemy");
+    for (int32_t i = 0; i < SeqVosEncount::kSpellTrapEntries; ++i)
+        EXPECT_TRUE(m_Scene->GetSpellTrapEntry(i)->IsPaused()) << i;
+    Choose(u"vos_btn_deckchecktab_player");
+    EXPECT_FALSE(m_Scene->GetSpellTrapEntry(0)->IsPaused());
 
     Choose(u"vos_btn_deckchecktab_ldguardian");
     EXPECT_FALSE(Ui(u"vos_tip_decklook_ldguardian")->IsPaused());

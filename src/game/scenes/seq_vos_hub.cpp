@@ -225,7 +225,7 @@ void SeqVosMain::RefreshHeroineButtons() {
 }
 
 void SeqVosMain::GoTo(const GxWChar* sceneName) {
-    GetTaskManage()->ChangeSequenceByName(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex(), sceneName, 0, 0);
+    GetTaskManage()->ChangeSequenceByName(WorkSlot(), sceneName, 0, 0);
 }
 
 int32_t SeqVosMain::OnMouseRightDown(const GxVector2& /*pos*/, uint32_t /*keys*/, bool /*doubleClick*/) {

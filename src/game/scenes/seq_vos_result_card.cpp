@@ -39,17 +39,11 @@ constexpr float kWarningH = 19.0f;
 constexpr float kWarningMargin = 15.0f;
 constexpr int32_t kEnemySortMode = 5;
 constexpr int32_t kGuardianMask = 2;
-constexpr int32_t kBattleKindStory = 2;
-
-struct Point {
-    float x;
-    float y;
-};
-constexpr Point kLargeCardPos{13.0f, 48.0f};
-constexpr Point kRewardPos[SeqVosResultGetCard::kRewardCards] = {
+constexpr SeqVosScreen::Point kLargeCardPos{13.0f, 48.0f};
+constexpr SeqVosScreen::Point kRewardPos[SeqVosResultGetCard::kRewardCards] = {
     {539.0f, 128.0f}, {699.0f, 128.0f}, {859.0f, 128.0f}, {1019.0f, 128.0f},
     {539.0f, 309.0f}, {699.0f, 309.0f}, {859.0f, 309.0f}, {1019.0f, 309.0f}};
-constexpr Point kNewCardOffset{44.0f, 134.0f};
+constexpr SeqVosScreen::Point kNewCardOffset{44.0f, 134.0f};
 
 // A roll of the foundation's generator, 0..32767.
 int32_t Roll() {
@@ -83,7 +77,7 @@ SeqVosResultGetCard::SeqVosResultGetCard(GxTaskBase* parent) : SeqVosScreen(pare
     m_Next = RequireWidget<GxTaskUIBase>(u"vos_btn_next_result");
     RequireWidget<GxTaskUIBase>(u"vos_btn_shop_sell_result");
     m_LargeCard = new VosTaskUILargeCard(ui, nullptr, u"vos_large_card", 0);
-    m_LargeCard->SetPos(GxVector3(kLargeCardPos.x, kLargeCardPos.y, 0.0f));
+    m_LargeCard->SetPos(At(kLargeCardPos));
     if (auto* info = RequireWidget<GxTaskUITextPanelFx>(u"vos_tip_cardinfo_battle")) {
         info->SetAutoAlign(0);
         info->SetOrderZ(m_LargeCard->GetOrderZ() + 1.0f);
@@ -91,7 +85,7 @@ SeqVosResultGetCard::SeqVosResultGetCard(GxTaskBase* parent) : SeqVosScreen(pare
     }
     for (int32_t i = 0; i < kRewardCards; ++i) {
         auto* card = new VosTaskUIMiniCardIs(ui, u"vos_getcard", i);
-        card->SetPos(GxVector3(kRewardPos[i].x, kRewardPos[i].y, 0.0f));
+        card->SetPos(At(kRewardPos[i]));
         card->SetOrderZ(kRewardZ);
         m_LargeCard->AddInspector(card);
         m_Rewards[static_cast<size_t>(i)] = card;
@@ -136,7 +130,7 @@ bool SeqVosResultGetCard::IsBossEncounter() const {
 }
 
 bool SeqVosResultGetCard::IsRewardlessBattle() const {
-    return !Encounter().m_IsEncountBattle && User().m_BattleParam.m_BattleKind == kBattleKindStory;
+    return !Encounter().m_IsEncountBattle && User().m_BattleParam.m_BattleKind == kVosBattleKindStory;
 }
 
 void SeqVosResultGetCard::DrawRewards() {
@@ -328,17 +322,11 @@ int32_t SeqVosResultGetCard::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEve
         m_Effects->KillChildren();
         const GxWString label = User().GetResultLabel();
         PlaySound(kSoundPush, sender);
-        VosUserStageEncountInfo& encounter = User().m_BattleParam.m_EncountInfo;
+        const VosUserStageEncountInfo& encounter = User().m_BattleParam.m_EncountInfo;
         if (!encounter.m_IsEncountBattle) {
             VynJumpToLabel(0, label);
-        } else if (!encounter.m_VictoryLabel.empty()) {
-            const GxWString victory = encounter.m_VictoryLabel;
-            const GxWString script = encounter.m_ScriptName;
-            VynJumpToScriptLabel(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex(), nullptr, victory, script);
-            encounter.Reset();
         } else {
-            encounter.Reset();
-            ChangeTo(u"SeqVosDungeon");
+            LeaveEncounter(encounter.m_VictoryLabel);
         }
         return 1;
     }

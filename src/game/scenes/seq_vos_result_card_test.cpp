@@ -203,11 +203,9 @@ TEST_F(SeqVosResultGetCardTest, TheCardLimitWarnsUntilCardsAreSold) {
     EXPECT_TRUE(m_Scene->IsOverLimit());
     EXPECT_FALSE(next->IsEnabled());
     EXPECT_EQ(m_Scene->GetWarningText(), u"1张卡超过了所持上限。请出售多余的卡牌");
-    EXPECT_TRUE(GxGraphics::BeginScene());
-    GxGraphics::Clear(kGxGpuClearTarget, 0xFFFFFFFFu, 1.0f, 0, nullptr);
-    GxGraphics::EndScene();
-    m_Scene->Draw(SeqVosScreen::kDrawOverWidgets, 5);
-    const std::vector<uint32_t>& screen = ReadBackBuffer();
+    SeqVosResultGetCard* scene = m_Scene;
+    const std::vector<uint32_t>& screen =
+        DrawAndReadScreen([scene] { scene->Draw(SeqVosScreen::kDrawOverWidgets, 5); }, 0xFFFFFFFFu);
     const auto at = [&screen](int32_t x, int32_t y) {
         return screen[static_cast<size_t>(y) * 1280 + x] & 0xFFFFFF;
     };

@@ -13,9 +13,6 @@
 #include "game/battlescene/vos_level_up_effect.h"
 #include "game/battlescene/widgets/vos_mini_card.h"
 #include "game/scenes/widgets/vos_large_card.h"
-#include "scenes/savedata/user_data.h"
-#include "script/script_host.h"
-#include "script/worker.h"
 #include "ui/ui_value_widgets.h"
 
 namespace {
@@ -23,20 +20,13 @@ namespace {
 constexpr GxWChar kSceneName[] = u"SeqVosResultGetExp";
 constexpr GxWChar kNextScene[] = u"SeqVosResultGetCard";
 constexpr GxWChar kNextButton[] = u"vos_btn_next_result";
-struct Point {
-    float x;
-    float y;
-};
-constexpr Point kLeaderPos{264.0f, 128.0f};
-constexpr Point kLeaderBarOffset{-4.0f, 373.0f};
-constexpr Point kGuardianBarOffset{-4.0f, 127.0f};
-constexpr Point kSlotPos[SeqVosResultGetExp::kGuardianSlots] = {{596.0f, 128.0f}, {756.0f, 128.0f},
-                                                                {916.0f, 128.0f}, {596.0f, 349.0f},
-                                                                {756.0f, 349.0f}, {916.0f, 349.0f}};
+constexpr SeqVosScreen::Point kLeaderPos{264.0f, 128.0f};
+constexpr SeqVosScreen::Point kLeaderBarOffset{-4.0f, 373.0f};
+constexpr SeqVosScreen::Point kGuardianBarOffset{-4.0f, 127.0f};
+constexpr SeqVosScreen::Point kSlotPos[SeqVosResultGetExp::kGuardianSlots] = {
+    {596.0f, 128.0f}, {756.0f, 128.0f}, {916.0f, 128.0f},
+    {596.0f, 349.0f}, {756.0f, 349.0f}, {916.0f, 349.0f}};
 
-GxVector3 At(const Point& p, const Point& offset = {0.0f, 0.0f}) {
-    return GxVector3(p.x + offset.x, p.y + offset.y, 0.0f);
-}
 constexpr float kLeaderTextDy = 30.0f;
 constexpr float kGuardianTextDy = 20.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -93,9 +83,7 @@ GxTaskUIHBarIs* SeqVosResultGetExp::GetGuardianBar(int32_t slot) const {
 void SeqVosResultGetExp::OnSequenceEnter(int32_t workIndex) {
     SeqVosScreen::OnSequenceEnter(workIndex);
     m_NextMissingReported = false;
-    if (auto* data = dynamic_cast<GxUserData*>(GetTaskManage()->GetCore()->GetUserData()))
-        data->ResetForScene(true);
-    if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
+    ResetForScene();
     LoadBackground(u"bg_result01.png");
     AddVisitImageSet(u"ui_vosinfo.gis");
     if (m_LeaderBar != nullptr) m_LeaderBar->SetMax(0);
@@ -244,6 +232,6 @@ int32_t SeqVosResultGetExp::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEven
         m_NextMissingReported = true;
         return 1;
     }
-    GetTaskManage()->ChangeSequence(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex(), next, 0, 0);
+    GetTaskManage()->ChangeSequence(WorkSlot(), next, 0, 0);
     return 1;
 }

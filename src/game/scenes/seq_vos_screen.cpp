@@ -23,6 +23,9 @@
 #include "game/scenes/widgets/vos_list_view.h"
 #include "graphics/draw.h"
 #include "novel/vyn_core.h"
+#include "scenes/savedata/user_data.h"
+#include "script/script_host.h"
+#include "script/worker.h"
 #include "ui/ui_button.h"
 #include "ui/ui_image_widget.h"
 #include "ui/ui_value_widgets.h"
@@ -110,11 +113,33 @@ void SeqVosScreen::ChangeTo(const GxWChar* sceneName) {
 }
 
 void SeqVosScreen::JumpToLabel(const GxWString& label) {
-    VynJumpToLabel(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex(), label);
+    VynJumpToLabel(WorkSlot(), label);
+}
+
+void SeqVosScreen::LeaveEncounter(GxWString label) {
+    VosUserStageEncountInfo& encounter = User().m_BattleParam.m_EncountInfo;
+    if (label.empty()) {
+        encounter.Reset();
+        ChangeTo(u"SeqVosDungeon");
+        return;
+    }
+    const GxWString script = encounter.m_ScriptName;
+    VynJumpToScriptLabel(WorkSlot(), nullptr, label, script);
+    encounter.Reset();
+}
+
+void SeqVosScreen::ResetForScene() {
+    if (auto* data = dynamic_cast<GxUserData*>(GetTaskManage()->GetCore()->GetUserData()))
+        data->ResetForScene(true);
+    if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
+}
+
+int32_t SeqVosScreen::WorkSlot() const {
+    return GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex();
 }
 
 int32_t SeqVosScreen::GetStartMode() const {
-    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex());
+    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(WorkSlot());
     return worker != nullptr && worker->m_Current == this ? worker->m_CurrentParam1 : 0;
 }
 

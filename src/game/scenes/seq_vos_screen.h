@@ -5,8 +5,8 @@
 // and the background layer "$BGLAYER:<class>" at order Z -10. UI events are
 // queued for the update, which also counts the frames. The helpers are what
 // these screens do alike: the UI sounds, the background picture and the image
-// set of a visit, scene changes, the overlay's user dialog and the hand-over
-// to the story at a label.
+// set of a visit, scene changes, the overlay's user dialog, the hand-over
+// to the story at a label and the end of a dungeon encounter.
 // Widgets the screens need are looked up once, when the screen is built, so a
 // layout that lacks one reports it once; the steps that need it are skipped.
 // Main thread only.
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "foundation/math_vector.h"
 #include "game/core/seq_vos_base.h"
 
 class GxSystemOverlayBase;
@@ -37,6 +38,16 @@ public:
     // The draw parameter and depth of what a screen draws over its widgets.
     static constexpr int32_t kDrawOverWidgets = 2;
     static constexpr float kOverWidgetsZ = 13000.0f;
+
+    // A logical screen point of a screen's fixed layout.
+    struct Point {
+        float x;
+        float y;
+    };
+    // The point moved by the offset, as a widget position.
+    static GxVector3 At(Point p, Point offset = {0.0f, 0.0f}) {
+        return GxVector3(p.x + offset.x, p.y + offset.y, 0.0f);
+    }
 
     // className is the scene's TaskName; the tree's names are made from it.
     SeqVosScreen(GxTaskBase* parent, const GxWChar* className);
@@ -106,6 +117,17 @@ protected:
     void ChangeTo(const GxWChar* sceneName);
     // The story takes over this scene's worker at the label.
     void JumpToLabel(const GxWString& label);
+    // A dungeon encounter is over: with a label the story takes over this
+    // scene's worker at that label of the encounter's script, without one
+    // worker 0 goes back to the dungeon; the encounter record is used up
+    // either way (reset after the story has been started from it).
+    void LeaveEncounter(GxWString label);
+    // This scene's sequence worker (0 while it has none).
+    int32_t WorkSlot() const;
+    // A fresh start for a screen that leaves the story: the engine's per-scene
+    // reset of the user data with the SE tracks stopped, and the script
+    // worker's execution and variable stacks cleared.
+    void ResetForScene();
     // The start mode this scene was made current with.
     int32_t GetStartMode() const;
     // Every picture of the card-image scope let go (before a card list is refilled).

@@ -178,12 +178,20 @@ protected:
         ASSERT_EQ(GxSavePngFile(path, 128, 64, pixels.data()), 1);
         ASSERT_TRUE(GxGetBitmapFont(index)->CreateFixed(u"F", path, 32, 127, 8, 8, 16, 8, 10, 1));
     }
-    // The back buffer after a clear to black and the drawing.
-    const std::vector<uint32_t>& DrawAndReadScreen(const std::function<void()>& draw) {
+    // The back buffer after a clear (to black unless told) and the drawing. The drawing runs
+    // as the renderer runs a render list's entry: with no scene open, so each
+    // drawing must open and close its own (one that does not is missing here
+    // as it is on screen), and a drawing that leaves one open, or closes one
+    // more than it opened, fails the test.
+    const std::vector<uint32_t>& DrawAndReadScreen(const std::function<void()>& draw,
+                                                   uint32_t clear = kBlack) {
         EXPECT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+        GxGraphics::Clear(kGxGpuClearTarget, clear, 1.0f, 0, nullptr);
         GxGraphics::EndScene();
         draw();
+        EXPECT_EQ(GxGraphics::State().sceneFlag, 0) << "the drawing left the scene bracket unbalanced";
+        if (GxGraphics::State().sceneFlag > 0) GxGraphics::EndScene();
+        GxGraphics::State().sceneFlag = 0;
         return ReadBackBuffer();
     }
     // The pending scene change of worker 0.

@@ -178,9 +178,7 @@ int32_t SeqVosTakeOver::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* e
     const GxWString dialog = OpenDialogID();
     const bool yes = name == u"btn_dlguser_yes";
     if ((dialog != kBackDialog && dialog != kStartDialog) || (!yes && name != u"btn_dlguser_no")) return 0;
-    if (yes && dialog == kBackDialog)
-        GetTaskManage()->ChangeSequenceByName(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex(), u"SeqTitle", 0,
-                                              0);
+    if (yes && dialog == kBackDialog) GetTaskManage()->ChangeSequenceByName(WorkSlot(), u"SeqTitle", 0, 0);
     if (yes && dialog == kStartDialog) TakeOverExec();
     CloseDialog();
     return 1;

@@ -186,7 +186,8 @@ bool GxGpuEffectPool::GetValue(const std::string& name, void* data, size_t bytes
     auto it = m_Values.find(name);
     if (it == m_Values.end()) return false;
     std::memset(data, 0, bytes);
-    std::memcpy(data, it->second.data(), std::min(bytes, it->second.size()));
+    // A value set with no bytes reads as zeros (its storage may be null).
+    if (!it->second.empty()) std::memcpy(data, it->second.data(), std::min(bytes, it->second.size()));
     return true;
 }
 

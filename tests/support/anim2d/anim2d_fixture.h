@@ -2,8 +2,8 @@
 //   GxFakeTextureLink  - a texture link that hands out distinct fake textures,
 //                        refuses chosen files and counts live references
 //   GxTestGis...       - a ".gis" description and its writer
-//   GxTestGnc...       - a ".gnc" description (layers are the model's own records)
-//                        and its writer
+//   GxTestGnc...       - a ".gnc" description (layers are the model's own records),
+//                        made a project model and written by the library's writer
 //   GxTestAnimFolder   - a temporary game folder as working folder, the fake
 //                        texture link installed and both factories emptied afterwards
 //   GxRecordingNcDrawDevice, GxNcDrawCall - a draw device that records its calls
@@ -24,6 +24,7 @@
 #include "anim2d/nc_image_set_factory.h"
 #include "anim2d/nc_project.h"
 #include "anim2d/nc_project_factory.h"
+#include "anim2d/nc_project_write.h"
 #include "anim2d/nc_texture_link.h"
 #include "foundation/text_convert.h"
 #include "support/foundation/content_fixture.h"
@@ -230,160 +231,73 @@ inline std::vector<GxTestTreeNode> GxTestFlatTree(const std::vector<GxNcLayer>& 
 
 namespace gx_test_gnc {
 
-inline void WriteInterpolation(GxContentWriterBase& w, const GxNcKeyBase& k) {
-    w.WriteU32("m_InterMode", k.m_InterMode);
-    w.WriteF32("m_InterParam0", k.m_InterParam0);
-    w.WriteF32("m_InterParam1", k.m_InterParam1);
-    w.WriteU32("m_Selected", k.m_Selected);
-}
-
-template <typename Key, typename WriteValue>
-void WriteKeys(GxContentWriterBase& w, const std::vector<Key>& keys, WriteValue writeValue) {
-    w.ListBegin("", "Key", static_cast<uint32_t>(keys.size()));
-    for (const Key& k : keys) {
-        w.WriteS32("m_Time", k.m_Time);
-        writeValue(k);
-    }
-    w.ListEnd();
-}
-
-inline void WriteStrata(GxContentWriterBase& w, const std::vector<GxTestTreeNode>& nodes) {
+inline void AddStrata(GxSimpleTree& tree, GxNcLayerNode* parent, const std::vector<GxTestTreeNode>& nodes) {
+    GxNcLayerNode* previous = nullptr;
     for (const GxTestTreeNode& node : nodes) {
-        w.TreeStratumBegin();
-        w.WriteString("m_LayerName", node.layerName);
-        w.WriteS32("m_LayerIndex", 99);  // resolved by name
-        WriteStrata(w, node.children);
-        w.TreeStratumEnd();
+        auto* made = new GxNcLayerNode();
+        made->m_LayerName = node.layerName;
+        made->m_LayerIndex = 99;  // the reader resolves by name
+        if (previous) {
+            tree.AddNext(previous, made);
+        } else if (parent) {
+            tree.AddChild(parent, made);
+        } else {
+            tree.SetRoot(made);
+        }
+        previous = made;
+        AddStrata(tree, made, node.children);
     }
-}
-
-inline void WriteLayer(GxContentWriterBase& w, const GxNcLayer& l) {
-    w.WriteString("m_LayerName", l.m_LayerName);
-    w.WriteString("m_EnumName", l.m_EnumName);
-    w.WriteU32("m_LayerID", l.m_LayerID);
-    w.WriteS32("m_LastTime", l.m_LastTime);
-    w.WriteU32("m_LoopMode", l.m_LoopMode);
-    w.WriteU32("m_LayerType", l.m_LayerType);
-    w.WriteS32("m_AttachIndex", l.m_AttachIndex);
-    w.WriteU32("m_VertexCount", l.m_VertexCount);
-    w.WriteU32("m_EditLock", l.m_EditLock);
-    w.WriteU32("m_EditVisible", l.m_EditVisible);
-    w.WriteU32("m_LightEnable", l.m_LightEnable);
-    w.WriteU32("m_AlphaTestEnable", l.m_AlphaTestEnable);
-    w.WriteU32("m_ZWriteEnable", l.m_ZWriteEnable);
-    w.WriteU32("m_ZTestEnable", l.m_ZTestEnable);
-    w.WriteU32("m_StencilMode", l.m_StencilMode);
-    w.WriteU32("m_StencilTestEnable", l.m_StencilTestEnable);
-    w.WriteU32("m_ViewMode", l.m_ViewMode);
-    w.WriteU32("m_BlendMode", l.m_BlendMode);
-    w.WriteU32("m_FilterMode", l.m_FilterMode);
-    w.WriteU32("m_Selected", l.m_Selected);
-    w.WriteU32("m_Expanded", l.m_Expanded);
-    WriteKeys(w, l.ImageKeys, [&](const GxNcImageKey& k) {
-        w.WriteString("m_ImageSetName", k.m_ImageSetName);
-        w.WriteString("m_ImageFileName", k.m_ImageFileName);
-        w.WriteString("m_MotionGroupName", k.m_MotionGroupName);
-        w.WriteString("m_MotionName", k.m_MotionName);
-        w.WriteS32("m_PatternIndex", k.m_PatternIndex);
-        w.WriteS32("m_Width", k.m_Width);
-        w.WriteS32("m_Height", k.m_Height);
-        w.WriteS32("m_OffsetFrame", k.m_OffsetFrame);
-        w.WriteU32("m_LoopMode", k.m_LoopMode);
-        WriteInterpolation(w, k);
-    });
-    auto vec4 = [&](const GxNcVector4Key& k) {
-        w.WriteVector4("m_Value", k.m_Value);
-        WriteInterpolation(w, k);
-    };
-    auto vec2 = [&](const GxNcVector2Key& k) {
-        w.WriteVector2("m_Value", k.m_Value);
-        WriteInterpolation(w, k);
-    };
-    auto vertex = [&](const GxNcVertexKey& k) {
-        for (const GxVector4& v : k.m_Value) w.WriteVector4("m_Value", v);
-        WriteInterpolation(w, k);
-        w.WriteU32("m_SelectedLocalFlags", k.m_SelectedLocalFlags);
-    };
-    WriteKeys(w, l.PositionKeys, vec4);
-    WriteKeys(w, l.ScaleKeys, vec4);
-    WriteKeys(w, l.RotationKeys, vec4);
-    WriteKeys(w, l.PivotKeys, vec4);
-    WriteKeys(w, l.StepScaleKeys, vec2);
-    WriteKeys(w, l.AlphaKeys, [&](const GxNcFloatKey& k) {
-        w.WriteF32("m_Value", k.m_Value);
-        WriteInterpolation(w, k);
-    });
-    WriteKeys(w, l.VisibleKeys, [&](const GxNcUIntKey& k) {
-        w.WriteU32("m_Value", k.m_Value);
-        WriteInterpolation(w, k);
-    });
-    WriteKeys(w, l.VertexOffsetKeys, vertex);
-    WriteKeys(w, l.VertexColorKeys, vertex);
-    WriteKeys(w, l.UVOffsetKeys, vec2);
-}
-
-inline void WriteMotion(GxContentWriterBase& w, const GxTestMotion& m) {
-    w.WriteString("m_MotionName", m.name);
-    w.WriteString("m_EnumName", u"");
-    w.WriteU32("m_MotionID", 1);
-    w.WriteS32("m_TotalDuration", m.endTime);
-    w.WriteS32("m_StartTime", 0);
-    w.WriteS32("m_PlayTime", m.endTime);
-    w.WriteS32("m_EndTime", m.endTime);
-    w.ListBegin("m_LayerList", "GxNcLayer", static_cast<uint32_t>(m.layers.size()));
-    for (const GxNcLayer& layer : m.layers) WriteLayer(w, layer);
-    w.ListEnd();
-    WriteKeys(w, m.soundKeys, [&](const GxNcSoundKey& k) {
-        w.WriteString("m_SoundName", k.m_SoundName);
-        w.WriteU32("m_InterMode", k.m_InterMode);
-        w.WriteU32("m_Selected", k.m_Selected);
-    });
-    for (const auto& track : m.eventKeys) {
-        WriteKeys(w, track, [&](const GxNcEventKey& k) {
-            w.WriteS32("m_EventID", k.m_EventID);
-            w.WriteU32("m_AfterCallFlag", k.m_AfterCallFlag);
-            w.WriteString("m_Param", k.m_Param);
-            w.WriteU32("m_InterMode", k.m_InterMode);
-            w.WriteF32("m_InterParam0", k.m_InterParam0);
-            w.WriteF32("m_InterParam1", k.m_InterParam1);
-            w.WriteU32("m_Selected", k.m_Selected);
-        });
-    }
-    w.TreeBegin("m_LayerTree", "GxNcLayerNode");
-    WriteStrata(w, m.tree);
-    w.TreeEnd();
 }
 
 }  // namespace gx_test_gnc
 
-inline void GxTestWriteGnc(GxContentWriterBase& w, const GxTestGnc& gnc, const char* magic) {
-    w.WriteHeader(magic, 1);
-    w.WriteString("m_ProjectName", gnc.name);
-    const char* ids[] = {"m_IssuableMotionID",   "m_IssuableLayerID",    "m_IssuableMotionGroupID",
-                         "m_IssuableActorID",    "m_IssuableStageID",    "m_IssuableReserveID0",
-                         "m_IssuableReserveID1", "m_IssuableReserveID2", "m_IssuableReserveID3"};
-    for (const char* id : ids) w.WriteU32(id, 7);
-    w.ListBegin("m_MotionGroupList", "GxNcMotionGroup", static_cast<uint32_t>(gnc.groups.size()));
+// The description as the library's project model (stages aside: the
+// description states only their count).
+inline void GxTestMakeProject(const GxTestGnc& gnc, GxNcProject& project) {
+    project.m_ProjectName = gnc.name;
+    for (uint32_t* id :
+         {&project.m_IssuableMotionID, &project.m_IssuableLayerID, &project.m_IssuableMotionGroupID,
+          &project.m_IssuableActorID, &project.m_IssuableStageID, &project.m_IssuableReserveID0,
+          &project.m_IssuableReserveID1, &project.m_IssuableReserveID2, &project.m_IssuableReserveID3})
+        *id = 7;
     for (const GxTestGroup& group : gnc.groups) {
-        w.WriteString("m_MotionGroupName", group.name);
-        w.WriteString("m_EnumName", u"");
-        w.WriteU32("m_MotionGroupID", 1);
-        w.ListBegin("m_MotionList", "GxNcMotion", static_cast<uint32_t>(group.motions.size()));
-        for (const GxTestMotion& motion : group.motions) gx_test_gnc::WriteMotion(w, motion);
-        w.ListEnd();
+        auto& madeGroup = *project.m_MotionGroups.emplace_back(std::make_unique<GxNcMotionGroup>());
+        madeGroup.m_MotionGroupName = group.name;
+        madeGroup.m_MotionGroupID = 1;
+        for (const GxTestMotion& motion : group.motions) {
+            auto& made = *madeGroup.m_Motions.emplace_back(std::make_unique<GxNcMotion>());
+            made.m_MotionName = motion.name;
+            made.m_MotionID = 1;
+            made.m_TotalDuration = motion.endTime;
+            made.m_PlayTime = motion.endTime;
+            made.m_EndTime = motion.endTime;
+            for (const GxNcLayer& layer : motion.layers)
+                made.m_Layers.push_back(std::make_unique<GxNcLayer>(layer));
+            made.m_SoundKeys = motion.soundKeys;
+            made.m_EventKeys = motion.eventKeys;
+            gx_test_gnc::AddStrata(made.m_LayerTree, nullptr, motion.tree);
+        }
     }
-    w.ListEnd();
-    w.ListBegin("m_StageList", "GxNcStage", gnc.stageCount);
-    w.ListEnd();
-    w.ListBegin("m_ImageSetFileNameList", "FileName", static_cast<uint32_t>(gnc.imageSets.size()));
-    for (const GxWString& name : gnc.imageSets) w.WriteString("m_FileName", name);
-    w.ListEnd();
+}
+
+// The file in the library's writer; the stage list's count is the
+// description's, however large.
+inline void GxTestWriteGnc(GxContentWriterBase& w, const GxTestGnc& gnc, const char* magic) {
+    GxNcProject project;
+    GxTestMakeProject(gnc, project);
+    GxNcProjectWriter writer(w);
+    w.WriteHeader(magic, GxNcProjectWriter::kVersion);
+    writer.WriteNameAndIds(project);
+    writer.WriteMotionGroups(project);
+    writer.WriteStageCount(gnc.stageCount);
+    writer.WriteImageSetNames(gnc.imageSets);
 }
 
 inline std::string GxTestGncBytes(const GxTestGnc& gnc, bool text = true) {
     return GxTestWriteContent(
-        text ? GxTestContentWriter::Text : GxTestContentWriter::Memory,
-        [&](GxContentWriterBase& w) { GxTestWriteGnc(w, gnc, text ? "TNCPROJ" : "BNCPROJ"); });
+        text ? GxTestContentWriter::Text : GxTestContentWriter::Memory, [&](GxContentWriterBase& w) {
+            GxTestWriteGnc(w, gnc, text ? GxNcProjectWriter::kTextMagic : GxNcProjectWriter::kBinaryMagic);
+        });
 }
 
 // ---- the game folder ----

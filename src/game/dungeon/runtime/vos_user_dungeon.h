@@ -18,13 +18,6 @@ class VosStage;
 class VosStageArray;
 class VosUserStageEncountInfo;
 
-// What a battle's result code says of its end.
-enum VosBattleResult : int32_t {
-    kVosBattleWon = 1,
-    kVosBattleLost = 2,
-    kVosBattleEscaped = 3,
-};
-
 class VosUserDungeon : public VosUserDungeonBase {
 public:
     static constexpr int32_t kStageCount = DBVosDungeon::kCapacity;

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr float kHalfBlock = 10.0f;
-// The default bucket type: material render orders 0-3 fill buckets 5-8.
-constexpr int32_t kModelBucketType = -1;
 // The Nc packet's blend mode: 0 takes each layer's own, 1 draws without blending.
 constexpr uint32_t kSpriteBlendLayers = 0;
 constexpr uint32_t kSpriteBlendOff = 1;
@@ -192,8 +190,8 @@ void VosUserStageObject::OrderModel(GxPmeSceneRenderer& renderer, const GxPmeMod
     snapshot.Update();
     snapshot.SetMaterialsAnimatedOf(model, 0, frame);
     snapshot.SelectTechniqueAll(0);
-    snapshot.SubmitAll(renderer, false, VosModelIntensity(fadeRatio), &tint, nullptr, false, kModelBucketType,
-                       drawArgument, 0);
+    snapshot.SubmitAll(renderer, false, VosModelIntensity(fadeRatio), &tint, nullptr, false,
+                       kGxPmeDefaultBucketType, drawArgument, 0);
     m_pCurrentModel = model;
 }
 

@@ -28,7 +28,6 @@ constexpr float kPi = 3.14159265f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int32_t kBlocks = kVosStageBlocks;
 constexpr int32_t kAll = -1;
-constexpr int32_t kModelBucketType = -1;
 constexpr float kQuadHeight = 0.2f;
 constexpr float kCeilingHeight = 20.1f;
 constexpr int32_t kPathLimit = 6;
@@ -316,7 +315,7 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
     const GxFColor white = kWhite;
     for (auto& snapshot : m_WallSnapshots) {
         if (snapshot->GetModel() == nullptr) continue;
-        snapshot->SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kModelBucketType, 0, 0);
+        snapshot->SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kGxPmeDefaultBucketType, 0, 0);
         ++m_Record.m_WallPieces;
     }
 
@@ -327,7 +326,8 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
         m_MapSnapshot.SetupStatic(map, nullptr);
         m_MapSnapshot.Update();
         m_MapSnapshot.SelectTechniqueAll(0);
-        m_MapSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kModelBucketType, 0, 0);
+        m_MapSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kGxPmeDefaultBucketType, 0,
+                                0);
         m_Record.m_MapModel = true;
     }
 
@@ -345,8 +345,8 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
             m_ArrowSnapshot.Update();
             m_ArrowSnapshot.SetMaterialsAnimatedOf(&arrow, 0, m_Frame);
             m_ArrowSnapshot.SelectTechniqueAll(0);
-            m_ArrowSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kModelBucketType, 0,
-                                      0);
+            m_ArrowSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false,
+                                      kGxPmeDefaultBucketType, 0, 0);
         }
     }
 

@@ -267,7 +267,7 @@ int32_t SeqVosDungeon::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
     GxCore* core = GetTaskManage()->GetCore();
     if (core == nullptr) return 0;
     core->GetRenderList(0)->AddTask(0.0f, this, 0, 0);
-    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex());
+    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(WorkSlot());
     GxTaskRenderManage* list5 = core->GetRenderList(5);
     if (list5 == nullptr) return 0;
     if (worker != nullptr && !worker->m_MainStarted && !worker->m_Pending)
@@ -307,7 +307,7 @@ void SeqVosDungeon::DrawFlash() {
 }
 
 bool SeqVosDungeon::IsMainStarted() const {
-    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(GetSeqWorkIndex() < 0 ? 0 : GetSeqWorkIndex());
+    const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(WorkSlot());
     return worker != nullptr && worker->m_Current == this && worker->m_MainStarted;
 }
 
