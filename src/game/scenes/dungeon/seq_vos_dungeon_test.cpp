@@ -35,7 +35,14 @@
 #include "graphics/gdi_font_map.h"
 #include "novel/vyn_test_fixture.h"
 #include "scenes/savedata/user_data.h"
+#include "script/function_binder.h"
+#include "script/kiv.h"
+#include "script/script_host.h"
 #include "script/worker.h"
+#include "support/foundation/content_fixture.h"
+#include "support/script/kiv_image_fixture.h"
+#include "support/script/kiv_program_builder.h"
+#include "support/script/kiv_test_source.h"
 #include "support/script/recording_kiv.h"
 #include "ui/ui_button.h"
 #include "ui/ui_value_widgets.h"
@@ -770,6 +777,73 @@ TEST_F(SeqVosDungeonScreenTest, ScriptLinesFadeInStayAndGoTheOldestOfFiveDropped
     EXPECT_LT(fadingOut, shown);
     Step(10);
     EXPECT_EQ(LogBrightness(), 0);
+
+    // A line of thousands of characters, one added every frame: four kept, drawn as far as they go.
+    const GxWString longLine(5000, u'W');
+    for (int32_t frame = 0; frame < 15; ++frame) {
+        m_Scene->AddTextLogLine(longLine);
+        Step();
+    }
+    EXPECT_EQ(log->GetLineCount(), 4);
+    Step(11);
+    EXPECT_GT(LogBrightness(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// A script held by a wait: the worker runs, so deck, stop and exit take nothing
+// until the wait ends and the script has run out.
+class HoldBuiltin {
+public:
+    explicit HoldBuiltin(VynFakeGameData& data) : m_Data(data) {}
+    bool Hold(const GxWString&, int32_t, GxKivVariable&, GxKivWorker*, GxKivScriptEntity*, GxKivExecStack*,
+              GxKivVariable*) {
+        m_Data.m_Holds.m_Hold_WaitTime = 1;
+        m_Data.m_Holds.m_Hold_WaitTime_TimeLeft = 1000000;
+        return true;
+    }
+
+private:
+    VynFakeGameData& m_Data;
+};
+
+TEST_F(SeqVosDungeonMenuTest, DeckStopAndExitWaitForARunningScript) {
+    VynFakeGameData data;
+    struct Installed {
+        VynServices previous;
+        ~Installed() {
+            VynSetServices(previous);
+            GxKivSystemTerm();
+        }
+    } installed{VynSetServices(VynServices{&data, nullptr, nullptr, nullptr})};
+    GxKiv program;
+    GxTestKivScriptBuilder main(program, u"main");
+    GxTestKivSource(main, {u"*start", u"testhold()", u"EXIT()"});
+    m_Game->Write("bincode/kivcode.qvb", GxTestSaveKivImage(program, GxTestContentWriter::Text));
+    GxKivSystemInit(nullptr);
+    ASSERT_TRUE(GxKivLoadBinCode());
+    HoldBuiltin hold(data);
+    GxGetKivSystem().GetBinder()->AddFunction(
+        u"testhold", std::make_unique<GxKivDelegate<HoldBuiltin>>(&hold, &HoldBuiltin::Hold));
+    EnterDungeon();
+    ASSERT_TRUE(GxGetKivSystem().GetWorker()->Start(u"start"));
+    Step();
+    ASSERT_TRUE(GxGetKivSystem().GetWorker()->IsRunning()) << "held by the wait";
+    StartWalk();
+    for (const GxWChar* name : {u"vos_btn_deck_dungeon", u"vos_btn_stop_dungeon", u"vos_btn_exit_dungeon"})
+        EXPECT_EQ(m_Scene->OnUIButtonEvent(Menu(name), nullptr), 0) << GxWideToUtf8(name);
+    EXPECT_FALSE(m_Scene->IsDeckSelectOpen());
+    EXPECT_GT(Player().m_WalkPathList.size(), 2u);
+    EXPECT_TRUE(Journal("OpenUser").empty());
+
+    // The wait over, the script runs out and the deck button opens the list.
+    data.m_Holds.m_Hold_WaitTime_TimeLeft = 1;
+    Step();
+    ASSERT_FALSE(GxGetKivSystem().GetWorker()->IsRunning());
+    Click(Menu(u"vos_btn_deck_dungeon"));
+    EXPECT_TRUE(m_Scene->IsDeckSelectOpen());
 }
 
 }  // namespace
