@@ -37,6 +37,16 @@ bool AtCardSelection(const DemoPlay& play) {
            navi->IsActionIdle() && play.HasWidget(u"vos_btn_autoplay");
 }
 
+// The developer's battle start played through with the steps, the stand-in
+// releaser (when given) watching for the duel's end.
+::testing::AssertionResult PlaysTheBattle(DemoPlay& script, const GxPlayerBattleStart& start,
+                                          GxPlayerBattleStandIn* releaser = nullptr) {
+    return PlaysThrough(script, [&](GxPlayerServices& services) {
+        services.SetBattleStart(start);
+        if (releaser != nullptr) services.AddFrameObserver(releaser);
+    });
+}
+
 // The two-card duel handed to the computer at its first card selection ends
 // as worked out for it: won on turn 2 with the player's leader at 40, and the
 // program goes on to the releaser.
@@ -71,10 +81,7 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelUnderAutoPlayIsWonOnTurn2) {
                      nullptr, false, 20000});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysThrough(script, [&](GxPlayerServices& services) {
-        services.SetBattleStart(start);
-        services.AddFrameObserver(&releaser);
-    }));
+    ASSERT_TRUE(PlaysTheBattle(script, start, &releaser));
     EXPECT_TRUE(releaser.HasReported());
     EXPECT_EQ(result, 1);
     EXPECT_EQ(turns, 2);
@@ -115,7 +122,7 @@ TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
                      }});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysThrough(script, [&](GxPlayerServices& services) { services.SetBattleStart(start); }));
+    ASSERT_TRUE(PlaysTheBattle(script, start));
     ASSERT_EQ(frame.pixels.size(), static_cast<size_t>(kWidth * kHeight));
     // The player's trash mark: its tan pile inside a dark red ring, on the board.
     const Rgb pile = Channels(frame.At(980, 530));
@@ -224,7 +231,7 @@ TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingUntilACardIsHovered) {
                      false});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysThrough(script, [&](GxPlayerServices& services) { services.SetBattleStart(start); }));
+    ASSERT_TRUE(PlaysTheBattle(script, start));
     EXPECT_EQ(presentedAfterRest, presentedAtRest);
     EXPECT_GT(presentedAtHover, presentedAfterRest);
 }
@@ -375,10 +382,7 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
                      false, 2000});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysThrough(script, [&](GxPlayerServices& services) {
-        services.SetBattleStart(start);
-        services.AddFrameObserver(&releaser);
-    }));
+    ASSERT_TRUE(PlaysTheBattle(script, start, &releaser));
     // Victory on turn 2, stored, and the program ended at the releaser.
     ASSERT_TRUE(releaser.HasReported());
     EXPECT_EQ(resultStored, 1);

@@ -12,12 +12,7 @@ player="$1"
 demo="$2"
 reference="$3"
 remake="${4:-}"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_RUNTIME_DIR="$home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-unset XDG_DOCUMENTS_DIR
-export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-cd "$home"
+source "$here/gxplayer_headless.sh"
 game="$home/game"
 cp -r "$demo" "$game"
 cp -r "$demo/duel/." "$game/"
