@@ -561,6 +561,7 @@ GxDemoScreenAssets GxDemoMakeDuelAssets() {
 bool GxDemoWriteDuelModels(const std::string& gameFolder) {
     const std::string folder = gameFolder + "/models";
     GxSysCreateDirectories(GxUtf8ToWide(folder + "/textures"));
+    GxSysCreateDirectories(GxUtf8ToWide(folder + "/shaders"));
     // The board under the field's cards, and a tray under each side's hand.
     return WriteFlatModel(folder + "/battle_board00", u"battle_board00", -200.0f, -300.0f, 200.0f, 300.0f,
                           u"t_board00.png") &&
@@ -569,7 +570,8 @@ bool GxDemoWriteDuelModels(const std::string& gameFolder) {
            WriteFlatModel(folder + "/handcard01", u"handcard01", -150.0f, -30.0f, 150.0f, 30.0f,
                           u"t_board00.png") &&
            BoardTexture().WritePng(folder + "/textures/t_board00.png") &&
-           GxDemoWriteBytes(folder + "/shaders/gx_default.fx",
-                           "// The lit, textured effect of models without a shader of their own: the engine\n"
-                           "// provides the effect itself; this file names it for the game.\n");
+           GxDemoWriteBytes(
+               folder + "/shaders/gx_default.fx",
+               "// The lit, textured effect of models without a shader of their own: the engine\n"
+               "// provides the effect itself; this file names it for the game.\n");
 }
