@@ -9,10 +9,14 @@
 
 #include "app/demo_play_fixture.h"
 #include "app/start_battle.h"
+#include "core/system_overlay.h"
+#include "core/task_cast_string.h"
 #include "foundation/text_convert.h"
+#include "game/battle/battle_states_fight.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
+#include "game/battlescene/vos_battle_staging_view.h"
 
 namespace {
 
@@ -31,6 +35,16 @@ bool AtCardSelection(const DemoPlay& play) {
     return play.Scene() == "SeqVosBattle" && battle != nullptr && battle->m_CurrentSide == 0 &&
            battle->GetStateMachine()->GetCurrentStateName() == u"StateCardSelect" && navi != nullptr &&
            navi->IsActionIdle() && play.HasWidget(u"vos_btn_autoplay");
+}
+
+// The developer's battle start played through with the steps, the stand-in
+// releaser (when given) watching for the duel's end.
+::testing::AssertionResult PlaysTheBattle(DemoPlay& script, const GxPlayerBattleStart& start,
+                                          GxPlayerBattleStandIn* releaser = nullptr) {
+    return PlaysThrough(script, [&](GxPlayerServices& services) {
+        services.SetBattleStart(start);
+        if (releaser != nullptr) services.AddFrameObserver(releaser);
+    });
 }
 
 // The two-card duel handed to the computer at its first card selection ends
@@ -67,10 +81,7 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelUnderAutoPlayIsWonOnTurn2) {
                      nullptr, false, 20000});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysThrough(script, [&](GxPlayerServices& services) {
-        services.SetBattleStart(start);
-        services.AddFrameObserver(&releaser);
-    }));
+    ASSERT_TRUE(PlaysTheBattle(script, start, &releaser));
     EXPECT_TRUE(releaser.HasReported());
     EXPECT_EQ(result, 1);
     EXPECT_EQ(turns, 2);
@@ -111,7 +122,7 @@ TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
                      }});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysThrough(script, [&](GxPlayerServices& services) { services.SetBattleStart(start); }));
+    ASSERT_TRUE(PlaysTheBattle(script, start));
     ASSERT_EQ(frame.pixels.size(), static_cast<size_t>(kWidth * kHeight));
     // The player's trash mark: its tan pile inside a dark red ring, on the board.
     const Rgb pile = Channels(frame.At(980, 530));
@@ -138,6 +149,265 @@ TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
         }
     }
     EXPECT_GT(bright, 100);
+}
+
+// The player's guardian on the field (the two-card duel has one).
+VosTaskBattleCard* PlayerGuardian(const SeqVosBattle& battle) {
+    for (int32_t index = 1; index < 8; ++index) {
+        VosTaskBattleCard* card = battle.GetBattleCardTask(index, 0);
+        if (card != nullptr && card->m_pCardParam != nullptr && card->m_DisplayState == kVosDisplayField)
+            return card;
+    }
+    return nullptr;
+}
+
+// Where the camera shows a card: its place projected onto the screen.
+std::pair<int32_t, int32_t> ScreenPoint(const VosTaskBattleCard& card) {
+    const GxVector3 screen = VosBattleStagingView::ProjectToScreen(card.GetWorldPos());
+    return {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
+}
+
+// The shown damage number of the text, fully opaque; null while there is none.
+const GxTaskCastString2D* ShownNumber(const SeqVosBattle& battle, const GxWString& text) {
+    for (GxTaskBase* task = battle.m_EffectFolder->GetFirstChild(); task; task = task->GetNextSibling()) {
+        const auto* number = dynamic_cast<const GxTaskCastString2D*>(task);
+        if (number != nullptr && number->m_Text == text && number->m_StartDelay == 0 && number->m_Life > 20 &&
+            !number->IsDead())
+            return number;
+    }
+    return nullptr;
+}
+
+// The box of a shown widget on the screen.
+struct Box {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+Box WidgetBox(const GxTaskUIBase& widget) {
+    const GxVector3 pos = widget.GetWorldPos();
+    return {static_cast<int32_t>(pos.x), static_cast<int32_t>(pos.y),
+            static_cast<int32_t>(pos.x) + widget.GetContentWidth(),
+            static_cast<int32_t>(pos.y) + widget.GetContentHeight()};
+}
+
+// A still card selection costs no presented frame: two seconds of it leave
+// the device's counter where it was, while a hover over the guardian (lit,
+// the camera following) presents again.
+TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingUntilACardIsHovered) {
+    GxCoreStartEnvironment env;
+    CopyDemo();
+    AddDuelTables();
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Rival";
+    DemoPlay* play = nullptr;
+    SeqVosBattle* battle = nullptr;
+    uint64_t presentedAtRest = 0;
+    uint64_t presentedAfterRest = 0;
+    uint64_t presentedAtHover = 0;
+    int64_t restFrom = 0;
+    const auto presented = [] { return GxGraphics::Device()->GetFrameStats().framesPresented; };
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the still first card selection", [&] { return AtCardSelection(*play); },
+                     [&] {
+                         battle = Battle(*play);
+                         presentedAtRest = presented();
+                         restFrom = env.Clock().NowUs();
+                     }});
+    steps.push_back({"two seconds later", [&] { return env.Clock().NowUs() - restFrom >= 2'000'000; },
+                     [&] {
+                         presentedAfterRest = presented();
+                         const auto [x, y] = ScreenPoint(*PlayerGuardian(*battle));
+                         DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
+                     },
+                     false});
+    steps.push_back({"the hovered guardian",
+                     [&] {
+                         return battle->m_BattleManage.m_pHoverCard == PlayerGuardian(*battle) &&
+                                presented() > presentedAfterRest;
+                     },
+                     [&] {
+                         presentedAtHover = presented();
+                         play->Core().RequestQuit();
+                     },
+                     false});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysTheBattle(script, start));
+    EXPECT_EQ(presentedAfterRest, presentedAtRest);
+    EXPECT_GT(presentedAtHover, presentedAfterRest);
+}
+
+// The two-card duel played by hand with the mouse: the guardian clicked where
+// the camera shows it, its first skill, the enemy leader as the target; the
+// fight shows the cards against each other and the number 60; the turn ended
+// through the button and the dialog's "yes"; after the computer's turn a second
+// blow wins on turn 2. Frames are read back at the set-up board, the lit
+// target, the number and the result.
+TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
+    GxCoreStartEnvironment env;
+    CopyDemo();
+    AddDuelTables();
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Rival";
+    GxPlayerBattleStandIn releaser;
+    DemoPlay* play = nullptr;
+    SeqVosBattle* battle = nullptr;
+    Frame setUp;
+    Frame lit;
+    Frame number;
+    Frame result;
+    Box enemyBar;
+    std::pair<int32_t, int32_t> leaderPoint;
+    std::pair<int32_t, int32_t> litPoint;  // the enemy leader's, lit on turn 1
+    std::vector<int32_t> enemyLeaderHP;    // at each blow's card selection and at the result
+    int32_t playerLeaderHPOnTurn2 = 0;
+    int32_t resultStored = 0;
+    int32_t turns = 0;
+    int32_t numberPixels = 0;
+    int32_t numberPixelsBefore = 0;
+    bool versusShown = false;
+    bool suggested = false;
+    bool asked = false;
+    const auto state = [&] { return battle->GetStateMachine()->GetCurrentStateName(); };
+    const auto enemyHP = [&] { return battle->GetBattleCardTask(0, 1)->m_pCardParam->GetHP(); };
+    const auto hovered = [&](const VosTaskBattleCard* card) {
+        return battle->m_BattleManage.m_pHoverCard == card && card != nullptr;
+    };
+    std::vector<DemoPlay::Step> steps;
+    // One blow: the guardian hovered and clicked, the first menu item, the
+    // enemy leader hovered and clicked; `onBoard` acts on the still card selection.
+    const auto blow = [&](int32_t turn, const std::function<void()>& onBoard) {
+        const std::string at = " (turn " + std::to_string(turn) + ")";
+        steps.push_back({"the card selection" + at,
+                         [&, turn] {
+                             battle = Battle(*play);
+                             return AtCardSelection(*play) && battle->m_TurnCount == turn &&
+                                    battle->m_IsManualInput && PlayerGuardian(*battle) != nullptr;
+                         },
+                         [&, onBoard] {
+                             enemyLeaderHP.push_back(enemyHP());
+                             if (onBoard) onBoard();
+                             const auto [x, y] = ScreenPoint(*PlayerGuardian(*battle));
+                             DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
+                         }});
+        steps.push_back({"the guardian under the cursor" + at,
+                         [&] { return hovered(PlayerGuardian(*battle)); },
+                         [&] {
+                             const auto [x, y] = ScreenPoint(*PlayerGuardian(*battle));
+                             DemoPlay::Click(x, y);
+                         },
+                         false});
+        steps.push_back({"the action menu" + at,
+                         [&] {
+                             const GxTaskUIBase* item = play->Widget(u"vos_btn_actmenu", 0);
+                             return state() == u"StateActionSelect" && item != nullptr &&
+                                    item->IsActionIdle();
+                         },
+                         [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_actmenu", 0)); }});
+        steps.push_back({"the lit target" + at,
+                         [&] {
+                             const VosTaskBattleCard* leader = battle->GetBattleCardTask(0, 1);
+                             return state() == u"StateTargetSelect" && leader->m_IsTargetHighlight &&
+                                    !battle->GetStaging().IsCameraMoving();
+                         },
+                         [&, turn] {
+                             leaderPoint = ScreenPoint(*battle->GetBattleCardTask(0, 1));
+                             if (turn == 1) {
+                                 lit = play->Read();
+                                 litPoint = leaderPoint;
+                             }
+                             DemoPlay::Post(GX_WM_MOUSEMOVE, 0, leaderPoint.first, leaderPoint.second);
+                         },
+                         false});
+        steps.push_back({"the enemy leader under the cursor" + at,
+                         [&] { return hovered(battle->GetBattleCardTask(0, 1)); },
+                         [&] { DemoPlay::Click(leaderPoint.first, leaderPoint.second); }, false});
+    };
+    blow(1, [&] {
+        setUp = play->Read();
+        if (const GxTaskUIBase* bar = play->Widget(u"vos_hbar_hp_enemy")) enemyBar = WidgetBox(*bar);
+    });
+    // The fight: both cards shown against each other (the versus phase), then the number.
+    steps.push_back({"the versus phase",
+                     [&] {
+                         const auto* fight = dynamic_cast<BattleStateFightPhase*>(
+                             battle->GetStateMachine()->FindState(u"StateFightPhase"));
+                         return state() == u"StateFightPhase" && fight != nullptr &&
+                                fight->m_pStateMachine->GetCurrentStateName() == u"PhaseShowVSEffect";
+                     },
+                     [&] { versusShown = true; }, false});
+    steps.push_back({"the number 60", [&] { return ShownNumber(*battle, u"60") != nullptr; },
+                     [&] {
+                         number = play->Read();
+                         const GxTaskCastString2D* shown = ShownNumber(*battle, u"60");
+                         const GxVector3 pos = shown->GetWorldPos();
+                         const auto x = static_cast<int32_t>(pos.x);
+                         const auto y = static_cast<int32_t>(pos.y);
+                         const uint32_t colour = shown->GetDrawColor() | 0xFF000000u;
+                         numberPixels = ColourPixels(number, colour, x - 40, y - 30, x + 40, y + 30);
+                         numberPixelsBefore = ColourPixels(setUp, colour, x - 40, y - 30, x + 40, y + 30);
+                     },
+                     false});
+    steps.push_back(
+        {"the turn-end button",
+         [&] { return AtCardSelection(*play) && battle->m_IsManualInput && battle->m_TurnCount == 1; },
+         [&] {
+             enemyLeaderHP.push_back(enemyHP());
+             suggested = battle->m_IsTurnEndSuggested;
+             EXPECT_TRUE(play->ClickWidget(u"vos_btn_turnend"));
+         }});
+    // The button asks "yes or no" while the turn holds something to do; with
+    // the blow struck the turn's end is suggested and the button ends it at once.
+    steps.push_back({"the turn-end question or the computer's turn",
+                     [&] {
+                         const GxSystemOverlayBase* overlay =
+                             GxFindSystemOverlay(play->Core().GetTaskManage());
+                         asked = overlay != nullptr && overlay->IsUserDialogActive() &&
+                                 overlay->GetUserDialogID() == u"SeqVosBattle_TURNEND" &&
+                                 play->HasWidget(u"btn_dlguser_yes");
+                         return asked || battle->m_CurrentSide == 1;
+                     },
+                     [&] {
+                         if (asked) EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes"));
+                     },
+                     false});
+    steps.push_back({"the computer's turn", [&] { return battle->m_CurrentSide == 1; }, nullptr, false});
+    blow(2, [&] { playerLeaderHPOnTurn2 = battle->GetBattleCardTask(0, 0)->m_pCardParam->GetHP(); });
+    steps.push_back({"the result staging", [&] { return state() == u"StateResultPhase"; },
+                     [&] {
+                         result = play->Read();
+                         enemyLeaderHP.push_back(enemyHP());
+                         resultStored = VosGetUserData().m_BattleParam.m_BattleResult;
+                         turns = battle->m_TurnCount;
+                     },
+                     false, 2000});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysTheBattle(script, start, &releaser));
+    // Victory on turn 2, stored, and the program ended at the releaser.
+    ASSERT_TRUE(releaser.HasReported());
+    EXPECT_EQ(resultStored, 1);
+    EXPECT_EQ(turns, 2);
+    EXPECT_EQ(script.Scenes().back().rfind("SeqVosBattleReleaser", 0), 0u) << script.Scenes().back();
+    EXPECT_EQ(playerLeaderHPOnTurn2, 40);  // the computer's blow
+    ASSERT_EQ(enemyLeaderHP.size(), 4u);
+    EXPECT_EQ(enemyLeaderHP[0], 100);
+    EXPECT_EQ(enemyLeaderHP[1], 40);
+    EXPECT_EQ(enemyLeaderHP[2], 40);
+    EXPECT_LE(enemyLeaderHP[3], 0);  // the hit points stop at 0
+    EXPECT_TRUE(versusShown);
+    EXPECT_NE(asked, suggested);
+    // The set-up board: the board and the cards are drawn (see the still-selection test).
+    ASSERT_EQ(setUp.pixels.size(), static_cast<size_t>(kWidth * kHeight));
+    // The lit target: the enemy leader's card looks other than on the set-up board.
+    EXPECT_GT(ChangedPixels(setUp, lit, litPoint.first - 20, litPoint.second - 20, litPoint.first + 20,
+                            litPoint.second + 20),
+              100);
+    // The number: drawn in its colour where it stands.
+    EXPECT_GT(numberPixels, 20);
+    EXPECT_GT(numberPixels, numberPixelsBefore + 20);
+    // The result: the enemy's hit-point bar has emptied since the set-up board.
+    ASSERT_GT(enemyBar.right, enemyBar.left);
+    EXPECT_GT(ChangedPixels(setUp, result, enemyBar.left, enemyBar.top, enemyBar.right, enemyBar.bottom), 50);
 }
 
 }  // namespace

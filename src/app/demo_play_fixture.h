@@ -70,6 +70,18 @@ inline GxTaskUIBase* FindShownWidget(GxTaskBase* first, const GxWString& name, i
     return nullptr;
 }
 
+// The cursor the widgets read in their update stands where the last mouse
+// message was posted, as a real mouse moves the system cursor while it sends
+// its messages; it starts off the screen.
+inline GxVector2& PostedCursor() {
+    static GxVector2 pos(-1.0f, -1.0f);
+    return pos;
+}
+inline bool ReadPostedCursor(GxVector2* out) {
+    *out = PostedCursor();
+    return true;
+}
+
 class DemoPlay final : public GxFrameObserverBase {
 public:
     struct Step {
@@ -80,10 +92,23 @@ public:
         int32_t budget = kStepBudget;
     };
 
-    explicit DemoPlay(std::vector<Step> steps) : m_Steps(std::move(steps)) {}
+    explicit DemoPlay(std::vector<Step> steps)
+        : m_Steps(std::move(steps)), m_PreviousCursor(GxUISetCursorSource(&ReadPostedCursor)) {
+        PostedCursor() = GxVector2(-1.0f, -1.0f);
+    }
+    ~DemoPlay() override { GxUISetCursorSource(m_PreviousCursor); }
+    DemoPlay(const DemoPlay&) = delete;
+    DemoPlay& operator=(const DemoPlay&) = delete;
 
     void OnFramePresented(GxCore& core) override {
         m_Core = &core;
+        if (!m_Activated) {
+            // An offscreen window is never given the focus, and the player
+            // hovers only in the active window: the activation a shown window
+            // gets comes through the pump, as the window system sends it.
+            GxSysGetMessagePump().PostMessage({GX_WM_ACTIVATE, GX_WA_ACTIVE, 0});
+            m_Activated = true;
+        }
         const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
         m_StillPasses = presented == m_LastPresented ? m_StillPasses + 1 : 0;
         m_LastPresented = presented;
@@ -132,6 +157,8 @@ public:
     }
 
     static void Post(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
+        if (message >= GX_WM_MOUSEMOVE && message <= GX_WM_MBUTTONDBLCLK)
+            PostedCursor() = GxVector2(static_cast<float>(x), static_cast<float>(y));
         GxSysGetMessagePump().PostMessage({message, wParam, GxSysMakeLParam(x, y)});
     }
     static void Click(int32_t x, int32_t y) {
@@ -174,7 +201,9 @@ public:
 
 private:
     std::vector<Step> m_Steps;
+    GxUICursorSource m_PreviousCursor;
     size_t m_Step = 0;
+    bool m_Activated = false;
     GxCore* m_Core = nullptr;
     int32_t m_StepPasses = 0;
     int32_t m_StillPasses = 0;

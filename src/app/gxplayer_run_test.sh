@@ -7,13 +7,7 @@
 set -euo pipefail
 player="$1"
 demo="$2"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-# The save folder and the instance lock go into the temporary home.
-export HOME="$home" XDG_RUNTIME_DIR="$home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-unset XDG_DOCUMENTS_DIR
-export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-cd "$home"
+source "$(dirname "${BASH_SOURCE[0]}")/gxplayer_headless.sh"
 "$player" --game "$demo" --frames 60 --screenshot shot.png
 [ -s "$home/shot.png" ] || { echo "no screenshot written" >&2; exit 1; }
 # The PNG signature, then the header's width and height (big-endian).
