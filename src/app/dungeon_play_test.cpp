@@ -71,6 +71,18 @@ double Brightness(const Frame& frame) {
     return frame.empty() ? 0.0 : sum / (3.0 * static_cast<double>(frame.size()));
 }
 
+// The share of the frame's pixels showing the floor's lit stone: warm and
+// pale, where the ground under the floor is dark and bluish and the walk
+// range blue.
+double StoneShare(const Frame& frame) {
+    size_t stone = 0;
+    for (uint32_t argb : frame) {
+        const uint32_t r = (argb >> 16) & 0xFF, b = argb & 0xFF;
+        if (r >= 100 && r >= b + 15) ++stone;
+    }
+    return frame.empty() ? 0.0 : static_cast<double>(stone) / static_cast<double>(frame.size());
+}
+
 class DungeonPlay final : public GxFrameObserverBase {
 public:
     DungeonPlay() {
@@ -280,6 +292,7 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
     ASSERT_FALSE(play.m_Start.empty());
     ASSERT_FALSE(play.m_DoorOpen.empty());
     ASSERT_FALSE(play.m_Flash.empty());
+    EXPECT_GE(StoneShare(play.m_Start), 0.2) << "the lit floor does not show at the start";
     EXPECT_NE(play.m_DoorOpen, play.m_Start);
     EXPECT_GE(Brightness(play.m_Flash), Brightness(play.m_Start) + 60.0);
 }
