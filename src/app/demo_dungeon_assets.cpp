@@ -16,6 +16,7 @@
 #include "game/core/vos_opponent_tables.h"
 #include "game/core/vos_stage_tables.h"
 #include "game/dungeon/master/vos_stage.h"
+#include "game/dungeon/master/vos_voxel_array.h"
 #include "game/dungeon/runtime/vos_block_geometry.h"
 #include "platform/sys/folders.h"
 #include "platform/sys/write_file.h"
@@ -96,6 +97,7 @@ void BuildStage(VosStage& stage) {
 
     auto door = std::make_unique<VosStageDoor>();
     door->m_ObjectID = 1;
+    door->m_ModelName = u"demo_door";  // its footprint blocks the door's block until it opens
     door->m_Name = door->MakeDefaultName();
     door->m_BlockPos = GxPoint2(36, 36);  // half-blocks: block (18, 18) whole
     door->m_TargetBlockPos = door->m_BlockPos;
@@ -303,6 +305,18 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
                     "// The dungeon floor's tile blend: the engine provides the effect itself;\n"
                     "// this file names it for the game.\n"),
           "models/shaders/gx_floortile#DSO.fx");
+
+    const auto models = std::make_unique<DBVosStageModel>();
+    check(WriteText(gameFolder + "/datavos/db_vos_stagemodel.txt",
+                    TableText("demo: the floor's models", models->GetLayout(),
+                              {{{u"ID", {"1"}}, {u"Name", {"demo_door"}}, {u"FileName", {"demo_door"}}}})),
+          "datavos/db_vos_stagemodel.txt");
+    // The door's footprint: 2 x 2 half-blocks, the whole of its block.
+    VosVoxelArray2 footprint;
+    footprint.m_Count = GxPoint2(2, 2);
+    footprint.m_pVoxels.assign(4, 1);
+    check(footprint.WriteFile(GxUtf8ToWide(gameFolder + "/models/demo_door.vx2"), GxContentForm::Text),
+          "models/demo_door.vx2");
 
     VosStage stage;
     BuildStage(stage);

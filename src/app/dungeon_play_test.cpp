@@ -130,6 +130,8 @@ public:
             if (!Hovered(core, *floor)) return;
             m_HeldAt = GxGraphics::Device()->GetFrameStats().framesPresented;
             m_Start = Read();
+            const VosUserStage* stage = dungeon->GetPlayerUserStage();
+            m_DoorBlockedAtStart = stage != nullptr && stage->GetObstacle(GxPoint2(18, 18)) != 0;
             m_Blocks.push_back(dungeon->GetPlayer().GetBlockPos());
             GxInputSetSystem(&m_Input);
             m_Holding = true;
@@ -156,6 +158,7 @@ public:
     bool m_Met = false;
     bool m_WalkCut = false;
     bool m_DoorBlockFree = false;
+    bool m_DoorBlockedAtStart = false;
     bool m_EffectPlayed = false;
     std::string m_Failure;
     std::vector<GxPoint2> m_Blocks;
@@ -274,7 +277,9 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
                                           GxPoint2(18, 19), GxPoint2(18, 18), GxPoint2(18, 17)};
     ASSERT_GE(play.m_Blocks.size(), walked.size());
     for (size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(play.m_Blocks[i], walked[i]) << "block " << i;
-    // The stone opened the door before the player reached it, and its block is free.
+    // The closed door's footprint blocked its block; the stone opened the
+    // door before the player reached it, and its block is free.
+    EXPECT_TRUE(play.m_DoorBlockedAtStart);
     EXPECT_GE(play.m_DoorOpenedAt.y, 19);
     EXPECT_LE(play.m_DoorOpenedAt.y, 20);
     EXPECT_TRUE(play.m_DoorBlockFree);
