@@ -1,7 +1,8 @@
 // The demo's dungeon floor "demo_cave": its rows in the card game's tables
 // (datavos/), its stage file (stages/demo_cave.vstg), its walk sound, the
-// encounter's effect (gnc/EFE_ENCOUNTER.gnc with its image set) and the
-// view's sheets (models/textures/sys_*.png), in the folder given. The floor's scripts are hand-written
+// encounter's effect (gnc/EFE_ENCOUNTER.gnc with its image set), the
+// view's sheets (models/textures/sys_*.png), the floor's tile and the file
+// naming its effect (models/shaders/), in the folder given. The floor's scripts are hand-written
 // (scripts/dungeon.txt starts it from the story, scripts/map/demo_cave.txt opens its door) and compiled with
 // the demo's other scripts.
 #include <map>
@@ -15,6 +16,7 @@
 #include "game/core/vos_opponent_tables.h"
 #include "game/core/vos_stage_tables.h"
 #include "game/dungeon/master/vos_stage.h"
+#include "game/dungeon/master/vos_voxel_array.h"
 #include "game/dungeon/runtime/vos_block_geometry.h"
 #include "platform/sys/folders.h"
 #include "platform/sys/write_file.h"
@@ -72,6 +74,9 @@ void BuildStage(VosStage& stage) {
     info.m_StartPos.m_StageName = info.m_StageName;
     info.m_StartPos.m_Pos = GxPoint2(18, 22);
     info.m_StartPos.m_DirType = kVosDirUp;
+    // Every cell shows tile 0; the other slots name the same stone, as a
+    // slot naming no texture row has nothing ordered for it.
+    info.m_FloorTileName.fill(u"demo_cave_floor");
     SizeLayer(stage.m_Wall, kVosStageBlocks);
     SizeLayer(stage.m_Region, kVosStageBlocks);
     SizeLayer(stage.m_Floor, kVosStageBlocks - 1);
@@ -92,6 +97,7 @@ void BuildStage(VosStage& stage) {
 
     auto door = std::make_unique<VosStageDoor>();
     door->m_ObjectID = 1;
+    door->m_ModelName = u"demo_door";  // its footprint blocks the door's block until it opens
     door->m_Name = door->MakeDefaultName();
     door->m_BlockPos = GxPoint2(36, 36);  // half-blocks: block (18, 18) whole
     door->m_TargetBlockPos = door->m_BlockPos;
@@ -199,8 +205,8 @@ bool WriteEncounterEffect(const std::string& gameFolder) {
 // fifteen edge patterns (4 x 4 cells, pattern p at p % 4, p / 4: a pale fill
 // edged on the sides its bits name), the drop shadow (the top left quarter),
 // the entity frame (its band fading upwards and its inside) and the
-// minimap's 8 x 8 marks; and the ground the dungeon row names as the floor's
-// background.
+// minimap's 8 x 8 marks; the ground the dungeon row names as the floor's
+// background, and the floor's tile.
 bool WriteViewSheets(const std::string& folder) {
     GxDemoPicture cursor(128, 128);
     cursor.Fill(5, 5, 22, 22, 0x40FFE060);
@@ -237,9 +243,17 @@ bool WriteViewSheets(const std::string& folder) {
             ground.Fill(stone * 64 + (row % 2) * 32 + 2, row * 32 + 2, 60, 28,
                         0xFF1C222C + (row % 3) * 0x030303);
     }
-    return ground.WritePng(folder + "/demo_cave_bg.png") && cursor.WritePng(folder + "/sys_cursor.png") &&
-           range.WritePng(folder + "/sys_rangepat_l.png") && shadow.WritePng(folder + "/sys_shadow.png") &&
-           frame.WritePng(folder + "/sys_stagecursor.png") && marks.WritePng(folder + "/sys_wallpat.png");
+    // The floor's tile, repeated five times a block: pale flagstones with
+    // dark joints, so the lit floor stands out from the ground.
+    GxDemoPicture tile(128, 128, 0xFF2A2620);
+    for (int32_t row = 0; row < 2; ++row) {
+        for (int32_t flag = -1; flag < 2; ++flag)
+            tile.Fill(flag * 64 + (row % 2) * 32 + 2, row * 64 + 2, 60, 60, 0xFF8C8270 + row * 0x060606);
+    }
+    return ground.WritePng(folder + "/demo_cave_bg.png") && tile.WritePng(folder + "/demo_cave_floor.png") &&
+           cursor.WritePng(folder + "/sys_cursor.png") && range.WritePng(folder + "/sys_rangepat_l.png") &&
+           shadow.WritePng(folder + "/sys_shadow.png") && frame.WritePng(folder + "/sys_stagecursor.png") &&
+           marks.WritePng(folder + "/sys_wallpat.png");
 }
 
 }  // namespace
@@ -250,7 +264,8 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
         if (!ok) errors->push_back(GxUtf8ToWide(what) + u" not written");
     };
     const std::string floor = kGxDemoFloor;
-    for (const char* folder : {"datavos", "stages", "sounds/battle", "gnc/gis", "models/textures"})
+    for (const char* folder :
+         {"datavos", "stages", "sounds/battle", "gnc/gis", "models/textures", "models/shaders"})
         GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/" + folder));
 
     // The tables are large: only their layouts are wanted.
@@ -276,6 +291,32 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
                                 {u"Lv", {"1"}},
                                 {u"ExpRate", {"1.0"}}}})),
           "datavos/db_vos_enemy.txt");
+
+    const auto textures = std::make_unique<DBVosStageTexture>();
+    check(
+        WriteText(
+            gameFolder + "/datavos/db_vos_stagetexture.txt",
+            TableText(
+                "demo: the floor's textures", textures->GetLayout(),
+                {{{u"ID", {"1"}}, {u"Name", {"demo_cave_floor"}}, {u"FileName", {"demo_cave_floor.png"}}}})),
+        "datavos/db_vos_stagetexture.txt");
+    // The engine provides the floor's effect itself; the file names it for the game.
+    check(WriteText(gameFolder + "/models/shaders/gx_floortile#DSO.fx",
+                    "// The dungeon floor's tile blend: the engine provides the effect itself;\n"
+                    "// this file names it for the game.\n"),
+          "models/shaders/gx_floortile#DSO.fx");
+
+    const auto models = std::make_unique<DBVosStageModel>();
+    check(WriteText(gameFolder + "/datavos/db_vos_stagemodel.txt",
+                    TableText("demo: the floor's models", models->GetLayout(),
+                              {{{u"ID", {"1"}}, {u"Name", {"demo_door"}}, {u"FileName", {"demo_door"}}}})),
+          "datavos/db_vos_stagemodel.txt");
+    // The door's footprint: 2 x 2 half-blocks, the whole of its block.
+    VosVoxelArray2 footprint;
+    footprint.m_Count = GxPoint2(2, 2);
+    footprint.m_pVoxels.assign(4, 1);
+    check(footprint.WriteFile(GxUtf8ToWide(gameFolder + "/models/demo_door.vx2"), GxContentForm::Text),
+          "models/demo_door.vx2");
 
     VosStage stage;
     BuildStage(stage);

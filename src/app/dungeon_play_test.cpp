@@ -71,6 +71,18 @@ double Brightness(const Frame& frame) {
     return frame.empty() ? 0.0 : sum / (3.0 * static_cast<double>(frame.size()));
 }
 
+// The share of the frame's pixels showing the floor's lit stone: warm and
+// pale, where the ground under the floor is dark and bluish and the walk
+// range blue.
+double StoneShare(const Frame& frame) {
+    size_t stone = 0;
+    for (uint32_t argb : frame) {
+        const uint32_t r = (argb >> 16) & 0xFF, b = argb & 0xFF;
+        if (r >= 100 && r >= b + 15) ++stone;
+    }
+    return frame.empty() ? 0.0 : static_cast<double>(stone) / static_cast<double>(frame.size());
+}
+
 class DungeonPlay final : public GxFrameObserverBase {
 public:
     DungeonPlay() {
@@ -118,6 +130,8 @@ public:
             if (!Hovered(core, *floor)) return;
             m_HeldAt = GxGraphics::Device()->GetFrameStats().framesPresented;
             m_Start = Read();
+            const VosUserStage* stage = dungeon->GetPlayerUserStage();
+            m_DoorBlockedAtStart = stage != nullptr && stage->GetObstacle(GxPoint2(18, 18)) != 0;
             m_Blocks.push_back(dungeon->GetPlayer().GetBlockPos());
             GxInputSetSystem(&m_Input);
             m_Holding = true;
@@ -144,6 +158,7 @@ public:
     bool m_Met = false;
     bool m_WalkCut = false;
     bool m_DoorBlockFree = false;
+    bool m_DoorBlockedAtStart = false;
     bool m_EffectPlayed = false;
     std::string m_Failure;
     std::vector<GxPoint2> m_Blocks;
@@ -262,7 +277,9 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
                                           GxPoint2(18, 19), GxPoint2(18, 18), GxPoint2(18, 17)};
     ASSERT_GE(play.m_Blocks.size(), walked.size());
     for (size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(play.m_Blocks[i], walked[i]) << "block " << i;
-    // The stone opened the door before the player reached it, and its block is free.
+    // The closed door's footprint blocked its block; the stone opened the
+    // door before the player reached it, and its block is free.
+    EXPECT_TRUE(play.m_DoorBlockedAtStart);
     EXPECT_GE(play.m_DoorOpenedAt.y, 19);
     EXPECT_LE(play.m_DoorOpenedAt.y, 20);
     EXPECT_TRUE(play.m_DoorBlockFree);
@@ -280,6 +297,7 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
     ASSERT_FALSE(play.m_Start.empty());
     ASSERT_FALSE(play.m_DoorOpen.empty());
     ASSERT_FALSE(play.m_Flash.empty());
+    EXPECT_GE(StoneShare(play.m_Start), 0.2) << "the lit floor does not show at the start";
     EXPECT_NE(play.m_DoorOpen, play.m_Start);
     EXPECT_GE(Brightness(play.m_Flash), Brightness(play.m_Start) + 60.0);
 }

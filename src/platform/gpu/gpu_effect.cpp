@@ -316,9 +316,15 @@ GxGpuResult GxGpuEffect::BeginPass(uint32_t pass) {
             m_ProgramFile = file;
         }
         if (!m_Program->Build()) return kGxGpuErrInvalidCall;
+        for (uint32_t stage = 0; stage < kGxGpuTextureStageCount; ++stage)
+            m_Device->GetTexture(stage, m_SavedTextures[stage].Out());
+        m_SavedTexturesHeld = true;
         m_Program->BindTextures();
         const GxGpuResult result = m_Device->SetProgram(m_Program.get());
-        if (GxGpuFailed(result)) return result;
+        if (GxGpuFailed(result)) {
+            RestoreTextures();
+            return result;
+        }
     }
     m_InPass = true;
     return kGxGpuOk;
@@ -327,8 +333,18 @@ GxGpuResult GxGpuEffect::BeginPass(uint32_t pass) {
 GxGpuResult GxGpuEffect::EndPass() {
     if (!m_InPass) return kGxGpuErrInvalidCall;
     if (m_Program && m_Device->GetProgram() == m_Program.get()) m_Device->SetProgram(nullptr);
+    RestoreTextures();
     m_InPass = false;
     return kGxGpuOk;
+}
+
+void GxGpuEffect::RestoreTextures() {
+    if (!m_SavedTexturesHeld) return;
+    for (uint32_t stage = 0; stage < kGxGpuTextureStageCount; ++stage) {
+        m_Device->SetTexture(stage, m_SavedTextures[stage].Get());
+        m_SavedTextures[stage].Reset();
+    }
+    m_SavedTexturesHeld = false;
 }
 
 GxGpuResult GxGpuEffect::End() {

@@ -24,6 +24,7 @@
 // depth, cull and alpha-test states apply.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,7 +32,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gpu/gpu_ref.h"
 #include "platform/gpu/gpu_resource.h"
+#include "platform/gpu/gpu_state.h"
 #include "platform/gpu/gpu_types.h"
 
 class GxGpuDevice;
@@ -120,6 +123,7 @@ public:
 
 private:
     GxGpuEffect() = default;
+    void RestoreTextures();
 
     GxGpuDevice* m_Device = nullptr;
     std::string m_Name;
@@ -130,6 +134,10 @@ private:
     std::vector<GxGpuEffectParamDesc> m_Params;
     std::unique_ptr<GxGpuEffectProgram> m_Program;  // built on first use, kept
     std::string m_ProgramFile;
+    // The stages' textures before a pass bound its own, put back when it
+    // ends: a later fixed-stage draw would otherwise blend with them.
+    std::array<GxGpuRef<GxGpuTexture>, kGxGpuTextureStageCount> m_SavedTextures;
+    bool m_SavedTexturesHeld = false;
     int32_t m_Current = -1;
     bool m_Begun = false;
     bool m_InPass = false;

@@ -48,4 +48,43 @@ TEST(GpuEffect, BuiltInEffectsByNameShareTheirValuesThroughThePool) {
     ASSERT_EQ(kGxGpuOk, bicubic->End());
 }
 
+// A pass binds its program's textures to the stages; when it ends, the
+// stages hold what they held before, so a fixed-stage draw after it (a
+// textured quad over the dungeon floor) does not blend with the floor's tiles.
+TEST(GpuEffect, APassPutsBackTheStagesTexturesWhenItEnds) {
+    auto test = GxGpuTestDevice::Create(16, 16);
+    ASSERT_NE(test, nullptr);
+    GxGpuDevice& device = test->Device();
+    auto pool = std::make_shared<GxGpuEffectPool>();
+    std::unique_ptr<GxGpuEffect> floor;
+    ASSERT_EQ(kGxGpuOk, GxGpuEffect::Create(&device, "gx_floortile#DSO", pool, &floor));
+    GxGpuRef<GxGpuTexture> before, tile;
+    ASSERT_EQ(kGxGpuOk,
+              device.CreateTexture(4, 4, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, before.Out()));
+    ASSERT_EQ(kGxGpuOk,
+              device.CreateTexture(4, 4, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, tile.Out()));
+    for (const char* name : {"Texture0", "Texture1", "Texture2", "Texture3", "Texture4"}) {
+        if (const GxGpuEffectHandle handle = floor->GetParameterByName(name))
+            ASSERT_EQ(kGxGpuOk, floor->SetTexture(handle, tile.Get()));
+    }
+    ASSERT_EQ(kGxGpuOk, device.SetTexture(0, before.Get()));
+
+    auto bound = [&device](uint32_t stage) {
+        GxGpuRef<GxGpuTexture> texture;
+        device.GetTexture(stage, texture.Out());
+        return texture.Get();
+    };
+    ASSERT_EQ(kGxGpuOk, floor->SetTechnique(0));
+    ASSERT_EQ(kGxGpuOk, floor->Begin(nullptr));
+    ASSERT_EQ(kGxGpuOk, floor->BeginPass(0));
+    int32_t tiles = 0;
+    for (uint32_t stage = 0; stage < kGxGpuTextureStageCount; ++stage) tiles += bound(stage) == tile.Get();
+    EXPECT_GT(tiles, 1) << "the pass bound its tiles";
+    ASSERT_EQ(kGxGpuOk, floor->EndPass());
+    EXPECT_EQ(bound(0), before.Get());
+    for (uint32_t stage = 1; stage < kGxGpuTextureStageCount; ++stage)
+        EXPECT_EQ(bound(stage), nullptr) << stage;
+    ASSERT_EQ(kGxGpuOk, floor->End());
+}
+
 }  // namespace
