@@ -117,14 +117,15 @@ bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std:
     if (GxAsyncJobManage* jobs = Jobs(manager)) jobs->ResetJobCounters();
     user.m_CardPool->BuildEnemyDeck(start.m_Enemy);
     param.ClearForBattle();
-    battle->InitBattle();
-    battle->SlideOutBattleUI(0, true, true);
     // Every generator the duel draws from starts from the seed: the rules'
-    // two, the voices' and the camera shake's.
+    // two, the voices' and the camera shake's; before InitBattle, whose deck
+    // shuffle is the duel's first draw.
     battle->SeedDuel(start.m_Seed);
     if (auto* view = dynamic_cast<VosBattleStagingView*>(&battle->GetStaging())) {
         if (VosTaskBattleCamera* camera = view->GetCamera()) camera->SeedShake(start.m_Seed);
     }
+    battle->InitBattle();
+    battle->SlideOutBattleUI(0, true, true);
     battle->ChangeBattleState(kFirstState);
     return true;
 }
