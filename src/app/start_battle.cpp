@@ -141,11 +141,17 @@ void GxPlayerBattleStandIn::OnFramePresented(GxCore& core) {
     if (m_Reported) return;
     GxTaskManage* manager = core.GetTaskManage();
     const GxSeqWorker* worker = manager != nullptr ? manager->GetSeqWorker(0) : nullptr;
-    if (worker == nullptr || worker->m_CurrentName != kReleaserScene) return;
+    if (worker == nullptr) return;
+    // The releaser sets the battle up afresh on entry, its turn count too:
+    // the count is the one seen while the battle was current.
+    if (worker->m_CurrentName != kReleaserScene) {
+        if (const SeqVosBattle* battle = FindBattle(*manager);
+            battle != nullptr && worker->m_Current == battle)
+            m_Turns = battle->m_TurnCount;
+        return;
+    }
     m_Reported = true;
-    const SeqVosBattle* battle = FindBattle(*manager);
-    std::printf("battle result %d after %d turns\n", VosGetUserData().m_BattleParam.m_BattleResult,
-                battle != nullptr ? battle->m_TurnCount : 0);
+    std::printf("battle result %d after %d turns\n", VosGetUserData().m_BattleParam.m_BattleResult, m_Turns);
     std::fflush(stdout);
     core.RequestQuit();
 }
