@@ -85,6 +85,7 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelUnderAutoPlayIsWonOnTurn2) {
     EXPECT_TRUE(releaser.HasReported());
     EXPECT_EQ(result, 1);
     EXPECT_EQ(turns, 2);
+    EXPECT_EQ(releaser.GetTurns(), 2);  // what the program prints
     EXPECT_EQ(playerLeaderHP, 40);
     EXPECT_LE(enemyLeaderHP, 0);
     EXPECT_EQ(script.Scenes().back().rfind("SeqVosBattleReleaser", 0), 0u) << script.Scenes().back();

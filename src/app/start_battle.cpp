@@ -123,14 +123,15 @@ bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std:
     if (GxAsyncJobManage* jobs = Jobs(manager)) jobs->ResetJobCounters();
     user.m_CardPool->BuildEnemyDeck(start.m_Enemy);
     param.ClearForBattle();
-    battle->InitBattle();
-    battle->SlideOutBattleUI(0, true, true);
     // Every generator the duel draws from starts from the seed: the rules'
-    // two, the voices' and the camera shake's.
+    // two, the voices' and the camera shake's; before InitBattle, whose deck
+    // shuffle is the duel's first draw.
     battle->SeedDuel(start.m_Seed);
     if (auto* view = dynamic_cast<VosBattleStagingView*>(&battle->GetStaging())) {
         if (VosTaskBattleCamera* camera = view->GetCamera()) camera->SeedShake(start.m_Seed);
     }
+    battle->InitBattle();
+    battle->SlideOutBattleUI(0, true, true);
     battle->ChangeBattleState(kFirstState);
     return true;
 }
@@ -146,11 +147,17 @@ void GxPlayerBattleStandIn::OnFramePresented(GxCore& core) {
     if (m_Reported) return;
     GxTaskManage* manager = core.GetTaskManage();
     const GxSeqWorker* worker = manager != nullptr ? manager->GetSeqWorker(0) : nullptr;
-    if (worker == nullptr || worker->m_CurrentName != kReleaserScene) return;
+    if (worker == nullptr) return;
+    // The releaser sets the battle up afresh on entry, its turn count too:
+    // the count is the one seen while the battle was current.
+    if (worker->m_CurrentName != kReleaserScene) {
+        if (const SeqVosBattle* battle = FindBattle(*manager);
+            battle != nullptr && worker->m_Current == battle)
+            m_Turns = battle->m_TurnCount;
+        return;
+    }
     m_Reported = true;
-    const SeqVosBattle* battle = FindBattle(*manager);
-    std::printf("battle result %d after %d turns\n", VosGetUserData().m_BattleParam.m_BattleResult,
-                battle != nullptr ? battle->m_TurnCount : 0);
+    std::printf("battle result %d after %d turns\n", VosGetUserData().m_BattleParam.m_BattleResult, m_Turns);
     std::fflush(stdout);
     core.RequestQuit();
 }

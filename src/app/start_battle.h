@@ -52,7 +52,10 @@ public:
     void OnFramePresented(GxCore& core) override;
     bool NeedsEveryFrame() const override { return false; }
     bool HasReported() const { return m_Reported; }
+    // The battle's turn count when it was last seen current (the one printed).
+    int32_t GetTurns() const { return m_Turns; }
 
 private:
     bool m_Reported = false;
+    int32_t m_Turns = 0;
 };

@@ -129,6 +129,27 @@ TEST_F(GxStartBattleTest, AStartedDuelIsPreparedAsTheLoaderPreparesOneAndEntered
     EXPECT_EQ(m_World.manager->GetSeqWorker(0)->m_PendingName, u"SeqVosBattle");
 }
 
+// The seed reaches the duel's first draw: the decks' shuffle. A start with
+// another seed in between changes nothing of the order one seed gives.
+TEST_F(GxStartBattleTest, OneSeedShufflesTheDecksAlike) {
+    const auto order = [this](uint32_t seed) {
+        GxPlayerBattleStart start = Start(u"Veteran");
+        start.m_Seed = seed;
+        std::string refusal;
+        EXPECT_TRUE(GxStartBattle(start, *m_World.manager, &refusal)) << refusal;
+        std::vector<GxWString> names;
+        for (const VosCardList& deck : m_Battle->m_DeckList) {
+            for (const auto& element : deck.m_Elements) names.push_back(element.m_pCard->GetData().Name);
+        }
+        return names;
+    };
+    const std::vector<GxWString> first = order(7);
+    ASSERT_GT(first.size(), 20u);
+    const std::vector<GxWString> other = order(99);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(order(7), first);
+}
+
 TEST_F(GxStartBattleTest, UnknownRowsAndALeaderlessDeckAreRefusedByNameAndNothingChanges) {
     const struct {
         const char16_t* enemy;
