@@ -55,7 +55,8 @@ void SeqVosBattleLoader::OnSequenceEnter(int32_t workIndex) {
     params.ClearForBattle();
     if (battle == nullptr) return;
     battle->InitBattle();
-    battle->SlideOutBattleUI(0, true, false);
+    // Both sides' guardian-deck panels go too: a duel starts with its UI off screen.
+    battle->SlideOutBattleUI(0, true, true);
     battle->ChangeBattleState(u"StateDuelStart");
 }
 

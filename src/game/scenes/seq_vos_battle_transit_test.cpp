@@ -137,6 +137,16 @@ TEST_F(VosBattleTransitTest, TheLoaderSetsTheBattleUpInOrder) {
     EXPECT_EQ(slide.m_ActionType, kGxActionMoveTo);
     EXPECT_EQ(slide.m_TimeTotal, 0);
     EXPECT_EQ(slide.m_End, GxVector3(1780, 40, 0));
+    // Both guardian-deck panels slide out as well (the player's to the left),
+    // not only the one of the side that is not acting.
+    for (int32_t side = 0; side < 2; ++side) {
+        const GxTaskActor* panel = m_Battle->m_GuardianDeckPanel[static_cast<size_t>(side)];
+        ASSERT_NE(panel, nullptr) << side;
+        std::vector<float> moves;
+        for (const GxActionParam& action : panel->GetActionList(0))
+            if (action.m_ActionType == kGxActionMoveTo) moves.push_back(action.m_End.x);
+        EXPECT_EQ(moves, std::vector<float>{side == 0 ? -500.0f : 1780.0f}) << side;
+    }
     EXPECT_EQ(m_Battle->GetStateMachine()->GetCurrentStateName(), u"StateDuelStart");
     EXPECT_TRUE(m_Log.Errors().empty());
 }
