@@ -5,7 +5,9 @@
 //   VosTestProjectMaker - makes them, noting each request
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,11 +16,14 @@
 #include "core/shared_asset.h"
 
 // A project built in code instead of read from a file: group "01" with the
-// motions the test names.
+// motions the test names. With a gate its job finishes only once the gate is
+// open, so a test sees the project loading for as long as it needs.
 class VosTestProject final : public GxNcProjectAsyncEx {
 public:
-    explicit VosTestProject(std::vector<GxWString> motions) : m_MotionNames(std::move(motions)) {}
+    VosTestProject(std::vector<GxWString> motions, std::shared_ptr<std::atomic<bool>> gate)
+        : m_MotionNames(std::move(motions)), m_Gate(std::move(gate)) {}
     void Execute(GxThread* /*worker*/, GxAsyncJobManage* /*manager*/) override {
+        while (m_Gate != nullptr && !m_Gate->load()) std::this_thread::yield();
         auto group = std::make_unique<GxNcMotionGroup>();
         group->m_MotionGroupName = u"01";
         for (const GxWString& name : m_MotionNames) {
@@ -31,16 +36,18 @@ public:
 
 private:
     std::vector<GxWString> m_MotionNames;
+    std::shared_ptr<std::atomic<bool>> m_Gate;
 };
 
 class VosTestProjectMaker final : public GxSharedResourceMakerBase {
 public:
     std::vector<GxWString> m_Motions;
     std::vector<GxWString> m_Requests;
+    std::shared_ptr<std::atomic<bool>> m_Gate;  // null: projects load at once
 
     GxAsyncJobBase* Create(const GxWString& name, const GxWString& path1, const GxWString& path2) override {
         m_Requests.push_back(name + u"|" + path1 + u"|" + path2);
-        return static_cast<GxNcProjectAsyncEx*>(new VosTestProject(m_Motions));
+        return static_cast<GxNcProjectAsyncEx*>(new VosTestProject(m_Motions, m_Gate));
     }
     void Prepare(GxAsyncJobBase* /*object*/, const GxWString& name, const GxWString& path1,
                  const GxWString& path2) override {

@@ -31,6 +31,8 @@ protected:
         row.Motion[3] = u"back";
         row.ActorViewType = 8;
         m_Maker.m_Motions = {u"front", u"back"};
+        // The projects stay loading until a test lets them finish.
+        m_Maker.m_Gate = std::make_shared<std::atomic<bool>>(false);
         m_Assets.GetJobManage().CreateThread(1, false);
         m_Assets.CreateScope(VosStagePoolBase::kDungeonScope);
         m_Previous = VosSetStagePools(&m_Pools);
@@ -38,12 +40,14 @@ protected:
         m_View.m_Eye = GxVector3(0.0f, 100.0f, 0.0f);
     }
     ~VosSubmitTest() override {
+        m_Maker.m_Gate->store(true);
         m_Renderer.ClearAll();
         VosSetStagePools(m_Previous);
         m_Assets.Flush();
     }
 
     void LoadProjects() {
+        m_Maker.m_Gate->store(true);
         m_Assets.GetJobManage().WaitAllJobs();
         m_Assets.UpdateAssets();
     }
