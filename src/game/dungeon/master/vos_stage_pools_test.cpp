@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include "anim2d/nc_project.h"
 #include "game/dungeon/master/vos_sprite_direction.h"
 #include "game/dungeon/master/vos_stage_pools_test_fixture.h"
@@ -21,7 +24,10 @@ protected:
         m_Assets.GetJobManage().CreateThread(1, false);
         m_Scope = m_Assets.CreateScope(VosStagePoolBase::kDungeonScope);
     }
-    ~VosStagePoolsTest() override { m_Assets.Flush(); }
+    ~VosStagePoolsTest() override {
+        if (m_Projects.m_Gate != nullptr) m_Projects.m_Gate->store(true);
+        m_Assets.Flush();
+    }
 
     VosTestProjectMaker m_Projects;
     GxSharedAssetManage m_Assets{GxSharedAssetMakers{&m_Projects, nullptr}};
@@ -88,6 +94,9 @@ TEST_F(VosStagePoolsTest, VolumesStayEvenWithoutTheirFile) {
 
 TEST_F(VosStagePoolsTest, ProjectsResolveTheirMotionsOnceLoaded) {
     m_Projects.m_Motions = {u"stand_side", u"stand", u"walk_back"};
+    // The project stays loading until the gate opens: the job worker cannot
+    // finish it before the first check.
+    m_Projects.m_Gate = std::make_shared<std::atomic<bool>>(false);
     VosNcProjectPool pool(&m_Assets, VosStagePoolFolders{});
     VosNcProjectParam& entry = pool.Load(u"slime.gnc");
     EXPECT_EQ(&pool.Load(u"slime.gnc"), &entry);
@@ -99,6 +108,7 @@ TEST_F(VosStagePoolsTest, ProjectsResolveTheirMotionsOnceLoaded) {
     EXPECT_FALSE(entry.m_IsResolved);
     EXPECT_EQ(pool.FindReadyProject(u"slime.gnc"), nullptr);
 
+    m_Projects.m_Gate->store(true);
     m_Assets.GetJobManage().WaitAllJobs();
     m_Assets.UpdateAssets();
     pool.ResolveAll();
