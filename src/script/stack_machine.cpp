@@ -103,8 +103,13 @@ private:
     }
 
     // Runs the instruction at pc, whose opcode and length the loop has read.
-    // Inline in the loop: one call less for every instruction.
-    [[gnu::always_inline]] inline Outcome Execute(int32_t pc, int32_t opcode);
+    // Inline in the loop: one call less for every instruction. A fused
+    // instruction that runs only its first instruction sets that one's length.
+    [[gnu::always_inline]] inline Outcome Execute(int32_t pc, int32_t opcode, int32_t& length);
+    // The fused instructions (GxKivFusedCode): true when they ran whole.
+    bool PushVariables(int32_t pc);
+    bool OperateOnVariables(int32_t pc);
+    bool OperateWithConstant(int32_t pc);
     // The checks a list not kept needs before its instruction at pc runs: an
     // Opcode item, a known code, room for the operands. Sets the code and
     // the length; false after reporting.
@@ -159,15 +164,19 @@ private:
     // statement the instruction at pc keeps it while no table's layout
     // changes and the frame and the entity (or the worker) are the same.
     GxKivVariableSet* Find(const GxWString& name, int32_t pc) {
-        const void* scope =
-            m_Entity ? static_cast<const void*>(m_Entity) : static_cast<const void*>(&m_Worker);
-        if (m_Sites) {
-            const GxKivResolvedSite& site = m_Sites[pc];
-            if (site.m_Stamp == GxKivVariableLayout() && site.m_From == m_Frame && site.m_FromAlso == scope) {
-                return static_cast<GxKivVariableSet*>(site.m_Found);
-            }
-        }
-        return FindAndKeep(name, pc, scope);
+        if (GxKivVariableSet* kept = Kept(pc)) return kept;
+        return FindAndKeep(name, pc, Scope());
+    }
+    const void* Scope() const {
+        return m_Entity ? static_cast<const void*>(m_Entity) : static_cast<const void*>(&m_Worker);
+    }
+    // The variable the instruction at pc keeps while it still holds; else null.
+    GxKivVariableSet* Kept(int32_t pc) const {
+        if (!m_Sites) return nullptr;
+        const GxKivResolvedSite& site = m_Sites[pc];
+        if (site.m_Stamp != GxKivVariableLayout() || site.m_From != m_Frame || site.m_FromAlso != Scope())
+            return nullptr;
+        return static_cast<GxKivVariableSet*>(site.m_Found);
     }
     [[gnu::noinline]] GxKivVariableSet* FindAndKeep(const GxWString& name, int32_t pc, const void* scope) {
         GxKivVariableSet* found = m_Frame->FindVariable(name, m_Entity, &m_Worker);
@@ -183,6 +192,8 @@ private:
     }
 
     Outcome CallBuiltin(int32_t pc);
+    // The call at pc with its argument count, popped or a constant.
+    Outcome CallBuiltinWith(int32_t pc, int64_t argCount);
     // The delegate bound to the name, kept by the instruction at pc under a
     // compiled statement while the binder's bindings stay the same.
     GxKivDelegateBase* FindBuiltin(const GxWString& name, int32_t pc) {
@@ -249,12 +260,18 @@ int32_t StackMachineRun::RunKeptOn(GxKivExecStackElement& element, GxKivCompiled
 
 int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
     while (pc >= 0 && pc < count) {
-        // A kept list's instructions were checked when it was kept.
+        // A kept list's instructions were checked when it was kept, and its
+        // sites name the fused instructions that start there.
         Checked instruction{GxKivResolvedSite::kUnchecked, 1};
-        if (m_Sites) instruction = {m_Sites[pc].m_Code, m_Sites[pc].m_Length};
+        if (m_Sites) {
+            const GxKivResolvedSite& site = m_Sites[pc];
+            instruction = site.m_Fused != GxKivResolvedSite::kUnfused
+                              ? Checked{site.m_Fused, site.m_FusedLength}
+                              : Checked{site.m_Code, site.m_Length};
+        }
         if (instruction.code == GxKivResolvedSite::kUnchecked) instruction = Check(pc, count);
         const Outcome outcome = instruction.code != GxKivResolvedSite::kUnchecked
-                                    ? Execute(pc, instruction.code)
+                                    ? Execute(pc, instruction.code, instruction.length)
                                     : Outcome::Failed;
         switch (outcome) {
             case Outcome::Failed:
@@ -293,8 +310,35 @@ StackMachineRun::Checked StackMachineRun::Check(int32_t pc, int32_t count) {
     return {static_cast<int32_t>(unsignedCode), length};
 }
 
-StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode) {
+StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode, int32_t& length) {
+    using F = GxKivFusedCode;
     bool ok = true;
+    switch (opcode) {
+        // The fused instructions; where one is not sure of its case it runs
+        // its first instruction, a PUSH_VAR or a PUSH_INT.
+        case static_cast<int32_t>(F::VarVar):
+            if (PushVariables(pc)) return Outcome::Next;
+            length = 2;
+            opcode = static_cast<int32_t>(O::PushVar);
+            break;
+        case static_cast<int32_t>(F::VarVarOperator):
+            if (OperateOnVariables(pc)) return Outcome::Next;
+            length = 2;
+            opcode = static_cast<int32_t>(O::PushVar);
+            break;
+        case static_cast<int32_t>(F::ConstOperator):
+            if (OperateWithConstant(pc)) return Outcome::Next;
+            length = 2;
+            opcode = static_cast<int32_t>(O::PushInt);
+            break;
+        case static_cast<int32_t>(F::CountedCall):
+            if (m_Binder) return CallBuiltinWith(pc + 2, Operand(pc, 1).PeekInt());
+            length = 2;
+            opcode = static_cast<int32_t>(O::PushInt);
+            break;
+        default:
+            break;
+    }
     switch (static_cast<O>(opcode)) {
         case O::None:
         case O::Separator:
@@ -428,6 +472,12 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
         Fail(u"OPC_CALL_BUILTIN 組み込み関数ポインタが設定されていません", pc);
         return Outcome::Failed;
     }
+    GxKivVariable count;
+    if (!Pop(count, pc)) return Outcome::Failed;
+    return CallBuiltinWith(pc, count.ToInt64());
+}
+
+StackMachineRun::Outcome StackMachineRun::CallBuiltinWith(int32_t pc, int64_t argCount) {
     // The arguments and the name's copy live in the interpreter's room for
     // this nesting level; the call may destroy the list the name comes from.
     struct Room {
@@ -436,8 +486,6 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
         GxKiv& m_Kiv;
         GxKiv::BuiltinCallRoom& m_Room;
     };
-    GxKivVariable count;
-    if (!Pop(count, pc)) return Outcome::Failed;
     const Room room(m_Kiv);
     // The name of the last call at this level is mostly this one's.
     GxWString& name = room.m_Room.m_Name;
@@ -446,7 +494,6 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     // A built-in that reads its arguments in place finds them on the value
     // stack from argBase up; any other gets them moved into the room's array.
     const bool inPlace = delegate && delegate->ReadsArgumentsInPlace();
-    const int64_t argCount = count.ToInt64();
     GxKivVariable& args = room.m_Room.m_Args;
     if (inPlace ? !GxKivVariable::CanTakeArrayFrom(m_Values, argCount) : !PopArray(args, argCount, pc)) {
         if (inPlace) Fail(kNeedOneValue, pc, false);
@@ -692,6 +739,41 @@ bool IntComparison(const GxKivVariable& a, const GxKivVariable& b, O opcode, boo
             holds = x <= y;
             break;
     }
+    return true;
+}
+
+// Ints the way the unfused operator computes them; only the operators
+// GxKivHasIntRule names come here.
+void ApplyIntRule(GxKivVariable& a, const GxKivVariable& b, O opcode) {
+    bool holds = false;
+    if (!IntArithmetic(a, b, opcode) && IntComparison(a, b, opcode, holds)) a.SetInt(holds ? 1 : 0);
+}
+
+bool StackMachineRun::PushVariables(int32_t pc) {
+    const GxKivVariableSet* x = Kept(pc);
+    const GxKivVariableSet* y = Kept(pc + 2);
+    // An Opcode value is refused by the push, which reports it.
+    if (!x || !y || x->m_Value.IsType(GxKivValueType::Opcode) || y->m_Value.IsType(GxKivValueType::Opcode))
+        return false;
+    m_Values.push_back(x->m_Value);
+    m_Values.push_back(y->m_Value);
+    return true;
+}
+
+bool StackMachineRun::OperateOnVariables(int32_t pc) {
+    const GxKivVariableSet* x = Kept(pc);
+    const GxKivVariableSet* y = Kept(pc + 2);
+    if (!x || !y || !x->m_Value.IsType(GxKivValueType::Int) || !y->m_Value.IsType(GxKivValueType::Int))
+        return false;
+    GxKivVariable& result = m_Values.emplace_back();
+    result.SetInt(x->m_Value.PeekInt());
+    ApplyIntRule(result, y->m_Value, static_cast<O>(m_Sites[pc + 4].m_Code));
+    return true;
+}
+
+bool StackMachineRun::OperateWithConstant(int32_t pc) {
+    if (m_Values.empty() || !m_Values.back().IsType(GxKivValueType::Int)) return false;
+    ApplyIntRule(m_Values.back(), Operand(pc, 1), static_cast<O>(m_Sites[pc + 2].m_Code));
     return true;
 }
 

@@ -62,6 +62,73 @@ void GxKivStatementCache::Clear() {
     m_LastEntries = nullptr;
 }
 
+namespace {
+
+using O = GxKivOpcode;
+using F = GxKivFusedCode;
+
+constexpr uint8_t Code(O opcode) {
+    return static_cast<uint8_t>(opcode);
+}
+
+// The code of the checked instruction at pc; kUnchecked past the list.
+uint8_t CodeAt(const std::vector<GxKivResolvedSite>& sites, size_t pc) {
+    return pc < sites.size() ? sites[pc].m_Code : GxKivResolvedSite::kUnchecked;
+}
+
+void Fuse(GxKivResolvedSite& site, F code, size_t length) {
+    site.m_Fused = static_cast<uint8_t>(code);
+    site.m_FusedLength = static_cast<uint8_t>(length);
+}
+
+// Marks the fused instructions over the checked ones. Their operands are
+// checked here as the machine's fast path takes them: names as texts, the
+// constant as an Int.
+void FuseSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& sites) {
+    for (size_t pc = 0; pc < sites.size(); ++pc) {
+        GxKivResolvedSite& site = sites[pc];
+        const size_t next = pc + site.m_Length;
+        if (site.m_Code == Code(O::PushVar)) {
+            if (CodeAt(sites, next) != Code(O::PushVar)) continue;
+            if (!list[pc + 1].IsType(GxKivValueType::Str) || !list[next + 1].IsType(GxKivValueType::Str))
+                continue;
+            if (GxKivHasIntRule(CodeAt(sites, next + 2))) {
+                Fuse(site, F::VarVarOperator, 5);
+            } else {
+                Fuse(site, F::VarVar, 4);
+            }
+        } else if (site.m_Code == Code(O::PushInt) && list[pc + 1].IsType(GxKivValueType::Int)) {
+            if (GxKivHasIntRule(CodeAt(sites, next))) {
+                Fuse(site, F::ConstOperator, 3);
+            } else if (CodeAt(sites, next) == Code(O::CallBuiltin)) {
+                Fuse(site, F::CountedCall, 5);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool GxKivHasIntRule(uint8_t opcode) {
+    switch (static_cast<O>(opcode)) {
+        case O::Add:
+        case O::Sub:
+        case O::Mul:
+        case O::BitAnd:
+        case O::BitOr:
+        case O::BitXor:
+        case O::Equal:
+        case O::NotEqual:
+        case O::Greater:
+        case O::GreaterEqual:
+        case O::Less:
+        case O::LessEqual:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void GxKivMakeSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& sites) {
     sites.assign(list.size(), GxKivResolvedSite());
     const size_t count = list.size();
@@ -77,4 +144,5 @@ void GxKivMakeSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>&
         sites[pc].m_Code = static_cast<uint8_t>(code);
         sites[pc].m_Length = static_cast<uint8_t>(length);
     }
+    FuseSites(list, sites);
 }

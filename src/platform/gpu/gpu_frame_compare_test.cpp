@@ -212,6 +212,64 @@ TEST_F(GpuFrameCompareTest, ABoundDepthBufferNobodyWritesDrawsNothingAgain) {
     EXPECT_EQ(Pixel(90, 50), kIconColor);
 }
 
+// A clip as the 2D code makes it: the stencil cleared alone, the clip square
+// written into it by a draw that fails the depth test (the depth buffer is
+// neither cleared nor written), a sprite drawn inside it by the stencil test.
+// The same clip each frame must settle; a moved clip must show, equal to the
+// frame drawn whole, even with a clear of the depth alone between the write
+// and the test (it leaves the stencil's change in place).
+TEST_F(GpuFrameCompareTest, AStencilClipSettlesWhenUnchangedAndShowsWhenMoved) {
+    GxGpuRef<GxGpuSurface> depth = BindDepthStencil(kWidth, kHeight);
+    ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
+    auto clipped = [&](const GxGpuRect& clip, bool clearDepth) {
+        return ShowFrame(40, 40, [&, clip, clearDepth] {
+            ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearStencil, 0, 1.0f, 0));
+            Rs(kGxGpuRsZEnable, 1);
+            Rs(kGxGpuRsZFunc, kGxGpuCmpNever);
+            Rs(kGxGpuRsStencilEnable, 1);
+            Rs(kGxGpuRsStencilFunc, kGxGpuCmpAlways);
+            Rs(kGxGpuRsStencilPass, kGxGpuStencilOpReplace);
+            Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpReplace);
+            Rs(kGxGpuRsStencilRef, 1);
+            Draw(GxGpuTestSprite(static_cast<float>(clip.left), static_cast<float>(clip.top),
+                                 static_cast<float>(clip.right), static_cast<float>(clip.bottom), 0xFFFFFFFF),
+                 m_Icon.Get());
+            Rs(kGxGpuRsZEnable, 0);
+            if (clearDepth) ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearZBuffer, 0, 1.0f, 0));
+            Rs(kGxGpuRsStencilFunc, kGxGpuCmpNotEqual);
+            Rs(kGxGpuRsStencilRef, 0);
+            Rs(kGxGpuRsStencilPass, kGxGpuStencilOpKeep);
+            Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpKeep);
+            Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xFFFFFFFF), m_Icon.Get());
+            Rs(kGxGpuRsStencilEnable, 0);
+        });
+    };
+    const GxGpuRect first{120, 20, 160, 60};
+    const GxGpuRect moved{180, 100, 220, 140};
+    for (bool clearDepth : {false, true}) {
+        SCOPED_TRACE(clearDepth ? "a depth clear between" : "the stencil alone");
+        ASSERT_EQ(kGxGpuOk, clipped(first, clearDepth));
+        ASSERT_EQ(kGxGpuOk, clipped(first, clearDepth));
+        const GxGpuFrameStats before = Dev().GetFrameStats();
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(kGxGpuOk, clipped(first, clearDepth));
+        const GxGpuFrameStats after = Dev().GetFrameStats();
+        EXPECT_EQ(after.framesPresented, before.framesPresented);
+        EXPECT_EQ(after.framesSkipped, before.framesSkipped + 3);
+        EXPECT_EQ(after.damagedPixels, before.damagedPixels) << "nothing was drawn again";
+        EXPECT_EQ(Pixel(130, 30), kIconColor);
+
+        ASSERT_EQ(kGxGpuOk, clipped(moved, clearDepth));
+        EXPECT_EQ(Dev().GetFrameStats().framesPresented, after.framesPresented + 1);
+        const std::vector<uint32_t> compared = Read(m_BackBuffer.Get());
+        EXPECT_EQ(Pixel(190, 110), kIconColor);
+        EXPECT_NE(Pixel(130, 30), kIconColor);
+        Dev().SetFrameComparison(false);
+        ASSERT_EQ(kGxGpuOk, clipped(moved, clearDepth));
+        EXPECT_EQ(Read(m_BackBuffer.Get()), compared) << "as drawn whole";
+        Dev().SetFrameComparison(true);
+    }
+}
+
 TEST_F(GpuFrameCompareTest, AMovedIconDamagesOnlyItsOldAndNewRectanglesThroughTheFrameTexture) {
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
