@@ -600,16 +600,21 @@ bool StackMachineRun::Postfix(int32_t pc, bool increment) {
 
 bool StackMachineRun::Assign(int32_t pc) {
     const GxKivVariable& target = Operand(pc, 1);
-    GxKivVariable value;
-    if (!Pop(value, pc)) return false;
+    if (m_Values.empty()) return Fail(kNeedOneValue, pc, false);
     if (IsTarget(target, O::AlterVar)) {
+        // The value stays where it is as the assignment's result.
+        const GxKivVariable& value = m_Values.back();
         const GxWString& name = Name(pc, 2);
         if (GxKivVariableSet* variable = Find(name, pc)) {
             variable->m_Value = value;
         } else {
             Create(name, -1, &value, pc);
         }
-    } else if (IsTarget(target, O::AlterVarArray)) {
+        return true;
+    }
+    GxKivVariable value;
+    Pop(value, pc);
+    if (IsTarget(target, O::AlterVarArray)) {
         int32_t index = 0;
         if (!PopIndex(index, pc)) return false;
         const GxWString& name = Name(pc, 2);
@@ -684,69 +689,19 @@ bool StackMachineRun::CompoundAssign(int32_t pc, O opcode) {
 
 // Two Ints, the common case, without the general rules of the value type:
 // false when the operator or the operands need them.
-bool IntArithmetic(GxKivVariable& a, const GxKivVariable& b, O opcode) {
+bool IntOperator(GxKivVariable& a, const GxKivVariable& b, O opcode) {
     if (!a.IsType(GxKivValueType::Int) || !b.IsType(GxKivValueType::Int)) return false;
-    const auto x = static_cast<uint64_t>(a.PeekInt());
-    const auto y = static_cast<uint64_t>(b.PeekInt());
-    uint64_t result = 0;
-    switch (opcode) {
-        case O::Add:
-            result = x + y;
-            break;
-        case O::Sub:
-            result = x - y;
-            break;
-        case O::Mul:
-            result = x * y;
-            break;
-        case O::BitAnd:
-            result = x & y;
-            break;
-        case O::BitOr:
-            result = x | y;
-            break;
-        case O::BitXor:
-            result = x ^ y;
-            break;
-        default:
-            return false;
-    }
-    a.SetInt(static_cast<int64_t>(result));
+    int64_t result = 0;
+    if (!GxKivIntRule(static_cast<uint8_t>(opcode), a.PeekInt(), b.PeekInt(), result)) return false;
+    a.SetInt(result);
     return true;
 }
 
-bool IntComparison(const GxKivVariable& a, const GxKivVariable& b, O opcode, bool& holds) {
-    if (!a.IsType(GxKivValueType::Int) || !b.IsType(GxKivValueType::Int)) return false;
-    const int64_t x = a.PeekInt();
-    const int64_t y = b.PeekInt();
-    switch (opcode) {
-        case O::Equal:
-            holds = x == y;
-            break;
-        case O::NotEqual:
-            holds = x != y;
-            break;
-        case O::Greater:
-            holds = x > y;
-            break;
-        case O::GreaterEqual:
-            holds = x >= y;
-            break;
-        case O::Less:
-            holds = x < y;
-            break;
-        default:
-            holds = x <= y;
-            break;
-    }
-    return true;
-}
-
-// Ints the way the unfused operator computes them; only the operators
-// GxKivHasIntRule names come here.
-void ApplyIntRule(GxKivVariable& a, const GxKivVariable& b, O opcode) {
-    bool holds = false;
-    if (!IntArithmetic(a, b, opcode) && IntComparison(a, b, opcode, holds)) a.SetInt(holds ? 1 : 0);
+// For the fused instructions, which have checked the types and the operator.
+void ApplyIntRule(GxKivVariable& a, int64_t b, uint8_t opcode) {
+    int64_t result = 0;
+    GxKivIntRule(opcode, a.PeekInt(), b, result);
+    a.SetInt(result);
 }
 
 bool StackMachineRun::PushVariables(int32_t pc) {
@@ -767,13 +722,13 @@ bool StackMachineRun::OperateOnVariables(int32_t pc) {
         return false;
     GxKivVariable& result = m_Values.emplace_back();
     result.SetInt(x->m_Value.PeekInt());
-    ApplyIntRule(result, y->m_Value, static_cast<O>(m_Sites[pc + 4].m_Code));
+    ApplyIntRule(result, y->m_Value.PeekInt(), m_Sites[pc + 4].m_Code);
     return true;
 }
 
 bool StackMachineRun::OperateWithConstant(int32_t pc) {
     if (m_Values.empty() || !m_Values.back().IsType(GxKivValueType::Int)) return false;
-    ApplyIntRule(m_Values.back(), Operand(pc, 1), static_cast<O>(m_Sites[pc + 2].m_Code));
+    ApplyIntRule(m_Values.back(), Operand(pc, 1).PeekInt(), m_Sites[pc + 2].m_Code);
     return true;
 }
 
@@ -781,12 +736,11 @@ bool StackMachineRun::Compare(int32_t pc, O opcode) {
     GxKivVariable* a = nullptr;
     GxKivVariable* b = nullptr;
     if (!TopTwo(a, b, pc)) return false;
-    bool holds = false;
-    if (IntComparison(*a, *b, opcode, holds)) {
-        a->SetInt(holds ? 1 : 0);
+    if (IntOperator(*a, *b, opcode)) {
         m_Values.pop_back();
         return true;
     }
+    bool holds = false;
     switch (opcode) {
         case O::Equal:
             holds = a->IsEqual(*b);
@@ -816,7 +770,7 @@ bool StackMachineRun::Arithmetic(int32_t pc, O opcode) {
     GxKivVariable* a = nullptr;
     GxKivVariable* b = nullptr;
     if (!TopTwo(a, b, pc)) return false;
-    if (IntArithmetic(*a, *b, opcode)) {
+    if (IntOperator(*a, *b, opcode)) {
         m_Values.pop_back();
         return true;
     }
