@@ -104,8 +104,10 @@ private:
 
     // Runs the instruction at pc, whose opcode and length the loop has read.
     // Inline in the loop: one call less for every instruction. A fused
-    // instruction that runs only its first instruction sets that one's length.
-    [[gnu::always_inline]] inline Outcome Execute(int32_t pc, int32_t opcode, int32_t& length);
+    // instruction that runs only its first instruction sets that one's
+    // length; one that ends in a call moves pc and the length onto the call,
+    // where a failed call leaves the element as the call alone does.
+    [[gnu::always_inline]] inline Outcome Execute(int32_t& pc, int32_t opcode, int32_t& length);
     // The fused instructions (GxKivFusedCode): true when they ran whole.
     bool PushVariables(int32_t pc);
     bool OperateOnVariables(int32_t pc);
@@ -192,8 +194,10 @@ private:
     }
 
     Outcome CallBuiltin(int32_t pc);
-    // The call at pc with its argument count, popped or a constant.
-    Outcome CallBuiltinWith(int32_t pc, int64_t argCount);
+    // The call at pc with its argument count, popped or a constant. A
+    // constant last argument (at least one argument) may come from the list
+    // instead of the stack.
+    Outcome CallBuiltinWith(int32_t pc, int64_t argCount, const GxKivVariable* lastArgument = nullptr);
     // The delegate bound to the name, kept by the instruction at pc under a
     // compiled statement while the binder's bindings stay the same.
     GxKivDelegateBase* FindBuiltin(const GxWString& name, int32_t pc) {
@@ -310,12 +314,12 @@ StackMachineRun::Checked StackMachineRun::Check(int32_t pc, int32_t count) {
     return {static_cast<int32_t>(unsignedCode), length};
 }
 
-StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode, int32_t& length) {
+StackMachineRun::Outcome StackMachineRun::Execute(int32_t& pc, int32_t opcode, int32_t& length) {
     using F = GxKivFusedCode;
     bool ok = true;
     switch (opcode) {
         // The fused instructions; where one is not sure of its case it runs
-        // its first instruction, a PUSH_VAR or a PUSH_INT.
+        // its first instruction, a push.
         case static_cast<int32_t>(F::VarVar):
             if (PushVariables(pc)) return Outcome::Next;
             length = 2;
@@ -332,10 +336,28 @@ StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode, in
             opcode = static_cast<int32_t>(O::PushInt);
             break;
         case static_cast<int32_t>(F::CountedCall):
-            if (m_Binder) return CallBuiltinWith(pc + 2, Operand(pc, 1).PeekInt());
+            if (m_Binder) {
+                const int64_t count = Operand(pc, 1).PeekInt();
+                pc += 2;
+                length = 3;
+                return CallBuiltinWith(pc, count);
+            }
             length = 2;
-            opcode = static_cast<int32_t>(O::PushInt);
+            opcode = static_cast<int32_t>(O::ElementNum);
             break;
+        case static_cast<int32_t>(F::ConstantArgumentCall): {
+            GxKivDelegateBase* delegate = m_Binder ? FindBuiltin(Name(pc + 4, 2), pc + 4) : nullptr;
+            if (delegate && delegate->ReadsArgumentsInPlace()) {
+                const GxKivVariable& last = Operand(pc, 1);
+                const int64_t count = Operand(pc + 2, 1).PeekInt();
+                pc += 4;
+                length = 3;
+                return CallBuiltinWith(pc, count, &last);
+            }
+            length = 2;
+            opcode = m_Sites[pc].m_Code;
+            break;
+        }
         default:
             break;
     }
@@ -477,7 +499,8 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     return CallBuiltinWith(pc, count.ToInt64());
 }
 
-StackMachineRun::Outcome StackMachineRun::CallBuiltinWith(int32_t pc, int64_t argCount) {
+StackMachineRun::Outcome StackMachineRun::CallBuiltinWith(int32_t pc, int64_t argCount,
+                                                          const GxKivVariable* lastArgument) {
     // The arguments and the name's copy live in the interpreter's room for
     // this nesting level; the call may destroy the list the name comes from.
     struct Room {
@@ -494,12 +517,18 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltinWith(int32_t pc, int64_t ar
     // A built-in that reads its arguments in place finds them on the value
     // stack from argBase up; any other gets them moved into the room's array.
     const bool inPlace = delegate && delegate->ReadsArgumentsInPlace();
+    // Only those read a last argument where it lies in the list.
+    if (lastArgument && !inPlace) {
+        m_Values.push_back(*lastArgument);
+        lastArgument = nullptr;
+    }
+    const int64_t stackCount = lastArgument ? argCount - 1 : argCount;
     GxKivVariable& args = room.m_Room.m_Args;
-    if (inPlace ? !GxKivVariable::CanTakeArrayFrom(m_Values, argCount) : !PopArray(args, argCount, pc)) {
+    if (inPlace ? !GxKivVariable::CanTakeArrayFrom(m_Values, stackCount) : !PopArray(args, argCount, pc)) {
         if (inPlace) Fail(kNeedOneValue, pc, false);
         return Outcome::Failed;
     }
-    const size_t argBase = inPlace ? m_Values.size() - static_cast<size_t>(argCount) : m_Values.size();
+    const size_t argBase = inPlace ? m_Values.size() - static_cast<size_t>(stackCount) : m_Values.size();
     const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
     // The element borrows a kept list for the call, as a built-in may save
     // the game with the element in it, but not for one that reads its
@@ -516,7 +545,8 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltinWith(int32_t pc, int64_t ar
     GxKivVariable result;
     bool ok = false;
     if (inPlace) {
-        const GxKivArgsInPlace inPlaceArgs({m_Values.data() + argBase, static_cast<size_t>(argCount)});
+        const GxKivArgsInPlace inPlaceArgs({m_Values.data() + argBase, static_cast<size_t>(stackCount)},
+                                           lastArgument);
         ok = delegate->InvokeInPlace(name, index, inPlaceArgs, &m_Worker, m_Entity, &m_Stack, &result);
         // The arguments go now, as the array's do below.
         if (m_Values.size() > argBase)

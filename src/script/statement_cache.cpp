@@ -81,6 +81,19 @@ bool HasIntRule(uint8_t opcode) {
     return GxKivIntRule(opcode, 0, 0, result);
 }
 
+// A push of a constant of its own type (a damaged list may hold another).
+bool IsConstantPush(uint8_t code, const GxKivVariable& operand) {
+    return (code == Code(O::PushInt) && operand.IsType(GxKivValueType::Int)) ||
+           (code == Code(O::PushFloat) && operand.IsType(GxKivValueType::Float)) ||
+           (code == Code(O::PushStr) && operand.IsType(GxKivValueType::Str));
+}
+
+// A call's argument count (ELEMENTNUM with an Int), then CALL_BUILTIN.
+bool IsCountedCall(const GxKivOpcodeList& list, const std::vector<GxKivResolvedSite>& sites, size_t pc) {
+    return CodeAt(sites, pc) == Code(O::ElementNum) && list[pc + 1].IsType(GxKivValueType::Int) &&
+           CodeAt(sites, pc + 2) == Code(O::CallBuiltin);
+}
+
 void Fuse(GxKivResolvedSite& site, F code, size_t length) {
     site.m_Fused = static_cast<uint8_t>(code);
     site.m_FusedLength = static_cast<uint8_t>(length);
@@ -102,12 +115,14 @@ void FuseSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& site
             } else {
                 Fuse(site, F::VarVar, 4);
             }
-        } else if (site.m_Code == Code(O::PushInt) && list[pc + 1].IsType(GxKivValueType::Int)) {
-            if (HasIntRule(CodeAt(sites, next))) {
-                Fuse(site, F::ConstOperator, 3);
-            } else if (CodeAt(sites, next) == Code(O::CallBuiltin)) {
-                Fuse(site, F::CountedCall, 5);
-            }
+        } else if (IsConstantPush(site.m_Code, list[pc + 1]) && IsCountedCall(list, sites, next) &&
+                   list[next + 1].PeekInt() >= 1) {
+            Fuse(site, F::ConstantArgumentCall, 7);
+        } else if (site.m_Code == Code(O::PushInt) && list[pc + 1].IsType(GxKivValueType::Int) &&
+                   HasIntRule(CodeAt(sites, next))) {
+            Fuse(site, F::ConstOperator, 3);
+        } else if (IsCountedCall(list, sites, pc)) {
+            Fuse(site, F::CountedCall, 5);
         }
     }
 }

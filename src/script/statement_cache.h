@@ -79,9 +79,13 @@ enum class GxKivFusedCode : uint8_t {
     // PUSH_INT k, then such an operator: applied to the top value and k in
     // place when the top value is an Int.
     ConstOperator = 66,
-    // PUSH_INT n, CALL_BUILTIN: the call with n arguments, the count never
+    // ELEMENTNUM n, CALL_BUILTIN: the call with n arguments, the count never
     // pushed and popped.
     CountedCall = 67,
+    // A constant pushed, then ELEMENTNUM n (at least 1) and CALL_BUILTIN: for a
+    // built-in that reads its arguments in place, the call with the constant
+    // as its last argument read from the list, never copied onto the stack.
+    ConstantArgumentCall = 68,
 };
 
 // The operators the machine computes on two Ints without the value type's
