@@ -28,7 +28,6 @@
 #include "core/core.h"
 #include "core/core_test_fixture.h"
 #include "core/db_engine_tables.h"
-#include "core/input.h"
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
 #include "game/battle/vos_user_data.h"
@@ -43,10 +42,8 @@
 #include "game/scenes/widgets/vos_scene_widget_registry.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
-#include "platform/input/scan_code.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
-#include "support/platform/fake_input_source.h"
 #include "support/platform/gpu_test_device.h"
 #include "ui/ui_widget_registry.h"
 
@@ -85,12 +82,7 @@ double StoneShare(const Frame& frame) {
 
 class DungeonPlay final : public GxFrameObserverBase {
 public:
-    DungeonPlay() {
-        m_Keyboard.SetKey(GX_SCAN_UP, true);
-        m_Input.Init(m_Keyboard);
-        m_Input.SetActive(true);
-    }
-    ~DungeonPlay() override { Release(); }
+    DungeonPlay() = default;
 
     void OnFramePresented(GxCore& core) override {
         if (m_Done) return;
@@ -124,7 +116,7 @@ public:
             m_Activated = true;
             return;
         }
-        if (!m_Holding) {
+        if (!m_Arrow.IsHeld()) {
             if (floor->IsUILocked()) return;
             if (!Stood()) return;
             if (!Hovered(core, *floor)) return;
@@ -133,8 +125,7 @@ public:
             const VosUserStage* stage = dungeon->GetPlayerUserStage();
             m_DoorBlockedAtStart = stage != nullptr && stage->GetObstacle(GxPoint2(18, 18)) != 0;
             m_Blocks.push_back(dungeon->GetPlayer().GetBlockPos());
-            GxInputSetSystem(&m_Input);
-            m_Holding = true;
+            m_Arrow.Hold();
             return;
         }
         const GxPoint2 block = dungeon->GetPlayer().GetBlockPos();
@@ -221,19 +212,11 @@ private:
     void Finish(GxCore& core, std::string failure) {
         m_Failure = std::move(failure);
         m_Done = true;
-        Release();
+        m_Arrow.Release();
         core.RequestQuit();
     }
-    // The program's own input again, before ours goes.
-    void Release() {
-        if (!m_Holding) return;
-        GxInputSetSystem(nullptr);
-        m_Holding = false;
-    }
 
-    GxFakeInputSource m_Keyboard;
-    GxInputSystem m_Input;
-    bool m_Holding = false;
+    demo_play::HeldArrow m_Arrow;
     bool m_Activated = false;
     int32_t m_Frames = 0;
     uint64_t m_LastPresented = ~0ull;
