@@ -76,6 +76,24 @@ uint8_t CodeAt(const std::vector<GxKivResolvedSite>& sites, size_t pc) {
     return pc < sites.size() ? sites[pc].m_Code : GxKivResolvedSite::kUnchecked;
 }
 
+bool HasIntRule(uint8_t opcode) {
+    int64_t result = 0;
+    return GxKivIntRule(opcode, 0, 0, result);
+}
+
+// A push of a constant of its own type (a damaged list may hold another).
+bool IsConstantPush(uint8_t code, const GxKivVariable& operand) {
+    return (code == Code(O::PushInt) && operand.IsType(GxKivValueType::Int)) ||
+           (code == Code(O::PushFloat) && operand.IsType(GxKivValueType::Float)) ||
+           (code == Code(O::PushStr) && operand.IsType(GxKivValueType::Str));
+}
+
+// A call's argument count (ELEMENTNUM with an Int), then CALL_BUILTIN.
+bool IsCountedCall(const GxKivOpcodeList& list, const std::vector<GxKivResolvedSite>& sites, size_t pc) {
+    return CodeAt(sites, pc) == Code(O::ElementNum) && list[pc + 1].IsType(GxKivValueType::Int) &&
+           CodeAt(sites, pc + 2) == Code(O::CallBuiltin);
+}
+
 void Fuse(GxKivResolvedSite& site, F code, size_t length) {
     site.m_Fused = static_cast<uint8_t>(code);
     site.m_FusedLength = static_cast<uint8_t>(length);
@@ -92,42 +110,24 @@ void FuseSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& site
             if (CodeAt(sites, next) != Code(O::PushVar)) continue;
             if (!list[pc + 1].IsType(GxKivValueType::Str) || !list[next + 1].IsType(GxKivValueType::Str))
                 continue;
-            if (GxKivHasIntRule(CodeAt(sites, next + 2))) {
+            if (HasIntRule(CodeAt(sites, next + 2))) {
                 Fuse(site, F::VarVarOperator, 5);
             } else {
                 Fuse(site, F::VarVar, 4);
             }
-        } else if (site.m_Code == Code(O::PushInt) && list[pc + 1].IsType(GxKivValueType::Int)) {
-            if (GxKivHasIntRule(CodeAt(sites, next))) {
-                Fuse(site, F::ConstOperator, 3);
-            } else if (CodeAt(sites, next) == Code(O::CallBuiltin)) {
-                Fuse(site, F::CountedCall, 5);
-            }
+        } else if (IsConstantPush(site.m_Code, list[pc + 1]) && IsCountedCall(list, sites, next) &&
+                   list[next + 1].PeekInt() >= 1) {
+            Fuse(site, F::ConstantArgumentCall, 7);
+        } else if (site.m_Code == Code(O::PushInt) && list[pc + 1].IsType(GxKivValueType::Int) &&
+                   HasIntRule(CodeAt(sites, next))) {
+            Fuse(site, F::ConstOperator, 3);
+        } else if (IsCountedCall(list, sites, pc)) {
+            Fuse(site, F::CountedCall, 5);
         }
     }
 }
 
 }  // namespace
-
-bool GxKivHasIntRule(uint8_t opcode) {
-    switch (static_cast<O>(opcode)) {
-        case O::Add:
-        case O::Sub:
-        case O::Mul:
-        case O::BitAnd:
-        case O::BitOr:
-        case O::BitXor:
-        case O::Equal:
-        case O::NotEqual:
-        case O::Greater:
-        case O::GreaterEqual:
-        case O::Less:
-        case O::LessEqual:
-            return true;
-        default:
-            return false;
-    }
-}
 
 void GxKivMakeSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& sites) {
     sites.assign(list.size(), GxKivResolvedSite());

@@ -399,7 +399,8 @@ TEST(GxKivStatementCacheTest, AFrameKeepsItsListWhenTheProgramGoesFirst) {
 // its variables found on the later ones), cache on and off. The cases cover
 // Ints and the other types the fused paths must leave to the value type,
 // variables no table has yet, a variable the statement itself changes,
-// integers that wrap, and jumps taken and not taken.
+// integers that wrap, jumps taken and not taken, and a constant label read
+// from the list as the last argument of two or of three.
 TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
     const std::initializer_list<GxWStringView> program = {
         u"*begin",
@@ -415,6 +416,12 @@ TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
         u"($x / 2)",
         u"$r = $r : \",\" : ($u + $v) : \"/\" : ($w + 1) : \"/\" : ($f * 2) : \"/\" : ($x - $s)",
         u"$y = ($y = $y + 2) * $y + $y",
+        u"GOIF($x == 2, \"two\", \"other\")",
+        u"*two",
+        u"mark(20)",
+        u"GO(\"other\")",
+        u"mark(999)",
+        u"*other",
         u"mark(GOIF($x >= 3, \"after\") + $x)",
         u"mark($x, $y)",
         u"GOIF($x < $big, \"start\")",
@@ -427,7 +434,7 @@ TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
     Runtime compiled(false, program);
     cached.Run(u"begin");
     compiled.Run(u"begin");
-    EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{1, 1, 2, 2, 1, 0}));
+    EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{1, 1, 20, 2, 2, 1, 0}));
     EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
     EXPECT_FALSE(cached.kiv.reports.empty());  // the warnings for $u, $v and $w
@@ -504,15 +511,33 @@ TEST(GxKivStatementCacheTest, SitesFuseOnlyTheShapesTheirFastPathsTake) {
          [&](GxKivOpcodeList& l) { push(l, O::PushInt, u"3"), GxKivPushOpcode(l, O::Add); }, kNone, 0},
         {"count and call",
          [&](GxKivOpcodeList& l) {
-             push(l, O::PushInt, 0);
+             push(l, O::ElementNum, 0);
              GxKivPushOpcode(l, O::CallBuiltin);
              l.emplace_back().SetInt(0);
              l.emplace_back().SetStr(u"f");
          },
          code(F::CountedCall), 5},
+        {"text then count and call",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushStr, u"label");
+             push(l, O::ElementNum, 1);
+             GxKivPushOpcode(l, O::CallBuiltin);
+             l.emplace_back().SetInt(0);
+             l.emplace_back().SetStr(u"GO");
+         },
+         code(F::ConstantArgumentCall), 7},
+        {"text then a call without arguments",  // the text is no argument of it
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushStr, u"label");
+             push(l, O::ElementNum, 0);
+             GxKivPushOpcode(l, O::CallBuiltin);
+             l.emplace_back().SetInt(0);
+             l.emplace_back().SetStr(u"f");
+         },
+         kNone, 0},
         {"call cut short",
          [&](GxKivOpcodeList& l) {
-             push(l, O::PushInt, 0);
+             push(l, O::ElementNum, 0);
              GxKivPushOpcode(l, O::CallBuiltin);
          },
          kNone, 0},
