@@ -19,8 +19,6 @@
 
 namespace {
 
-using Key = GxDemoEffectMotion::Key;
-
 // Every picture keeps a clear rim of this width: a scaled layer samples past
 // its cell's edge, and the rim keeps the neighbouring cell of the set out.
 constexpr int32_t kRim = 2;

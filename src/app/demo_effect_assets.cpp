@@ -21,10 +21,10 @@ GxNcMotion& NewMotion(GxNcProject& project, const char16_t* groupName, const cha
     return motion;
 }
 
-template <typename KeyList, typename Make>
-void SetKeys(KeyList& list, std::initializer_list<GxDemoEffectMotion::Key> keys, Make make) {
+template <typename KeyList, typename Key, typename Make>
+void SetKeys(KeyList& list, std::initializer_list<Key> keys, Make make) {
     list.clear();
-    for (const GxDemoEffectMotion::Key& key : keys) {
+    for (const Key& key : keys) {
         auto& made = list.emplace_back();
         made.m_Time = key.time;
         made.m_InterMode = 1;  // eased linearly to the next key
@@ -79,8 +79,8 @@ GxDemoEffectMotion& GxDemoEffectMotion::Scale(std::initializer_list<Key> keys) {
     return *this;
 }
 
-GxDemoEffectMotion& GxDemoEffectMotion::Alpha(std::initializer_list<Key> keys) {
-    SetKeys(m_Motion.m_Layers.back()->AlphaKeys, keys, [](const Key& k) { return k.x; });
+GxDemoEffectMotion& GxDemoEffectMotion::Alpha(std::initializer_list<AlphaKey> keys) {
+    SetKeys(m_Motion.m_Layers.back()->AlphaKeys, keys, [](const AlphaKey& k) { return k.alpha; });
     return *this;
 }
 

@@ -15,7 +15,11 @@ class GxDemoEffectMotion {
 public:
     struct Key {
         int32_t time;
-        float x, y;  // a scale's or a position's two values; an alpha's in x
+        float x, y;  // a scale's or an offset's two values
+    };
+    struct AlphaKey {
+        int32_t time;
+        float alpha;
     };
 
     // A motion of `frames` frames in the project's group of that name (the
@@ -32,10 +36,10 @@ public:
     // first: the first is on top.
     GxDemoEffectMotion& Picture(const char16_t* layer, const char16_t* imageSet, const char16_t* image,
                                 int32_t width, int32_t height, uint32_t blendMode);
-    // The last layer's keys: its scale (x, y), its alpha (x) and its offset
-    // from the effect's point (x, y; y downwards).
+    // The last layer's keys: its scale (x, y), its alpha and its offset from
+    // the effect's point (x, y; y downwards).
     GxDemoEffectMotion& Scale(std::initializer_list<Key> keys);
-    GxDemoEffectMotion& Alpha(std::initializer_list<Key> keys);
+    GxDemoEffectMotion& Alpha(std::initializer_list<AlphaKey> keys);
     GxDemoEffectMotion& Move(std::initializer_list<Key> keys);
 
 private:
