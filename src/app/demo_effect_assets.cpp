@@ -38,19 +38,23 @@ GxDemoEffectMotion::GxDemoEffectMotion(GxNcProject& project, const char16_t* gro
                                        int32_t frames)
     : m_Motion(NewMotion(project, group, motion, frames)) {}
 
-GxDemoEffectMotion::~GxDemoEffectMotion() {
+void GxDemoLinkLayers(GxNcMotion& motion) {
     GxNcLayerNode* previous = nullptr;
-    for (const auto& layer : m_Motion.m_Layers) {
+    for (const auto& layer : motion.m_Layers) {
         auto* node = new GxNcLayerNode();
         node->m_LayerName = layer->m_LayerName;
         if (previous) {
-            m_Motion.m_LayerTree.AddNext(previous, node);
+            motion.m_LayerTree.AddNext(previous, node);
         } else {
-            m_Motion.m_LayerTree.SetRoot(node);
+            motion.m_LayerTree.SetRoot(node);
         }
         previous = node;
     }
-    m_Motion.ResolveLayerTree();
+    motion.ResolveLayerTree();
+}
+
+GxDemoEffectMotion::~GxDemoEffectMotion() {
+    GxDemoLinkLayers(m_Motion);
 }
 
 GxDemoEffectMotion& GxDemoEffectMotion::Picture(const char16_t* name, const char16_t* imageSet,

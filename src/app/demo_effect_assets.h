@@ -11,6 +11,10 @@
 
 #include "anim2d/nc_project.h"
 
+// Links a motion's layers as a chain in the order they were added, the first
+// the root, and resolves the tree.
+void GxDemoLinkLayers(GxNcMotion& motion);
+
 class GxDemoEffectMotion {
 public:
     struct Key {
