@@ -416,6 +416,10 @@ TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
         u"($x / 2)",
         u"$r = $r : \",\" : ($u + $v) : \"/\" : ($w + 1) : \"/\" : ($f * 2) : \"/\" : ($x - $s)",
         u"$y = ($y = $y + 2) * $y + $y",
+        u"$z = $z + $x * 3 - 1",
+        u"$q = $x - $z",
+        u"$t = $f - 1",
+        u"$e[1] = $x + 1",
         u"GOIF($x == 2, \"two\", \"other\")",
         u"*two",
         u"mark(20)",
@@ -428,7 +432,7 @@ TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
         u"*after",
         u"mark(GOIF($x > 100, \"start\") + 1)",
         u"mark()",
-        u"$x = $r : \"|\" : $y",
+        u"$x = $r : \"|\" : $y : \"|\" : $z : \"|\" : $q : \"|\" : $t : \"|\" : $e[1]",
     };
     Runtime cached(true, program);
     Runtime compiled(false, program);
@@ -443,9 +447,11 @@ TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
     cached.worker.DumpVariables(cachedVariables, 0);
     compiled.worker.DumpVariables(compiledVariables, 0);
     EXPECT_EQ(cachedVariables, compiledVariables);
-    // The first pass's Ints, the product wrapped.
+    // The first pass's Ints, the product wrapped; the sums the last pass
+    // stored (z = 2 + 5 + 8, q = 3 - z).
     EXPECT_NE(cachedVariables.find(u",2/2/1/9223372036854775805,"), GxWString::npos)
         << GxWideToUtf8(cachedVariables);
+    EXPECT_NE(cachedVariables.find(u"|15|-12|"), GxWString::npos) << GxWideToUtf8(cachedVariables);
 }
 
 // Only instructions whose operands the fast paths can take are fused: names
@@ -501,6 +507,34 @@ TEST(GxKivStatementCacheTest, SitesFuseOnlyTheShapesTheirFastPathsTake) {
          [&](GxKivOpcodeList& l) {
              push(l, O::PushInt, 3);
              GxKivPushOpcode(l, O::Mul);
+         },
+         code(F::ConstOperator), 3},
+        {"int add, assigned",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushInt, 1);
+             GxKivPushOpcode(l, O::Add);
+             GxKivPushOpcode(l, O::Assign);
+             GxKivPushOpcode(l, O::AlterVar);
+             l.emplace_back().SetStr(u"a");
+         },
+         code(F::ConstOperatorAssign), 6},
+        {"var var sub, assigned",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushVar, u"a");
+             push(l, O::PushVar, u"b");
+             GxKivPushOpcode(l, O::Sub);
+             GxKivPushOpcode(l, O::Assign);
+             GxKivPushOpcode(l, O::AlterVar);
+             l.emplace_back().SetStr(u"a");
+         },
+         code(F::VarVarOperatorAssign), 8},
+        {"int add, assigned to an element",  // the index comes off the stack
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushInt, 1);
+             GxKivPushOpcode(l, O::Add);
+             GxKivPushOpcode(l, O::Assign);
+             GxKivPushOpcode(l, O::AlterVarArray);
+             l.emplace_back().SetStr(u"a");
          },
          code(F::ConstOperator), 3},
         {"int shift", [&](GxKivOpcodeList& l) { push(l, O::PushInt, 3), GxKivPushOpcode(l, O::ShiftLeft); },
