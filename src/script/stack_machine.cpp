@@ -269,7 +269,12 @@ int32_t StackMachineRun::RunKeptOn(GxKivExecStackElement& element, GxKivCompiled
     m_Kept = &statement;
     m_Items = statement.m_List.data();
     m_Sites = statement.m_Sites.size() == statement.m_List.size() ? statement.m_Sites.data() : nullptr;
-    FindFrame();
+    // The element is the innermost one, mostly the call frame itself.
+    if (element.IsCallFrame()) {
+        m_Frame = &element;
+    } else {
+        FindFrame();
+    }
     return Loop(0, static_cast<int32_t>(statement.m_List.size()));
 }
 
@@ -328,65 +333,52 @@ StackMachineRun::Checked StackMachineRun::Check(int32_t pc, int32_t count) {
 StackMachineRun::Outcome StackMachineRun::Execute(int32_t& pc, int32_t opcode, int32_t& length) {
     using F = GxKivFusedCode;
     bool ok = true;
-    switch (opcode) {
-        // The fused instructions; where one is not sure of its case it runs
-        // its first instruction, a push.
-        case static_cast<int32_t>(F::VarVar):
-            if (PushVariables(pc)) return Outcome::Next;
-            length = 2;
-            opcode = static_cast<int32_t>(O::PushVar);
-            break;
-        case static_cast<int32_t>(F::VarVarOperator):
-            if (OperateOnVariables(pc)) return Outcome::Next;
-            length = 2;
-            opcode = static_cast<int32_t>(O::PushVar);
-            break;
-        case static_cast<int32_t>(F::ConstOperator):
-            if (OperateWithConstant(pc)) return Outcome::Next;
-            length = 2;
-            opcode = static_cast<int32_t>(O::PushInt);
-            break;
-        case static_cast<int32_t>(F::ConstOperatorAssign):
-            if (OperateWithConstant(pc)) {
-                if (!AssignTop(pc + 3)) length = 3;
-                return Outcome::Next;
+    if (opcode >= static_cast<int32_t>(F::VarVar)) {
+        switch (static_cast<F>(opcode)) {
+            case F::VarVar:
+                if (PushVariables(pc)) return Outcome::Next;
+                break;
+            case F::VarVarOperator:
+                if (OperateOnVariables(pc)) return Outcome::Next;
+                break;
+            case F::ConstOperator:
+                if (OperateWithConstant(pc)) return Outcome::Next;
+                break;
+            case F::ConstOperatorAssign:
+                if (OperateWithConstant(pc)) {
+                    if (!AssignTop(pc + 3)) length = 3;
+                    return Outcome::Next;
+                }
+                break;
+            case F::VarVarOperatorAssign:
+                if (OperateOnVariables(pc)) {
+                    if (!AssignTop(pc + 5)) length = 5;
+                    return Outcome::Next;
+                }
+                break;
+            case F::CountedCall:
+                if (m_Binder) {
+                    const int64_t count = Operand(pc, 1).PeekInt();
+                    pc += 2;
+                    length = 3;
+                    return CallBuiltinWith(pc, count);
+                }
+                break;
+            case F::ConstantArgumentCall: {
+                GxKivDelegateBase* delegate = m_Binder ? FindBuiltin(Name(pc + 4, 2), pc + 4) : nullptr;
+                if (delegate && delegate->ReadsArgumentsInPlace()) {
+                    const GxKivVariable& last = Operand(pc, 1);
+                    const int64_t count = Operand(pc + 2, 1).PeekInt();
+                    pc += 4;
+                    length = 3;
+                    return CallBuiltinWith(pc, count, &last);
+                }
+                break;
             }
-            length = 2;
-            opcode = static_cast<int32_t>(O::PushInt);
-            break;
-        case static_cast<int32_t>(F::VarVarOperatorAssign):
-            if (OperateOnVariables(pc)) {
-                if (!AssignTop(pc + 5)) length = 5;
-                return Outcome::Next;
-            }
-            length = 2;
-            opcode = static_cast<int32_t>(O::PushVar);
-            break;
-        case static_cast<int32_t>(F::CountedCall):
-            if (m_Binder) {
-                const int64_t count = Operand(pc, 1).PeekInt();
-                pc += 2;
-                length = 3;
-                return CallBuiltinWith(pc, count);
-            }
-            length = 2;
-            opcode = static_cast<int32_t>(O::ElementNum);
-            break;
-        case static_cast<int32_t>(F::ConstantArgumentCall): {
-            GxKivDelegateBase* delegate = m_Binder ? FindBuiltin(Name(pc + 4, 2), pc + 4) : nullptr;
-            if (delegate && delegate->ReadsArgumentsInPlace()) {
-                const GxKivVariable& last = Operand(pc, 1);
-                const int64_t count = Operand(pc + 2, 1).PeekInt();
-                pc += 4;
-                length = 3;
-                return CallBuiltinWith(pc, count, &last);
-            }
-            length = 2;
-            opcode = m_Sites[pc].m_Code;
-            break;
         }
-        default:
-            break;
+        // Not sure of its case: its first instruction (a push) runs alone.
+        opcode = m_Sites[pc].m_Code;
+        length = m_Sites[pc].m_Length;
     }
     switch (static_cast<O>(opcode)) {
         case O::None:
@@ -605,8 +597,9 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltinWith(int32_t pc, int64_t ar
     // statement is then over and nothing takes the result: it is dropped, so
     // that an EXIT leaves the value stack empty.
     m_Element = GxKivGetExecStackTop(&m_Stack);
-    if (!m_Element || m_Stack.size() != depth || m_Element->m_OpcodeList.data() != listData ||
-        m_Element->m_OpcodeList.size() != listSize || m_Element->m_OpcodePos != pc) {
+    // The position first: a jump, the common case, shows there.
+    if (!m_Element || m_Element->m_OpcodePos != pc || m_Stack.size() != depth ||
+        m_Element->m_OpcodeList.data() != listData || m_Element->m_OpcodeList.size() != listSize) {
         return Outcome::ElementLeft;
     }
     if (m_Kept) {
