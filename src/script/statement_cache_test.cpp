@@ -101,6 +101,17 @@ struct Runtime {
     TestBuiltins builtins;
 };
 
+// The same program run from the label with the cache on and with it off.
+struct CachedAndCompiled {
+    CachedAndCompiled(std::initializer_list<GxWStringView> program, const GxWString& label)
+        : cached(true, program), compiled(false, program) {
+        cached.Run(label);
+        compiled.Run(label);
+    }
+    Runtime cached;
+    Runtime compiled;
+};
+
 // Everything a run leaves that a script or a developer can see.
 struct Trace {
     std::vector<std::string> steps;
@@ -211,10 +222,9 @@ TEST(GxKivStatementCacheTest, ALoopRunsAlikeWithAndWithoutTheCache) {
         u"mark(GOIF($x < 6, \"start\") + 1000)",
         u"mark(100)",
     };
-    Runtime cached(true, program);
-    Runtime compiled(false, program);
-    cached.Run(u"start");
-    compiled.Run(u"start");
+    CachedAndCompiled runs(program, u"start");
+    const Runtime& cached = runs.cached;
+    const Runtime& compiled = runs.compiled;
     EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{10, 2, 20, 30, 4, 40, 50, 6, 60, 1000, 100}));
     EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
@@ -226,10 +236,9 @@ TEST(GxKivStatementCacheTest, ALoopRunsAlikeWithAndWithoutTheCache) {
 TEST(GxKivStatementCacheTest, AKeptStepShowsItsTextsAndRunsAChangedLineAnew) {
     const std::initializer_list<GxWStringView> program = {u"*start", u"'hello", u"$x = $x + 1",
                                                           u"GOIF($x < 3, \"start\")", u"mark($x)"};
-    Runtime cached(true, program);
-    Runtime compiled(false, program);
-    cached.Run(u"start");
-    compiled.Run(u"start");
+    CachedAndCompiled runs(program, u"start");
+    const Runtime& cached = runs.cached;
+    const Runtime& compiled = runs.compiled;
     EXPECT_EQ(cached.kiv.reports, (std::vector<GxWString>{u"msg hello", u"msg hello", u"msg hello"}));
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
     EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{3}));
@@ -434,10 +443,9 @@ TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
         u"mark()",
         u"$x = $r : \"|\" : $y : \"|\" : $z : \"|\" : $q : \"|\" : $t : \"|\" : $e[1]",
     };
-    Runtime cached(true, program);
-    Runtime compiled(false, program);
-    cached.Run(u"begin");
-    compiled.Run(u"begin");
+    CachedAndCompiled runs(program, u"begin");
+    Runtime& cached = runs.cached;
+    Runtime& compiled = runs.compiled;
     EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{1, 1, 20, 2, 2, 1, 0}));
     EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
