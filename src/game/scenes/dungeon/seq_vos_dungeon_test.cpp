@@ -586,6 +586,39 @@ TEST_F(SeqVosDungeonMenuTest, DeckStopAndExitWaitForQueuedActionsAndOpenWindows)
     }
 }
 
+// A still screen with the minimap shown is not presented again: the map's
+// stencil clip is cleared and written alike every frame over a depth buffer
+// nobody clears (the test world's scene clear draws nothing). The player
+// moving on is presented at once.
+TEST_F(SeqVosDungeonMenuTest, AStillScreenWithTheMinimapShownIsNotPresentedAgain) {
+    m_Dungeon->m_IsVisibleMinimap = true;
+    EnterDungeon();
+    ASSERT_FALSE(m_Scene->GetMinimapPanel()->IsPaused());
+    GxGpuDevice* device = GxGraphics::Device();
+    ASSERT_TRUE(device->GetFrameComparison());
+    // One frame as the main loop runs it, without a readback (which would draw it all again).
+    auto frame = [&] {
+        Step();
+        m_World.core.ClearRenderLists();
+        m_World.manager->SubmitDrawAll(0, 16667);
+        ASSERT_TRUE(GxGraphics::BeginScene());
+        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+        GxGraphics::EndScene();
+        m_World.core.DrawRenderLists();
+        ASSERT_TRUE(GxGraphics::Present(nullptr, nullptr, m_Window->Handle()));
+    };
+    for (int32_t i = 0; i < 40; ++i) frame();  // the menu's widgets settle
+    const GxGpuFrameStats still = device->GetFrameStats();
+    for (int32_t i = 0; i < 10; ++i) frame();
+    const GxGpuFrameStats after = device->GetFrameStats();
+    EXPECT_EQ(after.framesPresented, still.framesPresented) << "nothing presented while still";
+    EXPECT_EQ(after.framesSkipped, still.framesSkipped + 10);
+
+    Player().m_Pos.x += 20.0f;  // a block on: the map's marks move
+    frame();
+    EXPECT_EQ(device->GetFrameStats().framesPresented, after.framesPresented + 1);
+}
+
 TEST_F(SeqVosDungeonMenuTest, LeavingGivesBackOnlyTheListsOwnHold) {
     EnterDungeon();
     m_World.ui->RaiseInputLevel();  // another window's hold
