@@ -596,26 +596,15 @@ TEST_F(SeqVosDungeonMenuTest, AStillScreenWithTheMinimapShownIsNotPresentedAgain
     ASSERT_FALSE(m_Scene->GetMinimapPanel()->IsPaused());
     GxGpuDevice* device = GxGraphics::Device();
     ASSERT_TRUE(device->GetFrameComparison());
-    // One frame as the main loop runs it, without a readback (which would draw it all again).
-    auto frame = [&] {
-        Step();
-        m_World.core.ClearRenderLists();
-        m_World.manager->SubmitDrawAll(0, 16667);
-        ASSERT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
-        GxGraphics::EndScene();
-        m_World.core.DrawRenderLists();
-        ASSERT_TRUE(GxGraphics::Present(nullptr, nullptr, m_Window->Handle()));
-    };
-    for (int32_t i = 0; i < 40; ++i) frame();  // the menu's widgets settle
+    for (int32_t i = 0; i < 40; ++i) RunFrame();  // the menu's widgets settle
     const GxGpuFrameStats still = device->GetFrameStats();
-    for (int32_t i = 0; i < 10; ++i) frame();
+    for (int32_t i = 0; i < 10; ++i) RunFrame();
     const GxGpuFrameStats after = device->GetFrameStats();
     EXPECT_EQ(after.framesPresented, still.framesPresented) << "nothing presented while still";
     EXPECT_EQ(after.framesSkipped, still.framesSkipped + 10);
 
     Player().m_Pos.x += 20.0f;  // a block on: the map's marks move
-    frame();
+    RunFrame();
     EXPECT_EQ(device->GetFrameStats().framesPresented, after.framesPresented + 1);
 }
 
