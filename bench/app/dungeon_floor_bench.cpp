@@ -30,17 +30,14 @@
 #include "app/demo_play_fixture.h"
 #include "core/core.h"
 #include "core/core_test_fixture.h"
-#include "core/input.h"
 #include "core/task_manage.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage_player.h"
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
-#include "platform/input/scan_code.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
-#include "support/platform/fake_input_source.h"
 
 namespace {
 
@@ -73,12 +70,7 @@ class FloorRun final : public GxFrameObserverBase {
 public:
     enum class Phase { Loading, StandAwake, Stand, Walk, Done };
 
-    FloorRun() {
-        m_Keyboard.SetKey(GX_SCAN_UP, true);
-        m_Input.Init(m_Keyboard);
-        m_Input.SetActive(true);
-    }
-    ~FloorRun() override { ReleaseInput(); }
+    FloorRun() = default;
 
     void OnFrameDrawn(GxCore& /*core*/) override { m_DrawnCpu = ThreadCpuMs(); }
 
@@ -158,8 +150,7 @@ private:
                 m_Phase = Phase::Walk;
                 m_Mark = presented;
                 m_Block = dungeon->GetPlayer().GetBlockPos();
-                GxInputSetSystem(&m_Input);
-                m_Holding = true;
+                m_Arrow.Hold();
                 return;
             case Phase::Walk: {
                 ++m_WalkFrames;
@@ -180,18 +171,11 @@ private:
     void Finish(GxCore& core, std::string failure) {
         m_Failure = std::move(failure);
         m_Phase = Phase::Done;
-        ReleaseInput();
+        m_Arrow.Release();
         core.RequestQuit();
     }
-    void ReleaseInput() {
-        if (!m_Holding) return;
-        GxInputSetSystem(nullptr);
-        m_Holding = false;
-    }
 
-    GxFakeInputSource m_Keyboard;
-    GxInputSystem m_Input;
-    bool m_Holding = false;
+    demo_play::HeldArrow m_Arrow;
     bool m_Activated = false;
     int32_t m_Frames = 0;
     int32_t m_Still = 0;

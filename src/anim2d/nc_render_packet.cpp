@@ -102,14 +102,23 @@ void GxNcRenderPacket::Draw(int32_t, GxSortedRenderer*) {
             GxNcDrawMotionSnapShot(m_SnapShot, m_WorldMatrix, 1.0f, m_Color, m_AddColor, m_BlendMode,
                                    m_FilterMode, m_Callback);
             break;
-        case 3:
+        case 3: {
+            // The packet's matrix is the device's world only while it draws:
+            // what is drawn after it in world space (a view's quads on the
+            // floor) keeps the world it had.
+            GxGpuDevice* device = GxGraphics::Device();
+            GxGpuMatrix world{};
+            const bool saved =
+                device != nullptr && GxGpuSucceeded(device->GetTransform(kGxGpuTsWorld, &world));
             GxGraphics::SetWorldMatrix(m_WorldMatrix);
             SetPacketStates(*this);
             if (m_SnapShot) {
                 GxNcDrawMotionSnapShot3D(m_SnapShot, GxVector3(m_Position.x, m_Position.y, m_Position.z),
                                          1.0f, GxVector3(), m_Color, m_AddColor, m_BlendMode, m_FilterMode);
             }
+            if (saved) device->SetTransform(kGxGpuTsWorld, world);
             break;
+        }
         default:
             break;
     }

@@ -117,6 +117,30 @@ TEST_F(NcRenderPacketTest, ThreeDimensionalDrawAtAFrameMovesEveryLayerByThePosit
     EXPECT_TRUE(GxGpuColorNear(At(pixels, 144, 90 + 24), kBlack)) << "below the layer";
 }
 
+// The sprite's world matrix holds only while it draws: a world-space quad
+// drawn after it (a floor's walk range) keeps the device's world as it was.
+TEST_F(NcRenderPacketTest, ThreeDimensionalDrawPutsTheDevicesWorldBack) {
+    GxNcMotionSnapShotEx snapshot;
+    snapshot.Update(&m_Project, LoadMotion({0.0f}), 0, {}, nullptr, 1, GxFColor(1, 1, 1, 1), 4, nullptr);
+    GxGpuDevice* device = GxGraphics::Device();
+    const GxGpuMatrix before{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.25f, -0.5f, 0, 1}}};
+    device->SetTransform(kGxGpuTsWorld, before);
+    GxNcRenderPacket packet;
+    packet.Init3D(&snapshot, GxVector4(), 0, 2, 0);
+    packet.m_WorldMatrix.SetScalingXYZ(0.1f, -0.1f, 0.1f);
+    const std::vector<uint32_t> pixels = DrawAndRead(packet);
+    // Through its own matrix the cell is a tenth of its 64 x 36 pixels each way.
+    size_t red = 0;
+    for (uint32_t pixel : pixels) red += GxGpuColorNear(pixel, kRed) ? 1 : 0;
+    EXPECT_GT(red, 0u);
+    EXPECT_LT(red, 100u);
+    GxGpuMatrix after{};
+    ASSERT_EQ(device->GetTransform(kGxGpuTsWorld, &after), kGxGpuOk);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(after.m[r][c], before.m[r][c]) << r << "," << c;
+    }
+}
+
 TEST_F(NcRenderPacketTest, ColoursAndAdditiveColourReachTheFans) {
     GxNcMotionSnapShotEx snapshot;
     snapshot.Update(&m_Project, LoadMotion({0.0f}), 0, {}, nullptr, 1, GxFColor(1, 1, 1, 1), 4, nullptr);

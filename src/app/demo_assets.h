@@ -141,8 +141,9 @@ bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<u
 
 // The card game's demo floor (demo_dungeon_assets.cpp): its dungeon and enemy
 // rows in "datavos/", its stage file "stages/<floor>.vstg", its walk sound,
-// the encounter's effect "gnc/EFE_ENCOUNTER.gnc" and the view's sheets
-// "models/textures/sys_*.png", written into `gameFolder`. The demo keeps them apart, in
+// the encounter's effect "gnc/EFE_ENCOUNTER.gnc", the actors' projects, the
+// view's sheets "models/textures/sys_*.png", the floor's models and its map
+// model, written into `gameFolder`. The demo keeps them apart, in
 // its folder kGxDemoFloorFolder, laid over the game folder by the floor's tests: a "datavos" folder makes the
 // card game the game's module, whose screens need tables the demo does not have yet.
 inline constexpr char kGxDemoFloorFolder[] = "dungeon_floor";

@@ -1,8 +1,10 @@
 // The demo's dungeon floor "demo_cave": its rows in the card game's tables
 // (datavos/), its stage file (stages/demo_cave.vstg), its walk sound, the
-// encounter's effect (gnc/EFE_ENCOUNTER.gnc with its image set), the
-// view's sheets (models/textures/sys_*.png), the floor's tile and the file
-// naming its effect (models/shaders/), in the folder given. The floor's scripts are hand-written
+// encounter's effect (gnc/EFE_ENCOUNTER.gnc with its image set), the actors'
+// projects (gnc/cha01.gnc, gnc/demo_slime.gnc), the view's sheets
+// (models/textures/sys_*.png), the floor's tile and the file naming its
+// effect (models/shaders/), the wall, door and arrow models (models/) and the
+// map model (mapmodels/demo_cave), in the folder given. The floor's scripts are hand-written
 // (scripts/dungeon.txt starts it from the story, scripts/map/demo_cave.txt opens its door) and compiled with
 // the demo's other scripts.
 #include <map>
@@ -13,6 +15,7 @@
 #include "anim2d/nc_project_write.h"
 #include "app/demo_assets.h"
 #include "app/demo_effect_assets.h"
+#include "app/demo_models.h"
 #include "foundation/text_convert.h"
 #include "game/core/vos_opponent_tables.h"
 #include "game/core/vos_stage_tables.h"
@@ -115,7 +118,9 @@ void BuildStage(VosStage& stage) {
     enemy->m_TargetBlockPos = enemy->m_BlockPos;
     enemy->m_Pos = VosBlockCenter(enemy->m_BlockPos);
     enemy->m_TargetPos = enemy->m_Pos;
+    enemy->m_NcProjectName = GxUtf8ToWide(kGxDemoFloorEnemy);
     VosStageEnemyPreset& preset = enemy->m_Presets[0];
+    preset.m_NcProjectName = enemy->m_NcProjectName;
     preset.m_EncounterName = GxUtf8ToWide(kGxDemoFloorEnemy);
     preset.m_OffsetLV = 1;
     preset.m_Movable = false;
@@ -214,6 +219,212 @@ bool WriteViewSheets(const std::string& folder) {
            marks.WritePng(folder + "/sys_wallpat.png");
 }
 
+// ---- the actors: the player "cha01" (Mira) and the enemy "demo_slime" ----
+
+// A pose of an actor: the motion of group "01" and the picture it shows.
+struct Pose {
+    const char16_t* motion;
+    const char* image;
+};
+
+// The project `name` ("gnc/<name>.gnc") with its image set of the same name:
+// one single-frame motion per pose, its one layer showing the pose's picture
+// standing on the actor's position (the picture's bottom centre on the
+// origin), blended over the view.
+bool WriteActorProject(const std::string& gameFolder, const std::string& name,
+                       const std::vector<std::pair<std::string, GxDemoPicture>>& pictures,
+                       const std::vector<Pose>& poses) {
+    GxDemoImageSet set;
+    std::map<std::string, std::pair<float, float>> sizes;
+    for (const auto& [file, picture] : pictures) {
+        set.Add(file, picture);
+        sizes[file] = {static_cast<float>(picture.Width()), static_cast<float>(picture.Height())};
+    }
+    const GxWString setName = GxUtf8ToWide(name + ".gis");
+    GxNcProject project;
+    project.m_ProjectName = GxUtf8ToWide(name);
+    auto& group = *project.m_MotionGroups.emplace_back(std::make_unique<GxNcMotionGroup>());
+    group.m_MotionGroupName = u"01";
+    for (const Pose& pose : poses) {
+        auto& motion = *group.m_Motions.emplace_back(std::make_unique<GxNcMotion>());
+        motion.m_MotionName = pose.motion;
+        motion.m_TotalDuration = motion.m_PlayTime = motion.m_EndTime = 1;
+        auto layer = std::make_unique<GxNcLayer>();
+        layer->m_LayerName = u"body";
+        layer->m_BlendMode = 2;  // blended: the picture's clear pixels show the floor
+        GxNcImageKey picture;
+        picture.m_ImageSetName = setName;
+        picture.m_ImageFileName = GxUtf8ToWide(pose.image);
+        layer->ImageKeys.push_back(picture);
+        const auto [w, h] = sizes.at(pose.image);
+        GxNcVertexKey feet;
+        feet.m_Value.fill(GxVector4(-w / 2.0f, -h, 0.0f, 0.0f));
+        layer->VertexOffsetKeys.push_back(feet);
+        motion.m_Layers.push_back(std::move(layer));
+        LinkLayers(motion);
+    }
+    const std::vector<GxWString> sets = {setName};
+    return set.Write(gameFolder + "/gnc/gis", name) &&
+           GxNcProjectWriter::WriteFile(GxUtf8ToWide(gameFolder + "/gnc/" + name + ".gnc"),
+                                        GxContentForm::Text, project, sets);
+}
+
+// Mira, 96 x 160, seen from the front, the side or the back: dark hair, a
+// blue dress, her face towards the viewer as she turns.
+GxDemoPicture Mira(int32_t facing) {
+    constexpr uint32_t kHair = 0xFF4A2C1C, kSkin = 0xFFF0C8A8, kDress = 0xFF3A5EA8, kBoots = 0xFF2A2018;
+    GxDemoPicture p(96, 160);
+    p.Fill(34, 136, 10, 24, kBoots);
+    p.Fill(52, 136, 10, 24, kBoots);
+    p.Ellipse(48, 104, 34, 40, kDress);
+    p.Fill(30, 64, 36, 40, kDress);
+    p.Ellipse(48, 36, 26, 30, kHair);
+    if (facing == 0) {
+        p.Ellipse(48, 42, 20, 22, kSkin);
+        p.Ellipse(40, 42, 3, 4, 0xFF202020);
+        p.Ellipse(56, 42, 3, 4, 0xFF202020);
+        p.Fill(32, 18, 32, 10, kHair);
+    } else if (facing == 1) {
+        p.Ellipse(56, 42, 14, 20, kSkin);
+        p.Ellipse(62, 42, 3, 4, 0xFF202020);
+    }
+    return p;
+}
+
+// The cave slime, 128 x 96: a green blob with two eyes and a shine.
+GxDemoPicture Slime() {
+    GxDemoPicture p(128, 96);
+    p.Ellipse(64, 60, 60, 36, 0xFF2E8A3A);
+    p.Ellipse(64, 52, 50, 30, 0xFF48B050);
+    p.Ellipse(48, 48, 8, 10, 0xFFFFFFFF);
+    p.Ellipse(80, 48, 8, 10, 0xFFFFFFFF);
+    p.Ellipse(50, 50, 4, 5, 0xFF101010);
+    p.Ellipse(82, 50, 4, 5, 0xFF101010);
+    p.Ellipse(40, 30, 8, 4, 0xC0E0FFE0);
+    return p;
+}
+
+bool WriteActorProjects(const std::string& gameFolder) {
+    // Standing and walking show the same picture in each of the five directions.
+    const std::vector<Pose> mira = {{u"stand_front", "mira_front.png"}, {u"stand_side_f", "mira_side.png"},
+                                    {u"stand_side", "mira_side.png"},   {u"stand_side_b", "mira_side.png"},
+                                    {u"stand_back", "mira_back.png"},   {u"walk_front", "mira_front.png"},
+                                    {u"walk_side_f", "mira_side.png"},  {u"walk_side", "mira_side.png"},
+                                    {u"walk_side_b", "mira_side.png"},  {u"walk_back", "mira_back.png"}};
+    return WriteActorProject(
+               gameFolder, "cha01",
+               {{"mira_front.png", Mira(0)}, {"mira_side.png", Mira(1)}, {"mira_back.png", Mira(2)}}, mira) &&
+           WriteActorProject(gameFolder, kGxDemoFloorEnemy, {{"slime.png", Slime()}},
+                             {{u"stand", "slime.png"}});
+}
+
+// The floor's models in models/ (the map model in mapmodels/), their
+// textures in models/textures/. Each is made of boxes around its origin:
+// - "demo_cave_wall": a rock block filling its block, the wall cells' piece;
+// - "demo_door" (closed), "demo_door_open", "demo_door_locked": the door's
+//   three states across its block: a frame of two posts and a lintel, with
+//   the wooden leaf in it while closed (barred in red while locked);
+// - "obj_targetarrow00": a yellow arrow pointing down at the walk's end;
+// - "mapmodels/demo_cave": boulders lying about the corridor, placed in the
+//   stage's own coordinates (the view draws the map model where it is).
+constexpr float kWallHeight = 14.0f;
+// The view lights the floor's models from one side and above: the rest of
+// their light comes from around.
+constexpr float kAmbient = 0.55f;
+
+void AddDoorFrame(std::vector<GxDemoQuad>& quads) {
+    GxDemoAddBox(quads, GxVector3(-10.0f, 0.0f, -3.0f), GxVector3(-8.0f, kWallHeight, 3.0f));
+    GxDemoAddBox(quads, GxVector3(8.0f, 0.0f, -3.0f), GxVector3(10.0f, kWallHeight, 3.0f));
+    GxDemoAddBox(quads, GxVector3(-8.0f, kWallHeight - 2.0f, -3.0f), GxVector3(8.0f, kWallHeight, 3.0f));
+}
+
+void AddDoorLeaf(std::vector<GxDemoQuad>& quads) {
+    GxDemoAddBox(quads, GxVector3(-8.0f, 0.0f, -1.5f), GxVector3(8.0f, kWallHeight - 2.0f, 1.5f));
+}
+
+// A square pyramid standing on its tip at `tip`, its base `half` wide each
+// way at `top`: the four slopes and the base's top.
+void AddDownPyramid(std::vector<GxDemoQuad>& quads, float tip, float top, float half) {
+    const GxVector3 apex(0.0f, tip, 0.0f);
+    auto slope = [&](float ax, float az, float bx, float bz) {
+        quads.push_back({{GxVector3(ax, top, az), GxVector3(bx, top, bz), apex, apex}});
+    };
+    slope(half, -half, -half, -half);
+    slope(-half, half, half, half);
+    slope(-half, -half, -half, half);
+    slope(half, half, half, -half);
+    quads.push_back({{GxVector3(-half, top, -half), GxVector3(half, top, -half), GxVector3(-half, top, half),
+                      GxVector3(half, top, half)}});
+}
+
+// Block (x, z)'s centre in the stage's coordinates, on the ground.
+GxVector3 BlockGround(int32_t x, int32_t z) {
+    const GxVector3 centre = VosBlockCenter(GxPoint2(x, z));
+    return GxVector3(centre.x, 0.0f, centre.z);
+}
+
+void AddBoulder(std::vector<GxDemoQuad>& quads, int32_t x, int32_t z, float half, float height) {
+    const GxVector3 at = BlockGround(x, z);
+    GxDemoAddBox(quads, GxVector3(at.x - half, 0.0f, at.z - half),
+                 GxVector3(at.x + half, height, at.z + half));
+}
+
+bool WriteModelTextures(const std::string& folder) {
+    // Rough rock: a dark brown-grey with lighter and darker patches.
+    GxDemoPicture rock(128, 128, 0xFF4A4238);
+    for (int32_t i = 0; i < 24; ++i) {
+        const int32_t x = (i * 53) % 128, y = (i * 37 + i * i * 5) % 128;
+        rock.Ellipse(x, y, 10 + i % 4 * 3, 7 + i % 3 * 3, i % 2 ? 0xFF5C5448 : 0xFF3A342C);
+    }
+    rock.Frame(0, 0, 128, 128, 3, 0xFF2C2822);
+    // Planks of wood with two iron bands.
+    GxDemoPicture wood(128, 128, 0xFF7A5230);
+    for (int32_t x = 0; x < 128; x += 32) wood.Fill(x, 0, 3, 128, 0xFF4A3018);
+    wood.Fill(0, 20, 128, 10, 0xFF3C3C44);
+    wood.Fill(0, 98, 128, 10, 0xFF3C3C44);
+    GxDemoPicture barred = wood;
+    barred.Fill(0, 56, 128, 16, 0xFFB02020);
+    barred.Fill(56, 0, 16, 128, 0xFFB02020);
+    GxDemoPicture arrow(64, 64, 0xFFFFC830);
+    arrow.Frame(0, 0, 64, 64, 4, 0xFFFFF0A0);
+    return rock.WritePng(folder + "/demo_cave_rock.png") && wood.WritePng(folder + "/demo_door.png") &&
+           barred.WritePng(folder + "/demo_door_locked.png") &&
+           arrow.WritePng(folder + "/obj_targetarrow00.png");
+}
+
+bool WriteModels(const std::string& gameFolder) {
+    const std::string models = gameFolder + "/models/";
+    std::vector<GxDemoQuad> wall;
+    GxDemoAddBox(wall, GxVector3(-10.0f, 0.0f, -10.0f), GxVector3(10.0f, kWallHeight, 10.0f));
+    std::vector<GxDemoQuad> open;
+    AddDoorFrame(open);
+    std::vector<GxDemoQuad> closed = open;
+    AddDoorLeaf(closed);
+    std::vector<GxDemoQuad> arrow;
+    AddDownPyramid(arrow, 2.0f, 8.0f, 5.0f);
+    GxDemoAddBox(arrow, GxVector3(-2.0f, 8.0f, -2.0f), GxVector3(2.0f, 16.0f, 2.0f));
+    std::vector<GxDemoQuad> boulders;
+    AddBoulder(boulders, 16, 15, 7.0f, 9.0f);
+    AddBoulder(boulders, 15, 19, 9.0f, 6.0f);
+    AddBoulder(boulders, 16, 22, 6.0f, 11.0f);
+    AddBoulder(boulders, 20, 14, 8.0f, 7.0f);
+    AddBoulder(boulders, 21, 18, 6.0f, 12.0f);
+    AddBoulder(boulders, 20, 21, 9.0f, 5.0f);
+    AddBoulder(boulders, 21, 24, 7.0f, 9.0f);
+    const char16_t* rock = u"demo_cave_rock.png";
+    return WriteModelTextures(models + "textures") &&
+           GxDemoWriteQuadModel(models + "demo_cave_wall", u"demo_cave_wall", wall, rock, kAmbient) &&
+           GxDemoWriteQuadModel(models + "demo_door", u"demo_door", closed, u"demo_door.png", kAmbient) &&
+           GxDemoWriteQuadModel(models + "demo_door_open", u"demo_door_open", open, u"demo_door.png",
+                                kAmbient) &&
+           GxDemoWriteQuadModel(models + "demo_door_locked", u"demo_door_locked", closed,
+                                u"demo_door_locked.png", kAmbient) &&
+           GxDemoWriteQuadModel(models + "obj_targetarrow00", u"obj_targetarrow00", arrow,
+                                u"obj_targetarrow00.png", kAmbient) &&
+           GxDemoWriteQuadModel(gameFolder + "/mapmodels/" + kGxDemoFloor, u"demo_cave", boulders, rock,
+                                kAmbient);
+}
+
 }  // namespace
 
 bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWString>* errors) {
@@ -223,7 +434,7 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
     };
     const std::string floor = kGxDemoFloor;
     for (const char* folder :
-         {"datavos", "stages", "sounds/battle", "gnc/gis", "models/textures", "models/shaders"})
+         {"datavos", "stages", "sounds/battle", "gnc/gis", "models/textures", "models/shaders", "mapmodels"})
         GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/" + folder));
 
     // The tables are large: only their layouts are wanted.
@@ -264,17 +475,62 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
                     "// this file names it for the game.\n"),
           "models/shaders/gx_floortile#DSO.fx");
 
+    // The door's three states (closed, open, locked) and the wall cells' piece.
     const auto models = std::make_unique<DBVosStageModel>();
     check(WriteText(gameFolder + "/datavos/db_vos_stagemodel.txt",
                     TableText("demo: the floor's models", models->GetLayout(),
-                              {{{u"ID", {"1"}}, {u"Name", {"demo_door"}}, {u"FileName", {"demo_door"}}}})),
+                              {{{u"ID", {"1"}},
+                                {u"Name", {"demo_door"}},
+                                {u"FileName", {"demo_door", "demo_door_open", "demo_door_locked"}}}})),
           "datavos/db_vos_stagemodel.txt");
-    // The door's footprint: 2 x 2 half-blocks, the whole of its block.
+    const auto walls = std::make_unique<DBVosStageWall>();
+    check(WriteText(gameFolder + "/datavos/db_vos_stagewall.txt",
+                    TableText("demo: the floor's walls", walls->GetLayout(),
+                              {{{u"ID", {"1"}},
+                                {u"Name", {"demo_cave_wall"}},
+                                {u"FileName", {"demo_cave_wall"}},
+                                {u"Individual", {"1"}},
+                                {u"PatternIndex", {"0"}},
+                                {u"WBlockX", {"1"}},
+                                {u"WBlockZ", {"1"}}}})),
+          "datavos/db_vos_stagewall.txt");
+    // Each door model's footprint: 2 x 2 half-blocks, the whole of its block,
+    // the model centred on the footprint's middle.
     VosVoxelArray2 footprint;
     footprint.m_Count = GxPoint2(2, 2);
     footprint.m_pVoxels.assign(4, 1);
-    check(footprint.WriteFile(GxUtf8ToWide(gameFolder + "/models/demo_door.vx2"), GxContentForm::Text),
-          "models/demo_door.vx2");
+    footprint.m_VoxelCenter = GxVector3(1.0f, 0.0f, 1.0f);
+    footprint.m_ModelAABB_Min = GxVector3(-10.0f, 0.0f, -3.0f);
+    footprint.m_ModelAABB_Max = GxVector3(10.0f, kWallHeight, 3.0f);
+    for (const char* door : {"demo_door", "demo_door_open", "demo_door_locked"}) {
+        const std::string file = std::string("models/") + door + ".vx2";
+        check(footprint.WriteFile(GxUtf8ToWide(gameFolder + "/" + file), GxContentForm::Text), file);
+    }
+    check(WriteModels(gameFolder), "models/*.geo");
+
+    // The actors' projects: row 1 is the player's (its shadow), row 2 the enemy's.
+    const auto projects = std::make_unique<DBVosStageNcProj>();
+    check(WriteText(gameFolder + "/datavos/db_vos_stagencproj.txt",
+                    TableText("demo: the floor's actors", projects->GetLayout(),
+                              {{{u"ID", {"1"}},
+                                {u"Name", {"cha01"}},
+                                {u"GNCName", {"cha01"}},
+                                {u"MotionGroup", {"01"}},
+                                {u"ActorViewType", {"4"}},
+                                {u"ShadowScale", {"0.6"}},
+                                {u"ShadowRenderType", {"1"}},
+                                {u"ShadowColor", {"0x80000000"}}},
+                               {{u"ID", {"2"}},
+                                {u"Name", {kGxDemoFloorEnemy}},
+                                {u"GNCName", {kGxDemoFloorEnemy}},
+                                {u"MotionGroup", {"01"}},
+                                {u"Motion", {"stand", "stand", "stand", "stand"}},
+                                {u"ActorViewType", {"2"}},
+                                {u"ShadowScale", {"0.8"}},
+                                {u"ShadowRenderType", {"1"}},
+                                {u"ShadowColor", {"0x80000000"}}}})),
+          "datavos/db_vos_stagencproj.txt");
+    check(WriteActorProjects(gameFolder), "gnc/cha01.gnc, gnc/" + std::string(kGxDemoFloorEnemy) + ".gnc");
 
     VosStage stage;
     BuildStage(stage);

@@ -8,6 +8,7 @@
 //                    widget lookups and read-backs
 //   RunDemo        - one start of the program with the steps
 //   PlaysThrough   - one start played to its end with exit code 0
+//   HeldArrow      - the up arrow held down in the program's place of input
 // Included by test sources only.
 #pragma once
 
@@ -27,6 +28,7 @@
 #include "core/core.h"
 #include "core/core_test_fixture.h"
 #include "core/db_engine_tables.h"
+#include "core/input.h"
 #include "core/task_manage.h"
 #include "core/ui_widget_base.h"
 #include "core/user_config_base.h"
@@ -37,7 +39,9 @@
 #include "graphics/d3d_resource.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
+#include "platform/input/scan_code.h"
 #include "platform/window/virtual_key.h"
+#include "support/platform/fake_input_source.h"
 #include "support/platform/gpu_test_device.h"
 #include "ui/ui_widget_registry.h"
 
@@ -307,5 +311,37 @@ inline ::testing::AssertionResult PlaysThrough(DemoPlay& script,
     if (!script.Finished()) return ::testing::AssertionFailure() << "the program ended before the last step";
     return ::testing::AssertionSuccess();
 }
+
+// The up arrow held as a player holds it: while held, a keyboard source of
+// our own with the key down takes the place of the program's input; the
+// program's own input comes back on release, and at the latest when the
+// holder goes.
+class HeldArrow {
+public:
+    HeldArrow() {
+        m_Keyboard.SetKey(GX_SCAN_UP, true);
+        m_Input.Init(m_Keyboard);
+        m_Input.SetActive(true);
+    }
+    ~HeldArrow() { Release(); }
+    HeldArrow(const HeldArrow&) = delete;
+    HeldArrow& operator=(const HeldArrow&) = delete;
+
+    void Hold() {
+        GxInputSetSystem(&m_Input);
+        m_Held = true;
+    }
+    void Release() {
+        if (!m_Held) return;
+        GxInputSetSystem(nullptr);
+        m_Held = false;
+    }
+    bool IsHeld() const { return m_Held; }
+
+private:
+    GxFakeInputSource m_Keyboard;
+    GxInputSystem m_Input;
+    bool m_Held = false;
+};
 
 }  // namespace demo_play

@@ -28,7 +28,6 @@
 #include "core/core.h"
 #include "core/core_test_fixture.h"
 #include "core/db_engine_tables.h"
-#include "core/input.h"
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
 #include "game/battle/vos_user_data.h"
@@ -39,14 +38,15 @@
 #include "game/dungeon/runtime/vos_user_stage_entity.h"
 #include "game/dungeon/runtime/vos_user_stage_player.h"
 #include "game/dungeon/tasks/vos_task_dungeon_player.h"
+#include "game/dungeon/view/vos_task_dungeon_resource.h"
+#include "game/dungeon/view/vos_task_dungeon_view.h"
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
 #include "game/scenes/widgets/vos_scene_widget_registry.h"
 #include "graphics/graphics_device.h"
+#include "model3d/pme_model.h"
 #include "platform/gpu/gpu_device.h"
-#include "platform/input/scan_code.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
-#include "support/platform/fake_input_source.h"
 #include "support/platform/gpu_test_device.h"
 #include "ui/ui_widget_registry.h"
 
@@ -57,6 +57,9 @@ namespace fs = std::filesystem;
 // Frames after which a play that has not met the enemy fails.
 constexpr int32_t kFrameBudget = 3000;
 constexpr GxWChar kDoor[] = u"DOR00001";
+constexpr GxWChar kEnemy[] = u"ENE00001";
+// The walls around the corridor: both sides of blocks (18, 13)-(18, 24) and its two ends.
+constexpr int32_t kWallPieces = 26;
 // A point of the floor ahead of the start, and its block.
 constexpr int32_t kHoverX = 640;
 constexpr int32_t kHoverY = 300;
@@ -83,14 +86,18 @@ double StoneShare(const Frame& frame) {
     return frame.empty() ? 0.0 : static_cast<double>(stone) / static_cast<double>(frame.size());
 }
 
+// A log of the save folder (UTF-16), as UTF-8; empty when there is none.
+std::string ReadLog(const fs::path& path) {
+    std::ifstream log(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::u16string text(bytes.size() / 2, u' ');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    return GxWideToUtf8(text);
+}
+
 class DungeonPlay final : public GxFrameObserverBase {
 public:
-    DungeonPlay() {
-        m_Keyboard.SetKey(GX_SCAN_UP, true);
-        m_Input.Init(m_Keyboard);
-        m_Input.SetActive(true);
-    }
-    ~DungeonPlay() override { Release(); }
+    DungeonPlay() = default;
 
     void OnFramePresented(GxCore& core) override {
         if (m_Done) return;
@@ -124,7 +131,7 @@ public:
             m_Activated = true;
             return;
         }
-        if (!m_Holding) {
+        if (!m_Arrow.IsHeld()) {
             if (floor->IsUILocked()) return;
             if (!Stood()) return;
             if (!Hovered(core, *floor)) return;
@@ -132,9 +139,9 @@ public:
             m_Start = Read();
             const VosUserStage* stage = dungeon->GetPlayerUserStage();
             m_DoorBlockedAtStart = stage != nullptr && stage->GetObstacle(GxPoint2(18, 18)) != 0;
+            NoteDrawn(*floor, *dungeon);
             m_Blocks.push_back(dungeon->GetPlayer().GetBlockPos());
-            GxInputSetSystem(&m_Input);
-            m_Holding = true;
+            m_Arrow.Hold();
             return;
         }
         const GxPoint2 block = dungeon->GetPlayer().GetBlockPos();
@@ -143,6 +150,7 @@ public:
         const VosUserStageObject* door = stage != nullptr ? stage->FindObject(kDoor) : nullptr;
         if (m_DoorOpen.empty() && door != nullptr && door->m_ObjectState == kVosObjectOnOpen) {
             m_DoorOpen = Read();
+            m_OpenDoorModel = door->m_pCurrentModel;
             m_DoorOpenedAt = block;
             m_DoorBlockFree = stage->GetObstacle(GxPoint2(18, 18)) == 0;
         }
@@ -165,6 +173,17 @@ public:
     GxPoint2 m_DoorOpenedAt{-1, -1};
     Frame m_Start, m_DoorOpen, m_Flash;
     VosUserStageEncountInfo m_Encounter;
+
+    // What the start frame drew: wall pieces and the map model with their
+    // materials, the loaded target arrow, the closed door's model, the
+    // player's and the enemy's motions.
+    int32_t m_WallPieces = 0;
+    bool m_MapModel = false;
+    bool m_ArrowLoaded = false;
+    const void* m_ClosedDoorModel = nullptr;
+    const void* m_OpenDoorModel = nullptr;
+    bool m_PlayerDrawn = false;
+    bool m_EnemyDrawn = false;
 
     int32_t m_StillPresents = -1;  // frames presented while standing still, after the screen settled
     uint64_t m_WalkPresents = 0;   // frames presented from the first held pass to the encounter
@@ -209,6 +228,20 @@ private:
         return m_HoverPresents > 0 || ++m_HoverPasses >= kSettlePasses * 4;
     }
 
+    void NoteDrawn(SeqVosDungeon& floor, VosUserDungeon& dungeon) {
+        const VosViewRecord& drawn = floor.GetView()->GetRecord();
+        m_WallPieces = drawn.m_WallPieces;
+        m_MapModel = drawn.m_MapModel;
+        GxPmeModelAsync& arrow = floor.GetResource()->GetTargetArrow();
+        m_ArrowLoaded = arrow.IsFinished() && !arrow.IsLoadFailed();
+        const VosUserStage* stage = dungeon.GetPlayerUserStage();
+        const VosUserStageObject* door = stage != nullptr ? stage->FindObject(kDoor) : nullptr;
+        m_ClosedDoorModel = door != nullptr ? door->m_pCurrentModel : nullptr;
+        m_PlayerDrawn = dungeon.GetPlayer().GetCurrentMotion() != nullptr;
+        const VosUserStageActor* enemy = stage != nullptr ? stage->FindActor(kEnemy) : nullptr;
+        m_EnemyDrawn = enemy != nullptr && enemy->m_pCurrentMotion != nullptr;
+    }
+
     static constexpr int32_t kSettlePasses = 4;
     static constexpr int32_t kStandPasses = 120;  // two seconds at 60 frames a second
 
@@ -221,19 +254,11 @@ private:
     void Finish(GxCore& core, std::string failure) {
         m_Failure = std::move(failure);
         m_Done = true;
-        Release();
+        m_Arrow.Release();
         core.RequestQuit();
     }
-    // The program's own input again, before ours goes.
-    void Release() {
-        if (!m_Holding) return;
-        GxInputSetSystem(nullptr);
-        m_Holding = false;
-    }
 
-    GxFakeInputSource m_Keyboard;
-    GxInputSystem m_Input;
-    bool m_Holding = false;
+    demo_play::HeldArrow m_Arrow;
     bool m_Activated = false;
     int32_t m_Frames = 0;
     uint64_t m_LastPresented = ~0ull;
@@ -256,14 +281,22 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
     DungeonPlay play;
     EXPECT_EQ(
         demo_play::RunDemo(play, [](GxPlayerServices& services) { services.SetStartLabel(u"DUNGEON"); }), 0);
-    if (!play.m_Failure.empty()) {
-        std::ifstream log(env.Home() / "Documents" / "gxplayer_demo_SAVE" / "debug.log", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        std::u16string text(bytes.size() / 2, u' ');
-        std::memcpy(text.data(), bytes.data(), text.size() * 2);
-        std::fprintf(stderr, "%s\n", GxWideToUtf8(text).c_str());
-    }
+    const fs::path saves = env.Home() / "Documents" / "gxplayer_demo_SAVE";
+    if (!play.m_Failure.empty()) std::fprintf(stderr, "%s\n", ReadLog(saves / "debug.log").c_str());
     ASSERT_TRUE(play.m_Failure.empty()) << play.m_Failure;
+    // Every model, volume and project of the floor was found and loaded.
+    const std::string errors = ReadLog(saves / "error.log");
+    for (const char* missing : {"VosTaskDungeonResource Load Failed", "not exist:models/",
+                                "not exist:mapmodels/", "not exist:gnc/"})
+        EXPECT_EQ(errors.find(missing), std::string::npos) << missing << " in:\n" << errors;
+    EXPECT_EQ(play.m_WallPieces, kWallPieces);
+    EXPECT_TRUE(play.m_MapModel);
+    EXPECT_TRUE(play.m_ArrowLoaded);
+    EXPECT_NE(play.m_ClosedDoorModel, nullptr);
+    EXPECT_NE(play.m_OpenDoorModel, nullptr);
+    EXPECT_NE(play.m_OpenDoorModel, play.m_ClosedDoorModel) << "the open door shows its own model";
+    EXPECT_TRUE(play.m_PlayerDrawn);
+    EXPECT_TRUE(play.m_EnemyDrawn);
     ASSERT_TRUE(play.m_Met);
     // Standing still for two seconds presented nothing; a hover over the
     // floor presents again, and so does walking.

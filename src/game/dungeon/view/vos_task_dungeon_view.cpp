@@ -309,6 +309,8 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
             const GxMatrix world = VosWallPieceMatrix(*cell, *row, x, z);
             snapshot.SetupStatic(model, &world);
             snapshot.Update();
+            // A snapshot chooses its techniques on its material states: without them nothing draws.
+            snapshot.SetMaterialsOf(model, 0);
             snapshot.SelectTechniqueAll(0);
         }
     }
@@ -316,7 +318,7 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
     for (auto& snapshot : m_WallSnapshots) {
         if (snapshot->GetModel() == nullptr) continue;
         snapshot->SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kGxPmeDefaultBucketType, 0, 0);
-        ++m_Record.m_WallPieces;
+        if (snapshot->GetUsedMaterialCount() > 0) ++m_Record.m_WallPieces;
     }
 
     // The map model under the name it was ordered by: the dungeon row's.
@@ -325,10 +327,11 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
     if (GxPmeModelAsync* map = models != nullptr ? models->FindReadyModel(dungeon.Name) : nullptr) {
         m_MapSnapshot.SetupStatic(map, nullptr);
         m_MapSnapshot.Update();
+        m_MapSnapshot.SetMaterialsOf(map, 0);
         m_MapSnapshot.SelectTechniqueAll(0);
         m_MapSnapshot.SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kGxPmeDefaultBucketType, 0,
                                 0);
-        m_Record.m_MapModel = true;
+        m_Record.m_MapModel = m_MapSnapshot.GetUsedMaterialCount() > 0;
     }
 
     VosUserStagePlayer& player = m_pDungeon->GetPlayer();

@@ -69,6 +69,8 @@ struct VosViewRecord {
     bool m_Mist = false;
     bool m_Arrow = false;
     bool m_Silhouette = false;
+    // Wall pieces and the map model submitted with their materials' states
+    // (a snapshot without them draws nothing).
     int32_t m_WallPieces = 0;
     bool m_MapModel = false;
     std::vector<int32_t> m_Buckets;  // in the order drawn

@@ -1,5 +1,6 @@
 // Models for the dungeon view's tests without files: a shared-asset maker
-// whose models load at once (empty), failing for the names the test lists.
+// whose models load at once (no geometry, one material), failing for the
+// names the test lists.
 //   VosTestModel      - such a model
 //   VosTestModelMaker - makes them, noting each request
 #pragma once
@@ -13,7 +14,11 @@
 class VosTestModel final : public GxPmeModelAsync {
 public:
     explicit VosTestModel(bool fail) : m_Fail(fail) {}
-    void Execute(GxThread* /*worker*/, GxAsyncJobManage* /*manager*/) override { SetLoadFailed(m_Fail); }
+    void Execute(GxThread* /*worker*/, GxAsyncJobManage* /*manager*/) override {
+        // One material, as every model file has: a snapshot takes its state.
+        if (!m_Fail && Create(u"test")) GetMaterialSet()->AddMaterial(u"surface", false);
+        SetLoadFailed(m_Fail);
+    }
 
 private:
     bool m_Fail;
