@@ -261,7 +261,7 @@ bool WriteActorProject(const std::string& gameFolder, const std::string& name,
         feet.m_Value.fill(GxVector4(-w / 2.0f, -h, 0.0f, 0.0f));
         layer->VertexOffsetKeys.push_back(feet);
         motion.m_Layers.push_back(std::move(layer));
-        LinkLayers(motion);
+        GxDemoLinkLayers(motion);
     }
     const std::vector<GxWString> sets = {setName};
     return set.Write(gameFolder + "/gnc/gis", name) &&

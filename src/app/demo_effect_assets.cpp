@@ -34,23 +34,27 @@ void SetKeys(KeyList& list, std::initializer_list<Key> keys, Make make) {
 
 }  // namespace
 
+void GxDemoLinkLayers(GxNcMotion& motion) {
+    GxNcLayerNode* previous = nullptr;
+    for (const auto& layer : motion.m_Layers) {
+        auto* node = new GxNcLayerNode();
+        node->m_LayerName = layer->m_LayerName;
+        if (previous) {
+            motion.m_LayerTree.AddNext(previous, node);
+        } else {
+            motion.m_LayerTree.SetRoot(node);
+        }
+        previous = node;
+    }
+    motion.ResolveLayerTree();
+}
+
 GxDemoEffectMotion::GxDemoEffectMotion(GxNcProject& project, const char16_t* group, const char16_t* motion,
                                        int32_t frames)
     : m_Motion(NewMotion(project, group, motion, frames)) {}
 
 GxDemoEffectMotion::~GxDemoEffectMotion() {
-    GxNcLayerNode* previous = nullptr;
-    for (const auto& layer : m_Motion.m_Layers) {
-        auto* node = new GxNcLayerNode();
-        node->m_LayerName = layer->m_LayerName;
-        if (previous) {
-            m_Motion.m_LayerTree.AddNext(previous, node);
-        } else {
-            m_Motion.m_LayerTree.SetRoot(node);
-        }
-        previous = node;
-    }
-    m_Motion.ResolveLayerTree();
+    GxDemoLinkLayers(m_Motion);
 }
 
 GxDemoEffectMotion& GxDemoEffectMotion::Picture(const char16_t* name, const char16_t* imageSet,
