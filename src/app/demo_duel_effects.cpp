@@ -2,8 +2,8 @@
 // scene plays by motion name (group "00": the duel's start, each side's phase
 // and the result; group "01": the versus panel behind the fighting cards and
 // the versus mark over them) and the projects the effect table names (the
-// skills' hits, the card, shield, mana and leader effects), each with its
-// image set. Plain shapes and words: bands, rings, glows and titles that
+// skills' hits, the card, shield, mana and leader effects), one a row, with
+// their image sets. Plain shapes and words: bands, rings, glows and titles that
 // grow, move and fade.
 #include <algorithm>
 #include <cstdint>
@@ -194,35 +194,6 @@ void BuildStaging(GxNcProject& project) {
 
 // ---- the effect table's projects ----
 
-struct TableEffect {
-    const char16_t* name;     // the table's key, which the scene and the skills name
-    const char16_t* project;  // file name in the project folder
-    const char16_t* motion;   // of group "00"
-    int32_t attackTiming;     // the frame the hit lands on (the skills' hits)
-};
-
-constexpr char16_t kSkillProject[] = u"EFE_SKILL.gnc";
-constexpr char16_t kBattleProject[] = u"EFE_BATTLE.gnc";
-
-// clang-format off
-constexpr TableEffect kTableEffects[] = {
-    {u"EFE_STRIKE", kSkillProject, u"strike", 10},
-    {u"EFE_BOLT", kSkillProject, u"bolt", 8},
-    {u"EFE_SNARE", kSkillProject, u"snare", 12},
-    {u"EFE_USE_SKILL", kBattleProject, u"use_skill", 0},
-    {u"EFE_SUMMON_GUARDIAN", kBattleProject, u"summon", 0},
-    {u"EFE_SHIELD_BREAK", kBattleProject, u"shield_break", 0},
-    {u"EFE_DEAD_GUARDIAN", kBattleProject, u"dead", 0},
-    {u"EFE_DAMAGE_PLAYER", kBattleProject, u"damage_player", 0},
-    {u"EFE_HEAL", kBattleProject, u"heal", 0},
-    {u"EFE_POWERDOWN", kBattleProject, u"powerdown", 0},
-    {u"EFE_MANA_PHOTON", kBattleProject, u"photon", 0},
-    {u"EFE_MANA_PHOTON2", kBattleProject, u"photon", 0},
-    {u"EFE_RECOVER_MANA", kBattleProject, u"recover_mana", 0},
-    {u"EFE_DECREASE_MANA", kBattleProject, u"decrease_mana", 0},
-};
-// clang-format on
-
 // A picture bursting out from its middle: growing while it fades.
 void Burst(GxDemoEffectMotion& m, const char16_t* layer, const char16_t* set, const char16_t* image,
            int32_t size, uint32_t blend, float from, float to, int32_t frames) {
@@ -238,27 +209,6 @@ GxDemoImageSet SkillPictures() {
     set.Add("bolt.png", Glow(128, 0xFFF060, 0xFF));
     set.Add("snare.png", Ring(128, 10, 0xE0B060F0));
     return set;
-}
-
-void BuildSkills(GxNcProject& project) {
-    project.m_ProjectName = u"EFE_SKILL";
-    {
-        // The blade sweeps down through the card and a spark flares where it hits.
-        GxDemoEffectMotion m(project, u"00", u"strike", 24);
-        m.Picture(u"slash", kSkillSet, u"slash.png", 160, 160, 3)
-            .Move({{0, 50.0f, -50.0f}, {8, -10.0f, 10.0f}, {24, -20.0f, 20.0f}})
-            .Alpha({{0, 1.0f}, {12, 1.0f}, {24, 0.0f}});
-        Burst(m, u"spark", kSkillSet, u"spark.png", 96, 3, 0.4f, 2.2f, 24);
-    }
-    {
-        GxDemoEffectMotion m(project, u"00", u"bolt", 20);
-        Burst(m, u"flash", kSkillSet, u"bolt.png", 128, 3, 0.3f, 2.0f, 20);
-    }
-    {
-        // The snare closes in on the card.
-        GxDemoEffectMotion m(project, u"00", u"snare", 24);
-        Burst(m, u"ring", kSkillSet, u"snare.png", 128, 2, 2.0f, 0.6f, 24);
-    }
 }
 
 GxDemoImageSet BattlePictures() {
@@ -277,66 +227,98 @@ GxDemoImageSet BattlePictures() {
     return set;
 }
 
-void BuildBattle(GxNcProject& project) {
-    project.m_ProjectName = u"EFE_BATTLE";
-    {
-        GxDemoEffectMotion m(project, u"00", u"use_skill", 30);
-        Burst(m, u"ring", kBattleSet, u"ring_gold.png", 128, 3, 0.5f, 2.5f, 30);
-    }
-    {
-        GxDemoEffectMotion m(project, u"00", u"summon", 30);
-        Burst(m, u"ring", kBattleSet, u"ring_white.png", 128, 3, 0.4f, 2.0f, 30);
-        Burst(m, u"glow", kBattleSet, u"glow_white.png", 128, 3, 1.5f, 0.8f, 30);
-    }
-    {
-        GxDemoEffectMotion m(project, u"00", u"shield_break", 24);
-        Burst(m, u"ring", kBattleSet, u"ring_blue.png", 128, 3, 0.8f, 2.4f, 24);
-    }
-    {
-        GxDemoEffectMotion m(project, u"00", u"dead", 30);
-        Burst(m, u"smoke", kBattleSet, u"glow_grey.png", 128, 2, 0.6f, 1.8f, 30);
-    }
-    {
-        GxDemoEffectMotion m(project, u"00", u"damage_player", 20);
-        Burst(m, u"flash", kBattleSet, u"glow_red.png", 128, 3, 1.0f, 2.0f, 20);
-    }
-    {
-        // The glow rises off the leader.
-        GxDemoEffectMotion m(project, u"00", u"heal", 30);
-        m.Picture(u"glow", kBattleSet, u"glow_green.png", 128, 128, 3)
-            .Move({{0, 0.0f, 10.0f}, {30, 0.0f, -30.0f}})
-            .Alpha({{0, 0.0f}, {8, 1.0f}, {20, 1.0f}, {30, 0.0f}});
-    }
-    {
-        GxDemoEffectMotion m(project, u"00", u"powerdown", 24);
-        Burst(m, u"ring", kBattleSet, u"ring_purple.png", 128, 2, 1.6f, 0.5f, 24);
-    }
-    {
-        // Loops while it flies from the leader to the gauge (or back).
-        GxDemoEffectMotion m(project, u"00", u"photon", 20);
-        m.Picture(u"orb", kBattleSet, u"photon.png", 48, 48, 3)
-            .Scale({{0, 1.0f, 1.0f}, {10, 1.3f, 1.3f}, {20, 1.0f, 1.0f}});
-    }
-    {
-        GxDemoEffectMotion m(project, u"00", u"recover_mana", 20);
-        Burst(m, u"ring", kBattleSet, u"ring_mana.png", 64, 3, 0.4f, 1.4f, 20);
-    }
-    {
-        GxDemoEffectMotion m(project, u"00", u"decrease_mana", 20);
-        Burst(m, u"ring", kBattleSet, u"ring_red.png", 64, 3, 1.4f, 0.4f, 20);
-    }
+// The blade sweeps down through the card and a spark flares where it hits.
+void Strike(GxDemoEffectMotion& m, int32_t frames) {
+    m.Picture(u"slash", kSkillSet, u"slash.png", 160, 160, 3)
+        .Move({{0, 50.0f, -50.0f}, {frames / 3, -10.0f, 10.0f}, {frames, -20.0f, 20.0f}})
+        .Alpha({{0, 1.0f}, {frames / 2, 1.0f}, {frames, 0.0f}});
+    Burst(m, u"spark", kSkillSet, u"spark.png", 96, 3, 0.4f, 2.2f, frames);
+}
+void Bolt(GxDemoEffectMotion& m, int32_t frames) {
+    Burst(m, u"flash", kSkillSet, u"bolt.png", 128, 3, 0.3f, 2.0f, frames);
+}
+// The snare closes in on the card.
+void Snare(GxDemoEffectMotion& m, int32_t frames) {
+    Burst(m, u"ring", kSkillSet, u"snare.png", 128, 2, 2.0f, 0.6f, frames);
+}
+void UseSkill(GxDemoEffectMotion& m, int32_t frames) {
+    Burst(m, u"ring", kBattleSet, u"ring_gold.png", 128, 3, 0.5f, 2.5f, frames);
+}
+void Summon(GxDemoEffectMotion& m, int32_t frames) {
+    Burst(m, u"ring", kBattleSet, u"ring_white.png", 128, 3, 0.4f, 2.0f, frames);
+    Burst(m, u"glow", kBattleSet, u"glow_white.png", 128, 3, 1.5f, 0.8f, frames);
+}
+void ShieldBreak(GxDemoEffectMotion& m, int32_t frames) {
+    Burst(m, u"ring", kBattleSet, u"ring_blue.png", 128, 3, 0.8f, 2.4f, frames);
+}
+void Dead(GxDemoEffectMotion& m, int32_t frames) {
+    Burst(m, u"smoke", kBattleSet, u"glow_grey.png", 128, 2, 0.6f, 1.8f, frames);
+}
+void DamagePlayer(GxDemoEffectMotion& m, int32_t frames) {
+    Burst(m, u"flash", kBattleSet, u"glow_red.png", 128, 3, 1.0f, 2.0f, frames);
+}
+// The glow rises off the leader.
+void Heal(GxDemoEffectMotion& m, int32_t frames) {
+    m.Picture(u"glow", kBattleSet, u"glow_green.png", 128, 128, 3)
+        .Move({{0, 0.0f, 10.0f}, {frames, 0.0f, -30.0f}})
+        .Alpha({{0, 0.0f}, {frames / 4, 1.0f}, {frames * 2 / 3, 1.0f}, {frames, 0.0f}});
+}
+void PowerDown(GxDemoEffectMotion& m, int32_t frames) {
+    Burst(m, u"ring", kBattleSet, u"ring_purple.png", 128, 2, 1.6f, 0.5f, frames);
+}
+// Loops while it flies from the leader to the gauge (or back).
+void Photon(GxDemoEffectMotion& m, int32_t frames) {
+    m.Picture(u"orb", kBattleSet, u"photon.png", 48, 48, 3)
+        .Scale({{0, 1.0f, 1.0f}, {frames / 2, 1.3f, 1.3f}, {frames, 1.0f, 1.0f}});
+}
+void RecoverMana(GxDemoEffectMotion& m, int32_t frames) {
+    Burst(m, u"ring", kBattleSet, u"ring_mana.png", 64, 3, 0.4f, 1.4f, frames);
+}
+void DecreaseMana(GxDemoEffectMotion& m, int32_t frames) {
+    Burst(m, u"ring", kBattleSet, u"ring_red.png", 64, 3, 1.4f, 0.4f, frames);
 }
 
-bool WriteProject(const std::string& folder, const char16_t* file, void (*build)(GxNcProject&),
-                  const char16_t* setName, const GxDemoImageSet& set) {
-    GxNcProject project;
-    build(project);
+// One project a row, named after it ("EFE_HEAL.gnc" with group "00" and
+// motion "EFE_HEAL"): a game without the projects reports each missing file
+// once, as its one row asks for it.
+struct TableEffect {
+    const char16_t* name;  // the table's key, which the scene and the skills name
+    int32_t frames;
+    int32_t attackTiming;  // the frame the hit lands on (the skills' hits)
+    const char16_t* set;
+    void (*build)(GxDemoEffectMotion&, int32_t frames);
+};
+
+// clang-format off
+constexpr TableEffect kTableEffects[] = {
+    {u"EFE_STRIKE", 24, 10, kSkillSet, Strike},
+    {u"EFE_BOLT", 20, 8, kSkillSet, Bolt},
+    {u"EFE_SNARE", 24, 12, kSkillSet, Snare},
+    {u"EFE_USE_SKILL", 30, 0, kBattleSet, UseSkill},
+    {u"EFE_SUMMON_GUARDIAN", 30, 0, kBattleSet, Summon},
+    {u"EFE_SHIELD_BREAK", 24, 0, kBattleSet, ShieldBreak},
+    {u"EFE_DEAD_GUARDIAN", 30, 0, kBattleSet, Dead},
+    {u"EFE_DAMAGE_PLAYER", 20, 0, kBattleSet, DamagePlayer},
+    {u"EFE_HEAL", 30, 0, kBattleSet, Heal},
+    {u"EFE_POWERDOWN", 24, 0, kBattleSet, PowerDown},
+    {u"EFE_MANA_PHOTON", 20, 0, kBattleSet, Photon},
+    {u"EFE_MANA_PHOTON2", 20, 0, kBattleSet, Photon},
+    {u"EFE_RECOVER_MANA", 20, 0, kBattleSet, RecoverMana},
+    {u"EFE_DECREASE_MANA", 20, 0, kBattleSet, DecreaseMana},
+};
+// clang-format on
+
+bool WriteProject(const std::string& folder, const GxNcProject& project, const char16_t* setName) {
     const std::vector<GxWString> sets = {setName};
-    std::string setFile = GxWideToUtf8(setName);
-    setFile.resize(setFile.size() - 4);  // without ".gis"
-    return set.Write(folder + "/gis", setFile) &&
-           GxNcProjectWriter::WriteFile(GxUtf8ToWide(folder) + u"/" + file, GxContentForm::Text, project,
-                                        sets);
+    return GxNcProjectWriter::WriteFile(GxUtf8ToWide(folder) + u"/" + project.m_ProjectName + u".gnc",
+                                        GxContentForm::Text, project, sets);
+}
+
+// "<folder>/gis/<name>.gis" and its texture; the name is the set's file name without ".gis".
+bool WriteSet(const std::string& folder, const char16_t* setName, const GxDemoImageSet& set) {
+    std::string name = GxWideToUtf8(setName);
+    name.resize(name.size() - 4);
+    return set.Write(folder + "/gis", name);
 }
 
 }  // namespace
@@ -347,9 +329,9 @@ void GxDemoAddDuelEffectRows(DBEffect& table) {
         DBEffectRow& row = *table.GetRecord(id);
         row.ID = id++;
         row.Name = effect.name;
-        row.GNCName = effect.project;
+        row.GNCName = GxWString(effect.name) + u".gnc";
         row.MotionGroup = u"00";
-        row.Motion = effect.motion;
+        row.Motion = effect.name;
         row.AttackTiming = effect.attackTiming;
         row.FieldScale = 1.0f;
         row.BattleScale = 1.0f;
@@ -358,7 +340,19 @@ void GxDemoAddDuelEffectRows(DBEffect& table) {
 
 bool GxDemoWriteDuelEffects(const std::string& folder) {
     GxSysCreateDirectories(GxUtf8ToWide(folder + "/gis"));
-    return WriteProject(folder, u"EFE_STAGING.gnc", BuildStaging, kStagingSet, StagingPictures()) &&
-           WriteProject(folder, kSkillProject, BuildSkills, kSkillSet, SkillPictures()) &&
-           WriteProject(folder, kBattleProject, BuildBattle, kBattleSet, BattlePictures());
+    GxNcProject staging;
+    BuildStaging(staging);
+    bool ok = WriteSet(folder, kStagingSet, StagingPictures()) &&
+              WriteProject(folder, staging, kStagingSet) && WriteSet(folder, kSkillSet, SkillPictures()) &&
+              WriteSet(folder, kBattleSet, BattlePictures());
+    for (const TableEffect& effect : kTableEffects) {
+        GxNcProject project;
+        project.m_ProjectName = effect.name;
+        {
+            GxDemoEffectMotion motion(project, u"00", effect.name, effect.frames);
+            effect.build(motion, effect.frames);
+        }
+        ok = ok && WriteProject(folder, project, effect.set);
+    }
+    return ok;
 }

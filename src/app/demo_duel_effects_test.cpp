@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "anim2d/nc_image_set.h"
 #include "anim2d/nc_project.h"
@@ -78,14 +79,18 @@ TEST_F(DemoDuelEffectsTest, TheStagingProjectHoldsEveryBannerAndTheVersusStaging
     EXPECT_GT(mark, 100);
 }
 
-TEST_F(DemoDuelEffectsTest, EveryEffectRowAndEverySkillsEffectPlaysAMotionOfTheDemo) {
+TEST_F(DemoDuelEffectsTest, EveryEffectRowPlaysAMotionOfItsOwnProjectAndEverySkillsEffectIsARow) {
     auto effects = std::make_unique<DBEffect>();
     ASSERT_TRUE(effects->Load(u"datavos/db_effect.txt"));
     int32_t rows = 0;
+    std::set<GxWString> projects;
     for (int32_t id = 0; id < effects->GetRecordCapacity(); ++id) {
         const DBEffectRow& row = effects->GetRow(id);
         if (row.Name.empty()) continue;
         ++rows;
+        // The pool reports a project it cannot read once for each row naming
+        // it: a game without its effects reports each missing file once.
+        EXPECT_TRUE(projects.insert(row.GNCName).second) << GxWideToUtf8(row.GNCName) << " named twice";
         EXPECT_GT(CheckedMotion(row.GNCName, row.MotionGroup, row.Motion), 0) << GxWideToUtf8(row.Name);
         // A scale of 0 would play the effect unseen.
         EXPECT_GT(row.FieldScale, 0.0f) << GxWideToUtf8(row.Name);

@@ -34,10 +34,6 @@ void SetKeys(KeyList& list, std::initializer_list<Key> keys, Make make) {
 
 }  // namespace
 
-GxDemoEffectMotion::GxDemoEffectMotion(GxNcProject& project, const char16_t* group, const char16_t* motion,
-                                       int32_t frames)
-    : m_Motion(NewMotion(project, group, motion, frames)) {}
-
 void GxDemoLinkLayers(GxNcMotion& motion) {
     GxNcLayerNode* previous = nullptr;
     for (const auto& layer : motion.m_Layers) {
@@ -52,6 +48,10 @@ void GxDemoLinkLayers(GxNcMotion& motion) {
     }
     motion.ResolveLayerTree();
 }
+
+GxDemoEffectMotion::GxDemoEffectMotion(GxNcProject& project, const char16_t* group, const char16_t* motion,
+                                       int32_t frames)
+    : m_Motion(NewMotion(project, group, motion, frames)) {}
 
 GxDemoEffectMotion::~GxDemoEffectMotion() {
     GxDemoLinkLayers(m_Motion);

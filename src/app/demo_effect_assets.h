@@ -2,6 +2,7 @@
 //   GxDemoEffectMotion - one motion of a project under construction: its
 //                        picture layers, centred on the effect's point, and
 //                        their keys, each eased linearly to the next
+//   GxDemoLinkLayers   - a motion's layer tree: its layers one after another
 // A project written from them (GxNcProjectWriter) names its image sets by file
 // ("efe_staging.gis"); the pictures live in those sets (GxDemoImageSet).
 #pragma once
@@ -11,8 +12,8 @@
 
 #include "anim2d/nc_project.h"
 
-// Links a motion's layers as a chain in the order they were added, the first
-// the root, and resolves the tree.
+// Links the motion's layers into its tree, one after another in list order,
+// and resolves the tree (the reader's and the drawing's view of the layers).
 void GxDemoLinkLayers(GxNcMotion& motion);
 
 class GxDemoEffectMotion {

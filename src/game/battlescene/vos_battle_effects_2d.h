@@ -26,8 +26,8 @@ constexpr int32_t kVosMessageFadeFrames = 10;
 constexpr int32_t kVosMessageFrames = 120;
 // The GDI font map the message line is written in.
 constexpr int32_t kVosMessageFontMap = 3;
-// The bitmap font of the numbers.
-constexpr int32_t kVosCastStringFont = 10;
+// The bitmap font of the numbers, by the engine's font index.
+constexpr int32_t kVosCastStringFont = 9;  // "FONT24X32NUM"
 
 class VosTaskBattleCastString2D : public GxTaskCastString2D {
 public:

@@ -26,8 +26,8 @@ class VosSkillParam;
 
 // Bitmap fonts of the face, by the engine's font index.
 constexpr int32_t kVosFaceFontSmall = 3;   // "FONT14X16ANSI"
-constexpr int32_t kVosFaceFontNumber = 8;  // "FONT16X22NUM"
-constexpr int32_t kVosFaceFontMark = 11;   // "FONT16X16COND"
+constexpr int32_t kVosFaceFontNumber = 7;  // "FONT16X22NUM"
+constexpr int32_t kVosFaceFontMark = 10;   // "FONT16X16COND"
 
 // "mana_fire" and so on; "_s" appended for the small form; empty outside 0-5.
 GxWString VosGetManaIconName(bool large, int32_t element);

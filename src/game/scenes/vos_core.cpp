@@ -214,6 +214,10 @@ void VosCore::Init(GxCore* core) {
         engine->GetSharedAssetManage(), VosStagePoolFolders::FromConfig(engine->GetSystemConfigOrDefaults()));
     m_UIImageFolder = u"cg/uivos/";
     m_CardImageFolder = u"cg/card/";
+    // Fresh tables, as the records above: a table whose file is missing keeps
+    // the rows it holds, so a second start in one process would otherwise play
+    // the first start's rows.
+    m_Tables = std::make_unique<VosGameTables>();
     VosSetGameTables(m_Tables.get());
     VosSetUserData(m_pUserData.get());
     VosSetUserConfig(m_pConfig.get());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,32 @@ TEST(VosCoreTest, TheResourceLoadFillsTheEffectPoolAndTheReleaseEmptiesIt) {
     vos.ReleaseResources();
     EXPECT_EQ(GxGetNcEffectPool().GetCount(), 0u);
     EXPECT_EQ(anim.service.FindProject(u"gnc/heal.gnc")->refs, 0);
+    vos.Term();
+}
+
+// A second start of the module in one process reads its tables afresh: a
+// table whose file is gone then has no rows, not the first start's.
+TEST(VosCoreTest, ASecondStartDoesNotKeepTheFirstStartsRows) {
+    GxTestGameFolder game;
+    GxTestEngineTablesScope tables;
+    GxUITestWorld world;
+    GxFakeAnim2DScope anim;
+    anim.service.AddProject(u"gnc/heal.gnc").groups = {{u"00", {{u"HEAL", {30}}}}};
+    game.WriteAnsi("datavos/db_effect.txt", "1\tEFE_HEAL\theal.gnc\t00\tHEAL\t10\t1.0\t1.5\tHeal\n");
+    VosCore vos;
+    vos.Init(&world.core);
+    vos.LoadResources();
+    EXPECT_EQ(vos.GetTables().m_Effect.FindIDByName(u"EFE_HEAL", 0), 1);
+    vos.ReleaseResources();
+    vos.Term();
+
+    std::filesystem::remove("datavos/db_effect.txt");
+    vos.Init(&world.core);
+    vos.LoadResources();
+    EXPECT_EQ(vos.GetTables().m_Effect.FindIDByName(u"EFE_HEAL", 0), 0);
+    EXPECT_EQ(GxGetNcEffectPool().Find(u"EFE_HEAL"), nullptr);
+    EXPECT_EQ(&VosGetGameTables(), &vos.GetTables());
+    vos.ReleaseResources();
     vos.Term();
 }
 
