@@ -18,6 +18,8 @@
 
 #include "platform/sys/wide_string.h"
 
+class DBEffect;
+
 class GxDemoPicture {
 public:
     GxDemoPicture(uint32_t width, uint32_t height, uint32_t argb = 0);
@@ -117,6 +119,12 @@ GxDemoImageSet GxDemoDuelIcons();
 // The battle's board and hand-tray models with their texture, into
 // "models/" of the game folder.
 bool GxDemoWriteDuelModels(const std::string& gameFolder);
+// Their 2D effects (demo_duel_effects.cpp): the staging project
+// "EFE_STAGING.gnc" and the projects of the effect table, into `folder` (the
+// game's project folder; their image sets into its "gis/"); and the effect
+// table's rows naming those projects' motions.
+bool GxDemoWriteDuelEffects(const std::string& folder);
+void GxDemoAddDuelEffectRows(DBEffect& table);
 // Their cells in the image sets the scenes share: the buttons over the
 // message window and the backlog's ("ui_vynmain", loaded for the whole run),
 // the save and load screens' page buttons ("ui_saveload").

@@ -144,7 +144,8 @@ DBNameRef Ref(const char16_t* name) {
     return DBNameRef{name, 0};
 }
 
-DBVosSkillRow& Skill(VosGameTables& t, int32_t id, const char16_t* name, int32_t group, int32_t target) {
+DBVosSkillRow& Skill(VosGameTables& t, int32_t id, const char16_t* name, int32_t group, int32_t target,
+                     const char16_t* effect) {
     DBVosSkillRow& row = *t.m_Skill.GetRecord(id);
     row.ID = id;
     row.Name = name;
@@ -155,6 +156,7 @@ DBVosSkillRow& Skill(VosGameTables& t, int32_t id, const char16_t* name, int32_t
     row.InvokeRate = 100;
     row.Target = target;
     row.Descript = name;
+    row.ShowEffect = effect;  // a row of the effect table: the hit on the target
     return row;
 }
 
@@ -185,10 +187,11 @@ void Leader(DBVosCardRow& row) {
 void MakeTables(VosGameTables& t) {
     // Skills: "Strike" may hit a guardian or the leader; the spell and trap
     // strike guardians; "Finale" is the full-deck leaders' special skill.
-    Skill(t, 1, u"Strike", 1, 4);
-    Skill(t, 2, u"Finale", 1, 4);
-    Skill(t, 3, u"Bolt", 1, 1);
-    Skill(t, 4, u"Snare", 1, 1);
+    Skill(t, 1, u"Strike", 1, 4, u"EFE_STRIKE");
+    Skill(t, 2, u"Finale", 1, 4, u"EFE_STRIKE");
+    Skill(t, 3, u"Bolt", 1, 1, u"EFE_BOLT");
+    Skill(t, 4, u"Snare", 1, 1, u"EFE_SNARE");
+    GxDemoAddDuelEffectRows(t.m_Effect);
 
     DBVosCardRow& duelist = Card(t, 1, u"Duelist", kVosCardGuardian, 100, 40, kCardLooks[0]);
     Leader(duelist);
@@ -270,6 +273,11 @@ void MakeTables(VosGameTables& t) {
 
 // ---- the battle's UI ----
 
+// The action menu's items: the skill's mana icon, cost and name, then its
+// power's label at x 290 and figure at 326 (up to three digits of the 8-pixel
+// number font), inside the item's picture.
+constexpr int32_t kActionMenuWidth = 380;
+
 struct Module {
     const char16_t* name;
     int32_t type;
@@ -291,7 +299,7 @@ const Module kModules[] = {
     {u"vos_btn_spskill", GxTaskUIButtonIs::kUIType, u"vos_btn_spskill", 120, 36, 0},
     {u"vos_btn_detail", GxTaskUIButtonIs::kUIType, u"vos_btn_detail", 36, 36, 0},
     {u"vos_btn_condition", GxTaskUIButtonIs::kUIType, u"vos_btn_condition", 180, 36, 0},
-    {u"vos_btn_actmenu", VosTaskUIListViewItemIs::kUIType, u"vos_btn_actmenu", 220, 36, 2},
+    {u"vos_btn_actmenu", VosTaskUIListViewItemIs::kUIType, u"vos_btn_actmenu", kActionMenuWidth, 36, 2},
     {u"vos_hbar_hp_battlefield", GxTaskUIHBarIs::kUIType, u"vos_hbar_hp", 100, 8, 0},
     {u"vos_hbar_hp_leader", GxTaskUIHBarIs::kUIType, u"vos_hbar_hp", 160, 14, 0},
     {u"vos_hbar_sp_leader", GxTaskUIHBarIs::kUIType, u"vos_hbar_sp", 160, 14, 0},
@@ -439,7 +447,7 @@ GxDemoImageSet BattleSet() {
     GxDemoButton(set, "vos_btn_spskill", 120, 36, "Special");
     GxDemoButton(set, "vos_btn_detail", 36, 36, "?");
     GxDemoButton(set, "vos_btn_condition", 180, 36, "Conditions");
-    GxDemoButton(set, "vos_btn_actmenu", 220, 36, "");
+    GxDemoButton(set, "vos_btn_actmenu", kActionMenuWidth, 36, "");
     set.Add("vos_hbar_hp.png", Bar(160, 14, 0xFF40C040));
     set.Add("vos_hbar_sp.png", Bar(160, 14, 0xFF4080E0));
     return set;

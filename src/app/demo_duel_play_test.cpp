@@ -289,7 +289,11 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
                              if (onBoard) onBoard();
                              const auto [x, y] = ScreenPoint(*PlayerGuardian(*battle));
                              DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
-                         }});
+                         },
+                         // The computer's whole turn comes before the second:
+                         // its banner, its fight with the versus staging, the
+                         // player's banner and mana.
+                         true, 2000});
         steps.push_back({"the guardian under the cursor" + at,
                          [&] { return hovered(PlayerGuardian(*battle)); },
                          [&] {

@@ -14,6 +14,7 @@
 
 #include "anim2d/nc_project_write.h"
 #include "app/demo_assets.h"
+#include "app/demo_effect_assets.h"
 #include "app/demo_models.h"
 #include "foundation/text_convert.h"
 #include "game/core/vos_opponent_tables.h"
@@ -128,68 +129,20 @@ void BuildStage(VosStage& stage) {
     stage.m_NextActorID = 2;
 }
 
-// A layer showing one picture of the encounter's image set, centred on the
-// effect's position and added to what is under it, growing from `scaleFrom` to `scaleTo` while it fades out
-// over `frames`.
-std::unique_ptr<GxNcLayer> BurstLayer(const char16_t* name, const char16_t* image, float half,
-                                      float scaleFrom, float scaleTo, int32_t frames) {
-    auto layer = std::make_unique<GxNcLayer>();
-    layer->m_LayerName = name;
-    layer->m_BlendMode = 3;  // added to what is under it: a glow over the view and the flash
-    GxNcImageKey picture;
-    picture.m_ImageSetName = u"efe_encounter.gis";
-    picture.m_ImageFileName = image;
-    layer->ImageKeys.push_back(picture);
-    GxNcVertexKey centre;
-    centre.m_Value.fill(GxVector4(-half, -half, 0.0f, 0.0f));
-    layer->VertexOffsetKeys.push_back(centre);
-    GxNcVector4Key scale;
-    scale.m_InterMode = 1;
-    scale.m_Value = GxVector4(scaleFrom, scaleFrom, 1.0f, 1.0f);
-    layer->ScaleKeys.push_back(scale);
-    scale.m_Time = frames;
-    scale.m_Value = GxVector4(scaleTo, scaleTo, 1.0f, 1.0f);
-    layer->ScaleKeys.push_back(scale);
-    GxNcFloatKey alpha;
-    alpha.m_InterMode = 1;
-    alpha.m_Value = 1.0f;
-    layer->AlphaKeys.push_back(alpha);
-    alpha.m_Time = frames;
-    alpha.m_Value = 0.0f;
-    layer->AlphaKeys.push_back(alpha);
-    return layer;
-}
-
-// The motion's layers as a chain in their order, the first the root.
-void LinkLayers(GxNcMotion& motion) {
-    GxNcLayerNode* previous = nullptr;
-    for (const auto& layer : motion.m_Layers) {
-        auto* node = new GxNcLayerNode();
-        node->m_LayerName = layer->m_LayerName;
-        if (previous) {
-            motion.m_LayerTree.AddNext(previous, node);
-        } else {
-            motion.m_LayerTree.SetRoot(node);
-        }
-        previous = node;
-    }
-    motion.ResolveLayerTree();
-}
-
 // The encounter's effect, played over the view when an enemy is met (group
-// "01", motion "encounter"): a white core and a pale ring bursting out from
-// the screen's centre and fading within half a second.
+// "01", motion "encounter"): a pale ring and a white core burst out from the
+// screen's centre, added to the view and the flash, growing while they fade
+// within half a second.
 void BuildEncounterEffect(GxNcProject& project) {
     constexpr int32_t kFrames = 30;
     project.m_ProjectName = u"EFE_ENCOUNTER";
-    auto& group = *project.m_MotionGroups.emplace_back(std::make_unique<GxNcMotionGroup>());
-    group.m_MotionGroupName = u"01";
-    auto& motion = *group.m_Motions.emplace_back(std::make_unique<GxNcMotion>());
-    motion.m_MotionName = u"encounter";
-    motion.m_TotalDuration = motion.m_PlayTime = motion.m_EndTime = kFrames;
-    motion.m_Layers.push_back(BurstLayer(u"ring", u"encounter_ring.png", 128.0f, 0.3f, 4.0f, kFrames - 2));
-    motion.m_Layers.push_back(BurstLayer(u"core", u"encounter_core.png", 64.0f, 0.5f, 3.0f, kFrames / 2));
-    LinkLayers(motion);
+    GxDemoEffectMotion motion(project, u"01", u"encounter", kFrames);
+    motion.Picture(u"ring", u"efe_encounter.gis", u"encounter_ring.png", 256, 256, 3)
+        .Scale({{0, 0.3f, 0.3f}, {kFrames - 2, 4.0f, 4.0f}})
+        .Alpha({{0, 1.0f}, {kFrames - 2, 0.0f}});
+    motion.Picture(u"core", u"efe_encounter.gis", u"encounter_core.png", 128, 128, 3)
+        .Scale({{0, 0.5f, 0.5f}, {kFrames / 2, 3.0f, 3.0f}})
+        .Alpha({{0, 1.0f}, {kFrames / 2, 0.0f}});
 }
 
 bool WriteEncounterEffect(const std::string& gameFolder) {
@@ -308,7 +261,7 @@ bool WriteActorProject(const std::string& gameFolder, const std::string& name,
         feet.m_Value.fill(GxVector4(-w / 2.0f, -h, 0.0f, 0.0f));
         layer->VertexOffsetKeys.push_back(feet);
         motion.m_Layers.push_back(std::move(layer));
-        LinkLayers(motion);
+        GxDemoLinkLayers(motion);
     }
     const std::vector<GxWString> sets = {setName};
     return set.Write(gameFolder + "/gnc/gis", name) &&

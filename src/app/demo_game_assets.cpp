@@ -322,6 +322,7 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
                        folder + "/" + name);
     }
     make.Check(GxDemoWriteDuelModels(gameFolder), "models/battle_board00");
+    make.Check(GxDemoWriteDuelEffects(gameFolder + "/duel/gnc"), "duel/gnc/EFE_STAGING.gnc");
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");

@@ -44,23 +44,28 @@ using GxKivBuiltinHandler = GxKivBuiltinSignature T::*;
 
 // The arguments of a built-in that reads them where the call left them on
 // the worker's value stack, instead of in an argument array: argument i, or
-// a Null one past the last (as an argument the script left out reads).
+// a Null one past the last (as an argument the script left out reads). A
+// constant last argument may stay in the compiled list instead of being
+// pushed: it then follows the values.
 class GxKivArgsInPlace {
 public:
     GxKivArgsInPlace() = default;
-    explicit GxKivArgsInPlace(std::span<const GxKivVariable> values) : m_Values(values) {}
+    explicit GxKivArgsInPlace(std::span<const GxKivVariable> values, const GxKivVariable* last = nullptr)
+        : m_Values(values), m_Last(last) {}
     // The elements of an argument array (none for a value that is no Array).
     static GxKivArgsInPlace Of(const GxKivVariable& args) { return GxKivArgsInPlace(args.GetElements()); }
 
     const GxKivVariable& operator[](int32_t i) const {
         const size_t index = i < 0 ? 0 : static_cast<size_t>(i);
-        return index < m_Values.size() ? m_Values[index] : NullArgument();
+        if (index < m_Values.size()) return m_Values[index];
+        return index == m_Values.size() && m_Last ? *m_Last : NullArgument();
     }
 
 private:
     static const GxKivVariable& NullArgument();
 
     std::span<const GxKivVariable> m_Values;
+    const GxKivVariable* m_Last = nullptr;
 };
 
 // The handler's function type for those built-ins: the arguments are valid

@@ -103,8 +103,15 @@ private:
     }
 
     // Runs the instruction at pc, whose opcode and length the loop has read.
-    // Inline in the loop: one call less for every instruction.
-    [[gnu::always_inline]] inline Outcome Execute(int32_t pc, int32_t opcode);
+    // Inline in the loop: one call less for every instruction. A fused
+    // instruction that runs only its first instruction sets that one's
+    // length; one that ends in a call moves pc and the length onto the call,
+    // where a failed call leaves the element as the call alone does.
+    [[gnu::always_inline]] inline Outcome Execute(int32_t& pc, int32_t opcode, int32_t& length);
+    // The fused instructions (GxKivFusedCode): true when they ran whole.
+    bool PushVariables(int32_t pc);
+    bool OperateOnVariables(int32_t pc);
+    bool OperateWithConstant(int32_t pc);
     // The checks a list not kept needs before its instruction at pc runs: an
     // Opcode item, a known code, room for the operands. Sets the code and
     // the length; false after reporting.
@@ -159,15 +166,19 @@ private:
     // statement the instruction at pc keeps it while no table's layout
     // changes and the frame and the entity (or the worker) are the same.
     GxKivVariableSet* Find(const GxWString& name, int32_t pc) {
-        const void* scope =
-            m_Entity ? static_cast<const void*>(m_Entity) : static_cast<const void*>(&m_Worker);
-        if (m_Sites) {
-            const GxKivResolvedSite& site = m_Sites[pc];
-            if (site.m_Stamp == GxKivVariableLayout() && site.m_From == m_Frame && site.m_FromAlso == scope) {
-                return static_cast<GxKivVariableSet*>(site.m_Found);
-            }
-        }
-        return FindAndKeep(name, pc, scope);
+        if (GxKivVariableSet* kept = Kept(pc)) return kept;
+        return FindAndKeep(name, pc, Scope());
+    }
+    const void* Scope() const {
+        return m_Entity ? static_cast<const void*>(m_Entity) : static_cast<const void*>(&m_Worker);
+    }
+    // The variable the instruction at pc keeps while it still holds; else null.
+    GxKivVariableSet* Kept(int32_t pc) const {
+        if (!m_Sites) return nullptr;
+        const GxKivResolvedSite& site = m_Sites[pc];
+        if (site.m_Stamp != GxKivVariableLayout() || site.m_From != m_Frame || site.m_FromAlso != Scope())
+            return nullptr;
+        return static_cast<GxKivVariableSet*>(site.m_Found);
     }
     [[gnu::noinline]] GxKivVariableSet* FindAndKeep(const GxWString& name, int32_t pc, const void* scope) {
         GxKivVariableSet* found = m_Frame->FindVariable(name, m_Entity, &m_Worker);
@@ -183,6 +194,10 @@ private:
     }
 
     Outcome CallBuiltin(int32_t pc);
+    // The call at pc with its argument count, popped or a constant. A
+    // constant last argument (at least one argument) may come from the list
+    // instead of the stack.
+    Outcome CallBuiltinWith(int32_t pc, int64_t argCount, const GxKivVariable* lastArgument = nullptr);
     // The delegate bound to the name, kept by the instruction at pc under a
     // compiled statement while the binder's bindings stay the same.
     GxKivDelegateBase* FindBuiltin(const GxWString& name, int32_t pc) {
@@ -249,12 +264,18 @@ int32_t StackMachineRun::RunKeptOn(GxKivExecStackElement& element, GxKivCompiled
 
 int32_t StackMachineRun::Loop(int32_t pc, int32_t count) {
     while (pc >= 0 && pc < count) {
-        // A kept list's instructions were checked when it was kept.
+        // A kept list's instructions were checked when it was kept, and its
+        // sites name the fused instructions that start there.
         Checked instruction{GxKivResolvedSite::kUnchecked, 1};
-        if (m_Sites) instruction = {m_Sites[pc].m_Code, m_Sites[pc].m_Length};
+        if (m_Sites) {
+            const GxKivResolvedSite& site = m_Sites[pc];
+            instruction = site.m_Fused != GxKivResolvedSite::kUnfused
+                              ? Checked{site.m_Fused, site.m_FusedLength}
+                              : Checked{site.m_Code, site.m_Length};
+        }
         if (instruction.code == GxKivResolvedSite::kUnchecked) instruction = Check(pc, count);
         const Outcome outcome = instruction.code != GxKivResolvedSite::kUnchecked
-                                    ? Execute(pc, instruction.code)
+                                    ? Execute(pc, instruction.code, instruction.length)
                                     : Outcome::Failed;
         switch (outcome) {
             case Outcome::Failed:
@@ -293,8 +314,53 @@ StackMachineRun::Checked StackMachineRun::Check(int32_t pc, int32_t count) {
     return {static_cast<int32_t>(unsignedCode), length};
 }
 
-StackMachineRun::Outcome StackMachineRun::Execute(int32_t pc, int32_t opcode) {
+StackMachineRun::Outcome StackMachineRun::Execute(int32_t& pc, int32_t opcode, int32_t& length) {
+    using F = GxKivFusedCode;
     bool ok = true;
+    switch (opcode) {
+        // The fused instructions; where one is not sure of its case it runs
+        // its first instruction, a push.
+        case static_cast<int32_t>(F::VarVar):
+            if (PushVariables(pc)) return Outcome::Next;
+            length = 2;
+            opcode = static_cast<int32_t>(O::PushVar);
+            break;
+        case static_cast<int32_t>(F::VarVarOperator):
+            if (OperateOnVariables(pc)) return Outcome::Next;
+            length = 2;
+            opcode = static_cast<int32_t>(O::PushVar);
+            break;
+        case static_cast<int32_t>(F::ConstOperator):
+            if (OperateWithConstant(pc)) return Outcome::Next;
+            length = 2;
+            opcode = static_cast<int32_t>(O::PushInt);
+            break;
+        case static_cast<int32_t>(F::CountedCall):
+            if (m_Binder) {
+                const int64_t count = Operand(pc, 1).PeekInt();
+                pc += 2;
+                length = 3;
+                return CallBuiltinWith(pc, count);
+            }
+            length = 2;
+            opcode = static_cast<int32_t>(O::ElementNum);
+            break;
+        case static_cast<int32_t>(F::ConstantArgumentCall): {
+            GxKivDelegateBase* delegate = m_Binder ? FindBuiltin(Name(pc + 4, 2), pc + 4) : nullptr;
+            if (delegate && delegate->ReadsArgumentsInPlace()) {
+                const GxKivVariable& last = Operand(pc, 1);
+                const int64_t count = Operand(pc + 2, 1).PeekInt();
+                pc += 4;
+                length = 3;
+                return CallBuiltinWith(pc, count, &last);
+            }
+            length = 2;
+            opcode = m_Sites[pc].m_Code;
+            break;
+        }
+        default:
+            break;
+    }
     switch (static_cast<O>(opcode)) {
         case O::None:
         case O::Separator:
@@ -428,6 +494,13 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
         Fail(u"OPC_CALL_BUILTIN 組み込み関数ポインタが設定されていません", pc);
         return Outcome::Failed;
     }
+    GxKivVariable count;
+    if (!Pop(count, pc)) return Outcome::Failed;
+    return CallBuiltinWith(pc, count.ToInt64());
+}
+
+StackMachineRun::Outcome StackMachineRun::CallBuiltinWith(int32_t pc, int64_t argCount,
+                                                          const GxKivVariable* lastArgument) {
     // The arguments and the name's copy live in the interpreter's room for
     // this nesting level; the call may destroy the list the name comes from.
     struct Room {
@@ -436,8 +509,6 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
         GxKiv& m_Kiv;
         GxKiv::BuiltinCallRoom& m_Room;
     };
-    GxKivVariable count;
-    if (!Pop(count, pc)) return Outcome::Failed;
     const Room room(m_Kiv);
     // The name of the last call at this level is mostly this one's.
     GxWString& name = room.m_Room.m_Name;
@@ -446,13 +517,18 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     // A built-in that reads its arguments in place finds them on the value
     // stack from argBase up; any other gets them moved into the room's array.
     const bool inPlace = delegate && delegate->ReadsArgumentsInPlace();
-    const int64_t argCount = count.ToInt64();
+    // Only those read a last argument where it lies in the list.
+    if (lastArgument && !inPlace) {
+        m_Values.push_back(*lastArgument);
+        lastArgument = nullptr;
+    }
+    const int64_t stackCount = lastArgument ? argCount - 1 : argCount;
     GxKivVariable& args = room.m_Room.m_Args;
-    if (inPlace ? !GxKivVariable::CanTakeArrayFrom(m_Values, argCount) : !PopArray(args, argCount, pc)) {
+    if (inPlace ? !GxKivVariable::CanTakeArrayFrom(m_Values, stackCount) : !PopArray(args, argCount, pc)) {
         if (inPlace) Fail(kNeedOneValue, pc, false);
         return Outcome::Failed;
     }
-    const size_t argBase = inPlace ? m_Values.size() - static_cast<size_t>(argCount) : m_Values.size();
+    const size_t argBase = inPlace ? m_Values.size() - static_cast<size_t>(stackCount) : m_Values.size();
     const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
     // The element borrows a kept list for the call, as a built-in may save
     // the game with the element in it, but not for one that reads its
@@ -469,7 +545,8 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
     GxKivVariable result;
     bool ok = false;
     if (inPlace) {
-        const GxKivArgsInPlace inPlaceArgs({m_Values.data() + argBase, static_cast<size_t>(argCount)});
+        const GxKivArgsInPlace inPlaceArgs({m_Values.data() + argBase, static_cast<size_t>(stackCount)},
+                                           lastArgument);
         ok = delegate->InvokeInPlace(name, index, inPlaceArgs, &m_Worker, m_Entity, &m_Stack, &result);
         // The arguments go now, as the array's do below.
         if (m_Values.size() > argBase)
@@ -553,16 +630,21 @@ bool StackMachineRun::Postfix(int32_t pc, bool increment) {
 
 bool StackMachineRun::Assign(int32_t pc) {
     const GxKivVariable& target = Operand(pc, 1);
-    GxKivVariable value;
-    if (!Pop(value, pc)) return false;
+    if (m_Values.empty()) return Fail(kNeedOneValue, pc, false);
     if (IsTarget(target, O::AlterVar)) {
+        // The value stays where it is as the assignment's result.
+        const GxKivVariable& value = m_Values.back();
         const GxWString& name = Name(pc, 2);
         if (GxKivVariableSet* variable = Find(name, pc)) {
             variable->m_Value = value;
         } else {
             Create(name, -1, &value, pc);
         }
-    } else if (IsTarget(target, O::AlterVarArray)) {
+        return true;
+    }
+    GxKivVariable value;
+    Pop(value, pc);
+    if (IsTarget(target, O::AlterVarArray)) {
         int32_t index = 0;
         if (!PopIndex(index, pc)) return false;
         const GxWString& name = Name(pc, 2);
@@ -637,61 +719,46 @@ bool StackMachineRun::CompoundAssign(int32_t pc, O opcode) {
 
 // Two Ints, the common case, without the general rules of the value type:
 // false when the operator or the operands need them.
-bool IntArithmetic(GxKivVariable& a, const GxKivVariable& b, O opcode) {
+bool IntOperator(GxKivVariable& a, const GxKivVariable& b, O opcode) {
     if (!a.IsType(GxKivValueType::Int) || !b.IsType(GxKivValueType::Int)) return false;
-    const auto x = static_cast<uint64_t>(a.PeekInt());
-    const auto y = static_cast<uint64_t>(b.PeekInt());
-    uint64_t result = 0;
-    switch (opcode) {
-        case O::Add:
-            result = x + y;
-            break;
-        case O::Sub:
-            result = x - y;
-            break;
-        case O::Mul:
-            result = x * y;
-            break;
-        case O::BitAnd:
-            result = x & y;
-            break;
-        case O::BitOr:
-            result = x | y;
-            break;
-        case O::BitXor:
-            result = x ^ y;
-            break;
-        default:
-            return false;
-    }
-    a.SetInt(static_cast<int64_t>(result));
+    int64_t result = 0;
+    if (!GxKivIntRule(static_cast<uint8_t>(opcode), a.PeekInt(), b.PeekInt(), result)) return false;
+    a.SetInt(result);
     return true;
 }
 
-bool IntComparison(const GxKivVariable& a, const GxKivVariable& b, O opcode, bool& holds) {
-    if (!a.IsType(GxKivValueType::Int) || !b.IsType(GxKivValueType::Int)) return false;
-    const int64_t x = a.PeekInt();
-    const int64_t y = b.PeekInt();
-    switch (opcode) {
-        case O::Equal:
-            holds = x == y;
-            break;
-        case O::NotEqual:
-            holds = x != y;
-            break;
-        case O::Greater:
-            holds = x > y;
-            break;
-        case O::GreaterEqual:
-            holds = x >= y;
-            break;
-        case O::Less:
-            holds = x < y;
-            break;
-        default:
-            holds = x <= y;
-            break;
-    }
+// For the fused instructions, which have checked the types and the operator.
+void ApplyIntRule(GxKivVariable& a, int64_t b, uint8_t opcode) {
+    int64_t result = 0;
+    GxKivIntRule(opcode, a.PeekInt(), b, result);
+    a.SetInt(result);
+}
+
+bool StackMachineRun::PushVariables(int32_t pc) {
+    const GxKivVariableSet* x = Kept(pc);
+    const GxKivVariableSet* y = Kept(pc + 2);
+    // An Opcode value is refused by the push, which reports it.
+    if (!x || !y || x->m_Value.IsType(GxKivValueType::Opcode) || y->m_Value.IsType(GxKivValueType::Opcode))
+        return false;
+    m_Values.push_back(x->m_Value);
+    m_Values.push_back(y->m_Value);
+    return true;
+}
+
+bool StackMachineRun::OperateOnVariables(int32_t pc) {
+    const GxKivVariableSet* x = Kept(pc);
+    const GxKivVariableSet* y = Kept(pc + 2);
+    if (!x || !y || !x->m_Value.IsType(GxKivValueType::Int) || !y->m_Value.IsType(GxKivValueType::Int))
+        return false;
+    GxKivVariable& result = m_Values.emplace_back();
+    result.SetInt(x->m_Value.PeekInt());
+    ApplyIntRule(result, y->m_Value.PeekInt(), m_Sites[pc + 4].m_Code);
+    return true;
+}
+
+bool StackMachineRun::OperateWithConstant(int32_t pc) {
+    if (m_Values.empty() || !m_Values.back().IsType(GxKivValueType::Int)) return false;
+    ApplyIntRule(m_Values.back(), Operand(pc, 1).PeekInt(), m_Sites[pc + 2].m_Code);
     return true;
 }
 
@@ -699,12 +766,11 @@ bool StackMachineRun::Compare(int32_t pc, O opcode) {
     GxKivVariable* a = nullptr;
     GxKivVariable* b = nullptr;
     if (!TopTwo(a, b, pc)) return false;
-    bool holds = false;
-    if (IntComparison(*a, *b, opcode, holds)) {
-        a->SetInt(holds ? 1 : 0);
+    if (IntOperator(*a, *b, opcode)) {
         m_Values.pop_back();
         return true;
     }
+    bool holds = false;
     switch (opcode) {
         case O::Equal:
             holds = a->IsEqual(*b);
@@ -734,7 +800,7 @@ bool StackMachineRun::Arithmetic(int32_t pc, O opcode) {
     GxKivVariable* a = nullptr;
     GxKivVariable* b = nullptr;
     if (!TopTwo(a, b, pc)) return false;
-    if (IntArithmetic(*a, *b, opcode)) {
+    if (IntOperator(*a, *b, opcode)) {
         m_Values.pop_back();
         return true;
     }

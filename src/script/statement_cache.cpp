@@ -62,6 +62,73 @@ void GxKivStatementCache::Clear() {
     m_LastEntries = nullptr;
 }
 
+namespace {
+
+using O = GxKivOpcode;
+using F = GxKivFusedCode;
+
+constexpr uint8_t Code(O opcode) {
+    return static_cast<uint8_t>(opcode);
+}
+
+// The code of the checked instruction at pc; kUnchecked past the list.
+uint8_t CodeAt(const std::vector<GxKivResolvedSite>& sites, size_t pc) {
+    return pc < sites.size() ? sites[pc].m_Code : GxKivResolvedSite::kUnchecked;
+}
+
+bool HasIntRule(uint8_t opcode) {
+    int64_t result = 0;
+    return GxKivIntRule(opcode, 0, 0, result);
+}
+
+// A push of a constant of its own type (a damaged list may hold another).
+bool IsConstantPush(uint8_t code, const GxKivVariable& operand) {
+    return (code == Code(O::PushInt) && operand.IsType(GxKivValueType::Int)) ||
+           (code == Code(O::PushFloat) && operand.IsType(GxKivValueType::Float)) ||
+           (code == Code(O::PushStr) && operand.IsType(GxKivValueType::Str));
+}
+
+// A call's argument count (ELEMENTNUM with an Int), then CALL_BUILTIN.
+bool IsCountedCall(const GxKivOpcodeList& list, const std::vector<GxKivResolvedSite>& sites, size_t pc) {
+    return CodeAt(sites, pc) == Code(O::ElementNum) && list[pc + 1].IsType(GxKivValueType::Int) &&
+           CodeAt(sites, pc + 2) == Code(O::CallBuiltin);
+}
+
+void Fuse(GxKivResolvedSite& site, F code, size_t length) {
+    site.m_Fused = static_cast<uint8_t>(code);
+    site.m_FusedLength = static_cast<uint8_t>(length);
+}
+
+// Marks the fused instructions over the checked ones. Their operands are
+// checked here as the machine's fast path takes them: names as texts, the
+// constant as an Int.
+void FuseSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& sites) {
+    for (size_t pc = 0; pc < sites.size(); ++pc) {
+        GxKivResolvedSite& site = sites[pc];
+        const size_t next = pc + site.m_Length;
+        if (site.m_Code == Code(O::PushVar)) {
+            if (CodeAt(sites, next) != Code(O::PushVar)) continue;
+            if (!list[pc + 1].IsType(GxKivValueType::Str) || !list[next + 1].IsType(GxKivValueType::Str))
+                continue;
+            if (HasIntRule(CodeAt(sites, next + 2))) {
+                Fuse(site, F::VarVarOperator, 5);
+            } else {
+                Fuse(site, F::VarVar, 4);
+            }
+        } else if (IsConstantPush(site.m_Code, list[pc + 1]) && IsCountedCall(list, sites, next) &&
+                   list[next + 1].PeekInt() >= 1) {
+            Fuse(site, F::ConstantArgumentCall, 7);
+        } else if (site.m_Code == Code(O::PushInt) && list[pc + 1].IsType(GxKivValueType::Int) &&
+                   HasIntRule(CodeAt(sites, next))) {
+            Fuse(site, F::ConstOperator, 3);
+        } else if (IsCountedCall(list, sites, pc)) {
+            Fuse(site, F::CountedCall, 5);
+        }
+    }
+}
+
+}  // namespace
+
 void GxKivMakeSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& sites) {
     sites.assign(list.size(), GxKivResolvedSite());
     const size_t count = list.size();
@@ -77,4 +144,5 @@ void GxKivMakeSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>&
         sites[pc].m_Code = static_cast<uint8_t>(code);
         sites[pc].m_Length = static_cast<uint8_t>(length);
     }
+    FuseSites(list, sites);
 }

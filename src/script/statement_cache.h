@@ -55,9 +55,90 @@ struct GxKivResolvedSite {
     // machine then checks and reports as always.
     uint8_t m_Code = kUnchecked;
     uint8_t m_Length = 1;
+    // Where this instruction and the next ones run as one (see
+    // GxKivFusedCode), that code and the items all of them take; else
+    // kUnfused.
+    uint8_t m_Fused = kUnfused;
+    uint8_t m_FusedLength = 0;
+
+    static constexpr uint8_t kUnfused = 0;
 };
 
-// One site per item of the list, each with the instruction it starts.
+// Instructions a kept list runs as one, so that a loop's common shapes cost
+// one dispatch instead of two or three. Numbered past the language's opcodes;
+// they exist only in sites, never in a list. Each does exactly what its
+// instructions do one after another, and only in the common case it is sure
+// of (variables the sites have found, Int operands); otherwise it runs its
+// first instruction alone and the machine goes on from the next one.
+enum class GxKivFusedCode : uint8_t {
+    // PUSH_VAR x, PUSH_VAR y: both values pushed.
+    VarVar = 64,
+    // PUSH_VAR x, PUSH_VAR y, then an arithmetic or comparison operator that
+    // has an Int rule: the result of x and y pushed when both are Ints.
+    VarVarOperator = 65,
+    // PUSH_INT k, then such an operator: applied to the top value and k in
+    // place when the top value is an Int.
+    ConstOperator = 66,
+    // ELEMENTNUM n, CALL_BUILTIN: the call with n arguments, the count never
+    // pushed and popped.
+    CountedCall = 67,
+    // A constant pushed, then ELEMENTNUM n (at least 1) and CALL_BUILTIN: for a
+    // built-in that reads its arguments in place, the call with the constant
+    // as its last argument read from the list, never copied onto the stack.
+    ConstantArgumentCall = 68,
+};
+
+// The operators the machine computes on two Ints without the value type's
+// general rules (the rest, division among them, go through it): the result
+// of x and y, the integers wrapping and a comparison giving 1 or 0. False
+// for any other operator.
+constexpr bool GxKivIntRule(uint8_t opcode, int64_t x, int64_t y, int64_t& result) {
+    const auto ux = static_cast<uint64_t>(x);
+    const auto uy = static_cast<uint64_t>(y);
+    switch (static_cast<GxKivOpcode>(opcode)) {
+        case GxKivOpcode::Add:
+            result = static_cast<int64_t>(ux + uy);
+            return true;
+        case GxKivOpcode::Sub:
+            result = static_cast<int64_t>(ux - uy);
+            return true;
+        case GxKivOpcode::Mul:
+            result = static_cast<int64_t>(ux * uy);
+            return true;
+        case GxKivOpcode::BitAnd:
+            result = x & y;
+            return true;
+        case GxKivOpcode::BitOr:
+            result = x | y;
+            return true;
+        case GxKivOpcode::BitXor:
+            result = x ^ y;
+            return true;
+        case GxKivOpcode::Equal:
+            result = x == y;
+            return true;
+        case GxKivOpcode::NotEqual:
+            result = x != y;
+            return true;
+        case GxKivOpcode::Greater:
+            result = x > y;
+            return true;
+        case GxKivOpcode::GreaterEqual:
+            result = x >= y;
+            return true;
+        case GxKivOpcode::Less:
+            result = x < y;
+            return true;
+        case GxKivOpcode::LessEqual:
+            result = x <= y;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One site per item of the list, each with the instruction it starts and the
+// fused instruction it starts, if any.
 void GxKivMakeSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& sites);
 
 class GxKivCompiledStatement {

@@ -394,6 +394,165 @@ TEST(GxKivStatementCacheTest, AFrameKeepsItsListWhenTheProgramGoesFirst) {
     }
 }
 
+// Fused instructions do what their instructions do one after another: each
+// statement runs on every pass of a loop (compiled on the first, kept with
+// its variables found on the later ones), cache on and off. The cases cover
+// Ints and the other types the fused paths must leave to the value type,
+// variables no table has yet, a variable the statement itself changes,
+// integers that wrap, jumps taken and not taken, and a constant label read
+// from the list as the last argument of two or of three.
+TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
+    const std::initializer_list<GxWStringView> program = {
+        u"*begin",
+        u"$f = 0.5",
+        u"$s = \"12\"",
+        u"$big = 9223372036854775807",
+        u"*start",
+        u"$x = $x + 1",
+        u"$r = $r : \",\" : ($x + $x) : \"/\" : ($x * 3 - 1) : \"/\" : ($x < $big) : \"/\" : ($big * 3)",
+        u"$r = $r : \",\" : ($x == 2) : ($x != 2) : ($x > 2) : ($x >= 2) : ($x <= 2) : ($x & 6) : ($x | 1) : "
+        u"($x ^ 3)",
+        u"$r = $r : \",\" : ($f + $x) : \"/\" : ($f < $x) : \"/\" : ($s + 1) : \"/\" : ($s < $x) : \"/\" : "
+        u"($x / 2)",
+        u"$r = $r : \",\" : ($u + $v) : \"/\" : ($w + 1) : \"/\" : ($f * 2) : \"/\" : ($x - $s)",
+        u"$y = ($y = $y + 2) * $y + $y",
+        u"GOIF($x == 2, \"two\", \"other\")",
+        u"*two",
+        u"mark(20)",
+        u"GO(\"other\")",
+        u"mark(999)",
+        u"*other",
+        u"mark(GOIF($x >= 3, \"after\") + $x)",
+        u"mark($x, $y)",
+        u"GOIF($x < $big, \"start\")",
+        u"*after",
+        u"mark(GOIF($x > 100, \"start\") + 1)",
+        u"mark()",
+        u"$x = $r : \"|\" : $y",
+    };
+    Runtime cached(true, program);
+    Runtime compiled(false, program);
+    cached.Run(u"begin");
+    compiled.Run(u"begin");
+    EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{1, 1, 20, 2, 2, 1, 0}));
+    EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
+    EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
+    EXPECT_FALSE(cached.kiv.reports.empty());  // the warnings for $u, $v and $w
+    GxWString cachedVariables;
+    GxWString compiledVariables;
+    cached.worker.DumpVariables(cachedVariables, 0);
+    compiled.worker.DumpVariables(compiledVariables, 0);
+    EXPECT_EQ(cachedVariables, compiledVariables);
+    // The first pass's Ints, the product wrapped.
+    EXPECT_NE(cachedVariables.find(u",2/2/1/9223372036854775805,"), GxWString::npos)
+        << GxWideToUtf8(cachedVariables);
+}
+
+// Only instructions whose operands the fast paths can take are fused: names
+// that are texts, a constant that is an Int, an operator with an Int rule.
+// A damaged list (a constant of another type) is left to the plain path.
+TEST(GxKivStatementCacheTest, SitesFuseOnlyTheShapesTheirFastPathsTake) {
+    using O = GxKivOpcode;
+    using F = GxKivFusedCode;
+    struct Case {
+        const char* what;
+        std::function<void(GxKivOpcodeList&)> build;
+        uint8_t fused;  // at item 0
+        uint8_t length;
+    };
+    auto push = [](GxKivOpcodeList& list, O opcode, auto operand) {
+        GxKivPushOpcode(list, opcode);
+        if constexpr (std::is_same_v<decltype(operand), int>) {
+            list.emplace_back().SetInt(operand);
+        } else if constexpr (std::is_same_v<decltype(operand), double>) {
+            list.emplace_back().SetFloat(operand);
+        } else {
+            list.emplace_back().SetStr(operand);
+        }
+    };
+    auto code = [](F fused) { return static_cast<uint8_t>(fused); };
+    constexpr uint8_t kNone = GxKivResolvedSite::kUnfused;
+    const Case cases[] = {
+        {"var var less",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushVar, u"a");
+             push(l, O::PushVar, u"b");
+             GxKivPushOpcode(l, O::Less);
+         },
+         code(F::VarVarOperator), 5},
+        {"var var divide",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushVar, u"a");
+             push(l, O::PushVar, u"b");
+             GxKivPushOpcode(l, O::Div);
+         },
+         code(F::VarVar), 4},
+        {"var var at the end",
+         [&](GxKivOpcodeList& l) { push(l, O::PushVar, u"a"), push(l, O::PushVar, u"b"); }, code(F::VarVar),
+         4},
+        {"var with a name of another type",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushVar, 5);
+             push(l, O::PushVar, u"b");
+             GxKivPushOpcode(l, O::Add);
+         },
+         kNone, 0},
+        {"int mul",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushInt, 3);
+             GxKivPushOpcode(l, O::Mul);
+         },
+         code(F::ConstOperator), 3},
+        {"int shift", [&](GxKivOpcodeList& l) { push(l, O::PushInt, 3), GxKivPushOpcode(l, O::ShiftLeft); },
+         kNone, 0},
+        {"float add", [&](GxKivOpcodeList& l) { push(l, O::PushFloat, 1.5), GxKivPushOpcode(l, O::Add); },
+         kNone, 0},
+        {"push int holding a text",
+         [&](GxKivOpcodeList& l) { push(l, O::PushInt, u"3"), GxKivPushOpcode(l, O::Add); }, kNone, 0},
+        {"count and call",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::ElementNum, 0);
+             GxKivPushOpcode(l, O::CallBuiltin);
+             l.emplace_back().SetInt(0);
+             l.emplace_back().SetStr(u"f");
+         },
+         code(F::CountedCall), 5},
+        {"text then count and call",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushStr, u"label");
+             push(l, O::ElementNum, 1);
+             GxKivPushOpcode(l, O::CallBuiltin);
+             l.emplace_back().SetInt(0);
+             l.emplace_back().SetStr(u"GO");
+         },
+         code(F::ConstantArgumentCall), 7},
+        {"text then a call without arguments",  // the text is no argument of it
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushStr, u"label");
+             push(l, O::ElementNum, 0);
+             GxKivPushOpcode(l, O::CallBuiltin);
+             l.emplace_back().SetInt(0);
+             l.emplace_back().SetStr(u"f");
+         },
+         kNone, 0},
+        {"call cut short",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::ElementNum, 0);
+             GxKivPushOpcode(l, O::CallBuiltin);
+         },
+         kNone, 0},
+    };
+    for (const Case& c : cases) {
+        GxKivOpcodeList list;
+        c.build(list);
+        std::vector<GxKivResolvedSite> sites;
+        GxKivMakeSites(list, sites);
+        ASSERT_EQ(sites.size(), list.size()) << c.what;
+        EXPECT_EQ(sites[0].m_Fused, c.fused) << c.what;
+        if (c.fused != kNone) EXPECT_EQ(sites[0].m_FusedLength, c.length) << c.what;
+    }
+}
+
 // A kept list's instructions are checked once, when it is kept: the machine
 // then trusts the code and length of every site that has one, so a site may
 // have one only where the item is a known instruction whose operands the list

@@ -212,6 +212,87 @@ TEST_F(GpuFrameCompareTest, ABoundDepthBufferNobodyWritesDrawsNothingAgain) {
     EXPECT_EQ(Pixel(90, 50), kIconColor);
 }
 
+// A clip as the 2D code makes it: the stencil cleared alone, the clip square
+// written into it by a draw that fails the depth test (the depth buffer is
+// neither cleared nor written), a sprite drawn inside it by the stencil test.
+// The same clip each frame must settle; a moved clip must show, equal to the
+// frame drawn whole. The clip is written while the back buffer is bound (the
+// write draws no colour), so the frame texture learns of a moved clip through
+// the stencil alone.
+struct StencilClipCase {
+    const char* name;
+    bool clearDepth;  // a clear of the depth alone between the write and the test
+    bool testFirst;   // the sprite tested before the write: it shows the frame before's clip
+};
+
+TEST_F(GpuFrameCompareTest, AStencilClipSettlesWhenUnchangedAndShowsWhenMoved) {
+    GxGpuRef<GxGpuSurface> depth = BindDepthStencil(kWidth, kHeight);
+    ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
+    auto inside = [&] {
+        Rs(kGxGpuRsStencilEnable, 1);
+        Rs(kGxGpuRsStencilFunc, kGxGpuCmpNotEqual);
+        Rs(kGxGpuRsStencilRef, 0);
+        Rs(kGxGpuRsStencilPass, kGxGpuStencilOpKeep);
+        Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpKeep);
+        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xFFFFFFFF), m_Icon.Get());
+        Rs(kGxGpuRsStencilEnable, 0);
+    };
+    auto clipped = [&](const GxGpuRect& clip, const StencilClipCase& c) {
+        return ShowFrame(40, 40, [&] {
+            if (c.testFirst) inside();
+            ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_BackBuffer.Get()));
+            ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearStencil, 0, 1.0f, 0));
+            Rs(kGxGpuRsZEnable, 1);
+            Rs(kGxGpuRsZFunc, kGxGpuCmpNever);
+            Rs(kGxGpuRsStencilEnable, 1);
+            Rs(kGxGpuRsStencilFunc, kGxGpuCmpAlways);
+            Rs(kGxGpuRsStencilPass, kGxGpuStencilOpReplace);
+            Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpReplace);
+            Rs(kGxGpuRsStencilRef, 1);
+            Draw(GxGpuTestSprite(static_cast<float>(clip.left), static_cast<float>(clip.top),
+                                 static_cast<float>(clip.right), static_cast<float>(clip.bottom), 0xFFFFFFFF),
+                 m_Icon.Get());
+            Rs(kGxGpuRsZEnable, 0);
+            Rs(kGxGpuRsStencilEnable, 0);
+            ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
+            if (c.clearDepth) ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearZBuffer, 0, 1.0f, 0));
+            if (!c.testFirst) inside();
+        });
+    };
+    const GxGpuRect first{120, 20, 160, 60};
+    const GxGpuRect moved{180, 100, 220, 140};
+    const StencilClipCase cases[] = {
+        {"the stencil alone", false, false},
+        {"a depth clear between", true, false},
+        {"tested before the write", false, true},
+    };
+    for (const StencilClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Compared with nothing at first, then (tested first) reading that
+        // frame's stencil, all of it assumed changed.
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(kGxGpuOk, clipped(first, c));
+        const GxGpuFrameStats before = Dev().GetFrameStats();
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(kGxGpuOk, clipped(first, c));
+        const GxGpuFrameStats after = Dev().GetFrameStats();
+        EXPECT_EQ(after.framesPresented, before.framesPresented);
+        EXPECT_EQ(after.framesSkipped, before.framesSkipped + 3);
+        EXPECT_EQ(after.damagedPixels, before.damagedPixels) << "nothing was drawn again";
+        EXPECT_EQ(Pixel(130, 30), kIconColor);
+
+        // Tested first, the move shows a frame later.
+        ASSERT_EQ(kGxGpuOk, clipped(moved, c));
+        if (c.testFirst) ASSERT_EQ(kGxGpuOk, clipped(moved, c));
+        EXPECT_GT(Dev().GetFrameStats().framesPresented, after.framesPresented);
+        const std::vector<uint32_t> compared = Read(m_BackBuffer.Get());
+        EXPECT_EQ(Pixel(190, 110), kIconColor);
+        EXPECT_NE(Pixel(130, 30), kIconColor);
+        Dev().SetFrameComparison(false);
+        ASSERT_EQ(kGxGpuOk, clipped(moved, c));
+        EXPECT_EQ(Read(m_BackBuffer.Get()), compared) << "as drawn whole";
+        Dev().SetFrameComparison(true);
+    }
+}
+
 TEST_F(GpuFrameCompareTest, AMovedIconDamagesOnlyItsOldAndNewRectanglesThroughTheFrameTexture) {
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));

@@ -15,6 +15,13 @@ namespace {
 constexpr uint32_t kMaxEdits = 512;
 // Targets not seen for this many frames are forgotten.
 constexpr uint64_t kKnownFrames = 120;
+// Marks the key of a depth-stencil surface's stencil plane: serials count up
+// from 1 and never reach it.
+constexpr uint64_t kStencilPlane = uint64_t{1} << 63;
+
+uint64_t KeyOf(const GxGpuFrameResource& r, bool stencil) {
+    return stencil ? r.serial | kStencilPlane : r.serial;
+}
 
 GxGpuRect WholeOf(const GxGpuFrameResource& r) {
     return {0, 0, static_cast<int32_t>(r.width), static_cast<int32_t>(r.height)};
@@ -46,34 +53,40 @@ int32_t WrittenBy(const GxGpuFrameCommand& c) {
 }  // namespace
 
 GxGpuRegion& GxGpuFrameRecorder::DamageOf(std::unordered_map<uint64_t, GxGpuRegion>& damage,
-                                          const GxGpuFrameResource& resource) {
-    auto found = damage.find(resource.serial);
+                                          const GxGpuFrameResource& resource, bool stencil) {
+    const uint64_t key = KeyOf(resource, stencil);
+    auto found = damage.find(key);
     if (found != damage.end()) return found->second;
     // At the start of the frame: what the previous frame changed, if it was
     // seen then; all of it when nothing is known.
     GxGpuRegion start;
-    auto known = m_Known.find(resource.serial);
+    auto known = m_Known.find(key);
     if (known == m_Known.end()) {
         start.Add(WholeOf(resource));
     } else if (known->second.frame + 1 == m_FrameNumber) {
         start = known->second.damage;
     }
-    return damage.emplace(resource.serial, start).first->second;
+    return damage.emplace(key, start).first->second;
 }
 
 void GxGpuFrameRecorder::Spread(std::unordered_map<uint64_t, GxGpuRegion>& damage,
                                 const GxGpuFrameRecord& record, const GxGpuFrameCommand& command,
                                 const GxGpuRegion& area) {
-    auto add = [&](int32_t resource) {
+    auto add = [&](int32_t resource, bool stencil) {
         if (resource < 0) return;
         const GxGpuFrameResource& r = record.resources[static_cast<size_t>(resource)];
-        GxGpuRegion& d = DamageOf(damage, r);
+        GxGpuRegion& d = DamageOf(damage, r, stencil);
         for (const GxGpuRect& rect : area) d.Add(GxGpuRectIntersect(rect, WholeOf(r)));
     };
     if (command.writesColor) {
-        for (int32_t t : command.targets) add(t);
+        // Written as a whole (outside drawing), a depth-stencil surface changes in both planes.
+        for (int32_t t : command.targets) {
+            add(t, false);
+            if (t >= 0 && record.resources[static_cast<size_t>(t)].hasStencil) add(t, true);
+        }
     }
-    if (command.writesDepth) add(command.depth);
+    if (command.writesDepth) add(command.depth, false);
+    if (command.writesStencil) add(command.depth, true);
 }
 
 void GxGpuFrameRecorder::Follow(std::unordered_map<uint64_t, GxGpuRegion>& damage,
@@ -86,7 +99,7 @@ void GxGpuFrameRecorder::Follow(std::unordered_map<uint64_t, GxGpuRegion>& damag
         case GxGpuFrameCommandKind::Draw: {
             // Most draws sample only pictures from the CPU and read no depth:
             // nothing can bring damage through them.
-            bool reads = c.readsDepth;
+            bool reads = c.readsDepth || c.readsStencil;
             for (uint32_t u = 0; u < c.unitCount && !reads; ++u) {
                 const int32_t index = f.units[c.unitOffset + u].resource;
                 reads = index >= 0 && resource(index).tracked;
@@ -106,8 +119,9 @@ void GxGpuFrameRecorder::Follow(std::unordered_map<uint64_t, GxGpuRegion>& damag
                                           texture.levels, changed, c.bounds, &in);
                 if (!mapped) in.Add(c.bounds);
             }
-            if (c.readsDepth) {
-                for (const GxGpuRect& rect : DamageOf(damage, resource(c.depth))) {
+            for (const bool stencil : {false, true}) {
+                if (!(stencil ? c.readsStencil : c.readsDepth)) continue;
+                for (const GxGpuRect& rect : DamageOf(damage, resource(c.depth), stencil)) {
                     in.Add(GxGpuRectIntersect(rect, c.bounds));
                 }
             }
@@ -117,19 +131,17 @@ void GxGpuFrameRecorder::Follow(std::unordered_map<uint64_t, GxGpuRegion>& damag
         }
         case GxGpuFrameCommandKind::Clear: {
             // The cleared pixels hold the same value in both frames now.
-            auto cut = [&](int32_t index) {
-                GxGpuRegion& d = DamageOf(damage, resource(index));
+            auto cut = [&](int32_t index, bool stencil) {
+                GxGpuRegion& d = DamageOf(damage, resource(index), stencil);
                 for (uint32_t i = 0; i < c.rectCount; ++i) d.Subtract(f.rects[c.rectOffset + i]);
             };
             if (c.flags & kGxGpuClearTarget) {
                 for (int32_t t : c.targets) {
-                    if (t >= 0) cut(t);
+                    if (t >= 0) cut(t, false);
                 }
             }
-            if (c.depth >= 0 && (c.flags & kGxGpuClearZBuffer) &&
-                ((c.flags & kGxGpuClearStencil) || !resource(c.depth).hasStencil)) {
-                cut(c.depth);
-            }
+            if (c.depth >= 0 && (c.flags & kGxGpuClearZBuffer)) cut(c.depth, false);
+            if (c.depth >= 0 && (c.flags & kGxGpuClearStencil)) cut(c.depth, true);
             break;
         }
         case GxGpuFrameCommandKind::Copy: {
@@ -208,7 +220,7 @@ void GxGpuFrameRecorder::FindGroups(FrameGroups* groups) {
             // A depth buffer only bound (tested, or not used at all) keeps its
             // pixels: counted as written, the damage it had when first seen
             // would be drawn again in its group every frame.
-            if (c.writesDepth) wrote(c.depth);
+            if (c.writesDepth || c.writesStencil) wrote(c.depth);
             Join(parent, first, c.depth);
         }
     }
@@ -318,7 +330,10 @@ bool GxGpuFrameRecorder::EndFrame(GxGpuSurface* backBuffer) {
         if (resources[r].ranWhole || groups.sandwiched[r]) whole[g] = 1;
         // A target written this frame keeps what changed in it last frame
         // unless a command of this frame covered it.
-        if (groups.firstWrite[r] >= 0 && resources[r].tracked) redraw[g].Add(DamageOf(damage, resources[r]));
+        if (groups.firstWrite[r] >= 0 && resources[r].tracked) {
+            redraw[g].Add(DamageOf(damage, resources[r]));
+            if (resources[r].hasStencil) redraw[g].Add(DamageOf(damage, resources[r], true));
+        }
     }
     for (size_t r = 0; r < count; ++r) {
         const auto g = static_cast<size_t>(Find(groups.parent, static_cast<int32_t>(r)));
@@ -337,33 +352,61 @@ bool GxGpuFrameRecorder::EndFrame(GxGpuSurface* backBuffer) {
     // frame texture), assumed changed when the target was first seen, would
     // stay damaged, and everything sampling it drawn and shown, every frame.
     // Only the bounds of what was written are needed.
+    // The same holds for each plane of a depth-stencil surface: a stencil
+    // cleared and written every frame leaves the depth as it was.
     std::vector<GxGpuRect> written(count);
+    std::vector<GxGpuRect> stencilWritten(count);
+    // Per resource: 1 bound as a depth-stencil surface, 2 its depth (or
+    // colour) written, 4 its stencil.
+    std::vector<uint8_t> planes(count, 0);
     GxGpuRegion area;
     for (const GxGpuFrameCommand& c : m_Frame.commands) {
+        if (c.depth >= 0) {
+            planes[static_cast<size_t>(c.depth)] |= 1 | (c.writesDepth ? 2 : 0) | (c.writesStencil ? 4 : 0);
+        }
+        for (int32_t t : c.targets) {
+            if (t >= 0 && c.writesColor) planes[static_cast<size_t>(t)] |= 2 | 4;
+        }
         area.Clear();
         m_Frame.AddWrittenArea(c, &area);
         if (area.IsEmpty()) continue;
         const GxGpuRect bounds = area.Bounds();
         for (int32_t t : c.targets) {
-            if (t >= 0 && c.writesColor) GxGpuRectAddTo(&written[static_cast<size_t>(t)], bounds);
+            if (t >= 0 && c.writesColor) {
+                GxGpuRectAddTo(&written[static_cast<size_t>(t)], bounds);
+                GxGpuRectAddTo(&stencilWritten[static_cast<size_t>(t)], bounds);
+            }
         }
         if (c.depth >= 0 && c.writesDepth) GxGpuRectAddTo(&written[static_cast<size_t>(c.depth)], bounds);
+        if (c.depth >= 0 && c.writesStencil)
+            GxGpuRectAddTo(&stencilWritten[static_cast<size_t>(c.depth)], bounds);
     }
+    auto keep = [&](const GxGpuFrameResource& resource, bool stencil, bool wasWritten,
+                    const GxGpuRect& bounds) -> const GxGpuRegion& {
+        GxGpuRegion changed;
+        if (wasWritten) changed = DamageOf(damage, resource, stencil);
+        changed.Clip(WholeOf(resource));
+        if (!GxGpuRectIsEmpty(bounds)) changed.Clip(bounds);
+        Known& known = m_Known[KeyOf(resource, stencil)];
+        known.version = resource.version;
+        known.frame = m_FrameNumber;
+        known.damage = std::move(changed);
+        return known.damage;
+    };
     bool shownChanged = false;
     m_LastDamage.clear();
     for (size_t r = 0; r < count; ++r) {
         const GxGpuFrameResource& resource = resources[r];
         if (!resource.tracked) continue;
-        GxGpuRegion changed;
-        if (groups.firstWrite[r] >= 0) changed = DamageOf(damage, resource);
-        changed.Clip(WholeOf(resource));
-        if (!GxGpuRectIsEmpty(written[r])) changed.Clip(written[r]);
-        Known& known = m_Known[resource.serial];
-        known.version = resource.version;
-        known.frame = m_FrameNumber;
-        known.damage = changed;
-        m_LastDamage[resource.serial] = known.damage;
-        if (static_cast<int32_t>(r) == shown) shownChanged = !known.damage.IsEmpty();
+        const uint8_t use = planes[r];
+        const bool wrote = groups.firstWrite[r] >= 0 && (!(use & 1) || (use & 2));
+        GxGpuRegion& last = m_LastDamage[resource.serial];
+        last = keep(resource, false, wrote, written[r]);
+        if (resource.hasStencil) {
+            for (const GxGpuRect& rect : keep(resource, true, (use & 4) != 0, stencilWritten[r]))
+                last.Add(rect);
+        }
+        if (static_cast<int32_t>(r) == shown) shownChanged = !last.IsEmpty();
     }
     if (m_FrameNumber % kKnownFrames == 0) {
         std::erase_if(

@@ -4,7 +4,8 @@
 // frame), a layer drawn into a render target and sampled (scaled, rotated,
 // copied, sampled between two of its own passes), clears and no clears, blend
 // modes, filters, depth tests, world-space draws, lines, readbacks in the
-// middle of a frame.
+// middle of a frame, a stencil clip, the depth or the stencil kept from the
+// frame before.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,6 +67,14 @@ struct FrameShape {
     bool worldQuad = false;
     float angle = 0.0f;
     bool lines = false;
+    // The frame texture's clear: 0 every plane, 1 the stencil kept, 2 the depth kept.
+    int frameClear = 0;
+    // A clip square written into the stencil (cleared alone first) through a
+    // depth test that never passes, a sprite drawn inside it: after the
+    // write, or before it (showing the clip of the frame before).
+    bool clip = false;
+    bool testFirst = false;
+    float clipX = 20.0f;
 };
 
 class GpuFrameRandomTest : public GxGpuDrawFixture {
@@ -230,6 +239,38 @@ protected:
         ASSERT_EQ(kGxGpuOk, Dev().SetFVF(kGxGpuTestScreenFvf));
     }
 
+    // The clip is written while the back buffer is bound (it draws no
+    // colour, and the back buffer is cleared later): the frame texture sees
+    // the clip through the stencil alone.
+    void DrawClipped(const FrameShape& shape) {
+        if (shape.testFirst) DrawInsideClip();
+        ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_BackBuffer.Get()));
+        ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearStencil, 0, 1.0f, 0));
+        Rs(kGxGpuRsZEnable, 1);
+        Rs(kGxGpuRsZFunc, kGxGpuCmpNever);
+        Rs(kGxGpuRsStencilEnable, 1);
+        Rs(kGxGpuRsStencilFunc, kGxGpuCmpAlways);
+        Rs(kGxGpuRsStencilPass, kGxGpuStencilOpReplace);
+        Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpReplace);
+        Rs(kGxGpuRsStencilRef, 1);
+        Draw(GxGpuTestSprite(shape.clipX, 8, shape.clipX + 24, 40, 0xFFFFFFFF), nullptr);
+        Rs(kGxGpuRsZEnable, 0);
+        Rs(kGxGpuRsZFunc, kGxGpuCmpLessEqual);
+        Rs(kGxGpuRsStencilEnable, 0);
+        ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
+        if (!shape.testFirst) DrawInsideClip();
+    }
+
+    void DrawInsideClip() {
+        Rs(kGxGpuRsStencilEnable, 1);
+        Rs(kGxGpuRsStencilFunc, kGxGpuCmpNotEqual);
+        Rs(kGxGpuRsStencilRef, 0);
+        Rs(kGxGpuRsStencilPass, kGxGpuStencilOpKeep);
+        Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpKeep);
+        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xA0FFFFFF), m_Textures[2].Get());
+        Rs(kGxGpuRsStencilEnable, 0);
+    }
+
     // One frame; the pixels of the back buffer, the frame texture and the layer after it.
     std::vector<uint32_t> DrawFrame(const std::vector<Sprite>& sprites, const FrameShape& shape, int frame) {
         Begin2D();
@@ -240,9 +281,10 @@ protected:
 
         EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
         EXPECT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(m_Depth.Get()));
+        const uint32_t planes[] = {kGxGpuClearZBuffer | kGxGpuClearStencil, kGxGpuClearZBuffer,
+                                   kGxGpuClearStencil};
         EXPECT_EQ(kGxGpuOk,
-                  Dev().Clear(0, nullptr, kGxGpuClearTarget | kGxGpuClearZBuffer | kGxGpuClearStencil,
-                              0xFF101820, 1.0f, 0));
+                  Dev().Clear(0, nullptr, kGxGpuClearTarget | planes[shape.frameClear], 0xFF101820, 1.0f, 0));
         size_t drawn = 0;
         for (const Sprite& s : sprites) {
             if (s.inLayer) continue;
@@ -254,6 +296,7 @@ protected:
         PlaceLayer(shape, 0);
         if (shape.worldQuad) DrawWorldQuad(shape.angle);
         if (shape.lines) DrawLines(shape.angle * 4);
+        if (shape.clip) DrawClipped(shape);
         if (shape.layerTwice) {
             DrawLayerPass(sprites, true, 0x80FF0000);
             EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
@@ -282,6 +325,7 @@ protected:
     std::vector<std::vector<uint32_t>> Run(uint32_t seed) {
         MakeResources();
         std::mt19937 random(seed);
+        std::mt19937 planes(seed + 1000);
         auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
         auto between = [&](float lo, float hi) {
             return std::uniform_real_distribution<float>(lo, hi)(random);
@@ -331,6 +375,14 @@ protected:
             if (chance(0.08)) shape.layerTwice = !shape.layerTwice;
             if (chance(0.08)) shape.worldQuad = !shape.worldQuad;
             if (chance(0.08)) shape.lines = !shape.lines;
+            // The planes and the clip from a generator of their own: the
+            // sequences above stay those of the seed.
+            auto other = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(planes) < p; };
+            if (other(0.1)) shape.frameClear = std::uniform_int_distribution<int>(0, 2)(planes);
+            if (other(0.12)) shape.clip = !shape.clip;
+            if (other(0.1)) shape.testFirst = !shape.testFirst;
+            if (other(0.15))
+                shape.clipX = std::round(std::uniform_real_distribution<float>(-10, kWidth - 10)(planes));
             shape.rewriteBetweenDraws = chance(0.06);
             shape.readLayerMidFrame = chance(0.06);
             frames.push_back(DrawFrame(sprites, shape, frame));

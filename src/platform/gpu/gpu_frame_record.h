@@ -102,8 +102,13 @@ struct GxGpuFrameCommand {
     bool captured = false;  // the program's parameters are in params
     size_t paramOffset = 0;
     uint32_t paramSize = 0;
+    // The depth and the stencil of the depth-stencil surface are followed
+    // apart: a 2D clip clears and writes the stencil alone each frame, and the
+    // depth it never touches must not keep it changed.
     bool readsDepth = false;
     bool writesDepth = false;
+    bool readsStencil = false;
+    bool writesStencil = false;
     bool writesColor = true;
     // Indexed draw: `count` primitives from the buffers in `streams`, through
     // the declaration (vertexCount and stride are 0: no vertices are kept).

@@ -341,8 +341,13 @@ GxGpuFrameCommand GxGpuFrameRecorder::BeginDraw(GxGpuPrimitiveType type, uint32_
         const bool depthTest = s.states.renderStates[kGxGpuRsZEnable] != 0;
         const bool stencil = s.states.renderStates[kGxGpuRsStencilEnable] != 0 &&
                              m_Frame.resources[static_cast<size_t>(c.depth)].hasStencil;
-        c.readsDepth = depthTest || stencil;
-        c.writesDepth = (depthTest && s.states.renderStates[kGxGpuRsZWriteEnable] != 0) || stencil;
+        // A test that never or always passes decides nothing by the depth
+        // (the 2D clip writes the stencil through a test that never passes).
+        const uint32_t func = s.states.renderStates[kGxGpuRsZFunc];
+        c.readsDepth = depthTest && func != kGxGpuCmpNever && func != kGxGpuCmpAlways;
+        c.writesDepth = depthTest && s.states.renderStates[kGxGpuRsZWriteEnable] != 0;
+        c.readsStencil = stencil;
+        c.writesStencil = stencil;
     }
     return c;
 }
@@ -463,7 +468,8 @@ GxGpuResult GxGpuFrameRecorder::RecordClear(const GxGpuRect* rects, uint32_t rec
     }
     if (d.m_DepthStencil) c.depth = ReferenceSurface(d.m_DepthStencil.Get());
     c.writesColor = (flags & kGxGpuClearTarget) != 0;
-    c.writesDepth = (flags & (kGxGpuClearZBuffer | kGxGpuClearStencil)) != 0;
+    c.writesDepth = (flags & kGxGpuClearZBuffer) != 0;
+    c.writesStencil = (flags & kGxGpuClearStencil) != 0;
     c.flags = flags;
     c.color = color;
     c.z = z;

@@ -153,8 +153,9 @@ private:
     bool ReadsGroup(const GxGpuFrameCommand& command, FrameGroups& groups, int32_t group);
     void RunWaiting(FrameGroups& groups, const std::vector<char>& whole,
                     const std::vector<GxGpuRegion>& redraw);
+    // A depth-stencil surface's stencil is a plane of its own (`stencil`).
     GxGpuRegion& DamageOf(std::unordered_map<uint64_t, GxGpuRegion>& damage,
-                          const GxGpuFrameResource& resource);
+                          const GxGpuFrameResource& resource, bool stencil = false);
     void Walk(std::unordered_map<uint64_t, GxGpuRegion>& damage);
     void Spread(std::unordered_map<uint64_t, GxGpuRegion>& damage, const GxGpuFrameRecord& record,
                 const GxGpuFrameCommand& command, const GxGpuRegion& area);
@@ -163,7 +164,7 @@ private:
     GxGpuDevice& m_Device;
     GxGpuFrameRecord m_Frame;                     // the frame being recorded
     GxGpuFrameRecord m_Previous;                  // the last frame, identities only
-    std::unordered_map<uint64_t, Known> m_Known;  // serial -> target known between frames
+    std::unordered_map<uint64_t, Known> m_Known;  // serial (plane) -> target known between frames
     uint64_t m_FrameNumber = 1;
     uint64_t m_StateSerial = ~0ull;         // the device state the last snapshot looked up holds
     uint32_t m_Snapshot = 0;                // and its index

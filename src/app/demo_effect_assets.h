@@ -1,0 +1,51 @@
+// The pieces the demo's 2D effect projects are built from:
+//   GxDemoEffectMotion - one motion of a project under construction: its
+//                        picture layers, centred on the effect's point, and
+//                        their keys, each eased linearly to the next
+// A project written from them (GxNcProjectWriter) names its image sets by file
+// ("efe_staging.gis"); the pictures live in those sets (GxDemoImageSet).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "anim2d/nc_project.h"
+
+// Links a motion's layers as a chain in the order they were added, the first
+// the root, and resolves the tree.
+void GxDemoLinkLayers(GxNcMotion& motion);
+
+class GxDemoEffectMotion {
+public:
+    struct Key {
+        int32_t time;
+        float x, y;  // a scale's or an offset's two values
+    };
+    struct AlphaKey {
+        int32_t time;
+        float alpha;
+    };
+
+    // A motion of `frames` frames in the project's group of that name (the
+    // group is made when the project has none).
+    GxDemoEffectMotion(GxNcProject& project, const char16_t* group, const char16_t* motion, int32_t frames);
+    // Links the layers in the order they were added.
+    ~GxDemoEffectMotion();
+    GxDemoEffectMotion(const GxDemoEffectMotion&) = delete;
+    GxDemoEffectMotion& operator=(const GxDemoEffectMotion&) = delete;
+
+    // A layer showing the picture of `image` (width x height) from the image
+    // set, its middle on the effect's point; blend mode 2 lays it over what
+    // is under it, 3 adds it. The layers are drawn from the last added to the
+    // first: the first is on top.
+    GxDemoEffectMotion& Picture(const char16_t* layer, const char16_t* imageSet, const char16_t* image,
+                                int32_t width, int32_t height, uint32_t blendMode);
+    // The last layer's keys: its scale (x, y), its alpha and its offset from
+    // the effect's point (x, y; y downwards).
+    GxDemoEffectMotion& Scale(std::initializer_list<Key> keys);
+    GxDemoEffectMotion& Alpha(std::initializer_list<AlphaKey> keys);
+    GxDemoEffectMotion& Move(std::initializer_list<Key> keys);
+
+private:
+    GxNcMotion& m_Motion;
+};
