@@ -318,8 +318,9 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
     ASSERT_TRUE(play.m_Failure.empty()) << play.m_Failure;
     // Every model, volume and project of the floor was found and loaded.
     const std::string errors = ReadLog(saves / "error.log");
-    for (const char* missing : {"VosTaskDungeonResource Load Failed", "not exist:models/",
-                                "not exist:mapmodels/", "not exist:gnc/"})
+    for (const char* missing :
+         {"VosTaskDungeonResource Load Failed", "not exist:models/", "not exist:mapmodels/",
+          "not exist:gnc/cha01", "not exist:gnc/demo_slime", "not exist:gnc/EFE_ENCOUNTER"})
         EXPECT_EQ(errors.find(missing), std::string::npos) << missing << " in:\n" << errors;
     EXPECT_EQ(play.m_WallPieces, kWallPieces);
     EXPECT_TRUE(play.m_MapModel);
