@@ -19,6 +19,7 @@
 #include "game/battle/vos_duel_log.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
+#include "game/battlescene/vos_battle_arrows.h"
 #include "game/battlescene/vos_battle_staging_view.h"
 
 namespace {
@@ -320,6 +321,9 @@ TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
     }
 }
 
+// The demo's target arrow: a red disc in a white rim, 48 x 48.
+constexpr uint32_t kTargetArrowRed = 0xFFE04040;
+
 // The two-card duel played by hand with the mouse: the guardian clicked where
 // the camera shows it, its first skill, the enemy leader as the target; the
 // fight shows the cards against each other and the number 60; the turn ended
@@ -341,8 +345,8 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
     Frame result;
     Box enemyBar;
     std::pair<int32_t, int32_t> leaderPoint;
-    std::pair<int32_t, int32_t> litPoint;  // the enemy leader's, lit on turn 1
-    std::vector<int32_t> enemyLeaderHP;    // at each blow's card selection and at the result
+    GxVector2 arrowAt;                   // the target arrow over the enemy leader, lit on turn 1
+    std::vector<int32_t> enemyLeaderHP;  // at each blow's card selection and at the result
     int32_t playerLeaderHPOnTurn2 = 0;
     int32_t resultStored = 0;
     int32_t turns = 0;
@@ -401,7 +405,7 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
                              leaderPoint = ScreenPoint(*battle->GetBattleCardTask(0, 1));
                              if (turn == 1) {
                                  lit = play->Read();
-                                 litPoint = leaderPoint;
+                                 arrowAt = VosTargetArrowOf(*battle->GetBattleCardTask(0, 1)).m_Pos;
                              }
                              DemoPlay::Post(GX_WM_MOUSEMOVE, 0, leaderPoint.first, leaderPoint.second);
                          },
@@ -455,7 +459,9 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
                          return asked || battle->m_CurrentSide == 1;
                      },
                      [&] {
-                         if (asked) EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes"));
+                         if (asked) {
+                             EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes"));
+                         }
                      },
                      false});
     steps.push_back({"the computer's turn", [&] { return battle->m_CurrentSide == 1; }, nullptr, false});
@@ -486,10 +492,16 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
     EXPECT_NE(asked, suggested);
     // The set-up board: the board and the cards are drawn (see the still-selection test).
     ASSERT_EQ(setUp.pixels.size(), static_cast<size_t>(kWidth * kHeight));
-    // The lit target: the enemy leader's card looks other than on the set-up board.
-    EXPECT_GT(ChangedPixels(setUp, lit, litPoint.first - 20, litPoint.second - 20, litPoint.first + 20,
-                            litPoint.second + 20),
-              100);
+    // The lit target: the target arrow's red disc drawn where the arrow of the
+    // enemy leader stands (it hops up to 10 pixels), not there on the set-up board.
+    const auto arrowPixels = [&](const Frame& frame) {
+        const auto x = static_cast<int32_t>(arrowAt.x);
+        const auto y = static_cast<int32_t>(arrowAt.y);
+        return ColourPixels(frame, kTargetArrowRed, std::max(x - 16, 0), std::max(y - 16, 0),
+                            std::min(x + 64, kWidth), std::min(y + 80, kHeight));
+    };
+    EXPECT_GT(arrowPixels(lit), 300);
+    EXPECT_GT(arrowPixels(lit), arrowPixels(setUp) + 300);
     // The number: drawn in its colour where it stands.
     EXPECT_GT(numberPixels, 20);
     EXPECT_GT(numberPixels, numberPixelsBefore + 20);
