@@ -3,7 +3,9 @@
 // duels' tables laid over it, input posted to the window from the frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "foundation/text_convert.h"
 #include "game/battle/battle_states_fight.h"
 #include "game/battle/seq_vos_battle.h"
+#include "game/battle/vos_duel_log.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_battle_staging_view.h"
@@ -235,6 +238,86 @@ TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingUntilACardIsHovered) {
     ASSERT_TRUE(PlaysTheBattle(script, start));
     EXPECT_EQ(presentedAfterRest, presentedAtRest);
     EXPECT_GT(presentedAtHover, presentedAfterRest);
+}
+
+// The full-deck duel handed to the computer at its first card selection, after
+// the cursor rested on the player's guardian for `restFrames` frames: its duel
+// log (lent as soon as the battle exists), the turn count and the result. The
+// computer's play runs at the frame timer's most steps a frame: every step of
+// the duel runs, its picture is drawn once per fifteen.
+std::tuple<std::vector<std::string>, int32_t, int32_t> FullDeckDuelUnderAutoPlay(uint32_t seed,
+                                                                                 int32_t restFrames) {
+    GxCoreStartEnvironment env;
+    CopyDemo();
+    AddDuelTables();
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Veteran";
+    start.m_Seed = seed;
+    GxPlayerBattleStandIn releaser;
+    VosDuelLog log;
+    DemoPlay* play = nullptr;
+    SeqVosBattle* battle = nullptr;
+    int32_t rested = 0;
+    int32_t turns = 0;
+    int32_t result = 0;
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the battle",
+                     [&] {
+                         battle = Battle(*play);
+                         return battle != nullptr;
+                     },
+                     [&] { battle->SetDuelLog(&log); }, false});
+    steps.push_back({"the first card selection",
+                     [&] { return AtCardSelection(*play) && PlayerGuardian(*battle) != nullptr; },
+                     [&] {
+                         const auto [x, y] = ScreenPoint(*PlayerGuardian(*battle));
+                         DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
+                     },
+                     false, kStepBudget, true});
+    steps.push_back({"the cursor's rest on the guardian",
+                     [&] {
+                         if (battle->m_BattleManage.m_pHoverCard != PlayerGuardian(*battle)) return false;
+                         return ++rested >= restFrames;
+                     },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_autoplay")); }, false, restFrames + 600});
+    steps.push_back({"the duel's result",
+                     [&] {
+                         if (battle->GetStateMachine()->GetCurrentStateName() != u"StateResultPhase")
+                             return false;
+                         turns = battle->m_TurnCount;
+                         result = VosGetUserData().m_BattleParam.m_BattleResult;
+                         battle->SetDuelLog(nullptr);
+                         return true;
+                     },
+                     nullptr, false, 20000, true});
+    DemoPlay script(std::move(steps));
+    script.FastForwardWith(&env.Clock());
+    play = &script;
+    EXPECT_TRUE(PlaysTheBattle(script, start, &releaser));
+    EXPECT_TRUE(releaser.HasReported());
+    return {log.GetLines(), turns, result};
+}
+
+// The full-deck duel under auto-play ends within the full-deck duel's turn
+// limit of 30, and one seed gives one duel: two runs of the seed give the same
+// log although the cursor first rests on a card for 10 frames in one and 200
+// in the other (the hover, the camera's follow and the tip draw on no
+// generator of the rules).
+TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
+    constexpr uint32_t kSeed = 7;
+    const auto [first, turns, result] = FullDeckDuelUnderAutoPlay(kSeed, 10);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(result, 0);
+    EXPECT_GT(turns, 0);
+    EXPECT_LE(turns, 30);
+    EXPECT_GT(std::count(first.begin(), first.end(), "state StateFightPhase"), 0);
+    const auto [again, turnsAgain, resultAgain] = FullDeckDuelUnderAutoPlay(kSeed, 200);
+    EXPECT_EQ(turnsAgain, turns);
+    EXPECT_EQ(resultAgain, result);
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(again[i], first[i]) << "line " << i;
+    }
 }
 
 // The two-card duel played by hand with the mouse: the guardian clicked where

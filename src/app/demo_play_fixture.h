@@ -41,6 +41,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/input/scan_code.h"
 #include "platform/window/virtual_key.h"
+#include "support/platform/fake_clock.h"
 #include "support/platform/fake_input_source.h"
 #include "support/platform/gpu_test_device.h"
 #include "ui/ui_widget_registry.h"
@@ -94,6 +95,10 @@ public:
         std::function<void()> act;
         bool still = true;  // false: ready while frames are still presented
         int32_t budget = kStepBudget;
+        // While waiting on it, each frame runs the frame timer's most logic
+        // steps (see FastForwardWith): a long play the picture of every
+        // step adds nothing to is drawn once per that many steps.
+        bool fast = false;
     };
 
     explicit DemoPlay(std::vector<Step> steps)
@@ -101,6 +106,13 @@ public:
         PostedCursor() = GxVector2(-1.0f, -1.0f);
     }
     ~DemoPlay() override { GxUISetCursorSource(m_PreviousCursor); }
+
+    // The fake clock the fast steps move on: after each of their frames it
+    // moves by the steps a frame may catch up beyond its own, so the next
+    // frame is that late and runs them all (the frame timer's catch-up, as
+    // a slow machine gets it); the logic runs every step, only the drawing
+    // is left out between.
+    void FastForwardWith(GxFakeClock* clock) { m_Clock = clock; }
     DemoPlay(const DemoPlay&) = delete;
     DemoPlay& operator=(const DemoPlay&) = delete;
 
@@ -119,6 +131,10 @@ public:
         NoteScenes();
         if (m_Step >= m_Steps.size()) return;
         Step& step = m_Steps[m_Step];
+        if (step.fast && m_Clock != nullptr) {
+            const GxFrameTimer& timer = core.GetFrameTimer();
+            m_Clock->AdvanceUs(int64_t{timer.GetMaxSteps() - 1} * 1'000'000 / timer.GetReferenceRate());
+        }
         if (++m_StepPasses > step.budget) {
             m_Failure = "the step \"" + step.what + "\" never became ready";
             m_Step = m_Steps.size();
@@ -206,6 +222,7 @@ public:
 private:
     std::vector<Step> m_Steps;
     GxUICursorSource m_PreviousCursor;
+    GxFakeClock* m_Clock = nullptr;
     size_t m_Step = 0;
     bool m_Activated = false;
     GxCore* m_Core = nullptr;

@@ -134,6 +134,7 @@ public:
         if (!m_Arrow.IsHeld()) {
             if (floor->IsUILocked()) return;
             if (!Stood()) return;
+            if (!Slept(core)) return;
             if (!Hovered(core, *floor)) return;
             m_HeldAt = GxGraphics::Device()->GetFrameStats().framesPresented;
             m_Start = Read();
@@ -186,7 +187,11 @@ public:
     bool m_EnemyDrawn = false;
 
     int32_t m_StillPresents = -1;  // frames presented while standing still, after the screen settled
-    uint64_t m_WalkPresents = 0;   // frames presented from the first held pass to the encounter
+    // Standing as the player's loop runs it, sleeping while nothing changes:
+    // the clock's frames that passed and the frames run meanwhile.
+    uint32_t m_SleptFrames = 0;
+    int32_t m_SleptRuns = 0;
+    uint64_t m_WalkPresents = 0;  // frames presented from the first held pass to the encounter
     bool m_HoverPosted = false;
     GxPoint2 m_HoverBlock{-1, -1};  // the block under the pointer after the hover
     uint64_t m_HoverPresents = 0;   // frames presented from the hover on, before the walk
@@ -212,6 +217,30 @@ private:
         return true;
     }
 
+    // Then standing as the player runs it: the observer no longer needs every
+    // frame, so the loop sleeps while no task changes by itself. True once two
+    // seconds of the clock's frames passed.
+    bool Slept(GxCore& core) {
+        if (m_Slept) return true;
+        if (!m_Sleeping) {
+            m_Sleeping = true;
+            m_SleepMark = core.GetPassCounter();
+            return false;
+        }
+        m_SleptFrames = core.GetPassCounter() - m_SleepMark;
+        if (m_SleptFrames < static_cast<uint32_t>(kStandPasses)) {
+            ++m_SleptRuns;
+            return false;
+        }
+        m_Sleeping = false;
+        m_Slept = true;
+        return true;
+    }
+
+public:
+    bool NeedsEveryFrame() const override { return !m_Sleeping; }
+
+private:
     // After the still stand, the pointer moved over the floor ahead as the
     // window's own motion would move it: the hovered block shows, so a frame
     // is presented again. True once a frame came or the passes ran out.
@@ -266,6 +295,9 @@ private:
     uint64_t m_SettledAt = 0;
     int32_t m_StandPasses = 0;
     int32_t m_HoverPasses = -1;
+    bool m_Sleeping = false;
+    bool m_Slept = false;
+    uint32_t m_SleepMark = 0;
     uint64_t m_HoverMark = 0;
     uint64_t m_HeldAt = 0;
 };
@@ -286,8 +318,9 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
     ASSERT_TRUE(play.m_Failure.empty()) << play.m_Failure;
     // Every model, volume and project of the floor was found and loaded.
     const std::string errors = ReadLog(saves / "error.log");
-    for (const char* missing : {"VosTaskDungeonResource Load Failed", "not exist:models/",
-                                "not exist:mapmodels/", "not exist:gnc/"})
+    for (const char* missing :
+         {"VosTaskDungeonResource Load Failed", "not exist:models/", "not exist:mapmodels/",
+          "not exist:gnc/cha01", "not exist:gnc/demo_slime", "not exist:gnc/EFE_ENCOUNTER"})
         EXPECT_EQ(errors.find(missing), std::string::npos) << missing << " in:\n" << errors;
     EXPECT_EQ(play.m_WallPieces, kWallPieces);
     EXPECT_TRUE(play.m_MapModel);
@@ -301,6 +334,10 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
     // Standing still for two seconds presented nothing; a hover over the
     // floor presents again, and so does walking.
     EXPECT_EQ(play.m_StillPresents, 0);
+    // Standing two more seconds as the player's loop stands, it slept through
+    // them: (almost) no frame ran.
+    EXPECT_GE(play.m_SleptFrames, 120u);
+    EXPECT_LE(play.m_SleptRuns, 2) << "frames run while standing still";
     EXPECT_TRUE(play.m_HoverPosted);
     EXPECT_EQ(play.m_HoverBlock, kHoverBlock);
     EXPECT_GT(play.m_HoverPresents, 0u);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/core.h"
-#include "core/shared_asset.h"
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
 #include "game/battle/seq_vos_battle.h"
@@ -17,8 +16,8 @@
 namespace {
 
 constexpr GxWChar kBattleScene[] = u"SeqVosBattle";
+constexpr GxWChar kLoaderScene[] = u"SeqVosBattleLoader";
 constexpr GxWChar kReleaserScene[] = u"SeqVosBattleReleaser";
-constexpr GxWChar kFirstState[] = u"StateDuelStart";
 // A developer's battle: the player may not escape; no turn limit.
 constexpr int32_t kBattleKind = 2;
 constexpr int32_t kTutorialBattleKind = 3;
@@ -44,12 +43,6 @@ const DBVosDeckRow* FindDeck(const GxWString& name, const char* whose, std::stri
 
 SeqVosBattle* FindBattle(GxTaskManage& manager) {
     return dynamic_cast<SeqVosBattle*>(manager.FindTaskByName(kBattleScene));
-}
-
-GxAsyncJobManage* Jobs(GxTaskManage& manager) {
-    GxCore* core = manager.GetCore();
-    GxSharedAssetManage* assets = core != nullptr ? core->GetSharedAssetManage() : nullptr;
-    return assets != nullptr ? &assets->GetJobManage() : nullptr;
 }
 
 }  // namespace
@@ -96,8 +89,9 @@ bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std:
         nullptr)
         return false;
     SeqVosBattle* battle = FindBattle(manager);
-    if (battle == nullptr) {
-        *refusal = "the game has no battle scene";
+    GxTaskBase* loader = manager.FindTaskByName(kLoaderScene);
+    if (battle == nullptr || loader == nullptr) {
+        *refusal = battle == nullptr ? "the game has no battle scene" : "the game has no battle loader";
         return false;
     }
 
@@ -118,29 +112,17 @@ bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std:
     if (param.m_BattleKind == kTutorialBattleKind)
         user.m_CardPool->BuildDeck(kVosEditDeck, false, 0, deckName);
 
-    // What the battle loader does on entry (its music aside: a developer's
-    // battle plays none), so the duel starts as a game's would.
-    if (GxAsyncJobManage* jobs = Jobs(manager)) jobs->ResetJobCounters();
-    user.m_CardPool->BuildEnemyDeck(start.m_Enemy);
-    param.ClearForBattle();
     // Every generator the duel draws from starts from the seed: the rules'
-    // two, the voices' and the camera shake's; before InitBattle, whose deck
-    // shuffle is the duel's first draw.
+    // two, the voices' and the camera shake's; before the loader's set-up,
+    // whose deck shuffle is the duel's first draw.
     battle->SeedDuel(start.m_Seed);
     if (auto* view = dynamic_cast<VosBattleStagingView*>(&battle->GetStaging())) {
         if (VosTaskBattleCamera* camera = view->GetCamera()) camera->SeedShake(start.m_Seed);
     }
-    battle->InitBattle();
-    battle->SlideOutBattleUI(0, true, true);
-    battle->ChangeBattleState(kFirstState);
+    // The loader does the rest as for a game's battle: the enemy's deck, the
+    // set-up, the opening state, and the battle once the loads are done.
+    manager.ChangeSequence(0, loader, 0, 0);
     return true;
-}
-
-bool GxEnterStartedBattle(GxTaskManage& manager) {
-    GxAsyncJobManage* jobs = Jobs(manager);
-    if (jobs != nullptr && jobs->HasJobs()) return false;
-    SeqVosBattle* battle = FindBattle(manager);
-    return battle != nullptr && manager.ChangeSequence(0, battle, 0, 0);
 }
 
 void GxPlayerBattleStandIn::OnFramePresented(GxCore& core) {

@@ -4,9 +4,10 @@
 //   GxParseBattleSeed       - --battle-seed's value (a whole number 0-4294967295)
 //   GxStartBattle           - a fresh player record with deck 0 built from the
 //                             deck row (and the tutorial deck for a tutorial
-//                             battle), and the battle prepared as the battle
-//                             loader prepares it; an unknown enemy or deck
-//                             row, or a deck without a leader, is refused
+//                             battle), the duel's generators seeded, and the
+//                             change to the battle loader; an unknown enemy
+//                             or deck row, or a deck without a leader, is
+//                             refused
 //   GxPlayerBattleStandIn   - while the releaser is a plain scene: once it is
 //                             current, prints "battle result R after T turns"
 //                             and ends the run
@@ -38,14 +39,11 @@ bool GxParseBattleStart(const std::string& text, GxPlayerBattleStart* start, std
 bool GxParseBattleSeed(const std::string& text, uint32_t* seed, std::string* error);
 
 // False with the refusal (naming the row) when the battle cannot be started;
-// nothing is changed then. On success the battle scene is ready and in
-// "StateDuelStart", every generator of the duel seeded; the caller changes
-// to it once the loads it queued are done.
+// nothing is changed then. On success the record holds the battle's
+// parameters, every generator of the duel is seeded and the battle loader is
+// asked for on worker 0: it prepares the duel and enters it once its loads
+// are done.
 bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std::string* refusal);
-
-// The battle scene, once no load is queued (at once when none was):
-// whether the change was asked for.
-bool GxEnterStartedBattle(GxTaskManage& manager);
 
 class GxPlayerBattleStandIn final : public GxFrameObserverBase {
 public:

@@ -1,6 +1,6 @@
 // The developer's battle start on the demo's own tables: the battle scene
-// built from the demo's battle layouts, a duel prepared as the battle loader
-// prepares it, the refusals, and the demo's two-card duel played by both
+// built from the demo's battle layouts, a duel handed to the battle loader and
+// prepared by it, the refusals, and the demo's two-card duel played by both
 // duel AIs to the end worked out for it.
 #include "app/start_battle.h"
 
@@ -23,6 +23,7 @@
 #include "game/battlescene/widgets/vos_widget_registry.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_ui_widgets.h"
+#include "game/scenes/seq_vos_battle_transit.h"
 #include "platform/gpu/gpu_image.h"
 #include "support/core/engine_tables_scope.h"
 #include "support/foundation/log_capture.h"
@@ -46,6 +47,7 @@ protected:
         // manager and action menu); the duel keeps the headless staging.
         VosInstallBattleViewParts();
         m_Battle = new SeqVosBattle(m_World.root);
+        m_Loader = new SeqVosBattleLoader(m_World.root);
         new GxSeqBase(m_World.root, u"SeqVosBattleReleaser");
     }
     ~GxStartBattleTest() override {
@@ -60,6 +62,25 @@ protected:
         return start;
     }
     GxWString State() const { return m_Battle->GetStateMachine()->GetCurrentStateName(); }
+    GxWString Pending() const {
+        const GxSeqWorker* worker = m_World.manager->GetSeqWorker(0);
+        return worker->m_Pending ? worker->m_PendingName : GxWString();
+    }
+    // The battle started and handed to the loader, which enters it.
+    void StartThroughTheLoader(const GxPlayerBattleStart& start) {
+        std::string refusal;
+        ASSERT_TRUE(GxStartBattle(start, *m_World.manager, &refusal)) << refusal;
+        ASSERT_EQ(Pending(), u"SeqVosBattleLoader");
+        m_World.manager->ApplyPendingSequences();
+    }
+    // With nothing queued the loader asks for the battle after one idle
+    // update; whether it did, and the battle entered.
+    bool EnterTheBattle() {
+        for (int32_t update = 0; update < 2 && Pending().empty(); ++update) m_Loader->Update(0, 16'667);
+        const bool asked = Pending() == u"SeqVosBattle";
+        m_World.manager->ApplyPendingSequences();
+        return asked;
+    }
     GxWString LeaderName(bool player) const {
         VosCardParam* leader = m_User.m_CardPool->FindDeckLeader(player ? 0 : kVosEnemyDeck, player);
         return leader != nullptr ? leader->GetData().Name : GxWString();
@@ -85,6 +106,7 @@ protected:
     VosUserData m_User;
     VosUserData* m_PreviousUser = nullptr;
     SeqVosBattle* m_Battle = nullptr;
+    SeqVosBattleLoader* m_Loader = nullptr;
 };
 
 TEST_F(GxStartBattleTest, TheDemoLayoutsGiveTheBattleSceneEveryWidgetItLooksUp) {
@@ -107,12 +129,11 @@ TEST_F(GxStartBattleTest, TheDemoLayoutsGiveTheBattleSceneEveryWidgetItLooksUp) 
     for (GxTaskUIBase* item : m_Battle->m_ActionMenuButtons) EXPECT_NE(item, nullptr);
 }
 
-TEST_F(GxStartBattleTest, AStartedDuelIsPreparedAsTheLoaderPreparesOneAndEnteredWhenNothingLoads) {
+TEST_F(GxStartBattleTest, AStartedDuelIsHandedToTheLoaderWhichEntersItWhenNothingLoads) {
     for (const auto& [deck, leader] : {std::pair{u"", u"Duelist"}, std::pair{u"FullDeck", u"Captain"}}) {
         m_User.m_Money = 500;
         m_User.m_BattleParam.m_BattleResult = 2;
-        std::string refusal;
-        ASSERT_TRUE(GxStartBattle(Start(u"Rival", deck), *m_World.manager, &refusal)) << refusal;
+        StartThroughTheLoader(Start(u"Rival", deck));
         EXPECT_NE(m_User.m_Money, 500);  // the record was made anew
         EXPECT_EQ(LeaderName(true), leader);
         EXPECT_EQ(LeaderName(false), u"Duelist");  // the enemy plays its own deck
@@ -123,10 +144,8 @@ TEST_F(GxStartBattleTest, AStartedDuelIsPreparedAsTheLoaderPreparesOneAndEntered
         EXPECT_EQ(param.m_EnemyName, u"Rival");
         EXPECT_EQ(param.m_BattleResult, 0);
         EXPECT_EQ(State(), u"StateDuelStart");
+        EXPECT_TRUE(EnterTheBattle());
     }
-    // No load was queued: the battle is asked for at once.
-    ASSERT_TRUE(GxEnterStartedBattle(*m_World.manager));
-    EXPECT_EQ(m_World.manager->GetSeqWorker(0)->m_PendingName, u"SeqVosBattle");
 }
 
 // The seed reaches the duel's first draw: the decks' shuffle. A start with
@@ -135,12 +154,12 @@ TEST_F(GxStartBattleTest, OneSeedShufflesTheDecksAlike) {
     const auto order = [this](uint32_t seed) {
         GxPlayerBattleStart start = Start(u"Veteran");
         start.m_Seed = seed;
-        std::string refusal;
-        EXPECT_TRUE(GxStartBattle(start, *m_World.manager, &refusal)) << refusal;
+        StartThroughTheLoader(start);
         std::vector<GxWString> names;
         for (const VosCardList& deck : m_Battle->m_DeckList) {
             for (const auto& element : deck.m_Elements) names.push_back(element.m_pCard->GetData().Name);
         }
+        EXPECT_TRUE(EnterTheBattle());
         return names;
     };
     const std::vector<GxWString> first = order(7);
@@ -168,6 +187,7 @@ TEST_F(GxStartBattleTest, UnknownRowsAndALeaderlessDeckAreRefusedByNameAndNothin
         EXPECT_EQ(m_User.m_Money, 500) << c.refusal;
         EXPECT_EQ(LeaderName(true), u"") << c.refusal;
         EXPECT_EQ(State(), u"") << c.refusal;
+        EXPECT_EQ(Pending(), u"") << c.refusal;
     }
 }
 
@@ -194,8 +214,7 @@ TEST_F(GxStartBattleTest, EveryCardOfTheDemoHasAPictureOfTheCardsSize) {
 // moves first: its first blow leaves the enemy leader 40, the enemy's leaves
 // the player's leader 40, its second ends the duel on turn 2.
 TEST_F(GxStartBattleTest, TheDemosTwoCardDuelUnderBothAIsIsWonOnTurn2) {
-    std::string refusal;
-    ASSERT_TRUE(GxStartBattle(Start(u"Rival"), *m_World.manager, &refusal)) << refusal;
+    StartThroughTheLoader(Start(u"Rival"));
     m_Battle->m_IsAutoPlay = true;
     m_Battle->m_IsManualInput = false;
     for (int32_t frame = 0; frame < 100000 && !m_World.manager->IsSequenceChangePending(); ++frame) Step();

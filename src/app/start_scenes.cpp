@@ -27,11 +27,6 @@ bool GxPlayerBootScene::FadesIntoNextScene() const {
 
 bool GxPlayerBootScene::RequestFirstScene() {
     if (!m_Start->HasAny()) return SeqBoot::RequestFirstScene();
-    // The battle waits for the loads its set-up queued, as the battle loader does.
-    if (m_Requested && !m_Start->m_Battle.m_Enemy.empty() && !m_Start->m_BattleRefused && !m_BattleEntered) {
-        m_BattleEntered = GxEnterStartedBattle(*GetTaskManage());
-        return m_BattleEntered;
-    }
     // The start queues its own scene change; asking again every update would
     // restart the fade each time.
     if (m_Requested) return true;
@@ -42,10 +37,8 @@ bool GxPlayerBootScene::RequestFirstScene() {
             std::fprintf(stderr, "gxplayer: --start-battle: %s\n", refusal.c_str());
             m_Start->m_BattleRefused = true;
             GetTaskManage()->GetCore()->RequestQuit();
-            return true;
         }
-        m_BattleEntered = GxEnterStartedBattle(*GetTaskManage());
-        return m_BattleEntered;
+        return true;
     }
     if (!m_Start->m_Dungeon.m_Stage.empty()) {
         std::string refusal;

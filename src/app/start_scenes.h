@@ -44,7 +44,6 @@ protected:
 private:
     GxPlayerDeveloperStart* m_Start;
     bool m_Requested = false;
-    bool m_BattleEntered = false;
 };
 
 class GxPlayerStartScenes final : public GxSystemScenesBase {

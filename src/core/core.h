@@ -116,6 +116,10 @@ public:
     int64_t GetWakeAfterSteps(int64_t steps) const;
     // Draws the frame render target onto the back buffer.
     void ComposeToBackBuffer();
+    // A window whose client area, back buffer and logical screen are all
+    // 1280x720 without margins: composing the frame target would copy it
+    // texel for texel, so the lists are drawn straight into the back buffer.
+    bool DrawsStraightToBackBuffer() const;
 
     // --- main window (core_window.cpp) ---
 

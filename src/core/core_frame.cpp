@@ -14,6 +14,7 @@
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
+#include "graphics/swap_chain.h"
 #include "platform/sys/clock.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_pump.h"
@@ -144,8 +145,20 @@ bool GxCore::RunFrame() {
     if (GxGraphics::Device()) {
         GxFrameRenderTargets& targets = GxGetFrameRenderTargets();
         const GxRect viewport{0, 0, kLogicalWidth, kLogicalHeight};
-        if (GxTexture* frame = targets.GetTarget(GxFrameRenderTargets::kFrameBuffer);
-            frame && GxGraphics::PushRenderTarget(0, frame, &targets.GetDepthStencil(), &viewport)) {
+        GxTexture* frame = targets.GetTarget(GxFrameRenderTargets::kFrameBuffer);
+        if (frame && DrawsStraightToBackBuffer() &&
+            GxGraphics::PushRenderTarget(0, nullptr, &targets.GetDepthStencil(), &viewport)) {
+            // The frame target would only be copied texel for texel: the lists
+            // go onto the back buffer, finished as the copy would have left them,
+            // and the target's picture is never made.
+            DrawRenderLists();
+            GxGraphics::PopRenderTarget(0);
+            if (GxGraphics::BeginScene()) {
+                GxBlendOverBlackInPlace(static_cast<float>(kLogicalWidth),
+                                        static_cast<float>(kLogicalHeight));
+                GxGraphics::EndScene();
+            }
+        } else if (frame && GxGraphics::PushRenderTarget(0, frame, &targets.GetDepthStencil(), &viewport)) {
             DrawRenderLists();
             GxGraphics::PopRenderTarget(0);
             ComposeToBackBuffer();
@@ -169,6 +182,22 @@ bool GxCore::RunFrame() {
     }
     if (m_Services.m_FrameObserver) m_Services.m_FrameObserver->OnFramePresented(*this);
     return true;
+}
+
+bool GxCore::DrawsStraightToBackBuffer() const {
+    if (m_UserConfig && m_UserConfig->m_ScreenMode != 0) return false;
+    int32_t width = 0;
+    int32_t height = 0;
+    GetClientSize(&width, &height);
+    const GxGraphicsState& s = GxGraphics::State();
+    const GxSwapChain* chain = GxGraphics::GetSwapChain();
+    const GxRect& margins = (chain ? *chain : GxGetDefaultSwapChain()).GetMargins();
+    return width == kLogicalWidth && height == kLogicalHeight &&
+           s.backBufferWidth == static_cast<uint32_t>(kLogicalWidth) &&
+           s.backBufferHeight == static_cast<uint32_t>(kLogicalHeight) &&
+           s.viewLogicalWidth == static_cast<float>(kLogicalWidth) &&
+           s.viewLogicalHeight == static_cast<float>(kLogicalHeight) && margins.left == 0 &&
+           margins.top == 0 && margins.right == 0 && margins.bottom == 0;
 }
 
 void GxCore::ComposeToBackBuffer() {

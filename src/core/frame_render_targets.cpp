@@ -123,6 +123,27 @@ void GxDrawTargetQuad(GxTexture* target, float left, float top, float right, flo
     GxGraphics::DrawTextureQuad(target, corners, uv, nullptr, nullptr, 2);
 }
 
+void GxBlendOverBlackInPlace(float width, float height) {
+    GxGpuDevice* device = GxGraphics::Device();
+    if (!device) return;
+    GxGraphics::ResetRenderState();
+    // Blend mode 2 over black: colour x alpha + black x (1 - alpha); the
+    // alpha takes the larger of the two (the blend's alpha operation is the
+    // maximum), which is black's opaque one. Here the destination's alpha
+    // scales its own colour, and the quad's opaque alpha wins the maximum.
+    // No texture is bound: the stage gives the quad's colour.
+    GxGraphics::SetBlendMode(0, 2);
+    GxGraphics::SetRenderState(kGxGpuRsSrcBlend, kGxGpuBlendZero);
+    GxGraphics::SetRenderState(kGxGpuRsDestBlend, kGxGpuBlendDestAlpha);
+    const GxVertex2D quad[4] = {{0.0f, 0.0f, 0.0f, 1.0f, 0xFF000000u, 0, 0.0f, 0.0f},
+                                {0.0f, height, 0.0f, 1.0f, 0xFF000000u, 0, 0.0f, 0.0f},
+                                {width, height, 0.0f, 1.0f, 0xFF000000u, 0, 0.0f, 0.0f},
+                                {width, 0.0f, 0.0f, 1.0f, 0xFF000000u, 0, 0.0f, 0.0f}};
+    device->SetFVF(kGxFvf2D);
+    device->DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 2, quad, sizeof(GxVertex2D));
+    GxGraphics::SetBlendMode(0, 2);
+}
+
 // ---------------------------------------------------------------------------
 // GxFrameRenderTargets
 

@@ -15,6 +15,8 @@
 //   GxRuleWipePixels, GxThumbnailPixels - the pixel arithmetic of the rule wipe
 //                          and of the thumbnail, on 32-bit ARGB pixels in memory
 //   GxClearScreen        - clears the bound target and, when one is bound, the depth-stencil
+//   GxDrawTargetQuad, GxBlendOverBlackInPlace - the frame target composed onto
+//                          the back buffer, and the same picture made in place
 // Main thread only.
 #pragma once
 
@@ -123,3 +125,8 @@ void GxClearScreen(uint32_t argb, float depth, uint32_t stencil);
 // Draws the target's 1280x720 picture as one white quad over the rectangle
 // (blend mode 2), in the caller's scene.
 void GxDrawTargetQuad(GxTexture* target, float left, float top, float right, float bottom);
+// The bound target's pixels in the rectangle (0, 0) - (width, height) made what
+// GxDrawTargetQuad gives when it draws them onto black: each colour scaled by
+// its pixel's alpha, the alpha opaque. A frame drawn straight into the back
+// buffer is finished with it, in the caller's scene.
+void GxBlendOverBlackInPlace(float width, float height);

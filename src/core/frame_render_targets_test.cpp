@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "core/core.h"
 #include "core/core_test_fixture.h"
 #include "core/task_manage.h"
 #include "foundation/byte_order.h"
+#include "graphics/draw.h"
 #include "graphics/graphics_device.h"
+#include "graphics/render_state.h"
 #include "graphics/render_target.h"
 #include "graphics/shader_factory.h"
 #include "support/foundation/game_folder.h"
@@ -132,6 +135,65 @@ TEST_F(GxFrameRenderTargetsDeviceTest, CaptureUsesTheSecondRenderSetAndLeavesThe
     EXPECT_EQ(wiped.GetPixel(100, 100), 0x80204060u);
     wiped.Release();
     t.core.SetSceneRender(nullptr);
+}
+
+// Cells of colours with every kind of alpha, drawn as they are (blend mode 1)
+// into the bound target after clearing it to transparent black.
+constexpr uint32_t kCellColours[] = {0x00FFFFFF, 0x01FFFFFF, 0x40FFFFFF, 0x7F123456, 0x80FF8000,
+                                     0xC0123456, 0xFE80FF40, 0xFFFFFFFF, 0x80000000, 0x00123456};
+constexpr float kCellWidth = 32.0f;
+
+void DrawCells() {
+    GxClearScreen(0x00000000, 1.0f, 0);
+    float left = 0.0f;
+    for (uint32_t colour : kCellColours) {
+        const uint32_t corners[5] = {colour, colour, colour, colour, colour};
+        GxGraphics::FillRect(GxFRect{left, 0.0f, left + kCellWidth, 180.0f}, corners, nullptr, 1);
+        left += kCellWidth;
+    }
+}
+
+TEST_F(GxFrameRenderTargetsDeviceTest, BlendingOverBlackInPlaceGivesTheComposedFrame) {
+    ASSERT_TRUE(Start());
+    GxBareCore t;
+    GxFrameRenderTargets targets;
+    ASSERT_TRUE(targets.Create(t.core.GetSystemConfigOrDefaults()));
+    GxTexture* frame = targets.GetTarget(GxFrameRenderTargets::kFrameBuffer);
+    ASSERT_NE(frame, nullptr);
+
+    // The frame target composed onto the black back buffer, texel for texel.
+    ASSERT_TRUE(GxGraphics::PushRenderTarget(0, frame, nullptr, nullptr));
+    ASSERT_TRUE(GxGraphics::BeginScene());
+    GxGraphics::ResetRenderState();
+    DrawCells();
+    GxGraphics::EndScene();
+    GxGraphics::PopRenderTarget(0);
+    ASSERT_TRUE(GxGraphics::BeginScene());
+    GxClearScreen(0xFF000000, 1.0f, 0);
+    GxGraphics::ResetRenderState();
+    GxDrawTargetQuad(frame, 0.0f, 0.0f, 1280.0f, 720.0f);
+    GxGraphics::EndScene();
+    const std::vector<uint32_t> composed = ReadBackBuffer();
+
+    // The same cells drawn straight into the back buffer, then blended in place.
+    ASSERT_TRUE(GxGraphics::BeginScene());
+    GxGraphics::ResetRenderState();
+    DrawCells();
+    GxBlendOverBlackInPlace(320.0f, 180.0f);
+    GxGraphics::EndScene();
+    const std::vector<uint32_t> inPlace = ReadBackBuffer();
+
+    ASSERT_EQ(composed.size(), 320u * 180u);
+    ASSERT_EQ(inPlace.size(), composed.size());
+    for (size_t cell = 0; cell < std::size(kCellColours); ++cell) {
+        const size_t at = 90 * 320 + cell * 32 + 16;
+        EXPECT_EQ(inPlace[at], composed[at]) << std::hex << kCellColours[cell];
+    }
+    EXPECT_EQ(inPlace, composed);
+    // The blend really happened: half alpha halves the colour and the alpha is opaque.
+    EXPECT_EQ(composed[90 * 320 + 4 * 32 + 16] & 0xFF000000u, 0xFF000000u);
+    EXPECT_NEAR(static_cast<int>(composed[90 * 320 + 4 * 32 + 16] >> 16 & 0xFF), 0x80, 1);
+    EXPECT_EQ(composed[90 * 320 + 16], 0xFF000000u) << "a transparent pixel composes to black";
 }
 
 TEST_F(GxFrameRenderTargetsDeviceTest, MissingTargetsAreNeverTouched) {

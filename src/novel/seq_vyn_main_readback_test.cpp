@@ -95,35 +95,24 @@ TEST_F(SeqVynMainReadbackTest, AWaitingLineIsNotPresentedAgainUntilAClickMovesIt
     ASSERT_NE(window, nullptr);
     GxGpuDevice* device = GxGraphics::Device();
     ASSERT_TRUE(device->GetFrameComparison());
-    // One frame as the main loop runs it: a step, the lists drawn, presented.
-    auto frame = [&] {
-        m_World.manager->UpdateAll(0, 16667);
-        m_World.core.ClearRenderLists();
-        m_World.manager->SubmitDrawAll(0, 16667);
-        ASSERT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
-        GxGraphics::EndScene();
-        m_World.core.DrawRenderLists();
-        ASSERT_TRUE(GxGraphics::Present(nullptr, nullptr, m_Window->Handle()));
-    };
     window->SetMessageText(u"漢字%c後", true, false, false, false);
-    for (int32_t i = 0; i < 3; ++i) frame();
+    for (int32_t i = 0; i < 3; ++i) RunFrame();
     ASSERT_TRUE(window->IsClickWaiting());
     const GxGpuFrameStats waiting = device->GetFrameStats();
 
-    for (int32_t i = 0; i < 120; ++i) frame();  // two seconds
+    for (int32_t i = 0; i < 120; ++i) RunFrame();  // two seconds
     const GxGpuFrameStats waited = device->GetFrameStats();
     EXPECT_EQ(waited.framesPresented, waiting.framesPresented) << "nothing presented while waiting";
     EXPECT_EQ(waited.framesSkipped, waiting.framesSkipped + 120);
     EXPECT_EQ(waited.damagedPixels, waiting.damagedPixels) << "nor drawn";
 
     m_World.manager->DispatchMouseLeftDown(GxVector2(100.0f, 100.0f), 0);
-    frame();
+    RunFrame();
     const GxGpuFrameStats clicked = device->GetFrameStats();
     EXPECT_EQ(window->GetShownCharCount(), 3);
     EXPECT_EQ(clicked.framesPresented, waited.framesPresented + 1) << "the click's change is shown";
     EXPECT_GT(clicked.damagedPixels, waited.damagedPixels);
-    for (int32_t i = 0; i < 10; ++i) frame();
+    for (int32_t i = 0; i < 10; ++i) RunFrame();
     EXPECT_EQ(device->GetFrameStats().framesPresented, clicked.framesPresented) << "still again";
 }
 

@@ -9,6 +9,8 @@
 namespace {
 
 bool IsTrue(const GxKivVariable& condition) {
+    // A comparison gives an Int: read without the conversion.
+    if (condition.IsType(GxKivValueType::Int)) return condition.PeekInt() != 0;
     return condition.ToInt64() != 0;
 }
 

@@ -6,6 +6,7 @@
 // exec-stack elements. The run therefore holds its element only between
 // built-in calls; after each call it looks again, and when the innermost
 // element is no longer the one it was running, the run is over.
+#include <optional>
 #include <utility>
 
 #include "foundation/format.h"
@@ -82,7 +83,9 @@ public:
         return element ? RunKeptOn(*element, statement) : 1;
     }
     // RunKept when the innermost element is known.
-    int32_t RunKeptOn(GxKivExecStackElement& element, GxKivCompiledStatement& statement);
+    // Inline: a kept step runs nothing else.
+    [[gnu::always_inline]] inline int32_t RunKeptOn(GxKivExecStackElement& element,
+                                                    GxKivCompiledStatement& statement);
 
 private:
     enum class Outcome { Next, Failed, ElementLeft };
@@ -112,6 +115,14 @@ private:
     bool PushVariables(int32_t pc);
     bool OperateOnVariables(int32_t pc);
     bool OperateWithConstant(int32_t pc);
+    // The ASSIGN at pc, to a plain variable its site has found: false, and
+    // nothing done, otherwise.
+    bool AssignTop(int32_t pc) {
+        GxKivVariableSet* variable = Kept(pc);
+        if (!variable) return false;
+        variable->m_Value = m_Values.back();
+        return true;
+    }
     // The checks a list not kept needs before its instruction at pc runs: an
     // Opcode item, a known code, room for the operands. Sets the code and
     // the length; false after reporting.
@@ -258,7 +269,12 @@ int32_t StackMachineRun::RunKeptOn(GxKivExecStackElement& element, GxKivCompiled
     m_Kept = &statement;
     m_Items = statement.m_List.data();
     m_Sites = statement.m_Sites.size() == statement.m_List.size() ? statement.m_Sites.data() : nullptr;
-    FindFrame();
+    // The element is the innermost one, mostly the call frame itself.
+    if (element.IsCallFrame()) {
+        m_Frame = &element;
+    } else {
+        FindFrame();
+    }
     return Loop(0, static_cast<int32_t>(statement.m_List.size()));
 }
 
@@ -317,49 +333,52 @@ StackMachineRun::Checked StackMachineRun::Check(int32_t pc, int32_t count) {
 StackMachineRun::Outcome StackMachineRun::Execute(int32_t& pc, int32_t opcode, int32_t& length) {
     using F = GxKivFusedCode;
     bool ok = true;
-    switch (opcode) {
-        // The fused instructions; where one is not sure of its case it runs
-        // its first instruction, a push.
-        case static_cast<int32_t>(F::VarVar):
-            if (PushVariables(pc)) return Outcome::Next;
-            length = 2;
-            opcode = static_cast<int32_t>(O::PushVar);
-            break;
-        case static_cast<int32_t>(F::VarVarOperator):
-            if (OperateOnVariables(pc)) return Outcome::Next;
-            length = 2;
-            opcode = static_cast<int32_t>(O::PushVar);
-            break;
-        case static_cast<int32_t>(F::ConstOperator):
-            if (OperateWithConstant(pc)) return Outcome::Next;
-            length = 2;
-            opcode = static_cast<int32_t>(O::PushInt);
-            break;
-        case static_cast<int32_t>(F::CountedCall):
-            if (m_Binder) {
-                const int64_t count = Operand(pc, 1).PeekInt();
-                pc += 2;
-                length = 3;
-                return CallBuiltinWith(pc, count);
+    if (opcode >= static_cast<int32_t>(F::VarVar)) {
+        switch (static_cast<F>(opcode)) {
+            case F::VarVar:
+                if (PushVariables(pc)) return Outcome::Next;
+                break;
+            case F::VarVarOperator:
+                if (OperateOnVariables(pc)) return Outcome::Next;
+                break;
+            case F::ConstOperator:
+                if (OperateWithConstant(pc)) return Outcome::Next;
+                break;
+            case F::ConstOperatorAssign:
+                if (OperateWithConstant(pc)) {
+                    if (!AssignTop(pc + 3)) length = 3;
+                    return Outcome::Next;
+                }
+                break;
+            case F::VarVarOperatorAssign:
+                if (OperateOnVariables(pc)) {
+                    if (!AssignTop(pc + 5)) length = 5;
+                    return Outcome::Next;
+                }
+                break;
+            case F::CountedCall:
+                if (m_Binder) {
+                    const int64_t count = Operand(pc, 1).PeekInt();
+                    pc += 2;
+                    length = 3;
+                    return CallBuiltinWith(pc, count);
+                }
+                break;
+            case F::ConstantArgumentCall: {
+                GxKivDelegateBase* delegate = m_Binder ? FindBuiltin(Name(pc + 4, 2), pc + 4) : nullptr;
+                if (delegate && delegate->ReadsArgumentsInPlace()) {
+                    const GxKivVariable& last = Operand(pc, 1);
+                    const int64_t count = Operand(pc + 2, 1).PeekInt();
+                    pc += 4;
+                    length = 3;
+                    return CallBuiltinWith(pc, count, &last);
+                }
+                break;
             }
-            length = 2;
-            opcode = static_cast<int32_t>(O::ElementNum);
-            break;
-        case static_cast<int32_t>(F::ConstantArgumentCall): {
-            GxKivDelegateBase* delegate = m_Binder ? FindBuiltin(Name(pc + 4, 2), pc + 4) : nullptr;
-            if (delegate && delegate->ReadsArgumentsInPlace()) {
-                const GxKivVariable& last = Operand(pc, 1);
-                const int64_t count = Operand(pc + 2, 1).PeekInt();
-                pc += 4;
-                length = 3;
-                return CallBuiltinWith(pc, count, &last);
-            }
-            length = 2;
-            opcode = m_Sites[pc].m_Code;
-            break;
         }
-        default:
-            break;
+        // Not sure of its case: its first instruction (a push) runs alone.
+        opcode = m_Sites[pc].m_Code;
+        length = m_Sites[pc].m_Length;
     }
     switch (static_cast<O>(opcode)) {
         case O::None:
@@ -501,35 +520,47 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltin(int32_t pc) {
 
 StackMachineRun::Outcome StackMachineRun::CallBuiltinWith(int32_t pc, int64_t argCount,
                                                           const GxKivVariable* lastArgument) {
-    // The arguments and the name's copy live in the interpreter's room for
-    // this nesting level; the call may destroy the list the name comes from.
     struct Room {
         explicit Room(GxKiv& kiv) : m_Kiv(kiv), m_Room(kiv.EnterBuiltinCall()) {}
         ~Room() { m_Kiv.LeaveBuiltinCall(); }
         GxKiv& m_Kiv;
         GxKiv::BuiltinCallRoom& m_Room;
     };
-    const Room room(m_Kiv);
-    // The name of the last call at this level is mostly this one's.
-    GxWString& name = room.m_Room.m_Name;
-    if (const GxWString& called = Name(pc, 2); name != called) name.assign(called);
-    GxKivDelegateBase* delegate = FindBuiltin(name, pc);
+    const GxWString& called = Name(pc, 2);
+    GxKivDelegateBase* delegate = FindBuiltin(called, pc);
     // A built-in that reads its arguments in place finds them on the value
     // stack from argBase up; any other gets them moved into the room's array.
     const bool inPlace = delegate && delegate->ReadsArgumentsInPlace();
+    // The arguments and the name's copy live in the interpreter's room for
+    // this nesting level, as the call may destroy the list the name comes
+    // from. A kept list the element does not borrow for the call (see below)
+    // stays with its statement: the name is read where it lies, and a call
+    // reading its arguments in place needs no room at all.
+    std::optional<Room> room;
+    const GxWString* name = &called;
+    if (!inPlace || !m_Kept || pc == 0) {
+        room.emplace(m_Kiv);
+        // The name of the last call at this level is mostly this one's.
+        GxWString& copy = room->m_Room.m_Name;
+        if (copy != called) copy.assign(called);
+        name = &copy;
+    }
     // Only those read a last argument where it lies in the list.
     if (lastArgument && !inPlace) {
         m_Values.push_back(*lastArgument);
         lastArgument = nullptr;
     }
     const int64_t stackCount = lastArgument ? argCount - 1 : argCount;
-    GxKivVariable& args = room.m_Room.m_Args;
-    if (inPlace ? !GxKivVariable::CanTakeArrayFrom(m_Values, stackCount) : !PopArray(args, argCount, pc)) {
+    if (inPlace ? !GxKivVariable::CanTakeArrayFrom(m_Values, stackCount)
+                : !PopArray(room->m_Room.m_Args, argCount, pc)) {
         if (inPlace) Fail(kNeedOneValue, pc, false);
         return Outcome::Failed;
     }
     const size_t argBase = inPlace ? m_Values.size() - static_cast<size_t>(stackCount) : m_Values.size();
-    const int32_t index = static_cast<int32_t>(Operand(pc, 1).ToInt64());
+    // The compiler writes the index as an Int; a damaged list converts.
+    const GxKivVariable& indexItem = Operand(pc, 1);
+    const auto index = static_cast<int32_t>(indexItem.IsType(GxKivValueType::Int) ? indexItem.PeekInt()
+                                                                                  : indexItem.ToInt64());
     // The element borrows a kept list for the call, as a built-in may save
     // the game with the element in it, but not for one that reads its
     // arguments in place: those never save, and a jump then leaves the list
@@ -547,17 +578,18 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltinWith(int32_t pc, int64_t ar
     if (inPlace) {
         const GxKivArgsInPlace inPlaceArgs({m_Values.data() + argBase, static_cast<size_t>(stackCount)},
                                            lastArgument);
-        ok = delegate->InvokeInPlace(name, index, inPlaceArgs, &m_Worker, m_Entity, &m_Stack, &result);
+        ok = delegate->InvokeInPlace(*name, index, inPlaceArgs, &m_Worker, m_Entity, &m_Stack, &result);
         // The arguments go now, as the array's do below.
         if (m_Values.size() > argBase)
             m_Values.erase(m_Values.begin() + static_cast<ptrdiff_t>(argBase), m_Values.end());
     } else {
-        ok = delegate && delegate->Invoke(name, index, args, &m_Worker, m_Entity, &m_Stack, &result);
+        GxKivVariable& args = room->m_Room.m_Args;
+        ok = delegate && delegate->Invoke(*name, index, args, &m_Worker, m_Entity, &m_Stack, &result);
         // The arguments go now; the array keeps its room for the next call.
         args.SetArraySize(0);
     }
     if (!ok) {
-        m_Kiv.ReportBuiltinError(name, m_Script, &m_Stack);
+        m_Kiv.ReportBuiltinError(*name, m_Script, &m_Stack);
         return Outcome::Failed;
     }
     // A jump resets the element's list, a call or return changes the depth,
@@ -565,8 +597,9 @@ StackMachineRun::Outcome StackMachineRun::CallBuiltinWith(int32_t pc, int64_t ar
     // statement is then over and nothing takes the result: it is dropped, so
     // that an EXIT leaves the value stack empty.
     m_Element = GxKivGetExecStackTop(&m_Stack);
-    if (!m_Element || m_Stack.size() != depth || m_Element->m_OpcodeList.data() != listData ||
-        m_Element->m_OpcodeList.size() != listSize || m_Element->m_OpcodePos != pc) {
+    // The position first: a jump, the common case, shows there.
+    if (!m_Element || m_Element->m_OpcodePos != pc || m_Stack.size() != depth ||
+        m_Element->m_OpcodeList.data() != listData || m_Element->m_OpcodeList.size() != listSize) {
         return Outcome::ElementLeft;
     }
     if (m_Kept) {

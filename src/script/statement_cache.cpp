@@ -94,6 +94,13 @@ bool IsCountedCall(const GxKivOpcodeList& list, const std::vector<GxKivResolvedS
            CodeAt(sites, pc + 2) == Code(O::CallBuiltin);
 }
 
+// ASSIGN to a variable named by a text (not to an array element).
+bool IsPlainAssign(const GxKivOpcodeList& list, const std::vector<GxKivResolvedSite>& sites, size_t pc) {
+    return CodeAt(sites, pc) == Code(O::Assign) && list[pc + 1].IsType(GxKivValueType::Opcode) &&
+           list[pc + 1].GetOpcode() == static_cast<int32_t>(O::AlterVar) &&
+           list[pc + 2].IsType(GxKivValueType::Str);
+}
+
 void Fuse(GxKivResolvedSite& site, F code, size_t length) {
     site.m_Fused = static_cast<uint8_t>(code);
     site.m_FusedLength = static_cast<uint8_t>(length);
@@ -111,7 +118,11 @@ void FuseSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& site
             if (!list[pc + 1].IsType(GxKivValueType::Str) || !list[next + 1].IsType(GxKivValueType::Str))
                 continue;
             if (HasIntRule(CodeAt(sites, next + 2))) {
-                Fuse(site, F::VarVarOperator, 5);
+                if (IsPlainAssign(list, sites, next + 3)) {
+                    Fuse(site, F::VarVarOperatorAssign, 8);
+                } else {
+                    Fuse(site, F::VarVarOperator, 5);
+                }
             } else {
                 Fuse(site, F::VarVar, 4);
             }
@@ -120,7 +131,11 @@ void FuseSites(const GxKivOpcodeList& list, std::vector<GxKivResolvedSite>& site
             Fuse(site, F::ConstantArgumentCall, 7);
         } else if (site.m_Code == Code(O::PushInt) && list[pc + 1].IsType(GxKivValueType::Int) &&
                    HasIntRule(CodeAt(sites, next))) {
-            Fuse(site, F::ConstOperator, 3);
+            if (IsPlainAssign(list, sites, next + 1)) {
+                Fuse(site, F::ConstOperatorAssign, 6);
+            } else {
+                Fuse(site, F::ConstOperator, 3);
+            }
         } else if (IsCountedCall(list, sites, pc)) {
             Fuse(site, F::CountedCall, 5);
         }

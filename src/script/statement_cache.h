@@ -86,6 +86,11 @@ enum class GxKivFusedCode : uint8_t {
     // built-in that reads its arguments in place, the call with the constant
     // as its last argument read from the list, never copied onto the stack.
     ConstantArgumentCall = 68,
+    // ConstOperator and VarVarOperator followed by ASSIGN to a plain
+    // variable: the result also stored when the assignment's site has found
+    // the variable (else the assignment runs alone next).
+    ConstOperatorAssign = 69,
+    VarVarOperatorAssign = 70,
 };
 
 // The operators the machine computes on two Ints without the value type's

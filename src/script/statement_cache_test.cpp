@@ -101,6 +101,17 @@ struct Runtime {
     TestBuiltins builtins;
 };
 
+// The same program run from the label with the cache on and with it off.
+struct CachedAndCompiled {
+    CachedAndCompiled(std::initializer_list<GxWStringView> program, const GxWString& label)
+        : cached(true, program), compiled(false, program) {
+        cached.Run(label);
+        compiled.Run(label);
+    }
+    Runtime cached;
+    Runtime compiled;
+};
+
 // Everything a run leaves that a script or a developer can see.
 struct Trace {
     std::vector<std::string> steps;
@@ -211,10 +222,9 @@ TEST(GxKivStatementCacheTest, ALoopRunsAlikeWithAndWithoutTheCache) {
         u"mark(GOIF($x < 6, \"start\") + 1000)",
         u"mark(100)",
     };
-    Runtime cached(true, program);
-    Runtime compiled(false, program);
-    cached.Run(u"start");
-    compiled.Run(u"start");
+    CachedAndCompiled runs(program, u"start");
+    const Runtime& cached = runs.cached;
+    const Runtime& compiled = runs.compiled;
     EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{10, 2, 20, 30, 4, 40, 50, 6, 60, 1000, 100}));
     EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
@@ -226,10 +236,9 @@ TEST(GxKivStatementCacheTest, ALoopRunsAlikeWithAndWithoutTheCache) {
 TEST(GxKivStatementCacheTest, AKeptStepShowsItsTextsAndRunsAChangedLineAnew) {
     const std::initializer_list<GxWStringView> program = {u"*start", u"'hello", u"$x = $x + 1",
                                                           u"GOIF($x < 3, \"start\")", u"mark($x)"};
-    Runtime cached(true, program);
-    Runtime compiled(false, program);
-    cached.Run(u"start");
-    compiled.Run(u"start");
+    CachedAndCompiled runs(program, u"start");
+    const Runtime& cached = runs.cached;
+    const Runtime& compiled = runs.compiled;
     EXPECT_EQ(cached.kiv.reports, (std::vector<GxWString>{u"msg hello", u"msg hello", u"msg hello"}));
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
     EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{3}));
@@ -416,6 +425,10 @@ TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
         u"($x / 2)",
         u"$r = $r : \",\" : ($u + $v) : \"/\" : ($w + 1) : \"/\" : ($f * 2) : \"/\" : ($x - $s)",
         u"$y = ($y = $y + 2) * $y + $y",
+        u"$z = $z + $x * 3 - 1",
+        u"$q = $x - $z",
+        u"$t = $f - 1",
+        u"$e[1] = $x + 1",
         u"GOIF($x == 2, \"two\", \"other\")",
         u"*two",
         u"mark(20)",
@@ -428,12 +441,11 @@ TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
         u"*after",
         u"mark(GOIF($x > 100, \"start\") + 1)",
         u"mark()",
-        u"$x = $r : \"|\" : $y",
+        u"$x = $r : \"|\" : $y : \"|\" : $z : \"|\" : $q : \"|\" : $t : \"|\" : $e[1]",
     };
-    Runtime cached(true, program);
-    Runtime compiled(false, program);
-    cached.Run(u"begin");
-    compiled.Run(u"begin");
+    CachedAndCompiled runs(program, u"begin");
+    Runtime& cached = runs.cached;
+    Runtime& compiled = runs.compiled;
     EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{1, 1, 20, 2, 2, 1, 0}));
     EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
@@ -443,9 +455,11 @@ TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
     cached.worker.DumpVariables(cachedVariables, 0);
     compiled.worker.DumpVariables(compiledVariables, 0);
     EXPECT_EQ(cachedVariables, compiledVariables);
-    // The first pass's Ints, the product wrapped.
+    // The first pass's Ints, the product wrapped; the sums the last pass
+    // stored (z = 2 + 5 + 8, q = 3 - z).
     EXPECT_NE(cachedVariables.find(u",2/2/1/9223372036854775805,"), GxWString::npos)
         << GxWideToUtf8(cachedVariables);
+    EXPECT_NE(cachedVariables.find(u"|15|-12|"), GxWString::npos) << GxWideToUtf8(cachedVariables);
 }
 
 // Only instructions whose operands the fast paths can take are fused: names
@@ -501,6 +515,34 @@ TEST(GxKivStatementCacheTest, SitesFuseOnlyTheShapesTheirFastPathsTake) {
          [&](GxKivOpcodeList& l) {
              push(l, O::PushInt, 3);
              GxKivPushOpcode(l, O::Mul);
+         },
+         code(F::ConstOperator), 3},
+        {"int add, assigned",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushInt, 1);
+             GxKivPushOpcode(l, O::Add);
+             GxKivPushOpcode(l, O::Assign);
+             GxKivPushOpcode(l, O::AlterVar);
+             l.emplace_back().SetStr(u"a");
+         },
+         code(F::ConstOperatorAssign), 6},
+        {"var var sub, assigned",
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushVar, u"a");
+             push(l, O::PushVar, u"b");
+             GxKivPushOpcode(l, O::Sub);
+             GxKivPushOpcode(l, O::Assign);
+             GxKivPushOpcode(l, O::AlterVar);
+             l.emplace_back().SetStr(u"a");
+         },
+         code(F::VarVarOperatorAssign), 8},
+        {"int add, assigned to an element",  // the index comes off the stack
+         [&](GxKivOpcodeList& l) {
+             push(l, O::PushInt, 1);
+             GxKivPushOpcode(l, O::Add);
+             GxKivPushOpcode(l, O::Assign);
+             GxKivPushOpcode(l, O::AlterVarArray);
+             l.emplace_back().SetStr(u"a");
          },
          code(F::ConstOperator), 3},
         {"int shift", [&](GxKivOpcodeList& l) { push(l, O::PushInt, 3), GxKivPushOpcode(l, O::ShiftLeft); },

@@ -1,13 +1,16 @@
 // Duels started from a seed replay identically: the log of a seeded duel of
 // the full-deck fixture is the same on every run and matches the committed one
 // (tests/data/battle), whatever state the generators were left in before;
-// and duels from ten seeds each end with a result inside the turn limit.
+// and duels from ten seeds each end with a result inside the turn limit; the
+// frames that go by between the duel's steps change none of its draws.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "foundation/random.h"
 #include "game/battle/battle_duel_test_fixture.h"
+#include "game/battle/vos_duel_log.h"
+#include "game/battle/vos_task_battle_card.h"
 #include "support/platform/test_data.h"
 
 namespace {
@@ -34,6 +37,31 @@ public:
                               << GxWideToUtf8(Phase()) << " after\n"
                               << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
         return text;
+    }
+
+    // The duel's log when its frames run as the scene's own update does, the
+    // shared generator moved on `ticks` times between frames (the system
+    // scene moves it once a frame; a program's loads and a resting cursor
+    // add frames before and between the duel's draws).
+    std::string PlayTicking(uint32_t seed, int32_t ticks) {
+        VosDuelLog log;
+        m_Battle->SeedDuel(seed);
+        Start();
+        m_Battle->m_IsAutoPlay = true;
+        m_Battle->m_IsManualInput = false;
+        m_Battle->SetDuelLog(&log);
+        m_Battle->ChangeBattleState(u"StateDuelStart");
+        for (m_Frames = 0; m_Frames < kWatchdogFrames && !IsOver(); ++m_Frames) {
+            for (int32_t i = 0; i < ticks; ++i) GxMTGenerate(GxGetGlobalMTState());
+            m_Battle->Update(0, 16'667);
+            for (GxTaskBase* child = m_Battle->m_CardFolder->GetFirstChild(); child != nullptr;
+                 child = child->GetNextSibling()) {
+                auto* card = dynamic_cast<VosTaskBattleCard*>(child);
+                if (card != nullptr && !card->IsPaused()) card->UpdateStep(16);
+            }
+        }
+        EXPECT_TRUE(IsOver()) << "seed " << seed << " still in " << GxWideToUtf8(Current());
+        return log.GetText();
     }
 
     using VosDuelTestBase::Current;
@@ -67,6 +95,18 @@ TEST(VosDuelReplayTest, ASeededDuelReplaysAsTheCommittedLog) {
     }
     // Another seed plays another duel.
     EXPECT_NE(PlayOnce(12, 1), first);
+}
+
+// What moves the shared generator between the duel's frames leaves the duel
+// alone: a seeded duel plays the same whether it is moved 0 or 3 times a frame.
+TEST(VosDuelReplayTest, TheSharedGeneratorMovedBetweenFramesChangesNothingOfTheDuel) {
+    const auto play = [](int32_t ticks) {
+        FullDeckDuel duel;
+        return duel.PlayTicking(11, ticks);
+    };
+    const std::string still = play(0);
+    EXPECT_NE(still.find("\nai P target "), std::string::npos);
+    EXPECT_EQ(play(3), still);
 }
 
 TEST(VosDuelReplayTest, TenSeedsEachEndWithAResultInsideTheTurnLimit) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "core/task_folder.h"
 #include "core/task_layer.h"
@@ -164,8 +165,14 @@ int32_t SeqVosBattle::GetBattleSpeed() {
 int32_t SeqVosBattle::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     CountUpdate();
     m_pStaging->UpdateStatusBarPositions();
+    // The rules draw from the shared generator, which the system scene moves
+    // on once a frame: its steps run with the duel's own state of it, taken
+    // at the set-up, so what a duel draws follows from its start and its
+    // steps, not from the frames that went by (loads, a cursor at rest).
+    std::swap(GxGetGlobalMTState(), m_RulesRandom);
     // The setting is read again before every step: a state may change it.
     for (int32_t i = 0; i < VosGetUserConfig().m_Battle_GameSpeed; ++i) UpdateStep();
+    std::swap(GxGetGlobalMTState(), m_RulesRandom);
     for (auto& ai : m_DuelAI) ++ai->m_WaitCount;
     ++m_FrameCount;
     return 0;
@@ -195,6 +202,7 @@ void SeqVosBattle::InitBattle() {
     }
     m_TurnCount = 1;
     m_TutorialStep = 0;
+    m_RulesRandom = GxGetGlobalMTState();
     m_pStaging->SetupBattleCamera();
     m_IsTutorial = params.m_BattleKind == 3;
     if (m_IsTutorial) {

@@ -433,6 +433,8 @@ private:
     VosBattleStaging* m_pStaging = &m_HeadlessStaging;
     std::unique_ptr<VosBattleStaging> m_pOwnedStaging;
     GxMTState m_VoiceRandom;
+    // The shared generator's state while the duel's steps run (see Update).
+    GxMTState m_RulesRandom;
     GxSysCrtRandom* m_pCrtRandom = nullptr;
     VosDuelLog* m_pDuelLog = nullptr;
 };

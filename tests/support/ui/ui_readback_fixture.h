@@ -42,13 +42,24 @@ protected:
     // One frame of the current scenes: their tasks entered into the render
     // lists, which are drawn over a black screen; the back buffer read.
     void DrawScene() {
+        DrawLists();
+        ReadBackBuffer();
+    }
+    // One frame as the main loop runs it: a step, the lists drawn over a
+    // black screen, presented. Nothing is read back: a readback runs every
+    // kept draw at once, and the frame comparison draws such a frame whole.
+    void RunFrame() {
+        m_World.manager->UpdateAll(0, 16667);
+        DrawLists();
+        ASSERT_TRUE(GxGraphics::Present(nullptr, nullptr, m_Window->Handle()));
+    }
+    void DrawLists() {
         m_World.core.ClearRenderLists();
         m_World.manager->SubmitDrawAll(0, 16667);
         ASSERT_TRUE(GxGraphics::BeginScene());
         GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
         GxGraphics::EndScene();
         m_World.core.DrawRenderLists();
-        ReadBackBuffer();
     }
     const std::vector<uint32_t>& ReadBackBuffer() {
         GxGpuDevice* device = GxGraphics::Device();

@@ -5,6 +5,7 @@
 //   VosDecorationBucket    - the renderer bucket of a decoration's sprite
 //   VosModelIntensity      - a model's brightness as it fades in
 //   kVosSpriteBucket       - the bucket of enemies and the player
+//   VosMotionAnimates      - whether a drawn sprite motion changes from frame to frame
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "foundation/math_vector.h"
 
 struct VosStageView;
+class GxNcMotion;
 
 inline constexpr float kVosDegreesToRadians = 0.017453292f;
 // Below this the pitch stretch 1 / sin(pitch + 90) is left out.
@@ -27,6 +29,10 @@ enum VosVisualOption : uint32_t {
     kVosVisualBucket12 = 0x80,
     kVosVisualBucket4 = 0x100,
 };
+
+// A sprite drawn with the motion changes by itself only when the motion has
+// more than one frame; none drawn (null) changes nothing.
+bool VosMotionAnimates(const GxNcMotion* motion);
 
 // Enemies, the player and most decorations.
 inline constexpr int32_t kVosSpriteBucket = 8;

@@ -29,6 +29,10 @@ const DBVosStageNcProjRow* NcRow(int32_t id) {
 
 }  // namespace
 
+bool VosMotionAnimates(const GxNcMotion* motion) {
+    return motion != nullptr && motion->m_EndTime > 1;
+}
+
 VosStageView VosStageView::FromCamera(const GxCamera& camera) {
     VosStageView view;
     view.m_Eye = camera.GetEye();

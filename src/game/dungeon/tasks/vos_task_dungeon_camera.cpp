@@ -68,6 +68,20 @@ int32_t VosTaskDungeonCamera::Update(int32_t step, int64_t /*elapsed*/) {
     return 0;
 }
 
+int64_t VosTaskDungeonCamera::GetNextWake(int64_t /*frameUs*/) const {
+    const VosUserStagePlayer* player = Player();
+    if (player == nullptr) return kGxTaskWakeOnInput;
+    const VosUserStageCamera& current = player->m_Camera;
+    if (current.m_Alpha_LookAt < 1.0f || current.m_Alpha_Yaw < 1.0f || current.m_Alpha_Pitch < 1.0f)
+        return kGxTaskWakeEveryFrame;
+    const bool following = player->m_LockCameraControl == 0;
+    // Where Step would put the look-at: on the player, within the limits.
+    const bool behind = current.m_LookAt.x != std::clamp(player->m_Pos.x, -kLookAtLimit, kLookAtLimit) ||
+                        current.m_LookAt.y != 0.0f ||
+                        current.m_LookAt.z != std::clamp(player->m_Pos.z, -kLookAtLimit, kLookAtLimit);
+    return following && behind ? kGxTaskWakeEveryFrame : kGxTaskWakeOnInput;
+}
+
 void VosTaskDungeonCamera::SetFromRecord(const VosUserStageCamera& record, float speed) {
     VosUserStagePlayer* player = Player();
     if (player == nullptr) return;

@@ -30,6 +30,9 @@ public:
     void OnSequenceLeave(int32_t workIndex) override;
     // Once a frame (step 0): Step, then the engine camera.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while a channel moves or the camera is still to follow the
+    // player to where it stands; else on input.
+    int64_t GetNextWake(int64_t frameUs) const override;
 
     // Towards the record (speed > 0) or onto it at once; the three moves take
     // the speed.

@@ -139,4 +139,23 @@ TEST_F(VosTaskDungeonCameraTest, LeavingSavesAMoveAsFinishedAndEnteringStandsThe
     EXPECT_EQ(Current().m_Yaw, 200.0f);
 }
 
+// The loop may sleep once the camera stands on the player; a move, a player
+// moved on, or a script's look-at moving asks for every frame until it ends.
+TEST_F(VosTaskDungeonCameraTest, AsksForFramesOnlyWhileItMovesOrFollows) {
+    Frames(1);
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeOnInput) << "on the player";
+    Player().m_Pos.x += 20.0f;
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeEveryFrame) << "the player moved on";
+    Frames(1);
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeOnInput) << "caught up";
+    m_Camera->SetYaw(Current().m_Yaw + 90.0f, 64.0f);
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeEveryFrame) << "turning";
+    Frames(64);
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeOnInput) << "turned";
+    // Held by a script away from the player, it stays where it was put.
+    Player().m_LockCameraControl = 1;
+    m_Camera->MoveLookAt(GxVector3(100.0f, 0.0f, 100.0f), 0.0f);
+    EXPECT_EQ(m_Camera->GetNextWake(0), kGxTaskWakeOnInput) << "held";
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/dungeon/master/vos_stage.h"
 #include "game/dungeon/master/vos_stage_entity.h"
 #include "game/dungeon/runtime/vos_block_geometry.h"
+#include "game/dungeon/runtime/vos_draw_helpers.h"
 #include "game/dungeon/runtime/vos_object_sound.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage.h"
@@ -112,6 +113,17 @@ int32_t VosTaskDungeonPlayer::Update(int32_t step, int64_t /*elapsed*/) {
     if (!GxCore::GetInstance()->GetCursorLogicalPos(&cursor)) cursor = GxVector2(-1.0f, -1.0f);
     UpdateHover(cursor.x, cursor.y);
     return 0;
+}
+
+int64_t VosTaskDungeonPlayer::GetNextWake(int64_t /*frameUs*/) const {
+    const Stage stage = Current();
+    if (stage.player == nullptr) return kGxTaskWakeOnInput;
+    const VosUserStagePlayer& player = *stage.player;
+    const bool changing = !player.m_WalkPathList.empty() || player.IsGraceRunning() ||
+                          player.m_ShowAngle != static_cast<float>(player.m_Angle) ||
+                          VosMotionAnimates(player.GetCurrentMotion()) ||
+                          player.GetBlockPos() != m_LastPlayerBlock;
+    return changing ? kGxTaskWakeEveryFrame : kGxTaskWakeOnInput;
 }
 
 void VosTaskDungeonPlayer::StopOnBlock(VosUserStagePlayer& player) {

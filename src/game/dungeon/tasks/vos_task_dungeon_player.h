@@ -40,6 +40,10 @@ public:
     void OnSequenceLeave(int32_t workIndex) override;
     // Once a frame (step 0).
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while the player walks, turns, blinks through its grace,
+    // shows an animated motion or stands on a block its walk range was not
+    // built for; else on input (a key, the pointer).
+    int64_t GetNextWake(int64_t frameUs) const override;
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
     int32_t OnMouseRightDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
     int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;

@@ -61,6 +61,11 @@ int32_t VosTaskDungeonOverlay::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     return 0;
 }
 
+int64_t VosTaskDungeonOverlay::GetNextWake(int64_t /*frameUs*/) const {
+    const bool hovered = m_pScene != nullptr && m_pScene->GetHover().entity != nullptr;
+    return hovered ? kGxTaskWakeEveryFrame : kGxTaskWakeOnInput;
+}
+
 int32_t VosTaskDungeonOverlay::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
     GxSubmitTaskDraw(this, 5, kDrawZ);
     return 0;

@@ -49,6 +49,8 @@ public:
     VosTaskDungeonOverlay(GxTaskBase* parent, VosDungeonScene* scene, VosUserDungeon* dungeon);
 
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while an entity is hovered (its icon pulses); else on input.
+    int64_t GetNextWake(int64_t frameUs) const override;
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
 

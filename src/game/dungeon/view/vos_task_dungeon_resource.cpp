@@ -137,6 +137,11 @@ bool VosTaskDungeonResource::HasArrived(const GxSharedAssetBase& asset, const Gx
     return true;
 }
 
+int64_t VosTaskDungeonResource::GetNextWake(int64_t /*frameUs*/) const {
+    const bool settled = m_IsLoaded && (m_pPools == nullptr || m_pPools->m_NcProjects.IsAllResolved());
+    return settled ? kGxTaskWakeOnInput : kGxTaskWakeEveryFrame;
+}
+
 int32_t VosTaskDungeonResource::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     if (m_pPools == nullptr) return 0;
     m_pPools->m_NcProjects.ResolveAll();

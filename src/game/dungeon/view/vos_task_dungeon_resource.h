@@ -32,6 +32,9 @@ public:
 
     void OnSequenceEnter(int32_t workIndex) override;
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame until everything ordered arrived and the projects' motions
+    // are resolved; then on input.
+    int64_t GetNextWake(int64_t frameUs) const override;
 
     bool IsLoaded() const { return m_IsLoaded; }
     VosFloorModel& GetFloorModel() { return m_FloorModel; }

@@ -154,6 +154,26 @@ int32_t VosTaskDungeonView::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     return 0;
 }
 
+int64_t VosTaskDungeonView::GetNextWake(int64_t /*frameUs*/) const {
+    VosStage* master = m_pResource != nullptr && m_pResource->IsLoaded() ? m_pResource->GetStage() : nullptr;
+    if (master == nullptr || m_pDungeon == nullptr) return kGxTaskWakeOnInput;
+    const VosUserStagePlayer& player = m_pDungeon->GetPlayer();
+    if (player.IsShowingArrow()) return kGxTaskWakeEveryFrame;
+    const DBVosDungeonRow& dungeon = VosGetGameTables().m_Dungeon.GetRow(player.GetStageIndex());
+    if (PoolTexture(dungeon.BGFileName[1]) != nullptr) return kGxTaskWakeEveryFrame;
+    if (m_pScene != nullptr &&
+        dynamic_cast<const VosUserStageObject*>(m_pScene->GetHover().entity) != nullptr)
+        return kGxTaskWakeEveryFrame;
+    if (const VosUserStage* stage = m_pDungeon->GetPlayerUserStage()) {
+        for (int32_t region = 1; region < kVosStageRegionCount; ++region) {
+            const VosUserStageRegionParam& state = stage->GetRegion(region);
+            if (master->FindRegionParam(region) != nullptr && state.m_Enabled && state.m_Visible)
+                return kGxTaskWakeEveryFrame;
+        }
+    }
+    return kGxTaskWakeOnInput;
+}
+
 int32_t VosTaskDungeonView::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
     GxSubmitTaskDraw(this, 5, kDrawZ);
     return 0;

@@ -88,6 +88,10 @@ public:
     void OnSequenceEnter(int32_t workIndex) override;
     void OnSequenceLeave(int32_t workIndex) override;
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while something drawn moves with the frame count: a region
+    // highlight or the hovered object's frame pulsing, the walk's arrow, the
+    // mist; else on input.
+    int64_t GetNextWake(int64_t frameUs) const override;
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
 

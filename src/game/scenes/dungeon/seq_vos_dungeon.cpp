@@ -224,6 +224,24 @@ int32_t SeqVosDungeon::Update(int32_t /*step*/, int64_t elapsed) {
     return 0;
 }
 
+int64_t SeqVosDungeon::GetNextWake(int64_t /*frameUs*/) const {
+    if (m_DeckEditRequest || m_FlashShown || IsTransiting() || !IsMainStarted() || IsScriptRunning() ||
+        HasQueuedActions())
+        return kGxTaskWakeEveryFrame;
+    if (GetStateMachine() != nullptr && GetStateMachine()->GetCurrentState() != nullptr)
+        return kGxTaskWakeEveryFrame;
+    const VosUserDungeon* dungeon = VosGetUserDungeon();
+    if (dungeon != nullptr && dungeon->GetPlayer().IsGraceRunning()) return kGxTaskWakeEveryFrame;
+    // A hold counts down or waits for a sound to end, frame by frame.
+    if (const VynGameDataBase* data = VynGetServices().m_GameData) {
+        const GxUserDataHolds holds = data->GetHolds();
+        if (holds.m_Hold_WaitTime != 0 || holds.m_Hold_EndOfBGM != 0 || holds.m_Hold_EndOfBGV != 0 ||
+            holds.m_Hold_EndOfSE != 0 || holds.m_Hold_EndOfVoice != 0)
+            return kGxTaskWakeEveryFrame;
+    }
+    return kGxTaskWakeOnInput;
+}
+
 void SeqVosDungeon::CheckEncounter(VosUserDungeon& dungeon) {
     VosUserStage* stage = dungeon.GetPlayerUserStage();
     if (stage == nullptr) return;

@@ -50,6 +50,10 @@ public:
     void OnSequenceLeave(int32_t workIndex) override;
     int32_t UpdatePrepare(int32_t step, int64_t elapsed) override;
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while the screen changes by itself: entering, a deck edit
+    // asked for, the flash, a script running or holding, the player's actions
+    // queued or its grace after a meeting running; else on input.
+    int64_t GetNextWake(int64_t frameUs) const override;
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     bool IsUIReady() const override;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/frame_render_targets.h"
@@ -584,6 +586,28 @@ TEST_F(SeqVosDungeonMenuTest, DeckStopAndExitWaitForQueuedActionsAndOpenWindows)
     }
 }
 
+// A still screen with the minimap shown is not presented again: the map's
+// stencil clip is cleared and written alike every frame over a depth buffer
+// nobody clears (the test world's scene clear draws nothing). The player
+// moving on is presented at once.
+TEST_F(SeqVosDungeonMenuTest, AStillScreenWithTheMinimapShownIsNotPresentedAgain) {
+    m_Dungeon->m_IsVisibleMinimap = true;
+    EnterDungeon();
+    ASSERT_FALSE(m_Scene->GetMinimapPanel()->IsPaused());
+    GxGpuDevice* device = GxGraphics::Device();
+    ASSERT_TRUE(device->GetFrameComparison());
+    for (int32_t i = 0; i < 40; ++i) RunFrame();  // the menu's widgets settle
+    const GxGpuFrameStats still = device->GetFrameStats();
+    for (int32_t i = 0; i < 10; ++i) RunFrame();
+    const GxGpuFrameStats after = device->GetFrameStats();
+    EXPECT_EQ(after.framesPresented, still.framesPresented) << "nothing presented while still";
+    EXPECT_EQ(after.framesSkipped, still.framesSkipped + 10);
+
+    Player().m_Pos.x += 20.0f;  // a block on: the map's marks move
+    RunFrame();
+    EXPECT_EQ(device->GetFrameStats().framesPresented, after.framesPresented + 1);
+}
+
 TEST_F(SeqVosDungeonMenuTest, LeavingGivesBackOnlyTheListsOwnHold) {
     EnterDungeon();
     m_World.ui->RaiseInputLevel();  // another window's hold
@@ -718,16 +742,50 @@ protected:
         GxReleaseFrameRenderTargets();
         SeqVosDungeonMenuTest::TearDown();
     }
-    // The brightest red channel inside the text log's panel.
-    int32_t LogBrightness() {
-        const std::vector<uint32_t>& screen =
-            DrawAndReadScreen([this] { m_Scene->GetTextLog()->Draw(0, 0); });
-        int32_t brightest = 0;
-        for (int32_t y = 560; y < 700; ++y)
-            for (int32_t x = 400; x < 880; ++x)
-                brightest = std::max(brightest, static_cast<int32_t>((screen[y * 1280 + x] >> 16) & 0xFF));
+    // The whole frame: every task of the screen entered in the render lists and
+    // drawn (the scene's clear, the view, the widgets over it), read back.
+    const std::vector<uint32_t>& ReadFrame() {
+        DrawScene();
+        return m_Pixels;
+    }
+    // Per line slot of the log in the whole frame (0 the newest, at the
+    // bottom; 4 where a fifth line would go), the brightest red channel in
+    // its band, across the screen (a long line reaches past the panel).
+    std::array<int32_t, 5> LineBrightness() {
+        const std::vector<uint32_t>& frame = ReadFrame();
+        std::array<int32_t, 5> brightest{};
+        for (int32_t slot = 0; slot < 5; ++slot) {
+            // The lines' tops step up by the font size and the gap from the panel's bottom.
+            const int32_t top = kLogTop + kLogHeight - slot * (20 + VosTaskUITextLogFx::kLineGap) - 4;
+            for (int32_t y = top; y < top + 24; ++y)
+                for (int32_t x = 0; x < 1280; ++x)
+                    brightest[static_cast<size_t>(slot)] = std::max(
+                        brightest[static_cast<size_t>(slot)],
+                        static_cast<int32_t>((frame[static_cast<size_t>(y * 1280 + x)] >> 16) & 0xFF));
+        }
         return brightest;
     }
+
+    // The log's part of two frames (every row from above a fifth line down,
+    // across the screen) equal, else how many pixels differ and the first.
+    // The menu above settles in its own time.
+    static ::testing::AssertionResult SameUnderLog(const std::vector<uint32_t>& a,
+                                                   const std::vector<uint32_t>& b) {
+        if (a.size() != b.size()) return ::testing::AssertionFailure() << "sizes differ";
+        size_t differ = 0;
+        size_t first = 0;
+        for (size_t i = (kLogTop - 40) * 1280; i < a.size(); ++i)
+            if (a[i] != b[i] && differ++ == 0) first = i;
+        if (differ == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << differ << " pixels differ, the first at (" << first % 1280 << ", " << first / 1280
+               << "): " << a[first] << " against " << b[first];
+    }
+
+    static constexpr int32_t kLogTop = 600;         // the log's row in the layout
+    static constexpr int32_t kLogHeight = 80;       // its module's height
+    static constexpr uint32_t kView = 0xFF2040C0u;  // the view's colour under the log
+    static constexpr int32_t kViewRed = 0x20;
 };
 
 TEST_F(SeqVosDungeonScreenTest, TheSaveButtonCapturesTheScreenIntoThe160By90Thumbnail) {
@@ -741,9 +799,15 @@ TEST_F(SeqVosDungeonScreenTest, TheSaveButtonCapturesTheScreenIntoThe160By90Thum
     EXPECT_EQ(Pending(), u"SeqSave");
 }
 
-TEST_F(SeqVosDungeonScreenTest, ScriptLinesFadeInStayAndGoTheOldestOfFiveDropped) {
+// The log read back in the whole frame, over the view: lines come in
+// invisible, fade in over ten frames, stay, fade out over their last ten and
+// go, leaving the view as it was.
+TEST_F(SeqVosDungeonScreenTest, ScriptLinesFadeInStayAndGoOverTheViewTheOldestOfFiveDropped) {
     GxGetFontMap(3)->SetFont(20, nullptr);
     EnterDungeon();
+    m_Scene->GetBGLayer()->LoadSolidColor(kView, 0);
+    const std::vector<uint32_t> view = ReadFrame();
+    ASSERT_EQ(view[static_cast<size_t>((kLogTop + 40) * 1280 + 640)], kView) << "the view fills the screen";
     VosTaskUITextLogFx* log = m_Scene->GetTextLog();
     log->SetTextFont(3);
     // The built-in the floor's scripts call.
@@ -763,20 +827,29 @@ TEST_F(SeqVosDungeonScreenTest, ScriptLinesFadeInStayAndGoTheOldestOfFiveDropped
     ASSERT_EQ(log->GetLineCount(), 4);
     EXPECT_EQ(log->GetLine(0)->m_Text, u"WWWW");
     EXPECT_EQ(log->GetLine(3)->m_Text, u"two") << "the oldest of five dropped";
-    EXPECT_EQ(LogBrightness(), 0) << "a new line starts invisible";
+    EXPECT_TRUE(SameUnderLog(ReadFrame(), view)) << "a new line starts invisible";
+
     Step(5);
-    const int32_t fadingIn = LogBrightness();
+    const std::array<int32_t, 5> fadingIn = LineBrightness();
     Step(10);
-    const int32_t shown = LogBrightness();
-    EXPECT_GT(fadingIn, 0);
-    EXPECT_LT(fadingIn, shown);
-    EXPECT_GT(shown, 200);
+    const std::array<int32_t, 5> shown = LineBrightness();
+    // The view shows between the lines and beside them.
+    const std::vector<uint32_t>& frame = ReadFrame();
+    EXPECT_EQ(frame[static_cast<size_t>((kLogTop + kLogHeight - 6) * 1280 + 640)], kView);
+    EXPECT_EQ(frame[static_cast<size_t>((kLogTop + kLogHeight + 8) * 1280 + 450)], kView);
     Step(101);
-    const int32_t fadingOut = LogBrightness();
-    EXPECT_GT(fadingOut, 0);
-    EXPECT_LT(fadingOut, shown);
+    const std::array<int32_t, 5> fadingOut = LineBrightness();
+    for (size_t slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE("line " + std::to_string(slot));
+        EXPECT_GT(fadingIn[slot], kViewRed);
+        EXPECT_LT(fadingIn[slot], shown[slot]);
+        EXPECT_GT(shown[slot], 200);
+        EXPECT_GT(fadingOut[slot], kViewRed);
+        EXPECT_LT(fadingOut[slot], shown[slot]);
+    }
+    EXPECT_EQ(shown[4], kViewRed) << "no fifth line above the four";
     Step(10);
-    EXPECT_EQ(LogBrightness(), 0);
+    EXPECT_TRUE(SameUnderLog(ReadFrame(), view)) << "gone after 120 frames";
 
     // A line of thousands of characters, one added every frame: four kept, drawn as far as they go.
     const GxWString longLine(5000, u'W');
@@ -786,7 +859,15 @@ TEST_F(SeqVosDungeonScreenTest, ScriptLinesFadeInStayAndGoTheOldestOfFiveDropped
     }
     EXPECT_EQ(log->GetLineCount(), 4);
     Step(11);
-    EXPECT_GT(LogBrightness(), 200);
+    const std::array<int32_t, 5> full = LineBrightness();
+    for (size_t slot = 0; slot < 4; ++slot) EXPECT_GT(full[slot], 200) << "line " << slot;
+    EXPECT_EQ(full[4], kViewRed);
+    const std::vector<uint32_t>& wide = ReadFrame();
+    const int32_t bottom = kLogTop + kLogHeight + 8;
+    int32_t lit = 0;
+    for (int32_t x = 0; x < 1280; ++x)
+        lit += ((wide[static_cast<size_t>(bottom * 1280 + x)] >> 16) & 0xFF) > 200;
+    EXPECT_GT(lit, 300) << "the long line crosses the screen";
 }
 
 }  // namespace
