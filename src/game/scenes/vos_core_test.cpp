@@ -174,16 +174,25 @@ TEST(VosCoreTest, ResourcesLoadInOrderAndEachMissingFileIsReportedWithoutStoppin
     vos.Term();
 }
 
-TEST(VosCoreTest, TheResourceLoadFillsTheEffectPoolAndTheReleaseEmptiesIt) {
+// A game folder whose effect table holds one row, "EFE_HEAL" over a project
+// of the fake animation library, and the module started on it.
+class VosCoreEffectTest : public testing::Test {
+protected:
+    VosCoreEffectTest() {
+        anim.service.AddProject(u"gnc/heal.gnc").groups = {{u"00", {{u"HEAL", {30}}}}};
+        game.WriteAnsi("datavos/db_effect.txt", "1\tEFE_HEAL\theal.gnc\t00\tHEAL\t10\t1.0\t1.5\tHeal\n");
+        vos.Init(&world.core);
+        vos.LoadResources();
+    }
+
     GxTestGameFolder game;
     GxTestEngineTablesScope tables;
     GxUITestWorld world;
     GxFakeAnim2DScope anim;
-    anim.service.AddProject(u"gnc/heal.gnc").groups = {{u"00", {{u"HEAL", {30}}}}};
-    game.WriteAnsi("datavos/db_effect.txt", "1\tEFE_HEAL\theal.gnc\t00\tHEAL\t10\t1.0\t1.5\tHeal\n");
     VosCore vos;
-    vos.Init(&world.core);
-    vos.LoadResources();
+};
+
+TEST_F(VosCoreEffectTest, TheResourceLoadFillsTheEffectPoolAndTheReleaseEmptiesIt) {
     const GxNcEffectEntry* heal = GxGetNcEffectPool().Find(u"EFE_HEAL");
     ASSERT_NE(heal, nullptr);
     EXPECT_EQ(anim.service.GetMotionFrameCount(heal->m_Motion), 30);
@@ -196,16 +205,7 @@ TEST(VosCoreTest, TheResourceLoadFillsTheEffectPoolAndTheReleaseEmptiesIt) {
 
 // A second start of the module in one process reads its tables afresh: a
 // table whose file is gone then has no rows, not the first start's.
-TEST(VosCoreTest, ASecondStartDoesNotKeepTheFirstStartsRows) {
-    GxTestGameFolder game;
-    GxTestEngineTablesScope tables;
-    GxUITestWorld world;
-    GxFakeAnim2DScope anim;
-    anim.service.AddProject(u"gnc/heal.gnc").groups = {{u"00", {{u"HEAL", {30}}}}};
-    game.WriteAnsi("datavos/db_effect.txt", "1\tEFE_HEAL\theal.gnc\t00\tHEAL\t10\t1.0\t1.5\tHeal\n");
-    VosCore vos;
-    vos.Init(&world.core);
-    vos.LoadResources();
+TEST_F(VosCoreEffectTest, ASecondStartDoesNotKeepTheFirstStartsRows) {
     EXPECT_EQ(vos.GetTables().m_Effect.FindIDByName(u"EFE_HEAL", 0), 1);
     vos.ReleaseResources();
     vos.Term();
