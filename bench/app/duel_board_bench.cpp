@@ -23,10 +23,8 @@
 //                 give that board's fill and the figures over every frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -44,6 +42,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
+#include "support/cpu_clock.h"
 
 namespace {
 
@@ -53,21 +52,10 @@ constexpr int32_t kStillFrames = 120;
 constexpr int32_t kBusyFrames = 12000;
 constexpr int32_t kLoadBudget = 3000;
 
-double CpuMs(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-double ThreadCpuMs() {
-    return CpuMs(CLOCK_THREAD_CPUTIME_ID);
-}
-double ProcessCpuMs() {
-    return CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-}
-double WallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench_clock::ProcessCpuMs;
+using bench_clock::ThreadCpuMs;
+using bench_clock::WallMs;
+
 uint64_t Presented() {
     return GxGraphics::Device()->GetFrameStats().framesPresented;
 }
