@@ -24,7 +24,7 @@ namespace {
 struct Rect {
     int32_t x0, z0, x1, z1;
 };
-constexpr Rect kRooms[] = {{14, 26, 18, 30}, {11, 17, 21, 24}, {12, 10, 20, 15}};
+constexpr Rect kRooms[] = {{14, 26, 18, 28}, {11, 17, 21, 24}, {12, 10, 20, 15}};
 constexpr Rect kDoorways[] = {{16, 25, 16, 25}, {16, 16, 16, 16}};
 // The oil store's doorway from the stair foot: treading on it writes a line to the log.
 constexpr int32_t kRegionX = 16, kRegionZ = 25;
@@ -34,9 +34,9 @@ constexpr char kWall[] = "cellar_wall";
 constexpr char kDoor[] = "cellar_door";
 constexpr char kFloorTile[] = "cellar_floor";
 constexpr char kWalkSound[] = "cellar_walk.wav";
-// The moth's patrol from its block: two blocks towards the stair foot and
-// back, a rest at each end, across Mira's way into the oil store.
-const char16_t* const kPatrol[] = {u"D", u"D", u"W", u"U", u"U", u"W"};
+// The moth's patrol from its block by the doorway: two blocks into the oil
+// store and back, a rest at each end, across Mira's way in.
+const char16_t* const kPatrol[] = {u"U", u"U", u"W", u"D", u"D", u"W"};
 
 bool Inside(const Rect& r, int32_t x, int32_t z) {
     return x >= r.x0 && x <= r.x1 && z >= r.z0 && z <= r.z1;
@@ -97,22 +97,22 @@ void BuildStage(VosStage& stage) {
     for (const char16_t* step : kPatrol) moth.m_WalkSteps.emplace_back(step);
 }
 
-// The moth, 128 x 112: dusky violet wings spread about a furry body, two
-// feelers and bright eyes (no colour of the warm cellar, so it stands out).
+// The moth, 128 x 112: pale green wings with eye spots spread about a white
+// furry body, two feelers (no colour of the warm cellar, so it stands out).
 GxDemoPicture Moth() {
-    constexpr uint32_t kWing = 0xFF9080B0, kHindWing = 0xFF806CA0, kBody = 0xFF504060;
+    constexpr uint32_t kWing = 0xFF9CD88C, kHindWing = 0xFF88C878, kBody = 0xFFE8E0C8;
     GxDemoPicture p(128, 112);
     p.Ellipse(34, 48, 32, 26, kWing);
     p.Ellipse(94, 48, 32, 26, kWing);
     p.Ellipse(40, 78, 22, 18, kHindWing);
     p.Ellipse(88, 78, 22, 18, kHindWing);
-    p.Ellipse(30, 46, 10, 8, 0xFFD8D0F0);
-    p.Ellipse(98, 46, 10, 8, 0xFFD8D0F0);
+    p.Ellipse(30, 46, 8, 8, 0xFFC08040);
+    p.Ellipse(98, 46, 8, 8, 0xFFC08040);
     p.Ellipse(64, 62, 12, 34, kBody);
-    p.Fill(52, 8, 3, 22, kBody);
-    p.Fill(73, 8, 3, 22, kBody);
-    p.Ellipse(58, 36, 4, 4, 0xFFFFE080);
-    p.Ellipse(70, 36, 4, 4, 0xFFFFE080);
+    p.Fill(52, 8, 3, 22, 0xFF806040);
+    p.Fill(73, 8, 3, 22, 0xFF806040);
+    p.Ellipse(58, 36, 4, 4, 0xFF202020);
+    p.Ellipse(70, 36, 4, 4, 0xFF202020);
     return p;
 }
 
@@ -139,7 +139,7 @@ bool WriteModels(const std::string& gameFolder) {
     // Crates and jars against the rooms' walls; the map model is placed in
     // the stage's own coordinates.
     std::vector<GxDemoQuad> stores;
-    GxDemoAddBlockBox(stores, 14, 30, 8.0f, 10.0f);
+    GxDemoAddBlockBox(stores, 14, 28, 8.0f, 10.0f);
     GxDemoAddBlockBox(stores, 18, 26, 6.0f, 7.0f);
     GxDemoAddBlockBox(stores, 11, 17, 8.0f, 12.0f);
     GxDemoAddBlockBox(stores, 12, 17, 6.0f, 8.0f);
@@ -286,8 +286,8 @@ bool GxDemoCardsWriteCellar(const std::string& gameFolder, std::vector<GxWString
     // Dark cellar stones under the floor; warm pale flags, so the lit floor shows.
     check(GxDemoFloorGround(0xFF0C0A08, 0xFF1E1A16).WritePng(textures + "cellar_bg.png") &&
               GxDemoFloorTile(0xFF2A2218, 0xFF9C8668).WritePng(textures + kFloorTile + ".png") &&
-              GxDemoWriteViewSheets(textures),
-          "models/textures/cellar_*.png");
+              GxDemoWriteViewSheets(textures) && GxDemoWriteFloorTileEffect(gameFolder),
+          "models/textures/cellar_*.png, models/shaders/gx_floortile#DSO.fx");
     check(GxDemoWriteMiraProject(gameFolder) &&
               GxDemoWriteActorProject(gameFolder, kGxCellarMoth, {{"moth.png", Moth()}},
                                       {{u"stand", "moth.png"}}),

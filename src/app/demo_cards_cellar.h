@@ -36,8 +36,8 @@ inline constexpr char kGxCellarMothDeck[] = "MothDeck";
 // The moth's face as the encounter shows it, a cell of the icon image set.
 inline constexpr char kGxCellarMothFace[] = "vos_encountface_moth";
 // Where Mira starts, and the block the moth starts its patrol on.
-inline constexpr int32_t kGxCellarStartX = 16, kGxCellarStartZ = 29;
-inline constexpr int32_t kGxCellarMothX = 16, kGxCellarMothZ = 18;
+inline constexpr int32_t kGxCellarStartX = 16, kGxCellarStartZ = 27;
+inline constexpr int32_t kGxCellarMothX = 16, kGxCellarMothZ = 23;
 
 // Each failure adds a line to *errors; false when any file was not written.
 bool GxDemoCardsWriteCellar(const std::string& gameFolder, std::vector<GxWString>* errors);

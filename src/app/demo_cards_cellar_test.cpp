@@ -50,9 +50,12 @@ namespace fs = std::filesystem;
 // Passes after which a play that has not met the moth fails.
 constexpr int32_t kPassBudget = 4000;
 constexpr GxWChar kMoth[] = u"ENE00001";
+// One click onto the oil store's doorway, one on towards the moth.
+constexpr int32_t kMostClicks = 2;
+constexpr int32_t kProbeX = demo_play::kWidth / 2;
 // Mira's dress and the moth's wings, as the generator paints them.
 constexpr uint32_t kDress = 0xFF3A5EA8;
-constexpr uint32_t kWing = 0xFF9080B0;
+constexpr uint32_t kWing = 0xFF9CD88C;
 
 using demo_play::Frame;
 
@@ -67,8 +70,20 @@ double FlagShare(const Frame& frame) {
     return frame.pixels.empty() ? 0.0 : static_cast<double>(flags) / static_cast<double>(frame.pixels.size());
 }
 
-int32_t Pixels(const Frame& frame, uint32_t colour) {
-    return demo_play::ColourPixels(frame, colour, 0, 0, demo_play::kWidth, demo_play::kHeight);
+// Where a point of the stage shows on the screen, through the camera of the frame.
+GxPoint2 OnScreen(const GxVector3& at) {
+    GxVector3 screen;
+    at.TransformCoord(screen, GxGraphics::GetCamera().GetWorldToScreenMatrix());
+    return GxPoint2(static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y));
+}
+
+// Pixels of the colour where a sprite standing at the screen point shows:
+// a box over its feet, as tall as the tallest actor seen from the camera.
+int32_t SpritePixels(const Frame& frame, const GxPoint2& feet, uint32_t colour) {
+    const auto clamp = [](int32_t v, int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; };
+    return demo_play::ColourPixels(
+        frame, colour, clamp(feet.x - 60, demo_play::kWidth), clamp(feet.y - 150, demo_play::kHeight),
+        clamp(feet.x + 60, demo_play::kWidth), clamp(feet.y + 10, demo_play::kHeight));
 }
 
 // The cellar's files over a copy of the demo with the duels' tables: the
@@ -134,16 +149,18 @@ public:
             m_MiraDrawn = mira.GetCurrentMotion() != nullptr;
             m_MothDrawn = moth != nullptr && moth->m_pCurrentMotion != nullptr;
             m_MothStart = moth != nullptr ? moth->m_Pos : GxVector3();
+            m_MiraAt = OnScreen(mira.m_Pos);
+            m_MothAt = OnScreen(m_MothStart);
             return;
         }
         if (moth != nullptr && (moth->m_Pos.x != m_MothStart.x || moth->m_Pos.z != m_MothStart.z))
             m_MothPatrolled = true;
         if (floor->IsEffectPlaying()) m_EffectPlayed = true;
         // Onto the oil store's doorway (whose stone writes to the log), then
-        // up to the moth's block; each click once the pointer hovers the
-        // block and Mira stands.
+        // up to the far end of the moth's patrol; each click once the pointer
+        // hovers the block and Mira stands.
         const GxPoint2 targets[] = {GxPoint2(kGxCellarStartX, 25),
-                                    GxPoint2(kGxCellarMothX, kGxCellarMothZ + 1)};
+                                    GxPoint2(kGxCellarMothX, kGxCellarMothZ - 2)};
         {
             const GxPoint2 b = mira.GetBlockPos(), h = floor->GetPlayerControl()->GetHover().block;
             m_Where = "Mira on (" + std::to_string(b.x) + "," + std::to_string(b.y) + "), walking " +
@@ -151,16 +168,24 @@ public:
                       std::to_string(floor->CanPlayerAct()) + ", hover (" + std::to_string(h.x) + "," +
                       std::to_string(h.y) + ")";
         }
-        if (m_Clicks >= 2 || !mira.m_WalkPathList.empty() || !floor->CanPlayerAct()) return;
+        if (m_Clicks >= kMostClicks || !mira.m_WalkPathList.empty() || !floor->CanPlayerAct()) return;
         const GxPoint2 target = targets[m_Clicks];
         if (m_Clicks == 1 && mira.GetBlockPos() != targets[0]) return;
-        GxVector3 screen;
-        VosBlockCenter(target).TransformCoord(screen, GxGraphics::GetCamera().GetWorldToScreenMatrix());
-        const int32_t x = static_cast<int32_t>(screen.x), y = static_cast<int32_t>(screen.y);
-        if (floor->GetPlayerControl()->GetHover().block != target) {
-            GxSysPostPointerMove(core.GetMainWindowHandle(), x, y);
+        // The pointer moves up the screen's middle column (the camera
+        // follows Mira, who walks up it) until it hovers the block.
+        if (floor->GetPlayerControl()->GetHover().block != target || m_ProbeY < 0) {
+            m_ProbeY = m_ProbeY <= 0 ? demo_play::kHeight - 8 : m_ProbeY - 8;
+            GxSysPostPointerMove(core.GetMainWindowHandle(), kProbeX, m_ProbeY);
+            m_Probed = true;
             return;
         }
+        if (m_Probed) {
+            // The hover answers the pointer's last move: one more frame for it to settle.
+            m_Probed = false;
+            return;
+        }
+        const int32_t x = kProbeX, y = m_ProbeY;
+        m_ProbeY = -1;
         GxSysGetMessagePump().PostMessage({GX_WM_LBUTTONDOWN, GX_MK_LBUTTON, GxSysMakeLParam(x, y)});
         GxSysGetMessagePump().PostMessage({GX_WM_LBUTTONUP, 0, GxSysMakeLParam(x, y)});
         m_Walked.push_back(mira.GetBlockPos());
@@ -173,6 +198,7 @@ public:
     bool m_MiraDrawn = false;
     bool m_MothDrawn = false;
     bool m_MothPatrolled = false;
+    GxPoint2 m_MiraAt, m_MothAt;  // where the sprites' feet show on the start frame
     bool m_EffectPlayed = false;
     int32_t m_Clicks = 0;
     std::vector<GxPoint2> m_Walked;  // where Mira stood at each click
@@ -196,6 +222,8 @@ private:
     bool m_Activated = false;
     int32_t m_Passes = 0;
     int32_t m_EncounterPasses = 0;
+    int32_t m_ProbeY = -1;
+    bool m_Probed = false;
     std::string m_Where;
     GxVector3 m_MothStart;
 };
@@ -221,8 +249,11 @@ TEST(CellarPlayTest, ClicksWalkMiraToThePatrollingMothAndItsEncounterOpensOnIt) 
     EXPECT_GE(FlagShare(play.m_Start), 0.15) << "the lit floor does not show";
     EXPECT_TRUE(play.m_MiraDrawn);
     EXPECT_TRUE(play.m_MothDrawn);
-    EXPECT_GT(Pixels(play.m_Start, kDress), 50) << "Mira is not in the frame";
-    EXPECT_GT(Pixels(play.m_Start, kWing), 50) << "the moth is not in the frame";
+    EXPECT_GT(SpritePixels(play.m_Start, play.m_MiraAt, kDress), 100) << "Mira is not in the frame";
+    EXPECT_GT(SpritePixels(play.m_Start, play.m_MothAt, kWing), 100) << "the moth is not in the frame";
+    // The wings' colour is nothing else of the cellar's: all of it shows where the moth stands.
+    EXPECT_EQ(SpritePixels(play.m_Start, play.m_MothAt, kWing),
+              demo_play::ColourPixels(play.m_Start, kWing, 0, 0, demo_play::kWidth, demo_play::kHeight));
     // Two clicks: from the stair foot into the oil store, then on towards the moth.
     ASSERT_EQ(play.m_Walked.size(), 2u);
     EXPECT_EQ(play.m_Walked[0], GxPoint2(kGxCellarStartX, kGxCellarStartZ));

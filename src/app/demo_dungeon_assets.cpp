@@ -450,6 +450,13 @@ VosStageEnemyPreset& GxDemoAddStageEnemy(VosStage& stage, const GxWString& proje
     return preset;
 }
 
+bool GxDemoWriteFloorTileEffect(const std::string& gameFolder) {
+    GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/models/shaders"));
+    return GxDemoWriteBytes(gameFolder + "/models/shaders/gx_floortile#DSO.fx",
+                            "// The dungeon floor's tile blend: the engine provides the effect itself;\n"
+                            "// this file names it for the game.\n");
+}
+
 namespace {
 
 // The demo floor's own: the ground, its tile and the actors' projects.
@@ -504,11 +511,7 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
                 "demo: the floor's textures", textures->GetLayout(),
                 {{{u"ID", {"1"}}, {u"Name", {"demo_cave_floor"}}, {u"FileName", {"demo_cave_floor.png"}}}})),
         "datavos/db_vos_stagetexture.txt");
-    // The engine provides the floor's effect itself; the file names it for the game.
-    check(WriteText(gameFolder + "/models/shaders/gx_floortile#DSO.fx",
-                    "// The dungeon floor's tile blend: the engine provides the effect itself;\n"
-                    "// this file names it for the game.\n"),
-          "models/shaders/gx_floortile#DSO.fx");
+    check(GxDemoWriteFloorTileEffect(gameFolder), "models/shaders/gx_floortile#DSO.fx");
 
     // The door's three states (closed, open, locked) and the wall cells' piece.
     const auto models = std::make_unique<DBVosStageModel>();

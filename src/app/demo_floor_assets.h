@@ -4,6 +4,7 @@
 //   GxDemoWriteEncounterEffect - "gnc/EFE_ENCOUNTER.gnc", the effect played
 //                                when an enemy is met, with its image set
 //   GxDemoWriteViewSheets      - the view's five "sys_" sheets
+//   GxDemoWriteFloorTileEffect - the file naming the floor tiles' effect
 //   GxDemoFloorGround          - the ground under a floor and its tile
 //   GxDemoWriteActorProject    - an actor's project of single-picture poses
 //   GxDemoMira / GxDemoWriteMiraProject - the player "cha01" (Mira)
@@ -32,6 +33,10 @@ bool GxDemoWriteEncounterEffect(const std::string& gameFolder);
 // The cursor, walk range, shadow, entity frame and minimap sheets
 // ("sys_cursor.png", ...) into `folder` (the model texture folder).
 bool GxDemoWriteViewSheets(const std::string& folder);
+
+// "models/shaders/gx_floortile#DSO.fx": the floor's tiles draw only with
+// the effect named (the engine provides the effect itself).
+bool GxDemoWriteFloorTileEffect(const std::string& gameFolder);
 
 // The ground repeated under a floor: rows of stones of `stone` on `joint`,
 // each row shifted by half a stone; and a floor's tile of pale flags of
