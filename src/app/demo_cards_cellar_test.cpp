@@ -270,4 +270,28 @@ TEST(CellarPlayTest, ClicksWalkMiraToThePatrollingMothAndItsEncounterOpensOnIt) 
     EXPECT_EQ(play.m_MothCards, 12) << "the moth's leader, guardian and ten bolts";
 }
 
+// The moth's rows go into tables the card game's own rows fill first: each
+// takes the first free ID and leaves the rows there alone.
+TEST(CellarRowsTest, TheMothsRowsFollowTheRowsAlreadyInTheirTables) {
+    auto decks = std::make_unique<DBVosDeck>();
+    for (int32_t id : {1, 2}) {
+        decks->GetRecord(id)->ID = id;
+        decks->GetRecord(id)->Name = u"starter";
+    }
+    GxDemoCardsAddCellarDeck(*decks);
+    EXPECT_EQ(decks->GetRecord(2)->Name, u"starter");
+    const DBVosDeckRow& deck = *decks->GetRecord(3);
+    EXPECT_EQ(deck.ID, 3);
+    EXPECT_EQ(deck.Name, GxUtf8ToWide(kGxCellarMothDeck));
+    EXPECT_EQ(deck.Leader.Name, u"Duelist");
+    auto enemies = std::make_unique<DBVosEnemy>();
+    enemies->GetRecord(1)->ID = 1;
+    GxDemoCardsAddCellarEnemy(*enemies);
+    const DBVosEnemyRow& moth = *enemies->GetRecord(2);
+    EXPECT_EQ(moth.ID, 2);
+    EXPECT_EQ(moth.Name, GxUtf8ToWide(kGxCellarMoth));
+    EXPECT_EQ(moth.UseDeck, GxUtf8ToWide(kGxCellarMothDeck));
+    EXPECT_EQ(moth.EncountFace, GxUtf8ToWide(kGxCellarMothFace));
+}
+
 }  // namespace
