@@ -19,10 +19,8 @@
 //                  the software rasterizer runs, and its wall time (reported)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -38,6 +36,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
+#include "support/cpu_clock.h"
 
 namespace {
 
@@ -47,21 +46,10 @@ constexpr int32_t kFrameBudget = 4000;
 constexpr int32_t kSettlePasses = 4;
 constexpr int32_t kStandFrames = 120;
 
-double CpuMs(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-double ThreadCpuMs() {
-    return CpuMs(CLOCK_THREAD_CPUTIME_ID);
-}
-double ProcessCpuMs() {
-    return CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-}
-double WallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench_clock::ProcessCpuMs;
+using bench_clock::ThreadCpuMs;
+using bench_clock::WallMs;
+
 uint64_t Presented() {
     return GxGraphics::Device()->GetFrameStats().framesPresented;
 }
