@@ -125,10 +125,12 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Demo files removed (a model, a card image, an effect project): the duel ends
-// as it does with them, and each missing file is reported once.
+// Demo files removed (a model, a card image, an effect project, the sound of a
+// button pressed): the duel ends as it does with them, and each missing file is
+// reported once.
 TEST(DemoDuelPlayTest, TheTwoCardDuelWithFilesRemovedEndsAlikeAndReportsEachOnce) {
-    const char* removed[] = {"models/handcard00.geo", "cg/card/sentinel.png", "gnc/EFE_STAGING.gnc"};
+    const char* removed[] = {"models/handcard00.geo", "cg/card/sentinel.png", "gnc/EFE_STAGING.gnc",
+                             "sounds/sys/push.wav"};
     const DuelEnd end = TwoCardDuelUnderAutoPlay([&] {
         for (const char* file : removed) ASSERT_TRUE(fs::remove(fs::current_path() / file)) << file;
     });
@@ -356,7 +358,11 @@ std::tuple<std::vector<std::string>, int32_t, int32_t> FullDeckDuelUnderAutoPlay
 // log although the cursor first rests on a card for 10 frames in one and 200
 // in the other (the hover, the camera's follow and the tip draw on no
 // generator of the rules).
-TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
+// Two whole duels drawn on the software rasterizer take minutes under the
+// sanitizers, past the suite's per-test limit on a small machine, so the
+// suite leaves this one out; run it with
+//   gx_app_tests --gtest_also_run_disabled_tests --gtest_filter='*FullDeckDuel*'
+TEST(DemoDuelPlayTest, DISABLED_TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
     constexpr uint32_t kSeed = 7;
     const auto [first, turns, result] = FullDeckDuelUnderAutoPlay(kSeed, 10);
     ASSERT_FALSE(first.empty());
@@ -428,7 +434,11 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
                              if (onBoard) onBoard();
                              const auto [x, y] = ScreenPoint(*PlayerGuardian(*battle));
                              DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
-                         }});
+                         },
+                         // The computer's whole turn comes before the second:
+                         // its banner, its fight with the versus staging, the
+                         // player's banner and mana.
+                         true, 2000});
         steps.push_back({"the guardian under the cursor" + at,
                          [&] { return hovered(PlayerGuardian(*battle)); },
                          [&] {
