@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,25 @@ TEST_F(SoundLoaderTest, DecodedSoundsLoadByExtensionInAnyCase) {
     EXPECT_FALSE(other.Load(GxWString(u"sound/none.wav")));
     EXPECT_EQ(log.SlightErrors(),
               std::vector<GxWString>{u"Error/GxWavData::Create 未対応の形式です(sound/bgm.mp3)\n"});
+}
+
+// A missing sound is asked for at every play: it is reported once, by name,
+// whichever decoder its extension picks; a file that is there but refused
+// is the decoder's to explain, not reported as missing.
+TEST_F(SoundLoaderTest, AMissingSoundIsReportedOnce) {
+    for (const GxWString name : {u"sound/gone_once.wav", u"sound/gone_once.ogg"}) {
+        GxWavData wav;
+        EXPECT_FALSE(wav.Load(name));
+        EXPECT_FALSE(wav.Load(name));
+        EXPECT_EQ(std::count(log.Errors().begin(), log.Errors().end(),
+                             u"File open error or not exist:" + name + u"\n"),
+                  1)
+            << GxWideToUtf8(name);
+    }
+    game.Write("sound/broken.wav", "RIFX");
+    GxWavData broken;
+    EXPECT_FALSE(broken.Load(GxWString(u"sound/broken.wav")));
+    EXPECT_FALSE(log.HasError(u"not exist:sound/broken.wav"));
 }
 
 // An Ogg whose last page claims a huge length: the decode is refused before
