@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "foundation/file_handle.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
+#include "platform/audio/vorbis_writer.h"
 #include "sound/decode/sound_loader_memory.h"
 #include "sound/decode/sound_loader_ogg.h"
 #include "sound/decode/sound_loader_wav.h"
@@ -217,6 +220,52 @@ TEST_F(SoundLoaderTest, OggDecodesWithItsLengthSeekAndEndOfData) {
         EXPECT_FALSE(ogg.SeekSample(c.frames + 1));
         ogg.Close();
         GxUnmountAllPackFiles();
+    }
+}
+
+// What our tools encode is what the music player decodes: the same length,
+// rate and channels, and each channel's waveform close to its input.
+TEST_F(SoundLoaderTest, OggWrittenByTheEncoderDecodesCloseToItsInput) {
+    struct Case {
+        const char* name;
+        uint16_t channels;
+        uint32_t rate;
+        uint32_t frames;
+    };
+    const Case cases[] = {
+        {"mono 22.05 kHz", 1, 22050, 33075},
+        // The right channel a quarter turn behind: swapped or mixed channels differ.
+        {"stereo 44.1 kHz", 2, 44100, 44100},
+    };
+    std::filesystem::create_directories("bgms");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int16_t> tone = GxTestSine(c.frames, c.channels, c.rate, 330.0, 10000.0, true);
+        std::string error;
+        ASSERT_TRUE(GxSysWriteVorbisFile("bgms/tune.ogg", tone.data(), c.frames, c.channels,
+                                         static_cast<int32_t>(c.rate), 0.0f, &error))
+            << error;
+
+        GxSoundLoaderOgg ogg;
+        ASSERT_TRUE(ogg.Open(u"bgms/tune.ogg"));
+        GxSysWaveFormat f;
+        ogg.GetFormat(&f);
+        EXPECT_EQ(f, GxSysMakePcmFormat(c.channels, c.rate, 16));
+        EXPECT_EQ(ogg.GetTotalSamples(), c.frames);
+        std::vector<int16_t> decoded(tone.size() + 64);
+        uint32_t got = 0;
+        ASSERT_TRUE(ogg.Read(decoded.data(), static_cast<uint32_t>(decoded.size() * 2), &got));
+        ASSERT_EQ(got, tone.size() * 2);
+        for (uint16_t channel = 0; channel < c.channels; ++channel) {
+            double error2 = 0.0, signal2 = 0.0;
+            for (size_t i = channel; i < tone.size(); i += c.channels) {
+                const double d = static_cast<double>(decoded[i]) - tone[i];
+                error2 += d * d;
+                signal2 += static_cast<double>(tone[i]) * tone[i];
+            }
+            EXPECT_LT(std::sqrt(error2 / signal2), 0.1) << "channel " << channel;
+        }
+        ogg.Close();
     }
 }
 
