@@ -174,7 +174,10 @@ public:
         // The pointer moves up the screen's middle column (the camera
         // follows Mira, who walks up it) until it hovers the block.
         if (floor->GetPlayerControl()->GetHover().block != target || m_ProbeY < 0) {
-            m_ProbeY = m_ProbeY <= 0 ? demo_play::kHeight - 8 : m_ProbeY - 8;
+            // From a little below where the camera shows the block's centre.
+            if (m_ProbeY < 0) m_ProbeY = OnScreen(VosBlockCenter(target)).y + 16;
+            m_ProbeY =
+                m_ProbeY <= 0 || m_ProbeY >= demo_play::kHeight ? demo_play::kHeight - 8 : m_ProbeY - 8;
             GxSysPostPointerMove(core.GetMainWindowHandle(), kProbeX, m_ProbeY);
             m_Probed = true;
             return;
