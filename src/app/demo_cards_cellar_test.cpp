@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -295,6 +296,29 @@ TEST(CellarRowsTest, TheMothsRowsFollowTheRowsAlreadyInTheirTables) {
     EXPECT_EQ(moth.Name, GxUtf8ToWide(kGxCellarMoth));
     EXPECT_EQ(moth.UseDeck, GxUtf8ToWide(kGxCellarMothDeck));
     EXPECT_EQ(moth.EncountFace, GxUtf8ToWide(kGxCellarMothFace));
+}
+
+// The generator makes the same bytes every time (the game's files are checked
+// byte for byte), and a folder it cannot write into is reported, not passed.
+TEST(CellarAssetsTest, TwoWritesMakeTheSameFilesAndAnUnwritableFolderIsReported) {
+    GxCoreStartEnvironment env;
+    const fs::path first = fs::current_path() / "first", second = fs::current_path() / "second";
+    std::vector<GxWString> errors;
+    ASSERT_TRUE(GxDemoCardsWriteCellar(first.string(), &errors));
+    ASSERT_TRUE(GxDemoCardsWriteCellar(second.string(), &errors));
+    EXPECT_TRUE(errors.empty());
+    size_t files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(first)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const fs::path other = second / fs::relative(entry.path(), first);
+        EXPECT_TRUE(demo_play::ReadBytes(entry.path()) == demo_play::ReadBytes(other)) << other;
+    }
+    EXPECT_GT(files, 0u);
+    const fs::path blocked = fs::current_path() / "blocked";
+    std::ofstream(blocked) << "a file where the game folder should be";
+    EXPECT_FALSE(GxDemoCardsWriteCellar(blocked.string(), &errors));
+    EXPECT_FALSE(errors.empty());
 }
 
 }  // namespace

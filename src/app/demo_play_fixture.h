@@ -9,6 +9,7 @@
 //   RunDemo        - one start of the program with the steps
 //   PlaysThrough   - one start played to its end with exit code 0
 //   HeldArrow      - the up arrow held down in the program's place of input
+//   ReadBytes      - a file's bytes
 //   ReadLog        - a log of the save folder, as UTF-8
 // Included by test sources only.
 #pragma once
@@ -294,10 +295,15 @@ inline std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
     return {GxLoadBE<uint32_t>(bytes + 16), GxLoadBE<uint32_t>(bytes + 20)};
 }
 
+// A file's bytes; empty when there is none.
+inline std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A log of the save folder (UTF-16), as UTF-8; empty when there is none.
 inline std::string ReadLog(const fs::path& path) {
-    std::ifstream log(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadBytes(path);
     std::u16string text(bytes.size() / 2, u' ');
     std::memcpy(text.data(), bytes.data(), text.size() * 2);
     return GxWideToUtf8(text);
