@@ -1,6 +1,6 @@
 // Immediate drawing: every 2D sprite, cell, string, quad, fan, rectangle and
 // line of the engine, and the 3D debug and billboard drawing. Each call builds
-// its few vertices on the stack and draws them at once. The 2D functions take
+// its vertices and draws them at once. The 2D functions take
 // back-buffer pixels, place sprites with the engine's 2D transform (position,
 // scale, rotation about a pivot), move them by half a pixel so that texels
 // meet pixels, and skip quads that lie wholly outside the viewport without
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/math_matrix.h"
@@ -45,6 +46,12 @@ struct GxSpritePlacement {
     GxVector2 pivot{0.0f, 0.0f};  // fraction of the drawn size
 };
 
+// A sprite of a texture's rectangle, as DrawTexture takes it.
+struct GxSpriteSource {
+    GxSpritePlacement placement;
+    GxFRect source;
+};
+
 namespace GxGraphics {
 
 // The sprite matrix of a drawn size: scale and rotation (z, x, y) about the
@@ -55,6 +62,11 @@ bool IsQuadCulled(const GxVector2* corners, int count);
 
 void DrawTexture(GxTextureBase* texture, const GxSpritePlacement& placement, const GxFRect& source,
                  const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, uint32_t blendMode);
+// Sprites of one texture drawn as DrawTexture draws each, in their order, in
+// one draw of the device (a text's glyphs): the same triangles, so the same
+// pixels, for a fraction of the device's work per sprite.
+void DrawTextureRun(GxTextureBase* texture, const GxSpriteSource* sprites, size_t count,
+                    const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, uint32_t blendMode);
 void DrawTextureCell(GxTextureBase* texture, const GxSpritePlacement& placement, int32_t columns,
                      int32_t rows, int32_t column, int32_t row, const GxVector2& uvOrigin, uint32_t diffuse,
                      uint32_t specular, uint32_t blendMode);

@@ -40,23 +40,39 @@ void DrawQuad2D(GxGpuTexture* texture, const GxVertex2D (&v)[4], uint32_t blendM
     Send2D(GxGpuPrimitiveType::TriangleFan, 2, v);
 }
 
-// A sprite of the drawn size with texture coordinates (u0, v0) - (u1, v1).
-void DrawSprite(GxGpuTexture* texture, const GxSpritePlacement& placement, float width, float height,
-                float u0, float v0, float u1, float v1, uint32_t diffuse, uint32_t specular,
-                uint32_t blendMode) {
+// The corners of a sprite of the drawn size with texture coordinates (u0, v0)
+// - (u1, v1), in fan order; false when the sprite lies outside the viewport.
+bool PlaceSprite(const GxSpritePlacement& placement, float width, float height, float u0, float v0, float u1,
+                 float v1, uint32_t diffuse, uint32_t specular, GxVertex2D (&v)[4]) {
     GxMatrix m;
     BuildSpriteMatrix(m, placement, width, height);
     const GxVector2 corners[4] = {{0, 0}, {0, height}, {width, height}, {width, 0}};
     GxVector2 placed[4];
     for (int i = 0; i < 4; ++i) corners[i].Transform(placed[i], m);
-    if (IsQuadCulled(placed, 4)) return;
-    const GxVertex2D v[4] = {
-        {placed[0].x, placed[0].y, 0, 1, diffuse, specular, u0, v0},
-        {placed[1].x, placed[1].y, 0, 1, diffuse, specular, u0, v1},
-        {placed[2].x, placed[2].y, 0, 1, diffuse, specular, u1, v1},
-        {placed[3].x, placed[3].y, 0, 1, diffuse, specular, u1, v0},
-    };
-    DrawQuad2D(texture, v, blendMode);
+    if (IsQuadCulled(placed, 4)) return false;
+    v[0] = {placed[0].x, placed[0].y, 0, 1, diffuse, specular, u0, v0};
+    v[1] = {placed[1].x, placed[1].y, 0, 1, diffuse, specular, u0, v1};
+    v[2] = {placed[2].x, placed[2].y, 0, 1, diffuse, specular, u1, v1};
+    v[3] = {placed[3].x, placed[3].y, 0, 1, diffuse, specular, u1, v0};
+    return true;
+}
+
+// A rectangle of a texture as DrawTexture places it.
+bool PlaceTextureRect(const GxTextureBase::DrawInfo& t, const GxSpritePlacement& placement, const GxFRect& s,
+                      const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, GxVertex2D (&v)[4]) {
+    const float w = std::fabs(s.right - s.left);
+    const float h = std::fabs(s.bottom - s.top);
+    return PlaceSprite(placement, w, h, s.left / t.width + uvOrigin.x, s.top / t.height + uvOrigin.y,
+                       s.right / t.width + uvOrigin.x, s.bottom / t.height + uvOrigin.y, diffuse, specular,
+                       v);
+}
+
+void DrawSprite(GxGpuTexture* texture, const GxSpritePlacement& placement, float width, float height,
+                float u0, float v0, float u1, float v1, uint32_t diffuse, uint32_t specular,
+                uint32_t blendMode) {
+    GxVertex2D v[4];
+    if (PlaceSprite(placement, width, height, u0, v0, u1, v1, diffuse, specular, v))
+        DrawQuad2D(texture, v, blendMode);
 }
 
 // Two fans of two triangles around the centre: (TL, BL, C, TR) and (C, BL, BR, TR).
@@ -98,12 +114,30 @@ bool IsQuadCulled(const GxVector2* corners, int count) {
 void DrawTexture(GxTextureBase* texture, const GxSpritePlacement& placement, const GxFRect& s,
                  const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, uint32_t blendMode) {
     if (!texture) return;
-    const float w = std::fabs(s.right - s.left);
-    const float h = std::fabs(s.bottom - s.top);
     const GxTextureBase::DrawInfo t = texture->GetDrawInfo();
-    DrawSprite(t.texture, placement, w, h, s.left / t.width + uvOrigin.x, s.top / t.height + uvOrigin.y,
-               s.right / t.width + uvOrigin.x, s.bottom / t.height + uvOrigin.y, diffuse, specular,
-               blendMode);
+    GxVertex2D v[4];
+    if (PlaceTextureRect(t, placement, s, uvOrigin, diffuse, specular, v))
+        DrawQuad2D(t.texture, v, blendMode);
+}
+
+void DrawTextureRun(GxTextureBase* texture, const GxSpriteSource* sprites, size_t count,
+                    const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, uint32_t blendMode) {
+    if (!texture || count == 0) return;
+    const GxTextureBase::DrawInfo t = texture->GetDrawInfo();
+    // Kept from call to call: text draws runs every frame.
+    thread_local std::vector<GxVertex2D> list;
+    list.clear();
+    for (size_t i = 0; i < count; ++i) {
+        GxVertex2D v[4];
+        if (!PlaceTextureRect(t, sprites[i].placement, sprites[i].source, uvOrigin, diffuse, specular, v))
+            continue;
+        // The fan's two triangles as the renderer makes them of a fan: (0, 1, 2), (0, 2, 3).
+        list.insert(list.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    }
+    if (list.empty()) return;
+    SetBlendMode(0, blendMode);
+    SetTexture(0, t.texture);
+    Send2D(GxGpuPrimitiveType::TriangleList, static_cast<uint32_t>(list.size() / 3), list.data());
 }
 
 void DrawTextureCell(GxTextureBase* texture, const GxSpritePlacement& placement, int32_t columns,

@@ -127,6 +127,61 @@ TEST_F(GraphicsDraw, SpritesLandOnTheirPixelsRotateAboutThePivotAndCull) {
     bar.Release();
 }
 
+TEST_F(GraphicsDraw, ARunDrawsItsSpritesAsDrawTextureDoesInOneDraw) {
+    // Half-transparent texels, filtered: overlapping sprites blend in their
+    // order, so any change of order, place, size or texture coordinates shows.
+    GxTexture texture;
+    ASSERT_TRUE(texture.CreateFromFile(
+        Png("half.png", 4, 2,
+            {0x80FF0000, 0xC0FF0000, 0x8000FF00, 0x4000FF00, 0xFF0000FF, 0x600000FF, 0xA0FFFFFF, 0x30FFFF00}),
+        F::A8R8G8B8, 1, 0, true));
+    GxGraphics::SetTextureFilter(GxGpuTextureFilter::Linear);
+    std::vector<GxSpriteSource> sprites(5);
+    sprites[0].placement.x = 20;
+    sprites[0].placement.y = 30;
+    sprites[0].placement.scale = GxVector2(9.5f, 12);
+    sprites[0].source = GxFRect{0, 0, 2, 2};
+    sprites[1] = sprites[0];
+    sprites[1].placement.x = 31;
+    sprites[1].placement.y = 37;
+    sprites[1].source = GxFRect{2, 0, 4, 2};
+    sprites[2].placement.x = -40;  // wholly off the left edge: left out
+    sprites[2].source = GxFRect{0, 0, 4, 2};
+    sprites[3].placement.x = 45;
+    sprites[3].placement.y = 40;
+    sprites[3].placement.scale = GxVector2(8, 8);
+    sprites[3].placement.pivot = GxVector2(0.5f, 0.5f);
+    sprites[3].placement.rotation = GxVector3(0, 0, 0.6f);
+    sprites[3].source = GxFRect{1, 0, 4, 2};
+    sprites[4] = sprites[1];
+    sprites[4].placement.x = 27.25f;
+    sprites[4].source = GxFRect{4, 2, 0, 0};  // drawn mirrored
+    const GxVector2 uvOrigin(0.125f, 0);
+    for (const GxSpriteSource& sprite : sprites)
+        GxGraphics::DrawTexture(&texture, sprite.placement, sprite.source, uvOrigin, 0xE0FFC080, 0x00101010,
+                                2);
+    Read();
+    const std::vector<uint32_t> oneByOne = m_Pixels;
+    EXPECT_FALSE(GxGpuColorNear(At(36, 45), kClear)) << "the sprites reach the frame";
+
+    Begin();
+    GxGraphics::SetTextureFilter(GxGpuTextureFilter::Linear);
+    GxGpuDevice& device = *GxGraphics::Device();
+    const uint64_t draws = device.GetDrawCallCount();
+    GxGraphics::DrawTextureRun(&texture, sprites.data(), sprites.size(), uvOrigin, 0xE0FFC080, 0x00101010, 2);
+    EXPECT_EQ(device.GetDrawCallCount(), draws + 1);
+    // Nothing in view, or nothing at all: no call reaches the gpu layer.
+    const uint64_t states = device.GetStateCallCount();
+    GxGraphics::DrawTextureRun(&texture, &sprites[2], 1, uvOrigin, kWhite, 0, 3);
+    GxGraphics::DrawTextureRun(&texture, sprites.data(), 0, uvOrigin, kWhite, 0, 3);
+    GxGraphics::DrawTextureRun(nullptr, sprites.data(), sprites.size(), uvOrigin, kWhite, 0, 3);
+    EXPECT_EQ(device.GetDrawCallCount(), draws + 1);
+    EXPECT_EQ(device.GetStateCallCount(), states);
+    Read();
+    EXPECT_EQ(m_Pixels, oneByOne);
+    texture.Release();
+}
+
 TEST_F(GraphicsDraw, TransparentTexelsKeepWhatLiesBelowInTheStartState) {
     // Left column opaque white, right column transparent, drawn in alpha blending over blue.
     GxTexture texture;
