@@ -52,11 +52,22 @@ struct GxSpriteSource {
     GxFRect source;
 };
 
+// A 3D quad as DrawTextureQuad3D takes it, with one colour.
+struct GxQuad3D {
+    std::array<GxVector3, 4> corners;
+    GxFRect uv;
+    uint32_t diffuse = 0xFFFFFFFF;
+};
+
 namespace GxGraphics {
 
 // The sprite matrix of a drawn size: scale and rotation (z, x, y) about the
 // pivot, the pivot moved onto (x, y), then half a pixel up and left.
 GxMatrix& BuildSpriteMatrix(GxMatrix& out, const GxSpritePlacement& placement, float width, float height);
+// The four corners (top-left, bottom-left, bottom-right, top-right) of a
+// sprite of the drawn size: the sprite matrix's, float for float.
+void PlaceSpriteCorners(const GxSpritePlacement& placement, float width, float height,
+                        GxVector2 (&corners)[4]);
 // True when every corner lies beyond the same edge of the viewport.
 bool IsQuadCulled(const GxVector2* corners, int count);
 
@@ -100,5 +111,8 @@ void DrawTexture3D(GxTextureBase* texture, const GxMatrix& world, const GxFRect&
                    const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, uint32_t blendMode);
 void DrawTextureQuad3D(GxTextureBase* texture, const std::array<GxVector3, 4>& corners, const GxFRect& uv,
                        const uint32_t diffuse[4], const uint32_t specular[4], uint32_t blendMode);
+// Quads of one texture, each of one colour and no specular, drawn as
+// DrawTextureQuad3D draws each, in their order, in one draw of the device.
+void DrawTextureQuads3D(GxTextureBase* texture, const GxQuad3D* quads, size_t count, uint32_t blendMode);
 
 }  // namespace GxGraphics

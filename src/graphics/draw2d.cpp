@@ -44,11 +44,8 @@ void DrawQuad2D(GxGpuTexture* texture, const GxVertex2D (&v)[4], uint32_t blendM
 // - (u1, v1), in fan order; false when the sprite lies outside the viewport.
 bool PlaceSprite(const GxSpritePlacement& placement, float width, float height, float u0, float v0, float u1,
                  float v1, uint32_t diffuse, uint32_t specular, GxVertex2D (&v)[4]) {
-    GxMatrix m;
-    BuildSpriteMatrix(m, placement, width, height);
-    const GxVector2 corners[4] = {{0, 0}, {0, height}, {width, height}, {width, 0}};
     GxVector2 placed[4];
-    for (int i = 0; i < 4; ++i) corners[i].Transform(placed[i], m);
+    PlaceSpriteCorners(placement, width, height, placed);
     if (IsQuadCulled(placed, 4)) return false;
     v[0] = {placed[0].x, placed[0].y, 0, 1, diffuse, specular, u0, v0};
     v[1] = {placed[1].x, placed[1].y, 0, 1, diffuse, specular, u0, v1};
@@ -83,6 +80,22 @@ void DrawFivePoints(const GxVertex2D (&p)[5]) {
     Send2D(GxGpuPrimitiveType::TriangleFan, 2, second);
 }
 
+// A 3D quad's corners in fan order.
+void PlaceQuad3D(const std::array<GxVector3, 4>& corners, const GxFRect& uv, const uint32_t diffuse[4],
+                 const uint32_t specular[4], GxVertex3D (&v)[4]) {
+    const float us[4] = {uv.left, uv.left, uv.right, uv.right};
+    const float vs[4] = {uv.top, uv.bottom, uv.bottom, uv.top};
+    for (int i = 0; i < 4; ++i) {
+        v[i] = {corners[i].x,
+                corners[i].y,
+                corners[i].z,
+                diffuse ? diffuse[i] : kWhite,
+                specular ? specular[i] : 0,
+                us[i],
+                vs[i]};
+    }
+}
+
 }  // namespace
 
 GxMatrix& BuildSpriteMatrix(GxMatrix& out, const GxSpritePlacement& p, float width, float height) {
@@ -91,6 +104,32 @@ GxMatrix& BuildSpriteMatrix(GxMatrix& out, const GxSpritePlacement& p, float wid
     out.SetTransformZXY(GxVector3(p.x, p.y, 0.0f), p.rotation, GxVector3(p.scale.x, p.scale.y, 1.0f),
                         GxVector3(px, py, 0.0f));
     return out.TranslateXYZ(-px - 0.5f, -py - 0.5f, 0.0f);
+}
+
+void PlaceSpriteCorners(const GxSpritePlacement& p, float width, float height, GxVector2 (&placed)[4]) {
+    const GxVector2 corners[4] = {{0, 0}, {0, height}, {width, height}, {width, 0}};
+    if (p.rotation.x != 0.0f || p.rotation.y != 0.0f || p.rotation.z != 0.0f) {
+        GxMatrix m;
+        BuildSpriteMatrix(m, p, width, height);
+        for (int i = 0; i < 4; ++i) corners[i].Transform(placed[i], m);
+        return;
+    }
+    // Not turned (most sprites, every glyph): the entries the sprite matrix
+    // would hold, each by the same products and sums in the same order (the
+    // turns are skipped at 0), so the corners are the same floats, without
+    // building the matrix.
+    const float px = width * p.pivot.x;
+    const float py = height * p.pivot.y;
+    const float m11 = 1.0f * p.scale.x;
+    const float m21 = 0.0f * p.scale.x;
+    const float m12 = 0.0f * p.scale.y;
+    const float m22 = 1.0f * p.scale.y;
+    const float m41 = -px * p.scale.x + px + p.x + (-px - 0.5f);
+    const float m42 = -py * p.scale.y + py + p.y + (-py - 0.5f);
+    for (int i = 0; i < 4; ++i) {
+        placed[i] = GxVector2(corners[i].x * m11 + corners[i].y * m21 + m41,
+                              corners[i].x * m12 + corners[i].y * m22 + m42);
+    }
 }
 
 bool IsQuadCulled(const GxVector2* corners, int count) {
@@ -306,21 +345,27 @@ void DrawTexture3D(GxTextureBase* texture, const GxMatrix& world, const GxFRect&
 
 void DrawTextureQuad3D(GxTextureBase* texture, const std::array<GxVector3, 4>& corners, const GxFRect& uv,
                        const uint32_t diffuse[4], const uint32_t specular[4], uint32_t blendMode) {
-    const float us[4] = {uv.left, uv.left, uv.right, uv.right};
-    const float vs[4] = {uv.top, uv.bottom, uv.bottom, uv.top};
     GxVertex3D v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i] = {corners[i].x,
-                corners[i].y,
-                corners[i].z,
-                diffuse ? diffuse[i] : kWhite,
-                specular ? specular[i] : 0,
-                us[i],
-                vs[i]};
-    }
+    PlaceQuad3D(corners, uv, diffuse, specular, v);
     SetBlendMode(0, blendMode);
     SetTexture(0, GpuTextureOf(texture));
     Send3D(GxGpuPrimitiveType::TriangleFan, 2, v);
+}
+
+void DrawTextureQuads3D(GxTextureBase* texture, const GxQuad3D* quads, size_t count, uint32_t blendMode) {
+    if (count == 0) return;
+    // Kept from call to call, as the sprites' runs are.
+    thread_local std::vector<GxVertex3D> list;
+    list.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t diffuse[4] = {quads[i].diffuse, quads[i].diffuse, quads[i].diffuse, quads[i].diffuse};
+        GxVertex3D v[4];
+        PlaceQuad3D(quads[i].corners, quads[i].uv, diffuse, nullptr, v);
+        list.insert(list.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    }
+    SetBlendMode(0, blendMode);
+    SetTexture(0, GpuTextureOf(texture));
+    Send3D(GxGpuPrimitiveType::TriangleList, static_cast<uint32_t>(list.size() / 3), list.data());
 }
 
 }  // namespace GxGraphics

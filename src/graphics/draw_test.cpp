@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/camera.h"
 #include "graphics/font_data.h"
 #include "graphics/image_file.h"
 #include "graphics/render_state.h"
@@ -69,6 +70,40 @@ TEST(GraphicsSpriteMatrix, PivotScaleAndHalfPixel) {
     EXPECT_FLOAT_EQ(tl.y, -28.5f);
     EXPECT_FLOAT_EQ(br.x, 227.5f);
     EXPECT_FLOAT_EQ(br.y, 227.5f);
+}
+
+TEST(GraphicsSpriteMatrix, CornersAreTheMatrixsFloatForFloat) {
+    struct Case {
+        float x, y, sx, sy, pivotX, pivotY, turn, width, height;
+    };
+    const Case cases[] = {
+        {10, 20, 1, 1, 0, 0, 0, 16, 16},
+        {30.5f, 40.25f, 1.25f, 1.5f, 0, 0, 0, 8, 16},
+        {-3.3f, 1e5f, -2.0f, 0.3f, 0.5f, 0.5f, 0, 33, 7},
+        {0.1f, -0.7f, 0.0f, -1.0f, 1.0f, 0.25f, 0, 0.6f, 1e-3f},
+        {0, 0, 1, 1, 0, 0, 0, 0, 0},
+        {60, 60, 1, 1, 0.5f, 0.5f, 1.5707963f, 4, 2},  // turned: the matrix itself
+    };
+    for (const Case& c : cases) {
+        GxSpritePlacement p;
+        p.x = c.x;
+        p.y = c.y;
+        p.scale = GxVector2(c.sx, c.sy);
+        p.pivot = GxVector2(c.pivotX, c.pivotY);
+        p.rotation = GxVector3(0, 0, c.turn);
+        GxMatrix m;
+        GxGraphics::BuildSpriteMatrix(m, p, c.width, c.height);
+        const GxVector2 corners[4] = {{0, 0}, {0, c.height}, {c.width, c.height}, {c.width, 0}};
+        GxVector2 placed[4];
+        GxGraphics::PlaceSpriteCorners(p, c.width, c.height, placed);
+        for (int i = 0; i < 4; ++i) {
+            GxVector2 expected;
+            corners[i].Transform(expected, m);
+            EXPECT_EQ(std::memcmp(&placed[i], &expected, sizeof expected), 0)
+                << c.x << " " << c.sx << " corner " << i << ": " << placed[i].x << "," << placed[i].y
+                << " vs " << expected.x << "," << expected.y;
+        }
+    }
 }
 
 TEST_F(GraphicsDraw, SpritesLandOnTheirPixelsRotateAboutThePivotAndCull) {
@@ -177,6 +212,54 @@ TEST_F(GraphicsDraw, ARunDrawsItsSpritesAsDrawTextureDoesInOneDraw) {
     GxGraphics::DrawTextureRun(nullptr, sprites.data(), sprites.size(), uvOrigin, kWhite, 0, 3);
     EXPECT_EQ(device.GetDrawCallCount(), draws + 1);
     EXPECT_EQ(device.GetStateCallCount(), states);
+    Read();
+    EXPECT_EQ(m_Pixels, oneByOne);
+    texture.Release();
+}
+
+TEST_F(GraphicsDraw, QuadsIn3DDrawAsOneByOneInOneDraw) {
+    GxTexture texture;
+    ASSERT_TRUE(texture.CreateFromFile(
+        Png("quads.png", 2, 2, {0x80FF0000, 0xC000FF00, 0x600000FF, 0xFFFFFFFF}), F::A8R8G8B8, 1, 0, true));
+    GxCamera& camera = GxGraphics::GetCamera();
+    camera.LookAt(GxVector3(0, 60, -50), GxVector3(0, 0, 0), GxVector3(0, 1, 0));
+    camera.SetPerspective(0.8f, 320.0f / 180.0f, 1.0f, 500.0f);
+    camera.Update();
+    // Overlapping and at two heights, half transparent, tested against the depth
+    // the first writes: order and depth both show in the pixels.
+    std::vector<GxQuad3D> quads(3);
+    const auto square = [](float x, float y, float z, float h) {
+        return std::array<GxVector3, 4>{GxVector3(x - h, y, z - h), GxVector3(x - h, y, z + h),
+                                        GxVector3(x + h, y, z + h), GxVector3(x + h, y, z - h)};
+    };
+    quads[0] = {square(0, 0, 0, 12), GxFRect{0, 0, 1, 1}, 0xFFFFFFFF};
+    quads[1] = {square(6, 0.5f, 4, 10), GxFRect{0.5f, 0, 1, 0.5f}, 0xC0FF8040};
+    quads[2] = {square(-5, -0.5f, -3, 9), GxFRect{1, 1, 0, 0}, 0x80FFFFFF};
+    const auto setUp = [&] {
+        GxGraphics::ApplyCameraTransform(camera);
+        GxGraphics::SetWorldMatrix(GxMatrix().SetIdentity());
+        GxGraphics::SetLighting(false);
+        GxGraphics::SetCullMode(1);
+        GxGraphics::SetZEnable(true);
+        GxGraphics::SetZWriteEnable(true);
+        GxGraphics::Clear(kGxGpuClearZBuffer, 0, 1.0f, 0, nullptr);
+    };
+    setUp();
+    for (const GxQuad3D& quad : quads) {
+        const uint32_t diffuse[4] = {quad.diffuse, quad.diffuse, quad.diffuse, quad.diffuse};
+        GxGraphics::DrawTextureQuad3D(&texture, quad.corners, quad.uv, diffuse, nullptr, 2);
+    }
+    Read();
+    const std::vector<uint32_t> oneByOne = m_Pixels;
+    EXPECT_FALSE(GxGpuColorNear(At(160, 90), kClear)) << "the quads reach the frame";
+
+    Begin();
+    setUp();
+    GxGpuDevice& device = *GxGraphics::Device();
+    const uint64_t draws = device.GetDrawCallCount();
+    GxGraphics::DrawTextureQuads3D(&texture, quads.data(), quads.size(), 2);
+    GxGraphics::DrawTextureQuads3D(&texture, quads.data(), 0, 2);
+    EXPECT_EQ(device.GetDrawCallCount(), draws + 1);
     Read();
     EXPECT_EQ(m_Pixels, oneByOne);
     texture.Release();
