@@ -1,6 +1,6 @@
 // Immediate drawing: every 2D sprite, cell, string, quad, fan, rectangle and
 // line of the engine, and the 3D debug and billboard drawing. Each call builds
-// its few vertices on the stack and draws them at once. The 2D functions take
+// its vertices and draws them at once. The 2D functions take
 // back-buffer pixels, place sprites with the engine's 2D transform (position,
 // scale, rotation about a pivot), move them by half a pixel so that texels
 // meet pixels, and skip quads that lie wholly outside the viewport without
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/math_matrix.h"
@@ -45,16 +46,38 @@ struct GxSpritePlacement {
     GxVector2 pivot{0.0f, 0.0f};  // fraction of the drawn size
 };
 
+// A sprite of a texture's rectangle, as DrawTexture takes it.
+struct GxSpriteSource {
+    GxSpritePlacement placement;
+    GxFRect source;
+};
+
+// A 3D quad as DrawTextureQuad3D takes it, with one colour.
+struct GxQuad3D {
+    std::array<GxVector3, 4> corners;
+    GxFRect uv;
+    uint32_t diffuse = 0xFFFFFFFF;
+};
+
 namespace GxGraphics {
 
 // The sprite matrix of a drawn size: scale and rotation (z, x, y) about the
 // pivot, the pivot moved onto (x, y), then half a pixel up and left.
 GxMatrix& BuildSpriteMatrix(GxMatrix& out, const GxSpritePlacement& placement, float width, float height);
+// The four corners (top-left, bottom-left, bottom-right, top-right) of a
+// sprite of the drawn size: the sprite matrix's, float for float.
+void PlaceSpriteCorners(const GxSpritePlacement& placement, float width, float height,
+                        GxVector2 (&corners)[4]);
 // True when every corner lies beyond the same edge of the viewport.
 bool IsQuadCulled(const GxVector2* corners, int count);
 
 void DrawTexture(GxTextureBase* texture, const GxSpritePlacement& placement, const GxFRect& source,
                  const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, uint32_t blendMode);
+// Sprites of one texture drawn as DrawTexture draws each, in their order, in
+// one draw of the device (a text's glyphs): the same triangles, so the same
+// pixels, for a fraction of the device's work per sprite.
+void DrawTextureRun(GxTextureBase* texture, const GxSpriteSource* sprites, size_t count,
+                    const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, uint32_t blendMode);
 void DrawTextureCell(GxTextureBase* texture, const GxSpritePlacement& placement, int32_t columns,
                      int32_t rows, int32_t column, int32_t row, const GxVector2& uvOrigin, uint32_t diffuse,
                      uint32_t specular, uint32_t blendMode);
@@ -88,5 +111,8 @@ void DrawTexture3D(GxTextureBase* texture, const GxMatrix& world, const GxFRect&
                    const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, uint32_t blendMode);
 void DrawTextureQuad3D(GxTextureBase* texture, const std::array<GxVector3, 4>& corners, const GxFRect& uv,
                        const uint32_t diffuse[4], const uint32_t specular[4], uint32_t blendMode);
+// Quads of one texture, each of one colour and no specular, drawn as
+// DrawTextureQuad3D draws each, in their order, in one draw of the device.
+void DrawTextureQuads3D(GxTextureBase* texture, const GxQuad3D* quads, size_t count, uint32_t blendMode);
 
 }  // namespace GxGraphics

@@ -40,23 +40,36 @@ void DrawQuad2D(GxGpuTexture* texture, const GxVertex2D (&v)[4], uint32_t blendM
     Send2D(GxGpuPrimitiveType::TriangleFan, 2, v);
 }
 
-// A sprite of the drawn size with texture coordinates (u0, v0) - (u1, v1).
+// The corners of a sprite of the drawn size with texture coordinates (u0, v0)
+// - (u1, v1), in fan order; false when the sprite lies outside the viewport.
+bool PlaceSprite(const GxSpritePlacement& placement, float width, float height, float u0, float v0, float u1,
+                 float v1, uint32_t diffuse, uint32_t specular, GxVertex2D (&v)[4]) {
+    GxVector2 placed[4];
+    PlaceSpriteCorners(placement, width, height, placed);
+    if (IsQuadCulled(placed, 4)) return false;
+    v[0] = {placed[0].x, placed[0].y, 0, 1, diffuse, specular, u0, v0};
+    v[1] = {placed[1].x, placed[1].y, 0, 1, diffuse, specular, u0, v1};
+    v[2] = {placed[2].x, placed[2].y, 0, 1, diffuse, specular, u1, v1};
+    v[3] = {placed[3].x, placed[3].y, 0, 1, diffuse, specular, u1, v0};
+    return true;
+}
+
+// A rectangle of a texture as DrawTexture places it.
+bool PlaceTextureRect(const GxTextureBase::DrawInfo& t, const GxSpritePlacement& placement, const GxFRect& s,
+                      const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, GxVertex2D (&v)[4]) {
+    const float w = std::fabs(s.right - s.left);
+    const float h = std::fabs(s.bottom - s.top);
+    return PlaceSprite(placement, w, h, s.left / t.width + uvOrigin.x, s.top / t.height + uvOrigin.y,
+                       s.right / t.width + uvOrigin.x, s.bottom / t.height + uvOrigin.y, diffuse, specular,
+                       v);
+}
+
 void DrawSprite(GxGpuTexture* texture, const GxSpritePlacement& placement, float width, float height,
                 float u0, float v0, float u1, float v1, uint32_t diffuse, uint32_t specular,
                 uint32_t blendMode) {
-    GxMatrix m;
-    BuildSpriteMatrix(m, placement, width, height);
-    const GxVector2 corners[4] = {{0, 0}, {0, height}, {width, height}, {width, 0}};
-    GxVector2 placed[4];
-    for (int i = 0; i < 4; ++i) corners[i].Transform(placed[i], m);
-    if (IsQuadCulled(placed, 4)) return;
-    const GxVertex2D v[4] = {
-        {placed[0].x, placed[0].y, 0, 1, diffuse, specular, u0, v0},
-        {placed[1].x, placed[1].y, 0, 1, diffuse, specular, u0, v1},
-        {placed[2].x, placed[2].y, 0, 1, diffuse, specular, u1, v1},
-        {placed[3].x, placed[3].y, 0, 1, diffuse, specular, u1, v0},
-    };
-    DrawQuad2D(texture, v, blendMode);
+    GxVertex2D v[4];
+    if (PlaceSprite(placement, width, height, u0, v0, u1, v1, diffuse, specular, v))
+        DrawQuad2D(texture, v, blendMode);
 }
 
 // Two fans of two triangles around the centre: (TL, BL, C, TR) and (C, BL, BR, TR).
@@ -67,6 +80,22 @@ void DrawFivePoints(const GxVertex2D (&p)[5]) {
     Send2D(GxGpuPrimitiveType::TriangleFan, 2, second);
 }
 
+// A 3D quad's corners in fan order.
+void PlaceQuad3D(const std::array<GxVector3, 4>& corners, const GxFRect& uv, const uint32_t diffuse[4],
+                 const uint32_t specular[4], GxVertex3D (&v)[4]) {
+    const float us[4] = {uv.left, uv.left, uv.right, uv.right};
+    const float vs[4] = {uv.top, uv.bottom, uv.bottom, uv.top};
+    for (int i = 0; i < 4; ++i) {
+        v[i] = {corners[i].x,
+                corners[i].y,
+                corners[i].z,
+                diffuse ? diffuse[i] : kWhite,
+                specular ? specular[i] : 0,
+                us[i],
+                vs[i]};
+    }
+}
+
 }  // namespace
 
 GxMatrix& BuildSpriteMatrix(GxMatrix& out, const GxSpritePlacement& p, float width, float height) {
@@ -75,6 +104,32 @@ GxMatrix& BuildSpriteMatrix(GxMatrix& out, const GxSpritePlacement& p, float wid
     out.SetTransformZXY(GxVector3(p.x, p.y, 0.0f), p.rotation, GxVector3(p.scale.x, p.scale.y, 1.0f),
                         GxVector3(px, py, 0.0f));
     return out.TranslateXYZ(-px - 0.5f, -py - 0.5f, 0.0f);
+}
+
+void PlaceSpriteCorners(const GxSpritePlacement& p, float width, float height, GxVector2 (&placed)[4]) {
+    const GxVector2 corners[4] = {{0, 0}, {0, height}, {width, height}, {width, 0}};
+    if (p.rotation.x != 0.0f || p.rotation.y != 0.0f || p.rotation.z != 0.0f) {
+        GxMatrix m;
+        BuildSpriteMatrix(m, p, width, height);
+        for (int i = 0; i < 4; ++i) corners[i].Transform(placed[i], m);
+        return;
+    }
+    // Not turned (most sprites, every glyph): the entries the sprite matrix
+    // would hold, each by the same products and sums in the same order (the
+    // turns are skipped at 0), so the corners are the same floats, without
+    // building the matrix.
+    const float px = width * p.pivot.x;
+    const float py = height * p.pivot.y;
+    const float m11 = 1.0f * p.scale.x;
+    const float m21 = 0.0f * p.scale.x;
+    const float m12 = 0.0f * p.scale.y;
+    const float m22 = 1.0f * p.scale.y;
+    const float m41 = -px * p.scale.x + px + p.x + (-px - 0.5f);
+    const float m42 = -py * p.scale.y + py + p.y + (-py - 0.5f);
+    for (int i = 0; i < 4; ++i) {
+        placed[i] = GxVector2(corners[i].x * m11 + corners[i].y * m21 + m41,
+                              corners[i].x * m12 + corners[i].y * m22 + m42);
+    }
 }
 
 bool IsQuadCulled(const GxVector2* corners, int count) {
@@ -98,12 +153,30 @@ bool IsQuadCulled(const GxVector2* corners, int count) {
 void DrawTexture(GxTextureBase* texture, const GxSpritePlacement& placement, const GxFRect& s,
                  const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, uint32_t blendMode) {
     if (!texture) return;
-    const float w = std::fabs(s.right - s.left);
-    const float h = std::fabs(s.bottom - s.top);
     const GxTextureBase::DrawInfo t = texture->GetDrawInfo();
-    DrawSprite(t.texture, placement, w, h, s.left / t.width + uvOrigin.x, s.top / t.height + uvOrigin.y,
-               s.right / t.width + uvOrigin.x, s.bottom / t.height + uvOrigin.y, diffuse, specular,
-               blendMode);
+    GxVertex2D v[4];
+    if (PlaceTextureRect(t, placement, s, uvOrigin, diffuse, specular, v))
+        DrawQuad2D(t.texture, v, blendMode);
+}
+
+void DrawTextureRun(GxTextureBase* texture, const GxSpriteSource* sprites, size_t count,
+                    const GxVector2& uvOrigin, uint32_t diffuse, uint32_t specular, uint32_t blendMode) {
+    if (!texture || count == 0) return;
+    const GxTextureBase::DrawInfo t = texture->GetDrawInfo();
+    // Kept from call to call: text draws runs every frame.
+    thread_local std::vector<GxVertex2D> list;
+    list.clear();
+    for (size_t i = 0; i < count; ++i) {
+        GxVertex2D v[4];
+        if (!PlaceTextureRect(t, sprites[i].placement, sprites[i].source, uvOrigin, diffuse, specular, v))
+            continue;
+        // The fan's two triangles as the renderer makes them of a fan: (0, 1, 2), (0, 2, 3).
+        list.insert(list.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    }
+    if (list.empty()) return;
+    SetBlendMode(0, blendMode);
+    SetTexture(0, t.texture);
+    Send2D(GxGpuPrimitiveType::TriangleList, static_cast<uint32_t>(list.size() / 3), list.data());
 }
 
 void DrawTextureCell(GxTextureBase* texture, const GxSpritePlacement& placement, int32_t columns,
@@ -272,21 +345,27 @@ void DrawTexture3D(GxTextureBase* texture, const GxMatrix& world, const GxFRect&
 
 void DrawTextureQuad3D(GxTextureBase* texture, const std::array<GxVector3, 4>& corners, const GxFRect& uv,
                        const uint32_t diffuse[4], const uint32_t specular[4], uint32_t blendMode) {
-    const float us[4] = {uv.left, uv.left, uv.right, uv.right};
-    const float vs[4] = {uv.top, uv.bottom, uv.bottom, uv.top};
     GxVertex3D v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i] = {corners[i].x,
-                corners[i].y,
-                corners[i].z,
-                diffuse ? diffuse[i] : kWhite,
-                specular ? specular[i] : 0,
-                us[i],
-                vs[i]};
-    }
+    PlaceQuad3D(corners, uv, diffuse, specular, v);
     SetBlendMode(0, blendMode);
     SetTexture(0, GpuTextureOf(texture));
     Send3D(GxGpuPrimitiveType::TriangleFan, 2, v);
+}
+
+void DrawTextureQuads3D(GxTextureBase* texture, const GxQuad3D* quads, size_t count, uint32_t blendMode) {
+    if (count == 0) return;
+    // Kept from call to call, as the sprites' runs are.
+    thread_local std::vector<GxVertex3D> list;
+    list.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t diffuse[4] = {quads[i].diffuse, quads[i].diffuse, quads[i].diffuse, quads[i].diffuse};
+        GxVertex3D v[4];
+        PlaceQuad3D(quads[i].corners, quads[i].uv, diffuse, nullptr, v);
+        list.insert(list.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    }
+    SetBlendMode(0, blendMode);
+    SetTexture(0, GpuTextureOf(texture));
+    Send3D(GxGpuPrimitiveType::TriangleList, static_cast<uint32_t>(list.size() / 3), list.data());
 }
 
 }  // namespace GxGraphics

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/camera.h"
 #include "graphics/font_data.h"
 #include "graphics/image_file.h"
 #include "graphics/render_state.h"
@@ -71,6 +72,40 @@ TEST(GraphicsSpriteMatrix, PivotScaleAndHalfPixel) {
     EXPECT_FLOAT_EQ(br.y, 227.5f);
 }
 
+TEST(GraphicsSpriteMatrix, CornersAreTheMatrixsFloatForFloat) {
+    struct Case {
+        float x, y, sx, sy, pivotX, pivotY, turn, width, height;
+    };
+    const Case cases[] = {
+        {10, 20, 1, 1, 0, 0, 0, 16, 16},
+        {30.5f, 40.25f, 1.25f, 1.5f, 0, 0, 0, 8, 16},
+        {-3.3f, 1e5f, -2.0f, 0.3f, 0.5f, 0.5f, 0, 33, 7},
+        {0.1f, -0.7f, 0.0f, -1.0f, 1.0f, 0.25f, 0, 0.6f, 1e-3f},
+        {0, 0, 1, 1, 0, 0, 0, 0, 0},
+        {60, 60, 1, 1, 0.5f, 0.5f, 1.5707963f, 4, 2},  // turned: the matrix itself
+    };
+    for (const Case& c : cases) {
+        GxSpritePlacement p;
+        p.x = c.x;
+        p.y = c.y;
+        p.scale = GxVector2(c.sx, c.sy);
+        p.pivot = GxVector2(c.pivotX, c.pivotY);
+        p.rotation = GxVector3(0, 0, c.turn);
+        GxMatrix m;
+        GxGraphics::BuildSpriteMatrix(m, p, c.width, c.height);
+        const GxVector2 corners[4] = {{0, 0}, {0, c.height}, {c.width, c.height}, {c.width, 0}};
+        GxVector2 placed[4];
+        GxGraphics::PlaceSpriteCorners(p, c.width, c.height, placed);
+        for (int i = 0; i < 4; ++i) {
+            GxVector2 expected;
+            corners[i].Transform(expected, m);
+            EXPECT_EQ(std::memcmp(&placed[i], &expected, sizeof expected), 0)
+                << c.x << " " << c.sx << " corner " << i << ": " << placed[i].x << "," << placed[i].y
+                << " vs " << expected.x << "," << expected.y;
+        }
+    }
+}
+
 TEST_F(GraphicsDraw, SpritesLandOnTheirPixelsRotateAboutThePivotAndCull) {
     GxTexture texture;
     ASSERT_TRUE(texture.CreateFromFile(Png("corners.png", 4, 4,
@@ -125,6 +160,109 @@ TEST_F(GraphicsDraw, SpritesLandOnTheirPixelsRotateAboutThePivotAndCull) {
     EXPECT_TRUE(GxGpuColorNear(At(60, 56), kClear));
     texture.Release();
     bar.Release();
+}
+
+TEST_F(GraphicsDraw, ARunDrawsItsSpritesAsDrawTextureDoesInOneDraw) {
+    // Half-transparent texels, filtered: overlapping sprites blend in their
+    // order, so any change of order, place, size or texture coordinates shows.
+    GxTexture texture;
+    ASSERT_TRUE(texture.CreateFromFile(
+        Png("half.png", 4, 2,
+            {0x80FF0000, 0xC0FF0000, 0x8000FF00, 0x4000FF00, 0xFF0000FF, 0x600000FF, 0xA0FFFFFF, 0x30FFFF00}),
+        F::A8R8G8B8, 1, 0, true));
+    GxGraphics::SetTextureFilter(GxGpuTextureFilter::Linear);
+    std::vector<GxSpriteSource> sprites(5);
+    sprites[0].placement.x = 20;
+    sprites[0].placement.y = 30;
+    sprites[0].placement.scale = GxVector2(9.5f, 12);
+    sprites[0].source = GxFRect{0, 0, 2, 2};
+    sprites[1] = sprites[0];
+    sprites[1].placement.x = 31;
+    sprites[1].placement.y = 37;
+    sprites[1].source = GxFRect{2, 0, 4, 2};
+    sprites[2].placement.x = -40;  // wholly off the left edge: left out
+    sprites[2].source = GxFRect{0, 0, 4, 2};
+    sprites[3].placement.x = 45;
+    sprites[3].placement.y = 40;
+    sprites[3].placement.scale = GxVector2(8, 8);
+    sprites[3].placement.pivot = GxVector2(0.5f, 0.5f);
+    sprites[3].placement.rotation = GxVector3(0, 0, 0.6f);
+    sprites[3].source = GxFRect{1, 0, 4, 2};
+    sprites[4] = sprites[1];
+    sprites[4].placement.x = 27.25f;
+    sprites[4].source = GxFRect{4, 2, 0, 0};  // drawn mirrored
+    const GxVector2 uvOrigin(0.125f, 0);
+    for (const GxSpriteSource& sprite : sprites)
+        GxGraphics::DrawTexture(&texture, sprite.placement, sprite.source, uvOrigin, 0xE0FFC080, 0x00101010,
+                                2);
+    Read();
+    const std::vector<uint32_t> oneByOne = m_Pixels;
+    EXPECT_FALSE(GxGpuColorNear(At(36, 45), kClear)) << "the sprites reach the frame";
+
+    Begin();
+    GxGraphics::SetTextureFilter(GxGpuTextureFilter::Linear);
+    GxGpuDevice& device = *GxGraphics::Device();
+    const uint64_t draws = device.GetDrawCallCount();
+    GxGraphics::DrawTextureRun(&texture, sprites.data(), sprites.size(), uvOrigin, 0xE0FFC080, 0x00101010, 2);
+    EXPECT_EQ(device.GetDrawCallCount(), draws + 1);
+    // Nothing in view, or nothing at all: no call reaches the gpu layer.
+    const uint64_t states = device.GetStateCallCount();
+    GxGraphics::DrawTextureRun(&texture, &sprites[2], 1, uvOrigin, kWhite, 0, 3);
+    GxGraphics::DrawTextureRun(&texture, sprites.data(), 0, uvOrigin, kWhite, 0, 3);
+    GxGraphics::DrawTextureRun(nullptr, sprites.data(), sprites.size(), uvOrigin, kWhite, 0, 3);
+    EXPECT_EQ(device.GetDrawCallCount(), draws + 1);
+    EXPECT_EQ(device.GetStateCallCount(), states);
+    Read();
+    EXPECT_EQ(m_Pixels, oneByOne);
+    texture.Release();
+}
+
+TEST_F(GraphicsDraw, QuadsIn3DDrawAsOneByOneInOneDraw) {
+    GxTexture texture;
+    ASSERT_TRUE(texture.CreateFromFile(
+        Png("quads.png", 2, 2, {0x80FF0000, 0xC000FF00, 0x600000FF, 0xFFFFFFFF}), F::A8R8G8B8, 1, 0, true));
+    GxCamera& camera = GxGraphics::GetCamera();
+    camera.LookAt(GxVector3(0, 60, -50), GxVector3(0, 0, 0), GxVector3(0, 1, 0));
+    camera.SetPerspective(0.8f, 320.0f / 180.0f, 1.0f, 500.0f);
+    camera.Update();
+    // Overlapping and at two heights, half transparent, tested against the depth
+    // the first writes: order and depth both show in the pixels.
+    std::vector<GxQuad3D> quads(3);
+    const auto square = [](float x, float y, float z, float h) {
+        return std::array<GxVector3, 4>{GxVector3(x - h, y, z - h), GxVector3(x - h, y, z + h),
+                                        GxVector3(x + h, y, z + h), GxVector3(x + h, y, z - h)};
+    };
+    quads[0] = {square(0, 0, 0, 12), GxFRect{0, 0, 1, 1}, 0xFFFFFFFF};
+    quads[1] = {square(6, 0.5f, 4, 10), GxFRect{0.5f, 0, 1, 0.5f}, 0xC0FF8040};
+    quads[2] = {square(-5, -0.5f, -3, 9), GxFRect{1, 1, 0, 0}, 0x80FFFFFF};
+    const auto setUp = [&] {
+        GxGraphics::ApplyCameraTransform(camera);
+        GxGraphics::SetWorldMatrix(GxMatrix().SetIdentity());
+        GxGraphics::SetLighting(false);
+        GxGraphics::SetCullMode(1);
+        GxGraphics::SetZEnable(true);
+        GxGraphics::SetZWriteEnable(true);
+        GxGraphics::Clear(kGxGpuClearZBuffer, 0, 1.0f, 0, nullptr);
+    };
+    setUp();
+    for (const GxQuad3D& quad : quads) {
+        const uint32_t diffuse[4] = {quad.diffuse, quad.diffuse, quad.diffuse, quad.diffuse};
+        GxGraphics::DrawTextureQuad3D(&texture, quad.corners, quad.uv, diffuse, nullptr, 2);
+    }
+    Read();
+    const std::vector<uint32_t> oneByOne = m_Pixels;
+    EXPECT_FALSE(GxGpuColorNear(At(160, 90), kClear)) << "the quads reach the frame";
+
+    Begin();
+    setUp();
+    GxGpuDevice& device = *GxGraphics::Device();
+    const uint64_t draws = device.GetDrawCallCount();
+    GxGraphics::DrawTextureQuads3D(&texture, quads.data(), quads.size(), 2);
+    GxGraphics::DrawTextureQuads3D(&texture, quads.data(), 0, 2);
+    EXPECT_EQ(device.GetDrawCallCount(), draws + 1);
+    Read();
+    EXPECT_EQ(m_Pixels, oneByOne);
+    texture.Release();
 }
 
 TEST_F(GraphicsDraw, TransparentTexelsKeepWhatLiesBelowInTheStartState) {

@@ -1,5 +1,7 @@
 #include "graphics/gdi_font_map.h"
 
+#include <vector>
+
 #include "graphics/draw.h"
 #include "graphics/text_columns.h"
 
@@ -70,9 +72,27 @@ int32_t GxGetStringColumns(const char16_t* text) {
     return columns;
 }
 
-void GxDrawFontMapText(GxGDIFontMap* map, const char16_t* text, float x, float y, const GxVector2& scale,
-                       uint32_t diffuse, uint32_t specular, uint32_t blendMode, char16_t newline) {
-    if (!map || !text) return;
+namespace {
+
+// A text's drawn glyphs: the page each takes, where its pen stands (before
+// scaling) and its cell. A text is laid out once and drawn at every offset of
+// its outline, each page's run of glyphs in one draw.
+struct PlacedGlyph {
+    GxTextureBase* page;
+    float pen;
+    float line;
+    GxFRect source;
+};
+
+// Both kept from call to call: text is drawn every frame.
+std::vector<PlacedGlyph>& PlacedScratch() {
+    thread_local std::vector<PlacedGlyph> placed;
+    return placed;
+}
+
+const std::vector<PlacedGlyph>& PlaceGlyphs(GxGDIFontMap* map, const char16_t* text, char16_t newline) {
+    std::vector<PlacedGlyph>& placed = PlacedScratch();
+    placed.clear();
     const int32_t size = static_cast<int32_t>(map->GetSize());
     float pen = 0.0f;
     float line = 0.0f;
@@ -80,14 +100,10 @@ void GxDrawFontMapText(GxGDIFontMap* map, const char16_t* text, float x, float y
         const char16_t c = *text;
         GxGDIFontMapGlyph glyph;
         if (map->GetGlyph(&glyph, c)) {
-            GxSpritePlacement at;
-            at.x = x + pen * scale.x;
-            at.y = y + line * scale.y;
-            at.scale = scale;
-            const GxFRect source{static_cast<float>(glyph.x), static_cast<float>(glyph.y),
-                                 static_cast<float>(glyph.x + glyph.width),
-                                 static_cast<float>(glyph.y + glyph.height)};
-            GxGraphics::DrawTexture(glyph.texture, at, source, GxVector2(), diffuse, specular, blendMode);
+            placed.push_back({glyph.texture, pen, line,
+                              GxFRect{static_cast<float>(glyph.x), static_cast<float>(glyph.y),
+                                      static_cast<float>(glyph.x + glyph.width),
+                                      static_cast<float>(glyph.y + glyph.height)}});
         }
         pen += static_cast<float>(size * GxGetCharColumns(c) / 2);
         if (c == newline) {
@@ -95,9 +111,25 @@ void GxDrawFontMapText(GxGDIFontMap* map, const char16_t* text, float x, float y
             line += static_cast<float>(size);
         }
     }
+    return placed;
 }
 
-namespace {
+void DrawPlaced(const std::vector<PlacedGlyph>& placed, float x, float y, const GxVector2& scale,
+                uint32_t diffuse, uint32_t specular, uint32_t blendMode) {
+    thread_local std::vector<GxSpriteSource> run;
+    for (size_t i = 0; i < placed.size();) {
+        GxTextureBase* page = placed[i].page;
+        run.clear();
+        for (; i < placed.size() && placed[i].page == page; ++i) {
+            GxSpriteSource& sprite = run.emplace_back();
+            sprite.placement.x = x + placed[i].pen * scale.x;
+            sprite.placement.y = y + placed[i].line * scale.y;
+            sprite.placement.scale = scale;
+            sprite.source = placed[i].source;
+        }
+        GxGraphics::DrawTextureRun(page, run.data(), run.size(), GxVector2(), diffuse, specular, blendMode);
+    }
+}
 
 // The outline offsets: the four diagonals, then (when asked) the four axes.
 template <typename DrawAt>
@@ -115,20 +147,29 @@ void Outline(float x, float y, float d, bool axes, DrawAt&& drawAt) {
 
 }  // namespace
 
+void GxDrawFontMapText(GxGDIFontMap* map, const char16_t* text, float x, float y, const GxVector2& scale,
+                       uint32_t diffuse, uint32_t specular, uint32_t blendMode, char16_t newline) {
+    if (!map || !text) return;
+    DrawPlaced(PlaceGlyphs(map, text, newline), x, y, scale, diffuse, specular, blendMode);
+}
+
 void GxDrawFontMapOutline(GxGDIFontMap* map, const char16_t* text, float x, float y, float d,
                           const GxVector2& scale, uint32_t color, uint32_t specular, uint32_t blendMode,
                           char16_t newline) {
-    if (!map) return;
-    Outline(x, y, d, map->GetSize() < 20, [&](float ox, float oy) {
-        GxDrawFontMapText(map, text, ox, oy, scale, color, specular, blendMode, newline);
-    });
+    if (!map || !text) return;
+    const std::vector<PlacedGlyph>& placed = PlaceGlyphs(map, text, newline);
+    Outline(x, y, d, map->GetSize() < 20,
+            [&](float ox, float oy) { DrawPlaced(placed, ox, oy, scale, color, specular, blendMode); });
 }
 
 void GxDrawFontMapOutlinedText(GxGDIFontMap* map, const char16_t* text, float x, float y,
                                const GxVector2& scale, uint32_t diffuse, uint32_t specular, uint32_t outline,
                                uint32_t blendMode, char16_t newline) {
-    GxDrawFontMapOutline(map, text, x, y, 1.0f, scale, outline, 0, blendMode, newline);
-    GxDrawFontMapText(map, text, x, y, scale, diffuse, specular, blendMode, newline);
+    if (!map || !text) return;
+    const std::vector<PlacedGlyph>& placed = PlaceGlyphs(map, text, newline);
+    Outline(x, y, 1.0f, map->GetSize() < 20,
+            [&](float ox, float oy) { DrawPlaced(placed, ox, oy, scale, outline, 0, blendMode); });
+    DrawPlaced(placed, x, y, scale, diffuse, specular, blendMode);
 }
 
 void GxDrawTextOutlined(GxFontData* font, const char16_t* text, float x, float y, float d,

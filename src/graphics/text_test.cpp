@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/gdi_font_map.h"
@@ -268,6 +269,65 @@ TEST(GraphicsTextWrap, LinesBreakByWidthAndNewline) {
     EXPECT_TRUE(lastEmpty);
     lines = GxWrapText(u"", 100, 20, HalfOfTwenty, nullptr, u'\n', &lastEmpty);
     EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(GraphicsText, FontMapTextDrawsAsGlyphByGlyphWithOneDrawAPagesRun) {
+    GxGDIFontMap map;
+    map.SetFont(16, nullptr);  // under 20: the outline takes all eight offsets
+    GxGDIFontMapGlyph glyph;
+    for (const char16_t c : std::u16string(u"Ag永 ")) ASSERT_TRUE(map.GetGlyph(&glyph, c));
+    // A glyph on a second page, between glyphs of the first.
+    char16_t second = 0x5000;
+    for (; map.GetPageCount() == 1; ++second) map.GetGlyph(&glyph, second);
+    --second;
+    const std::u16string text = std::u16string(u"Ag永 A\n\tg") + second + u"gA";
+    const GxVector2 scale(1.25f, 1.5f);
+    const float x = 30.5f;
+    const float y = 40.0f;
+    const std::vector<std::pair<float, float>> outline = {{-1, -1}, {1, 1},  {1, -1}, {-1, 1},
+                                                          {1, 0},   {-1, 0}, {0, 1},  {0, -1}};
+    const auto frame = [&](const auto& draw) {
+        EXPECT_TRUE(GxGraphics::BeginScene());
+        GxGraphics::Clear(kGxGpuClearTarget, 0xFF406080, 1.0f, 0, nullptr);
+        GxGraphics::ResetRenderState();
+        const uint64_t draws = GxGraphics::Device()->GetDrawCallCount();
+        draw();
+        const uint64_t made = GxGraphics::Device()->GetDrawCallCount() - draws;
+        EXPECT_TRUE(GxGraphics::EndScene());
+        return std::make_pair(made, ReadBackBuffer());
+    };
+    // Each glyph alone at its pen position, pass by pass (all outlines, then the faces).
+    const auto alone = frame([&] {
+        const auto pass = [&](float px, float py, uint32_t colour) {
+            float pen = 0;
+            float line = 0;
+            for (const char16_t c : text) {
+                const char16_t one[2] = {c, 0};
+                GxDrawFontMapText(&map, one, px + pen * scale.x, py + line * scale.y, scale, colour, 0, 2,
+                                  u'\n');
+                pen += static_cast<float>(16 * GxGetCharColumns(c) / 2);
+                if (c == u'\n') {
+                    pen = 0;
+                    line += 16;
+                }
+            }
+        };
+        for (const auto& [dx, dy] : outline) pass(x + dx, y + dy, 0xFF000000);
+        pass(x, y, 0xFFFFE080);
+    });
+    const auto runs = frame([&] {
+        GxDrawFontMapOutlinedText(&map, text.c_str(), x, y, scale, 0xFFFFE080, 0, 0xFF000000, 2, u'\n');
+    });
+    EXPECT_EQ(runs.second, alone.second);
+    // Nine passes; each draws the runs A g 永 space A / g, the other page's glyph, g A.
+    EXPECT_EQ(runs.first, 9u * 3u);
+    EXPECT_EQ(alone.first, 9u * 9u);
+    // The outline and the face drawn by their own calls: the same passes.
+    const auto outlineOnly = frame([&] {
+        GxDrawFontMapOutline(&map, text.c_str(), x, y, 1.0f, scale, 0xFF000000, 0, 2, u'\n');
+        GxDrawFontMapText(&map, text.c_str(), x, y, scale, 0xFFFFE080, 0, 2, u'\n');
+    });
+    EXPECT_EQ(outlineOnly.second, alone.second);
 }
 
 TEST_F(GraphicsText, TextBoxesReturnTheRectangleTheyCover) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/gpu/gpu_render_states.h"
 
@@ -121,6 +122,23 @@ bool AxisIntervals(double scale, double offset, int32_t t0, int32_t t1, int32_t 
 uint64_t GxGpuHashBytes(const void* data, size_t size, uint64_t seed) {
     const auto* p = static_cast<const uint8_t*>(data);
     uint64_t h = seed ^ (size * kMul1);
+    if (size >= 32) {
+        // Four lanes side by side: each word waits on the multiply of its own
+        // lane only, not of every word before it (a frame hashes every draw's
+        // vertices).
+        uint64_t lanes[4] = {h, h ^ kMul2, h ^ kMul3, h + kMul1};
+        while (size >= 32) {
+            for (int i = 0; i < 4; ++i) {
+                uint64_t k;
+                std::memcpy(&k, p + 8 * i, 8);
+                lanes[i] = GxGpuHashCombine(lanes[i], k);
+            }
+            p += 32;
+            size -= 32;
+        }
+        h = lanes[0];
+        for (int i = 1; i < 4; ++i) h = GxGpuHashCombine(h, Mix(lanes[i]));
+    }
     while (size >= 8) {
         uint64_t k;
         std::memcpy(&k, p, 8);
@@ -310,25 +328,45 @@ GxGpuRect GxGpuDrawBounds(const GxGpuFrameSnapshot& snapshot, const uint8_t* ver
         {0, 0, static_cast<int32_t>(targetWidth), static_cast<int32_t>(targetHeight)});
     const GxGpuVertexLayout& layout = snapshot.layout;
     if (!fromVertices || layout.position < 0 || vertexCount == 0) return limit;
+    if (layout.pretransformed) {
+        // Pixels already: the bounds of the floats as they are (every 2D draw
+        // comes here, so without a branch a vertex).
+        float lowX = std::numeric_limits<float>::infinity();
+        float lowY = lowX;
+        float highX = -lowX;
+        float highY = -lowX;
+        bool finite = true;
+        const uint8_t* at = vertices + layout.position;
+        for (uint32_t i = 0; i < vertexCount; ++i, at += stride) {
+            const float x = ReadFloat(at);
+            const float y = ReadFloat(at + 4);
+            finite &= std::isfinite(x) & std::isfinite(y);
+            lowX = std::min(lowX, x);
+            lowY = std::min(lowY, y);
+            highX = std::max(highX, x);
+            highY = std::max(highY, y);
+        }
+        if (!finite) return limit;
+        return GxGpuRectIntersect({Floor(lowX) - 1, Floor(lowY) - 1, Ceil(highX) + 2, Ceil(highY) + 2},
+                                  limit);
+    }
     double minX = 0;
     double minY = 0;
     double maxX = 0;
     double maxY = 0;
     double wvp[4][4];
-    if (!layout.pretransformed) WorldViewProjection(snapshot.states, wvp);
+    WorldViewProjection(snapshot.states, wvp);
     for (uint32_t i = 0; i < vertexCount; ++i) {
         const uint8_t* at = vertices + size_t{i} * stride + layout.position;
         double x = ReadFloat(at);
         double y = ReadFloat(at + 4);
-        if (!layout.pretransformed) {
-            const double z = layout.positionComponents >= 3 ? ReadFloat(at + 8) : 0.0;
-            double clip[4];
-            for (int c = 0; c < 4; ++c) clip[c] = x * wvp[0][c] + y * wvp[1][c] + z * wvp[2][c] + wvp[3][c];
-            // Behind the eye (or on its plane) the projection says nothing.
-            if (!(clip[3] > 1e-6)) return limit;
-            x = viewport.left + (clip[0] / clip[3] + 1.0) * 0.5 * snapshot.viewport.width;
-            y = viewport.top + (1.0 - clip[1] / clip[3]) * 0.5 * snapshot.viewport.height;
-        }
+        const double z = layout.positionComponents >= 3 ? ReadFloat(at + 8) : 0.0;
+        double clip[4];
+        for (int c = 0; c < 4; ++c) clip[c] = x * wvp[0][c] + y * wvp[1][c] + z * wvp[2][c] + wvp[3][c];
+        // Behind the eye (or on its plane) the projection says nothing.
+        if (!(clip[3] > 1e-6)) return limit;
+        x = viewport.left + (clip[0] / clip[3] + 1.0) * 0.5 * snapshot.viewport.width;
+        y = viewport.top + (1.0 - clip[1] / clip[3]) * 0.5 * snapshot.viewport.height;
         if (!std::isfinite(x) || !std::isfinite(y)) return limit;
         if (i == 0 || x < minX) minX = x;
         if (i == 0 || y < minY) minY = y;

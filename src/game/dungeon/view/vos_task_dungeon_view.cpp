@@ -111,6 +111,7 @@ VosTaskDungeonView::VosTaskDungeonView(GxTaskBase* parent, VosDungeonScene* scen
       m_pPools(pools),
       m_TextureFolder(std::move(textureFolder)) {
     m_WallSnapshots.reserve(kBlocks * kBlocks);
+    m_WallsInUse.reserve(kBlocks * kBlocks);
     for (int32_t i = 0; i < kBlocks * kBlocks; ++i)
         m_WallSnapshots.push_back(std::make_unique<GxPmeModelSnapShot>());
     m_PathMap.Resize(kBlocks, kBlocks, nullptr);
@@ -136,6 +137,7 @@ void VosTaskDungeonView::OnSequenceEnter(int32_t /*workIndex*/) {
 void VosTaskDungeonView::OnSequenceLeave(int32_t /*workIndex*/) {
     m_Renderer.ClearCurrent();
     for (auto& snapshot : m_WallSnapshots) snapshot->Clear();
+    m_WallsInUse.clear();
     m_MapSnapshot.Clear();
     m_ArrowSnapshot.Clear();
     if (m_pDungeon != nullptr) {
@@ -316,10 +318,12 @@ int32_t VosTaskDungeonView::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
 void VosTaskDungeonView::DrawModels(const VosStage& master) {
     const VosGameTables& tables = VosGetGameTables();
     const VosModelPool* models = m_pPools != nullptr ? &m_pPools->m_Models : nullptr;
+    // Only last frame's pieces are let go: every other block's snapshot is empty
+    // already, and a walk over all of them would touch thousands for a few.
+    for (const int32_t index : m_WallsInUse) m_WallSnapshots[static_cast<size_t>(index)]->Detach();
+    m_WallsInUse.clear();
     for (int32_t z = 0; z < kBlocks; ++z) {
         for (int32_t x = 0; x < kBlocks; ++x) {
-            GxPmeModelSnapShot& snapshot = *m_WallSnapshots[static_cast<size_t>(z * kBlocks + x)];
-            snapshot.Detach();
             const VosStageWallCell* cell = master.m_Wall.GetCell(x, z);
             if (cell == nullptr || cell->m_LocalPos != GxPoint2(0, 0)) continue;
             const DBVosStageWallRow* row = tables.m_StageWall.GetRecord(cell->m_WallID);
@@ -327,6 +331,9 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
             GxPmeModelAsync* model = models->FindReadyModel(row->FileName);
             if (model == nullptr) continue;
             const GxMatrix world = VosWallPieceMatrix(*cell, *row, x, z);
+            const int32_t index = z * kBlocks + x;
+            GxPmeModelSnapShot& snapshot = *m_WallSnapshots[static_cast<size_t>(index)];
+            m_WallsInUse.push_back(index);
             snapshot.SetupStatic(model, &world);
             snapshot.Update();
             // A snapshot chooses its techniques on its material states: without them nothing draws.
@@ -335,7 +342,8 @@ void VosTaskDungeonView::DrawModels(const VosStage& master) {
         }
     }
     const GxFColor white = kWhite;
-    for (auto& snapshot : m_WallSnapshots) {
+    for (const int32_t index : m_WallsInUse) {
+        GxPmeModelSnapShot* snapshot = m_WallSnapshots[static_cast<size_t>(index)].get();
         if (snapshot->GetModel() == nullptr) continue;
         snapshot->SubmitAll(m_Renderer, false, 1.0f, &white, nullptr, false, kGxPmeDefaultBucketType, 0, 0);
         if (snapshot->GetUsedMaterialCount() > 0) ++m_Record.m_WallPieces;
@@ -468,6 +476,10 @@ void VosTaskDungeonView::DrawMist(const VosStage& master) {
 void VosTaskDungeonView::DrawRange(const GxFColor& color, bool seeThrough) {
     const VosWalkMap* range = m_pScene != nullptr ? m_pScene->GetWalkRange() : nullptr;
     if (range == nullptr) return;
+    // One texture and colour for every block: drawn together, as one draw.
+    const uint32_t argb = Argb(color);
+    const uint32_t blend = GxGraphics::GetBlendMode(0);
+    m_RangeQuads.clear();
     for (int32_t z = 0; z < range->GetCount().y; ++z) {
         for (int32_t x = 0; x < range->GetCount().x; ++x) {
             const VosWalkCell* cell = range->GetCell(x, z, nullptr);
@@ -475,12 +487,17 @@ void VosTaskDungeonView::DrawRange(const GxFColor& color, bool seeThrough) {
             if (p <= 0 || p >= 16) continue;
             const float cx = static_cast<float>(x) * 20.0f - 390.0f;
             const float cz = static_cast<float>(z) * 20.0f - 390.0f;
-            Quad(VosViewQuadKind::Range, m_RangePattern.get(),
-                 {GxVector3(cx - 20, kQuadHeight, cz - 20), GxVector3(cx - 20, kQuadHeight, cz + 20),
-                  GxVector3(cx + 20, kQuadHeight, cz + 20), GxVector3(cx + 20, kQuadHeight, cz - 20)},
-                 VosRangePatternUV(p), color, seeThrough);
+            GxQuad3D& quad = m_RangeQuads.emplace_back();
+            quad.corners = {
+                GxVector3(cx - 20, kQuadHeight, cz - 20), GxVector3(cx - 20, kQuadHeight, cz + 20),
+                GxVector3(cx + 20, kQuadHeight, cz + 20), GxVector3(cx + 20, kQuadHeight, cz - 20)};
+            quad.uv = VosRangePatternUV(p);
+            quad.diffuse = argb;
+            m_Record.m_Quads.push_back(
+                {VosViewQuadKind::Range, quad.corners, quad.uv, color, blend, seeThrough});
         }
     }
+    GxGraphics::DrawTextureQuads3D(m_RangePattern.get(), m_RangeQuads.data(), m_RangeQuads.size(), 0);
 }
 
 void VosTaskDungeonView::DrawEntityFrame() {

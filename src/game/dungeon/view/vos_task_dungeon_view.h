@@ -19,6 +19,7 @@
 #include "foundation/math_matrix.h"
 #include "foundation/math_vector.h"
 #include "game/dungeon/runtime/vos_walk_map.h"
+#include "graphics/draw.h"
 #include "model3d/pme_scene_renderer.h"
 #include "model3d/pme_snapshot.h"
 
@@ -129,11 +130,13 @@ private:
     GxPmeSceneRenderer m_Renderer;
     GxPmeSceneRenderer m_SilhouetteRenderer;
     std::vector<std::unique_ptr<GxPmeModelSnapShot>> m_WallSnapshots;  // one per block
+    std::vector<int32_t> m_WallsInUse;  // the blocks whose snapshot holds a piece, in block order
     GxPmeModelSnapShot m_MapSnapshot;
     GxPmeModelSnapShot m_ArrowSnapshot;
     std::unique_ptr<GxTexture> m_Shadow;
     std::unique_ptr<GxTexture> m_Cursor;
     std::unique_ptr<GxTexture> m_RangePattern;
+    std::vector<GxQuad3D> m_RangeQuads;  // the walk range's blocks, kept from frame to frame
     std::unique_ptr<GxTexture> m_StageCursor;
     VosWalkMap m_PathMap;
     VosWalkPathList m_Path;
