@@ -195,9 +195,10 @@ Box WidgetBox(const GxTaskUIBase& widget) {
 }
 
 // A still card selection costs no presented frame: two seconds of it leave
-// the device's counter where it was, while a hover over the guardian (lit,
-// the camera following) presents again.
-TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingUntilACardIsHovered) {
+// the device's counter where it was; two more as the player's loop runs them
+// are slept through (almost no frame runs); a hover over the guardian (lit,
+// the camera following) wakes the loop and presents again.
+TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingAndSleepsUntilACardIsHovered) {
     GxCoreStartEnvironment env;
     CopyDemo();
     AddDuelTables();
@@ -207,8 +208,12 @@ TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingUntilACardIsHovered) {
     SeqVosBattle* battle = nullptr;
     uint64_t presentedAtRest = 0;
     uint64_t presentedAfterRest = 0;
+    uint64_t presentedAfterSleep = 0;
     uint64_t presentedAtHover = 0;
     int64_t restFrom = 0;
+    uint32_t sleepFrom = 0;
+    uint32_t slept = 0;     // the clock's frames that passed while the loop could sleep
+    int32_t sleptRuns = 0;  // the frames run meanwhile
     const auto presented = [] { return GxGraphics::Device()->GetFrameStats().framesPresented; };
     std::vector<DemoPlay::Step> steps;
     steps.push_back({"the still first card selection", [&] { return AtCardSelection(*play); },
@@ -220,14 +225,28 @@ TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingUntilACardIsHovered) {
     steps.push_back({"two seconds later", [&] { return env.Clock().NowUs() - restFrom >= 2'000'000; },
                      [&] {
                          presentedAfterRest = presented();
-                         const auto [x, y] = ScreenPoint(*PlayerGuardian(*battle));
-                         DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
+                         sleepFrom = play->Core().GetPassCounter();
                      },
                      false});
+    DemoPlay::Step sleeping{"two more seconds as the player's loop stands",
+                            [&] {
+                                slept = play->Core().GetPassCounter() - sleepFrom;
+                                if (slept >= 120) return true;
+                                ++sleptRuns;
+                                return false;
+                            },
+                            [&] {
+                                presentedAfterSleep = presented();
+                                const auto [x, y] = ScreenPoint(*PlayerGuardian(*battle));
+                                DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
+                            },
+                            false};
+    sleeping.sleeps = true;
+    steps.push_back(std::move(sleeping));
     steps.push_back({"the hovered guardian",
                      [&] {
                          return battle->m_BattleManage.m_pHoverCard == PlayerGuardian(*battle) &&
-                                presented() > presentedAfterRest;
+                                presented() > presentedAfterSleep;
                      },
                      [&] {
                          presentedAtHover = presented();
@@ -238,7 +257,10 @@ TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingUntilACardIsHovered) {
     play = &script;
     ASSERT_TRUE(PlaysTheBattle(script, start));
     EXPECT_EQ(presentedAfterRest, presentedAtRest);
-    EXPECT_GT(presentedAtHover, presentedAfterRest);
+    EXPECT_GE(slept, 120u);
+    EXPECT_LE(sleptRuns, 2) << "frames run while the card selection stood still";
+    EXPECT_EQ(presentedAfterSleep, presentedAfterRest);
+    EXPECT_GT(presentedAtHover, presentedAfterSleep);
 }
 
 // The full-deck duel handed to the computer at its first card selection, after
