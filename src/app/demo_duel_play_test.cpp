@@ -263,6 +263,52 @@ TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingAndSleepsUntilACardIsHo
     EXPECT_GT(presentedAtHover, presentedAfterSleep);
 }
 
+// Whether the demo's user dialog asks the battle's turn-end question with its
+// "yes" button shown.
+bool AsksTurnEnd(const DemoPlay& play) {
+    const GxSystemOverlayBase* overlay = GxFindSystemOverlay(play.Core().GetTaskManage());
+    return overlay != nullptr && overlay->IsUserDialogActive() &&
+           overlay->GetUserDialogID() == u"SeqVosBattle_TURNEND" && play.HasWidget(u"btn_dlguser_yes");
+}
+
+// While a card can still act the turn-end button asks first: the demo's dialog
+// shows the question, and its "yes" ends the player's turn (the computer's
+// turn begins, still turn 1).
+TEST(DemoDuelPlayTest, TheTurnEndButtonAsksWhileACardCanActAndYesEndsTheTurn) {
+    GxCoreStartEnvironment env;
+    CopyDemo();
+    AddDuelTables();
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Rival";
+    DemoPlay* play = nullptr;
+    SeqVosBattle* battle = nullptr;
+    bool suggested = true;
+    int32_t turn = 0;
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the first card selection", [&] { return AtCardSelection(*play); },
+                     [&] {
+                         battle = Battle(*play);
+                         suggested = battle->m_IsTurnEndSuggested;
+                         EXPECT_TRUE(play->ClickWidget(u"vos_btn_turnend"));
+                     }});
+    steps.push_back({"the turn-end question", [&] { return AsksTurnEnd(*play); },
+                     [&] {
+                         EXPECT_EQ(battle->m_CurrentSide, 0) << "the question holds the turn";
+                         EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes"));
+                     }});
+    steps.push_back({"the computer's turn", [&] { return battle->m_CurrentSide == 1; },
+                     [&] {
+                         turn = battle->m_TurnCount;
+                         play->Core().RequestQuit();
+                     },
+                     false});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysTheBattle(script, start));
+    EXPECT_FALSE(suggested) << "the guardian could still act";
+    EXPECT_EQ(turn, 1);
+}
+
 // The full-deck duel handed to the computer at its first card selection, after
 // the cursor rested on the player's guardian for `restFrames` frames: its duel
 // log (lent as soon as the battle exists), the turn count and the result. The
@@ -474,14 +520,11 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
              EXPECT_TRUE(play->ClickWidget(u"vos_btn_turnend"));
          }});
     // The button asks "yes or no" while the turn holds something to do; with
-    // the blow struck the turn's end is suggested and the button ends it at once.
+    // the blow struck the turn's end is suggested and the button ends it at
+    // once (a question would be answered "yes").
     steps.push_back({"the turn-end question or the computer's turn",
                      [&] {
-                         const GxSystemOverlayBase* overlay =
-                             GxFindSystemOverlay(play->Core().GetTaskManage());
-                         asked = overlay != nullptr && overlay->IsUserDialogActive() &&
-                                 overlay->GetUserDialogID() == u"SeqVosBattle_TURNEND" &&
-                                 play->HasWidget(u"btn_dlguser_yes");
+                         asked = AsksTurnEnd(*play);
                          return asked || battle->m_CurrentSide == 1;
                      },
                      [&] {
@@ -515,7 +558,10 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
     EXPECT_EQ(enemyLeaderHP[2], 40);
     EXPECT_LE(enemyLeaderHP[3], 0);  // the hit points stop at 0
     EXPECT_TRUE(versusShown);
-    EXPECT_NE(asked, suggested);
+    // With the blow struck nothing of the player's can act any more: the
+    // button ends the turn without a question (its "yes" is tested above).
+    EXPECT_TRUE(suggested);
+    EXPECT_FALSE(asked);
     // The set-up board: the board and the cards are drawn (see the still-selection test).
     ASSERT_EQ(setUp.pixels.size(), static_cast<size_t>(kWidth * kHeight));
     // The lit target: the target arrow's red disc drawn where the arrow of the
