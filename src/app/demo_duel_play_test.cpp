@@ -51,15 +51,22 @@ bool AtCardSelection(const DemoPlay& play) {
     });
 }
 
+// The developer's start of the two-card duel on a copy of the demo with the
+// duels' tables laid over it (in the environment's working folder).
+GxPlayerBattleStart TwoCardDuel() {
+    CopyDemo();
+    AddDuelTables();
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Rival";
+    return start;
+}
+
 // The two-card duel handed to the computer at its first card selection ends
 // as worked out for it: won on turn 2 with the player's leader at 40, and the
 // program goes on to the releaser.
 TEST(DemoDuelPlayTest, TheTwoCardDuelUnderAutoPlayIsWonOnTurn2) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"Rival";
+    const GxPlayerBattleStart start = TwoCardDuel();
     GxPlayerBattleStandIn releaser;
     DemoPlay* play = nullptr;
     int32_t result = 0;
@@ -110,10 +117,7 @@ Rgb Channels(uint32_t argb) {
 // background layer and the scene's clear must not hide the board.
 TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"Rival";
+    const GxPlayerBattleStart start = TwoCardDuel();
     DemoPlay* play = nullptr;
     Frame frame;
     float autoplayX = 0.0f;
@@ -200,10 +204,7 @@ Box WidgetBox(const GxTaskUIBase& widget) {
 // the camera following) wakes the loop and presents again.
 TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingAndSleepsUntilACardIsHovered) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"Rival";
+    const GxPlayerBattleStart start = TwoCardDuel();
     DemoPlay* play = nullptr;
     SeqVosBattle* battle = nullptr;
     uint64_t presentedAtRest = 0;
@@ -276,10 +277,7 @@ bool AsksTurnEnd(const DemoPlay& play) {
 // turn begins, still turn 1).
 TEST(DemoDuelPlayTest, TheTurnEndButtonAsksWhileACardCanActAndYesEndsTheTurn) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"Rival";
+    const GxPlayerBattleStart start = TwoCardDuel();
     DemoPlay* play = nullptr;
     SeqVosBattle* battle = nullptr;
     bool suggested = true;
@@ -404,10 +402,7 @@ constexpr uint32_t kTargetArrowRed = 0xFFE04040;
 // target, the number and the result.
 TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"Rival";
+    const GxPlayerBattleStart start = TwoCardDuel();
     GxPlayerBattleStandIn releaser;
     DemoPlay* play = nullptr;
     SeqVosBattle* battle = nullptr;
