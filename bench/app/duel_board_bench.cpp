@@ -2,7 +2,11 @@
 // program's core with every service of the player on a copy of demo/ with the
 // duels' tables laid over it, headless on the software renderer at 1280x720.
 // The fake clock runs one step a frame and waits for nothing, so the figures
-// are the frames' own work. One run, in three spans:
+// are the frames' own work. At the first card selection each side's board is
+// filled beyond what the seed's play reaches, through the battle's own
+// operations: the top of each deck is dealt as three set traps (the deck's
+// own trap cards) and one card thrown into the trash, so the piles, the trap
+// zones and a trash top are all on the board. One run, in three spans:
 //   still awake - the first card selection once it has settled, the cursor at
 //                 rest, 120 frames with every frame run: the main thread's
 //                 CPU per frame of update and drawing down to the gpu layer,
@@ -21,6 +25,8 @@
 //                 fullest board the duel reached with a number and at least
 //                 two effects running (target: under 2 ms); the counters
 //                 give that board's fill and the figures over every frame.
+// DuelFullBoard runs all three; DuelStillBoard the first two alone (seconds,
+// where the busy span takes minutes on the software rasterizer).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -37,6 +43,8 @@
 #include "core/task_manage.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_battle_helpers.h"
+#include "game/battle/vos_card_list.h"
+#include "game/battle/vos_card_param.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
@@ -65,7 +73,8 @@ SeqVosBattle* Battle(GxCore& core) {
 }
 
 // How full the board is: per side the guardians on the field, the hand cards,
-// the set traps and a trash top (3 + 4 + 3 + 1 at the fullest).
+// the set traps (deck cards lying in a trap zone) and a trash top (3 + 4 + 3 +
+// 1 at the fullest).
 struct BoardFill {
     int32_t guardians = 0, hand = 0, traps = 0, trashTops = 0;
     int32_t Total() const { return guardians + hand + traps + trashTops; }
@@ -79,15 +88,66 @@ BoardFill FillOf(const SeqVosBattle& battle) {
                 ++fill.guardians;
         }
         fill.hand += static_cast<int32_t>(battle.m_HandCards[side].size());
-        for (int32_t index = 0; index < 3; ++index) {
-            // The silent lookup: an empty slot is no fault to report.
-            const auto* trap = dynamic_cast<const VosTaskBattleCard*>(
-                battle.m_CardFolder->FindTaskLocalByString(VosGetSetTrapCardLayerName(side), index));
-            if (trap != nullptr && trap->m_pCardParam != nullptr) ++fill.traps;
+        const GxWString deckName = VosGetDeckCardLayerName(side);
+        for (GxTaskBase* task = battle.m_CardFolder->GetFirstChild(); task; task = task->GetNextSibling()) {
+            const auto* card = dynamic_cast<const VosTaskBattleCard*>(task);
+            if (card != nullptr && card->m_pCardParam != nullptr &&
+                card->m_DisplayState == kVosDisplaySetTrap && card->GetTaskLocalName() == deckName)
+                ++fill.traps;
         }
         fill.trashTops += battle.m_TrashCards[side].empty() ? 0 : 1;
     }
     return fill;
+}
+
+// Deals the top of a side's deck as the game deals it, after the deck is
+// ordered so that its three first trap cards and one other card lie on top:
+// the traps are set into the three trap zones (as setting a trap does) and
+// the other card thrown into the trash (as a discard does). False when the
+// deck holds too few cards for it.
+bool FillTrapsAndTrash(SeqVosBattle& battle, int32_t side) {
+    std::vector<VosCardListElement>& deck = battle.m_DeckList[side].m_Elements;
+    const int32_t count = battle.m_DeckCount[side];
+    if (count < 4 || count > static_cast<int32_t>(deck.size())) return false;
+    // The dealt cards from the top down: three traps, then one other card.
+    std::vector<int32_t> order;
+    for (int32_t want : {3, 1}) {
+        for (int32_t i = count - 1; i >= 0 && want > 0; --i) {
+            const bool trap = deck[static_cast<size_t>(i)].m_pCard->GetCardType() == kVosCardTrap;
+            if ((order.size() < 3) != trap || std::find(order.begin(), order.end(), i) != order.end())
+                continue;
+            order.push_back(i);
+            --want;
+        }
+    }
+    if (order.size() != 4) return false;
+    std::vector<VosCardListElement> reordered;
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::find(order.begin(), order.end(), i) == order.end())
+            reordered.push_back(deck[static_cast<size_t>(i)]);
+    }
+    for (auto k = order.rbegin(); k != order.rend(); ++k) reordered.push_back(deck[static_cast<size_t>(*k)]);
+    std::copy(reordered.begin(), reordered.end(), deck.begin());
+    const int32_t deckIndex = side == 1 ? kVosEnemyDeck : battle.m_DeckIndex;
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t top = battle.m_DeckCount[side] - 1;
+        VosTaskBattleCard* task = battle.GetDeckCardTask(side, top);
+        if (task == nullptr) return false;
+        task->m_pCardParam = deck[static_cast<size_t>(top)].m_pCard;
+        task->PreloadCardImage();
+        --battle.m_DeckCount[side];
+        if (k < 3) {
+            VosTaskBattleCard* zone = battle.GetSetTrapCardTask(side, k);
+            if (zone == nullptr) return false;
+            task->StartSetTrapMotion(side, zone->GetTaskLocalIndex());
+            task->m_SlotIndex = zone->m_SlotIndex;
+            task->m_pCardParam->GetDeckEntry(deckIndex).m_FieldSet = zone->m_SlotIndex;
+            zone->Pause();  // a paused trap zone holds a set trap
+        } else {
+            battle.DiscardHandCard(side, task, false);
+        }
+    }
+    return true;
 }
 
 // The effects (once and kept) and the numbers running.
@@ -133,6 +193,8 @@ public:
     // Every frame is seen, but while still as the player runs it.
     bool NeedsEveryFrame() const override { return m_Phase != Phase::Still; }
 
+    // Ends after the still spans (the busy one is left out).
+    bool m_StillOnly = false;
     Phase m_Phase = Phase::Loading;
     std::string m_Failure;
     double m_StillAwakeCpu = 0;
@@ -160,7 +222,17 @@ private:
                     return Finish(core, "the first card selection never settled");
                 m_Still = presented == m_LastPresented ? m_Still + 1 : 0;
                 m_LastPresented = presented;
-                if (battle == nullptr || !AtCardSelection(core, *battle) || m_Still < kSettlePasses) return;
+                if (battle == nullptr || !AtCardSelection(core, *battle)) return;
+                if (!m_Filled) {
+                    for (int32_t side = 0; side < kVosSides; ++side) {
+                        if (!FillTrapsAndTrash(*battle, side))
+                            return Finish(core, "a deck too small to fill the board");
+                    }
+                    m_Filled = true;
+                    m_Still = 0;
+                    return;
+                }
+                if (m_Still < kSettlePasses) return;
                 m_Phase = Phase::StillAwake;
                 m_Mark = presented;
                 m_Count = 0;
@@ -183,6 +255,7 @@ private:
                 m_StillCpu = ThreadCpuMs() - m_MarkCpu;
                 m_StillProcessCpu = ProcessCpuMs() - m_MarkProcessCpu;
                 m_StillPresented = presented - m_Mark;
+                if (m_StillOnly) return Finish(core, "");
                 GxTaskUIBase* autoplay =
                     demo_play::FindShownWidget(core.GetTaskManage()->GetRootTask(), u"vos_btn_autoplay", 0);
                 if (autoplay == nullptr) return Finish(core, "no auto-play button");
@@ -221,6 +294,7 @@ private:
     }
 
     bool m_Activated = false;
+    bool m_Filled = false;
     int32_t m_LoadPasses = 0;
     int32_t m_Still = 0;
     int32_t m_Count = 0;
@@ -243,22 +317,50 @@ struct Span {
     }
 };
 
-void DuelFullBoard(benchmark::State& state) {
+// One start of the full-deck duel in the player with the observer; false
+// (the benchmark skipped with the reason) when it ended early.
+bool RunDuel(benchmark::State& state, DuelBoardRun& run) {
     // Headless unless the caller chose a driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    GxCoreStartEnvironment env;
+    demo_play::CopyDemo();
+    demo_play::AddDuelTables();
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Veteran";  // the full-deck duel
+    demo_play::RunDemo(run, [&](GxPlayerServices& services) { services.SetBattleStart(start); });
+    if (run.m_Failure.empty() && (run.m_StillOnly ? run.m_StillFrames > 0 : !run.m_Busy.empty())) return true;
+    state.SkipWithError(run.m_Failure.empty() ? "the run ended early" : run.m_Failure.c_str());
+    return false;
+}
+
+void ReportStill(benchmark::State& state, const DuelBoardRun& run) {
+    state.counters["still_awake_cpu_ms"] = run.m_StillAwakeCpu / kStillFrames;
+    state.counters["still_awake_presented"] = static_cast<double>(run.m_StillAwakePresented);
+    state.counters["still_frames"] = run.m_StillFrames;
+    state.counters["still_frames_run"] = run.m_StillRun;
+    state.counters["still_cpu_ms"] = run.m_StillCpu / run.m_StillFrames;
+    state.counters["still_process_cpu_ms"] = run.m_StillProcessCpu / run.m_StillFrames;
+    state.counters["still_presented"] = static_cast<double>(run.m_StillPresented);
+}
+
+// The still spans alone (a few seconds, for profiling the still board): the
+// time column is the still frame's CPU as the player runs it, per frame of
+// the clock.
+void DuelStillBoard(benchmark::State& state) {
     for (auto _ : state) {
-        GxCoreStartEnvironment env;
-        demo_play::CopyDemo();
-        demo_play::AddDuelTables();
-        GxPlayerBattleStart start;
-        start.m_Enemy = u"Veteran";  // the full-deck duel
         DuelBoardRun run;
-        demo_play::RunDemo(run, [&](GxPlayerServices& services) { services.SetBattleStart(start); });
-        if (!run.m_Failure.empty() || run.m_Busy.empty()) {
-            state.SkipWithError(run.m_Failure.empty() ? "the run ended early" : run.m_Failure.c_str());
-            return;
-        }
+        run.m_StillOnly = true;
+        if (!RunDuel(state, run)) return;
+        state.SetIterationTime(run.m_StillCpu / run.m_StillFrames / 1e3);
+        ReportStill(state, run);
+    }
+}
+
+void DuelFullBoard(benchmark::State& state) {
+    for (auto _ : state) {
+        DuelBoardRun run;
+        if (!RunDuel(state, run)) return;
         // The fullest board reached while a number and two effects run.
         const auto busy = [](const BusyFrame& f) { return f.running.numbers > 0 && f.running.effects >= 2; };
         int32_t fullest = -1;
@@ -290,16 +392,11 @@ void DuelFullBoard(benchmark::State& state) {
         state.counters["busy_cpu_ms_max"] = all.drawMax;
         state.counters["busy_frame_cpu_ms"] = all.frameCpu / all.frames;
         state.counters["busy_frame_wall_ms"] = all.frameWall / all.frames;
-        state.counters["still_awake_cpu_ms"] = run.m_StillAwakeCpu / kStillFrames;
-        state.counters["still_awake_presented"] = static_cast<double>(run.m_StillAwakePresented);
-        state.counters["still_frames"] = run.m_StillFrames;
-        state.counters["still_frames_run"] = run.m_StillRun;
-        state.counters["still_cpu_ms"] = run.m_StillCpu / run.m_StillFrames;
-        state.counters["still_process_cpu_ms"] = run.m_StillProcessCpu / run.m_StillFrames;
-        state.counters["still_presented"] = static_cast<double>(run.m_StillPresented);
+        ReportStill(state, run);
     }
 }
 
+BENCHMARK(DuelStillBoard)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DuelFullBoard)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

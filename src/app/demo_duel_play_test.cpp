@@ -54,6 +54,16 @@ bool AtCardSelection(const DemoPlay& play) {
     });
 }
 
+// The developer's start of the two-card duel on a copy of the demo with the
+// duels' tables laid over it (in the environment's working folder).
+GxPlayerBattleStart TwoCardDuel() {
+    CopyDemo();
+    AddDuelTables();
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Rival";
+    return start;
+}
+
 // The two-card duel handed to the computer at its first card selection, played
 // to its result on a copy of the demo that `change` may alter first.
 struct DuelEnd {
@@ -69,11 +79,8 @@ struct DuelEnd {
 };
 DuelEnd TwoCardDuelUnderAutoPlay(const std::function<void()>& change = {}) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
+    const GxPlayerBattleStart start = TwoCardDuel();
     if (change) change();
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"Rival";
     GxPlayerBattleStandIn releaser;
     DemoPlay* play = nullptr;
     DuelEnd end;
@@ -164,10 +171,7 @@ Rgb Channels(uint32_t argb) {
 // background layer and the scene's clear must not hide the board.
 TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"Rival";
+    const GxPlayerBattleStart start = TwoCardDuel();
     DemoPlay* play = nullptr;
     Frame frame;
     float autoplayX = 0.0f;
@@ -249,20 +253,22 @@ Box WidgetBox(const GxTaskUIBase& widget) {
 }
 
 // A still card selection costs no presented frame: two seconds of it leave
-// the device's counter where it was, while a hover over the guardian (lit,
-// the camera following) presents again.
-TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingUntilACardIsHovered) {
+// the device's counter where it was; two more as the player's loop runs them
+// are slept through (almost no frame runs); a hover over the guardian (lit,
+// the camera following) wakes the loop and presents again.
+TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingAndSleepsUntilACardIsHovered) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"Rival";
+    const GxPlayerBattleStart start = TwoCardDuel();
     DemoPlay* play = nullptr;
     SeqVosBattle* battle = nullptr;
     uint64_t presentedAtRest = 0;
     uint64_t presentedAfterRest = 0;
+    uint64_t presentedAfterSleep = 0;
     uint64_t presentedAtHover = 0;
     int64_t restFrom = 0;
+    uint32_t sleepFrom = 0;
+    uint32_t slept = 0;     // the clock's frames that passed while the loop could sleep
+    int32_t sleptRuns = 0;  // the frames run meanwhile
     const auto presented = [] { return GxGraphics::Device()->GetFrameStats().framesPresented; };
     std::vector<DemoPlay::Step> steps;
     steps.push_back({"the still first card selection", [&] { return AtCardSelection(*play); },
@@ -274,14 +280,28 @@ TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingUntilACardIsHovered) {
     steps.push_back({"two seconds later", [&] { return env.Clock().NowUs() - restFrom >= 2'000'000; },
                      [&] {
                          presentedAfterRest = presented();
-                         const auto [x, y] = ScreenPoint(*PlayerGuardian(*battle));
-                         DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
+                         sleepFrom = play->Core().GetPassCounter();
                      },
                      false});
+    DemoPlay::Step sleeping{"two more seconds as the player's loop stands",
+                            [&] {
+                                slept = play->Core().GetPassCounter() - sleepFrom;
+                                if (slept >= 120) return true;
+                                ++sleptRuns;
+                                return false;
+                            },
+                            [&] {
+                                presentedAfterSleep = presented();
+                                const auto [x, y] = ScreenPoint(*PlayerGuardian(*battle));
+                                DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
+                            },
+                            false};
+    sleeping.sleeps = true;
+    steps.push_back(std::move(sleeping));
     steps.push_back({"the hovered guardian",
                      [&] {
                          return battle->m_BattleManage.m_pHoverCard == PlayerGuardian(*battle) &&
-                                presented() > presentedAfterRest;
+                                presented() > presentedAfterSleep;
                      },
                      [&] {
                          presentedAtHover = presented();
@@ -292,7 +312,53 @@ TEST(DemoDuelPlayTest, AStillCardSelectionPresentsNothingUntilACardIsHovered) {
     play = &script;
     ASSERT_TRUE(PlaysTheBattle(script, start));
     EXPECT_EQ(presentedAfterRest, presentedAtRest);
-    EXPECT_GT(presentedAtHover, presentedAfterRest);
+    EXPECT_GE(slept, 120u);
+    EXPECT_LE(sleptRuns, 2) << "frames run while the card selection stood still";
+    EXPECT_EQ(presentedAfterSleep, presentedAfterRest);
+    EXPECT_GT(presentedAtHover, presentedAfterSleep);
+}
+
+// Whether the demo's user dialog asks the battle's turn-end question with its
+// "yes" button shown.
+bool AsksTurnEnd(const DemoPlay& play) {
+    const GxSystemOverlayBase* overlay = GxFindSystemOverlay(play.Core().GetTaskManage());
+    return overlay != nullptr && overlay->IsUserDialogActive() &&
+           overlay->GetUserDialogID() == u"SeqVosBattle_TURNEND" && play.HasWidget(u"btn_dlguser_yes");
+}
+
+// While a card can still act the turn-end button asks first: the demo's dialog
+// shows the question, and its "yes" ends the player's turn (the computer's
+// turn begins, still turn 1).
+TEST(DemoDuelPlayTest, TheTurnEndButtonAsksWhileACardCanActAndYesEndsTheTurn) {
+    GxCoreStartEnvironment env;
+    const GxPlayerBattleStart start = TwoCardDuel();
+    DemoPlay* play = nullptr;
+    SeqVosBattle* battle = nullptr;
+    bool suggested = true;
+    int32_t turn = 0;
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the first card selection", [&] { return AtCardSelection(*play); },
+                     [&] {
+                         battle = Battle(*play);
+                         suggested = battle->m_IsTurnEndSuggested;
+                         EXPECT_TRUE(play->ClickWidget(u"vos_btn_turnend"));
+                     }});
+    steps.push_back({"the turn-end question", [&] { return AsksTurnEnd(*play); },
+                     [&] {
+                         EXPECT_EQ(battle->m_CurrentSide, 0) << "the question holds the turn";
+                         EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes"));
+                     }});
+    steps.push_back({"the computer's turn", [&] { return battle->m_CurrentSide == 1; },
+                     [&] {
+                         turn = battle->m_TurnCount;
+                         play->Core().RequestQuit();
+                     },
+                     false});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysTheBattle(script, start));
+    EXPECT_FALSE(suggested) << "the guardian could still act";
+    EXPECT_EQ(turn, 1);
 }
 
 // The full-deck duel handed to the computer at its first card selection, after
@@ -390,10 +456,7 @@ constexpr uint32_t kTargetArrowRed = 0xFFE04040;
 // target, the number and the result.
 TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"Rival";
+    const GxPlayerBattleStart start = TwoCardDuel();
     GxPlayerBattleStandIn releaser;
     DemoPlay* play = nullptr;
     SeqVosBattle* battle = nullptr;
@@ -506,14 +569,11 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
              EXPECT_TRUE(play->ClickWidget(u"vos_btn_turnend"));
          }});
     // The button asks "yes or no" while the turn holds something to do; with
-    // the blow struck the turn's end is suggested and the button ends it at once.
+    // the blow struck the turn's end is suggested and the button ends it at
+    // once (a question would be answered "yes").
     steps.push_back({"the turn-end question or the computer's turn",
                      [&] {
-                         const GxSystemOverlayBase* overlay =
-                             GxFindSystemOverlay(play->Core().GetTaskManage());
-                         asked = overlay != nullptr && overlay->IsUserDialogActive() &&
-                                 overlay->GetUserDialogID() == u"SeqVosBattle_TURNEND" &&
-                                 play->HasWidget(u"btn_dlguser_yes");
+                         asked = AsksTurnEnd(*play);
                          return asked || battle->m_CurrentSide == 1;
                      },
                      [&] {
@@ -547,7 +607,10 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
     EXPECT_EQ(enemyLeaderHP[2], 40);
     EXPECT_LE(enemyLeaderHP[3], 0);  // the hit points stop at 0
     EXPECT_TRUE(versusShown);
-    EXPECT_NE(asked, suggested);
+    // With the blow struck nothing of the player's can act any more: the
+    // button ends the turn without a question (its "yes" is tested above).
+    EXPECT_TRUE(suggested);
+    EXPECT_FALSE(asked);
     // The set-up board: the board and the cards are drawn (see the still-selection test).
     ASSERT_EQ(setUp.pixels.size(), static_cast<size_t>(kWidth * kHeight));
     // The lit target: the target arrow's red disc drawn where the arrow of the

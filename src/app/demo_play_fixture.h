@@ -104,6 +104,9 @@ public:
         // steps (see FastForwardWith): a long play the picture of every
         // step adds nothing to is drawn once per that many steps.
         bool fast = false;
+        // While waiting on it the steps need not see every frame: the loop
+        // sleeps while nothing changes, as the player's does.
+        bool sleeps = false;
     };
 
     explicit DemoPlay(std::vector<Step> steps)
@@ -120,6 +123,8 @@ public:
     void FastForwardWith(GxFakeClock* clock) { m_Clock = clock; }
     DemoPlay(const DemoPlay&) = delete;
     DemoPlay& operator=(const DemoPlay&) = delete;
+
+    bool NeedsEveryFrame() const override { return m_Step >= m_Steps.size() || !m_Steps[m_Step].sleeps; }
 
     void OnFramePresented(GxCore& core) override {
         m_Core = &core;

@@ -146,6 +146,16 @@ int32_t GxTaskUIHBarIs::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+int64_t GxTaskUIHBarIs::GetNextWake(int64_t frameUs) const {
+    if (!IsExactly<GxTaskUIHBarIs>() || m_ChangeTimeTotal != 0 || m_OldValue != m_Value)
+        return kGxTaskWakeEveryFrame;
+    return WidgetWake(frameUs);
+}
+
+void GxTaskUIHBarIs::OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) {
+    WidgetStepsSlept(us);
+}
+
 int32_t GxTaskUIHBarIs::OnMouseMove(const GxVector2& pos, uint32_t /*keys*/) {
     const GxVector3 world = GetWorldPos();
     return EnterOnMove(pos, world, HitTestBounds(world, pos.x, pos.y));

@@ -65,6 +65,10 @@ public:
     // The base's, the glide counted down, then the leave by the bounds (not
     // while pressed); no help tip.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while it glides or its old value is still to follow the
+    // value; else as any widget (a hover's help tip).
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // Back, the mid image cut at the shown value, front.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     bool SaveState(GxContentWriterBase& writer) override;

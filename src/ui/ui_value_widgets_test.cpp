@@ -47,6 +47,7 @@ TEST_F(GxUIValueWidgetsTest, ABarGlidesLinearlyAndAGlideUnderWayStartsAgainFromW
     EXPECT_EQ(bar->GetValue(), 80.0);
     EXPECT_DOUBLE_EQ(bar->GetShownValue(), 20.0);
     EXPECT_TRUE(bar->IsChanging());
+    EXPECT_EQ(bar->GetNextWake(0), kGxTaskWakeEveryFrame) << "gliding";
     Step(10);  // 160 ms
     EXPECT_NEAR(bar->GetShownValue(), 20.0 + 60.0 * 0.16, 1e-4);
     Step(20);  // 480 ms
@@ -61,6 +62,10 @@ TEST_F(GxUIValueWidgetsTest, ABarGlidesLinearlyAndAGlideUnderWayStartsAgainFromW
     Step(1);
     EXPECT_FALSE(bar->IsChanging());
     EXPECT_EQ(bar->GetShownValue(), 80.0);
+    // At rest the loop may sleep; a value set again to what it shows changes nothing.
+    EXPECT_EQ(bar->GetNextWake(0), kGxTaskWakeOnInput);
+    bar->SetValue(80.0);
+    EXPECT_EQ(bar->GetNextWake(0), kGxTaskWakeOnInput);
 
     // Range changes hold both the value and the value the glide starts from.
     bar->SetValue(30.0);

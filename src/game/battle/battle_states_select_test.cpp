@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_guardian_deck_panel.h"
@@ -272,6 +274,44 @@ TEST_F(BattleStatesSelectTest, AMoveSwapsTwoGuardiansAndMarksBothMoved) {
     EXPECT_EQ(movingCard->m_ActionState, 1);
     EXPECT_EQ(otherCard->m_ActionState, 1);
     EXPECT_EQ(m_Battle->m_SelectFlags & kVosSelMove, 0u);
+}
+
+// The main loop may sleep only while the card selection waits on the
+// player's hand with nothing of the duel under way; anything that moves the
+// duel on by itself keeps it awake. The steps slept through still count.
+TEST_F(BattleStatesSelectTest, TheLoopSleepsOnlyWhileTheCardSelectionWaitsOnThePlayer) {
+    m_Battle->ChangeBattleState(u"StateCardSelect");
+    Step();
+    ASSERT_EQ(m_Battle->GetNextWake(0), kGxTaskWakeOnInput);
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+    };
+    SeqVosBattle& b = *m_Battle;
+    const Case cases[] = {
+        {"a card chosen", [&] { b.m_BattleManage.SetSelectTask(0, BattleCard(1, 0)); },
+         [&] { b.m_BattleManage.SetSelectTask(0, nullptr); }},
+        {"the turn's end chosen", [&] { b.m_SelectFlags |= kVosSelTurnEnd; }, [&] { b.m_SelectFlags = 0; }},
+        {"a draw pending", [&] { b.m_PendingDraw[1] = 1; }, [&] { b.m_PendingDraw[1] = 0; }},
+        {"auto-play", [&] { b.m_IsAutoPlay = true; }, [&] { b.m_IsAutoPlay = false; }},
+        {"the computer's input", [&] { b.m_IsManualInput = false; }, [&] { b.m_IsManualInput = true; }},
+        {"the enemy's turn", [&] { b.m_CurrentSide = 1; }, [&] { b.m_CurrentSide = 0; }},
+        {"a result decided", [&] { VosGetUserData().m_BattleParam.m_BattleResult = 1; },
+         [&] { VosGetUserData().m_BattleParam.m_BattleResult = 0; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(b.GetNextWake(0), kGxTaskWakeEveryFrame) << c.what;
+        c.undo();
+        EXPECT_EQ(b.GetNextWake(0), kGxTaskWakeOnInput) << c.what << " undone";
+    }
+    const int32_t frames = b.m_FrameCount;
+    const int32_t waited = b.m_DuelAI[1]->m_WaitCount;
+    const int32_t drawTimer = b.m_DrawTimer[0];
+    b.OnFramesSlept(4, 6, 100'000);
+    EXPECT_EQ(b.m_FrameCount, frames + 6);
+    EXPECT_EQ(b.m_DuelAI[1]->m_WaitCount, waited + 6);
+    EXPECT_EQ(b.m_DrawTimer[0], drawTimer + 6 * SeqVosBattle::GetBattleSpeed());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "game/battle/vos_user_settings.h"
 #include "game/core/vos_tables.h"
 #include "platform/sys/crt_random.h"
+#include "ui/ui_button.h"
 
 namespace {
 
@@ -176,6 +177,39 @@ int32_t SeqVosBattle::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     for (auto& ai : m_DuelAI) ++ai->m_WaitCount;
     ++m_FrameCount;
     return 0;
+}
+
+int64_t SeqVosBattle::GetNextWake(int64_t /*frameUs*/) const {
+    constexpr int64_t kAwake = kGxTaskWakeEveryFrame;
+    if (FolderWake() == kAwake || IsTransiting()) return kAwake;
+    const StateMachine* machine = GetStateMachine();
+    if (machine == nullptr || machine->GetCurrentStateName() != u"StateCardSelect") return kAwake;
+    if (!m_IsManualInput || m_IsAutoPlay || m_IsTutorial || m_CurrentSide != 0 || m_WaitPopUpClick)
+        return kAwake;
+    // A choice made is carried out at the next step.
+    if (m_SelectFlags != 0 || m_SelectedDeckSlot != -1 || m_BattleManage.FindSelectTask(0) != nullptr)
+        return kAwake;
+    if (VosGetUserData().m_BattleParam.m_BattleResult != 0 || !m_RemoveQueue.empty()) return kAwake;
+    if (!AreEffectsIdle() || !AreOnceEffectsIdle() || HasPendingDamage() || HasPendingShieldBreak() ||
+        IsDrawingCards())
+        return kAwake;
+    for (int32_t side = 0; side < kVosSides; ++side) {
+        if (m_PendingDraw[side] > 0 || m_PendingTrashReturn[side] > 0) return kAwake;
+    }
+    // The pulses of the turn-end and special-skill buttons (UpdateButtons).
+    const GxTaskUIButtonIs* turnEnd = m_Widgets.m_TurnEndButton;
+    const GxTaskUIButtonIs* special = m_Widgets.m_SpecialExecButton;
+    if ((m_IsTurnEndSuggested && turnEnd != nullptr && turnEnd->IsEnabled()) ||
+        (special != nullptr && special->IsEnabled()))
+        return kAwake;
+    return kGxTaskWakeOnInput;
+}
+
+void SeqVosBattle::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t /*us*/) {
+    const int32_t speed = std::max(0, VosGetUserConfig().m_Battle_GameSpeed);
+    for (auto& ai : m_DuelAI) ai->m_WaitCount += steps;
+    m_FrameCount += steps;
+    for (int32_t side = 0; side < kVosSides; ++side) m_DrawTimer[side] += steps * speed;
 }
 
 void SeqVosBattle::UpdateStep() {

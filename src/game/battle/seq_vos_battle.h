@@ -88,6 +88,13 @@ public:
 
     // The battle speed's logic steps, then the duel AIs' wait counters; returns 0.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // On input only while the player chooses a card by hand and nothing of
+    // the duel is under way (no choice made, no draw, effect, damage or
+    // judge pending, no pulsing button); every frame otherwise.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    // The steps slept through count as the updates they stand for: the
+    // frame count the pulses read, the AIs' wait counters, the draw timers.
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // One logic step: judge, UI events, the current state, the card draw.
     void UpdateStep();
     // Prepares a fresh battle from the battle parameters; starts nothing.

@@ -137,6 +137,20 @@ int32_t VosTaskBattleOverlay::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     return 0;
 }
 
+int64_t VosTaskBattleOverlay::GetNextWake(int64_t /*frameUs*/) const {
+    if (m_pBattleSeq == nullptr || m_pBattleSeq->m_CardFolder == nullptr) return kGxTaskWakeOnInput;
+    for (GxTaskBase* child = m_pBattleSeq->m_CardFolder->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling()) {
+        const auto* card = dynamic_cast<const VosTaskBattleCard*>(child);
+        if (card != nullptr && card->m_IsTargetHighlight) return kGxTaskWakeEveryFrame;
+    }
+    return kGxTaskWakeOnInput;
+}
+
+void VosTaskBattleOverlay::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t /*us*/) {
+    m_FrameCount += steps;
+}
+
 int32_t VosTaskBattleOverlay::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
     GxSubmitTaskDraw(this, 0, kOverlayOrderZ);
     return 0;
@@ -326,6 +340,18 @@ int32_t VosTaskBattleUIOverlay::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     m_FrameCount = IsClickMarkerShown() ? m_FrameCount + 1 : 0;
     ++m_BlinkCounter;
     return 0;
+}
+
+int64_t VosTaskBattleUIOverlay::GetNextWake(int64_t /*frameUs*/) const {
+    if (m_pBattleSeq == nullptr) return kGxTaskWakeOnInput;
+    const bool blinking = m_pBattleSeq->m_TurnCount == VosGetUserData().m_BattleParam.m_TurnLimit ||
+                          IsClickMarkerShown() || IsAutoPlayNoticeShown() || m_pBattleSeq->m_IsTutorial;
+    return blinking ? kGxTaskWakeEveryFrame : kGxTaskWakeOnInput;
+}
+
+void VosTaskBattleUIOverlay::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t /*us*/) {
+    // The click marker is not shown while the loop sleeps, so its count stays 0.
+    m_BlinkCounter += steps;
 }
 
 int32_t VosTaskBattleUIOverlay::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {

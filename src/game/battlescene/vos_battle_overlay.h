@@ -53,6 +53,10 @@ public:
     void OnSequenceEnter(int32_t workIndex) override;
     // The frame count, then the piles' counter matrices.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // What it shows follows the battle, which wakes the loop for its own
+    // changes; only a target arrow bobs by itself (every frame while one is lit).
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     // Ctrl in debug mode switches the dump and is consumed (1); else 0.
@@ -93,6 +97,11 @@ public:
     // Both counters + 1; the click marker's counter starts again at 0 while
     // the marker is not shown, so it always fades in from alpha 0.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while something of it blinks or bobs by itself: the turn
+    // number on the last turn, the click marker, the auto-play notice, a
+    // tutorial's arrows; else on input.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
 

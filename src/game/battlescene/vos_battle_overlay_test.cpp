@@ -248,6 +248,36 @@ TEST_F(VosBattleOverlayTest, FacesClickMarkerAndNoticeFollowTheBattle) {
     EXPECT_FALSE(m_UI->IsAutoPlayNoticeShown());
 }
 
+// The loop may sleep under the overlays unless something of them moves by
+// itself: a lit target's arrow, the last turn's number, the click marker, the
+// auto-play notice. The steps slept through count into the blink.
+TEST_F(VosBattleOverlayTest, TheOverlaysAskForFramesOnlyWhileSomethingOfThemMoves) {
+    EXPECT_EQ(m_Overlay->GetNextWake(0), kGxTaskWakeOnInput);
+    EXPECT_EQ(m_UI->GetNextWake(0), kGxTaskWakeOnInput);
+    BattleCard(0, 1)->m_IsTargetHighlight = true;
+    EXPECT_EQ(m_Overlay->GetNextWake(0), kGxTaskWakeEveryFrame) << "the target arrow bobs";
+    BattleCard(0, 1)->m_IsTargetHighlight = false;
+
+    VosUserDataBattleParam& param = VosGetUserData().m_BattleParam;
+    m_Battle->m_TurnCount = 5;
+    param.m_TurnLimit = 5;
+    EXPECT_EQ(m_UI->GetNextWake(0), kGxTaskWakeEveryFrame) << "the last turn's number blinks";
+    param.m_TurnLimit = -1;
+    m_Battle->m_PopUpCard->m_pCardParam = m_Battle->GetDeckCardTask(1, 0)->m_pCardParam;
+    m_Battle->m_WaitPopUpClick = true;
+    m_Config.m_EnableWaitClickUsingSpell = true;
+    EXPECT_EQ(m_UI->GetNextWake(0), kGxTaskWakeEveryFrame) << "the click marker";
+    m_Battle->m_WaitPopUpClick = false;
+    m_Battle->m_IsAutoPlay = true;
+    EXPECT_EQ(m_UI->GetNextWake(0), kGxTaskWakeEveryFrame) << "the auto-play notice";
+    m_Battle->m_IsAutoPlay = false;
+    EXPECT_EQ(m_UI->GetNextWake(0), kGxTaskWakeOnInput);
+
+    const int32_t blink = m_UI->m_BlinkCounter;
+    m_UI->OnFramesSlept(2, 3, 50'000);
+    EXPECT_EQ(m_UI->m_BlinkCounter, blink + 3);
+}
+
 TEST_F(VosBattleOverlayTest, LeaderPanelsTakeTheHitPointsMaximumFirstAndShowBothGauges) {
     auto* panel = new GxFakeWidget(m_Battle->m_UIFolder, nullptr, u"vos_tip_playerinfo", 0);
     panel->SetPos(GxVector3(10.0f, 600.0f, 0.0f));
