@@ -964,13 +964,9 @@ GxKivCompiledStatement* GxKiv::FindKeptStep(const GxKivScript& script, const GxK
                                             const GxKivExecStackElement& element, bool& warn) {
     if (!m_CacheStatements) return nullptr;
     const GxKivCompiledStatement* from = m_StatementCache.PeekStep(script, at);
-    GxKivCompiledStatement* to = from ? m_StatementCache.StepTarget(*from) : nullptr;
+    GxKivCompiledStatement* to = from ? m_StatementCache.StepTarget(*from, script.m_Lines.Stamp()) : nullptr;
     // The element gives back the list it holds before it runs the next one.
     if (!to || !to->m_Compiled || (to->m_Borrower && to->m_Borrower != &element)) return nullptr;
-    if (script.GetTokenCount(at.m_Line) != from->m_LineTokens ||
-        script.GetTokenCount(to->m_Start.m_Line) != to->m_LineTokens) {
-        return nullptr;
-    }
     warn = from->m_StepWarns;
     return to;
 }
@@ -1006,7 +1002,7 @@ void GxKiv::KeepStep(const GxKivScript& script, const GxKivRunPos& from, const G
     if (!m_CacheStatements) return;
     GxKivCompiledStatement* source = m_StatementCache.Find(script, from);
     GxKivCompiledStatement* target = source ? m_StatementCache.Find(script, start) : nullptr;
-    if (target) m_StatementCache.KeepStep(*source, *target, warn);
+    if (target) m_StatementCache.KeepStep(*source, *target, script.m_Lines.Stamp(), warn);
 }
 
 int32_t GxKiv::Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivScriptEntity* entity,

@@ -33,7 +33,6 @@ GxKivCompiledStatement* GxKivStatementCache::Find(const GxKivScript& script, con
     if (!entry) {
         entry = std::make_unique<GxKivCompiledStatement>();
         entry->m_Start = start;
-        entry->m_LineTokens = static_cast<int32_t>(positions->size()) - 1;
     }
     return entry.get();
 }

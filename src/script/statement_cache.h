@@ -161,17 +161,16 @@ public:
     std::vector<GxKivResolvedSite> m_Sites;
     // The element running the compiled list, which gives it back.
     GxKivExecStackElement* m_Borrower = nullptr;
-    // Where the statement starts (the place the cache keeps it under), and
-    // the token count of its line then: a line that has another count now
-    // is another line.
+    // Where the statement starts (the place the cache keeps it under).
     GxKivRunPos m_Start;
-    int32_t m_LineTokens = 0;
     // For a step that starts at this place: the statement it reaches after
     // passing over label declarations, command starts and stray script ends,
     // and whether that statement warns of variables no table has. Valid
-    // under the cache's generation it was kept in (GxKivStatementCache::StepTarget).
+    // under the cache's generation it was kept in and while the script's
+    // lines keep the stamp they had then (GxKivStatementCache::StepTarget).
     GxKivCompiledStatement* m_StepTo = nullptr;
     uint64_t m_StepGeneration = 0;
+    uint64_t m_StepLines = 0;
     bool m_StepWarns = true;
 };
 
@@ -189,7 +188,7 @@ public:
     GxKivCompiledStatement* Peek(const GxKivScript& script, const GxKivRunPos& start);
     // Peek for the places steps start from: a loop's few places are found
     // again in a small memo by line, without the line's entries. The entry's
-    // line may have changed since (see GxKivCompiledStatement::m_LineTokens).
+    // line may have changed since (see StepTarget).
     GxKivCompiledStatement* PeekStep(const GxKivScript& script, const GxKivRunPos& at) {
         StepMemo& memo = m_StepMemo[static_cast<uint32_t>(at.m_Line) % kStepMemoSize];
         if (memo.m_Script == &script && memo.m_At == at && memo.m_Generation == m_Generation)
@@ -202,13 +201,16 @@ public:
     void Clear();
 
     // The statement a step from the entry's place was seen to reach, while
-    // no entry it could point to has been dropped since; else null.
-    GxKivCompiledStatement* StepTarget(const GxKivCompiledStatement& from) const {
-        return from.m_StepGeneration == m_Generation ? from.m_StepTo : nullptr;
+    // no entry it could point to has been dropped since and the script's
+    // lines (stamp `lines`) have not been touched; else null.
+    GxKivCompiledStatement* StepTarget(const GxKivCompiledStatement& from, uint64_t lines) const {
+        return from.m_StepGeneration == m_Generation && from.m_StepLines == lines ? from.m_StepTo : nullptr;
     }
-    void KeepStep(GxKivCompiledStatement& from, GxKivCompiledStatement& to, bool warns) {
+    // Kept once both places were found under the lines' stamp `lines`.
+    void KeepStep(GxKivCompiledStatement& from, GxKivCompiledStatement& to, uint64_t lines, bool warns) {
         from.m_StepTo = &to;
         from.m_StepGeneration = m_Generation;
+        from.m_StepLines = lines;
         from.m_StepWarns = warns;
     }
 
