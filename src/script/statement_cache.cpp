@@ -42,6 +42,16 @@ GxKivCompiledStatement* GxKivStatementCache::Peek(const GxKivScript& script, con
     return positions ? (*positions)[static_cast<size_t>(start.m_Pos)].get() : nullptr;
 }
 
+GxKivCompiledStatement* GxKivStatementCache::StepFromEntry(const GxKivScript& script, const GxKivRunPos& at,
+                                                           uint64_t lines, bool& warns) {
+    const GxKivCompiledStatement* from = Peek(script, at);
+    if (!from || !from->m_StepTo || from->m_StepGeneration != m_Generation || from->m_StepLines != lines)
+        return nullptr;
+    MemoOf(at) = {&script, at, m_Generation, lines, from->m_StepTo, from->m_StepWarns};
+    warns = from->m_StepWarns;
+    return from->m_StepTo;
+}
+
 void GxKivStatementCache::DropLine(LineEntries& line) {
     if (line.empty()) return;
     ++m_Generation;
