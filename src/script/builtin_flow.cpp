@@ -56,7 +56,7 @@ bool GxKivBuiltinDefault::Builtin_GO(const GxWString& name, int32_t index, GxKiv
     return InPlace_GO(name, index, GxKivArgsInPlace::Of(args), worker, entity, execStack, result);
 }
 
-bool GxKivBuiltinDefault::InPlace_GO(const GxWString& name, int32_t, GxKivArgsInPlace args,
+bool GxKivBuiltinDefault::InPlace_GO(const GxWString& name, int32_t, const GxKivArgsInPlace& args,
                                      GxKivWorker* worker, GxKivScriptEntity* entity,
                                      GxKivExecStack* execStack, GxKivVariable*) {
     if (!worker) return false;
@@ -71,7 +71,7 @@ bool GxKivBuiltinDefault::Builtin_GOIF(const GxWString& name, int32_t index, GxK
     return InPlace_GOIF(name, index, GxKivArgsInPlace::Of(args), worker, entity, execStack, result);
 }
 
-bool GxKivBuiltinDefault::InPlace_GOIF(const GxWString& name, int32_t, GxKivArgsInPlace args,
+bool GxKivBuiltinDefault::InPlace_GOIF(const GxWString& name, int32_t, const GxKivArgsInPlace& args,
                                        GxKivWorker* worker, GxKivScriptEntity* entity,
                                        GxKivExecStack* execStack, GxKivVariable*) {
     if (!worker) return false;

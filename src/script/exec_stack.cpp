@@ -5,11 +5,6 @@
 #include "script/script_entity.h"
 #include "script/worker.h"
 
-bool GxKivExecStackElement::IsControlBlock() const {
-    return m_BlockType >= static_cast<int32_t>(GxKivBlockType::FirstControl) &&
-           m_BlockType <= static_cast<int32_t>(GxKivBlockType::LastControl);
-}
-
 GxKivExecStackElement::GxKivExecStackElement(const GxKivExecStackElement& other)
     : m_BlockType(other.m_BlockType),
       m_Position(other.m_Position),
@@ -60,14 +55,11 @@ void GxKivExecStackElement::TakeBorrowedFrom(GxKivExecStackElement& other) {
     other.m_BorrowedSize = 0;
 }
 
-void GxKivExecStackElement::ResetOpcodes() {
+void GxKivExecStackElement::ResetOpcodesWithRoom() {
     ReturnOpcodes();
     m_OpcodeList.clear();
-    // Room for a usual statement stays; what a very long one grew goes.
-    constexpr size_t kRoom = 16;
-    constexpr size_t kMostKept = 256;
-    if (m_OpcodeList.capacity() > kMostKept) m_OpcodeList = {};
-    if (m_OpcodeList.capacity() < kRoom) m_OpcodeList.reserve(kRoom);
+    if (m_OpcodeList.capacity() > kMostOpcodesKept) m_OpcodeList = {};
+    if (m_OpcodeList.capacity() < kOpcodeRoom) m_OpcodeList.reserve(kOpcodeRoom);
     m_OpcodePos = 0;
 }
 
@@ -133,8 +125,4 @@ GxKivExecStackElement* GxKivSearchCallFrame(GxKivExecStack& stack) {
         if (at->IsCallFrame()) return &*at;
     }
     return nullptr;
-}
-
-void GxKivPopControlBlocks(GxKivExecStack& stack) {
-    while (!stack.empty() && stack.back().IsControlBlock()) stack.pop_back();
 }

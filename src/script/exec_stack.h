@@ -48,10 +48,22 @@ public:
     ~GxKivExecStackElement() { ReturnOpcodes(); }
 
     bool IsCallFrame() const { return m_BlockType == static_cast<int32_t>(GxKivBlockType::CallFrame); }
-    bool IsControlBlock() const;
+    bool IsControlBlock() const {
+        return m_BlockType >= static_cast<int32_t>(GxKivBlockType::FirstControl) &&
+               m_BlockType <= static_cast<int32_t>(GxKivBlockType::LastControl);
+    }
 
     // Empties the opcode list and puts the machine at its start.
-    void ResetOpcodes();
+    // Inline for a frame that runs kept statements, whose own list is
+    // empty with its room: every jump asks.
+    void ResetOpcodes() {
+        if (!m_Borrowed && m_OpcodeList.empty() && m_OpcodeList.capacity() >= kOpcodeRoom &&
+            m_OpcodeList.capacity() <= kMostOpcodesKept) {
+            m_OpcodePos = 0;
+            return;
+        }
+        ResetOpcodesWithRoom();
+    }
     // Runs a compiled statement's list as this element's opcode list: the
     // element and the statement swap lists. The statement must be able to
     // lend (GxKivCompiledStatement::CanLend).
@@ -103,6 +115,11 @@ public:
     int32_t m_OpcodePos = 0;
 
 private:
+    // Room for a usual statement stays; what a very long one grew goes.
+    static constexpr size_t kOpcodeRoom = 16;
+    static constexpr size_t kMostOpcodesKept = 256;
+
+    void ResetOpcodesWithRoom();
     void GiveBorrowedBack();
     void Lend(GxKivCompiledStatement& statement);
     void TakeBorrowedFrom(GxKivExecStackElement& other);
@@ -136,4 +153,7 @@ inline const GxKivExecStackElement* GxKivFindCallFrame(const GxKivExecStack& sta
 }
 // Removes the control blocks (types 3-8) from the top, down to the first
 // element of another type.
-void GxKivPopControlBlocks(GxKivExecStack& stack);
+// Inline: a jump from a frame with no block above it (the common case) pops nothing.
+inline void GxKivPopControlBlocks(GxKivExecStack& stack) {
+    while (!stack.empty() && stack.back().IsControlBlock()) stack.pop_back();
+}

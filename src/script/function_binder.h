@@ -70,7 +70,7 @@ private:
 
 // The handler's function type for those built-ins: the arguments are valid
 // for the call only.
-using GxKivBuiltinInPlaceSignature = bool(const GxWString& name, int32_t index, GxKivArgsInPlace args,
+using GxKivBuiltinInPlaceSignature = bool(const GxWString& name, int32_t index, const GxKivArgsInPlace& args,
                                           GxKivWorker* worker, GxKivScriptEntity* entity,
                                           GxKivExecStack* execStack, GxKivVariable* result);
 
@@ -88,8 +88,8 @@ public:
     // be called with its arguments where they lie: the stack machine then
     // calls InvokeInPlace, which skips filling and emptying an argument array.
     bool ReadsArgumentsInPlace() const { return m_InPlace; }
-    virtual bool InvokeInPlace(const GxWString&, int32_t, GxKivArgsInPlace, GxKivWorker*, GxKivScriptEntity*,
-                               GxKivExecStack*, GxKivVariable*) {
+    virtual bool InvokeInPlace(const GxWString&, int32_t, const GxKivArgsInPlace&, GxKivWorker*,
+                               GxKivScriptEntity*, GxKivExecStack*, GxKivVariable*) {
         return false;
     }
 
@@ -120,8 +120,9 @@ public:
         if (!m_Object || !m_Handler) return false;
         return (m_Object->*m_Handler)(name, index, args, worker, entity, execStack, result);
     }
-    bool InvokeInPlace(const GxWString& name, int32_t index, GxKivArgsInPlace args, GxKivWorker* worker,
-                       GxKivScriptEntity* entity, GxKivExecStack* execStack, GxKivVariable* result) override {
+    bool InvokeInPlace(const GxWString& name, int32_t index, const GxKivArgsInPlace& args,
+                       GxKivWorker* worker, GxKivScriptEntity* entity, GxKivExecStack* execStack,
+                       GxKivVariable* result) override {
         if (!m_Object || !m_InPlaceHandler) return false;
         return (m_Object->*m_InPlaceHandler)(name, index, args, worker, entity, execStack, result);
     }

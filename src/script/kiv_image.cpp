@@ -145,7 +145,7 @@ bool GxKivScript::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_ScriptName", self.m_ScriptName);
     SyncLabels(sync, self.m_LabelDefine);
     SyncRecords(sync, "m_VariableDefine", self.m_VariableDefine);
-    SyncRecords(sync, "m_Lines", self.m_Lines);
+    SyncRecords(sync, "m_Lines", self.m_Lines.Vector());
     return sync.Ok();
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/script_entity.h"
@@ -162,6 +164,52 @@ GxKivScript StepScript() {
                                   GxTestToken(GxKivTokenKind::VarName, u"b")};
     script.m_Lines[3].m_Tokens = {GxTestToken(GxKivTokenKind::VarName, u"c")};
     return script;
+}
+
+// What was kept from a script's lines holds only while their stamp stays:
+// every way of editing them takes a new one, reading takes none, and no two
+// sets of lines (a copy, a script moved from, a loaded one) share one.
+TEST(GxKivScriptLinesTest, EveryEditTakesANewStamp) {
+    struct EditCase {
+        const char* what;
+        std::function<void(GxKivScript&)> edit;
+    };
+    const GxKivToken token = GxTestToken(GxKivTokenKind::VarName, u"z");
+    const std::vector<EditCase> edits = {
+        {"a line's tokens", [&](GxKivScript& s) { s.m_Lines[3].m_Tokens = {token}; }},
+        {"the last line", [&](GxKivScript& s) { s.m_Lines.back().m_Tokens.clear(); }},
+        {"a line through an iterator", [&](GxKivScript& s) { s.m_Lines.begin()->m_Tokens.push_back(token); }},
+        {"a line added", [&](GxKivScript& s) { s.m_Lines.emplace_back(); }},
+        {"a line pushed", [&](GxKivScript& s) { s.m_Lines.push_back(GxKivScriptStep{{token}}); }},
+        {"a line inserted", [&](GxKivScript& s) { s.m_Lines.insert(s.m_Lines.begin(), GxKivScriptStep{}); }},
+        {"resized", [&](GxKivScript& s) { s.m_Lines.resize(2); }},
+        {"cleared", [&](GxKivScript& s) { s.m_Lines.clear(); }},
+        {"the vector", [&](GxKivScript& s) { s.m_Lines.Vector().pop_back(); }},
+        {"assigned", [&](GxKivScript& s) { s = StepScript(); }},
+    };
+    for (const EditCase& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        GxKivScript script = StepScript();
+        const uint64_t before = script.m_Lines.Stamp();
+        edit.edit(script);
+        EXPECT_NE(script.m_Lines.Stamp(), before);
+    }
+
+    GxKivScript script = StepScript();
+    const uint64_t stamp = script.m_Lines.Stamp();
+    const GxKivScript& reader = script;
+    EXPECT_EQ(reader.m_Lines[3].m_Tokens.size(), 1u);
+    EXPECT_EQ(reader.GetToken(0, 1).GetStr(), u"b");
+    EXPECT_EQ(reader.GetTokenCount(0), 2);
+    for (const GxKivScriptStep& line : reader.m_Lines) EXPECT_LE(line.m_Tokens.size(), 2u);
+    EXPECT_EQ(script.m_Lines.Stamp(), stamp);
+
+    const GxKivScript copy = script;
+    EXPECT_NE(copy.m_Lines.Stamp(), stamp);
+    const GxKivScript moved = std::move(script);
+    EXPECT_NE(moved.m_Lines.Stamp(), stamp);
+    EXPECT_NE(moved.m_Lines.Stamp(), copy.m_Lines.Stamp());
+    EXPECT_NE(script.m_Lines.Stamp(), stamp);  // NOLINT(bugprone-use-after-move): the emptied lines changed
 }
 
 struct StepCase {

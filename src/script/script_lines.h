@@ -8,7 +8,9 @@
 // expression_compiler.cpp (the Phase_ compiler), kiv_image.cpp (saved and loaded).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/sys/wide_string.h"
@@ -29,6 +31,76 @@ struct GxKivScriptStep {
     static bool SyncFields(Sync& sync, Self& self);
 
     std::vector<GxKivToken> m_Tokens;
+};
+
+// A script's lines with a stamp that changes whenever they may change: every
+// access that can edit a line (a non-const element, iterator or vector, an
+// insertion, a resize) takes a new stamp first, and a copy or a moved script
+// has a stamp of its own. What was kept from the lines, such as a step from
+// one statement to the next, holds only under the stamp it was kept with, so
+// the interpreter compares one number instead of looking at the lines again.
+// Stamps come from one counter: two sets of lines never share one.
+class GxKivScriptLines {
+public:
+    using Lines = std::vector<GxKivScriptStep>;
+
+    GxKivScriptLines() = default;
+    GxKivScriptLines(const GxKivScriptLines& other) : m_Lines(other.m_Lines) {}
+    GxKivScriptLines(GxKivScriptLines&& other) noexcept : m_Lines(std::move(other.m_Lines)) { other.Touch(); }
+    GxKivScriptLines& operator=(const GxKivScriptLines& other) {
+        Touch();
+        m_Lines = other.m_Lines;
+        return *this;
+    }
+    GxKivScriptLines& operator=(GxKivScriptLines&& other) noexcept {
+        Touch();
+        other.Touch();
+        m_Lines = std::move(other.m_Lines);
+        return *this;
+    }
+    ~GxKivScriptLines() = default;
+
+    uint64_t Stamp() const { return m_Stamp; }
+
+    // Reading.
+    const Lines& Vector() const { return m_Lines; }
+    size_t size() const { return m_Lines.size(); }
+    bool empty() const { return m_Lines.empty(); }
+    const GxKivScriptStep& operator[](size_t line) const { return m_Lines[line]; }
+    const GxKivScriptStep& back() const { return m_Lines.back(); }
+    Lines::const_iterator begin() const { return m_Lines.begin(); }
+    Lines::const_iterator end() const { return m_Lines.end(); }
+
+    // Editing: each takes a new stamp before it hands anything out.
+    Lines& Vector() {
+        Touch();
+        return m_Lines;
+    }
+    GxKivScriptStep& operator[](size_t line) { return Vector()[line]; }
+    GxKivScriptStep& back() { return Vector().back(); }
+    Lines::iterator begin() { return Vector().begin(); }
+    Lines::iterator end() { return Vector().end(); }
+    template <typename... A>
+    GxKivScriptStep& emplace_back(A&&... args) {
+        return Vector().emplace_back(std::forward<A>(args)...);
+    }
+    void push_back(GxKivScriptStep line) { Vector().push_back(std::move(line)); }
+    template <typename... A>
+    Lines::iterator insert(Lines::const_iterator at, A&&... args) {
+        return Vector().insert(at, std::forward<A>(args)...);
+    }
+    void resize(size_t count) { Vector().resize(count); }
+    void clear() { Vector().clear(); }
+
+private:
+    void Touch() { m_Stamp = NextStamp(); }
+    static uint64_t NextStamp() {
+        static std::atomic<uint64_t> counter{0};
+        return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
+    Lines m_Lines;
+    uint64_t m_Stamp = NextStamp();
 };
 
 class GxKivScript {
@@ -116,7 +188,7 @@ public:
     GxWString m_ScriptName;
     GxKivLabelMap m_LabelDefine;  // the script's own labels, '@' labels among them
     std::vector<GxKivVariableDefinition> m_VariableDefine;
-    std::vector<GxKivScriptStep> m_Lines;
+    GxKivScriptLines m_Lines;
 
 private:
     static GxKivToken MakeScriptEndToken();

@@ -68,6 +68,7 @@ public:
           m_Binder(binder),
           m_Worker(worker),
           m_Entity(entity),
+          m_Scope(entity ? static_cast<const void*>(entity) : static_cast<const void*>(&worker)),
           m_Script(entity ? entity->GetScript() : nullptr),
           m_Stack(worker.GetExecStack()),
           m_Values(worker.GetValueStack()),
@@ -180,9 +181,8 @@ private:
         if (GxKivVariableSet* kept = Kept(pc)) return kept;
         return FindAndKeep(name, pc, Scope());
     }
-    const void* Scope() const {
-        return m_Entity ? static_cast<const void*>(m_Entity) : static_cast<const void*>(&m_Worker);
-    }
+    // The entity, or the worker without one: what the variables are found from besides the frame.
+    const void* Scope() const { return m_Scope; }
     // The variable the instruction at pc keeps while it still holds; else null.
     GxKivVariableSet* Kept(int32_t pc) const {
         if (!m_Sites) return nullptr;
@@ -233,6 +233,7 @@ private:
     GxKivFunctionBinder* m_Binder;
     GxKivWorker& m_Worker;
     GxKivScriptEntity* m_Entity;
+    const void* m_Scope;
     const GxKivScript* m_Script;
     GxKivExecStack& m_Stack;
     std::vector<GxKivVariable>& m_Values;
@@ -963,15 +964,11 @@ bool GxKiv::RunStatement(GxKivVariable* result, GxKivFunctionBinder* binder, GxK
 GxKivCompiledStatement* GxKiv::FindKeptStep(const GxKivScript& script, const GxKivRunPos& at,
                                             const GxKivExecStackElement& element, bool& warn) {
     if (!m_CacheStatements) return nullptr;
-    const GxKivCompiledStatement* from = m_StatementCache.PeekStep(script, at);
-    GxKivCompiledStatement* to = from ? m_StatementCache.StepTarget(*from) : nullptr;
+    bool warns = true;
+    GxKivCompiledStatement* to = m_StatementCache.StepFrom(script, at, script.m_Lines.Stamp(), warns);
     // The element gives back the list it holds before it runs the next one.
     if (!to || !to->m_Compiled || (to->m_Borrower && to->m_Borrower != &element)) return nullptr;
-    if (script.GetTokenCount(at.m_Line) != from->m_LineTokens ||
-        script.GetTokenCount(to->m_Start.m_Line) != to->m_LineTokens) {
-        return nullptr;
-    }
-    warn = from->m_StepWarns;
+    warn = warns;
     return to;
 }
 
@@ -1006,7 +1003,7 @@ void GxKiv::KeepStep(const GxKivScript& script, const GxKivRunPos& from, const G
     if (!m_CacheStatements) return;
     GxKivCompiledStatement* source = m_StatementCache.Find(script, from);
     GxKivCompiledStatement* target = source ? m_StatementCache.Find(script, start) : nullptr;
-    if (target) m_StatementCache.KeepStep(*source, *target, warn);
+    if (target) m_StatementCache.KeepStep(*source, *target, script.m_Lines.Stamp(), warn);
 }
 
 int32_t GxKiv::Exec_Opcode(GxKivFunctionBinder* binder, GxKivWorker* worker, GxKivScriptEntity* entity,

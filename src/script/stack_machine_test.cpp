@@ -70,8 +70,8 @@ public:
               GxKivExecStack*, GxKivVariable* result) {
         return ReadPeek(GxKivArgsInPlace::Of(args), result);
     }
-    bool PeekInPlace(const GxWString&, int32_t, GxKivArgsInPlace args, GxKivWorker*, GxKivScriptEntity*,
-                     GxKivExecStack*, GxKivVariable* result) {
+    bool PeekInPlace(const GxWString&, int32_t, const GxKivArgsInPlace& args, GxKivWorker*,
+                     GxKivScriptEntity*, GxKivExecStack*, GxKivVariable* result) {
         ++inPlaceCalls;
         return ReadPeek(args, result);
     }
@@ -80,7 +80,7 @@ public:
     int32_t inPlaceCalls = 0;
 
 private:
-    static bool ReadPeek(GxKivArgsInPlace args, GxKivVariable* result) {
+    static bool ReadPeek(const GxKivArgsInPlace& args, GxKivVariable* result) {
         result->SetStr(args[0].ToStr() + u"|" + args[1].ToStr() + u"|" + args[2].ToStr());
         return true;
     }

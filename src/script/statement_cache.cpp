@@ -33,7 +33,6 @@ GxKivCompiledStatement* GxKivStatementCache::Find(const GxKivScript& script, con
     if (!entry) {
         entry = std::make_unique<GxKivCompiledStatement>();
         entry->m_Start = start;
-        entry->m_LineTokens = static_cast<int32_t>(positions->size()) - 1;
     }
     return entry.get();
 }
@@ -41,6 +40,16 @@ GxKivCompiledStatement* GxKivStatementCache::Find(const GxKivScript& script, con
 GxKivCompiledStatement* GxKivStatementCache::Peek(const GxKivScript& script, const GxKivRunPos& start) {
     LineEntries* positions = FindLine(script, start);
     return positions ? (*positions)[static_cast<size_t>(start.m_Pos)].get() : nullptr;
+}
+
+GxKivCompiledStatement* GxKivStatementCache::StepFromEntry(const GxKivScript& script, const GxKivRunPos& at,
+                                                           uint64_t lines, bool& warns) {
+    const GxKivCompiledStatement* from = Peek(script, at);
+    if (!from || !from->m_StepTo || from->m_StepGeneration != m_Generation || from->m_StepLines != lines)
+        return nullptr;
+    MemoOf(at) = {&script, at, m_Generation, lines, from->m_StepTo, from->m_StepWarns};
+    warns = from->m_StepWarns;
+    return from->m_StepTo;
 }
 
 void GxKivStatementCache::DropLine(LineEntries& line) {

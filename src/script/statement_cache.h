@@ -161,17 +161,16 @@ public:
     std::vector<GxKivResolvedSite> m_Sites;
     // The element running the compiled list, which gives it back.
     GxKivExecStackElement* m_Borrower = nullptr;
-    // Where the statement starts (the place the cache keeps it under), and
-    // the token count of its line then: a line that has another count now
-    // is another line.
+    // Where the statement starts (the place the cache keeps it under).
     GxKivRunPos m_Start;
-    int32_t m_LineTokens = 0;
     // For a step that starts at this place: the statement it reaches after
     // passing over label declarations, command starts and stray script ends,
     // and whether that statement warns of variables no table has. Valid
-    // under the cache's generation it was kept in (GxKivStatementCache::StepTarget).
+    // under the cache's generation it was kept in and while the script's
+    // lines keep the stamp they had then (GxKivStatementCache::StepFrom).
     GxKivCompiledStatement* m_StepTo = nullptr;
     uint64_t m_StepGeneration = 0;
+    uint64_t m_StepLines = 0;
     bool m_StepWarns = true;
 };
 
@@ -187,29 +186,33 @@ public:
     GxKivCompiledStatement* Find(const GxKivScript& script, const GxKivRunPos& start);
     // The same without making an entry: null where none is.
     GxKivCompiledStatement* Peek(const GxKivScript& script, const GxKivRunPos& start);
-    // Peek for the places steps start from: a loop's few places are found
-    // again in a small memo by line, without the line's entries. The entry's
-    // line may have changed since (see GxKivCompiledStatement::m_LineTokens).
-    GxKivCompiledStatement* PeekStep(const GxKivScript& script, const GxKivRunPos& at) {
-        StepMemo& memo = m_StepMemo[static_cast<uint32_t>(at.m_Line) % kStepMemoSize];
-        if (memo.m_Script == &script && memo.m_At == at && memo.m_Generation == m_Generation)
-            return memo.m_Entry;
-        GxKivCompiledStatement* entry = Peek(script, at);
-        if (entry) memo = {&script, at, m_Generation, entry};
-        return entry;
+    // The statement a step from the place was seen to reach (see
+    // GxKivCompiledStatement::m_StepTo) and whether it warns; null when no
+    // step from there is kept under the script's lines' stamp `lines`. A
+    // loop's few places are found again in a small memo by line that holds
+    // the target itself: one look instead of the place's entry and then its
+    // target, which a step waits on.
+    GxKivCompiledStatement* StepFrom(const GxKivScript& script, const GxKivRunPos& at, uint64_t lines,
+                                     bool& warns) {
+        const StepMemo& memo = MemoOf(at);
+        if (memo.m_Script == &script && memo.m_At == at && memo.m_Generation == m_Generation &&
+            memo.m_Lines == lines) {
+            warns = memo.m_Warns;
+            return memo.m_To;
+        }
+        return StepFromEntry(script, at, lines, warns);
     }
     // Drops every entry; an element running a borrowed list keeps it as its own.
     void Clear();
 
-    // The statement a step from the entry's place was seen to reach, while
-    // no entry it could point to has been dropped since; else null.
-    GxKivCompiledStatement* StepTarget(const GxKivCompiledStatement& from) const {
-        return from.m_StepGeneration == m_Generation ? from.m_StepTo : nullptr;
-    }
-    void KeepStep(GxKivCompiledStatement& from, GxKivCompiledStatement& to, bool warns) {
+    // Kept once both places were found under the lines' stamp `lines`.
+    void KeepStep(GxKivCompiledStatement& from, GxKivCompiledStatement& to, uint64_t lines, bool warns) {
         from.m_StepTo = &to;
         from.m_StepGeneration = m_Generation;
+        from.m_StepLines = lines;
         from.m_StepWarns = warns;
+        // The memo may hold the step from there as it was.
+        MemoOf(from.m_Start) = StepMemo{};
     }
 
 private:
@@ -217,9 +220,18 @@ private:
         const GxKivScript* m_Script = nullptr;
         GxKivRunPos m_At;
         uint64_t m_Generation = 0;  // never the cache's: an empty memo finds nothing
-        GxKivCompiledStatement* m_Entry = nullptr;
+        uint64_t m_Lines = 0;
+        GxKivCompiledStatement* m_To = nullptr;
+        bool m_Warns = true;
     };
     static constexpr size_t kStepMemoSize = 8;
+
+    StepMemo& MemoOf(const GxKivRunPos& at) {
+        return m_StepMemo[static_cast<uint32_t>(at.m_Line) % kStepMemoSize];
+    }
+    // StepFrom through the place's entry, kept in the memo when a step is found.
+    GxKivCompiledStatement* StepFromEntry(const GxKivScript& script, const GxKivRunPos& at, uint64_t lines,
+                                          bool& warns);
 
     using LineEntries = std::vector<std::unique_ptr<GxKivCompiledStatement>>;
     using ScriptEntries = std::vector<LineEntries>;
