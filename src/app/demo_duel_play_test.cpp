@@ -307,11 +307,7 @@ std::tuple<std::vector<std::string>, int32_t, int32_t> FullDeckDuelUnderAutoPlay
 // log although the cursor first rests on a card for 10 frames in one and 200
 // in the other (the hover, the camera's follow and the tip draw on no
 // generator of the rules).
-// Two whole duels drawn on the software rasterizer take minutes under the
-// sanitizers, past the suite's per-test limit on a small machine, so the
-// suite leaves this one out; run it with
-//   gx_app_tests --gtest_also_run_disabled_tests --gtest_filter='*FullDeckDuel*'
-TEST(DemoDuelPlayTest, DISABLED_TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
+TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
     constexpr uint32_t kSeed = 7;
     const auto [first, turns, result] = FullDeckDuelUnderAutoPlay(kSeed, 10);
     ASSERT_FALSE(first.empty());
