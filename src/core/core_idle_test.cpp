@@ -15,6 +15,30 @@
 
 namespace {
 
+// A core started on the test scenes with the observer and a device on its
+// window, ended when it goes.
+struct GxStartedCore {
+    GxStartedCore(GxTestScenes& scenes, GxFrameObserverBase& observer) {
+        GxCoreServices services;
+        services.m_SystemScenes = &scenes;
+        services.m_FrameObserver = &observer;
+        GxCore::SetInstance(&m_Core);
+        m_Core.SetServices(services);
+        m_Initialized = m_Core.Init(u"/nomovie");
+        m_Started = m_Initialized && GxGraphics::Device() != nullptr;
+    }
+    ~GxStartedCore() {
+        if (m_Initialized) m_Core.Term();
+        GxCore::SetInstance(nullptr);
+    }
+    GxStartedCore(const GxStartedCore&) = delete;
+    GxStartedCore& operator=(const GxStartedCore&) = delete;
+
+    GxCore m_Core;
+    bool m_Initialized = false;
+    bool m_Started = false;
+};
+
 TEST(GxCoreIdleTest, AStillSceneIsNotPresentedWhileItWaitsAndAClickPresentsItsChange) {
     GxCoreStartEnvironment env;
     env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Idle\"\nAPP_SAVEDIR=\"Saved\"\n");
@@ -60,14 +84,9 @@ TEST(GxCoreIdleTest, AStillSceneIsNotPresentedWhileItWaitsAndAClickPresentsItsCh
         GxGpuFrameStats m_Waiting, m_Waited, m_AfterClick, m_Settled;
     } script(env.Clock());
 
-    GxCoreServices services;
-    services.m_SystemScenes = &scenes;
-    services.m_FrameObserver = &script;
-    GxCore core;
-    GxCore::SetInstance(&core);
-    core.SetServices(services);
-    ASSERT_TRUE(core.Init(u"/nomovie"));
-    ASSERT_NE(GxGraphics::Device(), nullptr);
+    GxStartedCore run(scenes, script);
+    ASSERT_TRUE(run.m_Started);
+    GxCore& core = run.m_Core;
     ASSERT_TRUE(GxGraphics::Device()->GetFrameComparison());
     // The scene shows the screen cleared to a colour; the click changes it.
     scenes.m_Boot->m_OnUpdate = [&](int32_t) {
@@ -91,9 +110,6 @@ TEST(GxCoreIdleTest, AStillSceneIsNotPresentedWhileItWaitsAndAClickPresentsItsCh
         << "the click's change is shown at once";
     EXPECT_GT(script.m_AfterClick.damagedPixels, script.m_Waited.damagedPixels);
     EXPECT_EQ(script.m_Settled.framesPresented, script.m_AfterClick.framesPresented) << "then still again";
-
-    core.Term();
-    GxCore::SetInstance(nullptr);
 }
 
 // A frame observer may leave frames undrawn: their steps run, but nothing is
@@ -129,14 +145,9 @@ TEST(GxCoreIdleTest, FramesAnObserverSkipsRunTheirStepsUndrawn) {
         std::vector<int32_t> m_DrawnAt;
     } script;
 
-    GxCoreServices services;
-    services.m_SystemScenes = &scenes;
-    services.m_FrameObserver = &script;
-    GxCore core;
-    GxCore::SetInstance(&core);
-    core.SetServices(services);
-    ASSERT_TRUE(core.Init(u"/nomovie"));
-    ASSERT_NE(GxGraphics::Device(), nullptr);
+    GxStartedCore run(scenes, script);
+    ASSERT_TRUE(run.m_Started);
+    GxCore& core = run.m_Core;
     // Every step shows another colour, so every drawn frame changes.
     scenes.m_Boot->m_OnUpdate = [&](int32_t) {
         ++script.m_Steps;
@@ -157,9 +168,6 @@ TEST(GxCoreIdleTest, FramesAnObserverSkipsRunTheirStepsUndrawn) {
     const std::vector<uint32_t> pixels = GxGpuReadPixels32(*GxGraphics::Device(), back.Get());
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(pixels[0] & 0xFFFFFFu, core.GetSystemConfig()->m_BackBufferColor & 0xFFFFFFu);
-
-    core.Term();
-    GxCore::SetInstance(nullptr);
 }
 
 }  // namespace
