@@ -6,6 +6,7 @@
 #include "foundation/content_text.h"
 #include "foundation/text_convert.h"
 #include "foundation/wav_writer.h"
+#include "platform/audio/vorbis_writer.h"
 #include "platform/font/font_face.h"
 #include "platform/gpu/gpu_image.h"
 #include "platform/sys/write_file.h"
@@ -213,9 +214,10 @@ bool GxDemoWriteBytes(const std::string& path, const std::string& bytes) {
 
 // ---- sound ----
 
-bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<uint32_t>& notes,
-                     uint32_t noteMs) {
-    // A triangle wave in integers, so the file is the same on every machine.
+namespace {
+
+// A triangle wave in integers, so the file is the same on every machine.
+std::vector<int16_t> ToneSamples(uint32_t rate, const std::vector<uint32_t>& notes, uint32_t noteMs) {
     const uint32_t noteSamples = rate * noteMs / 1000;
     const uint32_t ramp = std::max(noteSamples / 8, 1u);
     std::vector<int16_t> samples;
@@ -230,5 +232,24 @@ bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<u
             samples.push_back(static_cast<int16_t>(triangle * envelope / ramp));
         }
     }
+    return samples;
+}
+
+}  // namespace
+
+bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<uint32_t>& notes,
+                     uint32_t noteMs) {
+    const std::vector<int16_t> samples = ToneSamples(rate, notes, noteMs);
     return GxDemoWriteBytes(path, GxWavWriter(1, rate, 16).Data(GxPcm16(samples)).Build());
+}
+
+bool GxDemoWriteCellarTune(const std::string& path, std::string* error) {
+    // A slow walk down A minor and back, a quarter second a note: four
+    // seconds that loop without a jump (it ends on the note it starts from).
+    const std::vector<uint32_t> notes = {440, 523, 659, 523, 587, 494, 392, 494,
+                                         440, 330, 392, 349, 330, 294, 330, 440};
+    const std::vector<int16_t> samples = ToneSamples(static_cast<uint32_t>(kGxDemoTuneRate), notes, 250);
+    // The lowest quality: a quiet tune of triangle notes loses nothing
+    // one hears, and the file stays small.
+    return GxSysWriteVorbisFile(path, samples.data(), samples.size(), 1, kGxDemoTuneRate, -0.1f, error);
 }

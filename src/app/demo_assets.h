@@ -4,6 +4,7 @@
 //                          as a ".gis" image set (text form) with its PNG
 //   GxDemoWriteFonts     - the engine's eleven fixed-grid bitmap fonts
 //   GxDemoWriteTone      - a short tone as a WAV file
+//   GxDemoWriteCellarTune - the card game's music as an Ogg Vorbis file
 //   GxDemoWriteAssets    - every picture, image set and sound of the demo,
 //                          its dungeon floor and its compiled script image
 // Everything here is deterministic, so the tests compare the results with
@@ -138,6 +139,12 @@ bool GxDemoWriteBytes(const std::string& path, const std::string& bytes);
 // `noteMs` long, with a soft start and end.
 bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<uint32_t>& notes,
                      uint32_t noteMs);
+
+// The card game's short looping tune ("bgms/m16.ogg"), mono at
+// kGxDemoTuneRate, at `path` (its folder must exist). False, with the
+// reason in *error, when it cannot be written.
+inline constexpr int32_t kGxDemoTuneRate = 22050;
+bool GxDemoWriteCellarTune(const std::string& path, std::string* error);
 
 // The card game's demo floor (demo_dungeon_assets.cpp): its dungeon and enemy
 // rows in "datavos/", its stage file "stages/<floor>.vstg", its walk sound,

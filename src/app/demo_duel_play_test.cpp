@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -51,21 +54,29 @@ bool AtCardSelection(const DemoPlay& play) {
     });
 }
 
-// The two-card duel handed to the computer at its first card selection ends
-// as worked out for it: won on turn 2 with the player's leader at 40, and the
-// program goes on to the releaser.
-TEST(DemoDuelPlayTest, TheTwoCardDuelUnderAutoPlayIsWonOnTurn2) {
+// The two-card duel handed to the computer at its first card selection, played
+// to its result on a copy of the demo that `change` may alter first.
+struct DuelEnd {
+    bool played = false;
+    bool reported = false;
+    int32_t result = 0;
+    int32_t turns = 0;
+    int32_t printedTurns = 0;
+    int32_t playerLeaderHP = 0;
+    int32_t enemyLeaderHP = 0;
+    std::string lastScene;
+    std::string errors;  // the run's error log
+};
+DuelEnd TwoCardDuelUnderAutoPlay(const std::function<void()>& change = {}) {
     GxCoreStartEnvironment env;
     CopyDemo();
     AddDuelTables();
+    if (change) change();
     GxPlayerBattleStart start;
     start.m_Enemy = u"Rival";
     GxPlayerBattleStandIn releaser;
     DemoPlay* play = nullptr;
-    int32_t result = 0;
-    int32_t turns = 0;
-    int32_t playerLeaderHP = 0;
-    int32_t enemyLeaderHP = 0;
+    DuelEnd end;
     std::vector<DemoPlay::Step> steps;
     steps.push_back({"the first card selection", [&] { return AtCardSelection(*play); },
                      [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_autoplay")); }, false});
@@ -76,23 +87,66 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelUnderAutoPlayIsWonOnTurn2) {
                          if (battle == nullptr ||
                              battle->GetStateMachine()->GetCurrentStateName() != u"StateResultPhase")
                              return false;
-                         result = VosGetUserData().m_BattleParam.m_BattleResult;
-                         turns = battle->m_TurnCount;
-                         playerLeaderHP = battle->GetBattleCardTask(0, 0)->m_pCardParam->GetHP();
-                         enemyLeaderHP = battle->GetBattleCardTask(0, 1)->m_pCardParam->GetHP();
+                         end.result = VosGetUserData().m_BattleParam.m_BattleResult;
+                         end.turns = battle->m_TurnCount;
+                         end.playerLeaderHP = battle->GetBattleCardTask(0, 0)->m_pCardParam->GetHP();
+                         end.enemyLeaderHP = battle->GetBattleCardTask(0, 1)->m_pCardParam->GetHP();
                          return true;
                      },
                      nullptr, false, 20000});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysTheBattle(script, start, &releaser));
-    EXPECT_TRUE(releaser.HasReported());
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(turns, 2);
-    EXPECT_EQ(releaser.GetTurns(), 2);  // what the program prints
-    EXPECT_EQ(playerLeaderHP, 40);
-    EXPECT_LE(enemyLeaderHP, 0);
-    EXPECT_EQ(script.Scenes().back().rfind("SeqVosBattleReleaser", 0), 0u) << script.Scenes().back();
+    end.played = PlaysTheBattle(script, start, &releaser);
+    EXPECT_TRUE(end.played) << script.Failure();
+    end.reported = releaser.HasReported();
+    end.printedTurns = releaser.GetTurns();
+    end.lastScene = script.Scenes().empty() ? std::string() : script.Scenes().back();
+    end.errors = GxCoreTestLogText(env.Home() / "Documents" / "gxplayer_demo_SAVE" / "error.log");
+    return end;
+}
+
+// The two-card duel handed to the computer at its first card selection ends
+// as worked out for it: won on turn 2 with the player's leader at 40, and the
+// program goes on to the releaser.
+TEST(DemoDuelPlayTest, TheTwoCardDuelUnderAutoPlayIsWonOnTurn2) {
+    const DuelEnd end = TwoCardDuelUnderAutoPlay();
+    ASSERT_TRUE(end.played);
+    EXPECT_TRUE(end.reported);
+    EXPECT_EQ(end.result, 1);
+    EXPECT_EQ(end.turns, 2);
+    EXPECT_EQ(end.printedTurns, 2);  // what the program prints
+    EXPECT_EQ(end.playerLeaderHP, 40);
+    EXPECT_LE(end.enemyLeaderHP, 0);
+    EXPECT_EQ(end.lastScene.rfind("SeqVosBattleReleaser", 0), 0u) << end.lastScene;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Demo files removed (a model, a card image, an effect project, the sound of a
+// button pressed): the duel ends as it does with them, and each missing file is
+// reported once.
+TEST(DemoDuelPlayTest, TheTwoCardDuelWithFilesRemovedEndsAlikeAndReportsEachOnce) {
+    const char* removed[] = {"models/handcard00.geo", "cg/card/sentinel.png", "gnc/EFE_STAGING.gnc",
+                             "sounds/sys/push.wav"};
+    const DuelEnd end = TwoCardDuelUnderAutoPlay([&] {
+        for (const char* file : removed) ASSERT_TRUE(fs::remove(fs::current_path() / file)) << file;
+    });
+    ASSERT_TRUE(end.played);
+    EXPECT_TRUE(end.reported);
+    EXPECT_EQ(end.result, 1);
+    EXPECT_EQ(end.turns, 2);
+    EXPECT_EQ(end.playerLeaderHP, 40);
+    for (const char* file : removed) {
+        // The name as reported: the file's own name, without its folders, in any case.
+        const std::string name = Lower(fs::path(file).stem().string());
+        const std::string errors = Lower(end.errors);
+        size_t count = 0;
+        for (size_t at = errors.find(name); at != std::string::npos; at = errors.find(name, at + 1)) ++count;
+        EXPECT_EQ(count, 1u) << file << " in\n" << end.errors;
+    }
 }
 
 // The colour channels of a pixel read back (0xAARRGGBB).

@@ -15,6 +15,7 @@
 #include "anim2d/nc_project_write.h"
 #include "app/demo_assets.h"
 #include "app/demo_effect_assets.h"
+#include "app/demo_floor_assets.h"
 #include "app/demo_models.h"
 #include "foundation/text_convert.h"
 #include "game/core/vos_opponent_tables.h"
@@ -61,12 +62,6 @@ bool WriteText(const std::string& path, const std::string& text) {
     return file.Open(path) && file.Write(text.data(), text.size()) && file.Commit();
 }
 
-template <typename Layer>
-void SizeLayer(Layer& layer, int32_t size) {
-    layer.m_Count = GxPoint2(size, size);
-    layer.m_Cells.assign(static_cast<size_t>(size) * static_cast<size_t>(size), {});
-}
-
 // A corridor of blocks (18, 14)-(18, 23) walled on both sides and at both
 // ends; the player starts on (18, 22) facing -z, treads on region 1 at
 // (18, 20), whose label opens the door on (18, 18); an enemy stands behind
@@ -81,10 +76,7 @@ void BuildStage(VosStage& stage) {
     // Every cell shows tile 0; the other slots name the same stone, as a
     // slot naming no texture row has nothing ordered for it.
     info.m_FloorTileName.fill(u"demo_cave_floor");
-    SizeLayer(stage.m_Wall, kVosStageBlocks);
-    SizeLayer(stage.m_Region, kVosStageBlocks);
-    SizeLayer(stage.m_Floor, kVosStageBlocks - 1);
-    SizeLayer(stage.m_Ceiling, kVosStageBlocks - 1);
+    GxDemoSizeStage(stage);
     for (int32_t z = 13; z <= 24; ++z) {
         for (int32_t x = 17; x <= 19; ++x) {
             if (x == 18 && z >= 14 && z <= 23) continue;
@@ -99,34 +91,12 @@ void BuildStage(VosStage& stage) {
     region.m_OnlyOnceTime = true;
     region.m_Script.m_LabelName = u"DOOR_OPEN";
 
-    auto door = std::make_unique<VosStageDoor>();
-    door->m_ObjectID = 1;
-    door->m_ModelName = u"demo_door";  // its footprint blocks the door's block until it opens
-    door->m_Name = door->MakeDefaultName();
-    door->m_BlockPos = GxPoint2(36, 36);  // half-blocks: block (18, 18) whole
-    door->m_TargetBlockPos = door->m_BlockPos;
-    door->m_Pos = VosBlockCenter(GxPoint2(18, 18));
-    door->m_TargetPos = door->m_Pos;
-    stage.m_Objects[door->MakeDefaultName()] = std::move(door);
-    stage.m_EntityCounts[kVosEntityDoor] = 1;
-    stage.m_NextObjectID = 2;
-
-    auto enemy = std::make_unique<VosStageEnemy>();
-    enemy->m_ActorID = 1;
-    enemy->m_Name = enemy->MakeDefaultName();
-    enemy->m_BlockPos = GxPoint2(18, 16);
-    enemy->m_TargetBlockPos = enemy->m_BlockPos;
-    enemy->m_Pos = VosBlockCenter(enemy->m_BlockPos);
-    enemy->m_TargetPos = enemy->m_Pos;
-    enemy->m_NcProjectName = GxUtf8ToWide(kGxDemoFloorEnemy);
-    VosStageEnemyPreset& preset = enemy->m_Presets[0];
-    preset.m_NcProjectName = enemy->m_NcProjectName;
-    preset.m_EncounterName = GxUtf8ToWide(kGxDemoFloorEnemy);
+    // Its footprint blocks the door's block until it opens.
+    GxDemoAddStageDoor(stage, u"demo_door", 18, 18);
+    VosStageEnemyPreset& preset =
+        GxDemoAddStageEnemy(stage, GxUtf8ToWide(kGxDemoFloorEnemy), GxUtf8ToWide(kGxDemoFloorEnemy), 18, 16);
     preset.m_OffsetLV = 1;
     preset.m_Movable = false;
-    stage.m_Actors[enemy->MakeDefaultName()] = std::move(enemy);
-    stage.m_EntityCounts[kVosEntityEnemy] = 1;
-    stage.m_NextActorID = 2;
 }
 
 // The encounter's effect, played over the view when an enemy is met (group
@@ -145,7 +115,79 @@ void BuildEncounterEffect(GxNcProject& project) {
         .Alpha({{0, 1.0f}, {kFrames / 2, 0.0f}});
 }
 
-bool WriteEncounterEffect(const std::string& gameFolder) {
+// The cave slime, 128 x 96: a green blob with two eyes and a shine.
+GxDemoPicture Slime() {
+    GxDemoPicture p(128, 96);
+    p.Ellipse(64, 60, 60, 36, 0xFF2E8A3A);
+    p.Ellipse(64, 52, 50, 30, 0xFF48B050);
+    p.Ellipse(48, 48, 8, 10, 0xFFFFFFFF);
+    p.Ellipse(80, 48, 8, 10, 0xFFFFFFFF);
+    p.Ellipse(50, 50, 4, 5, 0xFF101010);
+    p.Ellipse(82, 50, 4, 5, 0xFF101010);
+    p.Ellipse(40, 30, 8, 4, 0xC0E0FFE0);
+    return p;
+}
+
+void AddDoorFrame(std::vector<GxDemoQuad>& quads) {
+    GxDemoAddBox(quads, GxVector3(-10.0f, 0.0f, -3.0f), GxVector3(-8.0f, kGxDemoWallHeight, 3.0f));
+    GxDemoAddBox(quads, GxVector3(8.0f, 0.0f, -3.0f), GxVector3(10.0f, kGxDemoWallHeight, 3.0f));
+    GxDemoAddBox(quads, GxVector3(-8.0f, kGxDemoWallHeight - 2.0f, -3.0f),
+                 GxVector3(8.0f, kGxDemoWallHeight, 3.0f));
+}
+
+void AddDoorLeaf(std::vector<GxDemoQuad>& quads) {
+    GxDemoAddBox(quads, GxVector3(-8.0f, 0.0f, -1.5f), GxVector3(8.0f, kGxDemoWallHeight - 2.0f, 1.5f));
+}
+
+// A square pyramid standing on its tip at `tip`, its base `half` wide each
+// way at `top`: the four slopes and the base's top.
+void AddDownPyramid(std::vector<GxDemoQuad>& quads, float tip, float top, float half) {
+    const GxVector3 apex(0.0f, tip, 0.0f);
+    auto slope = [&](float ax, float az, float bx, float bz) {
+        quads.push_back({{GxVector3(ax, top, az), GxVector3(bx, top, bz), apex, apex}});
+    };
+    slope(half, -half, -half, -half);
+    slope(-half, half, half, half);
+    slope(-half, -half, -half, half);
+    slope(half, half, half, -half);
+    quads.push_back({{GxVector3(-half, top, -half), GxVector3(half, top, -half), GxVector3(-half, top, half),
+                      GxVector3(half, top, half)}});
+}
+
+// The floor's models in models/ (the map model in mapmodels/), their
+// textures in models/textures/. Each is made of boxes around its origin:
+// - "demo_cave_wall": a rock block filling its block, the wall cells' piece;
+// - "demo_door" (closed), "demo_door_open", "demo_door_locked": the door's
+//   three states;
+// - "obj_targetarrow00": a yellow arrow pointing down at the walk's end;
+// - "mapmodels/demo_cave": boulders lying about the corridor, placed in the
+//   stage's own coordinates (the view draws the map model where it is).
+bool WriteModels(const std::string& gameFolder) {
+    // Rough rock: a dark brown-grey with lighter and darker patches.
+    GxDemoPicture rock(128, 128, 0xFF4A4238);
+    for (int32_t i = 0; i < 24; ++i) {
+        const int32_t x = (i * 53) % 128, y = (i * 37 + i * i * 5) % 128;
+        rock.Ellipse(x, y, 10 + i % 4 * 3, 7 + i % 3 * 3, i % 2 ? 0xFF5C5448 : 0xFF3A342C);
+    }
+    rock.Frame(0, 0, 128, 128, 3, 0xFF2C2822);
+    std::vector<GxDemoQuad> boulders;
+    GxDemoAddBlockBox(boulders, 16, 15, 7.0f, 9.0f);
+    GxDemoAddBlockBox(boulders, 15, 19, 9.0f, 6.0f);
+    GxDemoAddBlockBox(boulders, 16, 22, 6.0f, 11.0f);
+    GxDemoAddBlockBox(boulders, 20, 14, 8.0f, 7.0f);
+    GxDemoAddBlockBox(boulders, 21, 18, 6.0f, 12.0f);
+    GxDemoAddBlockBox(boulders, 20, 21, 9.0f, 5.0f);
+    GxDemoAddBlockBox(boulders, 21, 24, 7.0f, 9.0f);
+    const char16_t* texture = u"demo_cave_rock.png";
+    return rock.WritePng(gameFolder + "/models/textures/demo_cave_rock.png") &&
+           GxDemoWriteWallModel(gameFolder, "demo_cave_wall", texture) &&
+           GxDemoWriteDoorModels(gameFolder, "demo_door") && GxDemoWriteTargetArrow(gameFolder) &&
+           GxDemoWriteBoxesModel(gameFolder + "/mapmodels/" + kGxDemoFloor, u"demo_cave", boulders, texture);
+}
+
+}  // namespace
+
+bool GxDemoWriteEncounterEffect(const std::string& gameFolder) {
     GxDemoImageSet set;
     GxDemoPicture ring(256, 256);
     ring.Ellipse(128, 128, 126, 126, 0xFFFFF4D0);
@@ -162,15 +204,13 @@ bool WriteEncounterEffect(const std::string& gameFolder) {
                                         GxContentForm::Text, project, sets);
 }
 
-// The view's five sheets in models/textures/, cut as the view and the
-// minimap cut them: the cursor sheet (4 x 4 cells: the hover cursor, the
-// path's dots, the highlight, the developer overlay's mark), the walk range's
-// fifteen edge patterns (4 x 4 cells, pattern p at p % 4, p / 4: a pale fill
-// edged on the sides its bits name), the drop shadow (the top left quarter),
-// the entity frame (its band fading upwards and its inside) and the
-// minimap's 8 x 8 marks; the ground the dungeon row names as the floor's
-// background, and the floor's tile.
-bool WriteViewSheets(const std::string& folder) {
+// The view's five sheets, cut as the view and the minimap cut them: the
+// cursor sheet (4 x 4 cells: the hover cursor, the path's dots, the
+// highlight, the developer overlay's mark), the walk range's fifteen edge
+// patterns (4 x 4 cells, pattern p at p % 4, p / 4: a pale fill edged on the
+// sides its bits name), the drop shadow (the top left quarter), the entity
+// frame (its band fading upwards and its inside) and the minimap's 8 x 8 marks.
+bool GxDemoWriteViewSheets(const std::string& folder) {
     GxDemoPicture cursor(128, 128);
     cursor.Fill(5, 5, 22, 22, 0x40FFE060);
     cursor.Frame(2, 2, 28, 28, 3, 0xFFFFE060);
@@ -198,42 +238,33 @@ bool WriteViewSheets(const std::string& folder) {
         for (int32_t column = 0; column < 8; ++column)
             marks.Frame(column * 16 + 2, row * 16 + 2, 12, 12, 2 + (row + column) % 2, 0xE0FFFFFF);
     }
-    // The ground under the floor, repeated: dark stones in rows, each row
-    // shifted by half a stone.
-    GxDemoPicture ground(256, 256, 0xFF10141A);
-    for (int32_t row = 0; row < 8; ++row) {
-        for (int32_t stone = -1; stone < 4; ++stone)
-            ground.Fill(stone * 64 + (row % 2) * 32 + 2, row * 32 + 2, 60, 28,
-                        0xFF1C222C + (row % 3) * 0x030303);
-    }
-    // The floor's tile, repeated five times a block: pale flagstones with
-    // dark joints, so the lit floor stands out from the ground.
-    GxDemoPicture tile(128, 128, 0xFF2A2620);
-    for (int32_t row = 0; row < 2; ++row) {
-        for (int32_t flag = -1; flag < 2; ++flag)
-            tile.Fill(flag * 64 + (row % 2) * 32 + 2, row * 64 + 2, 60, 60, 0xFF8C8270 + row * 0x060606);
-    }
-    return ground.WritePng(folder + "/demo_cave_bg.png") && tile.WritePng(folder + "/demo_cave_floor.png") &&
-           cursor.WritePng(folder + "/sys_cursor.png") && range.WritePng(folder + "/sys_rangepat_l.png") &&
+    return cursor.WritePng(folder + "/sys_cursor.png") && range.WritePng(folder + "/sys_rangepat_l.png") &&
            shadow.WritePng(folder + "/sys_shadow.png") && frame.WritePng(folder + "/sys_stagecursor.png") &&
            marks.WritePng(folder + "/sys_wallpat.png");
 }
 
-// ---- the actors: the player "cha01" (Mira) and the enemy "demo_slime" ----
+GxDemoPicture GxDemoFloorGround(uint32_t joint, uint32_t stone) {
+    GxDemoPicture ground(256, 256, joint);
+    for (int32_t row = 0; row < 8; ++row) {
+        for (int32_t s = -1; s < 4; ++s)
+            ground.Fill(s * 64 + (row % 2) * 32 + 2, row * 32 + 2, 60, 28, stone + (row % 3) * 0x030303);
+    }
+    return ground;
+}
 
-// A pose of an actor: the motion of group "01" and the picture it shows.
-struct Pose {
-    const char16_t* motion;
-    const char* image;
-};
+// Repeated five times a block, so the lit floor stands out from the ground.
+GxDemoPicture GxDemoFloorTile(uint32_t joint, uint32_t flag) {
+    GxDemoPicture tile(128, 128, joint);
+    for (int32_t row = 0; row < 2; ++row) {
+        for (int32_t f = -1; f < 2; ++f)
+            tile.Fill(f * 64 + (row % 2) * 32 + 2, row * 64 + 2, 60, 60, flag + row * 0x060606);
+    }
+    return tile;
+}
 
-// The project `name` ("gnc/<name>.gnc") with its image set of the same name:
-// one single-frame motion per pose, its one layer showing the pose's picture
-// standing on the actor's position (the picture's bottom centre on the
-// origin), blended over the view.
-bool WriteActorProject(const std::string& gameFolder, const std::string& name,
-                       const std::vector<std::pair<std::string, GxDemoPicture>>& pictures,
-                       const std::vector<Pose>& poses) {
+bool GxDemoWriteActorProject(const std::string& gameFolder, const std::string& name,
+                             const std::vector<std::pair<std::string, GxDemoPicture>>& pictures,
+                             const std::vector<GxDemoPose>& poses) {
     GxDemoImageSet set;
     std::map<std::string, std::pair<float, float>> sizes;
     for (const auto& [file, picture] : pictures) {
@@ -245,7 +276,7 @@ bool WriteActorProject(const std::string& gameFolder, const std::string& name,
     project.m_ProjectName = GxUtf8ToWide(name);
     auto& group = *project.m_MotionGroups.emplace_back(std::make_unique<GxNcMotionGroup>());
     group.m_MotionGroupName = u"01";
-    for (const Pose& pose : poses) {
+    for (const GxDemoPose& pose : poses) {
         auto& motion = *group.m_Motions.emplace_back(std::make_unique<GxNcMotion>());
         motion.m_MotionName = pose.motion;
         motion.m_TotalDuration = motion.m_PlayTime = motion.m_EndTime = 1;
@@ -269,9 +300,8 @@ bool WriteActorProject(const std::string& gameFolder, const std::string& name,
                                         GxContentForm::Text, project, sets);
 }
 
-// Mira, 96 x 160, seen from the front, the side or the back: dark hair, a
-// blue dress, her face towards the viewer as she turns.
-GxDemoPicture Mira(int32_t facing) {
+// Dark hair, a blue dress, her face towards the viewer as she turns.
+GxDemoPicture GxDemoMira(int32_t facing) {
     constexpr uint32_t kHair = 0xFF4A2C1C, kSkin = 0xFFF0C8A8, kDress = 0xFF3A5EA8, kBoots = 0xFF2A2018;
     GxDemoPicture p(96, 160);
     p.Fill(34, 136, 10, 24, kBoots);
@@ -291,93 +321,30 @@ GxDemoPicture Mira(int32_t facing) {
     return p;
 }
 
-// The cave slime, 128 x 96: a green blob with two eyes and a shine.
-GxDemoPicture Slime() {
-    GxDemoPicture p(128, 96);
-    p.Ellipse(64, 60, 60, 36, 0xFF2E8A3A);
-    p.Ellipse(64, 52, 50, 30, 0xFF48B050);
-    p.Ellipse(48, 48, 8, 10, 0xFFFFFFFF);
-    p.Ellipse(80, 48, 8, 10, 0xFFFFFFFF);
-    p.Ellipse(50, 50, 4, 5, 0xFF101010);
-    p.Ellipse(82, 50, 4, 5, 0xFF101010);
-    p.Ellipse(40, 30, 8, 4, 0xC0E0FFE0);
-    return p;
+bool GxDemoWriteMiraProject(const std::string& gameFolder) {
+    // Standing and walking show the same picture in each of the five
+    // directions, so she stays drawn while walking.
+    const std::vector<GxDemoPose> poses = {
+        {u"stand_front", "mira_front.png"}, {u"stand_side_f", "mira_side.png"},
+        {u"stand_side", "mira_side.png"},   {u"stand_side_b", "mira_side.png"},
+        {u"stand_back", "mira_back.png"},   {u"walk_front", "mira_front.png"},
+        {u"walk_side_f", "mira_side.png"},  {u"walk_side", "mira_side.png"},
+        {u"walk_side_b", "mira_side.png"},  {u"walk_back", "mira_back.png"}};
+    return GxDemoWriteActorProject(gameFolder, "cha01",
+                                   {{"mira_front.png", GxDemoMira(0)},
+                                    {"mira_side.png", GxDemoMira(1)},
+                                    {"mira_back.png", GxDemoMira(2)}},
+                                   poses);
 }
 
-bool WriteActorProjects(const std::string& gameFolder) {
-    // Standing and walking show the same picture in each of the five directions.
-    const std::vector<Pose> mira = {{u"stand_front", "mira_front.png"}, {u"stand_side_f", "mira_side.png"},
-                                    {u"stand_side", "mira_side.png"},   {u"stand_side_b", "mira_side.png"},
-                                    {u"stand_back", "mira_back.png"},   {u"walk_front", "mira_front.png"},
-                                    {u"walk_side_f", "mira_side.png"},  {u"walk_side", "mira_side.png"},
-                                    {u"walk_side_b", "mira_side.png"},  {u"walk_back", "mira_back.png"}};
-    return WriteActorProject(
-               gameFolder, "cha01",
-               {{"mira_front.png", Mira(0)}, {"mira_side.png", Mira(1)}, {"mira_back.png", Mira(2)}}, mira) &&
-           WriteActorProject(gameFolder, kGxDemoFloorEnemy, {{"slime.png", Slime()}},
-                             {{u"stand", "slime.png"}});
+bool GxDemoWriteWallModel(const std::string& gameFolder, const std::string& name, const char16_t* texture) {
+    std::vector<GxDemoQuad> wall;
+    GxDemoAddBox(wall, GxVector3(-10.0f, 0.0f, -10.0f), GxVector3(10.0f, kGxDemoWallHeight, 10.0f));
+    return GxDemoWriteBoxesModel(gameFolder + "/models/" + name, GxUtf8ToWide(name).c_str(), wall, texture);
 }
 
-// The floor's models in models/ (the map model in mapmodels/), their
-// textures in models/textures/. Each is made of boxes around its origin:
-// - "demo_cave_wall": a rock block filling its block, the wall cells' piece;
-// - "demo_door" (closed), "demo_door_open", "demo_door_locked": the door's
-//   three states across its block: a frame of two posts and a lintel, with
-//   the wooden leaf in it while closed (barred in red while locked);
-// - "obj_targetarrow00": a yellow arrow pointing down at the walk's end;
-// - "mapmodels/demo_cave": boulders lying about the corridor, placed in the
-//   stage's own coordinates (the view draws the map model where it is).
-constexpr float kWallHeight = 14.0f;
-// The view lights the floor's models from one side and above: the rest of
-// their light comes from around.
-constexpr float kAmbient = 0.55f;
-
-void AddDoorFrame(std::vector<GxDemoQuad>& quads) {
-    GxDemoAddBox(quads, GxVector3(-10.0f, 0.0f, -3.0f), GxVector3(-8.0f, kWallHeight, 3.0f));
-    GxDemoAddBox(quads, GxVector3(8.0f, 0.0f, -3.0f), GxVector3(10.0f, kWallHeight, 3.0f));
-    GxDemoAddBox(quads, GxVector3(-8.0f, kWallHeight - 2.0f, -3.0f), GxVector3(8.0f, kWallHeight, 3.0f));
-}
-
-void AddDoorLeaf(std::vector<GxDemoQuad>& quads) {
-    GxDemoAddBox(quads, GxVector3(-8.0f, 0.0f, -1.5f), GxVector3(8.0f, kWallHeight - 2.0f, 1.5f));
-}
-
-// A square pyramid standing on its tip at `tip`, its base `half` wide each
-// way at `top`: the four slopes and the base's top.
-void AddDownPyramid(std::vector<GxDemoQuad>& quads, float tip, float top, float half) {
-    const GxVector3 apex(0.0f, tip, 0.0f);
-    auto slope = [&](float ax, float az, float bx, float bz) {
-        quads.push_back({{GxVector3(ax, top, az), GxVector3(bx, top, bz), apex, apex}});
-    };
-    slope(half, -half, -half, -half);
-    slope(-half, half, half, half);
-    slope(-half, -half, -half, half);
-    slope(half, half, half, -half);
-    quads.push_back({{GxVector3(-half, top, -half), GxVector3(half, top, -half), GxVector3(-half, top, half),
-                      GxVector3(half, top, half)}});
-}
-
-// Block (x, z)'s centre in the stage's coordinates, on the ground.
-GxVector3 BlockGround(int32_t x, int32_t z) {
-    const GxVector3 centre = VosBlockCenter(GxPoint2(x, z));
-    return GxVector3(centre.x, 0.0f, centre.z);
-}
-
-void AddBoulder(std::vector<GxDemoQuad>& quads, int32_t x, int32_t z, float half, float height) {
-    const GxVector3 at = BlockGround(x, z);
-    GxDemoAddBox(quads, GxVector3(at.x - half, 0.0f, at.z - half),
-                 GxVector3(at.x + half, height, at.z + half));
-}
-
-bool WriteModelTextures(const std::string& folder) {
-    // Rough rock: a dark brown-grey with lighter and darker patches.
-    GxDemoPicture rock(128, 128, 0xFF4A4238);
-    for (int32_t i = 0; i < 24; ++i) {
-        const int32_t x = (i * 53) % 128, y = (i * 37 + i * i * 5) % 128;
-        rock.Ellipse(x, y, 10 + i % 4 * 3, 7 + i % 3 * 3, i % 2 ? 0xFF5C5448 : 0xFF3A342C);
-    }
-    rock.Frame(0, 0, 128, 128, 3, 0xFF2C2822);
-    // Planks of wood with two iron bands.
+bool GxDemoWriteDoorModels(const std::string& gameFolder, const std::string& name) {
+    // Planks of wood with two iron bands; barred in red while locked.
     GxDemoPicture wood(128, 128, 0xFF7A5230);
     for (int32_t x = 0; x < 128; x += 32) wood.Fill(x, 0, 3, 128, 0xFF4A3018);
     wood.Fill(0, 20, 128, 10, 0xFF3C3C44);
@@ -385,44 +352,119 @@ bool WriteModelTextures(const std::string& folder) {
     GxDemoPicture barred = wood;
     barred.Fill(0, 56, 128, 16, 0xFFB02020);
     barred.Fill(56, 0, 16, 128, 0xFFB02020);
-    GxDemoPicture arrow(64, 64, 0xFFFFC830);
-    arrow.Frame(0, 0, 64, 64, 4, 0xFFFFF0A0);
-    return rock.WritePng(folder + "/demo_cave_rock.png") && wood.WritePng(folder + "/demo_door.png") &&
-           barred.WritePng(folder + "/demo_door_locked.png") &&
-           arrow.WritePng(folder + "/obj_targetarrow00.png");
-}
-
-bool WriteModels(const std::string& gameFolder) {
-    const std::string models = gameFolder + "/models/";
-    std::vector<GxDemoQuad> wall;
-    GxDemoAddBox(wall, GxVector3(-10.0f, 0.0f, -10.0f), GxVector3(10.0f, kWallHeight, 10.0f));
     std::vector<GxDemoQuad> open;
     AddDoorFrame(open);
     std::vector<GxDemoQuad> closed = open;
     AddDoorLeaf(closed);
+    const std::string models = gameFolder + "/models/";
+    const GxWString woodFile = GxUtf8ToWide(name + ".png"), barredFile = GxUtf8ToWide(name + "_locked.png");
+    bool ok = wood.WritePng(models + "textures/" + name + ".png") &&
+              barred.WritePng(models + "textures/" + name + "_locked.png") &&
+              GxDemoWriteBoxesModel(models + name, GxUtf8ToWide(name).c_str(), closed, woodFile.c_str()) &&
+              GxDemoWriteBoxesModel(models + name + "_open", GxUtf8ToWide(name + "_open").c_str(), open,
+                                    woodFile.c_str()) &&
+              GxDemoWriteBoxesModel(models + name + "_locked", GxUtf8ToWide(name + "_locked").c_str(), closed,
+                                    barredFile.c_str());
+    // Each state's footprint: 2 x 2 half-blocks, the whole of its block, the
+    // model centred on the footprint's middle (the model pool reads a volume
+    // for every file name of the row).
+    VosVoxelArray2 footprint;
+    footprint.m_Count = GxPoint2(2, 2);
+    footprint.m_pVoxels.assign(4, 1);
+    footprint.m_VoxelCenter = GxVector3(1.0f, 0.0f, 1.0f);
+    footprint.m_ModelAABB_Min = GxVector3(-10.0f, 0.0f, -3.0f);
+    footprint.m_ModelAABB_Max = GxVector3(10.0f, kGxDemoWallHeight, 3.0f);
+    for (const char* state : {"", "_open", "_locked"})
+        ok = footprint.WriteFile(GxUtf8ToWide(models + name + state + ".vx2"), GxContentForm::Text) && ok;
+    return ok;
+}
+
+bool GxDemoWriteTargetArrow(const std::string& gameFolder) {
+    GxDemoPicture picture(64, 64, 0xFFFFC830);
+    picture.Frame(0, 0, 64, 64, 4, 0xFFFFF0A0);
     std::vector<GxDemoQuad> arrow;
     AddDownPyramid(arrow, 2.0f, 8.0f, 5.0f);
     GxDemoAddBox(arrow, GxVector3(-2.0f, 8.0f, -2.0f), GxVector3(2.0f, 16.0f, 2.0f));
-    std::vector<GxDemoQuad> boulders;
-    AddBoulder(boulders, 16, 15, 7.0f, 9.0f);
-    AddBoulder(boulders, 15, 19, 9.0f, 6.0f);
-    AddBoulder(boulders, 16, 22, 6.0f, 11.0f);
-    AddBoulder(boulders, 20, 14, 8.0f, 7.0f);
-    AddBoulder(boulders, 21, 18, 6.0f, 12.0f);
-    AddBoulder(boulders, 20, 21, 9.0f, 5.0f);
-    AddBoulder(boulders, 21, 24, 7.0f, 9.0f);
-    const char16_t* rock = u"demo_cave_rock.png";
-    return WriteModelTextures(models + "textures") &&
-           GxDemoWriteQuadModel(models + "demo_cave_wall", u"demo_cave_wall", wall, rock, kAmbient) &&
-           GxDemoWriteQuadModel(models + "demo_door", u"demo_door", closed, u"demo_door.png", kAmbient) &&
-           GxDemoWriteQuadModel(models + "demo_door_open", u"demo_door_open", open, u"demo_door.png",
-                                kAmbient) &&
-           GxDemoWriteQuadModel(models + "demo_door_locked", u"demo_door_locked", closed,
-                                u"demo_door_locked.png", kAmbient) &&
-           GxDemoWriteQuadModel(models + "obj_targetarrow00", u"obj_targetarrow00", arrow,
-                                u"obj_targetarrow00.png", kAmbient) &&
-           GxDemoWriteQuadModel(gameFolder + "/mapmodels/" + kGxDemoFloor, u"demo_cave", boulders, rock,
-                                kAmbient);
+    return picture.WritePng(gameFolder + "/models/textures/obj_targetarrow00.png") &&
+           GxDemoWriteBoxesModel(gameFolder + "/models/obj_targetarrow00", u"obj_targetarrow00", arrow,
+                                 u"obj_targetarrow00.png");
+}
+
+GxVector3 GxDemoBlockGround(int32_t x, int32_t z) {
+    const GxVector3 centre = VosBlockCenter(GxPoint2(x, z));
+    return GxVector3(centre.x, 0.0f, centre.z);
+}
+
+void GxDemoAddBlockBox(std::vector<GxDemoQuad>& quads, int32_t x, int32_t z, float half, float height) {
+    const GxVector3 at = GxDemoBlockGround(x, z);
+    GxDemoAddBox(quads, GxVector3(at.x - half, 0.0f, at.z - half),
+                 GxVector3(at.x + half, height, at.z + half));
+}
+
+bool GxDemoWriteBoxesModel(const std::string& base, const char16_t* name,
+                           const std::vector<GxDemoQuad>& quads, const char16_t* texture) {
+    return GxDemoWriteQuadModel(base, name, quads, texture, kGxDemoModelAmbient);
+}
+
+void GxDemoSizeStage(VosStage& stage) {
+    const auto size = [](auto& layer, int32_t blocks) {
+        layer.m_Count = GxPoint2(blocks, blocks);
+        layer.m_Cells.assign(static_cast<size_t>(blocks) * static_cast<size_t>(blocks), {});
+    };
+    size(stage.m_Wall, kVosStageBlocks);
+    size(stage.m_Region, kVosStageBlocks);
+    size(stage.m_Floor, kVosStageBlocks - 1);
+    size(stage.m_Ceiling, kVosStageBlocks - 1);
+}
+
+void GxDemoAddStageDoor(VosStage& stage, const GxWString& model, int32_t x, int32_t z) {
+    auto door = std::make_unique<VosStageDoor>();
+    door->m_ObjectID = stage.m_NextObjectID++;
+    door->m_ModelName = model;
+    door->m_Name = door->MakeDefaultName();
+    door->m_BlockPos = GxPoint2(2 * x, 2 * z);  // half-blocks: the block whole
+    door->m_TargetBlockPos = door->m_BlockPos;
+    door->m_Pos = VosBlockCenter(GxPoint2(x, z));
+    door->m_TargetPos = door->m_Pos;
+    const GxWString name = door->MakeDefaultName();
+    stage.m_Objects[name] = std::move(door);
+    ++stage.m_EntityCounts[kVosEntityDoor];
+}
+
+VosStageEnemyPreset& GxDemoAddStageEnemy(VosStage& stage, const GxWString& project,
+                                         const GxWString& encounter, int32_t x, int32_t z) {
+    auto enemy = std::make_unique<VosStageEnemy>();
+    enemy->m_ActorID = stage.m_NextActorID++;
+    enemy->m_Name = enemy->MakeDefaultName();
+    enemy->m_BlockPos = GxPoint2(x, z);
+    enemy->m_TargetBlockPos = enemy->m_BlockPos;
+    enemy->m_Pos = VosBlockCenter(enemy->m_BlockPos);
+    enemy->m_TargetPos = enemy->m_Pos;
+    enemy->m_NcProjectName = project;
+    VosStageEnemyPreset& preset = enemy->m_Presets[0];
+    preset.m_NcProjectName = project;
+    preset.m_EncounterName = encounter;
+    const GxWString name = enemy->MakeDefaultName();
+    stage.m_Actors[name] = std::move(enemy);
+    ++stage.m_EntityCounts[kVosEntityEnemy];
+    return preset;
+}
+
+bool GxDemoWriteFloorTileEffect(const std::string& gameFolder) {
+    GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/models/shaders"));
+    return GxDemoWriteBytes(gameFolder + "/models/shaders/gx_floortile#DSO.fx",
+                            "// The dungeon floor's tile blend: the engine provides the effect itself;\n"
+                            "// this file names it for the game.\n");
+}
+
+namespace {
+
+// The demo floor's own: the ground, its tile and the actors' projects.
+bool WriteFloorPictures(const std::string& gameFolder) {
+    const std::string textures = gameFolder + "/models/textures";
+    return GxDemoFloorGround(0xFF10141A, 0xFF1C222C).WritePng(textures + "/demo_cave_bg.png") &&
+           GxDemoFloorTile(0xFF2A2620, 0xFF8C8270).WritePng(textures + "/demo_cave_floor.png") &&
+           GxDemoWriteViewSheets(textures);
 }
 
 }  // namespace
@@ -469,11 +511,7 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
                 "demo: the floor's textures", textures->GetLayout(),
                 {{{u"ID", {"1"}}, {u"Name", {"demo_cave_floor"}}, {u"FileName", {"demo_cave_floor.png"}}}})),
         "datavos/db_vos_stagetexture.txt");
-    // The engine provides the floor's effect itself; the file names it for the game.
-    check(WriteText(gameFolder + "/models/shaders/gx_floortile#DSO.fx",
-                    "// The dungeon floor's tile blend: the engine provides the effect itself;\n"
-                    "// this file names it for the game.\n"),
-          "models/shaders/gx_floortile#DSO.fx");
+    check(GxDemoWriteFloorTileEffect(gameFolder), "models/shaders/gx_floortile#DSO.fx");
 
     // The door's three states (closed, open, locked) and the wall cells' piece.
     const auto models = std::make_unique<DBVosStageModel>();
@@ -494,18 +532,7 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
                                 {u"WBlockX", {"1"}},
                                 {u"WBlockZ", {"1"}}}})),
           "datavos/db_vos_stagewall.txt");
-    // Each door model's footprint: 2 x 2 half-blocks, the whole of its block,
-    // the model centred on the footprint's middle.
-    VosVoxelArray2 footprint;
-    footprint.m_Count = GxPoint2(2, 2);
-    footprint.m_pVoxels.assign(4, 1);
-    footprint.m_VoxelCenter = GxVector3(1.0f, 0.0f, 1.0f);
-    footprint.m_ModelAABB_Min = GxVector3(-10.0f, 0.0f, -3.0f);
-    footprint.m_ModelAABB_Max = GxVector3(10.0f, kWallHeight, 3.0f);
-    for (const char* door : {"demo_door", "demo_door_open", "demo_door_locked"}) {
-        const std::string file = std::string("models/") + door + ".vx2";
-        check(footprint.WriteFile(GxUtf8ToWide(gameFolder + "/" + file), GxContentForm::Text), file);
-    }
+    // With each door model's footprint.
     check(WriteModels(gameFolder), "models/*.geo");
 
     // The actors' projects: row 1 is the player's (its shadow), row 2 the enemy's.
@@ -530,7 +557,10 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
                                 {u"ShadowRenderType", {"1"}},
                                 {u"ShadowColor", {"0x80000000"}}}})),
           "datavos/db_vos_stagencproj.txt");
-    check(WriteActorProjects(gameFolder), "gnc/cha01.gnc, gnc/" + std::string(kGxDemoFloorEnemy) + ".gnc");
+    check(GxDemoWriteMiraProject(gameFolder) &&
+              GxDemoWriteActorProject(gameFolder, kGxDemoFloorEnemy, {{"slime.png", Slime()}},
+                                      {{u"stand", "slime.png"}}),
+          "gnc/cha01.gnc, gnc/" + std::string(kGxDemoFloorEnemy) + ".gnc");
 
     VosStage stage;
     BuildStage(stage);
@@ -539,7 +569,7 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
     // A step on stone: two short low notes.
     check(GxDemoWriteTone(gameFolder + "/sounds/battle/demo_walk.wav", 22050, {196, 147}, 60),
           "sounds/battle/demo_walk.wav");
-    check(WriteEncounterEffect(gameFolder), "gnc/EFE_ENCOUNTER.gnc");
-    check(WriteViewSheets(gameFolder + "/models/textures"), "models/textures/sys_*.png");
+    check(GxDemoWriteEncounterEffect(gameFolder), "gnc/EFE_ENCOUNTER.gnc");
+    check(WriteFloorPictures(gameFolder), "models/textures/sys_*.png");
     return errors->size() == errorsBefore;
 }

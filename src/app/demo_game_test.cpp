@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <utility>
 
 #include "app/demo_assets.h"
+#include "app/demo_play_fixture.h"
 #include "core/db_engine_tables.h"
 #include "foundation/text_convert.h"
 #include "script/kiv_source.h"
@@ -20,10 +19,7 @@
 
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using demo_play::ReadBytes;
 
 void ExpectNoErrors(const std::vector<GxWString>& errors) {
     for (const GxWString& error : errors) ADD_FAILURE() << GxWideToUtf8(error);

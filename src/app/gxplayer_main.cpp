@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     static GxPlayerEncounterStandIn encounterStandIn;
     if (!options.m_StartDungeon.m_Stage.empty()) services.AddFrameObserver(&encounterStandIn);
     services.SetBattleStart(options.m_StartBattle);
+    services.SetSeed(options.m_Seed);
     // The releaser is a plain scene yet: reaching it ends a battle run.
     static GxPlayerBattleStandIn battleStandIn;
     if (!options.m_StartBattle.m_Enemy.empty()) services.AddFrameObserver(&battleStandIn);

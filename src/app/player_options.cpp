@@ -22,6 +22,7 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
                           std::string* error) {
     *options = GxPlayerOptions{};
     std::string engine;
+    bool battleSeed = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string value;
@@ -38,7 +39,13 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
             if (!GxParseBattleStart(value, &options->m_StartBattle, error)) return false;
         } else if (arg == "--battle-seed") {
             if (!TakeValue(args, i, &value, error)) return false;
-            if (!GxParseBattleSeed(value, &options->m_StartBattle.m_Seed, error)) return false;
+            if (!GxParseSeed(arg, value, &options->m_StartBattle.m_Seed, error)) return false;
+            battleSeed = true;
+        } else if (arg == "--seed") {
+            if (!TakeValue(args, i, &value, error)) return false;
+            uint32_t seed = 0;
+            if (!GxParseSeed(arg, value, &seed, error)) return false;
+            options->m_Seed = seed;
         } else if (arg == "--bench-report") {
             options->m_BenchReport = true;
         } else if (arg == "--game") {
@@ -68,6 +75,9 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
             engine += arg;
         }
     }
+    // One seed repeats the whole run, a developer's duel too; --battle-seed
+    // picks another duel within it.
+    if (options->m_Seed && !battleSeed) options->m_StartBattle.m_Seed = *options->m_Seed;
     const int32_t starts = (options->m_StartLabel.empty() ? 0 : 1) +
                            (options->m_StartDungeon.m_Stage.empty() ? 0 : 1) +
                            (options->m_StartBattle.m_Enemy.empty() ? 0 : 1);
@@ -86,7 +96,7 @@ bool GxParsePlayerOptions(const std::vector<std::string>& args, GxPlayerOptions*
 const char* GxPlayerUsage() {
     return "usage: gxplayer [--game DIR] [--frames N [--screenshot FILE.png]] [--start-label LABEL]\n"
            "                [--start-dungeon STAGE[,X,Z[,DIR]]] [--start-battle ENEMY[,DECK]]\n"
-           "                [--battle-seed N] [--bench-report] [/RESETCONF] [/NOMOVIE]\n"
+           "                [--battle-seed N] [--seed N] [--bench-report] [/RESETCONF] [/NOMOVIE]\n"
            "  --game DIR             play the game in DIR (default: the working folder)\n"
            "  --frames N             quit after N frames\n"
            "  --screenshot FILE.png  write the last frame as a PNG file (with --frames)\n"
@@ -98,7 +108,9 @@ const char* GxPlayerUsage() {
            "                         a fresh player with the deck row DECK (default: the\n"
            "                         enemy's own) in a duel against ENEMY; prints\n"
            "                         \"battle result R after T turns\" at its end and quits\n"
-           "  --battle-seed N        the duel's generators start from N (default 1)\n"
+           "  --battle-seed N        the duel's generators start from N (default: the seed, else 1)\n"
+           "  --seed N               every generator of the game starts from N, so a duel and\n"
+           "                         its reward repeat with the same input (default: the clock)\n"
            "  --bench-report         print when text first showed and finished typing, and the\n"
            "                         frames presented, CPU seconds and peak resident size at exit\n"
            "  /RESETCONF             start with the default settings\n"

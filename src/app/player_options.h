@@ -11,7 +11,10 @@
 //   --start-battle ENEMY[,DECK]
 //                         a fresh player with the deck row DECK (default: the
 //                         enemy's own) in a duel against ENEMY
-//   --battle-seed N       the duel's generators start from N (default 1)
+//   --battle-seed N       the duel's generators start from N (default: the
+//                         --seed, else 1)
+//   --seed N              every generator of the game starts from N when the
+//                         first scene is entered (default: the clock)
 //   --bench-report        times of the first text and the end of its typing,
 //                         and the frame counts and costs at exit (bench_report.h)
 //   --help
@@ -20,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,7 @@ struct GxPlayerOptions {
     GxWString m_StartLabel;               // empty: the game's own start
     GxPlayerDungeonStart m_StartDungeon;  // empty stage: none
     GxPlayerBattleStart m_StartBattle;    // empty enemy: none
+    std::optional<uint32_t> m_Seed;       // none: the generators start from the clock
     bool m_BenchReport = false;
     bool m_Help = false;
     GxWString m_CommandLine;  // the engine's switches

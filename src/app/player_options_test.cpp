@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "foundation/path_util.h"
 
 namespace {
@@ -150,6 +152,36 @@ TEST(GxPlayerOptionsTest, TheBattleStartTakesAnEnemyAndOptionallyADeckAndASeedIn
         std::string error;
         EXPECT_FALSE(GxParsePlayerOptions(args, &options, &error)) << args[1];
         EXPECT_FALSE(error.empty()) << args[1];
+    }
+}
+
+// The seed seeds the run and, unless --battle-seed picks another, the
+// developer's duel within it.
+TEST(GxPlayerOptionsTest, TheSeedIsTheDuelsTooUnlessTheBattleSeedIsGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<uint32_t> seed;
+        uint32_t battleSeed;
+    };
+    const Case kAccepted[] = {
+        {{"--start-battle", "Rival"}, std::nullopt, 1},
+        {{"--seed", "7", "--start-battle", "Rival"}, 7u, 7},
+        {{"--battle-seed", "3", "--seed", "7"}, 7u, 3},
+        {{"--seed", "4294967295", "--battle-seed", "0"}, 4294967295u, 0},
+    };
+    for (const Case& c : kAccepted) {
+        GxPlayerOptions options;
+        std::string error;
+        ASSERT_TRUE(GxParsePlayerOptions(c.args, &options, &error)) << c.args[1] << error;
+        EXPECT_EQ(options.m_Seed, c.seed) << c.args[1];
+        EXPECT_EQ(options.m_StartBattle.m_Seed, c.battleSeed) << c.args[1];
+    }
+    for (const char* value : {"-1", "4294967296", "7x"}) {
+        GxPlayerOptions options;
+        std::string error;
+        EXPECT_FALSE(GxParsePlayerOptions({"--seed", value}, &options, &error)) << value;
+        EXPECT_EQ(error,
+                  std::string("--seed takes a whole number from 0 to 4294967295, not \"") + value + "\"");
     }
 }
 

@@ -84,6 +84,8 @@ public:
     bool IsDungeonStartRefused() const { return m_Scenes.IsDungeonStartRefused(); }
     void SetBattleStart(GxPlayerBattleStart start) { m_Scenes.SetBattleStart(std::move(start)); }
     bool IsBattleStartRefused() const { return m_Scenes.IsBattleStartRefused(); }
+    // --seed: none leaves the generators on the clock's seed.
+    void SetSeed(std::optional<uint32_t> seed) { m_Scenes.SetSeed(seed); }
     // One more observer of presented frames (not owned), before Lend.
     void AddFrameObserver(GxFrameObserverBase* observer) { m_FrameObservers.Add(observer); }
 

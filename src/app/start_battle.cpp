@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "core/task_manage.h"
+#include "foundation/random.h"
 #include "foundation/text_convert.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_pool.h"
@@ -12,6 +13,7 @@
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_staging_view.h"
 #include "game/core/vos_tables.h"
+#include "platform/sys/crt_random.h"
 
 namespace {
 
@@ -64,15 +66,28 @@ bool GxParseBattleStart(const std::string& text, GxPlayerBattleStart* start, std
     return true;
 }
 
-bool GxParseBattleSeed(const std::string& text, uint32_t* seed, std::string* error) {
+bool GxParseSeed(const std::string& option, const std::string& text, uint32_t* seed, std::string* error) {
     uint32_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        *error = "--battle-seed takes a whole number from 0 to 4294967295, not \"" + text + "\"";
+        *error = option + " takes a whole number from 0 to 4294967295, not \"" + text + "\"";
         return false;
     }
     *seed = value;
     return true;
+}
+
+void GxSeedGenerators(uint32_t seed, GxTaskManage& manager) {
+    GxMTSeed(seed, GxGetGlobalMTState());
+    GxSysSrand(seed);
+    SeqVosBattle* battle = FindBattle(manager);
+    if (battle == nullptr) return;
+    // The duel's own: its rules' (which a test may have given a generator of
+    // their own) and its voices'.
+    battle->SeedDuel(seed);
+    if (auto* view = dynamic_cast<VosBattleStagingView*>(&battle->GetStaging())) {
+        if (VosTaskBattleCamera* camera = view->GetCamera()) camera->SeedShake(seed);
+    }
 }
 
 bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std::string* refusal) {
@@ -112,13 +127,9 @@ bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std:
     if (param.m_BattleKind == kTutorialBattleKind)
         user.m_CardPool->BuildDeck(kVosEditDeck, false, 0, deckName);
 
-    // Every generator the duel draws from starts from the seed: the rules'
-    // two, the voices' and the camera shake's; before the loader's set-up,
-    // whose deck shuffle is the duel's first draw.
-    battle->SeedDuel(start.m_Seed);
-    if (auto* view = dynamic_cast<VosBattleStagingView*>(&battle->GetStaging())) {
-        if (VosTaskBattleCamera* camera = view->GetCamera()) camera->SeedShake(start.m_Seed);
-    }
+    // Every generator the duel draws from starts from the seed, before the
+    // loader's set-up, whose deck shuffle is the duel's first draw.
+    GxSeedGenerators(start.m_Seed, manager);
     // The loader does the rest as for a game's battle: the enemy's deck, the
     // set-up, the opening state, and the battle once the loads are done.
     manager.ChangeSequence(0, loader, 0, 0);

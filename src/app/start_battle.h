@@ -1,7 +1,9 @@
-// The developer's battle start (--start-battle ENEMY[,DECK] --battle-seed N):
+// The developer's battle start (--start-battle ENEMY[,DECK] --battle-seed N)
+// and the seeding of the game's generators (--seed N):
 //   GxPlayerBattleStart     - the enemy, the player's deck row and the seed
 //   GxParseBattleStart      - the option's value read into one
-//   GxParseBattleSeed       - --battle-seed's value (a whole number 0-4294967295)
+//   GxParseSeed             - a seed option's value (a whole number 0-4294967295)
+//   GxSeedGenerators        - every generator the game draws from seeded
 //   GxStartBattle           - a fresh player record with deck 0 built from the
 //                             deck row (and the tutorial deck for a tutorial
 //                             battle), the duel's generators seeded, and the
@@ -36,7 +38,14 @@ struct GxPlayerBattleStart {
 
 // "ENEMY" or "ENEMY,DECK"; false with the reason otherwise.
 bool GxParseBattleStart(const std::string& text, GxPlayerBattleStart* start, std::string* error);
-bool GxParseBattleSeed(const std::string& text, uint32_t* seed, std::string* error);
+// `option` names the option in the error.
+bool GxParseSeed(const std::string& option, const std::string& text, uint32_t* seed, std::string* error);
+
+// Seeds the rules' two generators (the engine's shared one and the C
+// runtime's), the battle voices' and the battle camera's shake from `seed`,
+// so what a game draws follows from the seed and the input: the voices and
+// the shake only when the game has the battle scene.
+void GxSeedGenerators(uint32_t seed, GxTaskManage& manager);
 
 // False with the refusal (naming the row) when the battle cannot be started;
 // nothing is changed then. On success the record holds the battle's

@@ -25,6 +25,15 @@ bool GxPlayerBootScene::FadesIntoNextScene() const {
     return !m_Start->HasAny();
 }
 
+void GxPlayerBootScene::OnSequenceEnter(int32_t workIndex) {
+    SeqBoot::OnSequenceEnter(workIndex);
+    // At start-up only: were the boot scene entered again, what the game
+    // draws from then on follows from this seed already.
+    if (!m_Start->m_Seed || m_Seeded) return;
+    m_Seeded = true;
+    GxSeedGenerators(*m_Start->m_Seed, *GetTaskManage());
+}
+
 bool GxPlayerBootScene::RequestFirstScene() {
     if (!m_Start->HasAny()) return SeqBoot::RequestFirstScene();
     // The start queues its own scene change; asking again every update would

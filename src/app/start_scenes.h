@@ -10,8 +10,12 @@
 // it puts a fresh player on the stage and opens the dungeon screen; with the
 // battle start (--start-battle) it prepares the duel and opens the battle
 // once its loads are done; a refused start is reported and ends the run.
+// With the developer's seed (--seed) the boot scene seeds every generator
+// when it is first entered, after the set-up's seeding from the clock.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "app/start_battle.h"
@@ -25,7 +29,9 @@ struct GxPlayerDeveloperStart {
     GxPlayerDungeonStart m_Dungeon;
     bool m_DungeonRefused = false;  // set by the boot scene
     GxPlayerBattleStart m_Battle;
-    bool m_BattleRefused = false;  // set by the boot scene
+    bool m_BattleRefused = false;    // set by the boot scene
+    std::optional<uint32_t> m_Seed;  // none: the generators keep the clock's seed
+    // Whether a start replaces the opening and the title (the seed does not).
     bool HasAny() const {
         return !m_Label.empty() || !m_Dungeon.m_Stage.empty() || !m_Battle.m_Enemy.empty();
     }
@@ -36,6 +42,8 @@ public:
     // start is not owned and outlives the scene.
     GxPlayerBootScene(GxTaskBase* parent, GxPlayerDeveloperStart* start);
     bool RequestFirstScene() override;
+    // The seed's seeding on the first entry.
+    void OnSequenceEnter(int32_t workIndex) override;
 
 protected:
     // Nothing was on screen before the developer start's scene: it shows at once.
@@ -44,6 +52,7 @@ protected:
 private:
     GxPlayerDeveloperStart* m_Start;
     bool m_Requested = false;
+    bool m_Seeded = false;
 };
 
 class GxPlayerStartScenes final : public GxSystemScenesBase {
@@ -55,6 +64,7 @@ public:
     bool IsDungeonStartRefused() const { return m_Start.m_DungeonRefused; }
     void SetBattleStart(GxPlayerBattleStart start) { m_Start.m_Battle = std::move(start); }
     bool IsBattleStartRefused() const { return m_Start.m_BattleRefused; }
+    void SetSeed(std::optional<uint32_t> seed) { m_Start.m_Seed = seed; }
 
 private:
     GxPlayerDeveloperStart m_Start;

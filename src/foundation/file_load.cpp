@@ -5,13 +5,16 @@
 #include "foundation/file_cache.h"
 #include "foundation/file_handle.h"
 #include "foundation/log.h"
+#include "foundation/missing_file_report.h"
 #include "foundation/string_util.h"
 
 bool GxLoadFile(GxBinBuffer& buffer, const GxWString& path, bool useCache, bool quiet) {
     GxWString key = GxStringToLower(path);
     GxFileHandle handle;
     if (!GxFileOpen(handle, path)) {
-        if (!quiet) GxPrintError(u"File open error or not exist:%s\n", path);
+        // Effect projects and models are loaded again by each effect or card that shows them.
+        if (!quiet && GxIsFirstMissingFileReport(path))
+            GxPrintError(u"File open error or not exist:%s\n", path);
         return false;
     }
 

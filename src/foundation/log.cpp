@@ -1,5 +1,9 @@
 #include "foundation/log.h"
 
+#include <set>
+
+#include "foundation/missing_file_report.h"
+#include "foundation/string_util.h"
 #include "foundation/text_convert.h"
 #include "foundation/text_lines.h"
 #include "platform/sys/message_box.h"
@@ -19,6 +23,7 @@ struct LogState {
     int32_t errorCount = 0;
     bool skipSlightErrors = false;
     GxDebugListenerBase* console = nullptr;
+    std::set<GxWString> missingFiles;  // lower-cased: file lookup ignores case
 };
 
 // Built on first use and never destroyed: static destructors of other units
@@ -94,6 +99,13 @@ void GxSetDebugLogPath(const GxWString& path) {
 void GxSetErrorLogPath(const GxWString& path) {
     GxMutexScopedLock lock(State().mutex);
     State().errorPath = path;
+    // A new error log is a new run's: its missing files are reported afresh.
+    State().missingFiles.clear();
+}
+
+bool GxIsFirstMissingFileReport(const GxWString& path) {
+    GxMutexScopedLock lock(State().mutex);
+    return State().missingFiles.insert(GxStringToLower(path)).second;
 }
 void GxSetDeviceLogPath(const GxWString& path) {
     GxMutexScopedLock lock(State().mutex);

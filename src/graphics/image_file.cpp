@@ -4,6 +4,7 @@
 #include "foundation/file_handle.h"
 #include "foundation/file_load.h"
 #include "foundation/log.h"
+#include "foundation/missing_file_report.h"
 #include "foundation/path_util.h"
 #include "graphics/device_report.h"
 #include "graphics/graphics_state.h"
@@ -15,7 +16,8 @@ namespace {
 bool ReadHead(const GxWString& path, uint8_t* out, uint32_t count) {
     GxFileHandle handle;
     if (!GxFileOpen(handle, path)) {
-        GxPrintError(u"Error/GetInfoFromFile Open error(Name:%s)\n", path);
+        if (GxIsFirstMissingFileReport(path))
+            GxPrintError(u"Error/GetInfoFromFile Open error(Name:%s)\n", path);
         return false;
     }
     const bool read = GxFileRead(out, count, handle) == count;

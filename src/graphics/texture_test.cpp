@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/async_job.h"
 #include "foundation/string_util.h"
@@ -132,6 +133,22 @@ TEST_F(GraphicsTexture, ImageInformationFromHeaders) {
     EXPECT_EQ(info.width, 1280u);
     EXPECT_FALSE(GxGetImageInfoFromMemory(png.data(), 20, &info));  // short block: no read past its end
     EXPECT_TRUE(log.HasError(u"Error/GetInfoFromMemory Failed(Addr:"));
+}
+
+// One picture on many cards: a missing file is asked for by each, and said
+// once per run (in any case of its name); a new error log says it again.
+TEST_F(GraphicsTexture, AMissingImageIsReportedOncePerRun) {
+    GxTestLogCapture log;
+    GxImageInfo info;
+    const GxWString missing = m_Folder.Join(u"gone.png");
+    EXPECT_FALSE(GxGetImageInfoFromFile(missing, &info));
+    EXPECT_FALSE(GxGetImageInfoFromFile(missing, &info));
+    EXPECT_FALSE(GxGetImageInfoFromFile(m_Folder.Join(u"GONE.png"), &info));
+    EXPECT_EQ(log.Errors(),
+              std::vector<GxWString>{u"Error/GetInfoFromFile Open error(Name:" + missing + u")\n"});
+    GxSetErrorLogPath(u"");
+    EXPECT_FALSE(GxGetImageInfoFromFile(missing, &info));
+    EXPECT_EQ(log.Errors().size(), 2u);
 }
 
 TEST_F(GraphicsTexture, FileLoadsStretchedOrPlacedAndFailuresLeaveItEmpty) {

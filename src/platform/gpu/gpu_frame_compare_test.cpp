@@ -242,18 +242,10 @@ TEST_F(GpuFrameCompareTest, AStencilClipSettlesWhenUnchangedAndShowsWhenMoved) {
             if (c.testFirst) inside();
             ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_BackBuffer.Get()));
             ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearStencil, 0, 1.0f, 0));
-            Rs(kGxGpuRsZEnable, 1);
-            Rs(kGxGpuRsZFunc, kGxGpuCmpNever);
-            Rs(kGxGpuRsStencilEnable, 1);
-            Rs(kGxGpuRsStencilFunc, kGxGpuCmpAlways);
-            Rs(kGxGpuRsStencilPass, kGxGpuStencilOpReplace);
-            Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpReplace);
-            Rs(kGxGpuRsStencilRef, 1);
-            Draw(GxGpuTestSprite(static_cast<float>(clip.left), static_cast<float>(clip.top),
-                                 static_cast<float>(clip.right), static_cast<float>(clip.bottom), 0xFFFFFFFF),
-                 m_Icon.Get());
-            Rs(kGxGpuRsZEnable, 0);
-            Rs(kGxGpuRsStencilEnable, 0);
+            WriteStencilClip(
+                GxGpuTestSprite(static_cast<float>(clip.left), static_cast<float>(clip.top),
+                                static_cast<float>(clip.right), static_cast<float>(clip.bottom), 0xFFFFFFFF),
+                m_Icon.Get());
             ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
             if (c.clearDepth) ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearZBuffer, 0, 1.0f, 0));
             if (!c.testFirst) inside();

@@ -246,17 +246,7 @@ protected:
         if (shape.testFirst) DrawInsideClip();
         ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_BackBuffer.Get()));
         ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearStencil, 0, 1.0f, 0));
-        Rs(kGxGpuRsZEnable, 1);
-        Rs(kGxGpuRsZFunc, kGxGpuCmpNever);
-        Rs(kGxGpuRsStencilEnable, 1);
-        Rs(kGxGpuRsStencilFunc, kGxGpuCmpAlways);
-        Rs(kGxGpuRsStencilPass, kGxGpuStencilOpReplace);
-        Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpReplace);
-        Rs(kGxGpuRsStencilRef, 1);
-        Draw(GxGpuTestSprite(shape.clipX, 8, shape.clipX + 24, 40, 0xFFFFFFFF), nullptr);
-        Rs(kGxGpuRsZEnable, 0);
-        Rs(kGxGpuRsZFunc, kGxGpuCmpLessEqual);
-        Rs(kGxGpuRsStencilEnable, 0);
+        WriteStencilClip(GxGpuTestSprite(shape.clipX, 8, shape.clipX + 24, 40, 0xFFFFFFFF), nullptr);
         ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
         if (!shape.testFirst) DrawInsideClip();
     }

@@ -1,5 +1,8 @@
 #include "sound/decode/sound_loader_file.h"
 
+#include "foundation/file_handle.h"
+#include "foundation/log.h"
+#include "foundation/missing_file_report.h"
 #include "foundation/path_util.h"
 #include "sound/decode/sound_loader_ogg.h"
 #include "sound/decode/sound_loader_wav.h"
@@ -9,7 +12,13 @@ namespace {
 template <typename Loader>
 GxSoundFileOpen Open(const GxWString& name, std::unique_ptr<GxSoundLoaderBase>& loader) {
     auto opened = std::make_unique<Loader>();
-    if (!opened->Open(name)) return GxSoundFileOpen::kFailed;
+    if (!opened->Open(name)) {
+        // The decoders say why a file they opened is refused; a missing file
+        // is said here, once: a sound is asked for again at every play.
+        if (!GxFileExists(name) && GxIsFirstMissingFileReport(name))
+            GxPrintError(u"File open error or not exist:%s\n", name);
+        return GxSoundFileOpen::kFailed;
+    }
     loader = std::move(opened);
     return GxSoundFileOpen::kOpened;
 }

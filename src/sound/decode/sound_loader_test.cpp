@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +10,7 @@
 #include "foundation/file_handle.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
+#include "platform/audio/vorbis_writer.h"
 #include "sound/decode/sound_loader_memory.h"
 #include "sound/decode/sound_loader_ogg.h"
 #include "sound/decode/sound_loader_wav.h"
@@ -219,6 +223,52 @@ TEST_F(SoundLoaderTest, OggDecodesWithItsLengthSeekAndEndOfData) {
     }
 }
 
+// What our tools encode is what the music player decodes: the same length,
+// rate and channels, and each channel's waveform close to its input.
+TEST_F(SoundLoaderTest, OggWrittenByTheEncoderDecodesCloseToItsInput) {
+    struct Case {
+        const char* name;
+        uint16_t channels;
+        uint32_t rate;
+        uint32_t frames;
+    };
+    const Case cases[] = {
+        {"mono 22.05 kHz", 1, 22050, 33075},
+        // The right channel a quarter turn behind: swapped or mixed channels differ.
+        {"stereo 44.1 kHz", 2, 44100, 44100},
+    };
+    std::filesystem::create_directories("bgms");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int16_t> tone = GxTestSine(c.frames, c.channels, c.rate, 330.0, 10000.0, true);
+        std::string error;
+        ASSERT_TRUE(GxSysWriteVorbisFile("bgms/tune.ogg", tone.data(), c.frames, c.channels,
+                                         static_cast<int32_t>(c.rate), 0.0f, &error))
+            << error;
+
+        GxSoundLoaderOgg ogg;
+        ASSERT_TRUE(ogg.Open(u"bgms/tune.ogg"));
+        GxSysWaveFormat f;
+        ogg.GetFormat(&f);
+        EXPECT_EQ(f, GxSysMakePcmFormat(c.channels, c.rate, 16));
+        EXPECT_EQ(ogg.GetTotalSamples(), c.frames);
+        std::vector<int16_t> decoded(tone.size() + 64);
+        uint32_t got = 0;
+        ASSERT_TRUE(ogg.Read(decoded.data(), static_cast<uint32_t>(decoded.size() * 2), &got));
+        ASSERT_EQ(got, tone.size() * 2);
+        for (uint16_t channel = 0; channel < c.channels; ++channel) {
+            double error2 = 0.0, signal2 = 0.0;
+            for (size_t i = channel; i < tone.size(); i += c.channels) {
+                const double d = static_cast<double>(decoded[i]) - tone[i];
+                error2 += d * d;
+                signal2 += static_cast<double>(tone[i]) * tone[i];
+            }
+            EXPECT_LT(std::sqrt(error2 / signal2), 0.1) << "channel " << channel;
+        }
+        ogg.Close();
+    }
+}
+
 TEST_F(SoundLoaderTest, OggFailuresAreReported) {
     GxSoundLoaderOgg ogg;
     EXPECT_FALSE(ogg.Open(u"sound/none.ogg"));
@@ -299,6 +349,25 @@ TEST_F(SoundLoaderTest, DecodedSoundsLoadByExtensionInAnyCase) {
     EXPECT_FALSE(other.Load(GxWString(u"sound/none.wav")));
     EXPECT_EQ(log.SlightErrors(),
               std::vector<GxWString>{u"Error/GxWavData::Create 未対応の形式です(sound/bgm.mp3)\n"});
+}
+
+// A missing sound is asked for at every play: it is reported once, by name,
+// whichever decoder its extension picks; a file that is there but refused
+// is the decoder's to explain, not reported as missing.
+TEST_F(SoundLoaderTest, AMissingSoundIsReportedOnce) {
+    for (const GxWString name : {u"sound/gone_once.wav", u"sound/gone_once.ogg"}) {
+        GxWavData wav;
+        EXPECT_FALSE(wav.Load(name));
+        EXPECT_FALSE(wav.Load(name));
+        EXPECT_EQ(std::count(log.Errors().begin(), log.Errors().end(),
+                             u"File open error or not exist:" + name + u"\n"),
+                  1)
+            << GxWideToUtf8(name);
+    }
+    game.Write("sound/broken.wav", "RIFX");
+    GxWavData broken;
+    EXPECT_FALSE(broken.Load(GxWString(u"sound/broken.wav")));
+    EXPECT_FALSE(log.HasError(u"not exist:sound/broken.wav"));
 }
 
 // An Ogg whose last page claims a huge length: the decode is refused before

@@ -135,6 +135,20 @@ void GxGpuDrawFixture::Draw(const GxGpuTestQuad& quad, GxGpuTexture* texture) {
                                               sizeof(GxGpuTestScreenVertex)));
 }
 
+void GxGpuDrawFixture::WriteStencilClip(const GxGpuTestQuad& clip, GxGpuTexture* texture) {
+    Rs(kGxGpuRsZEnable, 1);
+    Rs(kGxGpuRsZFunc, kGxGpuCmpNever);
+    Rs(kGxGpuRsStencilEnable, 1);
+    Rs(kGxGpuRsStencilFunc, kGxGpuCmpAlways);
+    Rs(kGxGpuRsStencilPass, kGxGpuStencilOpReplace);
+    Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpReplace);
+    Rs(kGxGpuRsStencilRef, 1);
+    Draw(clip, texture);
+    Rs(kGxGpuRsZEnable, 0);
+    Rs(kGxGpuRsZFunc, kGxGpuCmpLessEqual);
+    Rs(kGxGpuRsStencilEnable, 0);
+}
+
 void GxGpuDrawFixture::Clear(uint32_t color) {
     ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearTarget, color, 1.0f, 0));
 }

@@ -78,6 +78,10 @@ protected:
     // The quad as one fan with the texture on stage 0.
     void Draw(const GxGpuTestQuad& quad, GxGpuTexture* texture);
     void Clear(uint32_t color);
+    // A stencil clip as the minimap writes one: stencil 1 under the quad
+    // through a depth test that never passes, so neither colour nor depth is
+    // touched; the depth and stencil tests are off again afterwards.
+    void WriteStencilClip(const GxGpuTestQuad& clip, GxGpuTexture* texture);
     std::vector<uint32_t> Read(GxGpuSurface* target) { return m_Test->ReadPixels32(target); }
 
     std::unique_ptr<GxGpuTestDevice> m_Test;

@@ -1,10 +1,12 @@
 #include "support/platform/sound_signal.h"
 
-#include <vorbis/vorbisenc.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "platform/audio/vorbis_writer.h"
 
 std::vector<int16_t> GxTestSine(uint32_t frames, uint16_t channels, uint32_t rate, double hz,
                                 double amplitude, bool stereoShift) {
@@ -21,68 +23,25 @@ std::vector<int16_t> GxTestSine(uint32_t frames, uint16_t channels, uint32_t rat
 
 std::string GxTestEncodeOgg(const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate,
                             int64_t lastGranule) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, static_cast<long>(rate), 0.4f) != 0) {
-        vorbis_info_clear(&info);
+    std::string out, error;
+    if (channels == 0 || !GxSysEncodeVorbis(samples.data(), samples.size() / channels, channels,
+                                            static_cast<int32_t>(rate), 0.4f, &out, &error))
         return {};
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-
-    std::string out;
-    ogg_page page;
-    auto flush = [&](bool all) {
-        while (all ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-            out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
-            out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
-        }
-    };
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
-    flush(true);
-
-    const size_t frames = samples.size() / channels;
-    size_t done = 0;
-    ogg_packet packet;
-    for (;;) {
-        const size_t n = std::min<size_t>(4096, frames - done);
-        if (n == 0) {
-            vorbis_analysis_wrote(&dsp, 0);
-        } else {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-            for (size_t i = 0; i < n; ++i) {
-                for (uint16_t c = 0; c < channels; ++c)
-                    buffer[c][i] = samples[(done + i) * channels + c] / 32768.0f;
-            }
-            vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-            done += n;
-        }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                if (packet.e_o_s && lastGranule >= 0) packet.granulepos = lastGranule;
-                ogg_stream_packetin(&stream, &packet);
-                flush(false);
-            }
-        }
-        if (n == 0) break;
-    }
-    flush(true);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
+    if (lastGranule < 0) return out;
+    // The last page ends with the last packet, so its position is that packet's.
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(out.size()));
+    std::copy(out.begin(), out.end(), buffer);
+    ogg_sync_wrote(&sync, static_cast<long>(out.size()));
+    ogg_page page, last{};
+    while (ogg_sync_pageout(&sync, &page) == 1) last = page;
+    // The page points into the sync buffer: rewrite it there, then copy it back over its bytes.
+    for (int i = 0; i < 8; ++i) last.header[6 + i] = static_cast<unsigned char>(lastGranule >> (8 * i));
+    ogg_page_checksum_set(&last);
+    const size_t end = out.size() - static_cast<size_t>(last.body_len);
+    std::copy(last.header, last.header + last.header_len,
+              out.begin() + static_cast<std::ptrdiff_t>(end) - last.header_len);
+    ogg_sync_clear(&sync);
     return out;
 }
