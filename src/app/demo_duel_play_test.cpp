@@ -364,8 +364,9 @@ TEST(DemoDuelPlayTest, TheTurnEndButtonAsksWhileACardCanActAndYesEndsTheTurn) {
 // The full-deck duel handed to the computer at its first card selection, after
 // the cursor rested on the player's guardian for `restFrames` frames: its duel
 // log (lent as soon as the battle exists), the turn count and the result. The
-// computer's play runs at the frame timer's most steps a frame: every step of
-// the duel runs, its picture is drawn once per fifteen.
+// way to the first card selection and the computer's play to the releaser run
+// at the frame timer's most steps a frame, undrawn: every step of the duel
+// runs through the program's core, and only the rest on the card is drawn.
 std::tuple<std::vector<std::string>, int32_t, int32_t> FullDeckDuelUnderAutoPlay(uint32_t seed,
                                                                                  int32_t restFrames) {
     GxCoreStartEnvironment env;
@@ -411,6 +412,8 @@ std::tuple<std::vector<std::string>, int32_t, int32_t> FullDeckDuelUnderAutoPlay
                          return true;
                      },
                      nullptr, false, 20000, true});
+    steps.push_back({"the releaser", [&] { return play->Scene().rfind("SeqVosBattleReleaser", 0) == 0; },
+                     nullptr, false, kStepBudget, true});
     DemoPlay script(std::move(steps));
     script.FastForwardWith(&env.Clock());
     play = &script;
@@ -424,11 +427,7 @@ std::tuple<std::vector<std::string>, int32_t, int32_t> FullDeckDuelUnderAutoPlay
 // log although the cursor first rests on a card for 10 frames in one and 200
 // in the other (the hover, the camera's follow and the tip draw on no
 // generator of the rules).
-// Two whole duels drawn on the software rasterizer take minutes under the
-// sanitizers, past the suite's per-test limit on a small machine, so the
-// suite leaves this one out; run it with
-//   gx_app_tests --gtest_also_run_disabled_tests --gtest_filter='*FullDeckDuel*'
-TEST(DemoDuelPlayTest, DISABLED_TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
+TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
     constexpr uint32_t kSeed = 7;
     const auto [first, turns, result] = FullDeckDuelUnderAutoPlay(kSeed, 10);
     ASSERT_FALSE(first.empty());

@@ -101,8 +101,8 @@ public:
         bool still = true;  // false: ready while frames are still presented
         int32_t budget = kStepBudget;
         // While waiting on it, each frame runs the frame timer's most logic
-        // steps (see FastForwardWith): a long play the picture of every
-        // step adds nothing to is drawn once per that many steps.
+        // steps (see FastForwardWith) and is not drawn: a long play whose
+        // picture nothing reads costs only its logic.
         bool fast = false;
         // While waiting on it the steps need not see every frame: the loop
         // sleeps while nothing changes, as the player's does.
@@ -118,9 +118,12 @@ public:
     // The fake clock the fast steps move on: after each of their frames it
     // moves by the steps a frame may catch up beyond its own, so the next
     // frame is that late and runs them all (the frame timer's catch-up, as
-    // a slow machine gets it); the logic runs every step, only the drawing
-    // is left out between.
+    // a slow machine gets it); the logic runs every step, the drawing is
+    // left out until a step that is not fast.
     void FastForwardWith(GxFakeClock* clock) { m_Clock = clock; }
+    bool SkipsDrawing(const GxCore& /*core*/) const override {
+        return m_Clock != nullptr && m_Step < m_Steps.size() && m_Steps[m_Step].fast;
+    }
     DemoPlay(const DemoPlay&) = delete;
     DemoPlay& operator=(const DemoPlay&) = delete;
 

@@ -24,6 +24,12 @@ public:
         }
         return false;
     }
+    bool SkipsDrawing(const GxCore& core) const override {
+        for (const GxFrameObserverBase* observer : m_Observers) {
+            if (observer->SkipsDrawing(core)) return true;
+        }
+        return false;
+    }
 
 private:
     std::vector<GxFrameObserverBase*> m_Observers;

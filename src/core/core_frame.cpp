@@ -141,6 +141,13 @@ bool GxCore::RunFrame() {
     m_FrameTimer.WaitFrame();
     UpdateFrameRateCaption();
     RunLogicSteps();
+    GxFrameObserverBase* observer = m_Services.m_FrameObserver;
+    if (GxGraphics::Device() && observer && observer->SkipsDrawing(*this)) {
+        // The next steps find the pointer's hover counted afresh, as after a drawn frame.
+        if (m_UIManage) m_UIManage->m_HoverCount = 0;
+        observer->OnFramePresented(*this);
+        return true;
+    }
     // Without a device (a start whose window or device failed) only the steps run.
     if (GxGraphics::Device()) {
         GxFrameRenderTargets& targets = GxGetFrameRenderTargets();

@@ -4,14 +4,40 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "core/core_test_fixture.h"
 #include "graphics/graphics_state.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/main_window.h"
+#include "support/platform/gpu_test_device.h"
 
 namespace {
+
+// A core started on the test scenes with the observer and a device on its
+// window, ended when it goes.
+struct GxStartedCore {
+    GxStartedCore(GxTestScenes& scenes, GxFrameObserverBase& observer) {
+        GxCoreServices services;
+        services.m_SystemScenes = &scenes;
+        services.m_FrameObserver = &observer;
+        GxCore::SetInstance(&m_Core);
+        m_Core.SetServices(services);
+        m_Initialized = m_Core.Init(u"/nomovie");
+        m_Started = m_Initialized && GxGraphics::Device() != nullptr;
+    }
+    ~GxStartedCore() {
+        if (m_Initialized) m_Core.Term();
+        GxCore::SetInstance(nullptr);
+    }
+    GxStartedCore(const GxStartedCore&) = delete;
+    GxStartedCore& operator=(const GxStartedCore&) = delete;
+
+    GxCore m_Core;
+    bool m_Initialized = false;
+    bool m_Started = false;
+};
 
 TEST(GxCoreIdleTest, AStillSceneIsNotPresentedWhileItWaitsAndAClickPresentsItsChange) {
     GxCoreStartEnvironment env;
@@ -58,14 +84,9 @@ TEST(GxCoreIdleTest, AStillSceneIsNotPresentedWhileItWaitsAndAClickPresentsItsCh
         GxGpuFrameStats m_Waiting, m_Waited, m_AfterClick, m_Settled;
     } script(env.Clock());
 
-    GxCoreServices services;
-    services.m_SystemScenes = &scenes;
-    services.m_FrameObserver = &script;
-    GxCore core;
-    GxCore::SetInstance(&core);
-    core.SetServices(services);
-    ASSERT_TRUE(core.Init(u"/nomovie"));
-    ASSERT_NE(GxGraphics::Device(), nullptr);
+    GxStartedCore run(scenes, script);
+    ASSERT_TRUE(run.m_Started);
+    GxCore& core = run.m_Core;
     ASSERT_TRUE(GxGraphics::Device()->GetFrameComparison());
     // The scene shows the screen cleared to a colour; the click changes it.
     scenes.m_Boot->m_OnUpdate = [&](int32_t) {
@@ -89,9 +110,64 @@ TEST(GxCoreIdleTest, AStillSceneIsNotPresentedWhileItWaitsAndAClickPresentsItsCh
         << "the click's change is shown at once";
     EXPECT_GT(script.m_AfterClick.damagedPixels, script.m_Waited.damagedPixels);
     EXPECT_EQ(script.m_Settled.framesPresented, script.m_AfterClick.framesPresented) << "then still again";
+}
 
-    core.Term();
-    GxCore::SetInstance(nullptr);
+// A frame observer may leave frames undrawn: their steps run, but nothing is
+// drawn, compared or presented and OnFrameDrawn is not called; the first frame
+// drawn again shows the last step's picture.
+TEST(GxCoreIdleTest, FramesAnObserverSkipsRunTheirStepsUndrawn) {
+    GxCoreStartEnvironment env;
+    env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Skip\"\nAPP_SAVEDIR=\"Saved\"\n");
+    GxCoreJournal journal;
+    GxTestScenes scenes(journal);
+
+    // Frames 5 to 14 are skipped; the run ends after frame 16.
+    class Script final : public GxFrameObserverBase {
+    public:
+        void OnFramePresented(GxCore& core) override {
+            ++m_Frames;
+            if (m_Frames == 4 || m_Frames == 14 || m_Frames == 15) {
+                m_Stats.push_back(GxGraphics::Device()->GetFrameStats());
+                m_DrawnAt.push_back(m_Drawn);
+            }
+            if (m_Frames == 14) m_StepsWhileSkipped = m_Steps - m_StepsAtSkip;
+            if (m_Frames == 4) m_StepsAtSkip = m_Steps;
+            if (m_Frames == 16) core.RequestQuit();
+        }
+        void OnFrameDrawn(GxCore&) override { ++m_Drawn; }
+        bool SkipsDrawing(const GxCore&) const override { return m_Frames >= 4 && m_Frames < 14; }
+        int32_t m_Frames = 0;
+        int32_t m_Drawn = 0;
+        int32_t m_Steps = 0;
+        int32_t m_StepsAtSkip = 0;
+        int32_t m_StepsWhileSkipped = 0;
+        std::vector<GxGpuFrameStats> m_Stats;
+        std::vector<int32_t> m_DrawnAt;
+    } script;
+
+    GxStartedCore run(scenes, script);
+    ASSERT_TRUE(run.m_Started);
+    GxCore& core = run.m_Core;
+    // Every step shows another colour, so every drawn frame changes.
+    scenes.m_Boot->m_OnUpdate = [&](int32_t) {
+        ++script.m_Steps;
+        core.GetSystemConfig()->m_BackBufferColor =
+            0xFF000000u | (static_cast<uint32_t>(script.m_Steps * 8) & 0xFFu);
+    };
+    core.MainLoop();
+
+    ASSERT_EQ(script.m_Stats.size(), 3u);
+    EXPECT_GE(script.m_StepsWhileSkipped, 10) << "the skipped frames' steps ran";
+    EXPECT_EQ(script.m_DrawnAt, (std::vector<int32_t>{4, 4, 5}));
+    EXPECT_EQ(script.m_Stats[1].framesPresented, script.m_Stats[0].framesPresented);
+    EXPECT_EQ(script.m_Stats[1].framesSkipped, script.m_Stats[0].framesSkipped) << "nor compared";
+    EXPECT_EQ(script.m_Stats[1].damagedPixels, script.m_Stats[0].damagedPixels) << "nor drawn";
+    EXPECT_EQ(script.m_Stats[2].framesPresented, script.m_Stats[1].framesPresented + 1);
+    GxGpuRef<GxGpuSurface> back;
+    GxGraphics::Device()->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
+    const std::vector<uint32_t> pixels = GxGpuReadPixels32(*GxGraphics::Device(), back.Get());
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[0] & 0xFFFFFFu, core.GetSystemConfig()->m_BackBufferColor & 0xFFFFFFu);
 }
 
 }  // namespace

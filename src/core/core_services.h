@@ -142,6 +142,11 @@ public:
     // through one (an observer that counts frames); one that only watches
     // for changes does not.
     virtual bool NeedsEveryFrame() const { return true; }
+    // Whether the frame whose logic steps just ran goes undrawn: nothing is
+    // drawn or presented and OnFrameDrawn is not called. A test that plays a
+    // long stretch of the program whose picture nothing reads leaves the
+    // drawing out; the steps run as in a drawn frame.
+    virtual bool SkipsDrawing(const GxCore& /*core*/) const { return false; }
 };
 
 struct GxCoreServices {

@@ -139,8 +139,7 @@ void VosTaskBattleCamera::StopShake() {
     m_ShakeOffset = GxVector4();
 }
 
-int32_t VosTaskBattleCamera::Update(int32_t step, int64_t elapsed) {
-    if (step != 0) return 0;
+int32_t VosTaskBattleCamera::Update(int32_t /*step*/, int64_t elapsed) {
     // A channel at rest keeps what was set: the default eye (0, 500, 500) and a
     // point placed at once stay where they are; moves keep within the board.
     VosBattleCameraMove& c = m_Current;

@@ -42,7 +42,8 @@ public:
     explicit VosTaskBattleCamera(GxTaskBase* parent);
 
     void OnSequenceLeave(int32_t workIndex) override;
-    // Once a frame (step 0); later logic steps of the frame change nothing.
+    // Every logic step, as the battle's states that wait for it count them: a
+    // late frame's catch-up steps move it on too, so a move keeps its pace.
     int32_t Update(int32_t step, int64_t elapsed) override;
     // At rest and still, only input (the wheel, the keys) or a caller changes it.
     int64_t GetNextWake(int64_t frameUs) const override;

@@ -117,6 +117,25 @@ TEST_F(VosBattleCameraTest, AMoveOfSpeed128EasesOutOver32FramesWithinItsLimits) 
     EXPECT_FLOAT_EQ(m_Camera->m_Target.m_Zoom, 2.0f);
 }
 
+// A late frame runs several logic steps to keep the game's pace; the battle's
+// states count steps while they wait for the camera, so a move lasts 32 steps
+// however they fall into frames, and the view placed is the last step's.
+TEST_F(VosBattleCameraTest, AMoveKeepsItsPaceInStepsWhenFramesRunSeveralSteps) {
+    VosBattleCameraMove to;
+    to.m_LookAt = GxVector4(0, 0, -200, 0);
+    m_Camera->StartMove(to, 128);
+    const auto frameOfSteps = [&](int steps) {
+        for (int step = 0; step < steps; ++step) m_Camera->Update(step, step == 0 ? kFrameUs : 0);
+    };
+    for (int frame = 0; frame < 7; ++frame) frameOfSteps(4);
+    frameOfSteps(3);
+    EXPECT_TRUE(m_Camera->IsMoving());  // 31 steps
+    EXPECT_NEAR(m_Camera->m_Current.m_LookAt.z, -200 * (1 - std::pow(1.0f / 32.0f, 5.0f)), 1e-3);
+    frameOfSteps(15);
+    EXPECT_FALSE(m_Camera->IsMoving());
+    EXPECT_FLOAT_EQ(GxGraphics::GetCamera().GetTarget().z, -200 + VosTaskBattleCamera::kBoardOffset);
+}
+
 TEST_F(VosBattleCameraTest, SpeedZeroMovesAtOnceAndLeavingTheSceneFinishesMoves) {
     VosBattleCameraMove to;
     to.SetLookAt(GxVector4(50, 0, 60, 0));
