@@ -9,6 +9,7 @@
 //   RunDemo        - one start of the program with the steps
 //   PlaysThrough   - one start played to its end with exit code 0
 //   HeldArrow      - the up arrow held down in the program's place of input
+//   ReadLog        - a log of the save folder, as UTF-8
 // Included by test sources only.
 #pragma once
 
@@ -16,9 +17,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +36,7 @@
 #include "core/ui_widget_base.h"
 #include "core/user_config_base.h"
 #include "foundation/byte_order.h"
+#include "foundation/text_convert.h"
 #include "game/battlescene/widgets/vos_widget_registry.h"
 #include "game/core/vos_ui_widgets.h"
 #include "game/scenes/widgets/vos_scene_widget_registry.h"
@@ -288,6 +292,15 @@ inline std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
     uint8_t bytes[24] = {};
     in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
     return {GxLoadBE<uint32_t>(bytes + 16), GxLoadBE<uint32_t>(bytes + 20)};
+}
+
+// A log of the save folder (UTF-16), as UTF-8; empty when there is none.
+inline std::string ReadLog(const fs::path& path) {
+    std::ifstream log(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::u16string text(bytes.size() / 2, u' ');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    return GxWideToUtf8(text);
 }
 
 // The duels' tables laid over the copy (the demo keeps them apart until it has

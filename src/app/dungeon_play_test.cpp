@@ -86,15 +86,6 @@ double StoneShare(const Frame& frame) {
     return frame.empty() ? 0.0 : static_cast<double>(stone) / static_cast<double>(frame.size());
 }
 
-// A log of the save folder (UTF-16), as UTF-8; empty when there is none.
-std::string ReadLog(const fs::path& path) {
-    std::ifstream log(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    std::u16string text(bytes.size() / 2, u' ');
-    std::memcpy(text.data(), bytes.data(), text.size() * 2);
-    return GxWideToUtf8(text);
-}
-
 class DungeonPlay final : public GxFrameObserverBase {
 public:
     DungeonPlay() = default;
@@ -314,10 +305,11 @@ TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAn
     EXPECT_EQ(
         demo_play::RunDemo(play, [](GxPlayerServices& services) { services.SetStartLabel(u"DUNGEON"); }), 0);
     const fs::path saves = env.Home() / "Documents" / "gxplayer_demo_SAVE";
-    if (!play.m_Failure.empty()) std::fprintf(stderr, "%s\n", ReadLog(saves / "debug.log").c_str());
+    if (!play.m_Failure.empty())
+        std::fprintf(stderr, "%s\n", demo_play::ReadLog(saves / "debug.log").c_str());
     ASSERT_TRUE(play.m_Failure.empty()) << play.m_Failure;
     // Every model, volume and project of the floor was found and loaded.
-    const std::string errors = ReadLog(saves / "error.log");
+    const std::string errors = demo_play::ReadLog(saves / "error.log");
     for (const char* missing :
          {"VosTaskDungeonResource Load Failed", "not exist:models/", "not exist:mapmodels/",
           "not exist:gnc/cha01", "not exist:gnc/demo_slime", "not exist:gnc/EFE_ENCOUNTER"})
