@@ -430,6 +430,9 @@ std::vector<GxDemoUIPlace> DeckPlaces() {
 GxDemoImageSet DeckSet() {
     GxDemoImageSet set;
     GxDemoButton(set, "btn_deckcard", 300, 28, "");
+    // The deck list's rows by the card's kind.
+    GxDemoButton(set, "vos_litem_deck_spell", 300, 28, "");
+    GxDemoButton(set, "vos_litem_deck_trap", 300, 28, "");
     GxDemoButton(set, "btn_scroll_up", 40, 40, "^");
     GxDemoButton(set, "btn_scroll_down", 40, 40, "v");
     GxDemoButton(set, "vsld_scroll", 20, 280, "");

@@ -26,6 +26,7 @@
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
 #include "game/battle/vos_guardian_deck_panel.h"
+#include "game/battlescene/widgets/vos_duel_field_panel.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/core/vos_tables.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
@@ -536,7 +537,8 @@ void GxDemoAddUIModules(DBUIModule& modules, int32_t id, std::span<const GxDemoU
         // file in it, the others a cell of the image set.
         const bool freeTexture =
             m.type == GxTaskUIPanelFx::kUIType || m.type == GxTaskUITextPanelFx::kUIType ||
-            m.type == VosTaskUIListViewFx::kUIType || m.type == VosTaskUICardListViewFx::kUIType;
+            m.type == VosTaskUIListViewFx::kUIType || m.type == VosTaskUICardListViewFx::kUIType ||
+            m.type == VosTaskUIDuelFieldPanelFx::kUIType;
         if (m.image[0] != 0) {
             row.ImageSetName = freeTexture ? GxUtf8ToWide(panelFolder) + u"/" : GxUtf8ToWide(imageSet);
             row.ImageName = m.image;
