@@ -15,8 +15,10 @@
 #include "app/demo_cards_assets.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/demo_assets.h"
 #include "core/db_engine_tables.h"
@@ -280,8 +282,31 @@ void AddDungeonRows(DBVosDungeon& dungeons) {
 
 // ---- the card game's screens ----
 
+// A list's scroll buttons and slider.
+void AddScrollCells(GxDemoImageSet& set) {
+    GxDemoButton(set, "btn_scroll_up", 40, 40, "^");
+    GxDemoButton(set, "btn_scroll_down", 40, 40, "v");
+    GxDemoButton(set, "vsld_scroll", 20, 280, "");
+}
+
+// A screen's widgets into "db_uimodule_vos_<part>.txt", where they stand into
+// "db_uilayout_vos_<part>.txt" (both counted up from `firstID`), and their
+// image set.
+void AddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
+                     int32_t firstID, std::span<const GxDemoUIModule> rows,
+                     const std::vector<GxDemoUIPlace>& places, const char* setName, GxDemoImageSet set) {
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    GxDemoAddUIModules(*modules, firstID, rows, setName, kPanels);
+    GxDemoAddUILayouts(*layouts, firstID, places);
+    out.m_Files.push_back(
+        {kTables, "db_uimodule_vos_" + part + ".txt", TableText(*modules, "The Lantern Cellar: " + what)});
+    out.m_Files.push_back({kTables, "db_uilayout_vos_" + part + ".txt",
+                           TableText(*layouts, "The Lantern Cellar: where " + what + " are")});
+    out.m_ImageSets.emplace_back(setName, std::move(set));
+}
+
 constexpr int32_t kFirstHubModuleID = 101;
-constexpr int32_t kFirstHubLayoutID = 101;
 
 // clang-format off
 const GxDemoUIModule kHubModules[] = {
@@ -353,22 +378,13 @@ GxDemoImageSet HubSet() {
     GxDemoButton(set, "btn_exploremenu", 240, 44, "The Cellar");
     GxDemoButton(set, "btn_shopmenu", 150, 44, "");
     GxDemoButton(set, "btn_deckselect", 400, 72, "");
-    GxDemoButton(set, "btn_scroll_up", 40, 40, "^");
-    GxDemoButton(set, "btn_scroll_down", 40, 40, "v");
-    GxDemoButton(set, "vsld_scroll", 20, 280, "");
+    AddScrollCells(set);
     return set;
 }
 
 void AddHubTables(GxDemoScreenAssets& out) {
-    auto modules = std::make_unique<DBUIModule>();
-    auto layouts = std::make_unique<DBUILayout>();
-    GxDemoAddUIModules(*modules, kFirstHubModuleID, kHubModules, kHubSet, kPanels);
-    GxDemoAddUILayouts(*layouts, kFirstHubLayoutID, HubPlaces());
-    out.m_Files.push_back(
-        {kTables, "db_uimodule_vos_main.txt", TableText(*modules, "The Lantern Cellar: the hub's widgets")});
-    out.m_Files.push_back({kTables, "db_uilayout_vos_main.txt",
-                           TableText(*layouts, "The Lantern Cellar: where the hub's widgets are")});
-    out.m_ImageSets.emplace_back(kHubSet, HubSet());
+    AddScreenTables(out, "main", "the hub's widgets", kFirstHubModuleID, kHubModules, HubPlaces(), kHubSet,
+                    HubSet());
     out.m_Pictures.push_back({kPanels, "bg_mainmenu.png", Counter()});
     out.m_Pictures.push_back({kPanels, "vos_tip_message.png", GxDemoPlate(560, 120, 0xD0201810, 2)});
     out.m_Pictures.push_back({kPanels, "vos_tip_help.png", GxDemoPlate(600, 40, 0xC0201810, 1)});
@@ -376,7 +392,6 @@ void AddHubTables(GxDemoScreenAssets& out) {
 }
 
 constexpr int32_t kFirstDeckModuleID = 201;
-constexpr int32_t kFirstDeckLayoutID = 201;
 constexpr int32_t kDeckListRows = 12;
 
 // clang-format off
@@ -433,9 +448,7 @@ GxDemoImageSet DeckSet() {
     // The deck list's rows by the card's kind.
     GxDemoButton(set, "vos_litem_deck_spell", 300, 28, "");
     GxDemoButton(set, "vos_litem_deck_trap", 300, 28, "");
-    GxDemoButton(set, "btn_scroll_up", 40, 40, "^");
-    GxDemoButton(set, "btn_scroll_down", 40, 40, "v");
-    GxDemoButton(set, "vsld_scroll", 20, 280, "");
+    AddScrollCells(set);
     GxDemoButton(set, "btn_decktab", 120, 36, "");
     GxDemoButton(set, "btn_back_deck", 150, 44, "Back");
     GxDemoButton(set, "btn_decide_deck", 150, 44, "Confirm");
@@ -443,15 +456,8 @@ GxDemoImageSet DeckSet() {
 }
 
 void AddDeckTables(GxDemoScreenAssets& out) {
-    auto modules = std::make_unique<DBUIModule>();
-    auto layouts = std::make_unique<DBUILayout>();
-    GxDemoAddUIModules(*modules, kFirstDeckModuleID, kDeckModules, kDeckSet, kPanels);
-    GxDemoAddUILayouts(*layouts, kFirstDeckLayoutID, DeckPlaces());
-    out.m_Files.push_back({kTables, "db_uimodule_vos_deck.txt",
-                           TableText(*modules, "The Lantern Cellar: the deck editor's widgets")});
-    out.m_Files.push_back({kTables, "db_uilayout_vos_deck.txt",
-                           TableText(*layouts, "The Lantern Cellar: where the deck editor's widgets are")});
-    out.m_ImageSets.emplace_back(kDeckSet, DeckSet());
+    AddScreenTables(out, "deck", "the deck editor's widgets", kFirstDeckModuleID, kDeckModules, DeckPlaces(),
+                    kDeckSet, DeckSet());
     out.m_Pictures.push_back({kPanels, "bg_deck.png", GxDemoScreenBackground("Decks")});
     out.m_Pictures.push_back({kPanels, "vos_tip_field.png", GxDemoPlate(688, 190, 0xD0182038, 2)});
     out.m_Pictures.push_back({kPanels, "vos_tip_stock.png", GxDemoPlate(800, 420, 0xC0182038, 2)});
