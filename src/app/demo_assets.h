@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +22,9 @@
 #include "platform/sys/wide_string.h"
 
 class DBEffect;
+class DBUILayout;
+class DBUIModule;
+struct VosGameTables;
 
 class GxDemoPicture {
 public:
@@ -80,6 +85,14 @@ GxDemoPicture GxDemoPlate(int32_t w, int32_t h, uint32_t fill, int32_t border);
 GxDemoPicture GxDemoScreenBackground(const char* heading);
 // Aki's face, 160x160, as her face window shows it.
 GxDemoPicture GxDemoAkiFace();
+// What a missing picture shows in its place ("cg/error.png").
+GxDemoPicture GxDemoErrorPicture();
+// The image sets a story needs whatever the game: the title's five buttons
+// ("ui_title"), the face frame, choice button and buttons over the message
+// window ("ui_vynmain"), the overlay's dialogs and help balloon ("ui_common").
+GxDemoImageSet GxDemoTitleSet();
+GxDemoImageSet GxDemoNovelSet();
+GxDemoImageSet GxDemoCommonSet();
 
 // The files of the demo's settings, save and load page buttons, the message
 // window's buttons and the backlog (demo_screen_assets.cpp), which
@@ -105,18 +118,49 @@ struct GxDemoScreenAssets {
     std::vector<File> m_Files;
 };
 GxDemoScreenAssets GxDemoMakeScreenAssets();
+// Every file of the assets into `gameFolder`, its folders made as needed; each
+// file not written adds a line to *errors. False when any failed.
+bool GxDemoWriteScreenAssets(const std::string& gameFolder, const GxDemoScreenAssets& assets,
+                             std::vector<GxWString>* errors);
 // The picture gallery's (demo_gallery_assets.cpp): its background, the image
 // sets of its buttons and locked entry ("ui_extra") and of the thumbnails of
 // its entries, the event pictures among them ("th_cgmode").
 GxDemoScreenAssets GxDemoMakeGalleryAssets(const GxDemoPicture& lake);
-// The card duels' (demo_duel_assets.cpp): the game tables in "datavos/"
+// The card duels' (demo_duel_assets.cpp): the game tables in `tablesFolder`
 // (cards, skills, decks, the enemies "Rival" with the two-card duel and
 // "Veteran" with the full-deck duel, duel AIs, effects, the battle's UI
-// tables), the battle's background, panels, cards, trash mark, image set
-// "ui_vosbattle" and sounds; and the icons the battle draws by name, which
-// go into the icon image set "ui_iconpool".
-GxDemoScreenAssets GxDemoMakeDuelAssets();
+// tables; the tables the duels do not fill without rows), the battle's
+// background, panels, cards, trash mark, image set "ui_vosbattle" and
+// sounds; and the icons the battle draws by name, which go into the icon
+// image set "ui_iconpool".
+// `addRows` (when given) adds a game's own rows to the duels' before the
+// tables are written.
+GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
+                                        const std::function<void(VosGameTables&)>& addRows = {});
 GxDemoImageSet GxDemoDuelIcons();
+// A UI module row of the card game's tables: a free-texture panel names a
+// picture of `panelFolder`, any other widget a cell of the image set.
+struct GxDemoUIModule {
+    const char16_t* name;
+    int32_t type;
+    const char16_t* image;  // empty: none
+    int32_t width, height;
+    int32_t fontIndex;
+};
+// A UI layout row: the widget of the module under its parent folder.
+struct GxDemoUIPlace {
+    const char16_t* parent;
+    const char16_t* module;
+    const char16_t* name;
+    int32_t index;
+    float left, top, orderZ;
+    int32_t visible;
+};
+// The rows, their IDs counted up from `firstID`.
+void GxDemoAddUIModules(DBUIModule& modules, int32_t firstID, std::span<const GxDemoUIModule> rows,
+                        const std::string& imageSet, const std::string& panelFolder);
+void GxDemoAddUILayouts(DBUILayout& layouts, int32_t firstID, std::span<const GxDemoUIPlace> rows);
+
 // The battle's board and hand-tray models with their texture, into
 // "models/" of the game folder.
 bool GxDemoWriteDuelModels(const std::string& gameFolder);

@@ -13,6 +13,7 @@
 // - "Veteran": the full-deck duel. A leader (500 HP) with an attack and a
 //   special skill, six guardians (three on the field) and thirty spells and
 //   traps a side; every attack may strike the leader, so the duel ends.
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -25,8 +26,11 @@
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
 #include "game/battle/vos_guardian_deck_panel.h"
+#include "game/battlescene/widgets/vos_duel_field_panel.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/core/vos_tables.h"
+#include "game/scenes/widgets/vos_card_list_view.h"
+#include "game/scenes/widgets/vos_list_view.h"
 #include "platform/sys/folders.h"
 #include "ui/ui_button.h"
 #include "ui/ui_panel.h"
@@ -35,11 +39,6 @@
 
 namespace {
 
-// The card game's tables switch the player's card game on for the game
-// that carries them; the demo's other card-game screens have no layouts
-// yet, so the duels' tables wait in "duel/datavos", to be laid over a copy
-// of the demo (see demo/README.md).
-constexpr char kTablesFolder[] = "duel/datavos";
 constexpr char kUISet[] = "ui_vosbattle";
 constexpr char kPanelFolder[] = "cg/uivos";
 // The demo's screens use layout IDs up to 829 and module IDs up to 405; the
@@ -278,13 +277,8 @@ void MakeTables(VosGameTables& t) {
 // number font), inside the item's picture.
 constexpr int32_t kActionMenuWidth = 380;
 
-struct Module {
-    const char16_t* name;
-    int32_t type;
-    const char16_t* image;  // a cell of the battle's image set; empty: none
-    int32_t width, height;
-    int32_t fontIndex;
-};
+using Module = GxDemoUIModule;
+using Place = GxDemoUIPlace;
 
 // clang-format off
 const Module kModules[] = {
@@ -305,15 +299,6 @@ const Module kModules[] = {
     {u"vos_hbar_sp_leader", GxTaskUIHBarIs::kUIType, u"vos_hbar_sp", 160, 14, 0},
 };
 // clang-format on
-
-struct Place {
-    const char16_t* parent;
-    const char16_t* module;
-    const char16_t* name;
-    int32_t index;
-    float left, top, orderZ;
-    int32_t visible;
-};
 
 // The $UI folder holds four widgets besides the action menu, which the
 // scene's slides place in child order: the player's guardian deck, the turn
@@ -354,53 +339,9 @@ const Place kPlaces[] = {
 };
 // clang-format on
 
-template <size_t N>
-void MakeModules(DBUIModule& modules, int32_t id, const Module (&rows)[N], const char* imageSet) {
-    for (const Module& m : rows) {
-        DBUIModuleRecord& row = *modules.GetRecord(id);
-        row.ID = id++;
-        row.UIType = m.type;
-        row.Name = m.name;
-        // Free-texture panels name a folder and a picture file in it, the
-        // others a cell of the image set.
-        const bool freeTexture = m.type == GxTaskUIPanelFx::kUIType || m.type == GxTaskUITextPanelFx::kUIType;
-        if (m.image[0] != 0) {
-            row.ImageSetName = freeTexture ? GxUtf8ToWide(kPanelFolder) + u"/" : GxUtf8ToWide(imageSet);
-            row.ImageName = m.image;
-        }
-        row.Width = m.width;
-        row.Height = m.height;
-        row.ClientLeft = 8;
-        row.ClientTop = 8;
-        row.ClientWidth = m.width - 16;
-        row.ClientHeight = m.height - 16;
-        row.FontIndex = m.fontIndex;
-        row.AnimeSpeed = 2;
-    }
-}
-
-template <size_t N>
-void MakeLayouts(DBUILayout& layouts, int32_t id, const Place (&rows)[N]) {
-    for (const Place& p : rows) {
-        DBUILayoutRecord& row = *layouts.GetRecord(id);
-        row.ID = id++;
-        row.ParentName = p.parent;
-        row.ModuleName = p.module;
-        row.TaskName = p.name;
-        row.TaskIndex = p.index;
-        row.Create = 1;
-        row.Visible = p.visible;
-        row.Enabled = 1;
-        row.Left = p.left;
-        row.Top = p.top;
-        row.OrderZ = p.orderZ;
-        row.AutoHelpTime = -1;
-    }
-}
-
 void MakeUITables(DBUIModule& modules, DBUILayout& layouts) {
-    MakeModules(modules, kFirstModuleID, kModules, kUISet);
-    MakeLayouts(layouts, kFirstLayoutID, kPlaces);
+    GxDemoAddUIModules(modules, kFirstModuleID, kModules, kUISet, kPanelFolder);
+    GxDemoAddUILayouts(layouts, kFirstLayoutID, kPlaces);
 }
 
 // The system overlay's tutorial window, which the tutorial battles open: the
@@ -427,8 +368,8 @@ constexpr int32_t kFirstTutorialModuleID = kFirstModuleID + static_cast<int32_t>
 constexpr int32_t kFirstTutorialLayoutID = kFirstLayoutID + static_cast<int32_t>(std::size(kPlaces));
 
 void MakeTutorialTables(DBUIModule& modules, DBUILayout& layouts) {
-    MakeModules(modules, kFirstTutorialModuleID, kTutorialModules, kCommonSet);
-    MakeLayouts(layouts, kFirstTutorialLayoutID, kTutorialPlaces);
+    GxDemoAddUIModules(modules, kFirstTutorialModuleID, kTutorialModules, kCommonSet, kPanelFolder);
+    GxDemoAddUILayouts(layouts, kFirstTutorialLayoutID, kTutorialPlaces);
 }
 
 GxDemoImageSet CommonSet() {
@@ -454,12 +395,13 @@ GxDemoImageSet BattleSet() {
 }
 
 template <class Table>
-void WriteTable(GxDemoScreenAssets& out, const std::string& name, const std::string& comment, Table& table) {
+void WriteTable(GxDemoScreenAssets& out, const std::string& folder, const std::string& name,
+                const std::string& comment, Table& table) {
     std::string text;
     // The rows are ours: a refused cell is a fault of this file, and an
     // empty file fails the byte-for-byte test.
     if (!GxDBFormatTable(table, comment, &text)) text.clear();
-    out.m_Files.push_back({kTablesFolder, name, std::move(text)});
+    out.m_Files.push_back({folder, name, std::move(text)});
 }
 
 }  // namespace
@@ -509,46 +451,49 @@ GxDemoImageSet GxDemoDuelIcons() {
     return set;
 }
 
-GxDemoScreenAssets GxDemoMakeDuelAssets() {
+GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
+                                        const std::function<void(VosGameTables&)>& addRows) {
     GxDemoScreenAssets out;
     auto tables = std::make_unique<VosGameTables>();
     MakeTables(*tables);
+    if (addRows) addRows(*tables);
     const std::string fixture =
         "demo duels: \"Rival\" plays the two-card duel, \"Veteran\" the full-deck duel";
-    WriteTable(out, "db_vos_card.txt", fixture, tables->m_Card);
-    WriteTable(out, "db_vos_skill.txt", fixture, tables->m_Skill);
-    WriteTable(out, "db_vos_deck.txt", fixture + "\n\"NoLeader\" is refused by the developer start",
-               tables->m_Deck);
-    WriteTable(out, "db_vos_enemy.txt", fixture, tables->m_Enemy);
-    WriteTable(out, "db_vos_duelai.txt", "demo duels: the player's and the enemies' duel AI",
+    WriteTable(out, tablesFolder, "db_vos_card.txt", fixture, tables->m_Card);
+    WriteTable(out, tablesFolder, "db_vos_skill.txt", fixture, tables->m_Skill);
+    WriteTable(out, tablesFolder, "db_vos_deck.txt",
+               fixture + "\n\"NoLeader\" is refused by the developer start", tables->m_Deck);
+    WriteTable(out, tablesFolder, "db_vos_enemy.txt", fixture, tables->m_Enemy);
+    WriteTable(out, tablesFolder, "db_vos_duelai.txt", "demo duels: the player's and the enemies' duel AI",
                tables->m_DuelAI);
-    WriteTable(out, "db_vos_voice.txt", "demo duels: no battle voices", tables->m_Voice);
-    WriteTable(out, "db_effect.txt", "demo duels: the named effects of the battle", tables->m_Effect);
+    WriteTable(out, tablesFolder, "db_vos_voice.txt", "demo duels: no battle voices", tables->m_Voice);
+    WriteTable(out, tablesFolder, "db_effect.txt", "demo duels: the named effects of the battle",
+               tables->m_Effect);
     auto modules = std::make_unique<DBUIModule>();
     auto layouts = std::make_unique<DBUILayout>();
     MakeUITables(*modules, *layouts);
-    WriteTable(out, "db_uimodule_vos_battle.txt", "demo duels: the battle's widgets", *modules);
+    WriteTable(out, tablesFolder, "db_uimodule_vos_battle.txt", "demo duels: the battle's widgets", *modules);
     auto commonModules = std::make_unique<DBUIModule>();
     MakeTutorialTables(*commonModules, *layouts);
-    WriteTable(out, "db_uimodule_vos_common.txt", "demo duels: the tutorial window and its buttons",
-               *commonModules);
-    WriteTable(out, "db_uilayout_vos_battle.txt",
+    WriteTable(out, tablesFolder, "db_uimodule_vos_common.txt",
+               "demo duels: the tutorial window and its buttons", *commonModules);
+    WriteTable(out, tablesFolder, "db_uilayout_vos_battle.txt",
                "demo duels: where the battle's widgets are, and the tutorial window", *layouts);
     // The card game reads every one of its tables at start and reports a
     // missing file: those the duels do not fill are there with no rows.
     const std::string none = "no rows: the demo's duels do not use this table";
-    WriteTable(out, "db_vos_heroineevent.txt", none, tables->m_HeroineEvent);
-    WriteTable(out, "db_vos_dungeon.txt", none, tables->m_Dungeon);
-    WriteTable(out, "db_vos_stagetexture.txt", none, tables->m_StageTexture);
-    WriteTable(out, "db_vos_stagencproj.txt", none, tables->m_StageNcProj);
-    WriteTable(out, "db_vos_stagemodel.txt", none, tables->m_StageModel);
-    WriteTable(out, "db_vos_stagewall.txt", none, tables->m_StageWall);
+    WriteTable(out, tablesFolder, "db_vos_heroineevent.txt", none, tables->m_HeroineEvent);
+    WriteTable(out, tablesFolder, "db_vos_dungeon.txt", none, tables->m_Dungeon);
+    WriteTable(out, tablesFolder, "db_vos_stagetexture.txt", none, tables->m_StageTexture);
+    WriteTable(out, tablesFolder, "db_vos_stagencproj.txt", none, tables->m_StageNcProj);
+    WriteTable(out, tablesFolder, "db_vos_stagemodel.txt", none, tables->m_StageModel);
+    WriteTable(out, tablesFolder, "db_vos_stagewall.txt", none, tables->m_StageWall);
     auto noModules = std::make_unique<DBUIModule>();
     auto noLayouts = std::make_unique<DBUILayout>();
     for (const char* part : {"deck", "dungeon", "main", "infomation"})
-        WriteTable(out, std::string("db_uimodule_vos_") + part + ".txt", none, *noModules);
+        WriteTable(out, tablesFolder, std::string("db_uimodule_vos_") + part + ".txt", none, *noModules);
     for (const char* part : {"deck", "dungeon", "main", "infomation"})
-        WriteTable(out, std::string("db_uilayout_vos_") + part + ".txt", none, *noLayouts);
+        WriteTable(out, tablesFolder, std::string("db_uilayout_vos_") + part + ".txt", none, *noLayouts);
 
     out.m_ImageSets.emplace_back(kUISet, BattleSet());
     // The card game's common set, loaded at start: the tutorial window's buttons.
@@ -579,6 +524,52 @@ GxDemoScreenAssets GxDemoMakeDuelAssets() {
     };
     for (const auto& sound : sounds) out.m_Tones.push_back({"sounds/battle", sound.name, sound.notes});
     return out;
+}
+
+void GxDemoAddUIModules(DBUIModule& modules, int32_t id, std::span<const GxDemoUIModule> rows,
+                        const std::string& imageSet, const std::string& panelFolder) {
+    for (const Module& m : rows) {
+        DBUIModuleRecord& row = *modules.GetRecord(id);
+        row.ID = id++;
+        row.UIType = m.type;
+        row.Name = m.name;
+        // Free-texture panels and list views name a folder and a picture
+        // file in it, the others a cell of the image set.
+        const bool freeTexture =
+            m.type == GxTaskUIPanelFx::kUIType || m.type == GxTaskUITextPanelFx::kUIType ||
+            m.type == VosTaskUIListViewFx::kUIType || m.type == VosTaskUICardListViewFx::kUIType ||
+            m.type == VosTaskUIDuelFieldPanelFx::kUIType;
+        if (m.image[0] != 0) {
+            row.ImageSetName = freeTexture ? GxUtf8ToWide(panelFolder) + u"/" : GxUtf8ToWide(imageSet);
+            row.ImageName = m.image;
+        }
+        row.Width = m.width;
+        row.Height = m.height;
+        row.ClientLeft = 8;
+        row.ClientTop = 8;
+        row.ClientWidth = m.width - 16;
+        row.ClientHeight = m.height - 16;
+        row.FontIndex = m.fontIndex;
+        row.AnimeSpeed = 2;
+    }
+}
+
+void GxDemoAddUILayouts(DBUILayout& layouts, int32_t id, std::span<const GxDemoUIPlace> rows) {
+    for (const Place& p : rows) {
+        DBUILayoutRecord& row = *layouts.GetRecord(id);
+        row.ID = id++;
+        row.ParentName = p.parent;
+        row.ModuleName = p.module;
+        row.TaskName = p.name;
+        row.TaskIndex = p.index;
+        row.Create = 1;
+        row.Visible = p.visible;
+        row.Enabled = 1;
+        row.Left = p.left;
+        row.Top = p.top;
+        row.OrderZ = p.orderZ;
+        row.AutoHelpTime = -1;
+    }
 }
 
 bool GxDemoWriteDuelModels(const std::string& gameFolder) {

@@ -277,6 +277,36 @@ GxDemoPicture GxDemoAkiFace() {
     return Face();
 }
 
+GxDemoPicture GxDemoErrorPicture() {
+    return ErrorPicture();
+}
+
+GxDemoImageSet GxDemoTitleSet() {
+    return TitleSet();
+}
+
+GxDemoImageSet GxDemoNovelSet() {
+    return NovelSet();
+}
+
+GxDemoImageSet GxDemoCommonSet() {
+    return CommonSet();
+}
+
+bool GxDemoWriteScreenAssets(const std::string& gameFolder, const GxDemoScreenAssets& assets,
+                             std::vector<GxWString>* errors) {
+    const size_t errorsBefore = errors->size();
+    Maker make(gameFolder, errors);
+    for (const auto& [folder, name, picture] : assets.m_Pictures) make.Picture(folder, name, picture);
+    for (const auto& [name, set] : assets.m_ImageSets) make.ImageSet(name, set);
+    for (const auto& [folder, name, notes] : assets.m_Tones)
+        make.Check(GxDemoWriteTone(make.Folder(folder) + "/" + name, 22050, notes, 180), folder + "/" + name);
+    for (const auto& [folder, name, bytes] : assets.m_Files)
+        make.Check(!bytes.empty() && GxDemoWriteBytes(make.Folder(folder) + "/" + name, bytes),
+                   folder + "/" + name);
+    return errors->size() == errorsBefore;
+}
+
 bool GxDemoWriteFonts(const std::string& gameFolder) {
     GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/fonts"));
     bool ok = true;
@@ -311,17 +341,10 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.ImageSet("ui_saveload", SaveLoadSet());
     // The settings, the save and load pages, the message window's buttons, the
     // backlog; the gallery; the card duels.
+    // The duels' tables wait in "duel/datavos" (see demo/README.md).
     for (const GxDemoScreenAssets& screens :
-         {GxDemoMakeScreenAssets(), GxDemoMakeGalleryAssets(lake), GxDemoMakeDuelAssets()}) {
-        for (const auto& [folder, name, picture] : screens.m_Pictures) make.Picture(folder, name, picture);
-        for (const auto& [name, set] : screens.m_ImageSets) make.ImageSet(name, set);
-        for (const auto& [folder, name, notes] : screens.m_Tones)
-            make.Check(GxDemoWriteTone(make.Folder(folder) + "/" + name, 22050, notes, 180),
-                       folder + "/" + name);
-        for (const auto& [folder, name, bytes] : screens.m_Files)
-            make.Check(!bytes.empty() && GxDemoWriteBytes(make.Folder(folder) + "/" + name, bytes),
-                       folder + "/" + name);
-    }
+         {GxDemoMakeScreenAssets(), GxDemoMakeGalleryAssets(lake), GxDemoMakeDuelAssets("duel/datavos")})
+        GxDemoWriteScreenAssets(gameFolder, screens, errors);
     make.Check(GxDemoWriteDuelModels(gameFolder), "models/battle_board00");
     make.Check(GxDemoWriteDuelEffects(gameFolder + "/duel/gnc"), "duel/gnc/EFE_STAGING.gnc");
     // The system sounds every screen's buttons play (a press, a cancel, a

@@ -1,6 +1,7 @@
-// The demo game's made files are what our tools make now: the compiled script
-// image from "scripts/", and every picture, image set and sound of the
+// The demo games' made files are what our tools make now: the compiled script
+// image from "scripts/", and every picture, image set, table and sound of the
 // generator. After a change to either, remake them with: gxdemoassets demo
+// (and gxdemoassets --cards demo_cards for the card game)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "app/demo_assets.h"
+#include "app/demo_cards_assets.h"
 #include "app/demo_play_fixture.h"
 #include "core/db_engine_tables.h"
 #include "foundation/text_convert.h"
@@ -36,21 +38,39 @@ TEST(DemoGameTest, TheCompiledScriptImageIsTheOneTheScriptsCompileTo) {
     EXPECT_TRUE(ReadBytes(image) == committed) << "demo/bincode/kivcode.qvb differs from its scripts";
 }
 
+// Every file made into `made` is the committed one of the game folder.
+void ExpectCommitted(const std::filesystem::path& made, const std::filesystem::path& game) {
+    const std::string name = game.filename().string();
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(made)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), made);
+        const std::string committed = ReadBytes(game / relative);
+        EXPECT_FALSE(committed.empty()) << relative << " is not in " << name << "/";
+        EXPECT_TRUE(ReadBytes(entry.path()) == committed) << name << "/" << relative.string() << " differs";
+    }
+    EXPECT_GT(files, 0u);
+}
+
 TEST(DemoGameTest, EveryMadeFileIsTheCommittedOne) {
     GxTestTempFolder temp;
     std::vector<GxWString> errors;
     EXPECT_TRUE(GxDemoWriteAssets(GX_DEMO_DIR "/scripts", temp.Native().string(), &errors));
     ExpectNoErrors(errors);
-    size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.Native())) {
-        if (!entry.is_regular_file()) continue;
-        ++files;
-        const std::filesystem::path relative = std::filesystem::relative(entry.path(), temp.Native());
-        const std::string committed = ReadBytes(std::filesystem::path(GX_DEMO_DIR) / relative);
-        EXPECT_FALSE(committed.empty()) << relative << " is not in demo/";
-        EXPECT_TRUE(ReadBytes(entry.path()) == committed) << "demo/" << relative.string() << " differs";
-    }
-    EXPECT_GT(files, 0u);
+    ExpectCommitted(temp.Native(), GX_DEMO_DIR);
+}
+
+// The card game's folder is made from its scripts: the copy starts with them.
+// After a change, remake it with: gxdemoassets --cards demo_cards
+TEST(DemoGameTest, EveryMadeFileOfTheCardGameIsTheCommittedOne) {
+    GxTestTempFolder temp;
+    std::filesystem::copy(GX_DEMO_CARDS_DIR "/scripts", temp.Native() / "scripts");
+    std::vector<GxWString> errors;
+    EXPECT_TRUE(GxDemoWriteCardsGame(temp.Native().string(), &errors));
+    ExpectNoErrors(errors);
+    std::filesystem::remove_all(temp.Native() / "scripts");
+    ExpectCommitted(temp.Native(), GX_DEMO_CARDS_DIR);
 }
 
 // The overlay's notices (a damaged save, a save that failed, a refused

@@ -58,7 +58,7 @@ SeqVosMain::SeqVosMain(GxTaskBase* parent) : SeqVosScreen(parent, u"SeqVosMain")
     }
     m_EventWindow = RequireWidget<GxTaskFolder>(u"vos_tip_event_window");
     if (m_EventWindow != nullptr) BuildChildLayout(*m_EventWindow);
-    m_DeckList = BuildDeckSelectList(u"vos_lview_deckselect", -1);
+    m_DeckList = BuildDeckSelectList(u"vos_lview_deckselect", kPressableRowBit);
     m_ExploreMenu = RequireWidget<GxTaskUIDropMenuIs>(u"vos_btn_main_explore", 0, m_MenuFolder);
     if (m_ExploreMenu != nullptr) BuildChildLayout(*m_ExploreMenu);
     m_ShopMenu = RequireWidget<GxTaskUIDropMenuIs>(u"vos_btn_main_shop", 0, m_MenuFolder);

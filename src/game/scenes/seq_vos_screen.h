@@ -53,6 +53,9 @@ public:
     SeqVosScreen(GxTaskBase* parent, const GxWChar* className);
     ~SeqVosScreen() override;
 
+    // The state-flag bit that makes a list's rows take presses.
+    static constexpr int32_t kPressableRowBit = 1;
+
     static constexpr int32_t kDeckSize = 30;
     static constexpr int32_t kGuardianDeckSize = 6;
 

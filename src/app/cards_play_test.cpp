@@ -1,0 +1,239 @@
+// The card game "The Lantern Cellar" played as a player would, headless: the
+// program's core with every service of gxplayer on a copy of demo_cards/, a
+// temporary save folder and a fake clock, input posted to the window's
+// message queue from the frames. The play is a list of steps, each part of
+// the game adding its own in order (title, story, hub, deck editing and back); each
+// step waits until the screen is still and its condition holds, then acts.
+// What a step sees is kept in the play's record and checked after the play.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/demo_cards_assets.h"
+#include "app/demo_play_fixture.h"
+#include "core/core_test_fixture.h"
+#include "core/task_manage.h"
+#include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_user_data.h"
+#include "game/battlescene/vos_status_lines.h"
+#include "game/battlescene/widgets/vos_duel_field_panel.h"
+#include "game/battlescene/widgets/vos_mini_card.h"
+#include "game/core/vos_tables.h"
+#include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/dungeon/runtime/vos_user_stage.h"
+#include "game/scenes/deck/seq_vos_deck.h"
+#include "game/scenes/seq_vos_hub.h"
+#include "game/scenes/widgets/vos_list_view.h"
+#include "ui/ui_drop_menu.h"
+
+namespace {
+
+using namespace demo_play;
+
+// A copy of the card game in the working folder (the environment's game folder).
+void CopyCardsGame() {
+    fs::copy(GX_DEMO_CARDS_DIR, fs::current_path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// What the play saw; the steps fill it, the test checks it after the play.
+struct CardsRecord {
+    DemoPlay* play = nullptr;
+    Frame title, firstLine, hub, deckList, deckEditor;
+    bool faceShown = false;
+    // The player record when the hub first showed.
+    int32_t money = 0, deckSpells = 0, deckGuardians = 0, cardCount = 0, shownCardCount = 0;
+    bool exploreEnabled = false, cellarPlayable = false;
+    std::vector<GxWString> standLayers;
+    GxWString charaMessage;
+    int32_t clicks = 0;
+    // Deck editing: the deck chosen, the field window's cards from the left,
+    // the deck's spells and traps; the deck after the confirmation.
+    int32_t selectedDeck = -1, editedSpells = 0, spellsAfter = 0, guardiansAfter = 0;
+    std::vector<GxWString> fieldCards;
+};
+
+// The error log's lines but those of the screens later steps play (their
+// layouts and files come with those steps) and the byte-order mark.
+std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
+    // Known and left open: the stock's rows, which the editor makes itself at
+    // start, report their image set as not loaded.
+    static const char* const kLater[] = {"vos_litem_stock_card", "SeqVosEncount",   "SeqVosResult",
+                                         "SeqVosTakeOver",       "SeqVosDungeon",   "SeqVosShop",
+                                         "SeqVosCollection",     "gx_floortile#DSO"};
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        bool later = line.empty();
+        for (const char* screen : kLater) later = later || line.find(screen) != std::string::npos;
+        if (!later) lines.push_back(line);
+    }
+    return lines;
+}
+
+SeqVosMain* Hub(const CardsRecord& r) {
+    const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
+    return worker != nullptr ? dynamic_cast<SeqVosMain*>(worker->m_Current) : nullptr;
+}
+
+// 1. The title: its picture, then the start button.
+void AddTitle(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
+    steps.push_back({"the title", [&r] { return r.play->Scene() == "SeqTitle"; },
+                     [&r] {
+                         r.title = r.play->Read();
+                         EXPECT_TRUE(r.play->ClickWidget(u"btn_title_start"));
+                     }});
+}
+
+// 2. The story: Mira's two lines with her name plate and face, clicked
+// through until the script hands over to the hub.
+void AddStory(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
+    steps.push_back({"Mira's first line", [&r] { return r.play->Scene() == "SeqVynMain"; },
+                     [&r] {
+                         r.firstLine = r.play->Read();
+                         r.faceShown = r.play->HasWidget(u"tip_facewindow");
+                         DemoPlay::Click(640, 300);
+                     }});
+    steps.push_back({"the story clicked through to the hub",
+                     [&r] {
+                         if (r.play->Scene() == "SeqVosMain") return true;
+                         if (++r.clicks <= 10) DemoPlay::Click(640, 300);
+                         return false;
+                     },
+                     nullptr});
+}
+
+// 3. The hub as the story left it, then the deck list's first deck.
+void AddHub(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
+    steps.push_back({"the hub", [&r] { return Hub(r) != nullptr; },
+                     [&r] {
+                         r.hub = r.play->Read();
+                         SeqVosMain* hub = Hub(r);
+                         VosUserData& user = VosGetUserData();
+                         r.money = user.m_Money;
+                         r.deckSpells = user.m_CardPool->CountDeckSpellTrapCards(kGxCardsStarterDeckIndex);
+                         r.deckGuardians = user.m_CardPool->CountDeckGuardianCards(kGxCardsStarterDeckIndex);
+                         r.cardCount = user.m_CardPool->GetOwnedList().GetCount();
+                         r.shownCardCount = hub->GetStatusLine()->m_CardCount;
+                         r.standLayers = user.m_MainStandLayerNames;
+                         r.charaMessage = user.m_CharaMessage;
+                         r.exploreEnabled = hub->GetExploreMenu() && hub->GetExploreMenu()->IsEnabled();
+                         const int32_t area =
+                             VosGetGameTables().m_Dungeon.FindIDByName(kGxCardsExploreArea, 0);
+                         const VosUserStage* stage =
+                             VosGetUserDungeon() ? VosGetUserDungeon()->GetUserStage(area) : nullptr;
+                         r.cellarPlayable = stage != nullptr && stage->m_IsPlayable;
+                         EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_main_party"));
+                     }});
+    steps.push_back({"the deck list", [&r] { return Hub(r) && Hub(r)->IsDeckListShown(); },
+                     [&r] {
+                         r.deckList = r.play->Read();
+                         EXPECT_TRUE(r.play->ClickWidget(u"vos_litem_deckselect", 0));
+                     }});
+}
+
+// Passes a step of the deck editor may take.
+constexpr int32_t kDeckStepBudget = 200;
+
+SeqVosDeck* DeckEditor(const CardsRecord& r) {
+    const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
+    return worker != nullptr ? dynamic_cast<SeqVosDeck*>(worker->m_Current) : nullptr;
+}
+
+// 4. Deck editing of the chosen deck: the field window with the leader and
+// two guardians, the deck's spells and traps; confirmed, back to the hub.
+void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
+    // The editor's screen keeps presenting (its gauge and field window
+    // animate): the step waits for the field window's leader, not for stillness.
+    steps.push_back({"deck editing",
+                     [&r] {
+                         SeqVosDeck* editor = DeckEditor(r);
+                         const VosTaskUIMiniCardIs* leader =
+                             editor != nullptr ? editor->GetFieldWindow()->GetSlotCard(0) : nullptr;
+                         return leader != nullptr && leader->GetCard() != nullptr && !editor->IsTransiting();
+                     },
+                     [&r] {
+                         r.deckEditor = r.play->Read();
+                         SeqVosDeck* editor = DeckEditor(r);
+                         r.selectedDeck = VosGetUserData().m_SelectDeckPreset;
+                         for (int32_t slot = 0; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot) {
+                             const VosTaskUIMiniCardIs* card = editor->GetFieldWindow()->GetSlotCard(slot);
+                             if (card != nullptr && card->GetCard() != nullptr)
+                                 r.fieldCards.push_back(card->GetCard()->GetData().Name);
+                         }
+                         r.editedSpells = static_cast<int32_t>(editor->GetSpellTrapList().m_Elements.size());
+                         EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_decide_deck"));
+                     },
+                     false, kDeckStepBudget});
+    steps.push_back({"back at the hub", [&r] { return Hub(r) != nullptr; },
+                     [&r] {
+                         VosCardPool& pool = *VosGetUserData().m_CardPool;
+                         r.spellsAfter = pool.CountDeckSpellTrapCards(kGxCardsStarterDeckIndex);
+                         r.guardiansAfter = pool.CountDeckGuardianCards(kGxCardsStarterDeckIndex);
+                     }});
+}
+
+TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditingAndBack) {
+    GxCoreStartEnvironment env;
+    CopyCardsGame();
+    CardsRecord r;
+    std::vector<DemoPlay::Step> steps;
+    AddTitle(steps, r);
+    AddStory(steps, r);
+    AddHub(steps, r);
+    AddDeckEditing(steps, r);
+    // The end of the steps played so far: the program asked to quit.
+    steps.push_back({"the end", nullptr, [&r] { r.play->Core().RequestQuit(); }});
+    DemoPlay script(std::move(steps));
+    r.play = &script;
+    const fs::path saves = env.Home() / "Documents" / "gxplayer_cards_SAVE";
+    std::string scenes;
+    const ::testing::AssertionResult played = PlaysThrough(script, {});
+    for (const std::string& scene : script.Scenes()) scenes += " " + scene;
+    ASSERT_TRUE(played) << "scenes:" << scenes << "\n" << ReadLog(saves / "error.log");
+    EXPECT_EQ(ErrorsOfPlayedScreens(ReadLog(saves / "error.log")), std::vector<std::string>{});
+    // The hub hands the deck list's choice to the story at its label, which changes to the editor.
+    EXPECT_EQ(script.Scenes(),
+              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqVynMain+", "SeqVosMain+", "SeqVynMain+",
+                                        "SeqVosDeck+", "SeqVosMain+"}));
+
+    // The title: the cellar's dark gradient at its top, the name in pale gold.
+    EXPECT_TRUE(Near(r.title.At(20, 0), 0xFF140E0A, 4));
+    EXPECT_GT(ColourPixels(r.title, 0xFFFFE8C0, 80, 170, 800, 260), 500);
+    // The story: the shop behind the message window, Mira's face and name plate.
+    EXPECT_TRUE(r.faceShown);
+    // The name plate's light border above the message window, where the settings put it beside a face.
+    EXPECT_GT(ColourPixels(r.firstLine, 0xFFB8C4DC, 230, 466, 480, 518), 300);
+    EXPECT_GT(ChangedPixels(r.title, r.firstLine, 0, 0, kWidth, kHeight), kWidth * kHeight / 2);
+    // The hub: what the script set, the money and count the status line shows.
+    EXPECT_EQ(r.money, 1000);
+    EXPECT_EQ(r.deckGuardians, 3) << "the guardians, the leader apart";
+    EXPECT_EQ(r.deckSpells, 10);
+    EXPECT_EQ(r.shownCardCount, r.cardCount);
+    EXPECT_EQ(r.standLayers, (std::vector<GxWString>{u"mira", u"mira_stand", u"mira_smile"}));
+    EXPECT_EQ(r.charaMessage, u"The lamps are lit. Shall we go down?");
+    EXPECT_TRUE(r.cellarPlayable);
+    EXPECT_TRUE(r.exploreEnabled);
+    // The explore button's label is drawn white only while it is enabled.
+    EXPECT_GT(WhitePixels(r.hub, 40, 650, 190, 694), 20);
+    // The deck list opened over the hub.
+    EXPECT_GT(ChangedPixels(r.hub, r.deckList, 400, 100, 880, 580), 480 * 480 / 2);
+    // Deck editing: the first deck, the duelist leading the sentinel and a
+    // guard on the field, the second guard in reserve beside them.
+    EXPECT_EQ(r.selectedDeck, kGxCardsStarterDeckIndex);
+    EXPECT_EQ(r.fieldCards, (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"Guard"}));
+    EXPECT_EQ(r.editedSpells, 10);
+    EXPECT_EQ(r.spellsAfter, 10);
+    EXPECT_EQ(r.guardiansAfter, 3);
+}
+
+}  // namespace

@@ -1,0 +1,538 @@
+// "The Lantern Cellar": the game folder's made files. The story and the
+// settings file are hand-written (demo_cards/scripts, demo_cards/system).
+//
+// The screens it shows, and what each needs here:
+// - the title: its picture and the five buttons;
+// - the story: Mira's lines in the message window with her name plate and
+//   face, over her shop;
+// - the hub: its background, Mira's standing picture and message, the menu
+//   (explore with the area "探索01", decks, save, load, settings), the deck
+//   list and the status line's money and card count;
+// - deck editing: its background, the field window, the stock and deck lists
+//   and the buttons.
+// The card game's tables start from the demo duels' (the same cards under the
+// same IDs), with the starter deck and the dungeon rows of this game added.
+#include "app/demo_cards_assets.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/demo_assets.h"
+#include "core/db_engine_tables.h"
+#include "core/db_write.h"
+#include "foundation/text_convert.h"
+#include "game/battlescene/widgets/vos_deck_card_item.h"
+#include "game/battlescene/widgets/vos_duel_field_panel.h"
+#include "game/battlescene/widgets/vos_list_item.h"
+#include "game/core/vos_tables.h"
+#include "game/scenes/widgets/vos_card_list_view.h"
+#include "game/scenes/widgets/vos_list_view.h"
+#include "platform/sys/folders.h"
+#include "script/kiv_source.h"
+#include "ui/ui_button.h"
+#include "ui/ui_drop_menu.h"
+#include "ui/ui_message_window.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_text_panel.h"
+#include "ui/ui_tip_help.h"
+#include "ui/ui_value_widgets.h"
+
+namespace {
+
+constexpr char kTables[] = "datavos";
+constexpr char kPanels[] = "cg/uivos";
+constexpr char kHubSet[] = "ui_vosmain";
+constexpr char kDeckSet[] = "ui_vosdeck";
+
+// ---- pictures ----
+
+constexpr uint32_t kHair = 0xFF4A2C1C, kSkin = 0xFFF0C8A8, kDress = 0xFF3A5EA8, kLanternGlow = 0xFFFFD27A;
+
+// A lantern: a brass cap and base with the flame's glow between.
+void Lantern(GxDemoPicture& p, int32_t cx, int32_t top, int32_t size) {
+    p.Ellipse(cx, top + size, size, size, 0x60FFD27A);
+    p.Fill(cx - size / 3, top, size * 2 / 3, size / 6, 0xFF8A6A2A);
+    p.Fill(cx - size / 3, top + size * 3 / 2, size * 2 / 3, size / 6, 0xFF8A6A2A);
+    p.Ellipse(cx, top + size * 5 / 6, size / 4, size / 2, kLanternGlow);
+}
+
+GxDemoPicture TitlePicture() {
+    GxDemoPicture p(1280, 720);
+    p.VerticalGradient(0, 720, 0xFF140E0A, 0xFF3A2618);
+    // The cellar stairs going down into the dark.
+    for (int32_t step = 0; step < 6; ++step)
+        p.Fill(760 + step * 40, 420 + step * 40, 520 - step * 40, 40, 0xFF2A1C12 + step * 0x030202);
+    Lantern(p, 980, 200, 80);
+    p.Text(80, 170, 72, "The Lantern Cellar", 0xFFE8C0);
+    p.Text(84, 260, 28, "A card game in Mira's shop", 0xC8A878);
+    return p;
+}
+
+// Mira's lantern shop: a warm wall with shelves of lanterns and a counter.
+GxDemoPicture Shop() {
+    GxDemoPicture p(1280, 720);
+    p.VerticalGradient(0, 500, 0xFF6A4A30, 0xFF4A3020);
+    p.VerticalGradient(500, 220, 0xFF3A2616, 0xFF22160C);
+    for (int32_t shelf = 0; shelf < 2; ++shelf) {
+        const int32_t y = 140 + shelf * 180;
+        p.Fill(60, y + 120, 1160, 16, 0xFF2E1E12);
+        for (int32_t i = 0; i < 7; ++i) Lantern(p, 140 + i * 165 + shelf * 40, y + 20, 40);
+    }
+    p.Fill(0, 520, 1280, 40, 0xFF5A3A22);  // the counter's top
+    return p;
+}
+
+// The hub: the shop's counter at evening, the cellar's trapdoor behind it.
+GxDemoPicture Counter() {
+    GxDemoPicture p = Shop();
+    p.Fill(900, 600, 260, 90, 0xFF2A1A0E);
+    p.Frame(900, 600, 260, 90, 6, 0xFF8A6A2A);
+    return p;
+}
+
+// Mira as the story and the hub show her: dark hair, a blue dress, a lantern
+// in her hand.
+GxDemoPicture MiraStand() {
+    GxDemoPicture p(400, 640);
+    p.Ellipse(200, 480, 150, 200, kDress);
+    p.Fill(130, 250, 140, 200, kDress);
+    p.Ellipse(200, 150, 95, 105, kHair);
+    p.Ellipse(200, 170, 80, 88, kSkin);
+    p.Ellipse(170, 160, 8, 11, 0xFF2B1D14);
+    p.Ellipse(230, 160, 8, 11, 0xFF2B1D14);
+    p.Fill(100, 40, 200, 50, kHair);
+    Lantern(p, 330, 380, 40);
+    return p;
+}
+
+// Her smile, laid over the standing picture in the hub.
+GxDemoPicture MiraSmile() {
+    GxDemoPicture p(400, 640);
+    p.Ellipse(200, 212, 22, 8, 0xFFC0504D);
+    p.Ellipse(200, 206, 22, 6, kSkin);
+    return p;
+}
+
+GxDemoPicture MiraFace() {
+    GxDemoPicture p(160, 160);
+    p.Ellipse(80, 76, 74, 76, kHair);
+    p.Ellipse(80, 90, 60, 64, kSkin);
+    p.Ellipse(58, 84, 6, 8, 0xFF2B1D14);
+    p.Ellipse(102, 84, 6, 8, 0xFF2B1D14);
+    p.Fill(68, 120, 24, 4, 0xFFC0504D);
+    p.Fill(20, 14, 120, 24, kHair);
+    return p;
+}
+
+// ---- the engine's tables ----
+
+struct EngineModule {
+    const char16_t* name;
+    int32_t type;
+    const char16_t* imageSet;
+    const char16_t* image;
+    int32_t width, height;
+    int32_t clientLeft, clientTop, clientWidth, clientHeight;
+    int32_t fontIndex;
+};
+
+// clang-format off
+const EngineModule kEngineModules[] = {
+    {u"dlg_shutdown", GxTaskUITextPanelIs::kUIType, u"ui_common", u"dlg_base", 480, 200, 20, 40, 440, 80, 2},
+    {u"dlg_user", GxTaskUITextPanelIs::kUIType, u"ui_common", u"dlg_base", 480, 200, 20, 40, 440, 80, 2},
+    {u"btn_yes", GxTaskUIButtonIs::kUIType, u"ui_common", u"btn_yes", 120, 40, 0, 0, 0, 0, 0},
+    {u"btn_no", GxTaskUIButtonIs::kUIType, u"ui_common", u"btn_no", 120, 40, 0, 0, 0, 0, 0},
+    {u"btn_ok", GxTaskUIButtonIs::kUIType, u"ui_common", u"btn_ok", 120, 40, 0, 0, 0, 0, 0},
+    {u"btn_cancel", GxTaskUIButtonIs::kUIType, u"ui_common", u"btn_cancel", 120, 40, 0, 0, 0, 0, 0},
+    {u"tip_help", GxTaskUITipHelpIs::kUIType, u"ui_common", u"tip_help", 240, 32, 0, 0, 0, 0, 0},
+    {u"meswin", GxTaskUIMessageWindowFx::kUIType, u"cg/ui/", u"tip_msgwindow", 1200, 180, 210, 30, 950, 130, 2},
+    {u"namewin", GxTaskUITextPanelFx::kUIType, u"cg/ui/", u"tip_namewindow", 240, 40, 8, 9, 224, 24, 3},
+    {u"btn_select0", GxTaskUITextButtonIs::kUIType, u"ui_vynmain", u"btn_select", 800, 48, 0, 8, 800, 32, 4},
+    {u"facewin", GxTaskUIPanelIs::kUIType, u"ui_vynmain", u"tip_facewindow", 176, 176, 0, 0, 0, 0, 0},
+    {u"btn_title_start", GxTaskUIButtonIs::kUIType, u"ui_title", u"btn_title_start", 240, 48, 0, 0, 0, 0, 0},
+    {u"btn_title_load", GxTaskUIButtonIs::kUIType, u"ui_title", u"btn_title_load", 240, 48, 0, 0, 0, 0, 0},
+    {u"btn_title_exit", GxTaskUIButtonIs::kUIType, u"ui_title", u"btn_title_exit", 240, 48, 0, 0, 0, 0, 0},
+};
+// The title's three buttons down the left under its name; the message
+// window at the bottom with the face window at its left and the name plate
+// above it.
+const GxDemoUIPlace kEnginePlaces[] = {
+    {u"$UI:SeqVynMain", u"meswin", u"$MESWIN:SeqVynMain", -1, 40, 520, 15000, 1},
+    {u"$UI:SeqVynMain", u"namewin", u"$NAMEWIN:SeqVynMain", -1, 8, 480, 15100, 1},
+    {u"$MESWIN:SeqVynMain", u"facewin", u"tip_facewindow", 0, 16, 2, 15050, 0},
+    {u"$UI:SeqTitle", u"btn_title_start", u"btn_title_start", 0, 100, 400, 100, 1},
+    {u"$UI:SeqTitle", u"btn_title_load", u"btn_title_load", 0, 100, 460, 100, 1},
+    {u"$UI:SeqTitle", u"btn_title_exit", u"btn_title_exit", 0, 100, 520, 100, 1},
+};
+// clang-format on
+
+template <class Table>
+std::string TableText(Table& table, const std::string& comment) {
+    std::string text;
+    // The rows are ours: a refused cell is a fault of this file, and an
+    // empty file is reported as not written.
+    if (!GxDBFormatTable(table, comment, &text)) text.clear();
+    return text;
+}
+
+void AddEngineTables(GxDemoScreenAssets& out) {
+    auto modules = std::make_unique<DBUIModule>();
+    int32_t id = 1;
+    for (const EngineModule& m : kEngineModules) {
+        DBUIModuleRecord& row = *modules->GetRecord(id);
+        row.ID = id++;
+        row.UIType = m.type;
+        row.Name = m.name;
+        row.ImageSetName = m.imageSet;
+        row.ImageName = m.image;
+        row.Width = m.width;
+        row.Height = m.height;
+        row.ClientLeft = m.clientLeft;
+        row.ClientTop = m.clientTop;
+        row.ClientWidth = m.clientWidth;
+        row.ClientHeight = m.clientHeight;
+        row.FontIndex = m.fontIndex;
+        row.AnimeSpeed = 2;
+    }
+    auto layouts = std::make_unique<DBUILayout>();
+    GxDemoAddUILayouts(*layouts, 1, kEnginePlaces);
+    out.m_Files.push_back({"data", "db_uimodule.txt",
+                           TableText(*modules,
+                                     "The Lantern Cellar: the overlay's dialogs, the message window, "
+                                     "name plate and face window, the title's buttons")});
+    out.m_Files.push_back({"data", "db_uilayout.txt",
+                           TableText(*layouts,
+                                     "The Lantern Cellar: the message window with its face window "
+                                     "and name plate; the title's buttons")});
+    auto characters = std::make_unique<DBVynChar>();
+    DBVynCharRecord& mira = *characters->GetRecord(1);
+    mira.ID = 1;
+    mira.CharName = u"mira";
+    mira.StandPath = u"cg/stand/";
+    mira.FacePath = u"cg/face/";
+    mira.VoicePath = u"*";
+    mira.Comment = u"Mira, who keeps the lantern shop";
+    out.m_Files.push_back(
+        {"data", "db_vynchar.txt", TableText(*characters, "The Lantern Cellar: the one character")});
+    out.m_Files.push_back({"data", "version.txt", "The Lantern Cellar 0.1\n"});
+    // The engine's other tables, without rows in this game.
+    const std::string none = "The Lantern Cellar: no rows";
+    auto bgm = std::make_unique<DBBGMMode>();
+    out.m_Files.push_back({"data", "db_bgmmode.txt", TableText(*bgm, none)});
+    auto cg = std::make_unique<DBCGMode>();
+    out.m_Files.push_back({"data", "db_cgmode.txt", TableText(*cg, none)});
+    auto replays = std::make_unique<DBRPMode>();
+    out.m_Files.push_back({"data", "db_rpmode.txt", TableText(*replays, none)});
+    auto volumes = std::make_unique<DBVoiceVolume>();
+    out.m_Files.push_back({"data", "db_voicevolume.txt", TableText(*volumes, none)});
+    auto voices = std::make_unique<DBSystemVoice>();
+    out.m_Files.push_back({"data", "db_systemvoice.txt", TableText(*voices, none)});
+    for (const char* effect : {"pe_bicubic", "pe_monocolor"}) {
+        out.m_Files.push_back(
+            {"models/shaders", std::string(effect) + ".fx",
+             "// A post effect the engine makes at start; the engine provides it, this file names it.\n"});
+    }
+}
+
+// ---- the card game's tables ----
+
+DBNameRef Ref(const char16_t* name) {
+    return DBNameRef{name, 0};
+}
+
+// The starter deck: the duelist leading, the sentinel and a guard on the
+// field, a second guard in reserve (its field slot free) and ten spells and
+// traps.
+void AddStarterDeck(DBVosDeck& decks) {
+    constexpr int32_t kID = 11;
+    DBVosDeckRow& deck = *decks.GetRecord(kID);
+    deck.ID = kID;
+    deck.Name = deck.ShowName = GxUtf8ToWide(kGxCardsStarterDeck);
+    deck.Leader = Ref(u"Duelist");
+    deck.LeaderLV = 1;
+    const char16_t* const guardians[] = {u"Sentinel", u"Guard", u"Guard"};
+    for (int32_t g = 0; g < 3; ++g) {
+        deck.Guardian[g] = Ref(guardians[g]);
+        deck.GuardianLV[g] = 1;
+    }
+    deck.FieldCardIndex[0] = 1;
+    deck.FieldCardIndex[1] = 2;
+    for (int32_t c = 0; c < 10; ++c) deck.DeckCard[c] = Ref(c % 2 == 0 ? u"Bolt" : u"Snare");
+}
+
+// The stage a new game enters, and the hub's explore item, whose label takes
+// the player down into the cellar.
+void AddDungeonRows(DBVosDungeon& dungeons) {
+    DBVosDungeonRow& cellar = *dungeons.GetRecord(1);
+    cellar.ID = 1;
+    cellar.Name = kGxCardsCellarStage;
+    cellar.ShowName = u"The Cellar";
+    cellar.OffsetLV = 1;
+    cellar.ActorColor.m_ARGB = 0xFFFFFFFF;
+    DBVosDungeonRow& explore = *dungeons.GetRecord(2);
+    explore.ID = 2;
+    explore.Name = kGxCardsExploreArea;
+    explore.ShowName = u"Down to the cellar";
+    explore.StartLabel = u"EXPLORE_CELLAR";
+    explore.Descript = u"The cellar under the shop";
+}
+
+// ---- the card game's screens ----
+
+// A list's scroll buttons and slider.
+void AddScrollCells(GxDemoImageSet& set) {
+    GxDemoButton(set, "btn_scroll_up", 40, 40, "^");
+    GxDemoButton(set, "btn_scroll_down", 40, 40, "v");
+    GxDemoButton(set, "vsld_scroll", 20, 280, "");
+}
+
+// A screen's widgets into "db_uimodule_vos_<part>.txt", where they stand into
+// "db_uilayout_vos_<part>.txt" (both counted up from `firstID`), and their
+// image set.
+void AddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
+                     int32_t firstID, std::span<const GxDemoUIModule> rows,
+                     const std::vector<GxDemoUIPlace>& places, const char* setName, GxDemoImageSet set) {
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    GxDemoAddUIModules(*modules, firstID, rows, setName, kPanels);
+    GxDemoAddUILayouts(*layouts, firstID, places);
+    out.m_Files.push_back(
+        {kTables, "db_uimodule_vos_" + part + ".txt", TableText(*modules, "The Lantern Cellar: " + what)});
+    out.m_Files.push_back({kTables, "db_uilayout_vos_" + part + ".txt",
+                           TableText(*layouts, "The Lantern Cellar: where " + what + " are")});
+    out.m_ImageSets.emplace_back(setName, std::move(set));
+}
+
+constexpr int32_t kFirstHubModuleID = 101;
+
+// clang-format off
+const GxDemoUIModule kHubModules[] = {
+    {u"vos_tip_chara_message", GxTaskUITextPanelFx::kUIType, u"vos_tip_message", 560, 120, 2},
+    {u"vos_tip_helpwindow", GxTaskUITextPanelFx::kUIType, u"vos_tip_help", 600, 40, 2},
+    {u"vos_tip_event_window", GxTaskUIPanelIs::kUIType, u"", 200, 40, 0},
+    {u"vos_btn_main_explore", GxTaskUIDropMenuIs::kUIType, u"btn_main_explore", 150, 44, 0},
+    {u"vos_btn_main_shop", GxTaskUIDropMenuIs::kUIType, u"btn_main_shop", 150, 44, 0},
+    {u"vos_btn_main_party", GxTaskUIButtonIs::kUIType, u"btn_main_party", 150, 44, 0},
+    {u"vos_btn_main_story", GxTaskUIButtonIs::kUIType, u"btn_main_story", 150, 44, 0},
+    {u"vos_btn_main_save", GxTaskUIButtonIs::kUIType, u"btn_main_save", 150, 44, 0},
+    {u"vos_btn_main_load", GxTaskUIButtonIs::kUIType, u"btn_main_load", 150, 44, 0},
+    {u"vos_btn_exploremenu", GxTaskUIDropMenuItemIs::kUIType, u"btn_exploremenu", 240, 44, 0},
+    {u"vos_btn_shopmenu", GxTaskUIDropMenuItemIs::kUIType, u"btn_shopmenu", 150, 44, 0},
+    {u"vos_lview_deckselect", VosTaskUIListViewFx::kUIType, u"vos_tip_decklist", 480, 480, 0},
+    {u"vos_litem_deckselect", VosTaskUIListViewItemIs::kUIType, u"btn_deckselect", 400, 72, 2},
+    {u"vos_btn_scroll_up_small", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_up", 40, 40, 0},
+    {u"vos_btn_scroll_down_small", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_down", 40, 40, 0},
+    {u"vos_vsld_scroll", GxTaskUIVSliderIs::kUIType, u"vsld_scroll", 20, 280, 0},
+    {u"vos_btn_close", GxTaskUIButtonIs::kUIType, u"btn_close", 120, 40, 0},
+};
+// clang-format on
+constexpr int32_t kDeckRows = 5;
+
+// The menu across the bottom; the deck list in the middle, hidden until the
+// decks button opens it; Mira's message to the right of her picture.
+std::vector<GxDemoUIPlace> HubPlaces() {
+    const char16_t* ui = u"$UI:SeqVosMain";
+    const char16_t* menu = u"$UIMENU:SeqVosMain";
+    const char16_t* list = u"vos_lview_deckselect";
+    std::vector<GxDemoUIPlace> places = {
+        {ui, u"vos_tip_chara_message", u"vos_tip_chara_message", 0, 660, 150, 10000, 1},
+        {ui, u"vos_tip_helpwindow", u"vos_tip_helpwindow", 0, 640, 590, 10000, 1},
+        {ui, u"vos_tip_event_window", u"vos_tip_event_window", 0, 660, 80, 10000, 1},
+        {ui, u"vos_lview_deckselect", list, 0, 400, 100, 12000, 1},
+        {list, u"vos_btn_scroll_up_small", u"vos_btn_scroll_up_small", 0, 430, 20, 12010, 1},
+        {list, u"vos_btn_scroll_down_small", u"vos_btn_scroll_down_small", 0, 430, 360, 12010, 1},
+        {list, u"vos_vsld_scroll", u"vos_vsld_scroll_deckselect", 0, 440, 70, 12010, 1},
+        {list, u"vos_btn_close", u"vos_btn_close_deckselect", 0, 180, 420, 12010, 1},
+        {menu, u"vos_btn_main_explore", u"vos_btn_main_explore", 0, 40, 650, 11000, 1},
+        {menu, u"vos_btn_main_shop", u"vos_btn_main_shop", 0, 240, 650, 11000, 1},
+        {menu, u"vos_btn_main_party", u"vos_btn_main_party", 0, 440, 650, 11000, 1},
+        {menu, u"vos_btn_main_story", u"vos_btn_main_story", 0, 640, 650, 11000, 0},
+        {menu, u"vos_btn_main_save", u"vos_btn_main_save", 0, 840, 650, 11000, 1},
+        {menu, u"vos_btn_main_load", u"vos_btn_main_load", 0, 1040, 650, 11000, 1},
+        {u"vos_btn_main_shop", u"vos_btn_shopmenu", u"vos_btn_shopmenu_buy", 0, 0, -50, 11010, 1},
+        {u"vos_btn_main_shop", u"vos_btn_shopmenu", u"vos_btn_shopmenu_sell", 0, 0, -100, 11010, 1},
+    };
+    for (int32_t i = 0; i < kDeckRows; ++i) {
+        places.push_back({list, u"vos_litem_deckselect", u"vos_litem_deckselect", i, 16,
+                          20.0f + 80.0f * static_cast<float>(i), 12010, 1});
+    }
+    // Eight areas: item i starts the area "探索0(8 - i)"; only the playable show,
+    // the last (the cellar) just over the button.
+    for (int32_t i = 0; i < 8; ++i) {
+        places.push_back({u"vos_btn_main_explore", u"vos_btn_exploremenu", u"vos_btn_exploremenu", i, 0,
+                          -50.0f * static_cast<float>(8 - i), 11010, 1});
+    }
+    return places;
+}
+
+GxDemoImageSet HubSet() {
+    GxDemoImageSet set;
+    const char* const buttons[][2] = {{"btn_main_explore", "Explore"}, {"btn_main_shop", "Shop"},
+                                      {"btn_main_party", "Decks"},     {"btn_main_story", "Story"},
+                                      {"btn_main_save", "Save"},       {"btn_main_load", "Load"},
+                                      {"btn_close", "Close"}};
+    for (const auto& [name, label] : buttons) GxDemoButton(set, name, 150, 44, label);
+    GxDemoButton(set, "btn_exploremenu", 240, 44, "The Cellar");
+    GxDemoButton(set, "btn_shopmenu", 150, 44, "");
+    GxDemoButton(set, "btn_deckselect", 400, 72, "");
+    AddScrollCells(set);
+    return set;
+}
+
+void AddHubTables(GxDemoScreenAssets& out) {
+    AddScreenTables(out, "main", "the hub's widgets", kFirstHubModuleID, kHubModules, HubPlaces(), kHubSet,
+                    HubSet());
+    out.m_Pictures.push_back({kPanels, "bg_mainmenu.png", Counter()});
+    out.m_Pictures.push_back({kPanels, "vos_tip_message.png", GxDemoPlate(560, 120, 0xD0201810, 2)});
+    out.m_Pictures.push_back({kPanels, "vos_tip_help.png", GxDemoPlate(600, 40, 0xC0201810, 1)});
+    out.m_Pictures.push_back({kPanels, "vos_tip_decklist.png", GxDemoPlate(480, 480, 0xE0182038, 3)});
+}
+
+constexpr int32_t kFirstDeckModuleID = 201;
+constexpr int32_t kDeckListRows = 12;
+
+// clang-format off
+const GxDemoUIModule kDeckModules[] = {
+    {u"vos_tip_field_window_deck", VosTaskUIDuelFieldPanelFx::kUIType, u"vos_tip_field", 688, 190, 2},
+    {u"vos_lview_stock", VosTaskUICardListViewFx::kUIType, u"vos_tip_stock", 800, 420, 0},
+    {u"vos_lview_deck", VosTaskUIListViewFx::kUIType, u"vos_tip_deck", 360, 420, 0},
+    {u"vos_litem_deck_card", VosTaskUIDeckCardItemIs::kUIType, u"btn_deckcard", 300, 28, 2},
+    {u"vos_btn_scroll_up_large", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_up", 40, 40, 0},
+    {u"vos_btn_scroll_down_large", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_down", 40, 40, 0},
+    {u"vos_vsld_scroll_large", GxTaskUIVSliderIs::kUIType, u"vsld_scroll", 20, 280, 0},
+    {u"vos_tip_carddesc_deck", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc", 360, 100, 2},
+    {u"vos_btn_decktab", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab", 120, 36, 0},
+    {u"vos_btn_back_deck", GxTaskUIButtonIs::kUIType, u"btn_back_deck", 150, 44, 0},
+    {u"vos_btn_decide_deck", GxTaskUIButtonIs::kUIType, u"btn_decide_deck", 150, 44, 0},
+};
+// clang-format on
+
+// The field window at the top left (the leader's and the guardians' slots,
+// the mana gauge), the stock below it with its three kind tabs, the deck's
+// spells and traps at the right with the card text above them, the back and
+// confirm buttons at the bottom right.
+std::vector<GxDemoUIPlace> DeckPlaces() {
+    const char16_t* ui = u"$UI:SeqVosDeck";
+    const char16_t* stock = u"vos_lview_stock";
+    const char16_t* deck = u"vos_lview_deck";
+    std::vector<GxDemoUIPlace> places = {
+        {ui, u"vos_tip_field_window_deck", u"vos_tip_field_window_deck", 0, 300, 20, 10000, 1},
+        {ui, stock, stock, 0, 20, 280, 10000, 1},
+        {stock, u"vos_btn_scroll_up_large", u"vos_btn_scroll_up_large", 0, 750, 80, 10010, 1},
+        {stock, u"vos_btn_scroll_down_large", u"vos_btn_scroll_down_large", 0, 750, 370, 10010, 1},
+        {stock, u"vos_vsld_scroll_large", u"vos_vsld_scroll_stockwindow", 0, 760, 124, 10010, 1},
+        {ui, u"vos_btn_decktab", u"vos_btn_decktab_leader", 0, 20, 236, 10000, 1},
+        {ui, u"vos_btn_decktab", u"vos_btn_decktab_warden", 0, 150, 236, 10000, 1},
+        {ui, u"vos_btn_decktab", u"vos_btn_decktab_spelltrap", 0, 280, 236, 10000, 1},
+        {ui, deck, deck, 0, 900, 130, 10000, 1},
+        {deck, u"vos_btn_scroll_up_large", u"vos_btn_scroll_up_large", 0, 316, 8, 10010, 1},
+        {deck, u"vos_btn_scroll_down_large", u"vos_btn_scroll_down_large", 0, 316, 372, 10010, 1},
+        {deck, u"vos_vsld_scroll_large", u"vos_vsld_scroll_deckwindow", 0, 326, 52, 10010, 1},
+        {ui, u"vos_tip_carddesc_deck", u"vos_tip_carddesc_deck", 0, 900, 20, 10000, 1},
+        {ui, u"vos_btn_back_deck", u"vos_btn_back_deck", 0, 900, 650, 10000, 1},
+        {ui, u"vos_btn_decide_deck", u"vos_btn_decide_deck", 0, 1090, 650, 10000, 1},
+    };
+    for (int32_t i = 0; i < kDeckListRows; ++i) {
+        places.push_back({deck, u"vos_litem_deck_card", u"vos_litem_deck_card", i, 8,
+                          8.0f + 34.0f * static_cast<float>(i), 10010, 1});
+    }
+    return places;
+}
+
+GxDemoImageSet DeckSet() {
+    GxDemoImageSet set;
+    GxDemoButton(set, "btn_deckcard", 300, 28, "");
+    // The deck list's rows by the card's kind.
+    GxDemoButton(set, "vos_litem_deck_spell", 300, 28, "");
+    GxDemoButton(set, "vos_litem_deck_trap", 300, 28, "");
+    AddScrollCells(set);
+    GxDemoButton(set, "btn_decktab", 120, 36, "");
+    GxDemoButton(set, "btn_back_deck", 150, 44, "Back");
+    GxDemoButton(set, "btn_decide_deck", 150, 44, "Confirm");
+    return set;
+}
+
+void AddDeckTables(GxDemoScreenAssets& out) {
+    AddScreenTables(out, "deck", "the deck editor's widgets", kFirstDeckModuleID, kDeckModules, DeckPlaces(),
+                    kDeckSet, DeckSet());
+    out.m_Pictures.push_back({kPanels, "bg_deck.png", GxDemoScreenBackground("Decks")});
+    out.m_Pictures.push_back({kPanels, "vos_tip_field.png", GxDemoPlate(688, 190, 0xD0182038, 2)});
+    out.m_Pictures.push_back({kPanels, "vos_tip_stock.png", GxDemoPlate(800, 420, 0xC0182038, 2)});
+    out.m_Pictures.push_back({kPanels, "vos_tip_deck.png", GxDemoPlate(360, 420, 0xC0182038, 2)});
+    out.m_Pictures.push_back({kPanels, "vos_tip_carddesc.png", GxDemoPlate(360, 100, 0xD0101828, 2)});
+}
+
+// The duels' files with this game's rows: its tables replace theirs.
+void Replace(GxDemoScreenAssets& assets, GxDemoScreenAssets::File file) {
+    for (GxDemoScreenAssets::File& old : assets.m_Files) {
+        if (old.folder == file.folder && old.name == file.name) {
+            old = std::move(file);
+            return;
+        }
+    }
+    assets.m_Files.push_back(std::move(file));
+}
+
+GxDemoScreenAssets CardGameAssets() {
+    GxDemoScreenAssets out = GxDemoMakeDuelAssets(kTables, [](VosGameTables& tables) {
+        AddStarterDeck(tables.m_Deck);
+        // The cellar's rows (its stage, walls, models, the moth's enemy and
+        // deck) go in here with its writer.
+    });
+    auto dungeons = std::make_unique<DBVosDungeon>();
+    AddDungeonRows(*dungeons);
+    Replace(out,
+            {kTables, "db_vos_dungeon.txt",
+             TableText(*dungeons, "The Lantern Cellar: the stage a new game enters and the hub's area")});
+    GxDemoScreenAssets screens;
+    AddHubTables(screens);
+    AddDeckTables(screens);
+    for (GxDemoScreenAssets::File& file : screens.m_Files) Replace(out, std::move(file));
+    for (auto& set : screens.m_ImageSets) out.m_ImageSets.push_back(std::move(set));
+    for (auto& picture : screens.m_Pictures) out.m_Pictures.push_back(std::move(picture));
+    return out;
+}
+
+GxDemoScreenAssets StoryAssets() {
+    GxDemoScreenAssets out;
+    out.m_Pictures.push_back({"cg", "error.png", GxDemoErrorPicture()});
+    out.m_Pictures.push_back({"cg/ui", "bg_title.png", TitlePicture()});
+    out.m_Pictures.push_back({"cg/ui", "tip_msgwindow.png", GxDemoPlate(1200, 180, 0xC0201810, 3)});
+    out.m_Pictures.push_back({"cg/ui", "tip_namewindow.png", GxDemoPlate(240, 44, 0xE0503820, 2)});
+    out.m_Pictures.push_back({"cg/bg", "black.png", GxDemoPicture(1280, 720, 0xFF000000)});
+    out.m_Pictures.push_back({"cg/bg", "bg_shop.png", Shop()});
+    out.m_Pictures.push_back({"cg/stand", "mira_stand.png", MiraStand()});
+    out.m_Pictures.push_back({"cg/stand", "mira_smile.png", MiraSmile()});
+    out.m_Pictures.push_back({"cg/face", "mira_face.png", MiraFace()});
+    out.m_ImageSets.emplace_back("ui_title", GxDemoTitleSet());
+    out.m_ImageSets.emplace_back("ui_vynmain", GxDemoNovelSet());
+    out.m_ImageSets.emplace_back("ui_common", GxDemoCommonSet());
+    out.m_ImageSets.emplace_back("ui_iconpool", GxDemoDuelIcons());
+    AddEngineTables(out);
+    return out;
+}
+
+}  // namespace
+
+bool GxDemoWriteCardsGame(const std::string& folder, std::vector<GxWString>* errors) {
+    const size_t errorsBefore = errors->size();
+    const auto check = [errors](bool ok, const std::string& what) {
+        if (!ok) errors->push_back(GxUtf8ToWide(what) + u" not written");
+    };
+    check(GxDemoWriteFonts(folder), "fonts");
+    GxDemoWriteScreenAssets(folder, StoryAssets(), errors);
+    GxDemoWriteScreenAssets(folder, CardGameAssets(), errors);
+    check(GxDemoWriteDuelModels(folder), "models/battle_board00");
+    check(GxDemoWriteDuelEffects(folder + "/gnc"), "gnc/EFE_STAGING.gnc");
+    // The cellar's writer (its floor, Mira's and the moth's sprites, the
+    // encounter's effect) and the music's ("bgms/m16.ogg") are called here.
+    std::vector<GxWString> scriptErrors;
+    GxSysCreateDirectories(GxUtf8ToWide(folder + "/bincode"));
+    check(GxKivCompileScriptFolder(folder + "/scripts", folder + "/bincode/kivcode.qvb", &scriptErrors),
+          "bincode/kivcode.qvb");
+    errors->insert(errors->end(), scriptErrors.begin(), scriptErrors.end());
+    return errors->size() == errorsBefore;
+}

@@ -1,0 +1,28 @@
+// The second demo game, "The Lantern Cellar" (demo_cards/): Mira, who keeps
+// a lantern shop, goes down to her cellar with a starter deck. Its made
+// files, written by gxdemoassets --cards:
+//   GxDemoWriteCardsGame - every made file of the game folder: the engine's
+//                          and the card game's tables with the layouts of its
+//                          screens, fonts, pictures, image sets, sounds and
+//                          the script image compiled from its "scripts/"
+// Deterministic, so the tests compare demo_cards/ with it byte for byte.
+// The story and the settings file are written by hand (see
+// demo_cards/README.md).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/sys/wide_string.h"
+
+// The starter deck the story builds, and the player deck it goes into (the
+// deck list's first row, "1").
+inline constexpr char kGxCardsStarterDeck[] = "Starter";
+inline constexpr int32_t kGxCardsStarterDeckIndex = 0;
+// The dungeon rows: the stage a new game enters, and the hub's explore item.
+inline constexpr char16_t kGxCardsCellarStage[] = u"测试地图01";
+inline constexpr char16_t kGxCardsExploreArea[] = u"探索01";
+
+// Into `folder` (its folders made as needed); the scripts are read from
+// "<folder>/scripts". Each failure adds a line to *errors; false when any failed.
+bool GxDemoWriteCardsGame(const std::string& folder, std::vector<GxWString>* errors);
