@@ -114,7 +114,7 @@ void SeqVosDeck::BuildWidgets() {
     BuildChildLayout(*m_pDeckList);
     BindListScroll(*m_pDeckList, u"vos_btn_scroll_up_large", u"vos_btn_scroll_down_large",
                    u"vos_vsld_scroll_deckwindow");
-    m_pDeckList->BindItemWidgets(u"vos_litem_deck_card", -1);
+    m_pDeckList->BindItemWidgets(u"vos_litem_deck_card", kPressableRowBit);
     // The large card shows the spell or trap under the pointer in the deck list.
     for (int32_t i = 0;; ++i) {
         auto* item =

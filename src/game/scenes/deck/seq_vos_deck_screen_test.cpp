@@ -7,6 +7,7 @@
 #include "core/shared_asset.h"
 #include "game/battlescene/vos_status_lines.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
+#include "game/battlescene/widgets/vos_list_item.h"
 #include "game/scenes/deck/seq_vos_deck.h"
 #include "game/scenes/deck/seq_vos_deck_test_cards.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
@@ -118,6 +119,29 @@ TEST_F(SeqVosDeckScreenTest, TheLargeCardShowsTheDeckListRowUnderThePointer) {
     VosCardParam* shown = m_Deck->GetLargeCard()->GetCard();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->m_CardEntityID, bolt->m_CardEntityID);
+}
+
+TEST_F(SeqVosDeckScreenTest, AMousePressOnADeckListRowTakesItsSpellOutOfTheDeck) {
+    InPreset(10, -1);
+    InPreset(1, 0);
+    VosCardParam* bolt = InPreset(2, -2);
+    VosCardParam* snare = InPreset(3, -2);
+    EnterDeck();
+    ASSERT_EQ(m_Deck->GetSpellTrapList().GetCount(), 2);
+    const auto* row =
+        dynamic_cast<VosTaskUIListViewItemIs*>(Widget(m_Deck->GetDeckList(), u"vos_litem_deck_card"));
+    ASSERT_NE(row, nullptr);
+    const VosCardParam* pressed = row->GetElement().m_ID == bolt->m_CardEntityID ? bolt : snare;
+    const VosCardParam* kept = pressed == bolt ? snare : bolt;
+    // The pointer's press and release, as the window reports them, on the first row at (900, 300).
+    MoveTo(950.0f, 310.0f);
+    Step();
+    m_World.manager->DispatchMouseLeftDown(GxVector2(950.0f, 310.0f), 0);
+    m_World.manager->OnMouseLeftUp(GxVector2(950.0f, 310.0f), 0);
+    Step();
+    EXPECT_EQ(m_Deck->GetSpellTrapList().GetCount(), 1) << "the row took the press";
+    EXPECT_FALSE(pressed->IsAssignDeck(kVosEditDeck));
+    EXPECT_TRUE(kept->IsAssignDeck(kVosEditDeck));
 }
 
 TEST_F(SeqVosDeckScreenTest, AVisitCountsItsOwnPictureLoadsAndEveryRefreshLetsTheCardPicturesGo) {
