@@ -16,6 +16,7 @@
 #include "app/demo_play_fixture.h"
 #include "core/core_test_fixture.h"
 #include "core/task_manage.h"
+#include "game/battle/vos_card_list.h"
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_status_lines.h"
@@ -26,6 +27,7 @@
 #include "game/dungeon/runtime/vos_user_stage.h"
 #include "game/scenes/deck/seq_vos_deck.h"
 #include "game/scenes/seq_vos_hub.h"
+#include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "ui/ui_drop_menu.h"
 
@@ -54,16 +56,23 @@ struct CardsRecord {
     // the deck's spells and traps; the deck after the confirmation.
     int32_t selectedDeck = -1, editedSpells = 0, spellsAfter = 0, guardiansAfter = 0;
     std::vector<GxWString> fieldCards;
+    // The edit: the spell the stock offered and the spell/trap count line
+    // before and after it joined; the stock after; the deck's copies of the
+    // spell and its field-set guardians after the confirmation.
+    GxWString stockSpell, countBefore, countAfterSpell;
+    bool stockEmptied = false;
+    int32_t stockSpellsAfter = 0, fieldGuardiansAfter = 0;
 };
 
 // The error log's lines but those of the screens later steps play (their
 // layouts and files come with those steps) and the byte-order mark.
 std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
     // Known and left open: the stock's rows, which the editor makes itself at
-    // start, report their image set as not loaded.
-    static const char* const kLater[] = {"vos_litem_stock_card", "SeqVosEncount",   "SeqVosResult",
-                                         "SeqVosTakeOver",       "SeqVosDungeon",   "SeqVosShop",
-                                         "SeqVosCollection",     "gx_floortile#DSO"};
+    // start, report their image set as not loaded; the hub's music comes with
+    // the music's step.
+    static const char* const kLater[] = {"vos_litem_stock_card", "bgms/m16.ogg",     "SeqVosEncount",
+                                         "SeqVosResult",         "SeqVosTakeOver",   "SeqVosDungeon",
+                                         "SeqVosShop",           "SeqVosCollection", "gx_floortile#DSO"};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < log.size()) {
@@ -149,11 +158,29 @@ SeqVosDeck* DeckEditor(const CardsRecord& r) {
     return worker != nullptr ? dynamic_cast<SeqVosDeck*>(worker->m_Current) : nullptr;
 }
 
+// The field window's cards from the left, by slot (empty where none stands).
+std::vector<GxWString> FieldCards(const SeqVosDeck& editor) {
+    std::vector<GxWString> names;
+    for (int32_t slot = 0; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot) {
+        const VosTaskUIMiniCardIs* card = editor.GetFieldWindow()->GetSlotCard(slot);
+        names.push_back(card != nullptr && card->GetCard() != nullptr ? card->GetCard()->GetData().Name
+                                                                      : GxWString());
+    }
+    return names;
+}
+
+// The stock's first card, or null.
+const VosCardParam* FirstStockCard(const SeqVosDeck& editor) {
+    const VosTaskUIMiniCardBase* mini = editor.GetStockList()->GetMiniCard(0);
+    return mini != nullptr && mini->IsVisible() ? mini->GetCard() : nullptr;
+}
+
 // 4. Deck editing of the chosen deck: the field window with the leader and
-// two guardians, the deck's spells and traps; confirmed, back to the hub.
+// two guardians, the deck's spells and traps. The spare spell is added from
+// the stock's spell tab and the deck confirmed: back to the hub with it kept.
+// The editor's screen keeps presenting (its gauge and field window animate):
+// its steps wait for the editor's state, not for stillness.
 void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
-    // The editor's screen keeps presenting (its gauge and field window
-    // animate): the step waits for the field window's leader, not for stillness.
     steps.push_back({"deck editing",
                      [&r] {
                          SeqVosDeck* editor = DeckEditor(r);
@@ -165,12 +192,29 @@ void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
                          r.deckEditor = r.play->Read();
                          SeqVosDeck* editor = DeckEditor(r);
                          r.selectedDeck = VosGetUserData().m_SelectDeckPreset;
-                         for (int32_t slot = 0; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot) {
-                             const VosTaskUIMiniCardIs* card = editor->GetFieldWindow()->GetSlotCard(slot);
-                             if (card != nullptr && card->GetCard() != nullptr)
-                                 r.fieldCards.push_back(card->GetCard()->GetData().Name);
-                         }
-                         r.editedSpells = static_cast<int32_t>(editor->GetSpellTrapList().m_Elements.size());
+                         r.fieldCards = FieldCards(*editor);
+                         r.editedSpells = editor->GetSpellTrapList().GetCount();
+                         r.countBefore = editor->GetOverlay()->GetText();
+                         EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_decktab_spelltrap"));
+                     },
+                     false, kDeckStepBudget});
+    steps.push_back({"the stock's spells and traps",
+                     [&r] {
+                         const VosCardParam* card = FirstStockCard(*DeckEditor(r));
+                         return card != nullptr && card->GetCardType() != kVosCardGuardian;
+                     },
+                     [&r] {
+                         SeqVosDeck* editor = DeckEditor(r);
+                         r.stockSpell = FirstStockCard(*editor)->GetData().Name;
+                         EXPECT_TRUE(DemoPlay::ClickOn(editor->GetStockList()->GetMiniCard(0)));
+                     },
+                     false, kDeckStepBudget});
+    steps.push_back({"the spell in the deck",
+                     [&r] { return DeckEditor(r)->GetSpellTrapList().GetCount() == r.editedSpells + 1; },
+                     [&r] {
+                         SeqVosDeck* editor = DeckEditor(r);
+                         r.countAfterSpell = editor->GetOverlay()->GetText();
+                         r.stockEmptied = FirstStockCard(*editor) == nullptr;
                          EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_decide_deck"));
                      },
                      false, kDeckStepBudget});
@@ -179,6 +223,15 @@ void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
                          VosCardPool& pool = *VosGetUserData().m_CardPool;
                          r.spellsAfter = pool.CountDeckSpellTrapCards(kGxCardsStarterDeckIndex);
                          r.guardiansAfter = pool.CountDeckGuardianCards(kGxCardsStarterDeckIndex);
+                         VosCardList deck;
+                         pool.QueryDeckCards(deck, VosCardFilter{}, kGxCardsStarterDeckIndex);
+                         for (const VosCardListElement& e : deck.m_Elements) {
+                             const VosCardParam& card = *e.m_pCard;
+                             if (card.GetData().Name == r.stockSpell) ++r.stockSpellsAfter;
+                             if (!card.m_IsLeader && card.GetCardType() == kVosCardGuardian &&
+                                 card.GetDeckEntry(kGxCardsStarterDeckIndex).m_FieldSet != -1)
+                                 ++r.fieldGuardiansAfter;
+                         }
                      }});
 }
 
@@ -230,10 +283,19 @@ TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditi
     // Deck editing: the first deck, the duelist leading the sentinel and a
     // guard on the field, the second guard in reserve beside them.
     EXPECT_EQ(r.selectedDeck, kGxCardsStarterDeckIndex);
-    EXPECT_EQ(r.fieldCards, (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"Guard"}));
+    EXPECT_EQ(r.fieldCards,
+              (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"Guard", u"", u"", u""}));
     EXPECT_EQ(r.editedSpells, 10);
-    EXPECT_EQ(r.spellsAfter, 10);
+    EXPECT_EQ(r.countBefore, u"10/30");
+    // The spare spell from the stock's spell tab: counted, and gone from the stock.
+    EXPECT_EQ(r.stockSpell, u"Bolt");
+    EXPECT_EQ(r.countAfterSpell, u"11/30");
+    EXPECT_TRUE(r.stockEmptied);
+    // Deck 1 after the confirmation holds the spell; the guardians stay as they were.
+    EXPECT_EQ(r.spellsAfter, 11);
+    EXPECT_EQ(r.stockSpellsAfter, 6) << "five Bolts of the starter deck and the spare";
     EXPECT_EQ(r.guardiansAfter, 3);
+    EXPECT_EQ(r.fieldGuardiansAfter, 3);
 }
 
 }  // namespace

@@ -138,6 +138,9 @@ GxDemoScreenAssets GxDemoMakeGalleryAssets(const GxDemoPicture& lake);
 GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
                                         const std::function<void(VosGameTables&)>& addRows = {});
 GxDemoImageSet GxDemoDuelIcons();
+// The duels' cards small, 88 x 124, named by their pictures ("sentinel.png"):
+// the mini cards of the deck editor's field and stock take their size from them.
+void GxDemoAddSmallCards(GxDemoImageSet& set);
 // A UI module row of the card game's tables: a free-texture panel names a
 // picture of `panelFolder`, any other widget a cell of the image set.
 struct GxDemoUIModule {

@@ -510,7 +510,9 @@ GxDemoScreenAssets StoryAssets() {
     out.m_ImageSets.emplace_back("ui_title", GxDemoTitleSet());
     out.m_ImageSets.emplace_back("ui_vynmain", GxDemoNovelSet());
     out.m_ImageSets.emplace_back("ui_common", GxDemoCommonSet());
-    out.m_ImageSets.emplace_back("ui_iconpool", GxDemoDuelIcons());
+    GxDemoImageSet icons = GxDemoDuelIcons();
+    GxDemoAddSmallCards(icons);
+    out.m_ImageSets.emplace_back("ui_iconpool", std::move(icons));
     AddEngineTables(out);
     return out;
 }

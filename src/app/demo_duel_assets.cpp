@@ -406,6 +406,18 @@ void WriteTable(GxDemoScreenAssets& out, const std::string& folder, const std::s
 
 }  // namespace
 
+void GxDemoAddSmallCards(GxDemoImageSet& set) {
+    constexpr int32_t kWidth = 88;
+    constexpr int32_t kHeight = 124;
+    for (const CardLook& look : kCardLooks) {
+        GxDemoPicture p(kWidth, kHeight, 0xFF202020);
+        p.VerticalGradient(2, kHeight - 4, look.colour, 0xFF101010);
+        p.Frame(0, 0, kWidth, kHeight, 2, 0xFFE0C870);
+        p.Text((kWidth - GxDemoPicture::TextWidth(12, look.label)) / 2, 100, 12, look.label, 0xFFFFFF);
+        set.Add(std::string(look.image) + ".png", std::move(p));
+    }
+}
+
 GxDemoImageSet GxDemoDuelIcons() {
     GxDemoImageSet set;
     set.Add("icon_cardlv.png", Label(40, 20, "Lv", 0xE0303030));

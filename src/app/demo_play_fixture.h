@@ -204,8 +204,9 @@ public:
         GxSysGetMessagePump().PostMessage({GX_WM_KEYUP, key, 0});
     }
     // A click at the middle of a shown widget; false when there is none.
-    bool ClickWidget(const GxWString& name, int32_t index = 0) {
-        GxTaskUIBase* widget = Widget(name, index);
+    bool ClickWidget(const GxWString& name, int32_t index = 0) { return ClickOn(Widget(name, index)); }
+    // A click at the middle of the widget; false without one.
+    static bool ClickOn(const GxTaskUIBase* widget) {
         if (!widget) return false;
         const GxVector3 pos = widget->GetWorldPos();
         Click(static_cast<int32_t>(pos.x) + widget->GetContentWidth() / 2,
