@@ -88,7 +88,7 @@ int32_t SpritePixels(const Frame& frame, const GxPoint2& feet, uint32_t colour) 
 }
 
 // The cellar's files over a copy of the demo with the duels' tables: the
-// moth's deck beside the duels' cards, its faces in the icon set, its region
+// moth's deck and enemy row beside the duels' cards, its faces in the icon set, its region
 // script compiled with the demo's scripts.
 void LayTheCellar() {
     demo_play::CopyDemo();
@@ -101,6 +101,10 @@ void LayTheCellar() {
     std::string text;
     ASSERT_TRUE(GxDBFormatTable(*decks, "the moth's deck", &text));
     ASSERT_TRUE(GxDemoWriteBytes(game + "/datavos/db_vos_deck.txt", text));
+    auto enemies = std::make_unique<DBVosEnemy>();
+    GxDemoCardsAddCellarEnemy(*enemies);
+    ASSERT_TRUE(GxDBFormatTable(*enemies, "the moth", &text));
+    ASSERT_TRUE(GxDemoWriteBytes(game + "/datavos/db_vos_enemy.txt", text));
     GxDemoImageSet icons = GxDemoDuelIcons();
     GxDemoCardsAddCellarIcons(icons);
     ASSERT_TRUE(icons.Write(game + "/uigis", "ui_iconpool"));
