@@ -516,6 +516,7 @@ bool GxDemoWriteCardsGame(const std::string& folder, std::vector<GxWString>* err
     GxDemoWriteScreenAssets(folder, CardGameAssets(), errors);
     check(GxDemoWriteDuelModels(folder), "models/battle_board00");
     check(GxDemoWriteDuelEffects(folder + "/gnc"), "gnc/EFE_STAGING.gnc");
+    GxDemoWriteSystemSounds(folder, errors);
     GxDemoCardsWriteCellar(folder, errors);
     GxSysCreateDirectories(GxUtf8ToWide(folder + "/bgms"));
     std::string tuneError;
