@@ -33,12 +33,6 @@ namespace {
 
 using namespace demo_play;
 
-// A copy of the card game in the working folder (the environment's game folder).
-void CopyCardsGame() {
-    fs::copy(GX_DEMO_CARDS_DIR, fs::current_path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
-
 // What the play saw; the steps fill it, the test checks it after the play.
 struct CardsRecord {
     DemoPlay* play = nullptr;
@@ -185,7 +179,7 @@ void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
 
 TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditingAndBack) {
     GxCoreStartEnvironment env;
-    CopyCardsGame();
+    CopyGame(GX_DEMO_CARDS_DIR);
     CardsRecord r;
     std::vector<DemoPlay::Step> steps;
     AddTitle(steps, r);
