@@ -35,12 +35,6 @@ namespace {
 
 using namespace demo_play;
 
-// A copy of the card game in the working folder (the environment's game folder).
-void CopyCardsGame() {
-    fs::copy(GX_DEMO_CARDS_DIR, fs::current_path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
-
 // What the play saw; the steps fill it, the test checks it after the play.
 struct CardsRecord {
     DemoPlay* play = nullptr;
@@ -68,11 +62,11 @@ struct CardsRecord {
 // layouts and files come with those steps) and the byte-order mark.
 std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
     // Known and left open: the stock's rows, which the editor makes itself at
-    // start, report their image set as not loaded; the hub's music comes with
-    // the music's step.
-    static const char* const kLater[] = {"vos_litem_stock_card", "bgms/m16.ogg",     "SeqVosEncount",
-                                         "SeqVosResult",         "SeqVosTakeOver",   "SeqVosDungeon",
-                                         "SeqVosShop",           "SeqVosCollection", "gx_floortile#DSO"};
+    // start, report their image set as not loaded. The cellar's files are all
+    // there: of the dungeon screen only its widgets (its layout) are later.
+    static const char* const kLater[] = {"vos_litem_stock_card", "SeqVosEncount",      "SeqVosResult",
+                                         "SeqVosTakeOver",       "$UI:SeqVosDungeon:", "SeqVosShop",
+                                         "SeqVosCollection"};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < log.size()) {
@@ -237,7 +231,7 @@ void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
 
 TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditingAndBack) {
     GxCoreStartEnvironment env;
-    CopyCardsGame();
+    CopyGame(GX_DEMO_CARDS_DIR);
     CardsRecord r;
     std::vector<DemoPlay::Step> steps;
     AddTitle(steps, r);

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "anim2d/nc_image_set.h"
+#include "core/system_config.h"
 #include "foundation/content_text.h"
 #include "foundation/text_convert.h"
 #include "foundation/wav_writer.h"
 #include "platform/audio/vorbis_writer.h"
 #include "platform/font/font_face.h"
 #include "platform/gpu/gpu_image.h"
+#include "platform/sys/folders.h"
 #include "platform/sys/write_file.h"
 
 namespace {
@@ -241,6 +243,21 @@ bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<u
                      uint32_t noteMs) {
     const std::vector<int16_t> samples = ToneSamples(rate, notes, noteMs);
     return GxDemoWriteBytes(path, GxWavWriter(1, rate, 16).Data(GxPcm16(samples)).Build());
+}
+
+void GxDemoWriteSystemSounds(const std::string& gameFolder, std::vector<GxWString>* errors) {
+    const GxSystemConfig config;
+    std::string systemFolder = GxWideToUtf8(config.m_DirSystemSounds);
+    if (!systemFolder.empty() && systemFolder.back() == '/') systemFolder.pop_back();
+    GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/" + systemFolder));
+    uint32_t note = 440;
+    for (const GxWString& name : config.m_SystemSoundFile) {
+        if (name.empty()) continue;
+        const std::string file = systemFolder + "/" + GxWideToUtf8(name);
+        if (!GxDemoWriteTone(gameFolder + "/" + file, 22050, {note}, 60))
+            errors->push_back(GxUtf8ToWide(file) + u" not written");
+        note += 40;
+    }
 }
 
 bool GxDemoWriteCellarTune(const std::string& path, std::string* error) {

@@ -4,6 +4,7 @@
 //                          as a ".gis" image set (text form) with its PNG
 //   GxDemoWriteFonts     - the engine's eleven fixed-grid bitmap fonts
 //   GxDemoWriteTone      - a short tone as a WAV file
+//   GxDemoWriteSystemSounds - the buttons' and windows' system sounds
 //   GxDemoWriteCellarTune - the card game's music as an Ogg Vorbis file
 //   GxDemoWriteAssets    - every picture, image set and sound of the demo,
 //                          its dungeon floor and its compiled script image
@@ -186,6 +187,12 @@ bool GxDemoWriteBytes(const std::string& path, const std::string& bytes);
 // `noteMs` long, with a soft start and end.
 bool GxDemoWriteTone(const std::string& path, uint32_t rate, const std::vector<uint32_t>& notes,
                      uint32_t noteMs);
+
+// The system sounds every screen's buttons play (a press, a cancel, a window
+// opening...) into the engine's system sound folder of `gameFolder`: one
+// short note each, rising along the engine's list so they are told apart by
+// ear. Each file not written adds "<file> not written" to *errors.
+void GxDemoWriteSystemSounds(const std::string& gameFolder, std::vector<GxWString>* errors);
 
 // The card game's short looping tune ("bgms/m16.ogg"), mono at
 // kGxDemoTuneRate, at `path` (its folder must exist). False, with the

@@ -11,7 +11,9 @@
 // - deck editing: its background, the field window, the stock and deck lists
 //   and the buttons.
 // The card game's tables start from the demo duels' (the same cards under the
-// same IDs), with the starter deck and the dungeon rows of this game added.
+// same IDs), with the starter deck and the moth's deck and enemy row added;
+// the cellar's writer (demo_cards_cellar.h) makes the dungeon and stage
+// tables with the hub's explore item.
 #include "app/demo_cards_assets.h"
 
 #include <memory>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "app/demo_assets.h"
+#include "app/demo_cards_cellar.h"
 #include "core/db_engine_tables.h"
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
@@ -263,23 +266,6 @@ void AddStarterDeck(DBVosDeck& decks) {
     for (int32_t c = 0; c < 10; ++c) deck.DeckCard[c] = Ref(c % 2 == 0 ? u"Bolt" : u"Snare");
 }
 
-// The stage a new game enters, and the hub's explore item, whose label takes
-// the player down into the cellar.
-void AddDungeonRows(DBVosDungeon& dungeons) {
-    DBVosDungeonRow& cellar = *dungeons.GetRecord(1);
-    cellar.ID = 1;
-    cellar.Name = kGxCardsCellarStage;
-    cellar.ShowName = u"The Cellar";
-    cellar.OffsetLV = 1;
-    cellar.ActorColor.m_ARGB = 0xFFFFFFFF;
-    DBVosDungeonRow& explore = *dungeons.GetRecord(2);
-    explore.ID = 2;
-    explore.Name = kGxCardsExploreArea;
-    explore.ShowName = u"Down to the cellar";
-    explore.StartLabel = u"EXPLORE_CELLAR";
-    explore.Descript = u"The cellar under the shop";
-}
-
 // ---- the card game's screens ----
 
 // A list's scroll buttons and slider.
@@ -479,14 +465,15 @@ void Replace(GxDemoScreenAssets& assets, GxDemoScreenAssets::File file) {
 GxDemoScreenAssets CardGameAssets() {
     GxDemoScreenAssets out = GxDemoMakeDuelAssets(kTables, [](VosGameTables& tables) {
         AddStarterDeck(tables.m_Deck);
-        // The cellar's rows (its stage, walls, models, the moth's enemy and
-        // deck) go in here with its writer.
+        GxDemoCardsAddCellarDeck(tables.m_Deck);
+        GxDemoCardsAddCellarEnemy(tables.m_Enemy);
     });
-    auto dungeons = std::make_unique<DBVosDungeon>();
-    AddDungeonRows(*dungeons);
-    Replace(out,
-            {kTables, "db_vos_dungeon.txt",
-             TableText(*dungeons, "The Lantern Cellar: the stage a new game enters and the hub's area")});
+    // The cellar's writer makes the dungeon and stage tables (one writer per
+    // file): the duels' empty ones are not written.
+    std::erase_if(out.m_Files, [](const GxDemoScreenAssets::File& file) {
+        return file.folder == kTables &&
+               (file.name == "db_vos_dungeon.txt" || file.name.rfind("db_vos_stage", 0) == 0);
+    });
     GxDemoScreenAssets screens;
     AddHubTables(screens);
     AddDeckTables(screens);
@@ -512,6 +499,7 @@ GxDemoScreenAssets StoryAssets() {
     out.m_ImageSets.emplace_back("ui_common", GxDemoCommonSet());
     GxDemoImageSet icons = GxDemoDuelIcons();
     GxDemoAddSmallCards(icons);
+    GxDemoCardsAddCellarIcons(icons);
     out.m_ImageSets.emplace_back("ui_iconpool", std::move(icons));
     AddEngineTables(out);
     return out;
@@ -529,8 +517,14 @@ bool GxDemoWriteCardsGame(const std::string& folder, std::vector<GxWString>* err
     GxDemoWriteScreenAssets(folder, CardGameAssets(), errors);
     check(GxDemoWriteDuelModels(folder), "models/battle_board00");
     check(GxDemoWriteDuelEffects(folder + "/gnc"), "gnc/EFE_STAGING.gnc");
-    // The cellar's writer (its floor, Mira's and the moth's sprites, the
-    // encounter's effect) and the music's ("bgms/m16.ogg") are called here.
+    GxDemoWriteSystemSounds(folder, errors);
+    GxDemoCardsWriteCellar(folder, errors);
+    GxSysCreateDirectories(GxUtf8ToWide(folder + "/bgms"));
+    std::string tuneError;
+    if (!GxDemoWriteCellarTune(folder + "/bgms/m16.ogg", &tuneError))
+        errors->push_back(GxUtf8ToWide(tuneError));
+    // The cellar's region script is compiled with the game's own.
+    check(GxDemoCardsWriteCellarScript(folder + "/scripts"), "scripts/map");
     std::vector<GxWString> scriptErrors;
     GxSysCreateDirectories(GxUtf8ToWide(folder + "/bincode"));
     check(GxKivCompileScriptFolder(folder + "/scripts", folder + "/bincode/kivcode.qvb", &scriptErrors),

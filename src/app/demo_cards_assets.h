@@ -3,8 +3,11 @@
 // files, written by gxdemoassets --cards:
 //   GxDemoWriteCardsGame - every made file of the game folder: the engine's
 //                          and the card game's tables with the layouts of its
-//                          screens, fonts, pictures, image sets, sounds and
-//                          the script image compiled from its "scripts/"
+//                          screens, fonts, pictures, image sets, sounds, the
+//                          cellar (GxDemoCardsWriteCellar), the music
+//                          "bgms/m16.ogg" and the script image compiled
+//                          from its "scripts/" with the cellar's region
+//                          script ("scripts/map/")
 // Deterministic, so the tests compare demo_cards/ with it byte for byte.
 // The story and the settings file are written by hand (see
 // demo_cards/README.md).
@@ -19,10 +22,11 @@
 // deck list's first row, "1").
 inline constexpr char kGxCardsStarterDeck[] = "Starter";
 inline constexpr int32_t kGxCardsStarterDeckIndex = 0;
-// The dungeon rows: the stage a new game enters, and the hub's explore item.
-inline constexpr char16_t kGxCardsCellarStage[] = u"测试地图01";
+// The hub's explore item, a row of the cellar's dungeon table
+// (demo_cards_cellar.h has the stage a new game enters).
 inline constexpr char16_t kGxCardsExploreArea[] = u"探索01";
 
 // Into `folder` (its folders made as needed); the scripts are read from
-// "<folder>/scripts". Each failure adds a line to *errors; false when any failed.
+// "<folder>/scripts", where the cellar's region script is written first. Each failure adds a line to *errors;
+// false when any failed.
 bool GxDemoWriteCardsGame(const std::string& folder, std::vector<GxWString>* errors);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/demo_assets.h"
+#include "app/demo_cards_assets.h"
 #include "app/demo_floor_assets.h"
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
@@ -180,6 +181,13 @@ bool WriteTables(const std::string& folder) {
     floor.BGFileName[0] = u"cellar_bg.png";
     floor.WalkSound[0] = GxUtf8ToWide(kWalkSound);
     floor.ActorColor.m_ARGB = 0xFFFFFFFF;
+    // The hub's explore item lives in the same table: its start label is the
+    // game script's way down into the cellar.
+    DBVosDungeonRow& explore = NextRow(*dungeon);
+    explore.Name = kGxCardsExploreArea;
+    explore.ShowName = u"Down to the cellar";
+    explore.StartLabel = u"EXPLORE_CELLAR";
+    explore.Descript = u"The cellar under the shop";
     auto textures = std::make_unique<DBVosStageTexture>();
     DBVosStageTextureRow& tile = NextRow(*textures);
     tile.Name = GxUtf8ToWide(kFloorTile);
@@ -210,16 +218,13 @@ bool WriteTables(const std::string& folder) {
     DBVosStageNcProjRow& moth = *projects->GetRecord(2);
     moth.ActorViewType = 2;
     for (GxWString& motion : moth.Motion) motion = u"stand";
-    auto enemies = std::make_unique<DBVosEnemy>();
-    GxDemoCardsAddCellarEnemy(*enemies);
-    return WriteTable(folder + "/db_vos_dungeon.txt", "the lantern cellar: its one floor", *dungeon) &&
+    return WriteTable(folder + "/db_vos_dungeon.txt",
+                      "the lantern cellar: its one floor and the hub's explore item", *dungeon) &&
            WriteTable(folder + "/db_vos_stagetexture.txt", "the lantern cellar: the floor's tile",
                       *textures) &&
            WriteTable(folder + "/db_vos_stagemodel.txt", "the lantern cellar: the door", *models) &&
            WriteTable(folder + "/db_vos_stagewall.txt", "the lantern cellar: the walls", *walls) &&
-           WriteTable(folder + "/db_vos_stagencproj.txt", "the lantern cellar: Mira and the moth",
-                      *projects) &&
-           WriteTable(folder + "/db_vos_enemy.txt", "the lantern cellar: the moth", *enemies);
+           WriteTable(folder + "/db_vos_stagencproj.txt", "the lantern cellar: Mira and the moth", *projects);
 }
 
 }  // namespace

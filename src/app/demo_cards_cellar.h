@@ -6,11 +6,13 @@
 //                                  tiles, Mira's and the moth's projects,
 //                                  "EFE_ENCOUNTER", the view's sheets, the
 //                                  walk sound, and the floor's own tables
-//                                  (dungeon, textures, models, walls, actor
-//                                  projects, enemies) into "datavos/"
+//                                  (the dungeon table with the hub's explore
+//                                  item "探索01", textures, models, walls,
+//                                  actor projects) into "datavos/"
 //   GxDemoCardsAddCellarDeck     - the moth's deck row, for the game's deck
 //                                  table (its cards are the demo duel's)
-//   GxDemoCardsAddCellarEnemy    - the moth's enemy row
+//   GxDemoCardsAddCellarEnemy    - the moth's enemy row, for the game's
+//                                  enemy table
 //   GxDemoCardsAddCellarIcons    - the moth's faces, for the icon image set
 //   GxDemoCardsWriteCellarScript - the floor's region script, into the
 //                                  game's scripts folder (compiled with

@@ -1,11 +1,10 @@
 // The lantern cellar played as a player would, headless: the program's core
-// with every service of gxplayer on a copy of demo/ with the duels' tables,
-// the cellar's files made by its generator laid over it, a temporary save
-// folder and the fake clock, started on the cellar by the developer's
-// dungeon start. Once the floor's gate has passed, a frame read back shows
-// the lit floor, Mira and the moth; two clicks walk Mira into the oil store
-// and towards the moth on its patrol; the encounter's effect plays and the
-// encounter screen opens on the moth. Nothing waits on time.
+// with every service of gxplayer on a copy of the card game (demo_cards/,
+// whose cellar its generator makes), a temporary save folder and the fake
+// clock, started on the cellar by the developer's dungeon start. Once the floor's gate has passed, a frame
+// read back shows the lit floor, Mira and the moth; two clicks walk Mira into the oil store and towards the
+// moth on its patrol; the encounter's effect plays and the encounter screen opens on the moth. Nothing waits
+// on time.
 #include "app/demo_cards_cellar.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +20,6 @@
 #include "app/demo_play_fixture.h"
 #include "app/player_services.h"
 #include "app/start_dungeon.h"
-#include "core/db_write.h"
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
 #include "game/battle/vos_card_list.h"
@@ -42,7 +40,6 @@
 #include "graphics/render_state.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
-#include "script/kiv_source.h"
 
 namespace {
 
@@ -85,27 +82,6 @@ int32_t SpritePixels(const Frame& frame, const GxPoint2& feet, uint32_t colour) 
     return demo_play::ColourPixels(
         frame, colour, clamp(feet.x - 60, demo_play::kWidth), clamp(feet.y - 150, demo_play::kHeight),
         clamp(feet.x + 60, demo_play::kWidth), clamp(feet.y + 10, demo_play::kHeight));
-}
-
-// The cellar's files over a copy of the demo with the duels' tables: the
-// moth's deck beside the duels' cards, its faces in the icon set, its region
-// script compiled with the demo's scripts.
-void LayTheCellar() {
-    demo_play::CopyDemo();
-    demo_play::AddDuelTables();
-    const std::string game = fs::current_path().string();
-    std::vector<GxWString> errors;
-    ASSERT_TRUE(GxDemoCardsWriteCellar(game, &errors)) << GxWideToUtf8(errors.empty() ? u"" : errors[0]);
-    auto decks = std::make_unique<DBVosDeck>();
-    GxDemoCardsAddCellarDeck(*decks);
-    std::string text;
-    ASSERT_TRUE(GxDBFormatTable(*decks, "the moth's deck", &text));
-    ASSERT_TRUE(GxDemoWriteBytes(game + "/datavos/db_vos_deck.txt", text));
-    GxDemoImageSet icons = GxDemoDuelIcons();
-    GxDemoCardsAddCellarIcons(icons);
-    ASSERT_TRUE(icons.Write(game + "/uigis", "ui_iconpool"));
-    ASSERT_TRUE(GxDemoCardsWriteCellarScript(game + "/scripts"));
-    ASSERT_TRUE(GxKivCompileScriptFolder(game + "/scripts", game + "/bincode/kivcode.qvb", &errors));
 }
 
 class CellarPlay final : public GxFrameObserverBase {
@@ -234,13 +210,13 @@ private:
 
 TEST(CellarPlayTest, ClicksWalkMiraToThePatrollingMothAndItsEncounterOpensOnIt) {
     GxCoreStartEnvironment env;
-    ASSERT_NO_FATAL_FAILURE(LayTheCellar());
+    demo_play::CopyGame(GX_DEMO_CARDS_DIR);
     CellarPlay play;
     GxPlayerDungeonStart start;
     start.m_Stage = GxUtf8ToWide(kGxCellarStage);
     EXPECT_EQ(demo_play::RunDemo(play, [&](GxPlayerServices& services) { services.SetDungeonStart(start); }),
               0);
-    const fs::path saves = env.Home() / "Documents" / "gxplayer_demo_SAVE";
+    const fs::path saves = env.Home() / "Documents" / "gxplayer_cards_SAVE";
     ASSERT_TRUE(play.m_Failure.empty()) << play.m_Failure << "\n" << demo_play::ReadLog(saves / "debug.log");
     // Every model, volume and project of the cellar was found and loaded.
     const std::string errors = demo_play::ReadLog(saves / "error.log");

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/demo_assets.h"
-#include "core/system_config.h"
 #include "foundation/text_convert.h"
 #include "platform/font/font_face.h"
 #include "platform/gpu/gpu_image.h"
@@ -347,20 +346,7 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
         GxDemoWriteScreenAssets(gameFolder, screens, errors);
     make.Check(GxDemoWriteDuelModels(gameFolder), "models/battle_board00");
     make.Check(GxDemoWriteDuelEffects(gameFolder + "/duel/gnc"), "duel/gnc/EFE_STAGING.gnc");
-    // The system sounds every screen's buttons play (a press, a cancel, a
-    // window opening...): one short note each, rising along the engine's list
-    // so they are told apart by ear.
-    const GxSystemConfig config;
-    std::string systemFolder = GxWideToUtf8(config.m_DirSystemSounds);
-    if (!systemFolder.empty() && systemFolder.back() == '/') systemFolder.pop_back();
-    uint32_t note = 440;
-    for (const GxWString& name : config.m_SystemSoundFile) {
-        if (name.empty()) continue;
-        const std::string file = GxWideToUtf8(name);
-        make.Check(GxDemoWriteTone(make.Folder(systemFolder) + "/" + file, 22050, {note}, 60),
-                   systemFolder + "/" + file);
-        note += 40;
-    }
+    GxDemoWriteSystemSounds(gameFolder, errors);
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");

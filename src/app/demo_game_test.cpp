@@ -69,7 +69,7 @@ TEST(DemoGameTest, EveryMadeFileOfTheCardGameIsTheCommittedOne) {
     std::vector<GxWString> errors;
     EXPECT_TRUE(GxDemoWriteCardsGame(temp.Native().string(), &errors));
     ExpectNoErrors(errors);
-    std::filesystem::remove_all(temp.Native() / "scripts");
+    // The scripts stay: the cellar's region script among them is a made file.
     ExpectCommitted(temp.Native(), GX_DEMO_CARDS_DIR);
 }
 

@@ -247,10 +247,13 @@ private:
     std::string m_Failure;
 };
 
-// A copy of the demo in the working folder (the environment's game folder).
+// A copy of a game folder in the working folder (the environment's game folder).
+inline void CopyGame(const fs::path& game) {
+    fs::copy(game, fs::current_path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
 inline void CopyDemo() {
-    fs::copy(GX_DEMO_DIR, fs::current_path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CopyGame(GX_DEMO_DIR);
 }
 
 inline bool Near(uint32_t a, uint32_t b, int32_t tolerance) {
