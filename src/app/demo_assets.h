@@ -94,6 +94,18 @@ GxDemoPicture GxDemoErrorPicture();
 GxDemoImageSet GxDemoTitleSet();
 GxDemoImageSet GxDemoNovelSet();
 GxDemoImageSet GxDemoCommonSet();
+// The save and load screens' slot plate, back button, page buttons and
+// newest marks ("ui_saveload").
+GxDemoImageSet GxDemoSaveLoadSet();
+
+// The first ID of the table no row holds: a game's rows added after the
+// rows already there.
+template <class Table>
+int32_t GxDemoFirstFreeID(const Table& table) {
+    int32_t id = 1;
+    while (table.GetRecord(id) != nullptr && table.GetRecord(id)->ID != 0) ++id;
+    return id;
+}
 
 // The files of the demo's settings, save and load page buttons, the message
 // window's buttons and the backlog (demo_screen_assets.cpp), which

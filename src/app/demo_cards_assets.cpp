@@ -24,6 +24,7 @@
 
 #include "app/demo_assets.h"
 #include "app/demo_cards_cellar.h"
+#include "app/demo_cards_system.h"
 #include "core/db_engine_tables.h"
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
@@ -202,14 +203,17 @@ void AddEngineTables(GxDemoScreenAssets& out) {
     }
     auto layouts = std::make_unique<DBUILayout>();
     GxDemoAddUILayouts(*layouts, 1, kEnginePlaces);
+    GxDemoCardsAddSlotScreenModules(*modules);
+    GxDemoCardsAddSlotScreenPlaces(*layouts);
     out.m_Files.push_back({"data", "db_uimodule.txt",
                            TableText(*modules,
                                      "The Lantern Cellar: the overlay's dialogs, the message window, "
-                                     "name plate and face window, the title's buttons")});
+                                     "name plate and face window, the title's buttons; the save and load "
+                                     "screens' plates, back button and newest mark")});
     out.m_Files.push_back({"data", "db_uilayout.txt",
                            TableText(*layouts,
                                      "The Lantern Cellar: the message window with its face window "
-                                     "and name plate; the title's buttons")});
+                                     "and name plate; the title's buttons; the save and load screens")});
     auto characters = std::make_unique<DBVynChar>();
     DBVynCharRecord& mira = *characters->GetRecord(1);
     mira.ID = 1;
@@ -502,6 +506,7 @@ GxDemoScreenAssets StoryAssets() {
     GxDemoCardsAddCellarIcons(icons);
     out.m_ImageSets.emplace_back("ui_iconpool", std::move(icons));
     AddEngineTables(out);
+    GxDemoCardsAddSlotScreenFiles(out);
     return out;
 }
 
