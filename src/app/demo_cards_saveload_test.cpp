@@ -1,0 +1,105 @@
+// The card game's save, load, exit and quit played as a player would,
+// headless: the program's core with every service of gxplayer on a copy of
+// demo_cards/, a temporary save folder and the fake clock, started in the
+// cellar by the developer's dungeon start. The moth is beaten as a won duel
+// leaves it (hidden), so saving is allowed; then the steps the whole play
+// uses: save into slot 1, one block walked, slot 1 loaded, the exit to the
+// hub, the quit question. Nothing waits on time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/demo_cards_cellar.h"
+#include "app/demo_cards_saveload_steps.h"
+#include "app/demo_play_fixture.h"
+#include "app/player_services.h"
+#include "app/start_dungeon.h"
+#include "core/core_test_fixture.h"
+#include "game/battle/vos_user_battle_param.h"
+#include "game/core/vos_tables.h"
+#include "scenes/savedata/game_data_file.h"
+
+namespace {
+
+using namespace demo_play;
+using namespace cards_play;
+
+// Pixels of two frames that differ by more than the tolerance in any channel.
+int32_t Differing(const Frame& a, const Frame& b, int32_t tolerance) {
+    return ChangedPixels(a, b, 0, 0, kWidth, kHeight, tolerance);
+}
+
+TEST(CardsSaveLoadPlayTest, ASaveInTheCellarLoadsBackAfterAWalkAndTheExitLeadsToTheHubBeforeTheQuit) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    SaveLoadRecord r;
+    r.saves = env.Home() / "Documents" / "gxplayer_cards_SAVE";
+    bool saveBarredByTheMoth = false, rewardOwned = false;
+    std::vector<DemoPlay::Step> steps;
+    // The moth on patrol keeps the screen moving: this step waits on Mira, not on stillness.
+    steps.push_back({"the cellar after its gate", [&r] { return MiraStands(*r.play); },
+                     [&] {
+                         // An enemy in reach bars saving.
+                         saveBarredByTheMoth = !Enabled(*r.play, u"vos_btn_save_dungeon");
+                         // The duel with the moth won, as the battle's return leaves the
+                         // cellar, and its reward card owned.
+                         VosUserStageEncountInfo met;
+                         met.m_StageName = GxUtf8ToWide(kGxCellarStage);
+                         met.m_ObjectName = kMothActor;
+                         VosGetUserDungeon()->OnReturnFromBattle(kVosBattleWon, met);
+                         rewardOwned =
+                             VosGetUserData().m_CardPool->AddCard(
+                                 VosGetGameTables().m_Card.FindIDByName(u"Bolt", 0), 1, false) != nullptr;
+                     },
+                     false});
+    HeldArrow arrow;
+    AddSaveLoad(steps, r, arrow);
+    AddExitAndQuit(steps, r);
+    DemoPlay script(std::move(steps));
+    r.play = &script;
+    GxPlayerDungeonStart start;
+    start.m_Stage = GxUtf8ToWide(kGxCellarStage);
+    std::string scenes;
+    const ::testing::AssertionResult played =
+        PlaysThrough(script, [&](GxPlayerServices& services) { services.SetDungeonStart(start); });
+    for (const std::string& scene : script.Scenes()) scenes += " " + scene;
+    ASSERT_TRUE(played) << "scenes:" << scenes << "\n" << ReadLog(r.saves / "error.log");
+
+    EXPECT_TRUE(saveBarredByTheMoth);
+    ASSERT_TRUE(rewardOwned);
+    // Step 10: Mira walked a block and the load put her back where she was
+    // saved, the moth still beaten, the same cards owned; the frame after the
+    // load is the one at the save.
+    EXPECT_FALSE(r.mothShownAtSave);
+    EXPECT_EQ(r.savedBlock, GxPoint2(kGxCellarStartX, kGxCellarStartZ));
+    EXPECT_EQ(r.walkedBlock, GxPoint2(kGxCellarStartX, kGxCellarStartZ - 1));
+    EXPECT_EQ(r.loadedBlock, r.savedBlock);
+    EXPECT_FALSE(r.mothShownAfterLoad);
+    EXPECT_EQ(r.ownedAfterLoad, r.ownedAtSave);
+    EXPECT_NE(std::find(r.ownedAfterLoad.begin(), r.ownedAfterLoad.end(), u"Bolt"), r.ownedAfterLoad.end());
+    EXPECT_EQ(r.loadedStartMode, 2);
+    EXPECT_EQ(Differing(r.atSave, r.loaded, 2), 0);
+    // The save's files: its header names the dungeon screen (the developer's
+    // start runs no story, so no title), its thumbnail is the screen at one eighth.
+    GxGameDataHeader header;
+    EXPECT_TRUE(GxReadGameDataHeader(GxUtf8ToWide((r.saves / "gamesave_001.gd").string()), header));
+    EXPECT_EQ(header.m_RestoreSequence, u"SeqVosDungeon");
+    EXPECT_EQ(PngSize(r.saves / "thumb_001.png"), std::make_pair(160u, 90u));
+    // Step 11: the exit's question, the hub with the cards owned at the save, the quit question.
+    EXPECT_EQ(r.exitQuestion, u"要中断探索回到据点吗？");
+    EXPECT_EQ(r.hubCardCount, static_cast<int32_t>(r.ownedAtSave.size()));
+    EXPECT_EQ(r.hubShownCardCount, r.hubCardCount);
+    EXPECT_TRUE(r.quitAsked);
+    // An orderly shut-down: the settings written on the way out.
+    EXPECT_TRUE(fs::exists(r.saves / "userconf.dat"));
+    // The screens played found every widget and file they use (the later
+    // screens the game does not lay out yet report theirs at start).
+    const std::string errors = ReadLog(r.saves / "error.log");
+    for (const char* screen : {"SeqSave", "SeqLoad", "SeqVosDungeon", "SeqVosMain", "SeqSystem", "not exist"})
+        EXPECT_EQ(errors.find(screen), std::string::npos) << screen << " in:\n" << errors;
+}
+
+}  // namespace
