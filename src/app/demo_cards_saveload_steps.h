@@ -5,6 +5,7 @@
 //                     the menu's load of slot 1: what the screen, Mira, the
 //                     cellar's enemies and the card pool were at the save and
 //                     after the load
+//   AddLoadOfSlotOne - from the load screen, slot 1 loaded into the cellar
 //   AddExitAndQuit  - the menu's exit answered yes, the hub it leads to, the
 //                     quit question answered yes
 // What the steps see goes into a SaveLoadRecord, which the test checks after
@@ -94,6 +95,24 @@ inline bool Enabled(const demo_play::DemoPlay& play, const GxWString& name) {
     return widget != nullptr && widget->IsEnabled();
 }
 
+// Slot 1 loaded from the load screen once it shows: the dungeon screen as
+// the load leaves it, once Mira stands.
+inline void AddLoadOfSlotOne(std::vector<demo_play::DemoPlay::Step>& steps, SaveLoadRecord& r) {
+    steps.push_back({"the load screen", [&r] { return r.play->Scene() == "SeqLoad"; },
+                     [&r] { EXPECT_TRUE(r.play->ClickWidget(u"btn_fileplate", 0)); }});
+    steps.push_back({"the load question", [&r] { return r.play->HasWidget(u"btn_dlguser_yes"); },
+                     [&r] { EXPECT_TRUE(r.play->ClickWidget(u"btn_dlguser_yes")); }});
+    steps.push_back({"loaded into the cellar", [&r] { return MiraStands(*r.play); },
+                     [&r] {
+                         r.loaded = r.play->Read();
+                         r.loadedBlock = VosGetUserDungeon()->GetPlayer().GetBlockPos();
+                         r.mothShownAfterLoad = MothShown();
+                         r.ownedAfterLoad = OwnedCardNames();
+                         const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
+                         r.loadedStartMode = worker->m_CurrentParam1;
+                     }});
+}
+
 // Step 10. Saved into slot 1 from the dungeon's menu, one block walked up
 // (the up arrow held until the step begins), slot 1 loaded from the menu.
 // `arrow` outlives the play.
@@ -128,19 +147,7 @@ inline void AddSaveLoad(std::vector<demo_play::DemoPlay::Step>& steps, SaveLoadR
                          r.walkedBlock = VosGetUserDungeon()->GetPlayer().GetBlockPos();
                          EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_load_dungeon"));
                      }});
-    steps.push_back({"the load screen", [&r] { return r.play->Scene() == "SeqLoad"; },
-                     [&r] { EXPECT_TRUE(r.play->ClickWidget(u"btn_fileplate", 0)); }});
-    steps.push_back({"the load question", [&r] { return r.play->HasWidget(u"btn_dlguser_yes"); },
-                     [&r] { EXPECT_TRUE(r.play->ClickWidget(u"btn_dlguser_yes")); }});
-    steps.push_back({"loaded into the cellar", [&r] { return MiraStands(*r.play); },
-                     [&r] {
-                         r.loaded = r.play->Read();
-                         r.loadedBlock = VosGetUserDungeon()->GetPlayer().GetBlockPos();
-                         r.mothShownAfterLoad = MothShown();
-                         r.ownedAfterLoad = OwnedCardNames();
-                         const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
-                         r.loadedStartMode = worker->m_CurrentParam1;
-                     }});
+    AddLoadOfSlotOne(steps, r);
 }
 
 // Step 11. The menu's exit and its question answered yes: the hub; there the

@@ -4,7 +4,8 @@
 // cellar by the developer's dungeon start. The moth is beaten as a won duel
 // leaves it (hidden), so saving is allowed; then the steps the whole play
 // uses: save into slot 1, one block walked, slot 1 loaded, the exit to the
-// hub, the quit question. Nothing waits on time.
+// hub, the quit question. A second start loads the save from the title.
+// Nothing waits on time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,7 +33,8 @@ int32_t Differing(const Frame& a, const Frame& b, int32_t tolerance) {
     return ChangedPixels(a, b, 0, 0, kWidth, kHeight, tolerance);
 }
 
-TEST(CardsSaveLoadPlayTest, ASaveInTheCellarLoadsBackAfterAWalkAndTheExitLeadsToTheHubBeforeTheQuit) {
+TEST(CardsSaveLoadPlayTest,
+     ASaveInTheCellarLoadsBackAfterAWalkAndFromTheTitleOfASecondStartAndTheExitLeadsToTheHub) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
     SaveLoadRecord r;
@@ -68,6 +70,10 @@ TEST(CardsSaveLoadPlayTest, ASaveInTheCellarLoadsBackAfterAWalkAndTheExitLeadsTo
     for (const std::string& scene : script.Scenes()) scenes += " " + scene;
     ASSERT_TRUE(played) << "scenes:" << scenes << "\n" << ReadLog(r.saves / "error.log");
 
+    // The exit's label runs in the story, which changes to the hub.
+    EXPECT_EQ(script.Scenes(),
+              (std::vector<std::string>{"SeqBoot+", "SeqVosDungeon+", "SeqSave+", "SeqVosDungeon+",
+                                        "SeqLoad+", "SeqVosDungeon+", "SeqVynMain+", "SeqVosMain+"}));
     EXPECT_TRUE(saveBarredByTheMoth);
     ASSERT_TRUE(rewardOwned);
     // Step 10: Mira walked a block and the load put her back where she was
@@ -100,6 +106,26 @@ TEST(CardsSaveLoadPlayTest, ASaveInTheCellarLoadsBackAfterAWalkAndTheExitLeadsTo
     const std::string errors = ReadLog(r.saves / "error.log");
     for (const char* screen : {"SeqSave", "SeqLoad", "SeqVosDungeon", "SeqVosMain", "SeqSystem", "not exist"})
         EXPECT_EQ(errors.find(screen), std::string::npos) << screen << " in:\n" << errors;
+
+    // A second start loads the save from the title: what the file holds puts
+    // Mira back in the cellar on the saved block, the moth beaten, the reward owned.
+    SaveLoadRecord again;
+    std::vector<DemoPlay::Step> second;
+    second.push_back({"the title", [&again] { return again.play->Scene() == "SeqTitle"; },
+                      [&again] { EXPECT_TRUE(again.play->ClickWidget(u"btn_title_load")); }});
+    AddLoadOfSlotOne(second, again);
+    second.push_back({"the loaded cellar", nullptr, [] { DemoPlay::Key(GX_VK_ESCAPE); }});
+    second.push_back({"the quit question", [&again] { return again.play->HasWidget(u"btn_dlgshutdown_yes"); },
+                      [&again] { EXPECT_TRUE(again.play->ClickWidget(u"btn_dlgshutdown_yes")); }});
+    DemoPlay secondScript(std::move(second));
+    again.play = &secondScript;
+    ASSERT_TRUE(PlaysThrough(secondScript)) << ReadLog(r.saves / "error.log");
+    EXPECT_EQ(secondScript.Scenes(),
+              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqLoad+", "SeqVosDungeon+"}));
+    EXPECT_EQ(again.loadedBlock, r.savedBlock);
+    EXPECT_FALSE(again.mothShownAfterLoad);
+    EXPECT_EQ(again.ownedAfterLoad, r.ownedAtSave);
+    EXPECT_EQ(Differing(r.atSave, again.loaded, 2), 0);
 }
 
 }  // namespace
