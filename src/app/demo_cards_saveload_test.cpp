@@ -1,6 +1,6 @@
 // The card game's save, load, exit and quit played as a player would,
 // headless: the program's core with every service of gxplayer on a copy of
-// demo_cards/, a temporary save folder and the fake clock, started in the
+// demo_cards/, a temporary save folder, the fake clock and seed 1, started in the
 // cellar by the developer's dungeon start. The moth is beaten as a won duel
 // leaves it (hidden), so saving is allowed; then the steps the whole play
 // uses: save into slot 1, one block walked, slot 1 loaded, the exit to the
@@ -65,8 +65,10 @@ TEST(CardsSaveLoadPlayTest,
     GxPlayerDungeonStart start;
     start.m_Stage = GxUtf8ToWide(kGxCellarStage);
     std::string scenes;
-    const ::testing::AssertionResult played =
-        PlaysThrough(script, [&](GxPlayerServices& services) { services.SetDungeonStart(start); });
+    const ::testing::AssertionResult played = PlaysThrough(script, [&](GxPlayerServices& services) {
+        services.SetSeed(1);
+        services.SetDungeonStart(start);
+    });
     for (const std::string& scene : script.Scenes()) scenes += " " + scene;
     ASSERT_TRUE(played) << "scenes:" << scenes << "\n" << ReadLog(r.saves / "error.log");
 
@@ -119,7 +121,8 @@ TEST(CardsSaveLoadPlayTest,
                       [&again] { EXPECT_TRUE(again.play->ClickWidget(u"btn_dlgshutdown_yes")); }});
     DemoPlay secondScript(std::move(second));
     again.play = &secondScript;
-    ASSERT_TRUE(PlaysThrough(secondScript)) << ReadLog(r.saves / "error.log");
+    ASSERT_TRUE(PlaysThrough(secondScript, [](GxPlayerServices& services) { services.SetSeed(1); }))
+        << ReadLog(r.saves / "error.log");
     EXPECT_EQ(secondScript.Scenes(),
               (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqLoad+", "SeqVosDungeon+"}));
     EXPECT_EQ(again.loadedBlock, r.savedBlock);
