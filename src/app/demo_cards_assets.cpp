@@ -89,10 +89,15 @@ GxDemoPicture Shop() {
 }
 
 // The hub: the shop's counter at evening, the cellar's trapdoor behind it.
+// The hub draws its card count and money before its background (at the top
+// right, in the bitmap font), so the picture leaves a clear window there for
+// them to show through, framed like a slate.
 GxDemoPicture Counter() {
     GxDemoPicture p = Shop();
     p.Fill(900, 600, 260, 90, 0xFF2A1A0E);
     p.Frame(900, 600, 260, 90, 6, 0xFF8A6A2A);
+    p.Frame(932, 12, 316, 36, 3, 0xFF8A6A2A);
+    p.Fill(935, 15, 310, 30, 0x00000000);
     return p;
 }
 
