@@ -21,12 +21,31 @@
 #include "core/core_test_fixture.h"
 #include "game/battle/vos_user_battle_param.h"
 #include "game/core/vos_tables.h"
+#include "platform/gpu/gpu_image.h"
 #include "scenes/savedata/game_data_file.h"
 
 namespace {
 
 using namespace demo_play;
 using namespace cards_play;
+
+// Pixels of the thumbnail far (beyond the tolerance in any channel) from the
+// mean of the frame's 8 x 8 block it stands for.
+int32_t FarFromTheFrame(const GxGpuImage& thumbnail, const Frame& frame, int32_t tolerance) {
+    int32_t far = 0;
+    for (int32_t y = 0; y < kHeight / 8; ++y) {
+        for (int32_t x = 0; x < kWidth / 8; ++x) {
+            uint32_t sum[3] = {};
+            for (int32_t dy = 0; dy < 8; ++dy)
+                for (int32_t dx = 0; dx < 8; ++dx)
+                    for (int32_t c = 0; c < 3; ++c)
+                        sum[c] += (frame.At(x * 8 + dx, y * 8 + dy) >> (8 * c)) & 0xFF;
+            const uint32_t mean = 0xFF000000u | (sum[2] / 64) << 16 | (sum[1] / 64) << 8 | sum[0] / 64;
+            far += Near(thumbnail.pixels[static_cast<size_t>(y * kWidth / 8 + x)], mean, tolerance) ? 0 : 1;
+        }
+    }
+    return far;
+}
 
 // Pixels of two frames that differ by more than the tolerance in any channel.
 int32_t Differing(const Frame& a, const Frame& b, int32_t tolerance) {
@@ -96,6 +115,11 @@ TEST(CardsSaveLoadPlayTest,
     EXPECT_TRUE(GxReadGameDataHeader(GxUtf8ToWide((r.saves / "gamesave_001.gd").string()), header));
     EXPECT_EQ(header.m_RestoreSequence, u"SeqVosDungeon");
     EXPECT_EQ(PngSize(r.saves / "thumb_001.png"), std::make_pair(160u, 90u));
+    const std::string thumbnailBytes = ReadBytes(r.saves / "thumb_001.png");
+    GxGpuImage thumbnail;
+    ASSERT_TRUE(GxGpuReadPng(thumbnailBytes.data(), thumbnailBytes.size(), &thumbnail));
+    ASSERT_EQ(thumbnail.pixels.size(), 160u * 90u);
+    EXPECT_EQ(FarFromTheFrame(thumbnail, r.atSave, 24), 0);
     // Step 11: the exit's question, the hub with the cards owned at the save, the quit question.
     EXPECT_EQ(r.exitQuestion, u"要中断探索回到据点吗？");
     EXPECT_EQ(r.hubCardCount, static_cast<int32_t>(r.ownedAtSave.size()));
