@@ -28,6 +28,7 @@
 #include "game/core/vos_tables.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage.h"
+#include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "game/scenes/deck/seq_vos_deck.h"
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
 #include "game/scenes/seq_vos_hub.h"
@@ -66,6 +67,10 @@ struct CardsRecord {
     // the enemy the encounter opened on.
     cellar_play::CellarSight cellar;
     bool minimapShown = false;
+    // The frames presented over two seconds standing in the cellar, from when (fake clock).
+    GxFakeClock* clock = nullptr;
+    int64_t standFrom = 0;
+    uint64_t presentedAtStand = 0, presentedWhileStanding = 0;
     std::optional<cellar_play::MothWalk> walk;
     GxWString logLine;
     Frame logFrame;
@@ -250,6 +255,8 @@ SeqVosDungeon* Floor(const CardsRecord& r) {
 
 // Passes the walk to the moth may take: the gate, two walks and the encounter's effect.
 constexpr int32_t kWalkBudget = 3000;
+// Updates of the moth's rest left when the two still seconds start (of its 180).
+constexpr int32_t kRestAtLeast = 150;
 // The hub's explore item of the cellar ("探索01"), the last of its eight.
 constexpr int32_t kCellarItem = 7;
 
@@ -276,6 +283,27 @@ void AddDungeon(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
                          r.walk.emplace(r.cellar.mothPos);
                      },
                      false});
+    // The moth stops at each end of its patrol for three seconds: the
+    // cellar with nothing moving presents no frame.
+    steps.push_back({"the moth resting at the end of its patrol",
+                     [] {
+                         const auto* moth = dynamic_cast<const VosUserStageEnemy*>(cellar_play::Moth());
+                         return moth != nullptr && !moth->m_WalkPathList.empty() &&
+                                moth->m_WalkPathList.front().m_Command == kVosWalkWait &&
+                                moth->m_WalkPathList.front().m_WaitTime >= kRestAtLeast;
+                     },
+                     [&r] {
+                         r.standFrom = r.clock->NowUs();
+                         r.presentedAtStand = GxGraphics::Device()->GetFrameStats().framesPresented;
+                     },
+                     false});
+    steps.push_back({"two seconds standing in the cellar",
+                     [&r] { return r.clock->NowUs() - r.standFrom >= 2'000'000; },
+                     [&r] {
+                         r.presentedWhileStanding =
+                             GxGraphics::Device()->GetFrameStats().framesPresented - r.presentedAtStand;
+                     },
+                     false});
     steps.push_back({"the walk to the moth",
                      [&r] {
                          if (r.play->Scene() == "SeqVosEncount") return true;
@@ -297,6 +325,7 @@ TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditi
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
     CardsRecord r;
+    r.clock = &env.Clock();
     std::vector<DemoPlay::Step> steps;
     AddTitle(steps, r);
     AddStory(steps, r);
@@ -363,6 +392,7 @@ TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditi
     // wall marks (white) inside its frame.
     r.cellar.Expect();
     EXPECT_TRUE(r.minimapShown);
+    EXPECT_EQ(r.presentedWhileStanding, 0u);
     const GxDemoCardsBox map = kGxCardsMinimapBox;
     EXPECT_GT(WhitePixels(r.cellar.frame, map.left, map.top, map.left + map.width, map.top + map.height),
               200);
