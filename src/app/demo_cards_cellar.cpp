@@ -180,6 +180,8 @@ bool WriteTables(const std::string& folder) {
     floor.IsPreload = 1;
     floor.BGFileName[0] = u"cellar_bg.png";
     floor.WalkSound[0] = GxUtf8ToWide(kWalkSound);
+    // The dungeon menu's exit, once its dialog is answered, goes back up to the hub.
+    floor.AbortLabel = u"EXIT_CELLAR";
     floor.ActorColor.m_ARGB = 0xFFFFFFFF;
     // The hub's explore item lives in the same table: its start label is the
     // game script's way down into the cellar.
