@@ -62,6 +62,9 @@ public:
     void Add(const std::string& fileName, GxDemoPicture picture);
     // A cell of several patterns of one size (a flip-book's pictures, in turn).
     void AddPatterns(const std::string& fileName, std::vector<GxDemoPicture> patterns);
+    // The other set's cells after these; a cell of a name already here is
+    // kept as it is (screens sharing a set share their common cells).
+    void Merge(GxDemoImageSet other);
     // Packs the cells in rows into one texture of power-of-two sides and
     // writes "<folder>/<name>.png" and "<folder>/<name>.gis".
     bool Write(const std::string& folder, const std::string& name) const;

@@ -90,10 +90,15 @@ GxDemoPicture Shop() {
 }
 
 // The hub: the shop's counter at evening, the cellar's trapdoor behind it.
+// The hub draws its card count and money before its background (at the top
+// right, in the bitmap font), so the picture leaves a clear window there for
+// them to show through, framed like a slate.
 GxDemoPicture Counter() {
     GxDemoPicture p = Shop();
     p.Fill(900, 600, 260, 90, 0xFF2A1A0E);
     p.Frame(900, 600, 260, 90, 6, 0xFF8A6A2A);
+    p.Frame(932, 12, 316, 36, 3, 0xFF8A6A2A);
+    p.Fill(935, 15, 310, 30, 0x00000000);
     return p;
 }
 
@@ -277,6 +282,33 @@ void GxDemoCardsAddScrollCells(GxDemoImageSet& set) {
     GxDemoButton(set, "vsld_scroll", 20, 280, "");
 }
 
+namespace {
+
+// Several screens share a part's table files and an image set (the encounter,
+// results, shop and collection are all "infomation" screens on "ui_vosinfo"):
+// a second screen's rows go below the first's, under one comment naming both.
+void AddTableRows(GxDemoScreenAssets& out, GxDemoScreenAssets::File file) {
+    for (GxDemoScreenAssets::File& old : out.m_Files) {
+        if (old.folder != file.folder || old.name != file.name) continue;
+        const size_t oldComment = old.bytes.find('\n');
+        const size_t newComment = file.bytes.find('\n');
+        const size_t newColumns = file.bytes.find('\n', newComment + 1);
+        if (oldComment == std::string::npos || newColumns == std::string::npos) break;
+        const std::string prefix = "The Lantern Cellar: ";
+        std::string what = file.bytes.substr(0, newComment);
+        if (const size_t at = what.find(prefix); at != std::string::npos)
+            what = what.substr(at + prefix.size());
+        if (!what.empty() && what.back() == '\r') what.pop_back();
+        const size_t commentEnd = old.bytes[oldComment - 1] == '\r' ? oldComment - 1 : oldComment;
+        old.bytes.insert(commentEnd, "; " + what);
+        old.bytes += file.bytes.substr(newColumns + 1);
+        return;
+    }
+    out.m_Files.push_back(std::move(file));
+}
+
+}  // namespace
+
 void GxDemoCardsAddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
                                 int32_t firstID, std::span<const GxDemoUIModule> rows,
                                 const std::vector<GxDemoUIPlace>& places, const char* setName,
@@ -285,10 +317,16 @@ void GxDemoCardsAddScreenTables(GxDemoScreenAssets& out, const std::string& part
     auto layouts = std::make_unique<DBUILayout>();
     GxDemoAddUIModules(*modules, firstID, rows, setName, kGxCardsPanels);
     GxDemoAddUILayouts(*layouts, firstID, places);
-    out.m_Files.push_back(
-        {kTables, "db_uimodule_vos_" + part + ".txt", TableText(*modules, "The Lantern Cellar: " + what)});
-    out.m_Files.push_back({kTables, "db_uilayout_vos_" + part + ".txt",
-                           TableText(*layouts, "The Lantern Cellar: where " + what + " are")});
+    AddTableRows(out, {kTables, "db_uimodule_vos_" + part + ".txt",
+                       TableText(*modules, "The Lantern Cellar: " + what)});
+    AddTableRows(out, {kTables, "db_uilayout_vos_" + part + ".txt",
+                       TableText(*layouts, "The Lantern Cellar: where " + what + " are")});
+    for (auto& [name, cells] : out.m_ImageSets) {
+        if (name == setName) {
+            cells.Merge(std::move(set));
+            return;
+        }
+    }
     out.m_ImageSets.emplace_back(setName, std::move(set));
 }
 
