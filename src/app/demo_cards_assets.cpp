@@ -525,6 +525,7 @@ GxDemoScreenAssets CardGameAssets() {
     for (GxDemoScreenAssets::File& file : screens.m_Files) Replace(out, std::move(file));
     for (auto& set : screens.m_ImageSets) out.m_ImageSets.push_back(std::move(set));
     for (auto& picture : screens.m_Pictures) out.m_Pictures.push_back(std::move(picture));
+    for (auto& tone : screens.m_Tones) out.m_Tones.push_back(std::move(tone));
     return out;
 }
 

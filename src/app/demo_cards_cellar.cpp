@@ -179,9 +179,9 @@ bool WriteTables(const std::string& folder) {
     floor.IsPreload = 1;
     floor.BGFileName[0] = u"cellar_bg.png";
     floor.WalkSound[0] = GxUtf8ToWide(kWalkSound);
+    // The dungeon menu's exit, once its dialog is answered, goes back up to the hub.
+    floor.AbortLabel = u"EXIT_CELLAR";
     floor.ActorColor.m_ARGB = 0xFFFFFFFF;
-    // The menu's exit, once its question is answered yes: the story's way back up to the hub.
-    floor.AbortLabel = u"LEAVE_CELLAR";
     // The hub's explore item lives in the same table: its start label is the
     // game script's way down into the cellar.
     DBVosDungeonRow& explore = NextRow(*dungeon);
