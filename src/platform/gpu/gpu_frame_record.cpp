@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "platform/gpu/gpu_render_states.h"
 
@@ -209,7 +210,9 @@ GxGpuFrameCommand& GxGpuFrameCommandList::push_back(const GxGpuFrameCommand& com
     static_assert(std::is_trivially_copyable_v<GxGpuFrameCommand> &&
                   std::is_trivially_destructible_v<GxGpuFrameCommand>);
     if ((m_Size >> kShift) == m_Blocks.size()) {
-        m_Blocks.emplace_back(std::allocator<GxGpuFrameCommand>().allocate(kMask + 1));
+        std::unique_ptr<GxGpuFrameCommand, FreeBlock> block(
+            std::allocator<GxGpuFrameCommand>().allocate(kMask + 1));
+        m_Blocks.push_back(std::move(block));
     }
     GxGpuFrameCommand* slot = m_Blocks[m_Size >> kShift].get() + (m_Size & kMask);
     ++m_Size;
