@@ -134,6 +134,9 @@ GxGlRenderer::GxGlRenderer(GxGpuDevice& device) : m_Device(device) {
     }
     m_Batch.vertices.reserve(size_t{1} << 20);
     m_Batch.indices.reserve(size_t{1} << 17);
+    m_Batch.drawIndexCounts.reserve(size_t{1} << 12);
+    m_Batch.drawIndexStarts.reserve(size_t{1} << 12);
+    m_Batch.drawFirstVertices.reserve(size_t{1} << 12);
 }
 
 void GxGlRenderer::DeleteObjects() {
@@ -476,8 +479,8 @@ GxGpuResult GxGlRenderer::Draw(GxGpuPrimitiveType type, uint32_t count, uint32_t
     const GxGpuResult result = Prepare(ModeOf(type), stride, vertexCount, &draw);
     if (!draw) return result;
     Append(type, count, vertexCount, vertices, stride);
-    // Each draw is its own draw call: see the file's first comment.
-    Flush();
+    // A program's own parameters change between its draws unseen.
+    if (m_Device.m_Program) Flush();
     return kGxGpuOk;
 }
 
@@ -534,7 +537,6 @@ void GxGlRenderer::Append(GxGpuPrimitiveType type, uint32_t count, uint32_t vert
     b.vertices.resize(vertexAt + bytes);
     std::memcpy(b.vertices.data() + vertexAt, vertices, bytes);
 
-    const uint32_t base = b.vertexCount;
     size_t indexCount = 0;
     switch (type) {
         case GxGpuPrimitiveType::PointList:
@@ -557,30 +559,33 @@ void GxGlRenderer::Append(GxGpuPrimitiveType type, uint32_t count, uint32_t vert
         case GxGpuPrimitiveType::PointList:
         case GxGpuPrimitiveType::LineList:
         case GxGpuPrimitiveType::TriangleList:
-            for (uint32_t i = 0; i < vertexCount; ++i) out[i] = base + i;
+            for (uint32_t i = 0; i < vertexCount; ++i) out[i] = i;
             break;
         case GxGpuPrimitiveType::LineStrip:
             for (uint32_t i = 0; i < count; ++i) {
-                *out++ = base + i;
-                *out++ = base + i + 1;
+                *out++ = i;
+                *out++ = i + 1;
             }
             break;
         case GxGpuPrimitiveType::TriangleStrip:
             // Every second triangle is listed backwards to keep its winding.
             for (uint32_t i = 0; i < count; ++i) {
-                *out++ = base + i + (i & 1);
-                *out++ = base + i + 1 - (i & 1);
-                *out++ = base + i + 2;
+                *out++ = i + (i & 1);
+                *out++ = i + 1 - (i & 1);
+                *out++ = i + 2;
             }
             break;
         case GxGpuPrimitiveType::TriangleFan:
             for (uint32_t i = 0; i < count; ++i) {
-                *out++ = base;
-                *out++ = base + i + 1;
-                *out++ = base + i + 2;
+                *out++ = 0;
+                *out++ = i + 1;
+                *out++ = i + 2;
             }
             break;
     }
+    b.drawIndexCounts.push_back(static_cast<GLsizei>(indexCount));
+    b.drawIndexStarts.push_back(reinterpret_cast<const void*>(indexAt * sizeof(uint32_t)));
+    b.drawFirstVertices.push_back(static_cast<GLint>(b.vertexCount));
     b.vertexCount += vertexCount;
 }
 
@@ -608,9 +613,19 @@ void GxGlRenderer::Flush() {
            b.vertices.size(), &vertexAt);
     Upload(GL_ELEMENT_ARRAY_BUFFER, &m_IndexCapacity, &m_IndexOffset, sizeof(uint32_t), b.indices.data(),
            b.indices.size() * sizeof(uint32_t), &indexAt);
-    glDrawElementsBaseVertex(b.mode, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_INT,
-                             reinterpret_cast<const void*>(indexAt), static_cast<GLint>(vertexAt / b.stride));
+    // One call, and still one draw per kept draw (see gl_renderer.h).
+    const auto firstVertex = static_cast<GLint>(vertexAt / b.stride);
+    const size_t drawCount = b.drawIndexCounts.size();
+    for (size_t k = 0; k < drawCount; ++k) {
+        b.drawIndexStarts[k] = static_cast<const uint8_t*>(b.drawIndexStarts[k]) + indexAt;
+        b.drawFirstVertices[k] += firstVertex;
+    }
+    glMultiDrawElementsBaseVertex(b.mode, b.drawIndexCounts.data(), GL_UNSIGNED_INT, b.drawIndexStarts.data(),
+                                  static_cast<GLsizei>(drawCount), b.drawFirstVertices.data());
     b.vertices.clear();
     b.indices.clear();
+    b.drawIndexCounts.clear();
+    b.drawIndexStarts.clear();
+    b.drawFirstVertices.clear();
     b.vertexCount = 0;
 }

@@ -2,17 +2,17 @@
 // into OpenGL state and draws vertices from user memory. Internal to the gpu
 // layer; the device owns one and calls it on its render thread.
 //
-// One draw call per draw. A draw's vertices are copied into a CPU batch
-// (fans, strips and line strips become lists through the indices) and go to
-// a streaming buffer, under OpenGL state that is set only where it changed.
-// Draws are not merged into one draw call even under equal state: a software
-// rasterizer (Mesa's llvmpipe) decides per draw call whether its triangles
-// are filled as rectangles or as triangles, which rounds texture coordinates
-// differently, so a draw merged with others could get other pixels than the
-// same draw alone. Frame comparison (gpu_frame_recorder.h) draws parts of a
-// frame again and needs each draw's pixels to follow from the draw alone.
-// Before other OpenGL work (uploads, copies, clears, readbacks, deletions:
-// GxGpuCore::BeginOtherGlWork) drawing sets its state again afterwards.
+// One OpenGL draw per draw. A draw's vertices are copied into a CPU batch
+// (fans, strips and line strips become lists through the indices), under
+// OpenGL state that is set only where it changed. Draws under equal state are
+// kept together, go to the streaming buffers in one upload and out in one
+// multi-draw call, each still a draw of its own with its own indices. Draws
+// are not merged into one draw: a software rasterizer (Mesa's llvmpipe) decides per draw call whether its
+// triangles are filled as rectangles or as triangles, which rounds texture coordinates differently, so a draw
+// merged with others could get other pixels than the same draw alone. Frame comparison (gpu_frame_recorder.h)
+// draws parts of a frame again and needs each draw's pixels to follow from the draw alone. Before other
+// OpenGL work (uploads, copies, clears, readbacks, deletions: GxGpuCore::BeginOtherGlWork) drawing sets its
+// state again afterwards.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -99,12 +99,19 @@ public:
     static uint32_t BoundTextures(const GxGpuDevice& device);
 
 private:
+    // Kept draws, each with its own indices counting from its own first
+    // vertex. Per draw: its index count, where its indices start (bytes into
+    // the batch's indices, then into the buffer) and its first vertex (in the
+    // batch, then in the buffer).
     struct Batch {
         GLenum mode = GL_TRIANGLES;
         uint32_t stride = 0;
         uint32_t vertexCount = 0;
         std::vector<uint8_t> vertices;
         std::vector<uint32_t> indices;
+        std::vector<GLsizei> drawIndexCounts;
+        std::vector<const void*> drawIndexStarts;
+        std::vector<GLint> drawFirstVertices;
     };
 
     struct TargetImages {

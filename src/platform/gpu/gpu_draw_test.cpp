@@ -134,18 +134,7 @@ TEST_F(GpuDrawTest, StencilMaskKeepsDrawingInsideOrOutside) {
     Clear(0xFF000000);
 
     ASSERT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearStencil, 0, 1.0f, 0));
-    Rs(kGxGpuRsZEnable, 1);
-    Rs(kGxGpuRsZFunc, kGxGpuCmpNever);
-    Rs(kGxGpuRsStencilEnable, 1);
-    Rs(kGxGpuRsStencilFunc, kGxGpuCmpAlways);
-    Rs(kGxGpuRsStencilPass, kGxGpuStencilOpReplace);
-    Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpReplace);
-    Rs(kGxGpuRsStencilRef, 1);
-    Rs(kGxGpuRsStencilMask, 0xFFFFFFFF);
-    Draw(GxGpuTestSprite(4, 4, 12, 12, 0xFFFF0000), nullptr);
-    Rs(kGxGpuRsStencilEnable, 0);
-    Rs(kGxGpuRsZEnable, 0);
-    Rs(kGxGpuRsZFunc, kGxGpuCmpLessEqual);
+    WriteStencilClip(GxGpuTestSprite(4, 4, 12, 12, 0xFFFF0000), nullptr);
 
     Rs(kGxGpuRsStencilEnable, 1);
     Rs(kGxGpuRsStencilFunc, kGxGpuCmpNotEqual);  // inside
@@ -328,6 +317,86 @@ TEST_F(GpuDrawTest, TextureFormatsSampleAsDirect3DSeesThem) {
         pixels = Read(target.Get());
         ASSERT_EQ(pixels.size(), 16u);
         EXPECT_TRUE(GxGpuColorNear(pixels[5], c.blended)) << "blended";
+    }
+}
+
+// Draws under equal state are sent together (one upload, one multi-draw)
+// and must give the pixels each gives sent alone: a software rasterizer fills
+// a draw of two triangles forming a rectangle otherwise than the same
+// triangles within a longer draw, which shows under linear filtering. The
+// scene: filtered sprites of many sizes at fractional places, some corners
+// moved off the rectangle, then a strip, a fan, a list and a line strip, so
+// that each draw's indices must find its own vertices.
+TEST_F(GpuDrawTest, DrawsSentTogetherGiveThePixelsOfEachSentAlone) {
+    constexpr uint32_t kSide = 256;
+    GxGpuRef<GxGpuSurface> target = BindTarget(kSide, kSide);
+    std::vector<uint32_t> texels(64 * 64);
+    for (uint32_t y = 0; y < 64; ++y) {
+        for (uint32_t x = 0; x < 64; ++x)
+            texels[y * 64 + x] = ((x + y) * 4u << 24) | (x * 0x10203u) ^ (y * 0x30201u);
+    }
+    GxGpuRef<GxGpuTexture> texture = MakeTexture(64, 64, texels);
+    Begin2D();
+    Samp(kGxGpuSampMinFilter, static_cast<uint32_t>(GxGpuTextureFilter::Linear));
+    Samp(kGxGpuSampMagFilter, static_cast<uint32_t>(GxGpuTextureFilter::Linear));
+    auto frame = [&](bool eachAlone) -> std::vector<uint32_t> {
+        Clear(0xFF203040);
+        auto sent = [&] {
+            if (eachAlone) Dev().Finish();  // runs the kept draw and sends it
+        };
+        uint32_t seed = 1;
+        auto next = [&seed](uint32_t range) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<float>(((seed >> 8) & 0xFFFF) % range);
+        };
+        for (uint32_t i = 0; i < 300; ++i) {
+            const float x = next(2400) / 10.0f - 10.0f;
+            const float y = next(2400) / 10.0f - 10.0f;
+            const float w = 1.0f + next(700) / 10.0f;
+            const float h = 1.0f + next(700) / 10.0f;
+            const float u0 = next(100) / 100.0f;
+            const float v0 = next(100) / 100.0f;
+            const float u1 = u0 + next(300) / 100.0f - 1.0f;
+            const float v1 = v0 + next(300) / 100.0f - 1.0f;
+            Quad quad = GxGpuTestSprite(x, y, x + w, y + h, 0xC0FFFFFF - i * 0x00010203u, 0, u0, v0, u1, v1);
+            if (i % 7 == 3) {
+                quad[1].x += 3.3f;
+                quad[2].y += 1.7f;
+            }
+            Draw(quad, texture.Get());
+            sent();
+        }
+        ScreenVertex strip[6];
+        for (uint32_t k = 0; k < 6; ++k) {
+            strip[k] = {10.25f + 20.0f * static_cast<float>(k / 2),
+                        90.5f + 25.0f * static_cast<float>(k % 2),
+                        0,
+                        1,
+                        0xFF80FF40 + k,
+                        0,
+                        0.3f * static_cast<float>(k),
+                        static_cast<float>(k % 2)};
+        }
+        EXPECT_EQ(kGxGpuOk,
+                  Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleStrip, 4, strip, sizeof strip[0]));
+        sent();
+        EXPECT_EQ(kGxGpuOk,
+                  Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 4, strip, sizeof strip[0]));
+        sent();
+        EXPECT_EQ(kGxGpuOk,
+                  Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleList, 2, strip, sizeof strip[0]));
+        sent();
+        EXPECT_EQ(kGxGpuOk, Dev().DrawPrimitiveUP(GxGpuPrimitiveType::LineStrip, 5, strip, sizeof strip[0]));
+        sent();
+        Draw(GxGpuTestSprite(100.5f, 3.25f, 124.0f, 60.75f, 0xFFFFFFFF), texture.Get());
+        return Read(target.Get());
+    };
+    const std::vector<uint32_t> alone = frame(true);
+    const std::vector<uint32_t> together = frame(false);
+    ASSERT_EQ(alone.size(), kSide * kSide);
+    ASSERT_EQ(together.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        ASSERT_EQ(together[i], alone[i]) << "pixel " << i % kSide << "," << i / kSide;
     }
 }
 

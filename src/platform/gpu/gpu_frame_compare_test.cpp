@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gpu/gl_program.h"
@@ -556,6 +557,43 @@ TEST(GpuSerialIndexTest, FindsEverySerialAddedThroughGrowthAndNothingAfterAClear
         EXPECT_EQ(index.Find(1), -1);
         EXPECT_EQ(index.Find(uint64_t{2} << 40), -1);
     }
+}
+
+// A frame drawn long without Present holds thousands of commands, over
+// several of the list's blocks; a cleared list fills its kept blocks again,
+// and the list a frame hands over (swapped, moved) leaves nothing behind.
+TEST(GpuFrameCommandListTest, HoldsCommandsInOrderAcrossBlocksThroughClearsAndMoves) {
+    GxGpuFrameCommandList list;
+    for (uint64_t round = 1; round <= 2; ++round) {
+        constexpr size_t kCount = 2500;  // past two blocks
+        for (size_t i = 0; i < kCount; ++i) {
+            GxGpuFrameCommand command;
+            command.hash = round * 10000 + i;
+            command.vertexOffset = i;
+            EXPECT_EQ(list.push_back(command).hash, command.hash);
+        }
+        ASSERT_EQ(list.size(), kCount);
+        for (size_t i = 0; i < kCount; ++i) ASSERT_EQ(list[i].hash, round * 10000 + i) << i;
+        size_t walked = 0;
+        for (const GxGpuFrameCommand& command : std::as_const(list)) {
+            ASSERT_EQ(command.vertexOffset, walked);
+            ++walked;
+        }
+        EXPECT_EQ(walked, kCount);
+        list.clear();
+        EXPECT_TRUE(list.empty());
+        EXPECT_FALSE(list.begin() != list.end());
+    }
+    GxGpuFrameCommand one;
+    one.hash = 7;
+    list.push_back(one);
+    GxGpuFrameCommandList other;
+    std::swap(list, other);
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].hash, 7u);
+    list.push_back(one);  // a moved-from list works again
+    EXPECT_EQ(list.size(), 1u);
 }
 
 TEST(GpuFrameDiffTest, EditScriptsPairEqualCommandsAroundInsertionsAndRemovals) {

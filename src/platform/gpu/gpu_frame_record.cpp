@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "platform/gpu/gpu_render_states.h"
 
@@ -201,6 +204,20 @@ void GxGpuSerialIndex::Grow() {
 
 // ---------------------------------------------------------------------------
 // GxGpuFrameRecord
+
+GxGpuFrameCommand& GxGpuFrameCommandList::push_back(const GxGpuFrameCommand& command) {
+    // Commands are copied and dropped as plain bytes: a block is freed without destroying them.
+    static_assert(std::is_trivially_copyable_v<GxGpuFrameCommand> &&
+                  std::is_trivially_destructible_v<GxGpuFrameCommand>);
+    if ((m_Size >> kShift) == m_Blocks.size()) {
+        std::unique_ptr<GxGpuFrameCommand, FreeBlock> block(
+            std::allocator<GxGpuFrameCommand>().allocate(kMask + 1));
+        m_Blocks.push_back(std::move(block));
+    }
+    GxGpuFrameCommand* slot = m_Blocks[m_Size >> kShift].get() + (m_Size & kMask);
+    ++m_Size;
+    return *std::construct_at(slot, command);
+}
 
 void GxGpuFrameRecord::Clear() {
     resources.clear();

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gpu/gpu_buffer.h"
@@ -136,6 +138,62 @@ struct GxGpuFrameCommand {
     GxGpuTextureFilter filter = GxGpuTextureFilter::Point;
 };
 
+// A frame's commands, in blocks that never move: a long frame (drawing
+// without Present) grows by adding blocks, never by copying what it holds
+// into fresh memory, and a cleared list keeps its blocks for the next frame.
+class GxGpuFrameCommandList {
+public:
+    GxGpuFrameCommandList() = default;
+    GxGpuFrameCommandList(GxGpuFrameCommandList&& other) noexcept
+        : m_Blocks(std::move(other.m_Blocks)), m_Size(std::exchange(other.m_Size, 0)) {}
+    GxGpuFrameCommandList& operator=(GxGpuFrameCommandList&& other) noexcept {
+        m_Blocks = std::move(other.m_Blocks);
+        m_Size = std::exchange(other.m_Size, 0);
+        return *this;
+    }
+
+    size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    GxGpuFrameCommand& operator[](size_t i) { return m_Blocks[i >> kShift].get()[i & kMask]; }
+    const GxGpuFrameCommand& operator[](size_t i) const { return m_Blocks[i >> kShift].get()[i & kMask]; }
+    GxGpuFrameCommand& push_back(const GxGpuFrameCommand& command);
+    void clear() { m_Size = 0; }
+
+    template <typename List, typename Command>
+    class Iterator {
+    public:
+        Iterator(List* list, size_t at) : m_List(list), m_At(at) {}
+        Command& operator*() const { return (*m_List)[m_At]; }
+        Iterator& operator++() {
+            ++m_At;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_At != other.m_At; }
+
+    private:
+        List* m_List;
+        size_t m_At;
+    };
+    using iterator = Iterator<GxGpuFrameCommandList, GxGpuFrameCommand>;
+    using const_iterator = Iterator<const GxGpuFrameCommandList, const GxGpuFrameCommand>;
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, m_Size}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_Size}; }
+
+private:
+    static constexpr size_t kShift = 10;  // 1,024 commands (240 KiB) a block
+    static constexpr size_t kMask = (size_t{1} << kShift) - 1;
+    // A block's storage is left unwritten until its commands are added.
+    struct FreeBlock {
+        void operator()(GxGpuFrameCommand* block) const {
+            std::allocator<GxGpuFrameCommand>().deallocate(block, kMask + 1);
+        }
+    };
+    std::vector<std::unique_ptr<GxGpuFrameCommand, FreeBlock>> m_Blocks;
+    size_t m_Size = 0;
+};
+
 // Serial -> a frame's resource: an open-addressed table that keeps its memory
 // from frame to frame (a frame adds a few dozen resources, none allocates).
 class GxGpuSerialIndex {
@@ -162,7 +220,7 @@ struct GxGpuFrameRecord {
     std::vector<GxGpuFrameResource> resources;
     GxGpuSerialIndex index;  // serial -> resource
     std::vector<GxGpuFrameSnapshot> snapshots;
-    std::vector<GxGpuFrameCommand> commands;
+    GxGpuFrameCommandList commands;
     std::vector<GxGpuFrameUnit> units;
     std::vector<GxGpuRect> rects;
     std::vector<uint8_t> vertices;

@@ -285,7 +285,7 @@ GxGpuFrameCommand& GxGpuFrameRecorder::Append(GxGpuFrameCommand command) {
             count(m_Frame.streams[command.streamOffset + i].resource);
     }
     ++m_Waiting;
-    return m_Frame.commands.emplace_back(command);
+    return m_Frame.commands.push_back(command);
 }
 
 void GxGpuFrameRecorder::CheckSize() {
@@ -529,7 +529,7 @@ void GxGpuFrameRecorder::BeforeAccess(uint64_t serial) {
 void GxGpuFrameRecorder::RunKept() {
     if (m_Waiting == 0 || m_Running) return;
     BeginRun();
-    std::vector<GxGpuFrameCommand>& commands = m_Frame.commands;
+    GxGpuFrameCommandList& commands = m_Frame.commands;
     for (size_t i = m_Frame.firstWaiting; i < commands.size(); ++i) {
         if (commands[i].ran) continue;
         RunCommand(commands[i], nullptr);
