@@ -41,22 +41,23 @@ constexpr uint32_t kFirstPageShare = 4;
 GxGDIFontMapGlyph GxGDIFontMap::CreateGlyph(char16_t code) {
     const int32_t size = static_cast<int32_t>(m_Size);
     const uint32_t side = m_Size < 18 ? 256 : 512;
+    // Whether the next row fits the page, grown as far as it needs and can.
+    const auto rowFits = [&](GxGDIFontMapTextureParam& page) {
+        while (size + page.m_Y >= static_cast<int32_t>(page.m_Texture.GetHeight())) {
+            const uint32_t height = page.m_Texture.GetHeight();
+            if (height >= side || !GrowPage(page, std::min(side, height * 2))) return false;
+        }
+        return true;
+    };
     GxGDIFontMapTextureParam* page = m_Pages.empty() ? nullptr : m_Pages.back().get();
-    while (page && size + page->m_Y >= static_cast<int32_t>(page->m_Texture.GetHeight()) &&
-           page->m_Texture.GetHeight() < side) {
-        if (!GrowPage(*page, std::min(side, page->m_Texture.GetHeight() * 2))) break;
-    }
-    if (!page || size + page->m_Y >= static_cast<int32_t>(page->m_Texture.GetHeight())) {
+    if (!page || !rowFits(*page)) {
         auto made = std::make_unique<GxGDIFontMapTextureParam>();
         made->m_Texture.CreateTexture(u"GDIFontMap", side, side / kFirstPageShare, GxGpuFormat::A4R4G4B4, 1);
         made->m_Texture.SetFaceName(m_Face);
         m_Pages.push_back(std::move(made));
         page = m_Pages.back().get();
-        // A glyph taller than the first rows (a cell over a quarter of the page).
-        while (size + page->m_Y >= static_cast<int32_t>(page->m_Texture.GetHeight()) &&
-               page->m_Texture.GetHeight() < side) {
-            if (!GrowPage(*page, std::min(side, page->m_Texture.GetHeight() * 2))) break;
-        }
+        // A cell taller than the first rows grows the new page at once.
+        rowFits(*page);
     }
     GxTextureText& texture = page->m_Texture;
     GxGDIFontMapGlyph glyph;
