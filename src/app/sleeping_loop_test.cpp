@@ -68,6 +68,7 @@ struct Played {
     std::vector<std::string> m_Presented;  // "time: frames presented, pixels drawn"
     std::vector<int64_t> m_FrameTimes;     // every frame that ran, presented or not
     uint64_t m_FramesSlept = 0;
+    uint32_t m_HeapReleases = 0;
 };
 
 // Watches the frames without needing each of them: it only notes what
@@ -126,6 +127,7 @@ Played Play(GxCoreStartEnvironment& env, bool sleep, int64_t clickUs, int64_t au
     clock.At(endUs, [&core] { core.RequestQuit(); });
     core.MainLoop();
     run.m_FramesSlept = core.GetFramesSlept();
+    run.m_HeapReleases = core.GetHeapReleases();
     core.Term();
     GxCore::SetInstance(nullptr);
     return run;
@@ -145,6 +147,8 @@ TEST(SleepingLoopTest, AStoryPlaysTheSameFramesAtTheSameTimesAsleepAndAwake) {
     const Played asleep = Play(env, true, click, click + 800'000, start + 12 * kSecond);
 
     EXPECT_EQ(awake.m_FramesSlept, 0u);
+    EXPECT_EQ(awake.m_HeapReleases, 0u) << "only a sleep hands memory back";
+    EXPECT_GE(asleep.m_HeapReleases, 1u);
     std::string shown;
     for (const std::string& frame : awake.m_Presented) shown += frame + "\n";
     ASSERT_GT(awake.m_Presented.size(), 40u) << "the typing of three lines:\n" << shown;
@@ -195,6 +199,9 @@ TEST(SleepingLoopTest, WaitingForAClickRunsNoFrameUntilTheClickWhichIsShownAtOnc
         std::stoll(run.m_Presented.back().substr(0, run.m_Presented.back().find(':')));
     EXPECT_GE(lastPresented, click);
     EXPECT_LE(lastPresented - click, 3 * 16'667);
+    // Settled after the start and the typing, the loop hands the heap's freed
+    // memory back as it goes to sleep.
+    EXPECT_GE(run.m_HeapReleases, 1u);
     EXPECT_TRUE(env.Boxes().empty()) << env.Boxes().front();
 }
 

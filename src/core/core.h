@@ -104,6 +104,8 @@ public:
     bool GetSleepWhenStill() const { return m_SleepWhenStill; }
     // Frames slept through since the start.
     uint64_t GetFramesSlept() const { return m_FramesSlept; }
+    // How often a sleep handed the heap's freed memory back to the system.
+    uint32_t GetHeapReleases() const { return m_HeapReleases; }
     // The earliest frame time (frame timer's clock) at which something must
     // be updated: kGxTaskWakeEveryFrame (task_base.h) while anything changes
     // by itself, kGxTaskWakeOnInput while only input can change anything.
@@ -279,6 +281,8 @@ private:
     uint32_t m_PassCounter = 0;
     bool m_SleepWhenStill = true;
     uint64_t m_FramesSlept = 0;
+    bool m_FramesRunSinceHeapRelease = false;
+    uint32_t m_HeapReleases = 0;
     GxTaskRenderManage m_RenderLists[kRenderSetCount][kRenderListCount];
     int32_t m_CurrentRenderSet = 0;
 };

@@ -16,6 +16,7 @@
 #include "graphics/render_target.h"
 #include "graphics/swap_chain.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/heap.h"
 #include "platform/window/main_window.h"
 #include "platform/window/message_pump.h"
 
@@ -27,6 +28,13 @@ constexpr size_t kCaptionLimit = 255;
 // The most frames one sleep plans ahead while only input can wake it; the loop
 // then runs one still frame and plans again.
 constexpr int32_t kMaxPlannedFrames = 600;
+
+// A sleep of at least this long, after frames have run since the last time,
+// hands the heap's freed memory back: loading and the renderer's per-frame
+// blocks leave megabytes that a program waiting for a click would hold for
+// nothing. Shorter sleeps (a turning click-wait icon, a timed wait) keep it,
+// so that their frames do not pay its page faults anew after every sleep.
+constexpr int64_t kHeapReleaseSleepUs = 1000000;
 
 // Sleeps until the frame timer's clock reads `us` (whole milliseconds).
 void SleepUntil(GxFrameTimer& timer, int64_t us) {
@@ -116,6 +124,11 @@ void GxCore::SleepWhileStill() {
     }
     if (planned == 0) return;
     const int64_t now = m_FrameTimer.NowUs();
+    if (sleepEnd - now >= kHeapReleaseSleepUs && m_FramesRunSinceHeapRelease) {
+        GxSysReleaseFreedMemory(0);
+        m_FramesRunSinceHeapRelease = false;
+        ++m_HeapReleases;
+    }
     const bool woke =
         sleepEnd > now && pump.WaitForWaiting(static_cast<uint32_t>((sleepEnd - now + 999) / 1000));
     const int64_t eventUs = woke ? m_FrameTimer.NowUs() : sleepEnd;
@@ -139,6 +152,7 @@ void GxCore::SleepWhileStill() {
 
 bool GxCore::RunFrame() {
     m_FrameTimer.WaitFrame();
+    m_FramesRunSinceHeapRelease = true;
     UpdateFrameRateCaption();
     RunLogicSteps();
     GxFrameObserverBase* observer = m_Services.m_FrameObserver;

@@ -1,5 +1,7 @@
 #include "graphics/gdi_font_map.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "graphics/draw.h"
@@ -27,16 +29,35 @@ bool GxGDIFontMap::GetGlyph(GxGDIFontMapGlyph* out, char16_t code) {
     return out->texture != nullptr;
 }
 
+namespace {
+
+// A page is this part of its full height at first and doubles as its rows
+// fill it: most texts use a few dozen glyphs, and a full page is kept twice
+// (the locked copy and the GPU's).
+constexpr uint32_t kFirstPageShare = 4;
+
+}  // namespace
+
 GxGDIFontMapGlyph GxGDIFontMap::CreateGlyph(char16_t code) {
     const int32_t size = static_cast<int32_t>(m_Size);
+    const uint32_t side = m_Size < 18 ? 256 : 512;
+    // Whether the next row fits the page, grown as far as it needs and can.
+    const auto rowFits = [&](GxGDIFontMapTextureParam& page) {
+        while (size + page.m_Y >= static_cast<int32_t>(page.m_Texture.GetHeight())) {
+            const uint32_t height = page.m_Texture.GetHeight();
+            if (height >= side || !GrowPage(page, std::min(side, height * 2))) return false;
+        }
+        return true;
+    };
     GxGDIFontMapTextureParam* page = m_Pages.empty() ? nullptr : m_Pages.back().get();
-    if (!page || size + page->m_Y >= static_cast<int32_t>(page->m_Texture.GetHeight())) {
+    if (!page || !rowFits(*page)) {
         auto made = std::make_unique<GxGDIFontMapTextureParam>();
-        const uint32_t side = m_Size < 18 ? 256 : 512;
-        made->m_Texture.CreateTexture(u"GDIFontMap", side, side, GxGpuFormat::A4R4G4B4, 1);
+        made->m_Texture.CreateTexture(u"GDIFontMap", side, side / kFirstPageShare, GxGpuFormat::A4R4G4B4, 1);
         made->m_Texture.SetFaceName(m_Face);
         m_Pages.push_back(std::move(made));
         page = m_Pages.back().get();
+        // A cell taller than the first rows grows the new page at once.
+        rowFits(*page);
     }
     GxTextureText& texture = page->m_Texture;
     GxGDIFontMapGlyph glyph;
@@ -61,6 +82,37 @@ GxGDIFontMapGlyph GxGDIFontMap::CreateGlyph(char16_t code) {
     }
     m_Glyphs[code] = glyph;
     return glyph;
+}
+
+bool GxGDIFontMap::GrowPage(GxGDIFontMapTextureParam& page, uint32_t height) {
+    GxTextureText& texture = page.m_Texture;
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    uint32_t width = 0;
+    uint32_t oldHeight = 0;
+    GxGpuFormat format = GxGpuFormat::Unknown;
+    if (!texture.LockRect(nullptr, &bits, &pitch, &width, &oldHeight, &format, true)) return false;
+    const size_t rowBytes = size_t{width} * 2;  // A4R4G4B4
+    std::vector<uint8_t> kept(rowBytes * oldHeight);
+    for (uint32_t y = 0; y < oldHeight; ++y)
+        std::memcpy(kept.data() + rowBytes * y, static_cast<const uint8_t*>(bits) + ptrdiff_t{pitch} * y,
+                    rowBytes);
+    texture.UnlockRect();
+    // The same texture object takes the taller picture, so the glyphs keep
+    // pointing at their page; their cells keep their texel places.
+    if (!texture.CreateTexture(u"GDIFontMap", width, height, GxGpuFormat::A4R4G4B4, 1)) return false;
+    if (!texture.LockRect(nullptr, &bits, &pitch, nullptr, nullptr, nullptr, false)) return false;
+    for (uint32_t y = 0; y < oldHeight; ++y)
+        std::memcpy(static_cast<uint8_t*>(bits) + ptrdiff_t{pitch} * y, kept.data() + rowBytes * y, rowBytes);
+    texture.UnlockRect();
+    texture.UpdateTexture();
+    const float th = static_cast<float>(texture.GetHeight());
+    for (auto& [code, glyph] : m_Glyphs) {
+        if (glyph.texture != &texture) continue;
+        glyph.uv.top = static_cast<float>(glyph.y) / th;
+        glyph.uv.bottom = static_cast<float>(glyph.y + glyph.height) / th;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -54,6 +54,8 @@ public:
 
 private:
     GxGDIFontMapGlyph CreateGlyph(char16_t code);
+    // The page made `height` texels high, its glyphs kept where they are.
+    bool GrowPage(GxGDIFontMapTextureParam& page, uint32_t height);
 
     std::map<char16_t, GxGDIFontMapGlyph> m_Glyphs;
     std::list<std::unique_ptr<GxGDIFontMapTextureParam>> m_Pages;

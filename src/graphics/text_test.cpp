@@ -2,6 +2,7 @@
 // typewriter, the GDI font map's pages and glyphs, wrapping and text boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -247,6 +248,40 @@ TEST_F(GraphicsText, FontMapGlyphsStayInsideTheirCells) {
                 << "size " << size << " \"" << static_cast<char>(c) << "\" under U+" << std::hex
                 << static_cast<int>(firstRow[i]);
         }
+    }
+}
+
+// A page starts a quarter of its full height and grows as its rows fill:
+// the glyphs already on it keep their cells, their pixels and their page.
+TEST_F(GraphicsText, AGrowingFontMapPageKeepsItsGlyphs) {
+    GxGDIFontMap map;
+    map.SetFont(24, nullptr);
+    GxGDIFontMapGlyph first;
+    ASSERT_TRUE(map.GetGlyph(&first, u'g'));
+    GxTextureText* page = first.texture;
+    EXPECT_EQ(page->GetWidth(), 512u);
+    EXPECT_EQ(page->GetHeight(), 128u);
+    const std::vector<uint32_t> before = CellPixels(first);
+    EXPECT_GT(std::count_if(before.begin(), before.end(), [](uint32_t p) { return (p >> 24) != 0; }), 5);
+    // The first glyph of each row, with its pixels as drawn.
+    std::vector<std::pair<char16_t, std::vector<uint32_t>>> rowStarts;
+    GxGDIFontMapGlyph glyph;
+    for (char16_t c = 0x4E00; glyph.y < 300; ++c) {
+        ASSERT_TRUE(map.GetGlyph(&glyph, c));
+        if (glyph.x == 0) rowStarts.emplace_back(c, CellPixels(glyph));
+    }
+    EXPECT_EQ(map.GetPageCount(), 1u);
+    EXPECT_EQ(page->GetHeight(), 512u) << "grown twice";
+    GxGDIFontMapGlyph again;
+    ASSERT_TRUE(map.GetGlyph(&again, u'g'));
+    EXPECT_EQ(again.texture, page);
+    EXPECT_EQ(again.y, 0);
+    EXPECT_EQ(CellPixels(again), before);
+    EXPECT_FLOAT_EQ(again.uv.bottom, 24.0f / 512) << "the glyph's place on the taller page";
+    ASSERT_GT(rowStarts.size(), 10u);
+    for (const auto& [code, pixels] : rowStarts) {
+        ASSERT_TRUE(map.GetGlyph(&again, code));
+        EXPECT_EQ(CellPixels(again), pixels) << "the row at " << again.y;
     }
 }
 
