@@ -247,8 +247,10 @@ DBNameRef Ref(const char16_t* name) {
 }
 
 // The starter deck: the duelist leading, the sentinel and a guard on the
-// field, a second guard in reserve (its field slot free) and ten spells and
-// traps.
+// field, a second guard in reserve and ten spells and traps. A guardian's
+// place in the deck row is its place in the guardian deck, and the first
+// three places are the field: the reserve guard stands in the fourth, so the
+// third field slot is free for the player to bring it forward.
 void AddStarterDeck(DBVosDeck& decks) {
     constexpr int32_t kID = 11;
     DBVosDeckRow& deck = *decks.GetRecord(kID);
@@ -256,8 +258,9 @@ void AddStarterDeck(DBVosDeck& decks) {
     deck.Name = deck.ShowName = GxUtf8ToWide(kGxCardsStarterDeck);
     deck.Leader = Ref(u"Duelist");
     deck.LeaderLV = 1;
-    const char16_t* const guardians[] = {u"Sentinel", u"Guard", u"Guard"};
-    for (int32_t g = 0; g < 3; ++g) {
+    const char16_t* const guardians[] = {u"Sentinel", u"Guard", nullptr, u"Guard"};
+    for (int32_t g = 0; g < 4; ++g) {
+        if (guardians[g] == nullptr) continue;
         deck.Guardian[g] = Ref(guardians[g]);
         deck.GuardianLV[g] = 1;
     }
