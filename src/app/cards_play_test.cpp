@@ -21,6 +21,7 @@
 #include "core/task_manage.h"
 #include "game/battle/vos_card_list.h"
 #include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_status_lines.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
@@ -44,6 +45,7 @@ using namespace demo_play;
 // What the play saw; the steps fill it, the test checks it after the play.
 struct CardsRecord {
     DemoPlay* play = nullptr;
+    GxFakeClock* clock = nullptr;
     Frame title, firstLine, hub, deckList, deckEditor;
     bool faceShown = false;
     // The player record when the hub first showed.
@@ -51,6 +53,9 @@ struct CardsRecord {
     bool exploreEnabled = false, cellarPlayable = false;
     std::vector<GxWString> standLayers;
     GxWString charaMessage;
+    // Frames presented when the hub stood still and two seconds later.
+    uint64_t presentedAtRest = 0, presentedAfterRest = 0;
+    int64_t restFrom = 0;
     int32_t clicks = 0;
     // Deck editing: the deck chosen, the field window's cards from the left,
     // the deck's spells and traps; the deck after the confirmation.
@@ -75,17 +80,24 @@ struct CardsRecord {
     GxWString logLine;
     Frame logFrame;
     GxWString metEnemy;
+    // The drag: the card the pointer carries and the frame that shows it on
+    // its way, the field window's cards after the drop; the gauge before and
+    // after the reserve guardian came forward.
+    GxWString draggedCard;
+    Frame dragging;
+    std::vector<GxWString> fieldCardsAfterDrag;
+    struct Gauge {
+        int32_t paid = 0, unpaid = 0, maximum = 0;
+    } gaugeBefore, gaugeAfter;
+    Frame afterDrag;
 };
 
 // The error log's lines but those of the screens later steps play (their
 // layouts and files come with those steps) and the byte-order mark.
 std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
-    // Known and left open: the stock's rows, which the editor makes itself at
-    // start, report their image set as not loaded. The encounter's screen
-    // (where the play ends) and its image set "ui_vosinfo" come later.
-    static const char* const kLater[] = {"vos_litem_stock_card", "SeqVosEncount",  "ui_vosinfo",
-                                         "SeqVosResult",         "SeqVosTakeOver", "SeqVosShop",
-                                         "SeqVosCollection"};
+    // The encounter's screen (where the play ends) and its image set "ui_vosinfo" come later.
+    static const char* const kLater[] = {"SeqVosEncount",  "ui_vosinfo",       "SeqVosResult",
+                                         "SeqVosTakeOver", "SeqVosShop",       "SeqVosCollection"};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < log.size()) {
@@ -105,6 +117,10 @@ std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
 SeqVosMain* Hub(const CardsRecord& r) {
     const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
     return worker != nullptr ? dynamic_cast<SeqVosMain*>(worker->m_Current) : nullptr;
+}
+
+uint64_t Presented() {
+    return GxGraphics::Device()->GetFrameStats().framesPresented;
 }
 
 // 1. The title: its picture, then the start button.
@@ -154,8 +170,17 @@ void AddHub(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
                          const VosUserStage* stage =
                              VosGetUserDungeon() ? VosGetUserDungeon()->GetUserStage(area) : nullptr;
                          r.cellarPlayable = stage != nullptr && stage->m_IsPlayable;
-                         EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_main_party"));
+                         r.presentedAtRest = Presented();
+                         r.restFrom = r.clock->NowUs();
                      }});
+    // The hub waiting on the player costs no frame.
+    steps.push_back({"two seconds on the still hub",
+                     [&r] { return r.clock->NowUs() - r.restFrom >= 2'000'000; },
+                     [&r] {
+                         r.presentedAfterRest = Presented();
+                         EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_main_party"));
+                     },
+                     false});
     steps.push_back({"the deck list", [&r] { return Hub(r) && Hub(r)->IsDeckListShown(); },
                      [&r] {
                          r.deckList = r.play->Read();
@@ -165,6 +190,9 @@ void AddHub(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
 
 // Passes a step of the deck editor may take.
 constexpr int32_t kDeckStepBudget = 200;
+// The field window's slots: the leader, the field's three, the reserve's three.
+constexpr int32_t kFreeFieldSlot = 3;
+constexpr int32_t kReserveSlot = 4;
 
 SeqVosDeck* DeckEditor(const CardsRecord& r) {
     const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
@@ -182,6 +210,32 @@ std::vector<GxWString> FieldCards(const SeqVosDeck& editor) {
     return names;
 }
 
+// The upkeep the mana gauge shows in a frame, read at the middle of each of
+// its icons: paid (the generator's yellow "icon_mana_using") and unpaid (its
+// red "icon_mana_damage"); and the gauge's length.
+CardsRecord::Gauge GaugeShown(const Frame& frame, const SeqVosDeck& editor) {
+    constexpr uint32_t kPaid = 0xFFF0E060, kUnpaid = 0xFFE04040;
+    const VosTaskManaGauge& gauge = *editor.GetManaGauge();
+    const int32_t step = VosTaskManaGauge::IconWidth();
+    const GxVector3 at = gauge.GetWorldPos();
+    CardsRecord::Gauge shown;
+    shown.maximum = gauge.m_MaxMana;
+    for (int32_t slot = 0; slot < gauge.m_MaxMana; ++slot) {
+        const uint32_t pixel = frame.At(static_cast<int32_t>(at.x) + slot * step + step / 2,
+                                        static_cast<int32_t>(at.y) + step / 2);
+        shown.paid += Near(pixel, kPaid, 8) ? 1 : 0;
+        shown.unpaid += Near(pixel, kUnpaid, 8) ? 1 : 0;
+    }
+    return shown;
+}
+
+// The middle of a field slot on the screen.
+std::pair<int32_t, int32_t> SlotMiddle(const SeqVosDeck& editor, int32_t slot) {
+    const GxFRect& rect = editor.GetFieldWindow()->GetSlotRect(slot);
+    return {static_cast<int32_t>((rect.left + rect.right) / 2),
+            static_cast<int32_t>((rect.top + rect.bottom) / 2)};
+}
+
 // The stock's first card, or null.
 const VosCardParam* FirstStockCard(const SeqVosDeck& editor) {
     const VosTaskUIMiniCardBase* mini = editor.GetStockList()->GetMiniCard(0);
@@ -189,8 +243,10 @@ const VosCardParam* FirstStockCard(const SeqVosDeck& editor) {
 }
 
 // 4. Deck editing of the chosen deck: the field window with the leader and
-// two guardians, the deck's spells and traps. The spare spell is added from
-// the stock's spell tab and the deck confirmed: back to the hub with it kept.
+// two guardians, the reserve guardian beside them, the deck's spells and
+// traps. The spare spell is added from the stock's spell tab, the reserve
+// guardian dragged to the free field slot, and the deck confirmed: back to
+// the hub with both kept.
 // The editor's screen keeps presenting (its gauge and field window animate):
 // its steps wait for the editor's state, not for stillness.
 void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
@@ -208,6 +264,7 @@ void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
                          r.fieldCards = FieldCards(*editor);
                          r.editedSpells = editor->GetSpellTrapList().GetCount();
                          r.countBefore = editor->GetOverlay()->GetText();
+                         r.gaugeBefore = GaugeShown(r.deckEditor, *editor);
                          EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_decktab_spelltrap"));
                      },
                      false, kDeckStepBudget});
@@ -228,6 +285,42 @@ void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
                          SeqVosDeck* editor = DeckEditor(r);
                          r.countAfterSpell = editor->GetOverlay()->GetText();
                          r.stockEmptied = FirstStockCard(*editor) == nullptr;
+                         // The reserve guardian taken up by a press on it.
+                         const auto [x, y] = SlotMiddle(*editor, kReserveSlot);
+                         DemoPlay::Press(x, y);
+                     },
+                     false, kDeckStepBudget});
+    steps.push_back({"the reserve guardian taken up", [&r] { return DeckEditor(r)->IsDragging(); },
+                     [&r] {
+                         SeqVosDeck* editor = DeckEditor(r);
+                         r.draggedCard = editor->GetDraggedCard()->GetData().Name;
+                         const auto [fromX, fromY] = SlotMiddle(*editor, kReserveSlot);
+                         const auto [x, y] = SlotMiddle(*editor, kFreeFieldSlot);
+                         DemoPlay::MoveHeld(fromX, fromY, x, y);
+                     },
+                     false, kDeckStepBudget});
+    steps.push_back({"the guardian carried over the free field slot",
+                     [&r] {
+                         SeqVosDeck* editor = DeckEditor(r);
+                         return editor->IsDragging() &&
+                                editor->GetFieldWindow()->GetSlotHover(kFreeFieldSlot) != 0;
+                     },
+                     [&r] {
+                         r.dragging = r.play->Read();
+                         const auto [x, y] = SlotMiddle(*DeckEditor(r), kFreeFieldSlot);
+                         DemoPlay::Release(x, y);
+                     },
+                     false, kDeckStepBudget});
+    steps.push_back({"the guardian on the field",
+                     [&r] {
+                         SeqVosDeck* editor = DeckEditor(r);
+                         return !editor->IsDragging() && FieldCards(*editor)[kFreeFieldSlot] == r.draggedCard;
+                     },
+                     [&r] {
+                         SeqVosDeck* editor = DeckEditor(r);
+                         r.fieldCardsAfterDrag = FieldCards(*editor);
+                         r.afterDrag = r.play->Read();
+                         r.gaugeAfter = GaugeShown(r.afterDrag, *editor);
                          EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_decide_deck"));
                      },
                      false, kDeckStepBudget});
@@ -364,29 +457,44 @@ TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditi
     EXPECT_EQ(r.deckGuardians, 3) << "the guardians, the leader apart";
     EXPECT_EQ(r.deckSpells, 10);
     EXPECT_EQ(r.shownCardCount, r.cardCount);
+    // The status line drawn in white over the hub's background: the card count, the money.
+    EXPECT_GT(WhitePixels(r.hub, 951, 23, 1080, 40), 20);
+    EXPECT_GT(WhitePixels(r.hub, 1145, 23, 1230, 40), 20);
     EXPECT_EQ(r.standLayers, (std::vector<GxWString>{u"mira", u"mira_stand", u"mira_smile"}));
     EXPECT_EQ(r.charaMessage, u"The lamps are lit. Shall we go down?");
     EXPECT_TRUE(r.cellarPlayable);
     EXPECT_TRUE(r.exploreEnabled);
+    EXPECT_EQ(r.presentedAfterRest, r.presentedAtRest) << "frames presented while the hub stood still";
     // The explore button's label is drawn white only while it is enabled.
     EXPECT_GT(WhitePixels(r.hub, 40, 650, 190, 694), 20);
-    // The card count and the money show through the background's window at the top right.
-    EXPECT_GT(WhitePixels(r.hub, 951, 23, 1079, 39), 40) << "the card count is hidden";
-    EXPECT_GT(WhitePixels(r.hub, 1145, 23, 1229, 39), 20) << "the money is hidden";
     // The deck list opened over the hub.
     EXPECT_GT(ChangedPixels(r.hub, r.deckList, 400, 100, 880, 580), 480 * 480 / 2);
     // Deck editing: the first deck, the duelist leading the sentinel and a
-    // guard on the field, the second guard in reserve beside them.
+    // guard on the field, its third slot free, the second guard in reserve.
     EXPECT_EQ(r.selectedDeck, kGxCardsStarterDeckIndex);
     EXPECT_EQ(r.fieldCards,
-              (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"Guard", u"", u"", u""}));
+              (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"", u"Guard", u"", u""}));
     EXPECT_EQ(r.editedSpells, 10);
     EXPECT_EQ(r.countBefore, u"10/30");
+    // The count line drawn in white over the editor's background.
+    EXPECT_GT(WhitePixels(r.deckEditor, 1190, 52, 1260, 70), 20);
     // The spare spell from the stock's spell tab: counted, and gone from the stock.
     EXPECT_EQ(r.stockSpell, u"Bolt");
     EXPECT_EQ(r.countAfterSpell, u"11/30");
     EXPECT_TRUE(r.stockEmptied);
-    // Deck 1 after the confirmation holds the spell; the guardians stay as they were.
+    // The reserve guard dragged to the free field slot.
+    EXPECT_EQ(r.draggedCard, u"Guard");
+    EXPECT_EQ(r.fieldCardsAfterDrag,
+              (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"Guard", u"", u"", u""}));
+    // The gauge shows the upkeep of the guardians on the field (cost 3 each)
+    // on the duelist's ten slots; she recovers five a turn, and what is above
+    // that shows as unpaid.
+    EXPECT_EQ(r.gaugeBefore.paid, 5);
+    EXPECT_EQ(r.gaugeBefore.unpaid, 1);
+    EXPECT_EQ(r.gaugeAfter.paid, 5);
+    EXPECT_EQ(r.gaugeAfter.unpaid, 4);
+    EXPECT_EQ(r.gaugeAfter.maximum, 10);
+    // Deck 1 after the confirmation holds the spell and all three guardians on the field.
     EXPECT_EQ(r.spellsAfter, 11);
     EXPECT_EQ(r.stockSpellsAfter, 6) << "five Bolts of the starter deck and the spare";
     EXPECT_EQ(r.guardiansAfter, 3);

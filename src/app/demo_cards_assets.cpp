@@ -91,9 +91,8 @@ GxDemoPicture Shop() {
 }
 
 // The hub: the shop's counter at evening, the cellar's trapdoor behind it.
-// The hub draws its card count and money before its background (at the top
-// right, in the bitmap font), so the picture leaves a clear window there for
-// them to show through, framed like a slate.
+// The hub's card count and money (at the top right, in the bitmap font) stand
+// on a dark slate the picture leaves clear there.
 GxDemoPicture Counter() {
     GxDemoPicture p = Shop();
     p.Fill(900, 600, 260, 90, 0xFF2A1A0E);
@@ -257,8 +256,10 @@ DBNameRef Ref(const char16_t* name) {
 }
 
 // The starter deck: the duelist leading, the sentinel and a guard on the
-// field, a second guard in reserve (its field slot free) and ten spells and
-// traps.
+// field, a second guard in reserve and ten spells and traps. A guardian's
+// place in the deck row is its place in the guardian deck, and the first
+// three places are the field: the reserve guard stands in the fourth, so the
+// third field slot is free for the player to bring it forward.
 void AddStarterDeck(DBVosDeck& decks) {
     constexpr int32_t kID = 11;
     DBVosDeckRow& deck = *decks.GetRecord(kID);
@@ -266,8 +267,9 @@ void AddStarterDeck(DBVosDeck& decks) {
     deck.Name = deck.ShowName = GxUtf8ToWide(kGxCardsStarterDeck);
     deck.Leader = Ref(u"Duelist");
     deck.LeaderLV = 1;
-    const char16_t* const guardians[] = {u"Sentinel", u"Guard", u"Guard"};
-    for (int32_t g = 0; g < 3; ++g) {
+    const char16_t* const guardians[] = {u"Sentinel", u"Guard", nullptr, u"Guard"};
+    for (int32_t g = 0; g < 4; ++g) {
+        if (guardians[g] == nullptr) continue;
         deck.Guardian[g] = Ref(guardians[g]);
         deck.GuardianLV[g] = 1;
     }

@@ -199,6 +199,25 @@ public:
         Post(GX_WM_LBUTTONDOWN, GX_MK_LBUTTON, x, y);
         Post(GX_WM_LBUTTONUP, 0, x, y);
     }
+    // A press that is not let go (the start of a drag).
+    static void Press(int32_t x, int32_t y) {
+        Post(GX_WM_MOUSEMOVE, 0, x, y);
+        Post(GX_WM_LBUTTONDOWN, GX_MK_LBUTTON, x, y);
+    }
+    // The held button carried to (x, y) in a few moves, as a hand moves it.
+    static void MoveHeld(int32_t fromX, int32_t fromY, int32_t x, int32_t y) {
+        constexpr int32_t kMoves = 4;
+        for (int32_t m = 1; m <= kMoves; ++m)
+            Post(GX_WM_MOUSEMOVE, GX_MK_LBUTTON, fromX + (x - fromX) * m / kMoves,
+                 fromY + (y - fromY) * m / kMoves);
+    }
+    static void Release(int32_t x, int32_t y) { Post(GX_WM_LBUTTONUP, 0, x, y); }
+    // The middle of a widget on the screen.
+    static std::pair<int32_t, int32_t> Middle(const GxTaskUIBase& widget) {
+        const GxVector3 pos = widget.GetWorldPos();
+        return {static_cast<int32_t>(pos.x) + widget.GetContentWidth() / 2,
+                static_cast<int32_t>(pos.y) + widget.GetContentHeight() / 2};
+    }
     static void Key(uint32_t key) {
         GxSysGetMessagePump().PostMessage({GX_WM_KEYDOWN, key, 0});
         GxSysGetMessagePump().PostMessage({GX_WM_KEYUP, key, 0});
@@ -208,9 +227,8 @@ public:
     // A click at the middle of the widget; false without one.
     static bool ClickOn(const GxTaskUIBase* widget) {
         if (!widget) return false;
-        const GxVector3 pos = widget->GetWorldPos();
-        Click(static_cast<int32_t>(pos.x) + widget->GetContentWidth() / 2,
-              static_cast<int32_t>(pos.y) + widget->GetContentHeight() / 2);
+        const auto [x, y] = Middle(*widget);
+        Click(x, y);
         return true;
     }
     // The current scene's widget first: a scene left keeps its widgets shown,

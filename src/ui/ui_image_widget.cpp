@@ -21,7 +21,7 @@ bool GxUIFindImages(const GxTaskUIBase& widget, const GxWString& setName, const 
     for (GxNcOriginImage*& slot : slots) slot = nullptr;
     GxNcCrammedImageSet* set = GxNcImageSetPool::Find(setName);
     if (!set) {
-        GxPrintError(messages.m_SetMissing, setName, widget.GetDebugName());
+        if (messages.m_SetMissing) GxPrintError(messages.m_SetMissing, setName, widget.GetDebugName());
         return false;
     }
     for (size_t i = 0; i < suffixes.size() && i < slots.size(); ++i)

@@ -20,7 +20,8 @@
 class GxTaskActor;
 class GxTaskUIBase;
 
-// Formats taking the name and the widget's debug name.
+// Formats taking the name and the widget's debug name; a class whose widgets
+// may go without an image set has no message for a missing set.
 struct GxUIImageMessages {
     const GxWChar* m_SetMissing;
     const GxWChar* m_ImageMissing;

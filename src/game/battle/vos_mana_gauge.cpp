@@ -10,6 +10,8 @@
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
+#include "graphics/graphics_device.h"
+#include "graphics/render_state.h"
 
 VosTaskManaGauge::VosTaskManaGauge(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex)
     : GxTaskBase(parent, nullptr, localName, localIndex) {}
@@ -41,7 +43,7 @@ GxVector3 VosTaskManaGauge::GetWorldPos() const {
 }
 
 int32_t VosTaskManaGauge::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
-    GxSubmitTaskDraw(this, 0, m_DrawOrderZ);
+    GxSubmitTaskDraw(this, m_RenderList, m_DrawOrderZ);
     return 0;
 }
 
@@ -65,6 +67,10 @@ const GxWChar* VosTaskManaGauge::GetSlotIcon(int32_t slot) const {
 
 int32_t VosTaskManaGauge::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
     if (GxIconPoolGetImage(u"icon_mana_using") == nullptr) return 0;
+    // A task of a render list draws in a scene of its own: outside one the
+    // icons draw nothing.
+    const bool scene = GxGraphics::BeginScene();
+    if (scene) GxGraphics::ResetRenderState();
     const float width = static_cast<float>(IconWidth());
     const GxVector3 origin = GetWorldPos();
     for (int32_t slot = 0; slot < m_MaxMana; ++slot) {
@@ -72,6 +78,7 @@ int32_t VosTaskManaGauge::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
         at.x += static_cast<float>(slot) * width;
         GxIconPoolDraw(GetSlotIcon(slot), at, GxVector2(1.0f, 1.0f), 0, 0xFFFFFFFF);
     }
+    if (scene) GxGraphics::EndScene();
     return 0;
 }
 

@@ -18,7 +18,7 @@ public:
     int64_t GetNextWake(int64_t frameUs) const override;
     // The parent's world position + m_Pos.
     GxVector3 GetWorldPos() const override;
-    // Render list 0 at m_DrawOrderZ.
+    // Render list m_RenderList at m_DrawOrderZ.
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     // The row from the world position, one icon width apart; nothing without
     // the "icon_mana_using" icon.
@@ -47,6 +47,10 @@ public:
     int32_t m_MaxMana = 0;
     GxVector3 m_Pos;
     float m_DrawOrderZ = 12000.0f;
+    // The battle's board list; a screen with a background picture (drawn in
+    // the widgets' list, after list 0) puts its gauge into the widgets' list
+    // over its panel, or the picture hides it.
+    int32_t m_RenderList = 0;
     int32_t m_PendingDelay = 0;
     int32_t m_PendingAmount = 0;  // 0: none
     int32_t m_PendingRaise = 0;   // non-zero: the change raises the free mana

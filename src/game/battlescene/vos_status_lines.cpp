@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "core/render_list.h"
 #include "core/task_manage.h"
+#include "core/ui_widget_base.h"
 #include "foundation/format.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_flat_text_internal.h"
@@ -23,7 +24,7 @@ VosTaskDeckEditStrParam::VosTaskDeckEditStrParam(GxTaskBase* parent, const GxWCh
     : GxTaskBase(parent, nullptr, localName, localIndex) {}
 
 int32_t VosTaskDeckEditStrParam::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
-    GxSubmitTaskDraw(this, 0, kLineOrderZ);
+    GxSubmitTaskDraw(this, GxTaskUIBase::kRenderList, kLineOrderZ);
     return 0;
 }
 

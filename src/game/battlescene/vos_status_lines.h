@@ -16,7 +16,9 @@ class VosTaskDeckEditStrParam : public GxTaskBase {
 public:
     VosTaskDeckEditStrParam(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex);
 
-    // Render list 0 at z 12300 (the hub's line shares it).
+    // The widgets' list at z 12300 (the hub's line shares it): the hub and
+    // deck screens' background pictures are drawn in that list, so a line in
+    // the scenes' list 0 would lie under them.
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     // The parent's world position; zero without a parent.

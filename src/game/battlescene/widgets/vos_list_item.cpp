@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr GxUIImageMessages kItemMessages = {u"VosTaskUIListViewItemIs/ImageSet wasn't Loaded:%s [%s]\n",
-                                             u"VosTaskUIListViewItemIs/Image not found:%s [%s]\n"};
+// A row without an image set is normal (a card grid's rows only group their
+// cards and draw nothing of their own): it goes without its state images, unreported.
+constexpr GxUIImageMessages kItemMessages = {nullptr, u"VosTaskUIListViewItemIs/Image not found:%s [%s]\n"};
 constexpr uint32_t kOutlineColour = 0x80000000u;
 constexpr uint32_t kStatePressable = 1u << 1;
 constexpr uint32_t kStateDraggable = 1u << 2;

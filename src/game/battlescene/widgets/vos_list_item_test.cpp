@@ -203,7 +203,9 @@ TEST_F(VosListItemTest, CellWidgetsMoveOnlyWithThePlacementFlag) {
     EXPECT_FALSE(widget->IsVisible());
 }
 
-TEST_F(VosListItemTest, MissingImagesAndIconsAreReportedOnceNotPerFrame) {
+// A missing state image and icon are reported once; a row whose image set is
+// not loaded (a card grid's rows have none) is not reported at all.
+TEST_F(VosListItemTest, MissingImagesAndIconsAreReportedOnceNotPerFrameAndAMissingSetNot) {
     auto* lost = new VosTaskUIListViewItemIs(m_Scene, nullptr, u"lost", 0);
     lost->SetImagePath(u"uigis/none/row");
     VosTaskUIListViewItemIs* row = MakeRow(u"nothing");
@@ -218,12 +220,12 @@ TEST_F(VosListItemTest, MissingImagesAndIconsAreReportedOnceNotPerFrame) {
     int images = 0, icons = 0, sets = 0;
     for (const GxWString& line : m_Log.Errors()) {
         if (line.find(u"Image not found:nothing_off.png") != GxWString::npos) ++images;
-        if (line.find(u"ImageSet wasn't Loaded:uigis/none.gis") != GxWString::npos) ++sets;
+        if (line.find(u"ImageSet wasn't Loaded") != GxWString::npos) ++sets;
     }
     for (const GxWString& line : m_Log.SlightErrors())
         if (line.find(u"no_such_icon") != GxWString::npos) ++icons;
     EXPECT_EQ(images, 1);
-    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(sets, 0);
     EXPECT_EQ(icons, 1);
 }
 

@@ -136,6 +136,9 @@ void SeqVosDeck::BuildWidgets() {
     m_pManaGauge->m_Pos = GxVector3(8.0f, 22.0f, 0.0f);
     m_pFieldWindow->m_pManaGauge = m_pManaGauge;
     BuildChildLayout(*m_pFieldWindow);
+    // Over its window, which is drawn over the screen's background.
+    m_pManaGauge->m_RenderList = GxTaskUIBase::kRenderList;
+    m_pManaGauge->m_DrawOrderZ = m_pFieldWindow->GetOrderZ() + 1.0f;
     m_pOverlay = new VosTaskDeckEditStrParam(ui, u"vos_deckedit_overlay", 0);
     const auto firstPattern = [](GxTaskUIBase* panel) {
         if (auto* patterned = dynamic_cast<GxTaskUIPanelIs*>(panel)) patterned->SetPatternIndex(0);
