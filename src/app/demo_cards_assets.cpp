@@ -24,6 +24,7 @@
 
 #include "app/demo_assets.h"
 #include "app/demo_cards_cellar.h"
+#include "app/demo_cards_encounter.h"
 #include "core/db_engine_tables.h"
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
@@ -451,6 +452,22 @@ void AddDeckTables(GxDemoScreenAssets& out) {
     out.m_Pictures.push_back({kPanels, "vos_tip_carddesc.png", GxDemoPlate(360, 100, 0xD0101828, 2)});
 }
 
+// The information screens' widgets, one pair of tables and one image set
+// ("ui_vosinfo") for all of them: the encounter's rows first, each screen's
+// appended after the rows already there.
+void AddInformationTables(GxDemoScreenAssets& out) {
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    GxDemoImageSet set;
+    GxDemoCardsAddEncounterScreen(*modules, *layouts, set, out);
+    out.m_Files.push_back({kTables, "db_uimodule_vos_infomation.txt",
+                           TableText(*modules, "The Lantern Cellar: the information screens' widgets")});
+    out.m_Files.push_back(
+        {kTables, "db_uilayout_vos_infomation.txt",
+         TableText(*layouts, "The Lantern Cellar: where the information screens' widgets are")});
+    out.m_ImageSets.emplace_back("ui_vosinfo", std::move(set));
+}
+
 // The duels' files with this game's rows: its tables replace theirs.
 void Replace(GxDemoScreenAssets& assets, GxDemoScreenAssets::File file) {
     for (GxDemoScreenAssets::File& old : assets.m_Files) {
@@ -477,6 +494,7 @@ GxDemoScreenAssets CardGameAssets() {
     GxDemoScreenAssets screens;
     AddHubTables(screens);
     AddDeckTables(screens);
+    AddInformationTables(screens);
     for (GxDemoScreenAssets::File& file : screens.m_Files) Replace(out, std::move(file));
     for (auto& set : screens.m_ImageSets) out.m_ImageSets.push_back(std::move(set));
     for (auto& picture : screens.m_Pictures) out.m_Pictures.push_back(std::move(picture));
@@ -500,6 +518,7 @@ GxDemoScreenAssets StoryAssets() {
     GxDemoImageSet icons = GxDemoDuelIcons();
     GxDemoAddSmallCards(icons);
     GxDemoCardsAddCellarIcons(icons);
+    GxDemoCardsAddEncounterIcons(icons);
     out.m_ImageSets.emplace_back("ui_iconpool", std::move(icons));
     AddEngineTables(out);
     return out;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/demo_assets.h"
+#include "app/demo_cards_cellar_walk.h"
 #include "app/demo_play_fixture.h"
 #include "app/player_services.h"
 #include "app/start_dungeon.h"
@@ -45,17 +46,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Passes after which a play that has not met the moth fails.
-constexpr int32_t kPassBudget = 4000;
-constexpr GxWChar kMoth[] = u"ENE00001";
-// One click onto the oil store's doorway, one on towards the moth.
-constexpr int32_t kMostClicks = 2;
-constexpr int32_t kProbeX = demo_play::kWidth / 2;
 // Mira's dress and the moth's wings, as the generator paints them.
 constexpr uint32_t kDress = 0xFF3A5EA8;
 constexpr uint32_t kWing = 0xFF9CD88C;
 
 using demo_play::Frame;
+using demo_play::OnScreen;
 
 // The share of the frame's pixels showing the floor's lit flags: warm and
 // pale, where the ground under the floor is dark.
@@ -68,13 +64,6 @@ double FlagShare(const Frame& frame) {
     return frame.pixels.empty() ? 0.0 : static_cast<double>(flags) / static_cast<double>(frame.pixels.size());
 }
 
-// Where a point of the stage shows on the screen, through the camera of the frame.
-GxPoint2 OnScreen(const GxVector3& at) {
-    GxVector3 screen;
-    at.TransformCoord(screen, GxGraphics::GetCamera().GetWorldToScreenMatrix());
-    return GxPoint2(static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y));
-}
-
 // Pixels of the colour where a sprite standing at the screen point shows:
 // a box over its feet, as tall as the tallest actor seen from the camera.
 int32_t SpritePixels(const Frame& frame, const GxPoint2& feet, uint32_t colour) {
@@ -84,134 +73,10 @@ int32_t SpritePixels(const Frame& frame, const GxPoint2& feet, uint32_t colour) 
         clamp(feet.x + 60, demo_play::kWidth), clamp(feet.y + 10, demo_play::kHeight));
 }
 
-class CellarPlay final : public GxFrameObserverBase {
-public:
-    void OnFramePresented(GxCore& core) override {
-        if (m_Done) return;
-        const GxSeqWorker* worker = core.GetTaskManage()->GetSeqWorker(0);
-        const GxWString scene = worker != nullptr && worker->m_Current ? worker->m_CurrentName : GxWString();
-        if (++m_Passes > kPassBudget)
-            return Finish(core, "the moth was never met: on " + GxWideToUtf8(scene) + ", clicks " +
-                                    std::to_string(m_Clicks) + ", " + m_Where);
-        if (scene == u"SeqVosEncount") {
-            // Its entry has built the moth's deck; one more frame drawn.
-            if (++m_EncounterPasses < 2) return;
-            m_Encounter = VosGetUserData().m_BattleParam;
-            VosCardList cards;
-            VosGetUserData().m_CardPool->QueryEnemyDeckCards(cards, VosCardFilter{});
-            m_MothCards = cards.GetCount();
-            const DBVosEnemy& enemies = VosGetGameTables().m_Enemy;
-            if (const DBVosEnemyRow* row =
-                    enemies.GetRecord(enemies.FindIDByName(m_Encounter.m_EnemyName, 0)))
-                m_MothShowName = row->ShowName;
-            return Finish(core, "");
-        }
-        auto* floor = dynamic_cast<SeqVosDungeon*>(worker != nullptr ? worker->m_Current : nullptr);
-        VosUserDungeon* dungeon = VosGetUserDungeon();
-        if (floor == nullptr || dungeon == nullptr) return;
-        if (!m_Activated) {
-            // An offscreen window is never given the focus, and the player
-            // acts only in the active window.
-            GxSysGetMessagePump().PostMessage({GX_WM_ACTIVATE, 1, 0});
-            m_Activated = true;
-            return;
-        }
-        if (floor->IsUILocked()) return;
-        VosUserStagePlayer& mira = dungeon->GetPlayer();
-        VosUserStage* stage = dungeon->GetPlayerUserStage();
-        const VosUserStageActor* moth = stage != nullptr ? stage->FindActor(kMoth) : nullptr;
-        if (m_Start.pixels.empty()) {
-            // After the gate: the first frame the player may act in.
-            m_Start = Read();
-            m_MiraDrawn = mira.GetCurrentMotion() != nullptr;
-            m_MothDrawn = moth != nullptr && moth->m_pCurrentMotion != nullptr;
-            m_MothStart = moth != nullptr ? moth->m_Pos : GxVector3();
-            m_MiraAt = OnScreen(mira.m_Pos);
-            m_MothAt = OnScreen(m_MothStart);
-            return;
-        }
-        if (moth != nullptr && (moth->m_Pos.x != m_MothStart.x || moth->m_Pos.z != m_MothStart.z))
-            m_MothPatrolled = true;
-        if (floor->IsEffectPlaying()) m_EffectPlayed = true;
-        // Onto the oil store's doorway (whose stone writes to the log), then
-        // up to the far end of the moth's patrol; each click once the pointer
-        // hovers the block and Mira stands.
-        const GxPoint2 targets[] = {GxPoint2(kGxCellarStartX, 25),
-                                    GxPoint2(kGxCellarMothX, kGxCellarMothZ - 2)};
-        {
-            const GxPoint2 b = mira.GetBlockPos(), h = floor->GetPlayerControl()->GetHover().block;
-            m_Where = "Mira on (" + std::to_string(b.x) + "," + std::to_string(b.y) + "), walking " +
-                      std::to_string(mira.m_WalkPathList.size()) + ", may act " +
-                      std::to_string(floor->CanPlayerAct()) + ", hover (" + std::to_string(h.x) + "," +
-                      std::to_string(h.y) + ")";
-        }
-        if (m_Clicks >= kMostClicks || !mira.m_WalkPathList.empty() || !floor->CanPlayerAct()) return;
-        const GxPoint2 target = targets[m_Clicks];
-        if (m_Clicks == 1 && mira.GetBlockPos() != targets[0]) return;
-        // The pointer moves up the screen's middle column (the camera
-        // follows Mira, who walks up it) until it hovers the block.
-        if (floor->GetPlayerControl()->GetHover().block != target || m_ProbeY < 0) {
-            // From a little below where the camera shows the block's centre.
-            if (m_ProbeY < 0) m_ProbeY = OnScreen(VosBlockCenter(target)).y + 16;
-            m_ProbeY =
-                m_ProbeY <= 0 || m_ProbeY >= demo_play::kHeight ? demo_play::kHeight - 8 : m_ProbeY - 8;
-            GxSysPostPointerMove(core.GetMainWindowHandle(), kProbeX, m_ProbeY);
-            m_Probed = true;
-            return;
-        }
-        if (m_Probed) {
-            // The hover answers the pointer's last move: one more frame for it to settle.
-            m_Probed = false;
-            return;
-        }
-        const int32_t x = kProbeX, y = m_ProbeY;
-        m_ProbeY = -1;
-        GxSysGetMessagePump().PostMessage({GX_WM_LBUTTONDOWN, GX_MK_LBUTTON, GxSysMakeLParam(x, y)});
-        GxSysGetMessagePump().PostMessage({GX_WM_LBUTTONUP, 0, GxSysMakeLParam(x, y)});
-        m_Walked.push_back(mira.GetBlockPos());
-        ++m_Clicks;
-    }
-
-    bool m_Done = false;
-    std::string m_Failure;
-    Frame m_Start;
-    bool m_MiraDrawn = false;
-    bool m_MothDrawn = false;
-    bool m_MothPatrolled = false;
-    GxPoint2 m_MiraAt, m_MothAt;  // where the sprites' feet show on the start frame
-    bool m_EffectPlayed = false;
-    int32_t m_Clicks = 0;
-    std::vector<GxPoint2> m_Walked;  // where Mira stood at each click
-    VosUserDataBattleParam m_Encounter;
-    int32_t m_MothCards = 0;
-    GxWString m_MothShowName;  // the row of the encounter's enemy
-
-private:
-    static Frame Read() {
-        GxGpuDevice* device = GxGraphics::Device();
-        GxGpuRef<GxGpuSurface> back;
-        device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
-        return Frame{GxGpuReadPixels32(*device, back.Get())};
-    }
-    void Finish(GxCore& core, std::string failure) {
-        m_Failure = std::move(failure);
-        m_Done = true;
-        core.RequestQuit();
-    }
-
-    bool m_Activated = false;
-    int32_t m_Passes = 0;
-    int32_t m_EncounterPasses = 0;
-    int32_t m_ProbeY = -1;
-    bool m_Probed = false;
-    std::string m_Where;
-    GxVector3 m_MothStart;
-};
-
 TEST(CellarPlayTest, ClicksWalkMiraToThePatrollingMothAndItsEncounterOpensOnIt) {
     GxCoreStartEnvironment env;
     demo_play::CopyGame(GX_DEMO_CARDS_DIR);
-    CellarPlay play;
+    demo_play::CellarWalk play;
     GxPlayerDungeonStart start;
     start.m_Stage = GxUtf8ToWide(kGxCellarStage);
     EXPECT_EQ(demo_play::RunDemo(play, [&](GxPlayerServices& services) { services.SetDungeonStart(start); }),
