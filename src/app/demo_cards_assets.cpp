@@ -16,6 +16,8 @@
 // tables with the hub's explore item.
 #include "app/demo_cards_assets.h"
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -281,10 +283,12 @@ void AddScrollCells(GxDemoImageSet& set) {
 // image set.
 void AddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
                      int32_t firstID, std::span<const GxDemoUIModule> rows,
-                     const std::vector<GxDemoUIPlace>& places, const char* setName, GxDemoImageSet set) {
+                     const std::vector<GxDemoUIPlace>& places, const char* setName, GxDemoImageSet set,
+                     const std::function<void(DBUIModule&)>& adjust = {}) {
     auto modules = std::make_unique<DBUIModule>();
     auto layouts = std::make_unique<DBUILayout>();
     GxDemoAddUIModules(*modules, firstID, rows, setName, kPanels);
+    if (adjust) adjust(*modules);
     GxDemoAddUILayouts(*layouts, firstID, places);
     out.m_Files.push_back(
         {kTables, "db_uimodule_vos_" + part + ".txt", TableText(*modules, "The Lantern Cellar: " + what)});
@@ -429,12 +433,21 @@ std::vector<GxDemoUIPlace> DeckPlaces() {
     return places;
 }
 
-GxDemoImageSet DeckSet() {
-    GxDemoImageSet set;
+constexpr char kCommonSet[] = "ui_voscommon";
+constexpr char16_t kDeckCardModule[] = u"vos_litem_deck_card";
+
+// A deck list's row: the deck editor's list and the encounter's deck check
+// panel show their spells and traps in it, so its cells are in the set loaded
+// for the whole run.
+void AddDeckCardCells(GxDemoImageSet& set) {
     GxDemoButton(set, "btn_deckcard", 300, 28, "");
-    // The deck list's rows by the card's kind.
+    // The rows by the card's kind.
     GxDemoButton(set, "vos_litem_deck_spell", 300, 28, "");
     GxDemoButton(set, "vos_litem_deck_trap", 300, 28, "");
+}
+
+GxDemoImageSet DeckSet() {
+    GxDemoImageSet set;
     AddScrollCells(set);
     GxDemoButton(set, "btn_decktab", 120, 36, "");
     GxDemoButton(set, "btn_back_deck", 150, 44, "Back");
@@ -444,7 +457,13 @@ GxDemoImageSet DeckSet() {
 
 void AddDeckTables(GxDemoScreenAssets& out) {
     AddScreenTables(out, "deck", "the deck editor's widgets", kFirstDeckModuleID, kDeckModules, DeckPlaces(),
-                    kDeckSet, DeckSet());
+                    kDeckSet, DeckSet(), [](DBUIModule& modules) {
+                        for (int32_t id = kFirstDeckModuleID;
+                             id < kFirstDeckModuleID + static_cast<int32_t>(std::size(kDeckModules)); ++id) {
+                            DBUIModuleRecord& row = *modules.GetRecord(id);
+                            if (row.Name == kDeckCardModule) row.ImageSetName = GxUtf8ToWide(kCommonSet);
+                        }
+                    });
     out.m_Pictures.push_back({kPanels, "bg_deck.png", GxDemoScreenBackground("Decks")});
     out.m_Pictures.push_back({kPanels, "vos_tip_field.png", GxDemoPlate(688, 190, 0xD0182038, 2)});
     out.m_Pictures.push_back({kPanels, "vos_tip_stock.png", GxDemoPlate(800, 420, 0xC0182038, 2)});
@@ -497,6 +516,9 @@ GxDemoScreenAssets CardGameAssets() {
     AddInformationTables(screens);
     for (GxDemoScreenAssets::File& file : screens.m_Files) Replace(out, std::move(file));
     for (auto& set : screens.m_ImageSets) out.m_ImageSets.push_back(std::move(set));
+    for (auto& [name, set] : out.m_ImageSets) {
+        if (name == kCommonSet) AddDeckCardCells(set);
+    }
     for (auto& picture : screens.m_Pictures) out.m_Pictures.push_back(std::move(picture));
     return out;
 }
