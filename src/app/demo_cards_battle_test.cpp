@@ -109,7 +109,7 @@ TEST(CardsBattlePlayTest, TheMothMetInTheCellarIsBeatenWithDeck1AsTheCommittedLo
     EXPECT_TRUE(r.enemyCards);
     EXPECT_EQ(r.enemyField, (std::vector<GxWString>{u"Duelist", u"Guard", u"", u""}));
     EXPECT_EQ(r.enemySpells, std::vector<GxWString>(10, u"Bolt"));
-    EXPECT_GT(ChangedPixels(r.encounter, r.enemyPage, 650, 338, 1260, 648), 1000) << "the field row redrawn";
+    EXPECT_GT(ChangedPixels(r.encounter, r.enemyPage, 650, 246, 1260, 556), 1000) << "the field row redrawn";
 
     // The duel: the board at the first card selection, the blow struck, the
     // computer's play to victory on the committed log's turn.

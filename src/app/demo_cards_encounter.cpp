@@ -1,11 +1,11 @@
 // The encounter screen of "The Lantern Cellar", on 1280 x 720:
 // - at the top left the large card the cursor's card shows (the scene puts
-//   it there), its text below it;
+//   it there), the duel's rules below it;
 // - beside it the deck presets, three rows of a leader's card, the deck's
-//   number and counts, with an edit button on each row;
-// - at the right the opponent's face, name and description, the duel's
-//   rules, the deck check panel's four tabs (whose deck, which page) and its
-//   two pages;
+//   number and counts, with an edit button on each row, and the large
+//   card's text under them;
+// - at the right the opponent's face, name and description, the deck check
+//   panel's four tabs (whose deck, which page) and its two pages;
 // - along the bottom the help line and the buttons: card mixing, escape,
 //   battle start.
 #include "app/demo_cards_encounter.h"
@@ -49,8 +49,8 @@ const GxDemoUIModule kModules[] = {
     {u"vos_btn_deckchecktab_spelltrap", GxTaskUIRadioButtonIs::kUIType, u"btn_deckchecktab_spelltrap", 120, 36, 0},
     {u"vos_tip_decklook", GxTaskUIPanelFx::kUIType, u"vos_tip_decklook", 610, 310, 0},
     {u"vos_tip_info_enemy", GxTaskUITextPanelFx::kUIType, u"vos_tip_enemy", kEnemyPanelWidth, 176, 2},
-    {u"vos_tip_info_battleend", GxTaskUITextPanelFx::kUIType, u"vos_tip_rules", 610, 84, 2},
-    {u"vos_tip_carddesc_encount", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc_info", 280, 200, 2},
+    {u"vos_tip_info_battleend", GxTaskUITextPanelFx::kUIType, u"vos_tip_rules", 280, 260, 2},
+    {u"vos_tip_carddesc_encount", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc_info", 330, 150, 2},
 };
 // clang-format on
 
@@ -68,27 +68,27 @@ std::vector<Place> Places() {
     const char16_t* ui = u"$UI:SeqVosEncount";
     const char16_t* list = u"vos_lview_deckpreset";
     std::vector<Place> places = {
-        {{ui, u"vos_tip_carddesc_encount", u"vos_tip_carddesc_encount", 0, 20, 390, 10000, 1}, 0, 0},
+        {{ui, u"vos_tip_carddesc_encount", u"vos_tip_carddesc_encount", 0, 300, 500, 10000, 1}, 0, 0},
         {{ui, list, list, 0, 300, 20, 10000, 1}, 0, 0},
         {{list, u"vos_btn_scroll_up_info", u"vos_btn_scroll_up_large", 0, 286, 10, 10010, 1}, 0, 0},
         {{list, u"vos_btn_scroll_down_info", u"vos_btn_scroll_down_large", 0, 286, 420, 10010, 1}, 0, 0},
         {{list, u"vos_vsld_scroll_info", u"vos_vsld_scroll_deckpreset", 0, 296, 80, 10010, 1}, 0, 0},
         {{ui, u"vos_tip_info_enemy", u"vos_tip_info_enemy", 0, 650, 20, 10000, 1}, 0, 0},
-        {{ui, u"vos_tip_info_battleend", u"vos_tip_info_battleend", 0, 650, 204, 10000, 1}, 0, 0},
-        {{ui, u"vos_btn_deckchecktab_player", u"vos_btn_deckchecktab_player", 0, 650, 296, 10000, 1},
+        {{ui, u"vos_tip_info_battleend", u"vos_tip_info_battleend", 0, 20, 390, 10000, 1}, 0, 0},
+        {{ui, u"vos_btn_deckchecktab_player", u"vos_btn_deckchecktab_player", 0, 650, 204, 10000, 1},
          kWhoseDeckGroup,
          1},
-        {{ui, u"vos_btn_deckchecktab_enemy", u"vos_btn_deckchecktab_enemy", 0, 776, 296, 10000, 1},
+        {{ui, u"vos_btn_deckchecktab_enemy", u"vos_btn_deckchecktab_enemy", 0, 776, 204, 10000, 1},
          kWhoseDeckGroup,
          0},
-        {{ui, u"vos_btn_deckchecktab_ldguardian", u"vos_btn_deckchecktab_ldguardian", 0, 1014, 296, 10000, 1},
+        {{ui, u"vos_btn_deckchecktab_ldguardian", u"vos_btn_deckchecktab_ldguardian", 0, 1014, 204, 10000, 1},
          kPageGroup,
          1},
-        {{ui, u"vos_btn_deckchecktab_spelltrap", u"vos_btn_deckchecktab_spelltrap", 0, 1140, 296, 10000, 1},
+        {{ui, u"vos_btn_deckchecktab_spelltrap", u"vos_btn_deckchecktab_spelltrap", 0, 1140, 204, 10000, 1},
          kPageGroup,
          0},
-        {{ui, u"vos_tip_decklook", u"vos_tip_decklook_ldguardian", 0, 650, 338, 10000, 1}, 0, 0},
-        {{ui, u"vos_tip_decklook", u"vos_tip_decklook_spelltrap", 0, 650, 338, 10000, 1}, 0, 0},
+        {{ui, u"vos_tip_decklook", u"vos_tip_decklook_ldguardian", 0, 650, 246, 10000, 1}, 0, 0},
+        {{ui, u"vos_tip_decklook", u"vos_tip_decklook_spelltrap", 0, 650, 246, 10000, 1}, 0, 0},
         {{ui, u"vos_tip_helpwindow", u"vos_tip_helpwindow", 0, 20, 664, 10000, 1}, 0, 0},
         {{ui, u"vos_btn_cardmix_encount", u"vos_btn_cardmix_encount", 0, 720, 660, 10000, 1}, 0, 0},
         {{ui, u"vos_btn_escape_encount", u"vos_btn_escape_encount", 0, 890, 660, 10000, 1}, 0, 0},
@@ -159,8 +159,8 @@ void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxD
     out.m_Pictures.push_back({kPanels, "vos_tip_decklook.png", GxDemoPlate(610, 310, kPanelFill, 2)});
     out.m_Pictures.push_back(
         {kPanels, "vos_tip_enemy.png", GxDemoPlate(kEnemyPanelWidth, 176, kPanelFill, 2)});
-    out.m_Pictures.push_back({kPanels, "vos_tip_rules.png", GxDemoPlate(610, 84, kPanelFill, 2)});
-    out.m_Pictures.push_back({kPanels, "vos_tip_carddesc_info.png", GxDemoPlate(280, 200, 0xD0101828, 2)});
+    out.m_Pictures.push_back({kPanels, "vos_tip_rules.png", GxDemoPlate(280, 260, kPanelFill, 2)});
+    out.m_Pictures.push_back({kPanels, "vos_tip_carddesc_info.png", GxDemoPlate(330, 150, 0xD0101828, 2)});
 }
 
 void GxDemoCardsAddEncounterIcons(GxDemoImageSet& icons) {
