@@ -73,7 +73,6 @@ struct CardsRecord {
     cellar_play::CellarSight cellar;
     bool minimapShown = false;
     // The frames presented over two seconds standing in the cellar, from when (fake clock).
-    GxFakeClock* clock = nullptr;
     int64_t standFrom = 0;
     uint64_t presentedAtStand = 0, presentedWhileStanding = 0;
     std::optional<cellar_play::MothWalk> walk;
@@ -95,9 +94,8 @@ struct CardsRecord {
 // The error log's lines but those of the screens later steps play (their
 // layouts and files come with those steps) and the byte-order mark.
 std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
-    // The encounter's screen (where the play ends) and its image set "ui_vosinfo" come later.
-    static const char* const kLater[] = {"SeqVosEncount",  "ui_vosinfo",       "SeqVosResult",
-                                         "SeqVosTakeOver", "SeqVosShop",       "SeqVosCollection"};
+    // The screens after the encounter come later.
+    static const char* const kLater[] = {"SeqVosResult", "SeqVosTakeOver", "SeqVosShop", "SeqVosCollection"};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < log.size()) {

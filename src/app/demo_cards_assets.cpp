@@ -16,6 +16,8 @@
 // tables with the hub's explore item.
 #include "app/demo_cards_assets.h"
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +27,7 @@
 #include "app/demo_assets.h"
 #include "app/demo_cards_cellar.h"
 #include "app/demo_cards_dungeon_screen.h"
+#include "app/demo_cards_encounter.h"
 #include "app/demo_cards_screen_tables.h"
 #include "app/demo_cards_system.h"
 #include "core/db_engine_tables.h"
@@ -318,10 +321,11 @@ void AddTableRows(GxDemoScreenAssets& out, GxDemoScreenAssets::File file) {
 void GxDemoCardsAddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
                                 int32_t firstID, std::span<const GxDemoUIModule> rows,
                                 const std::vector<GxDemoUIPlace>& places, const char* setName,
-                                GxDemoImageSet set) {
+                                GxDemoImageSet set, const std::function<void(DBUIModule&)>& adjust) {
     auto modules = std::make_unique<DBUIModule>();
     auto layouts = std::make_unique<DBUILayout>();
     GxDemoAddUIModules(*modules, firstID, rows, setName, kGxCardsPanels);
+    if (adjust) adjust(*modules);
     GxDemoAddUILayouts(*layouts, firstID, places);
     AddTableRows(out, {kTables, "db_uimodule_vos_" + part + ".txt",
                        TableText(*modules, "The Lantern Cellar: " + what)});
@@ -474,12 +478,21 @@ std::vector<GxDemoUIPlace> DeckPlaces() {
     return places;
 }
 
-GxDemoImageSet DeckSet() {
-    GxDemoImageSet set;
+constexpr char kCommonSet[] = "ui_voscommon";
+constexpr char16_t kDeckCardModule[] = u"vos_litem_deck_card";
+
+// A deck list's row: the deck editor's list and the encounter's deck check
+// panel show their spells and traps in it, so its cells are in the set loaded
+// for the whole run.
+void AddDeckCardCells(GxDemoImageSet& set) {
     GxDemoButton(set, "btn_deckcard", 300, 28, "");
-    // The deck list's rows by the card's kind.
+    // The rows by the card's kind.
     GxDemoButton(set, "vos_litem_deck_spell", 300, 28, "");
     GxDemoButton(set, "vos_litem_deck_trap", 300, 28, "");
+}
+
+GxDemoImageSet DeckSet() {
+    GxDemoImageSet set;
     GxDemoCardsAddScrollCells(set);
     GxDemoButton(set, "btn_decktab", 120, 36, "");
     GxDemoButton(set, "btn_back_deck", 150, 44, "Back");
@@ -488,13 +501,36 @@ GxDemoImageSet DeckSet() {
 }
 
 void AddDeckTables(GxDemoScreenAssets& out) {
-    GxDemoCardsAddScreenTables(out, "deck", "the deck editor's widgets", kFirstDeckModuleID, kDeckModules,
-                               DeckPlaces(), kDeckSet, DeckSet());
+    GxDemoCardsAddScreenTables(
+        out, "deck", "the deck editor's widgets", kFirstDeckModuleID, kDeckModules, DeckPlaces(), kDeckSet,
+        DeckSet(), [](DBUIModule& modules) {
+            for (int32_t id = kFirstDeckModuleID;
+                 id < kFirstDeckModuleID + static_cast<int32_t>(std::size(kDeckModules)); ++id) {
+                DBUIModuleRecord& row = *modules.GetRecord(id);
+                if (row.Name == kDeckCardModule) row.ImageSetName = GxUtf8ToWide(kCommonSet);
+            }
+        });
     out.m_Pictures.push_back({kGxCardsPanels, "bg_deck.png", GxDemoScreenBackground("Decks")});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_field.png", GxDemoPlate(688, 190, 0xD0182038, 2)});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_stock.png", GxDemoPlate(800, 420, 0xC0182038, 2)});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_deck.png", GxDemoPlate(360, 420, 0xC0182038, 2)});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_carddesc.png", GxDemoPlate(360, 100, 0xD0101828, 2)});
+}
+
+// The information screens' widgets, one pair of tables and one image set
+// ("ui_vosinfo") for all of them: the encounter's rows first, each screen's
+// appended after the rows already there.
+void AddInformationTables(GxDemoScreenAssets& out) {
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    GxDemoImageSet set;
+    GxDemoCardsAddEncounterScreen(*modules, *layouts, set, out);
+    out.m_Files.push_back({kTables, "db_uimodule_vos_infomation.txt",
+                           TableText(*modules, "The Lantern Cellar: the information screens' widgets")});
+    out.m_Files.push_back(
+        {kTables, "db_uilayout_vos_infomation.txt",
+         TableText(*layouts, "The Lantern Cellar: where the information screens' widgets are")});
+    out.m_ImageSets.emplace_back("ui_vosinfo", std::move(set));
 }
 
 // The duels' files with this game's rows: its tables replace theirs.
@@ -524,8 +560,12 @@ GxDemoScreenAssets CardGameAssets() {
     AddHubTables(screens);
     AddDeckTables(screens);
     GxDemoCardsAddDungeonScreen(screens);
+    AddInformationTables(screens);
     for (GxDemoScreenAssets::File& file : screens.m_Files) Replace(out, std::move(file));
     for (auto& set : screens.m_ImageSets) out.m_ImageSets.push_back(std::move(set));
+    for (auto& [name, set] : out.m_ImageSets) {
+        if (name == kCommonSet) AddDeckCardCells(set);
+    }
     for (auto& picture : screens.m_Pictures) out.m_Pictures.push_back(std::move(picture));
     for (auto& tone : screens.m_Tones) out.m_Tones.push_back(std::move(tone));
     return out;
@@ -548,6 +588,7 @@ GxDemoScreenAssets StoryAssets() {
     GxDemoImageSet icons = GxDemoDuelIcons();
     GxDemoAddSmallCards(icons);
     GxDemoCardsAddCellarIcons(icons);
+    GxDemoCardsAddEncounterIcons(icons);
     out.m_ImageSets.emplace_back("ui_iconpool", std::move(icons));
     AddEngineTables(out);
     GxDemoCardsAddSlotScreenFiles(out);

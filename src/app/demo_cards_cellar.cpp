@@ -231,17 +231,19 @@ bool WriteTables(const std::string& folder) {
 }  // namespace
 
 void GxDemoCardsAddCellarDeck(DBVosDeck& decks) {
-    // The demo duel's cards: its leader "Duelist" and guardian "Sentinel",
-    // which strikes for 60, and a pile of "Bolt" spells.
+    // The demo duel's cards: its leader "Duelist", a "Guard", which strikes
+    // for 30 (with the starter deck's "Sentinel" striking for 60, Mira wins
+    // before her guardians' upkeep drains her leader), and a pile of "Bolt"
+    // spells.
     DBVosDeckRow& deck = NextRow(decks);
     deck.Name = deck.ShowName = GxUtf8ToWide(kGxCellarMothDeck);
     deck.Leader = DBNameRef{u"Duelist", 0};
     deck.LeaderLV = 1;
-    deck.Guardian[0] = DBNameRef{u"Sentinel", 0};
+    deck.Guardian[0] = DBNameRef{u"Guard", 0};
     deck.GuardianLV[0] = 1;
     deck.FieldCardIndex[0] = 1;
     for (int32_t c = 0; c < 10; ++c) deck.DeckCard[c] = DBNameRef{u"Bolt", 0};
-    deck.Descript = u"The moth's: a duelist, a sentinel and ten bolts.";
+    deck.Descript = u"The moth's: a duelist, a guard and ten bolts.";
 }
 
 void GxDemoCardsAddCellarEnemy(DBVosEnemy& enemies) {

@@ -6,22 +6,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/demo_assets.h"
+#include "core/db_engine_tables.h"
 
 // Where the screens' free-texture panels and backgrounds are.
 inline constexpr char kGxCardsPanels[] = "cg/uivos";
 
 // A screen's widgets into "datavos/db_uimodule_vos_<part>.txt", where they
 // stand into "datavos/db_uilayout_vos_<part>.txt" (both counted up from
-// `firstID`), and their image set under `setName`.
+// `firstID`), and their image set under `setName`; `adjust` may change the
+// module rows before they are written.
 void GxDemoCardsAddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
                                 int32_t firstID, std::span<const GxDemoUIModule> rows,
                                 const std::vector<GxDemoUIPlace>& places, const char* setName,
-                                GxDemoImageSet set);
+                                GxDemoImageSet set, const std::function<void(DBUIModule&)>& adjust = {});
 // A list's scroll buttons ("btn_scroll_up", "btn_scroll_down", 40 x 40) and
 // slider ("vsld_scroll", 20 x 280).
 void GxDemoCardsAddScrollCells(GxDemoImageSet& set);

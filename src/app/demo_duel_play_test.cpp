@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/demo_duel_steps.h"
 #include "app/demo_play_fixture.h"
 #include "app/start_battle.h"
 #include "core/system_overlay.h"
@@ -28,21 +29,6 @@
 namespace {
 
 using namespace demo_play;
-
-SeqVosBattle* Battle(const DemoPlay& play) {
-    return dynamic_cast<SeqVosBattle*>(play.Core().GetTaskManage()->FindTaskByName(u"SeqVosBattle"));
-}
-
-// The player's first card selection with the navigation panel slid in. The
-// panel enters from beyond the screen's edge, where its first steps present
-// no frame: the screen looks still before the button is there to be pressed.
-bool AtCardSelection(const DemoPlay& play) {
-    const SeqVosBattle* battle = Battle(play);
-    const GxTaskUIBase* navi = play.Widget(u"vos_tip_navi_window");
-    return play.Scene() == "SeqVosBattle" && battle != nullptr && battle->m_CurrentSide == 0 &&
-           battle->GetStateMachine()->GetCurrentStateName() == u"StateCardSelect" && navi != nullptr &&
-           navi->IsActionIdle() && play.HasWidget(u"vos_btn_autoplay");
-}
 
 // The developer's battle start played through with the steps, the stand-in
 // releaser (when given) watching for the duel's end.
@@ -212,22 +198,6 @@ TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
         }
     }
     EXPECT_GT(bright, 100);
-}
-
-// The player's guardian on the field (the two-card duel has one).
-VosTaskBattleCard* PlayerGuardian(const SeqVosBattle& battle) {
-    for (int32_t index = 1; index < 8; ++index) {
-        VosTaskBattleCard* card = battle.GetBattleCardTask(index, 0);
-        if (card != nullptr && card->m_pCardParam != nullptr && card->m_DisplayState == kVosDisplayField)
-            return card;
-    }
-    return nullptr;
-}
-
-// Where the camera shows a card: its place projected onto the screen.
-std::pair<int32_t, int32_t> ScreenPoint(const VosTaskBattleCard& card) {
-    const GxVector3 screen = VosBattleStagingView::ProjectToScreen(card.GetWorldPos());
-    return {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
 }
 
 // The shown damage number of the text, fully opaque; null while there is none.

@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/task_manage.h"
+#include "game/battle/seq_vos_battle.h"
 #include "game/scenes/vos_core.h"
 #include "novel/vyn_core.h"
 #include "scenes/boot/seq_test_scene.h"
@@ -32,6 +33,11 @@ void GxPlayerBootScene::OnSequenceEnter(int32_t workIndex) {
     if (!m_Start->m_Seed || m_Seeded) return;
     m_Seeded = true;
     GxSeedGenerators(*m_Start->m_Seed, *GetTaskManage());
+    // A duel met after a walk or a story starts after as many frames as its
+    // loads took, each moving the shared generator: its rules start from the
+    // seed instead, so the duel repeats.
+    if (auto* battle = dynamic_cast<SeqVosBattle*>(GetTaskManage()->FindTaskByName(u"SeqVosBattle")))
+        battle->SetRulesSeed(*m_Start->m_Seed);
 }
 
 bool GxPlayerBootScene::RequestFirstScene() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "foundation/random.h"
 #include "game/battle/battle_duel_test_fixture.h"
@@ -42,10 +43,11 @@ public:
     // The duel's log when its frames run as the scene's own update does, the
     // shared generator moved on `ticks` times between frames (the system
     // scene moves it once a frame; a program's loads and a resting cursor
-    // add frames before and between the duel's draws).
+    // add frames before and between the duel's draws). Seed 0: the generators
+    // as they stand.
     std::string PlayTicking(uint32_t seed, int32_t ticks) {
         VosDuelLog log;
-        m_Battle->SeedDuel(seed);
+        if (seed != 0) m_Battle->SeedDuel(seed);
         Start();
         m_Battle->m_IsAutoPlay = true;
         m_Battle->m_IsManualInput = false;
@@ -68,6 +70,7 @@ public:
     using VosDuelTestBase::IsOver;
     using VosDuelTestBase::kWatchdogFrames;
     using VosDuelTestBase::m_Battle;
+    using VosDuelTestBase::m_Crt;
     using VosDuelTestBase::m_Entered;
     using VosDuelTestBase::m_Frames;
 };
@@ -107,6 +110,23 @@ TEST(VosDuelReplayTest, TheSharedGeneratorMovedBetweenFramesChangesNothingOfTheD
     const std::string still = play(0);
     EXPECT_NE(still.find("\nai P target "), std::string::npos);
     EXPECT_EQ(play(3), still);
+}
+
+// A run seeded at start-up meets its duel after as many frames as its walk
+// and loads took, each moving the shared generator: with the rules' seed set
+// the duel plays the same wherever the generators stood; without it, it
+// follows them.
+TEST(VosDuelReplayTest, ADuelWithARulesSeedPlaysTheSameWhereverTheGeneratorsStood) {
+    const auto play = [](std::optional<uint32_t> rulesSeed, uint32_t scramble) {
+        FullDeckDuel duel;
+        duel.m_Battle->SetRulesSeed(rulesSeed);
+        GxMTSeed(scramble, GxGetGlobalMTState());
+        duel.m_Crt.Seed(scramble);
+        return duel.PlayTicking(0, 0);
+    };
+    const std::string seeded = play(11, 1);
+    EXPECT_EQ(play(11, 2), seeded);
+    EXPECT_NE(play(std::nullopt, 1), play(std::nullopt, 2));
 }
 
 TEST(VosDuelReplayTest, TenSeedsEachEndWithAResultInsideTheTurnLimit) {

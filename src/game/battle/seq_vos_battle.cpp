@@ -236,7 +236,12 @@ void SeqVosBattle::InitBattle() {
     }
     m_TurnCount = 1;
     m_TutorialStep = 0;
-    m_RulesRandom = GxGetGlobalMTState();
+    if (m_RulesSeed) {
+        GxMTSeed(*m_RulesSeed, m_RulesRandom);
+        CrtRandom().Seed(*m_RulesSeed);
+    } else {
+        m_RulesRandom = GxGetGlobalMTState();
+    }
     m_pStaging->SetupBattleCamera();
     m_IsTutorial = params.m_BattleKind == 3;
     if (m_IsTutorial) {

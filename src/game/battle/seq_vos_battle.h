@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +188,11 @@ public:
     // and this battle's 15-bit one) and the voices' from one seed, so a duel
     // started from it plays the same again.
     void SeedDuel(uint32_t seed);
+    // Every duel set up from now on starts its rules' generators from the
+    // seed (null: the shared one as it stands at the set-up, which the frames
+    // before the duel move on, and the 15-bit one as it stands). A seeded
+    // run's duels repeat however many frames its loads took.
+    void SetRulesSeed(std::optional<uint32_t> seed) { m_RulesSeed = seed; }
     // Lends a log that is told every rule event of the duel (see
     // vos_duel_log.h); null stops it. Lend it once the states are in place.
     void SetDuelLog(VosDuelLog* log);
@@ -442,6 +448,7 @@ private:
     GxMTState m_VoiceRandom;
     // The shared generator's state while the duel's steps run (see Update).
     GxMTState m_RulesRandom;
+    std::optional<uint32_t> m_RulesSeed;
     GxSysCrtRandom* m_pCrtRandom = nullptr;
     VosDuelLog* m_pDuelLog = nullptr;
 };
