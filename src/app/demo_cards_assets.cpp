@@ -24,6 +24,7 @@
 
 #include "app/demo_assets.h"
 #include "app/demo_cards_cellar.h"
+#include "app/demo_cards_results.h"
 #include "core/db_engine_tables.h"
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
@@ -248,7 +249,8 @@ DBNameRef Ref(const char16_t* name) {
 
 // The starter deck: the duelist leading, the sentinel and a guard on the
 // field, a second guard in reserve (its field slot free) and ten spells and
-// traps.
+// traps. The guardians are a level above the leader: after the moth only the
+// leader rises a level (demo_cards_results.h).
 void AddStarterDeck(DBVosDeck& decks) {
     constexpr int32_t kID = 11;
     DBVosDeckRow& deck = *decks.GetRecord(kID);
@@ -259,7 +261,7 @@ void AddStarterDeck(DBVosDeck& decks) {
     const char16_t* const guardians[] = {u"Sentinel", u"Guard", u"Guard"};
     for (int32_t g = 0; g < 3; ++g) {
         deck.Guardian[g] = Ref(guardians[g]);
-        deck.GuardianLV[g] = 1;
+        deck.GuardianLV[g] = 2;
     }
     deck.FieldCardIndex[0] = 1;
     deck.FieldCardIndex[1] = 2;
@@ -451,6 +453,22 @@ void AddDeckTables(GxDemoScreenAssets& out) {
     out.m_Pictures.push_back({kPanels, "vos_tip_carddesc.png", GxDemoPlate(360, 100, 0xD0101828, 2)});
 }
 
+// The information screens' widgets (the results; the encounter, shop and
+// collection share the tables and the image set "ui_vosinfo"): each
+// screen's rows follow the rows already there.
+void AddInformationTables(GxDemoScreenAssets& out) {
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    GxDemoImageSet set;
+    GxDemoCardsAddResultScreens(*modules, *layouts, set, out);
+    out.m_Files.push_back({kTables, "db_uimodule_vos_infomation.txt",
+                           TableText(*modules, "The Lantern Cellar: the information screens' widgets")});
+    out.m_Files.push_back(
+        {kTables, "db_uilayout_vos_infomation.txt",
+         TableText(*layouts, "The Lantern Cellar: where the information screens' widgets are")});
+    out.m_ImageSets.emplace_back("ui_vosinfo", std::move(set));
+}
+
 // The duels' files with this game's rows: its tables replace theirs.
 void Replace(GxDemoScreenAssets& assets, GxDemoScreenAssets::File file) {
     for (GxDemoScreenAssets::File& old : assets.m_Files) {
@@ -467,6 +485,7 @@ GxDemoScreenAssets CardGameAssets() {
         AddStarterDeck(tables.m_Deck);
         GxDemoCardsAddCellarDeck(tables.m_Deck);
         GxDemoCardsAddCellarEnemy(tables.m_Enemy);
+        GxDemoCardsAddResultRows(tables);
     });
     // The cellar's writer makes the dungeon and stage tables (one writer per
     // file): the duels' empty ones are not written.
@@ -477,6 +496,7 @@ GxDemoScreenAssets CardGameAssets() {
     GxDemoScreenAssets screens;
     AddHubTables(screens);
     AddDeckTables(screens);
+    AddInformationTables(screens);
     for (GxDemoScreenAssets::File& file : screens.m_Files) Replace(out, std::move(file));
     for (auto& set : screens.m_ImageSets) out.m_ImageSets.push_back(std::move(set));
     for (auto& picture : screens.m_Pictures) out.m_Pictures.push_back(std::move(picture));
@@ -516,7 +536,8 @@ bool GxDemoWriteCardsGame(const std::string& folder, std::vector<GxWString>* err
     GxDemoWriteScreenAssets(folder, StoryAssets(), errors);
     GxDemoWriteScreenAssets(folder, CardGameAssets(), errors);
     check(GxDemoWriteDuelModels(folder), "models/battle_board00");
-    check(GxDemoWriteDuelEffects(folder + "/gnc"), "gnc/EFE_STAGING.gnc");
+    const GxDemoStagingMotions results = GxDemoCardsResultEffects();
+    check(GxDemoWriteDuelEffects(folder + "/gnc", &results), "gnc/EFE_STAGING.gnc");
     GxDemoWriteSystemSounds(folder, errors);
     GxDemoCardsWriteCellar(folder, errors);
     GxSysCreateDirectories(GxUtf8ToWide(folder + "/bgms"));
