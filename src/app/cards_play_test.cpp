@@ -272,6 +272,9 @@ TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditi
     EXPECT_TRUE(r.exploreEnabled);
     // The explore button's label is drawn white only while it is enabled.
     EXPECT_GT(WhitePixels(r.hub, 40, 650, 190, 694), 20);
+    // The card count and the money show through the background's window at the top right.
+    EXPECT_GT(WhitePixels(r.hub, 951, 23, 1079, 39), 40) << "the card count is hidden";
+    EXPECT_GT(WhitePixels(r.hub, 1145, 23, 1229, 39), 20) << "the money is hidden";
     // The deck list opened over the hub.
     EXPECT_GT(ChangedPixels(r.hub, r.deckList, 400, 100, 880, 580), 480 * 480 / 2);
     // Deck editing: the first deck, the duelist leading the sentinel and a

@@ -24,7 +24,9 @@
 
 #include "app/demo_assets.h"
 #include "app/demo_cards_cellar.h"
+#include "app/demo_cards_dungeon_screen.h"
 #include "app/demo_cards_results.h"
+#include "app/demo_cards_screen_tables.h"
 #include "core/db_engine_tables.h"
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
@@ -47,7 +49,6 @@
 namespace {
 
 constexpr char kTables[] = "datavos";
-constexpr char kPanels[] = "cg/uivos";
 constexpr char kHubSet[] = "ui_vosmain";
 constexpr char kDeckSet[] = "ui_vosdeck";
 
@@ -90,10 +91,15 @@ GxDemoPicture Shop() {
 }
 
 // The hub: the shop's counter at evening, the cellar's trapdoor behind it.
+// The hub draws its card count and money before its background (at the top
+// right, in the bitmap font), so the picture leaves a clear window there for
+// them to show through, framed like a slate.
 GxDemoPicture Counter() {
     GxDemoPicture p = Shop();
     p.Fill(900, 600, 260, 90, 0xFF2A1A0E);
     p.Frame(900, 600, 260, 90, 6, 0xFF8A6A2A);
+    p.Frame(932, 12, 316, 36, 3, 0xFF8A6A2A);
+    p.Fill(935, 15, 310, 30, 0x00000000);
     return p;
 }
 
@@ -270,22 +276,21 @@ void AddStarterDeck(DBVosDeck& decks) {
 
 // ---- the card game's screens ----
 
-// A list's scroll buttons and slider.
-void AddScrollCells(GxDemoImageSet& set) {
+}  // namespace
+
+void GxDemoCardsAddScrollCells(GxDemoImageSet& set) {
     GxDemoButton(set, "btn_scroll_up", 40, 40, "^");
     GxDemoButton(set, "btn_scroll_down", 40, 40, "v");
     GxDemoButton(set, "vsld_scroll", 20, 280, "");
 }
 
-// A screen's widgets into "db_uimodule_vos_<part>.txt", where they stand into
-// "db_uilayout_vos_<part>.txt" (both counted up from `firstID`), and their
-// image set.
-void AddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
-                     int32_t firstID, std::span<const GxDemoUIModule> rows,
-                     const std::vector<GxDemoUIPlace>& places, const char* setName, GxDemoImageSet set) {
+void GxDemoCardsAddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
+                                int32_t firstID, std::span<const GxDemoUIModule> rows,
+                                const std::vector<GxDemoUIPlace>& places, const char* setName,
+                                GxDemoImageSet set) {
     auto modules = std::make_unique<DBUIModule>();
     auto layouts = std::make_unique<DBUILayout>();
-    GxDemoAddUIModules(*modules, firstID, rows, setName, kPanels);
+    GxDemoAddUIModules(*modules, firstID, rows, setName, kGxCardsPanels);
     GxDemoAddUILayouts(*layouts, firstID, places);
     out.m_Files.push_back(
         {kTables, "db_uimodule_vos_" + part + ".txt", TableText(*modules, "The Lantern Cellar: " + what)});
@@ -293,6 +298,8 @@ void AddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std
                            TableText(*layouts, "The Lantern Cellar: where " + what + " are")});
     out.m_ImageSets.emplace_back(setName, std::move(set));
 }
+
+namespace {
 
 constexpr int32_t kFirstHubModuleID = 101;
 
@@ -366,17 +373,17 @@ GxDemoImageSet HubSet() {
     GxDemoButton(set, "btn_exploremenu", 240, 44, "The Cellar");
     GxDemoButton(set, "btn_shopmenu", 150, 44, "");
     GxDemoButton(set, "btn_deckselect", 400, 72, "");
-    AddScrollCells(set);
+    GxDemoCardsAddScrollCells(set);
     return set;
 }
 
 void AddHubTables(GxDemoScreenAssets& out) {
-    AddScreenTables(out, "main", "the hub's widgets", kFirstHubModuleID, kHubModules, HubPlaces(), kHubSet,
-                    HubSet());
-    out.m_Pictures.push_back({kPanels, "bg_mainmenu.png", Counter()});
-    out.m_Pictures.push_back({kPanels, "vos_tip_message.png", GxDemoPlate(560, 120, 0xD0201810, 2)});
-    out.m_Pictures.push_back({kPanels, "vos_tip_help.png", GxDemoPlate(600, 40, 0xC0201810, 1)});
-    out.m_Pictures.push_back({kPanels, "vos_tip_decklist.png", GxDemoPlate(480, 480, 0xE0182038, 3)});
+    GxDemoCardsAddScreenTables(out, "main", "the hub's widgets", kFirstHubModuleID, kHubModules, HubPlaces(),
+                               kHubSet, HubSet());
+    out.m_Pictures.push_back({kGxCardsPanels, "bg_mainmenu.png", Counter()});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_message.png", GxDemoPlate(560, 120, 0xD0201810, 2)});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_help.png", GxDemoPlate(600, 40, 0xC0201810, 1)});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_decklist.png", GxDemoPlate(480, 480, 0xE0182038, 3)});
 }
 
 constexpr int32_t kFirstDeckModuleID = 201;
@@ -436,7 +443,7 @@ GxDemoImageSet DeckSet() {
     // The deck list's rows by the card's kind.
     GxDemoButton(set, "vos_litem_deck_spell", 300, 28, "");
     GxDemoButton(set, "vos_litem_deck_trap", 300, 28, "");
-    AddScrollCells(set);
+    GxDemoCardsAddScrollCells(set);
     GxDemoButton(set, "btn_decktab", 120, 36, "");
     GxDemoButton(set, "btn_back_deck", 150, 44, "Back");
     GxDemoButton(set, "btn_decide_deck", 150, 44, "Confirm");
@@ -444,13 +451,13 @@ GxDemoImageSet DeckSet() {
 }
 
 void AddDeckTables(GxDemoScreenAssets& out) {
-    AddScreenTables(out, "deck", "the deck editor's widgets", kFirstDeckModuleID, kDeckModules, DeckPlaces(),
-                    kDeckSet, DeckSet());
-    out.m_Pictures.push_back({kPanels, "bg_deck.png", GxDemoScreenBackground("Decks")});
-    out.m_Pictures.push_back({kPanels, "vos_tip_field.png", GxDemoPlate(688, 190, 0xD0182038, 2)});
-    out.m_Pictures.push_back({kPanels, "vos_tip_stock.png", GxDemoPlate(800, 420, 0xC0182038, 2)});
-    out.m_Pictures.push_back({kPanels, "vos_tip_deck.png", GxDemoPlate(360, 420, 0xC0182038, 2)});
-    out.m_Pictures.push_back({kPanels, "vos_tip_carddesc.png", GxDemoPlate(360, 100, 0xD0101828, 2)});
+    GxDemoCardsAddScreenTables(out, "deck", "the deck editor's widgets", kFirstDeckModuleID, kDeckModules,
+                               DeckPlaces(), kDeckSet, DeckSet());
+    out.m_Pictures.push_back({kGxCardsPanels, "bg_deck.png", GxDemoScreenBackground("Decks")});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_field.png", GxDemoPlate(688, 190, 0xD0182038, 2)});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_stock.png", GxDemoPlate(800, 420, 0xC0182038, 2)});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_deck.png", GxDemoPlate(360, 420, 0xC0182038, 2)});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_carddesc.png", GxDemoPlate(360, 100, 0xD0101828, 2)});
 }
 
 // The information screens' widgets (the results; the encounter, shop and
@@ -496,6 +503,7 @@ GxDemoScreenAssets CardGameAssets() {
     GxDemoScreenAssets screens;
     AddHubTables(screens);
     AddDeckTables(screens);
+    GxDemoCardsAddDungeonScreen(screens);
     AddInformationTables(screens);
     for (GxDemoScreenAssets::File& file : screens.m_Files) Replace(out, std::move(file));
     for (auto& set : screens.m_ImageSets) out.m_ImageSets.push_back(std::move(set));

@@ -30,7 +30,7 @@ inline constexpr char16_t kGxCardsExploreArea[] = u"探索01";
 // encounter...): module IDs (below 512) and layout IDs (below 1024) are each
 // one range across every table; the engine's, the hub's, the deck editor's
 // and the battle's rows take the others, the dungeon screen's from 301.
-inline constexpr int32_t kGxCardsFirstInformationModuleID = 381;
+inline constexpr int32_t kGxCardsFirstInformationModuleID = 361;
 inline constexpr int32_t kGxCardsFirstInformationLayoutID = 601;
 
 // Into `folder` (its folders made as needed); the scripts are read from

@@ -5,6 +5,7 @@
 
 #include "app/demo_cards_assets.h"
 #include "app/demo_cards_cellar.h"
+#include "app/demo_cards_screen_tables.h"
 #include "app/demo_effect_assets.h"
 #include "core/db_engine_tables.h"
 #include "foundation/text_convert.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr char kPanels[] = "cg/uivos";
 constexpr char kInfoSet[] = "ui_vosinfo";
 constexpr char16_t kEffectSet[] = u"efe_result.gis";
 
@@ -121,15 +121,15 @@ void LevelUp(GxNcProject& project, const char16_t* motion, const EffectPicture& 
 void GxDemoCardsAddResultScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
                                  GxDemoScreenAssets& out) {
     GxDemoAddUIModules(modules, FirstFreeID(modules, kGxCardsFirstInformationModuleID), kResultModules,
-                       kInfoSet, kPanels);
+                       kInfoSet, kGxCardsPanels);
     GxDemoAddUILayouts(layouts, FirstFreeID(layouts, kGxCardsFirstInformationLayoutID), kResultPlaces);
     GxDemoButton(infoSet, "btn_next_result", 150, 44, "Next");
     GxDemoButton(infoSet, "btn_shop_sell_result", 150, 44, "Sell cards");
     AddBar(infoSet, "hbar_exp_middle", kMiddleBarWidth, kMiddleBarHeight, 0xFF4090E0);
     AddBar(infoSet, "hbar_exp_small", kSmallBarWidth, kSmallBarHeight, 0xFF4090E0);
-    out.m_Pictures.push_back({kPanels, "bg_result01.png", ResultBackground("Experience")});
-    out.m_Pictures.push_back({kPanels, "bg_result02.png", ResultBackground("Cards won")});
-    out.m_Pictures.push_back({kPanels, "vos_tip_cardinfo.png", GxDemoPlate(260, 200, 0xD0101828, 2)});
+    out.m_Pictures.push_back({kGxCardsPanels, "bg_result01.png", ResultBackground("Experience")});
+    out.m_Pictures.push_back({kGxCardsPanels, "bg_result02.png", ResultBackground("Cards won")});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_cardinfo.png", GxDemoPlate(260, 200, 0xD0101828, 2)});
 }
 
 void GxDemoCardsAddResultRows(VosGameTables& tables) {
