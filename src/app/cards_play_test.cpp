@@ -64,9 +64,8 @@ std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
     // Known and left open: the stock's rows, which the editor makes itself at
     // start, report their image set as not loaded. The cellar's files are all
     // there: of the dungeon screen only its widgets (its layout) are later.
-    static const char* const kLater[] = {"vos_litem_stock_card", "SeqVosEncount",      "SeqVosResult",
-                                         "SeqVosTakeOver",       "$UI:SeqVosDungeon:", "SeqVosShop",
-                                         "SeqVosCollection"};
+    static const char* const kLater[] = {"vos_litem_stock_card", "SeqVosEncount", "SeqVosTakeOver",
+                                         "$UI:SeqVosDungeon:",   "SeqVosShop",    "SeqVosCollection"};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < log.size()) {

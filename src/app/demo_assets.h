@@ -143,6 +143,10 @@ GxDemoImageSet GxDemoDuelIcons();
 // The duels' cards small, 88 x 124, named by their pictures ("sentinel.png"):
 // the mini cards of the deck editor's field and stock take their size from them.
 void GxDemoAddSmallCards(GxDemoImageSet& set);
+// A card's face (268 x 370, "cg/card/") and its small picture (88 x 124) as
+// the duels' cards are drawn: the name on a gradient of the colour.
+GxDemoPicture GxDemoCardFace(const char* label, uint32_t colour);
+GxDemoPicture GxDemoSmallCard(const char* label, uint32_t colour);
 // A UI module row of the card game's tables: a free-texture panel names a
 // picture of `panelFolder`, any other widget a cell of the image set.
 struct GxDemoUIModule {

@@ -528,6 +528,7 @@ GxDemoScreenAssets StoryAssets() {
     GxDemoImageSet icons = GxDemoDuelIcons();
     GxDemoAddSmallCards(icons);
     GxDemoCardsAddCellarIcons(icons);
+    GxDemoCardsAddResultIcons(icons);
     out.m_ImageSets.emplace_back("ui_iconpool", std::move(icons));
     AddEngineTables(out);
     return out;

@@ -19,11 +19,14 @@ namespace {
 constexpr char kInfoSet[] = "ui_vosinfo";
 constexpr char16_t kEffectSet[] = u"efe_result.gis";
 
-// The moth's leader card's rarity and the moth's rate: a card of the
-// leader's level gains level x 400 x rarity x rate / 5, one level lower 95 %
-// of it (truncated): 480 at level 1, 456 at level 2.
-constexpr float kLeaderRarity = 3.0f;
-constexpr float kMothExpRate = 2.0f;
+// The moth's leader card's rarity: a card of the leader's level gains
+// level x 400 x rarity x the moth's rate (1) / 5, one level lower 155 % of
+// it (truncated): 320 at level 2, 496 at level 1.
+constexpr float kLeaderRarity = 2.0f;
+// Spells and traps a leader below this level never gives; the reward spell
+// any leader gives.
+constexpr int32_t kStarterSpellsGettable = 3;
+constexpr uint32_t kLamplightColour = 0xFFE0B040;
 
 // Bars: the leader's under its large card, a guardian's under its small one.
 constexpr int32_t kMiddleBarWidth = 268, kMiddleBarHeight = 16;
@@ -130,15 +133,34 @@ void GxDemoCardsAddResultScreens(DBUIModule& modules, DBUILayout& layouts, GxDem
     out.m_Pictures.push_back({kGxCardsPanels, "bg_result01.png", ResultBackground("Experience")});
     out.m_Pictures.push_back({kGxCardsPanels, "bg_result02.png", ResultBackground("Cards won")});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_cardinfo.png", GxDemoPlate(260, 200, 0xD0101828, 2)});
+    out.m_Pictures.push_back({"cg/card", "lamplight.png", GxDemoCardFace("Lamplight", kLamplightColour)});
 }
 
 void GxDemoCardsAddResultRows(VosGameTables& tables) {
     // The tables are being made: their name look-ups come with loading, so the rows are found by a walk.
-    DBVosCardRow& leader = RowNamed(tables.m_Card, u"Duelist");
+    DBVosCard& cards = tables.m_Card;
+    DBVosCardRow& leader = RowNamed(cards, u"Duelist");
     leader.Rarerity = kLeaderRarity;
     // Beaten as a leader it gives the captain too.
     leader.RewardCard[0] = DBNameRef{kGxCardsRewardCard, 0};
-    RowNamed(tables.m_Enemy, GxUtf8ToWide(kGxCellarMoth)).ExpRate = kMothExpRate;
+    for (const char16_t* owned : {u"Bolt", u"Snare"})
+        RowNamed(cards, owned).GettableLv = kStarterSpellsGettable;
+    // The lamplight: a flash of the lantern that strikes a guardian, as the bolt does.
+    const DBVosCardRow& bolt = RowNamed(cards, u"Bolt");
+    const int32_t id = FirstFreeID(cards, 1);
+    DBVosCardRow& spell = *cards.GetRecord(id);
+    spell.ID = id;
+    spell.Name = spell.ShowName = spell.DescriptCard = kGxCardsRewardSpell;
+    spell.CardType = bolt.CardType;
+    spell.Skill[0] = bolt.Skill[0];
+    spell.Cost = bolt.Cost;
+    spell.CardLimit = bolt.CardLimit;
+    spell.CardImage = spell.CardImageSmall = u"lamplight";
+    spell.GettableLv = 1;
+}
+
+void GxDemoCardsAddResultIcons(GxDemoImageSet& icons) {
+    icons.Add("lamplight.png", GxDemoSmallCard("Lamplight", kLamplightColour));
 }
 
 void GxDemoCardsSetCellarRewards(DBVosDungeonRow& cellar) {
