@@ -1,5 +1,6 @@
 #include "app/demo_cards_results.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,12 @@ void AddBar(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h, 
     set.Add(name + "_off.png", std::move(front));
 }
 
-// A screen's background: the cellar's dark with its heading and a lantern's
-// warm glow low at the right.
+// A screen's background: the cellar's dark with its heading and a lit
+// lantern's flame at the top right.
 GxDemoPicture ResultBackground(const char* heading) {
     GxDemoPicture p = GxDemoScreenBackground(heading);
-    p.Ellipse(1180, 600, 70, 70, 0x40FFD27A);
+    p.Ellipse(1180, 96, 36, 36, 0xFF6A5224);
+    p.Ellipse(1180, 96, 20, 20, 0xFFFFD27A);
     return p;
 }
 
@@ -123,8 +125,16 @@ void LevelUp(GxNcProject& project, const char16_t* motion, const EffectPicture& 
 
 void GxDemoCardsAddResultScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
                                  GxDemoScreenAssets& out) {
-    GxDemoAddUIModules(modules, FirstFreeID(modules, kGxCardsFirstInformationModuleID), kResultModules,
-                       kInfoSet, kGxCardsPanels);
+    const int32_t first = FirstFreeID(modules, kGxCardsFirstInformationModuleID);
+    GxDemoAddUIModules(modules, first, kResultModules, kInfoSet, kGxCardsPanels);
+    // A bar fills its client area: the whole bar, not the plates' inset.
+    for (int32_t id = first; id < first + static_cast<int32_t>(std::size(kResultModules)); ++id) {
+        DBUIModuleRecord& row = *modules.GetRecord(id);
+        if (row.UIType != GxTaskUIHBarIs::kUIType) continue;
+        row.ClientLeft = row.ClientTop = 0;
+        row.ClientWidth = row.Width;
+        row.ClientHeight = row.Height;
+    }
     GxDemoAddUILayouts(layouts, FirstFreeID(layouts, kGxCardsFirstInformationLayoutID), kResultPlaces);
     GxDemoButton(infoSet, "btn_next_result", 150, 44, "Next");
     GxDemoButton(infoSet, "btn_shop_sell_result", 150, 44, "Sell cards");
