@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/demo_cards_assets.h"
+#include "app/demo_cards_dungeon_screen.h"
+#include "app/demo_cards_play.h"
 #include "app/demo_play_fixture.h"
 #include "core/core_test_fixture.h"
 #include "core/task_manage.h"
@@ -25,10 +28,13 @@
 #include "game/core/vos_tables.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage.h"
+#include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "game/scenes/deck/seq_vos_deck.h"
+#include "game/scenes/dungeon/seq_vos_dungeon.h"
 #include "game/scenes/seq_vos_hub.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_list_view.h"
+#include "game/scenes/widgets/vos_text_log.h"
 #include "ui/ui_drop_menu.h"
 
 namespace {
@@ -56,16 +62,29 @@ struct CardsRecord {
     GxWString stockSpell, countBefore, countAfterSpell;
     bool stockEmptied = false;
     int32_t stockSpellsAfter = 0, fieldGuardiansAfter = 0;
+    // The cellar: the first frame after its gate, the minimap then, the walk
+    // to the moth, the log's first line and the frame it showed fully in,
+    // the enemy the encounter opened on.
+    cellar_play::CellarSight cellar;
+    bool minimapShown = false;
+    // The frames presented over two seconds standing in the cellar, from when (fake clock).
+    GxFakeClock* clock = nullptr;
+    int64_t standFrom = 0;
+    uint64_t presentedAtStand = 0, presentedWhileStanding = 0;
+    std::optional<cellar_play::MothWalk> walk;
+    GxWString logLine;
+    Frame logFrame;
+    GxWString metEnemy;
 };
 
 // The error log's lines but those of the screens later steps play (their
 // layouts and files come with those steps) and the byte-order mark.
 std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
     // Known and left open: the stock's rows, which the editor makes itself at
-    // start, report their image set as not loaded. The cellar's files are all
-    // there: of the dungeon screen only its widgets (its layout) are later.
+    // start, report their image set as not loaded. The encounter's screen
+    // (where the play ends) comes later.
     static const char* const kLater[] = {"vos_litem_stock_card", "SeqVosEncount", "SeqVosTakeOver",
-                                         "$UI:SeqVosDungeon:",   "SeqVosShop",    "SeqVosCollection"};
+                                         "SeqVosShop", "SeqVosCollection"};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < log.size()) {
@@ -228,15 +247,90 @@ void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
                      }});
 }
 
+SeqVosDungeon* Floor(const CardsRecord& r) {
+    const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
+    return worker != nullptr ? dynamic_cast<SeqVosDungeon*>(worker->m_Current) : nullptr;
+}
+
+// Passes the walk to the moth may take: the gate, two walks and the encounter's effect.
+constexpr int32_t kWalkBudget = 3000;
+// Updates of the moth's rest left when the two still seconds start (of its 180).
+constexpr int32_t kRestAtLeast = 150;
+// The hub's explore item of the cellar ("探索01"), the last of its eight.
+constexpr int32_t kCellarItem = 7;
+
+// 5. Explore from the hub: the explore menu's cellar item leads through the
+// story into the cellar. After the gate the frame shows the lit floor, Mira,
+// the moth and the minimap; clicks walk Mira to the moth, the doorway's stone
+// writes its line in the log on the way, the encounter's effect plays and the
+// encounter screen opens on the moth (where the play ends for now).
+void AddDungeon(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
+    steps.push_back({"explore from the hub", [&r] { return Hub(r) != nullptr; },
+                     [&r] { EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_main_explore")); }});
+    steps.push_back({"the explore menu's cellar",
+                     [&r] { return r.play->HasWidget(u"vos_btn_exploremenu", kCellarItem); },
+                     [&r] { EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_exploremenu", kCellarItem)); }});
+    steps.push_back({"the cellar after its gate",
+                     [&r] {
+                         const SeqVosDungeon* floor = Floor(r);
+                         return floor != nullptr && !floor->IsUILocked();
+                     },
+                     [&r] {
+                         r.cellar = cellar_play::CellarSight::Take(r.play->Read());
+                         const GxTaskUIBase* minimap = Floor(r)->GetMinimapPanel();
+                         r.minimapShown = minimap != nullptr && minimap->IsVisible() && minimap->IsRunning();
+                         r.walk.emplace(r.cellar.mothPos);
+                     },
+                     false});
+    // The moth stops at each end of its patrol for three seconds: the
+    // cellar with nothing moving presents no frame.
+    steps.push_back({"the moth resting at the end of its patrol",
+                     [] {
+                         const auto* moth = dynamic_cast<const VosUserStageEnemy*>(cellar_play::Moth());
+                         return moth != nullptr && !moth->m_WalkPathList.empty() &&
+                                moth->m_WalkPathList.front().m_Command == kVosWalkWait &&
+                                moth->m_WalkPathList.front().m_WaitTime >= kRestAtLeast;
+                     },
+                     [&r] {
+                         r.standFrom = r.clock->NowUs();
+                         r.presentedAtStand = GxGraphics::Device()->GetFrameStats().framesPresented;
+                     },
+                     false});
+    steps.push_back({"two seconds standing in the cellar",
+                     [&r] { return r.clock->NowUs() - r.standFrom >= 2'000'000; },
+                     [&r] {
+                         r.presentedWhileStanding =
+                             GxGraphics::Device()->GetFrameStats().framesPresented - r.presentedAtStand;
+                     },
+                     false});
+    steps.push_back({"the walk to the moth",
+                     [&r] {
+                         if (r.play->Scene() == "SeqVosEncount") return true;
+                         SeqVosDungeon* floor = Floor(r);
+                         if (floor == nullptr) return false;
+                         const VosTextLogElement* line =
+                             floor->GetTextLog() != nullptr ? floor->GetTextLog()->GetLine(0) : nullptr;
+                         if (line != nullptr && r.logLine.empty() && line->m_Alpha >= 1.0f) {
+                             r.logLine = line->m_Text;
+                             r.logFrame = r.play->Read();
+                         }
+                         r.walk->Step(r.play->Core(), *floor);
+                         return false;
+                     },
+                     [&r] { r.metEnemy = VosGetUserData().m_BattleParam.m_EnemyName; }, false, kWalkBudget});
+}
+
 TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditingAndBack) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
     CardsRecord r;
+    r.clock = &env.Clock();
     std::vector<DemoPlay::Step> steps;
     AddTitle(steps, r);
     AddStory(steps, r);
     AddHub(steps, r);
     AddDeckEditing(steps, r);
+    AddDungeon(steps, r);
     // The end of the steps played so far: the program asked to quit.
     steps.push_back({"the end", nullptr, [&r] { r.play->Core().RequestQuit(); }});
     DemoPlay script(std::move(steps));
@@ -245,12 +339,16 @@ TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditi
     std::string scenes;
     const ::testing::AssertionResult played = PlaysThrough(script, {});
     for (const std::string& scene : script.Scenes()) scenes += " " + scene;
-    ASSERT_TRUE(played) << "scenes:" << scenes << "\n" << ReadLog(saves / "error.log");
+    ASSERT_TRUE(played) << "scenes:" << scenes << (r.walk ? "\n" + r.walk->Where() : std::string()) << "\n"
+                        << ReadLog(saves / "error.log");
     EXPECT_EQ(ErrorsOfPlayedScreens(ReadLog(saves / "error.log")), std::vector<std::string>{});
-    // The hub hands the deck list's choice to the story at its label, which changes to the editor.
+    // The hub hands the deck list's choice to the story at its label, which
+    // changes to the editor; its explore item the cellar's label, which
+    // changes to the dungeon.
     EXPECT_EQ(script.Scenes(),
               (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqVynMain+", "SeqVosMain+", "SeqVynMain+",
-                                        "SeqVosDeck+", "SeqVosMain+"}));
+                                        "SeqVosDeck+", "SeqVosMain+", "SeqVynMain+", "SeqVosDungeon+",
+                                        "SeqVosEncount+"}));
 
     // The title: the cellar's dark gradient at its top, the name in pale gold.
     EXPECT_TRUE(Near(r.title.At(20, 0), 0xFF140E0A, 4));
@@ -292,6 +390,26 @@ TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditi
     EXPECT_EQ(r.stockSpellsAfter, 6) << "five Bolts of the starter deck and the spare";
     EXPECT_EQ(r.guardiansAfter, 3);
     EXPECT_EQ(r.fieldGuardiansAfter, 3);
+    // The cellar after its gate: the lit floor, both sprites, the minimap's
+    // wall marks (white) inside its frame.
+    r.cellar.Expect();
+    EXPECT_TRUE(r.minimapShown);
+    EXPECT_EQ(r.presentedWhileStanding, 0u);
+    const GxDemoCardsBox map = kGxCardsMinimapBox;
+    EXPECT_GT(WhitePixels(r.cellar.frame, map.left, map.top, map.left + map.width, map.top + map.height),
+              200);
+    // Two clicks walked Mira from the stair foot into the oil store and on to the moth on its patrol.
+    ASSERT_TRUE(r.walk.has_value());
+    EXPECT_EQ(r.walk->Walked(), (std::vector<GxPoint2>{GxPoint2(kGxCellarStartX, kGxCellarStartZ),
+                                                       GxPoint2(kGxCellarStartX, 25)}));
+    EXPECT_TRUE(r.walk->MothPatrolled());
+    EXPECT_TRUE(r.walk->EffectPlayed());
+    // The doorway's line in the log, drawn white just under the log's box.
+    EXPECT_EQ(r.logLine, u"Wing dust on the oil jars. The moth is near.");
+    const GxDemoCardsBox log = kGxCardsTextLogBox;
+    const int32_t lineTop = log.top + log.height;
+    EXPECT_GT(WhitePixels(r.logFrame, log.left, lineTop, log.left + log.width, lineTop + 24), 100);
+    EXPECT_EQ(r.metEnemy, GxUtf8ToWide(kGxCellarMoth));
 }
 
 }  // namespace

@@ -142,6 +142,14 @@ void GxDemoImageSet::AddPatterns(const std::string& fileName, std::vector<GxDemo
     m_Cells.push_back({fileName, std::move(patterns)});
 }
 
+void GxDemoImageSet::Merge(GxDemoImageSet other) {
+    for (Cell& cell : other.m_Cells) {
+        const bool known = std::any_of(m_Cells.begin(), m_Cells.end(),
+                                       [&](const Cell& mine) { return mine.fileName == cell.fileName; });
+        if (!known) m_Cells.push_back(std::move(cell));
+    }
+}
+
 bool GxDemoImageSet::Write(const std::string& folder, const std::string& name) const {
     // Rows of cells, left to right, a new row when the next would pass 1024.
     constexpr int32_t kRowWidth = 1024;

@@ -63,6 +63,9 @@ public:
     void Add(const std::string& fileName, GxDemoPicture picture);
     // A cell of several patterns of one size (a flip-book's pictures, in turn).
     void AddPatterns(const std::string& fileName, std::vector<GxDemoPicture> patterns);
+    // The other set's cells after these; a cell of a name already here is
+    // kept as it is (screens sharing a set share their common cells).
+    void Merge(GxDemoImageSet other);
     // Packs the cells in rows into one texture of power-of-two sides and
     // writes "<folder>/<name>.png" and "<folder>/<name>.gis".
     bool Write(const std::string& folder, const std::string& name) const;
@@ -95,6 +98,18 @@ GxDemoPicture GxDemoErrorPicture();
 GxDemoImageSet GxDemoTitleSet();
 GxDemoImageSet GxDemoNovelSet();
 GxDemoImageSet GxDemoCommonSet();
+// The save and load screens' slot plate, back button, page buttons and
+// newest marks ("ui_saveload").
+GxDemoImageSet GxDemoSaveLoadSet();
+
+// The first ID of the table no row holds: a game's rows added after the
+// rows already there.
+template <class Table>
+int32_t GxDemoFirstFreeID(const Table& table) {
+    int32_t id = 1;
+    while (table.GetRecord(id) != nullptr && table.GetRecord(id)->ID != 0) ++id;
+    return id;
+}
 
 // The files of the demo's settings, save and load page buttons, the message
 // window's buttons and the backlog (demo_screen_assets.cpp), which

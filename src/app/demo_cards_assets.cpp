@@ -27,6 +27,7 @@
 #include "app/demo_cards_dungeon_screen.h"
 #include "app/demo_cards_results.h"
 #include "app/demo_cards_screen_tables.h"
+#include "app/demo_cards_system.h"
 #include "core/db_engine_tables.h"
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
@@ -209,14 +210,17 @@ void AddEngineTables(GxDemoScreenAssets& out) {
     }
     auto layouts = std::make_unique<DBUILayout>();
     GxDemoAddUILayouts(*layouts, 1, kEnginePlaces);
+    GxDemoCardsAddSlotScreenModules(*modules);
+    GxDemoCardsAddSlotScreenPlaces(*layouts);
     out.m_Files.push_back({"data", "db_uimodule.txt",
                            TableText(*modules,
                                      "The Lantern Cellar: the overlay's dialogs, the message window, "
-                                     "name plate and face window, the title's buttons")});
+                                     "name plate and face window, the title's buttons; the save and load "
+                                     "screens' plates, back button and newest mark")});
     out.m_Files.push_back({"data", "db_uilayout.txt",
                            TableText(*layouts,
                                      "The Lantern Cellar: the message window with its face window "
-                                     "and name plate; the title's buttons")});
+                                     "and name plate; the title's buttons; the save and load screens")});
     auto characters = std::make_unique<DBVynChar>();
     DBVynCharRecord& mira = *characters->GetRecord(1);
     mira.ID = 1;
@@ -284,6 +288,33 @@ void GxDemoCardsAddScrollCells(GxDemoImageSet& set) {
     GxDemoButton(set, "vsld_scroll", 20, 280, "");
 }
 
+namespace {
+
+// Several screens share a part's table files and an image set (the encounter,
+// results, shop and collection are all "infomation" screens on "ui_vosinfo"):
+// a second screen's rows go below the first's, under one comment naming both.
+void AddTableRows(GxDemoScreenAssets& out, GxDemoScreenAssets::File file) {
+    for (GxDemoScreenAssets::File& old : out.m_Files) {
+        if (old.folder != file.folder || old.name != file.name) continue;
+        const size_t oldComment = old.bytes.find('\n');
+        const size_t newComment = file.bytes.find('\n');
+        const size_t newColumns = file.bytes.find('\n', newComment + 1);
+        if (oldComment == std::string::npos || newColumns == std::string::npos) break;
+        const std::string prefix = "The Lantern Cellar: ";
+        std::string what = file.bytes.substr(0, newComment);
+        if (const size_t at = what.find(prefix); at != std::string::npos)
+            what = what.substr(at + prefix.size());
+        if (!what.empty() && what.back() == '\r') what.pop_back();
+        const size_t commentEnd = old.bytes[oldComment - 1] == '\r' ? oldComment - 1 : oldComment;
+        old.bytes.insert(commentEnd, "; " + what);
+        old.bytes += file.bytes.substr(newColumns + 1);
+        return;
+    }
+    out.m_Files.push_back(std::move(file));
+}
+
+}  // namespace
+
 void GxDemoCardsAddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
                                 int32_t firstID, std::span<const GxDemoUIModule> rows,
                                 const std::vector<GxDemoUIPlace>& places, const char* setName,
@@ -292,10 +323,16 @@ void GxDemoCardsAddScreenTables(GxDemoScreenAssets& out, const std::string& part
     auto layouts = std::make_unique<DBUILayout>();
     GxDemoAddUIModules(*modules, firstID, rows, setName, kGxCardsPanels);
     GxDemoAddUILayouts(*layouts, firstID, places);
-    out.m_Files.push_back(
-        {kTables, "db_uimodule_vos_" + part + ".txt", TableText(*modules, "The Lantern Cellar: " + what)});
-    out.m_Files.push_back({kTables, "db_uilayout_vos_" + part + ".txt",
-                           TableText(*layouts, "The Lantern Cellar: where " + what + " are")});
+    AddTableRows(out, {kTables, "db_uimodule_vos_" + part + ".txt",
+                       TableText(*modules, "The Lantern Cellar: " + what)});
+    AddTableRows(out, {kTables, "db_uilayout_vos_" + part + ".txt",
+                       TableText(*layouts, "The Lantern Cellar: where " + what + " are")});
+    for (auto& [name, cells] : out.m_ImageSets) {
+        if (name == setName) {
+            cells.Merge(std::move(set));
+            return;
+        }
+    }
     out.m_ImageSets.emplace_back(setName, std::move(set));
 }
 
@@ -508,6 +545,7 @@ GxDemoScreenAssets CardGameAssets() {
     for (GxDemoScreenAssets::File& file : screens.m_Files) Replace(out, std::move(file));
     for (auto& set : screens.m_ImageSets) out.m_ImageSets.push_back(std::move(set));
     for (auto& picture : screens.m_Pictures) out.m_Pictures.push_back(std::move(picture));
+    for (auto& tone : screens.m_Tones) out.m_Tones.push_back(std::move(tone));
     return out;
 }
 
@@ -531,6 +569,7 @@ GxDemoScreenAssets StoryAssets() {
     GxDemoCardsAddResultIcons(icons);
     out.m_ImageSets.emplace_back("ui_iconpool", std::move(icons));
     AddEngineTables(out);
+    GxDemoCardsAddSlotScreenFiles(out);
     return out;
 }
 

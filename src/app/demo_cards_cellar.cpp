@@ -159,8 +159,7 @@ bool WriteModels(const std::string& gameFolder) {
 
 template <class Table>
 typename Table::Record& NextRow(Table& table) {
-    int32_t id = 1;
-    while (table.GetRecord(id) != nullptr && table.GetRecord(id)->ID != 0) ++id;
+    const int32_t id = GxDemoFirstFreeID(table);
     typename Table::Record& row = *table.GetRecord(id);
     row.ID = id;
     return row;
@@ -181,6 +180,8 @@ bool WriteTables(const std::string& folder) {
     floor.IsPreload = 1;
     floor.BGFileName[0] = u"cellar_bg.png";
     floor.WalkSound[0] = GxUtf8ToWide(kWalkSound);
+    // The dungeon menu's exit, once its dialog is answered, goes back up to the hub.
+    floor.AbortLabel = u"EXIT_CELLAR";
     floor.ActorColor.m_ARGB = 0xFFFFFFFF;
     GxDemoCardsSetCellarRewards(floor);
     // The hub's explore item lives in the same table: its start label is the

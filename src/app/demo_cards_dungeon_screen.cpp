@@ -44,7 +44,7 @@ const MenuButton kMenuButtons[] = {
 const GxDemoUIModule kModules[] = {
     {u"vos_tip_menu_dungeon", GxTaskUIPanelFx::kUIType, u"vos_tip_menu_dungeon", kGxCardsDungeonMenuBox.width,
      kGxCardsDungeonMenuBox.height, 0},
-    {u"vos_tip_dungeonname", GxTaskUITextPanelFx::kUIType, u"", 164, 40, 2},
+    {u"vos_tip_dungeonname", GxTaskUITextPanelFx::kUIType, u"", kGxCardsDungeonMenuBox.width - 16, 40, 2},
     {u"vos_btn_map_dungeon", GxTaskUIToggleButtonIs::kUIType, u"btn_map_dungeon", kButtonWidth, kButtonHeight, 0},
     {u"vos_btn_stop_dungeon", GxTaskUIButtonIs::kUIType, u"btn_stop_dungeon", kButtonWidth, kButtonHeight, 0},
     {u"vos_btn_deck_dungeon", GxTaskUIButtonIs::kUIType, u"btn_deck_dungeon", kButtonWidth, kButtonHeight, 0},
@@ -91,7 +91,8 @@ std::vector<GxDemoUIPlace> Places() {
     };
     float top = 56.0f;
     for (const MenuButton& button : kMenuButtons) {
-        places.push_back({menu, button.task, button.task, 0, 15, top, 11010, 1});
+        places.push_back({menu, button.task, button.task, 0,
+                          (kGxCardsDungeonMenuBox.width - kButtonWidth) / 2.0f, top, 11010, 1});
         top += 50.0f;
     }
     for (int32_t i = 0; i < kDeckRows; ++i) {
@@ -124,4 +125,6 @@ void GxDemoCardsAddDungeonScreen(GxDemoScreenAssets& out) {
         {kGxCardsPanels, "vos_tip_minimap_top.png", GxDemoPlate(map.width, map.height, 0x00000000, 3)});
     out.m_Pictures.push_back(
         {kGxCardsPanels, "vos_tip_minimap_back.png", GxDemoPlate(map.width, map.height, 0xA0101418, 0)});
+    // A click on the floor that chooses where Mira walks.
+    out.m_Tones.push_back({"sounds/battle", "移動先指定.wav", {660}});
 }

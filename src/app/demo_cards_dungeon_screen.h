@@ -4,7 +4,8 @@
 // left and the deck-select list, hidden until the decks button opens it.
 //   GxDemoCardsAddDungeonScreen - its widget and layout tables
 //                                 ("datavos/db_ui*_vos_dungeon.txt"), its image
-//                                 set "ui_vosdungeon" and its panels' pictures
+//                                 set "ui_vosdungeon", its panels' pictures
+//                                 and the sound of a walk's destination chosen
 #pragma once
 
 #include "app/demo_assets.h"
@@ -15,7 +16,8 @@ struct GxDemoCardsBox {
     int32_t left, top, width, height;
 };
 inline constexpr GxDemoCardsBox kGxCardsMinimapBox{10, 10, 320, 320};
-inline constexpr GxDemoCardsBox kGxCardsDungeonMenuBox{1090, 10, 180, 420};
-inline constexpr GxDemoCardsBox kGxCardsTextLogBox{24, 580, 640, 120};
+inline constexpr GxDemoCardsBox kGxCardsDungeonMenuBox{1050, 10, 220, 420};
+// The text log draws its newest line just under its box, older ones above.
+inline constexpr GxDemoCardsBox kGxCardsTextLogBox{24, 540, 640, 120};
 
 void GxDemoCardsAddDungeonScreen(GxDemoScreenAssets& out);

@@ -292,6 +292,10 @@ GxDemoImageSet GxDemoCommonSet() {
     return CommonSet();
 }
 
+GxDemoImageSet GxDemoSaveLoadSet() {
+    return SaveLoadSet();
+}
+
 bool GxDemoWriteScreenAssets(const std::string& gameFolder, const GxDemoScreenAssets& assets,
                              std::vector<GxWString>* errors) {
     const size_t errorsBefore = errors->size();

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <span>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "app/demo_assets.h"
 #include "app/demo_cards_assets.h"
+#include "app/demo_cards_screen_tables.h"
 #include "app/demo_play_fixture.h"
 #include "core/db_engine_tables.h"
 #include "foundation/text_convert.h"
@@ -76,6 +81,54 @@ TEST(DemoGameTest, EveryMadeFileOfTheCardGameIsTheCommittedOne) {
 // The overlay's notices (a damaged save, a save that failed, a refused
 // display change) rest at the screen's top right for a few seconds over
 // whatever screen is shown: no button or slider of a screen lies under them.
+// Two screens of one part (as the encounter and the results share
+// "infomation" and "ui_vosinfo"): one table file each holding both screens'
+// rows, one image set holding both screens' cells, their shared cells once.
+TEST(DemoGameTest, ScreensSharingAPartWriteOneTableFileAndOneImageSet) {
+    GxDemoScreenAssets out;
+    const GxDemoUIModule first[] = {{u"vos_btn_first", GxTaskUIButtonIs::kUIType, u"btn_first", 100, 40, 0}};
+    const GxDemoUIModule second[] = {
+        {u"vos_btn_second", GxTaskUIButtonIs::kUIType, u"btn_second", 100, 40, 0}};
+    for (const auto& [id, modules, scene, cell] :
+         {std::tuple{121, std::span<const GxDemoUIModule>(first), u"$UI:SeqFirst", "btn_first"},
+          std::tuple{131, std::span<const GxDemoUIModule>(second), u"$UI:SeqSecond", "btn_second"}}) {
+        GxDemoImageSet set;
+        GxDemoButton(set, cell, 100, 40, "");
+        GxDemoCardsAddScrollCells(set);
+        const GxWString name = GxUtf8ToWide(std::string("vos_") + cell);
+        GxDemoCardsAddScreenTables(out, "infomation", std::string("the ") + cell + " screen", id, modules,
+                                   {{scene, name.c_str(), name.c_str(), 0, 10, 10, 10000, 1}}, "ui_vosinfo",
+                                   std::move(set));
+    }
+    ASSERT_EQ(out.m_Files.size(), 2u);
+    ASSERT_EQ(out.m_ImageSets.size(), 1u);
+    GxTestTempFolder folder;
+    for (const GxDemoScreenAssets::File& file : out.m_Files) {
+        std::ofstream(GxWideToUtf8(folder.Join(GxUtf8ToWide(file.name))), std::ios::binary) << file.bytes;
+    }
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    ASSERT_TRUE(modules->Load(folder.Join(u"db_uimodule_vos_infomation.txt").c_str()));
+    ASSERT_TRUE(layouts->Load(folder.Join(u"db_uilayout_vos_infomation.txt").c_str()));
+    for (int32_t id : {121, 131}) {
+        ASSERT_NE(std::as_const(*modules).GetRecord(id), nullptr) << id;
+        ASSERT_NE(std::as_const(*layouts).GetRecord(id), nullptr) << id;
+    }
+    EXPECT_EQ(std::as_const(*modules).GetRecord(131)->Name, u"vos_btn_second");
+    EXPECT_EQ(std::as_const(*layouts).GetRecord(131)->ParentName, u"$UI:SeqSecond");
+    // Both screens named in the one comment.
+    EXPECT_NE(out.m_Files[0].bytes.find("the btn_first screen; the btn_second screen"), std::string::npos);
+    const std::string dir = GxWideToUtf8(folder.Path());
+    ASSERT_TRUE(out.m_ImageSets[0].second.Write(dir, "ui_vosinfo"));
+    const std::string gis = ReadBytes(dir + "/ui_vosinfo.gis");
+    for (const char* cell :
+         {"\"btn_first_off.png\"", "\"btn_second_off.png\"", "\"btn_scroll_up_off.png\""}) {
+        const size_t at = gis.find(cell);
+        EXPECT_NE(at, std::string::npos) << cell;
+        EXPECT_EQ(gis.find(cell, at + 1), std::string::npos) << cell << " twice";
+    }
+}
+
 TEST(DemoGameTest, NoControlOfAScreenLiesWhereTheNoticesShow) {
     auto modules = std::make_unique<DBUIModule>();
     auto layouts = std::make_unique<DBUILayout>();
