@@ -94,8 +94,8 @@ struct CardsRecord {
 // The error log's lines but those of the screens later steps play (their
 // layouts and files come with those steps) and the byte-order mark.
 std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
-    // The screens after the encounter come later.
-    static const char* const kLater[] = {"SeqVosResult", "SeqVosTakeOver", "SeqVosShop", "SeqVosCollection"};
+    // The screens the play does not reach yet.
+    static const char* const kLater[] = {"SeqVosTakeOver", "SeqVosShop", "SeqVosCollection"};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < log.size()) {

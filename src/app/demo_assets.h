@@ -23,6 +23,7 @@
 #include "platform/sys/wide_string.h"
 
 class DBEffect;
+class GxNcProject;
 class DBUILayout;
 class DBUIModule;
 struct VosGameTables;
@@ -157,6 +158,10 @@ GxDemoImageSet GxDemoDuelIcons();
 // The duels' cards small, 88 x 124, named by their pictures ("sentinel.png"):
 // the mini cards of the deck editor's field and stock take their size from them.
 void GxDemoAddSmallCards(GxDemoImageSet& set);
+// A card's face (268 x 370, "cg/card/") and its small picture (88 x 124) as
+// the duels' cards are drawn: the name on a gradient of the colour.
+GxDemoPicture GxDemoCardFace(const char* label, uint32_t colour);
+GxDemoPicture GxDemoSmallCard(const char* label, uint32_t colour);
 // A UI module row of the card game's tables: a free-texture panel names a
 // picture of `panelFolder`, any other widget a cell of the image set.
 struct GxDemoUIModule {
@@ -183,11 +188,19 @@ void GxDemoAddUILayouts(DBUILayout& layouts, int32_t firstID, std::span<const Gx
 // The battle's board and hand-tray models with their texture, into
 // "models/" of the game folder.
 bool GxDemoWriteDuelModels(const std::string& gameFolder);
+// A game's own motions of the staging project (its result screens') and
+// the image set their pictures are in ("efe_result.gis").
+struct GxDemoStagingMotions {
+    std::function<void(GxNcProject&)> add;
+    std::u16string imageSet;
+    GxDemoImageSet pictures;
+};
 // Their 2D effects (demo_duel_effects.cpp): the staging project
-// "EFE_STAGING.gnc" and the projects of the effect table, into `folder` (the
-// game's project folder; their image sets into its "gis/"); and the effect
-// table's rows naming those projects' motions.
-bool GxDemoWriteDuelEffects(const std::string& folder);
+// "EFE_STAGING.gnc" (with `more`'s motions when given) and the projects of
+// the effect table, into `folder` (the game's project folder; their image
+// sets into its "gis/"); and the effect table's rows naming those projects'
+// motions.
+bool GxDemoWriteDuelEffects(const std::string& folder, const GxDemoStagingMotions* more = nullptr);
 void GxDemoAddDuelEffectRows(DBEffect& table);
 // Their cells in the image sets the scenes share: the buttons over the
 // message window and the backlog's ("ui_vynmain", loaded for the whole run),

@@ -28,6 +28,7 @@
 #include "app/demo_cards_cellar.h"
 #include "app/demo_cards_dungeon_screen.h"
 #include "app/demo_cards_encounter.h"
+#include "app/demo_cards_results.h"
 #include "app/demo_cards_screen_tables.h"
 #include "app/demo_cards_system.h"
 #include "core/db_engine_tables.h"
@@ -263,6 +264,8 @@ DBNameRef Ref(const char16_t* name) {
 // place in the deck row is its place in the guardian deck, and the first
 // three places are the field: the reserve guard stands in the fourth, so the
 // third field slot is free for the player to bring it forward.
+// The guardians are a level above the leader: after the moth only the
+// leader rises a level (demo_cards_results.h).
 void AddStarterDeck(DBVosDeck& decks) {
     constexpr int32_t kID = 11;
     DBVosDeckRow& deck = *decks.GetRecord(kID);
@@ -274,7 +277,7 @@ void AddStarterDeck(DBVosDeck& decks) {
     for (int32_t g = 0; g < 4; ++g) {
         if (guardians[g] == nullptr) continue;
         deck.Guardian[g] = Ref(guardians[g]);
-        deck.GuardianLV[g] = 1;
+        deck.GuardianLV[g] = 2;
     }
     deck.FieldCardIndex[0] = 1;
     deck.FieldCardIndex[1] = 2;
@@ -525,6 +528,7 @@ void AddInformationTables(GxDemoScreenAssets& out) {
     auto layouts = std::make_unique<DBUILayout>();
     GxDemoImageSet set;
     GxDemoCardsAddEncounterScreen(*modules, *layouts, set, out);
+    GxDemoCardsAddResultScreens(*modules, *layouts, set, out);
     out.m_Files.push_back({kTables, "db_uimodule_vos_infomation.txt",
                            TableText(*modules, "The Lantern Cellar: the information screens' widgets")});
     out.m_Files.push_back(
@@ -549,6 +553,7 @@ GxDemoScreenAssets CardGameAssets() {
         AddStarterDeck(tables.m_Deck);
         GxDemoCardsAddCellarDeck(tables.m_Deck);
         GxDemoCardsAddCellarEnemy(tables.m_Enemy);
+        GxDemoCardsAddResultRows(tables);
     });
     // The cellar's writer makes the dungeon and stage tables (one writer per
     // file): the duels' empty ones are not written.
@@ -589,6 +594,7 @@ GxDemoScreenAssets StoryAssets() {
     GxDemoAddSmallCards(icons);
     GxDemoCardsAddCellarIcons(icons);
     GxDemoCardsAddEncounterIcons(icons);
+    GxDemoCardsAddResultIcons(icons);
     out.m_ImageSets.emplace_back("ui_iconpool", std::move(icons));
     AddEngineTables(out);
     GxDemoCardsAddSlotScreenFiles(out);
@@ -606,7 +612,8 @@ bool GxDemoWriteCardsGame(const std::string& folder, std::vector<GxWString>* err
     GxDemoWriteScreenAssets(folder, StoryAssets(), errors);
     GxDemoWriteScreenAssets(folder, CardGameAssets(), errors);
     check(GxDemoWriteDuelModels(folder), "models/battle_board00");
-    check(GxDemoWriteDuelEffects(folder + "/gnc"), "gnc/EFE_STAGING.gnc");
+    const GxDemoStagingMotions results = GxDemoCardsResultEffects();
+    check(GxDemoWriteDuelEffects(folder + "/gnc", &results), "gnc/EFE_STAGING.gnc");
     GxDemoWriteSystemSounds(folder, errors);
     GxDemoCardsWriteCellar(folder, errors);
     GxSysCreateDirectories(GxUtf8ToWide(folder + "/bgms"));

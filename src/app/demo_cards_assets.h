@@ -26,6 +26,13 @@ inline constexpr int32_t kGxCardsStarterDeckIndex = 0;
 // (demo_cards_cellar.h has the stage a new game enters).
 inline constexpr char16_t kGxCardsExploreArea[] = u"探索01";
 
+// The first IDs of the information screens' tables (the results, the
+// encounter...): module IDs (below 512) and layout IDs (below 1024) are each
+// one range across every table; the engine's, the hub's, the deck editor's
+// and the battle's rows take the others, the dungeon screen's from 301.
+inline constexpr int32_t kGxCardsFirstInformationModuleID = 361;
+inline constexpr int32_t kGxCardsFirstInformationLayoutID = 601;
+
 // Into `folder` (its folders made as needed); the scripts are read from
 // "<folder>/scripts", where the cellar's region script is written first. Each failure adds a line to *errors;
 // false when any failed.

@@ -7,6 +7,7 @@
 
 #include "app/demo_assets.h"
 #include "app/demo_cards_assets.h"
+#include "app/demo_cards_results.h"
 #include "app/demo_floor_assets.h"
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
@@ -182,6 +183,7 @@ bool WriteTables(const std::string& folder) {
     // The dungeon menu's exit, once its dialog is answered, goes back up to the hub.
     floor.AbortLabel = u"EXIT_CELLAR";
     floor.ActorColor.m_ARGB = 0xFFFFFFFF;
+    GxDemoCardsSetCellarRewards(floor);
     // The hub's explore item lives in the same table: its start label is the
     // game script's way down into the cellar.
     DBVosDungeonRow& explore = NextRow(*dungeon);

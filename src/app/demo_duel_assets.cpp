@@ -63,13 +63,7 @@ constexpr CardLook kCardLooks[] = {
 };
 
 GxDemoPicture CardPicture(const CardLook& look) {
-    GxDemoPicture p(kCardWidth, kCardHeight, 0xFF202020);
-    p.VerticalGradient(4, kCardHeight - 8, look.colour, 0xFF101010);
-    p.Frame(0, 0, kCardWidth, kCardHeight, 4, 0xFFE0C870);
-    p.Frame(20, 60, kCardWidth - 40, 180, 2, 0xFFE0C870);
-    p.Ellipse(kCardWidth / 2, 150, 60, 60, 0xC0FFFFFF);
-    p.Text((kCardWidth - GxDemoPicture::TextWidth(24, look.label)) / 2, 256, 24, look.label, 0xFFFFFF);
-    return p;
+    return GxDemoCardFace(look.label, look.colour);
 }
 
 GxDemoPicture CardBack() {
@@ -406,16 +400,29 @@ void WriteTable(GxDemoScreenAssets& out, const std::string& folder, const std::s
 
 }  // namespace
 
-void GxDemoAddSmallCards(GxDemoImageSet& set) {
+GxDemoPicture GxDemoCardFace(const char* label, uint32_t colour) {
+    GxDemoPicture p(kCardWidth, kCardHeight, 0xFF202020);
+    p.VerticalGradient(4, kCardHeight - 8, colour, 0xFF101010);
+    p.Frame(0, 0, kCardWidth, kCardHeight, 4, 0xFFE0C870);
+    p.Frame(20, 60, kCardWidth - 40, 180, 2, 0xFFE0C870);
+    p.Ellipse(kCardWidth / 2, 150, 60, 60, 0xC0FFFFFF);
+    p.Text((kCardWidth - GxDemoPicture::TextWidth(24, label)) / 2, 256, 24, label, 0xFFFFFF);
+    return p;
+}
+
+GxDemoPicture GxDemoSmallCard(const char* label, uint32_t colour) {
     constexpr int32_t kWidth = 88;
     constexpr int32_t kHeight = 124;
-    for (const CardLook& look : kCardLooks) {
-        GxDemoPicture p(kWidth, kHeight, 0xFF202020);
-        p.VerticalGradient(2, kHeight - 4, look.colour, 0xFF101010);
-        p.Frame(0, 0, kWidth, kHeight, 2, 0xFFE0C870);
-        p.Text((kWidth - GxDemoPicture::TextWidth(12, look.label)) / 2, 100, 12, look.label, 0xFFFFFF);
-        set.Add(std::string(look.image) + ".png", std::move(p));
-    }
+    GxDemoPicture p(kWidth, kHeight, 0xFF202020);
+    p.VerticalGradient(2, kHeight - 4, colour, 0xFF101010);
+    p.Frame(0, 0, kWidth, kHeight, 2, 0xFFE0C870);
+    p.Text((kWidth - GxDemoPicture::TextWidth(12, label)) / 2, 100, 12, label, 0xFFFFFF);
+    return p;
+}
+
+void GxDemoAddSmallCards(GxDemoImageSet& set) {
+    for (const CardLook& look : kCardLooks)
+        set.Add(std::string(look.image) + ".png", GxDemoSmallCard(look.label, look.colour));
 }
 
 GxDemoImageSet GxDemoDuelIcons() {

@@ -308,8 +308,7 @@ constexpr TableEffect kTableEffects[] = {
 };
 // clang-format on
 
-bool WriteProject(const std::string& folder, const GxNcProject& project, const char16_t* setName) {
-    const std::vector<GxWString> sets = {setName};
+bool WriteProject(const std::string& folder, const GxNcProject& project, const std::vector<GxWString>& sets) {
     return GxNcProjectWriter::WriteFile(GxUtf8ToWide(folder) + u"/" + project.m_ProjectName + u".gnc",
                                         GxContentForm::Text, project, sets);
 }
@@ -322,6 +321,14 @@ bool WriteSet(const std::string& folder, const char16_t* setName, const GxDemoIm
 }
 
 }  // namespace
+
+GxDemoPicture GxDemoEffectTitle(const char* text, int32_t height, uint32_t rgb) {
+    return Title(text, height, rgb);
+}
+
+GxDemoPicture GxDemoEffectGlow(int32_t size, uint32_t rgb, uint32_t alpha) {
+    return Glow(size, rgb, alpha);
+}
 
 void GxDemoAddDuelEffectRows(DBEffect& table) {
     int32_t id = 1;
@@ -338,13 +345,19 @@ void GxDemoAddDuelEffectRows(DBEffect& table) {
     }
 }
 
-bool GxDemoWriteDuelEffects(const std::string& folder) {
+bool GxDemoWriteDuelEffects(const std::string& folder, const GxDemoStagingMotions* more) {
     GxSysCreateDirectories(GxUtf8ToWide(folder + "/gis"));
     GxNcProject staging;
     BuildStaging(staging);
-    bool ok = WriteSet(folder, kStagingSet, StagingPictures()) &&
-              WriteProject(folder, staging, kStagingSet) && WriteSet(folder, kSkillSet, SkillPictures()) &&
-              WriteSet(folder, kBattleSet, BattlePictures());
+    std::vector<GxWString> stagingSets = {kStagingSet};
+    bool ok = WriteSet(folder, kStagingSet, StagingPictures());
+    if (more != nullptr) {
+        more->add(staging);
+        stagingSets.push_back(more->imageSet);
+        ok = ok && WriteSet(folder, more->imageSet.c_str(), more->pictures);
+    }
+    ok = ok && WriteProject(folder, staging, stagingSets) && WriteSet(folder, kSkillSet, SkillPictures()) &&
+         WriteSet(folder, kBattleSet, BattlePictures());
     for (const TableEffect& effect : kTableEffects) {
         GxNcProject project;
         project.m_ProjectName = effect.name;
@@ -352,7 +365,7 @@ bool GxDemoWriteDuelEffects(const std::string& folder) {
             GxDemoEffectMotion motion(project, u"00", effect.name, effect.frames);
             effect.build(motion, effect.frames);
         }
-        ok = ok && WriteProject(folder, project, effect.set);
+        ok = ok && WriteProject(folder, project, {effect.set});
     }
     return ok;
 }

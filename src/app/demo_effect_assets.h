@@ -3,6 +3,8 @@
 //                        picture layers, centred on the effect's point, and
 //                        their keys, each eased linearly to the next
 //   GxDemoLinkLayers   - a motion's layer tree: its layers one after another
+//   GxDemoEffectTitle  - a word in large letters with a dark outline
+//   GxDemoEffectGlow   - a soft disc of light, brightest in its middle
 // A project written from them (GxNcProjectWriter) names its image sets by file
 // ("efe_staging.gis"); the pictures live in those sets (GxDemoImageSet).
 #pragma once
@@ -11,6 +13,7 @@
 #include <initializer_list>
 
 #include "anim2d/nc_project.h"
+#include "app/demo_assets.h"
 
 // Links the motion's layers into its tree, one after another in list order,
 // and resolves the tree (the reader's and the drawing's view of the layers).
@@ -50,3 +53,8 @@ public:
 private:
     GxNcMotion& m_Motion;
 };
+
+// The duels' effect pictures (demo_duel_effects.cpp), for other effects of a
+// game: a clear rim keeps each picture's neighbours in its set out.
+GxDemoPicture GxDemoEffectTitle(const char* text, int32_t height, uint32_t rgb);
+GxDemoPicture GxDemoEffectGlow(int32_t size, uint32_t rgb, uint32_t alpha);
