@@ -102,11 +102,11 @@ GxDemoImageSet GxDemoCommonSet();
 // newest marks ("ui_saveload").
 GxDemoImageSet GxDemoSaveLoadSet();
 
-// The first ID of the table no row holds: a game's rows added after the
-// rows already there.
+// The first ID from `first` on that no row of the table holds: a game's rows
+// added after the rows already there.
 template <class Table>
-int32_t GxDemoFirstFreeID(const Table& table) {
-    int32_t id = 1;
+int32_t GxDemoFirstFreeID(const Table& table, int32_t first = 1) {
+    int32_t id = first;
     while (table.GetRecord(id) != nullptr && table.GetRecord(id)->ID != 0) ++id;
     return id;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/demo_assets.h"
+#include "app/demo_cards_assets.h"
 #include "core/db_engine_tables.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/scenes/widgets/vos_list_view.h"
@@ -106,14 +107,6 @@ std::vector<Place> Places() {
     return places;
 }
 
-// The table's first free ID at or after `first`: the rows already there stay.
-template <class Table>
-int32_t FirstFreeID(Table& table, int32_t first) {
-    int32_t id = first;
-    while (table.GetRecord(id) != nullptr && table.GetRecord(id)->ID != 0) ++id;
-    return id;
-}
-
 // The moth's plate, a lantern's warm light, the panels of the cellar's dusk.
 constexpr uint32_t kPanelFill = 0xD0201828;
 
@@ -121,7 +114,7 @@ constexpr uint32_t kPanelFill = 0xD0201828;
 
 void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
                                    GxDemoScreenAssets& out) {
-    const int32_t firstModule = FirstFreeID(modules, kGxCardsInfoFirstModuleID);
+    const int32_t firstModule = GxDemoFirstFreeID(modules, kGxCardsFirstInformationModuleID);
     GxDemoAddUIModules(modules, firstModule, kModules, kInfoSet, kPanels);
     for (int32_t id = firstModule; id < firstModule + static_cast<int32_t>(std::size(kModules)); ++id) {
         DBUIModuleRecord& row = *modules.GetRecord(id);
@@ -132,7 +125,7 @@ void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxD
     const std::vector<Place> places = Places();
     std::vector<GxDemoUIPlace> rows;
     for (const Place& p : places) rows.push_back(p.place);
-    const int32_t firstLayout = FirstFreeID(layouts, kGxCardsInfoFirstLayoutID);
+    const int32_t firstLayout = GxDemoFirstFreeID(layouts, kGxCardsFirstInformationLayoutID);
     GxDemoAddUILayouts(layouts, firstLayout, rows);
     for (size_t i = 0; i < places.size(); ++i) {
         DBUILayoutRecord& row = *layouts.GetRecord(firstLayout + static_cast<int32_t>(i));

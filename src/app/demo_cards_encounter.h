@@ -17,11 +17,6 @@ class DBUILayout;
 class GxDemoImageSet;
 struct GxDemoScreenAssets;
 
-// The first ID of the information screens' module and layout rows: after
-// the hub's and the deck editor's, below the battle's.
-inline constexpr int32_t kGxCardsInfoFirstModuleID = 361;
-inline constexpr int32_t kGxCardsInfoFirstLayoutID = 601;
-
 void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
                                    GxDemoScreenAssets& out);
 void GxDemoCardsAddEncounterIcons(GxDemoImageSet& icons);

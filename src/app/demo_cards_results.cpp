@@ -33,14 +33,6 @@ constexpr uint32_t kLamplightColour = 0xFFE0B040;
 constexpr int32_t kMiddleBarWidth = 268, kMiddleBarHeight = 16;
 constexpr int32_t kSmallBarWidth = 96, kSmallBarHeight = 10;
 
-// The first ID from `first` on that no row takes yet.
-template <class Table>
-int32_t FirstFreeID(Table& table, int32_t first) {
-    int32_t id = first;
-    while (table.GetRecord(id) != nullptr && table.GetRecord(id)->ID != 0) ++id;
-    return id;
-}
-
 // The table's row of that name; without one the row of ID 0, which is never
 // written (the byte test then finds the change missing).
 template <class Table>
@@ -125,7 +117,7 @@ void LevelUp(GxNcProject& project, const char16_t* motion, const EffectPicture& 
 
 void GxDemoCardsAddResultScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
                                  GxDemoScreenAssets& out) {
-    const int32_t first = FirstFreeID(modules, kGxCardsFirstInformationModuleID);
+    const int32_t first = GxDemoFirstFreeID(modules, kGxCardsFirstInformationModuleID);
     GxDemoAddUIModules(modules, first, kResultModules, kInfoSet, kGxCardsPanels);
     // A bar fills its client area: the whole bar, not the plates' inset.
     for (int32_t id = first; id < first + static_cast<int32_t>(std::size(kResultModules)); ++id) {
@@ -135,7 +127,7 @@ void GxDemoCardsAddResultScreens(DBUIModule& modules, DBUILayout& layouts, GxDem
         row.ClientWidth = row.Width;
         row.ClientHeight = row.Height;
     }
-    GxDemoAddUILayouts(layouts, FirstFreeID(layouts, kGxCardsFirstInformationLayoutID), kResultPlaces);
+    GxDemoAddUILayouts(layouts, GxDemoFirstFreeID(layouts, kGxCardsFirstInformationLayoutID), kResultPlaces);
     GxDemoButton(infoSet, "btn_next_result", 150, 44, "Next");
     GxDemoButton(infoSet, "btn_shop_sell_result", 150, 44, "Sell cards");
     AddBar(infoSet, "hbar_exp_middle", kMiddleBarWidth, kMiddleBarHeight, 0xFF4090E0);
@@ -157,7 +149,7 @@ void GxDemoCardsAddResultRows(VosGameTables& tables) {
         RowNamed(cards, owned).GettableLv = kStarterSpellsGettable;
     // The lamplight: a flash of the lantern that strikes a guardian, as the bolt does.
     const DBVosCardRow& bolt = RowNamed(cards, u"Bolt");
-    const int32_t id = FirstFreeID(cards, 1);
+    const int32_t id = GxDemoFirstFreeID(cards, 1);
     DBVosCardRow& spell = *cards.GetRecord(id);
     spell.ID = id;
     spell.Name = spell.ShowName = spell.DescriptCard = kGxCardsRewardSpell;
