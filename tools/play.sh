@@ -5,6 +5,8 @@
 # in demo/ plays. The other arguments go to the player, e.g.
 # tools/play.sh /RESETCONF, tools/play.sh cards --seed 1, or
 # tools/play.sh --frames 60 --screenshot shot.png for a check without playing.
+# The demo duels and the demo floor are the card game's: tools/play.sh cards
+# --start-battle Rival, or tools/play.sh cards --start-dungeon demo_cave.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 game="demo"

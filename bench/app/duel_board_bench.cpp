@@ -1,6 +1,6 @@
 // The demo's full-deck duel played as gxplayer plays it (--start-battle): the
-// program's core with every service of the player on a copy of demo/ with the
-// duels' tables laid over it, headless on the software renderer at 1280x720.
+// program's core with every service of the player on a copy of the card game
+// (demo_cards/), headless on the software renderer at 1280x720.
 // The fake clock runs one step a frame and waits for nothing, so the figures
 // are the frames' own work. At the first card selection each side's board is
 // filled beyond what the seed's play reaches, through the battle's own
@@ -324,8 +324,7 @@ bool RunDuel(benchmark::State& state, DuelBoardRun& run) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     GxCoreStartEnvironment env;
-    demo_play::CopyDemo();
-    demo_play::AddDuelTables();
+    demo_play::CopyGame(GX_DEMO_CARDS_DIR);
     GxPlayerBattleStart start;
     start.m_Enemy = u"Veteran";  // the full-deck duel
     demo_play::RunDemo(run, [&](GxPlayerServices& services) { services.SetBattleStart(start); });

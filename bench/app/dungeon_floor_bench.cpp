@@ -1,6 +1,6 @@
-// The demo's dungeon floor played as gxplayer plays it: the program's core
-// with every service of the player on a copy of demo/ with the floor's files
-// laid over it, headless on the software renderer at 1280x720, started at the
+// The demo dungeon floor played as gxplayer plays it: the program's core
+// with every service of the player on a copy of the card game (demo_cards/),
+// which holds the floor, headless on the software renderer at 1280x720, started at the
 // story label that puts the player on the floor. The fake clock runs one step
 // a frame and waits for nothing, so the figures are the frames' own work. One
 // run, in three spans, after the floor has loaded and settled:
@@ -21,10 +21,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
-#include "app/demo_assets.h"
 #include "app/demo_play_fixture.h"
 #include "core/core.h"
 #include "core/core_test_fixture.h"
@@ -39,8 +37,6 @@
 #include "support/cpu_clock.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kFrameBudget = 4000;
 constexpr int32_t kSettlePasses = 4;
@@ -182,11 +178,7 @@ void DungeonFloorWalk(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     for (auto _ : state) {
         GxCoreStartEnvironment env;
-        demo_play::CopyDemo();
-        for (const fs::directory_entry& entry :
-             fs::directory_iterator(fs::path(GX_DEMO_DIR) / kGxDemoFloorFolder))
-            fs::copy(entry.path(), fs::current_path() / entry.path().filename(),
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        demo_play::CopyGame(GX_DEMO_CARDS_DIR);
         FloorRun run;
         demo_play::RunDemo(run, [](GxPlayerServices& services) { services.SetStartLabel(u"DUNGEON"); });
         if (!run.m_Failure.empty() || run.m_WalkFrames == 0) {

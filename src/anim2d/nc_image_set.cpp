@@ -2,6 +2,7 @@
 
 #include "anim2d/nc_texture_link.h"
 #include "foundation/log.h"
+#include "foundation/missing_file_report.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ bool GxNcCrammedImageSet::LoadAttachedTexture(const GxWString& folder) {
         GxWString path = folder + image.m_FileName;
         image.m_Texture = link->CreateFromFile(path, format);
         if (!image.m_Texture) {
-            GxPrintError(u"LoadAttachedTexture:Load Failed:%s\n", path);
+            // A set is asked for again at every visit of its scene; a missing
+            // texture was named by the image reader already.
+            if (GxIsFirstMissingFileReport(path)) GxPrintError(u"LoadAttachedTexture:Load Failed:%s\n", path);
             loaded = false;
         }
     }

@@ -8,6 +8,7 @@
 #include "foundation/content_text.h"
 #include "foundation/file_load.h"
 #include "foundation/log.h"
+#include "foundation/missing_file_report.h"
 #include "foundation/path_util.h"
 #include "foundation/string_util.h"
 
@@ -71,7 +72,8 @@ GxNcCrammedImageSet* GxNcCrammedImageSetFactory::GetCrammedImageSet(const GxWStr
         return result;
     }
     if (!result->LoadAttachedTexture(result->m_Folder)) {
-        GxPrintError(u"GetCrammedImageSet:Load Failed:%s\n", path);
+        // Tried again at the next request (the texture may come); said once a run.
+        if (GxIsFirstMissingFileReport(path)) GxPrintError(u"GetCrammedImageSet:Load Failed:%s\n", path);
         m_Sets.erase(key);  // the set's destructor gives back the textures that did load
         return nullptr;
     }

@@ -128,6 +128,23 @@ TEST_F(ImageSetTest, FailedTextureDiscardsTheSetAndGivesBackTheTexturesThatLoade
     EXPECT_EQ(factory.Find(u"ui/set.gis"), nullptr);
 }
 
+// A set is asked for again at every visit of the scene that shows it: a
+// texture that fails, and the set it fails, are each said once a run; the
+// set loads once the texture does.
+TEST_F(ImageSetTest, ASetWhoseTextureFailsIsReportedOnceHoweverOftenAskedFor) {
+    GxSetErrorLogPath(u"");  // a new run: nothing said yet
+    Write("ui/again.gis", GxTestGisBytes(TwoImageSet()));
+    textures.refused = {u"ui/title_0.png"};
+    GxTestLogCapture log;
+    for (int32_t visit = 0; visit < 3; ++visit)
+        EXPECT_EQ(factory.GetCrammedImageSet(u"ui/again.gis", true), nullptr);
+    EXPECT_EQ(log.Errors(), (std::vector<GxWString>{u"LoadAttachedTexture:Load Failed:ui/title_0.png\n",
+                                                    u"GetCrammedImageSet:Load Failed:ui/again.gis\n"}));
+    textures.refused.clear();
+    EXPECT_NE(factory.GetCrammedImageSet(u"ui/again.gis", true), nullptr);
+    factory.ReleaseAll();
+}
+
 TEST_F(ImageSetTest, PendingSetsLoadTheirTexturesLaterAndKeepWhatLoaded) {
     GxTestGis economy = TwoImageSet();
     economy.economy = true;

@@ -1,101 +1,38 @@
 // The card game "The Lantern Cellar" played as a player would, headless: the
 // program's core with every service of gxplayer on a copy of demo_cards/, a
-// temporary save folder and a fake clock, input posted to the window's
-// message queue from the frames. The play is a list of steps, each part of
-// the game adding its own in order (title, story, hub, deck editing and back); each
-// step waits until the screen is still and its condition holds, then acts.
-// What a step sees is kept in the play's record and checked after the play.
+// temporary save folder, the fake clock and seed 1, input posted to the
+// window's message queue from the frames. The whole play's steps
+// (demo_cards_play_steps.h) go from the title through the story, the hub,
+// deck editing, the cellar, the duel with the moth and its results to a save,
+// a load, the exit to the hub and the quit; the test checks what they saw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/demo_cards_assets.h"
+#include "app/demo_cards_cellar.h"
 #include "app/demo_cards_dungeon_screen.h"
-#include "app/demo_cards_play.h"
+#include "app/demo_cards_play_steps.h"
+#include "app/demo_cards_results.h"
 #include "app/demo_play_fixture.h"
 #include "core/core_test_fixture.h"
-#include "core/task_manage.h"
-#include "game/battle/vos_card_list.h"
-#include "game/battle/vos_card_pool.h"
-#include "game/battle/vos_mana_gauge.h"
-#include "game/battle/vos_user_data.h"
-#include "game/battlescene/vos_status_lines.h"
-#include "game/battlescene/widgets/vos_duel_field_panel.h"
-#include "game/battlescene/widgets/vos_mini_card.h"
-#include "game/core/vos_tables.h"
-#include "game/dungeon/runtime/vos_user_dungeon.h"
-#include "game/dungeon/runtime/vos_user_stage.h"
-#include "game/dungeon/runtime/vos_user_stage_enemy.h"
-#include "game/scenes/deck/seq_vos_deck.h"
-#include "game/scenes/dungeon/seq_vos_dungeon.h"
-#include "game/scenes/seq_vos_hub.h"
-#include "game/scenes/widgets/vos_card_list_view.h"
-#include "game/scenes/widgets/vos_list_view.h"
-#include "game/scenes/widgets/vos_text_log.h"
-#include "ui/ui_drop_menu.h"
+#include "game/battle/vos_user_battle_param.h"
+#include "platform/gpu/gpu_image.h"
+#include "scenes/savedata/game_data_file.h"
 
 namespace {
 
 using namespace demo_play;
+using namespace cellar_play;
 
-// What the play saw; the steps fill it, the test checks it after the play.
-struct CardsRecord {
-    DemoPlay* play = nullptr;
-    GxFakeClock* clock = nullptr;
-    Frame title, firstLine, hub, deckList, deckEditor;
-    bool faceShown = false;
-    // The player record when the hub first showed.
-    int32_t money = 0, deckSpells = 0, deckGuardians = 0, cardCount = 0, shownCardCount = 0;
-    bool exploreEnabled = false, cellarPlayable = false;
-    std::vector<GxWString> standLayers;
-    GxWString charaMessage;
-    // Frames presented when the hub stood still and two seconds later.
-    uint64_t presentedAtRest = 0, presentedAfterRest = 0;
-    int64_t restFrom = 0;
-    int32_t clicks = 0;
-    // Deck editing: the deck chosen, the field window's cards from the left,
-    // the deck's spells and traps; the deck after the confirmation.
-    int32_t selectedDeck = -1, editedSpells = 0, spellsAfter = 0, guardiansAfter = 0;
-    std::vector<GxWString> fieldCards;
-    // The edit: the spell the stock offered and the spell/trap count line
-    // before and after it joined; the stock after; the deck's copies of the
-    // spell and its field-set guardians after the confirmation.
-    GxWString stockSpell, countBefore, countAfterSpell;
-    bool stockEmptied = false;
-    int32_t stockSpellsAfter = 0, fieldGuardiansAfter = 0;
-    // The cellar: the first frame after its gate, the minimap then, the walk
-    // to the moth, the log's first line and the frame it showed fully in,
-    // the enemy the encounter opened on.
-    cellar_play::CellarSight cellar;
-    bool minimapShown = false;
-    // The frames presented over two seconds standing in the cellar, from when (fake clock).
-    int64_t standFrom = 0;
-    uint64_t presentedAtStand = 0, presentedWhileStanding = 0;
-    std::optional<cellar_play::MothWalk> walk;
-    GxWString logLine;
-    Frame logFrame;
-    GxWString metEnemy;
-    // The drag: the card the pointer carries and the frame that shows it on
-    // its way, the field window's cards after the drop; the gauge before and
-    // after the reserve guardian came forward.
-    GxWString draggedCard;
-    Frame dragging;
-    std::vector<GxWString> fieldCardsAfterDrag;
-    struct Gauge {
-        int32_t paid = 0, unpaid = 0, maximum = 0;
-    } gaugeBefore, gaugeAfter;
-    Frame afterDrag;
-};
-
-// The error log's lines but those of the screens later steps play (their
-// layouts and files come with those steps) and the byte-order mark.
+// The error log's lines, the byte-order mark and blank lines dropped (every
+// screen of the game has its layout and files now).
 std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
-    // The screens the play does not reach yet.
-    static const char* const kLater[] = {"SeqVosTakeOver", "SeqVosShop", "SeqVosCollection"};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < log.size()) {
@@ -105,418 +42,252 @@ std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
         start = end + 1;
         if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        bool later = line.empty();
-        for (const char* screen : kLater) later = later || line.find(screen) != std::string::npos;
-        if (!later) lines.push_back(line);
+        if (!line.empty()) lines.push_back(line);
     }
     return lines;
 }
 
-SeqVosMain* Hub(const CardsRecord& r) {
-    const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
-    return worker != nullptr ? dynamic_cast<SeqVosMain*>(worker->m_Current) : nullptr;
-}
+// The committed log of the duel the whole play plays with seed 1: deck 1 as
+// edited in step 4 (the battle test's duel plays it unedited).
+constexpr char kWholePlayDuelLog[] = "battle/cellar_duel_whole_play_seed_1.log";
+// What the seeded draw gives after the moth (the rewards' first draw of seed 1).
+const std::vector<GxWString> kSeededReward = {kGxCardsRewardCard};
 
-uint64_t Presented() {
-    return GxGraphics::Device()->GetFrameStats().framesPresented;
-}
-
-// 1. The title: its picture, then the start button.
-void AddTitle(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
-    steps.push_back({"the title", [&r] { return r.play->Scene() == "SeqTitle"; },
-                     [&r] {
-                         r.title = r.play->Read();
-                         EXPECT_TRUE(r.play->ClickWidget(u"btn_title_start"));
-                     }});
-}
-
-// 2. The story: Mira's two lines with her name plate and face, clicked
-// through until the script hands over to the hub.
-void AddStory(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
-    steps.push_back({"Mira's first line", [&r] { return r.play->Scene() == "SeqVynMain"; },
-                     [&r] {
-                         r.firstLine = r.play->Read();
-                         r.faceShown = r.play->HasWidget(u"tip_facewindow");
-                         DemoPlay::Click(640, 300);
-                     }});
-    steps.push_back({"the story clicked through to the hub",
-                     [&r] {
-                         if (r.play->Scene() == "SeqVosMain") return true;
-                         if (++r.clicks <= 10) DemoPlay::Click(640, 300);
-                         return false;
-                     },
-                     nullptr});
-}
-
-// 3. The hub as the story left it, then the deck list's first deck.
-void AddHub(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
-    steps.push_back({"the hub", [&r] { return Hub(r) != nullptr; },
-                     [&r] {
-                         r.hub = r.play->Read();
-                         SeqVosMain* hub = Hub(r);
-                         VosUserData& user = VosGetUserData();
-                         r.money = user.m_Money;
-                         r.deckSpells = user.m_CardPool->CountDeckSpellTrapCards(kGxCardsStarterDeckIndex);
-                         r.deckGuardians = user.m_CardPool->CountDeckGuardianCards(kGxCardsStarterDeckIndex);
-                         r.cardCount = user.m_CardPool->GetOwnedList().GetCount();
-                         r.shownCardCount = hub->GetStatusLine()->m_CardCount;
-                         r.standLayers = user.m_MainStandLayerNames;
-                         r.charaMessage = user.m_CharaMessage;
-                         r.exploreEnabled = hub->GetExploreMenu() && hub->GetExploreMenu()->IsEnabled();
-                         const int32_t area =
-                             VosGetGameTables().m_Dungeon.FindIDByName(kGxCardsExploreArea, 0);
-                         const VosUserStage* stage =
-                             VosGetUserDungeon() ? VosGetUserDungeon()->GetUserStage(area) : nullptr;
-                         r.cellarPlayable = stage != nullptr && stage->m_IsPlayable;
-                         r.presentedAtRest = Presented();
-                         r.restFrom = r.clock->NowUs();
-                     }});
-    // The hub waiting on the player costs no frame.
-    steps.push_back({"two seconds on the still hub",
-                     [&r] { return r.clock->NowUs() - r.restFrom >= 2'000'000; },
-                     [&r] {
-                         r.presentedAfterRest = Presented();
-                         EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_main_party"));
-                     },
-                     false});
-    steps.push_back({"the deck list", [&r] { return Hub(r) && Hub(r)->IsDeckListShown(); },
-                     [&r] {
-                         r.deckList = r.play->Read();
-                         EXPECT_TRUE(r.play->ClickWidget(u"vos_litem_deckselect", 0));
-                     }});
-}
-
-// Passes a step of the deck editor may take.
-constexpr int32_t kDeckStepBudget = 200;
-// The field window's slots: the leader, the field's three, the reserve's three.
-constexpr int32_t kFreeFieldSlot = 3;
-constexpr int32_t kReserveSlot = 4;
-
-SeqVosDeck* DeckEditor(const CardsRecord& r) {
-    const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
-    return worker != nullptr ? dynamic_cast<SeqVosDeck*>(worker->m_Current) : nullptr;
-}
-
-// The field window's cards from the left, by slot (empty where none stands).
-std::vector<GxWString> FieldCards(const SeqVosDeck& editor) {
-    std::vector<GxWString> names;
-    for (int32_t slot = 0; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot) {
-        const VosTaskUIMiniCardIs* card = editor.GetFieldWindow()->GetSlotCard(slot);
-        names.push_back(card != nullptr && card->GetCard() != nullptr ? card->GetCard()->GetData().Name
-                                                                      : GxWString());
+// The whole play once, with seed 1, on the copy of the game in the working
+// folder: every step ran and the program ended with 0 after the quit
+// question's yes; else the failure with the scenes played and where the walk stood.
+::testing::AssertionResult PlaysWhole(GxCoreStartEnvironment& env, WholePlayRecord& r,
+                                      std::vector<std::string>& scenes) {
+    std::vector<DemoPlay::Step> steps;
+    AddWholePlay(steps, r);
+    DemoPlay script(std::move(steps));
+    script.FastForwardWith(&env.Clock());
+    r.Attach(script, env.Clock(), env.Home() / "Documents" / "gxplayer_cards_SAVE");
+    ::testing::AssertionResult played =
+        PlaysThrough(script, [](GxPlayerServices& services) { services.SetSeed(1); });
+    scenes = script.Scenes();
+    if (!played) {
+        played << "\nscenes:";
+        for (const std::string& scene : scenes) played << " " << scene;
+        if (r.cards.walk) played << "\n" << r.cards.walk->Where();
     }
-    return names;
+    return played;
 }
 
-// The upkeep the mana gauge shows in a frame, read at the middle of each of
-// its icons: paid (the generator's yellow "icon_mana_using") and unpaid (its
-// red "icon_mana_damage"); and the gauge's length.
-CardsRecord::Gauge GaugeShown(const Frame& frame, const SeqVosDeck& editor) {
-    constexpr uint32_t kPaid = 0xFFF0E060, kUnpaid = 0xFFE04040;
-    const VosTaskManaGauge& gauge = *editor.GetManaGauge();
-    const int32_t step = VosTaskManaGauge::IconWidth();
-    const GxVector3 at = gauge.GetWorldPos();
-    CardsRecord::Gauge shown;
-    shown.maximum = gauge.m_MaxMana;
-    for (int32_t slot = 0; slot < gauge.m_MaxMana; ++slot) {
-        const uint32_t pixel = frame.At(static_cast<int32_t>(at.x) + slot * step + step / 2,
-                                        static_cast<int32_t>(at.y) + step / 2);
-        shown.paid += Near(pixel, kPaid, 8) ? 1 : 0;
-        shown.unpaid += Near(pixel, kUnpaid, 8) ? 1 : 0;
-    }
-    return shown;
+// Pixels of two frames that differ by more than the tolerance in any channel.
+int32_t Differing(const Frame& a, const Frame& b, int32_t tolerance) {
+    return ChangedPixels(a, b, 0, 0, kWidth, kHeight, tolerance);
 }
 
-// The middle of a field slot on the screen.
-std::pair<int32_t, int32_t> SlotMiddle(const SeqVosDeck& editor, int32_t slot) {
-    const GxFRect& rect = editor.GetFieldWindow()->GetSlotRect(slot);
-    return {static_cast<int32_t>((rect.left + rect.right) / 2),
-            static_cast<int32_t>((rect.top + rect.bottom) / 2)};
-}
-
-// The stock's first card, or null.
-const VosCardParam* FirstStockCard(const SeqVosDeck& editor) {
-    const VosTaskUIMiniCardBase* mini = editor.GetStockList()->GetMiniCard(0);
-    return mini != nullptr && mini->IsVisible() ? mini->GetCard() : nullptr;
-}
-
-// 4. Deck editing of the chosen deck: the field window with the leader and
-// two guardians, the reserve guardian beside them, the deck's spells and
-// traps. The spare spell is added from the stock's spell tab, the reserve
-// guardian dragged to the free field slot, and the deck confirmed: back to
-// the hub with both kept.
-// The editor's screen keeps presenting (its gauge and field window animate):
-// its steps wait for the editor's state, not for stillness.
-void AddDeckEditing(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
-    steps.push_back({"deck editing",
-                     [&r] {
-                         SeqVosDeck* editor = DeckEditor(r);
-                         const VosTaskUIMiniCardIs* leader =
-                             editor != nullptr ? editor->GetFieldWindow()->GetSlotCard(0) : nullptr;
-                         return leader != nullptr && leader->GetCard() != nullptr && !editor->IsTransiting();
-                     },
-                     [&r] {
-                         r.deckEditor = r.play->Read();
-                         SeqVosDeck* editor = DeckEditor(r);
-                         r.selectedDeck = VosGetUserData().m_SelectDeckPreset;
-                         r.fieldCards = FieldCards(*editor);
-                         r.editedSpells = editor->GetSpellTrapList().GetCount();
-                         r.countBefore = editor->GetOverlay()->GetText();
-                         r.gaugeBefore = GaugeShown(r.deckEditor, *editor);
-                         EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_decktab_spelltrap"));
-                     },
-                     false, kDeckStepBudget});
-    steps.push_back({"the stock's spells and traps",
-                     [&r] {
-                         const VosCardParam* card = FirstStockCard(*DeckEditor(r));
-                         return card != nullptr && card->GetCardType() != kVosCardGuardian;
-                     },
-                     [&r] {
-                         SeqVosDeck* editor = DeckEditor(r);
-                         r.stockSpell = FirstStockCard(*editor)->GetData().Name;
-                         EXPECT_TRUE(DemoPlay::ClickOn(editor->GetStockList()->GetMiniCard(0)));
-                     },
-                     false, kDeckStepBudget});
-    steps.push_back({"the spell in the deck",
-                     [&r] { return DeckEditor(r)->GetSpellTrapList().GetCount() == r.editedSpells + 1; },
-                     [&r] {
-                         SeqVosDeck* editor = DeckEditor(r);
-                         r.countAfterSpell = editor->GetOverlay()->GetText();
-                         r.stockEmptied = FirstStockCard(*editor) == nullptr;
-                         // The reserve guardian taken up by a press on it.
-                         const auto [x, y] = SlotMiddle(*editor, kReserveSlot);
-                         DemoPlay::Press(x, y);
-                     },
-                     false, kDeckStepBudget});
-    steps.push_back({"the reserve guardian taken up", [&r] { return DeckEditor(r)->IsDragging(); },
-                     [&r] {
-                         SeqVosDeck* editor = DeckEditor(r);
-                         r.draggedCard = editor->GetDraggedCard()->GetData().Name;
-                         const auto [fromX, fromY] = SlotMiddle(*editor, kReserveSlot);
-                         const auto [x, y] = SlotMiddle(*editor, kFreeFieldSlot);
-                         DemoPlay::MoveHeld(fromX, fromY, x, y);
-                     },
-                     false, kDeckStepBudget});
-    steps.push_back({"the guardian carried over the free field slot",
-                     [&r] {
-                         SeqVosDeck* editor = DeckEditor(r);
-                         return editor->IsDragging() &&
-                                editor->GetFieldWindow()->GetSlotHover(kFreeFieldSlot) != 0;
-                     },
-                     [&r] {
-                         r.dragging = r.play->Read();
-                         const auto [x, y] = SlotMiddle(*DeckEditor(r), kFreeFieldSlot);
-                         DemoPlay::Release(x, y);
-                     },
-                     false, kDeckStepBudget});
-    steps.push_back({"the guardian on the field",
-                     [&r] {
-                         SeqVosDeck* editor = DeckEditor(r);
-                         return !editor->IsDragging() && FieldCards(*editor)[kFreeFieldSlot] == r.draggedCard;
-                     },
-                     [&r] {
-                         SeqVosDeck* editor = DeckEditor(r);
-                         r.fieldCardsAfterDrag = FieldCards(*editor);
-                         r.afterDrag = r.play->Read();
-                         r.gaugeAfter = GaugeShown(r.afterDrag, *editor);
-                         EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_decide_deck"));
-                     },
-                     false, kDeckStepBudget});
-    steps.push_back({"back at the hub", [&r] { return Hub(r) != nullptr; },
-                     [&r] {
-                         VosCardPool& pool = *VosGetUserData().m_CardPool;
-                         r.spellsAfter = pool.CountDeckSpellTrapCards(kGxCardsStarterDeckIndex);
-                         r.guardiansAfter = pool.CountDeckGuardianCards(kGxCardsStarterDeckIndex);
-                         VosCardList deck;
-                         pool.QueryDeckCards(deck, VosCardFilter{}, kGxCardsStarterDeckIndex);
-                         for (const VosCardListElement& e : deck.m_Elements) {
-                             const VosCardParam& card = *e.m_pCard;
-                             if (card.GetData().Name == r.stockSpell) ++r.stockSpellsAfter;
-                             if (!card.m_IsLeader && card.GetCardType() == kVosCardGuardian &&
-                                 card.GetDeckEntry(kGxCardsStarterDeckIndex).m_FieldSet != -1)
-                                 ++r.fieldGuardiansAfter;
-                         }
-                     }});
-}
-
-SeqVosDungeon* Floor(const CardsRecord& r) {
-    const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
-    return worker != nullptr ? dynamic_cast<SeqVosDungeon*>(worker->m_Current) : nullptr;
-}
-
-// Passes the walk to the moth may take: the gate, two walks and the encounter's effect.
-constexpr int32_t kWalkBudget = 3000;
-// Updates of the moth's rest left when the two still seconds start (of its 180).
-constexpr int32_t kRestAtLeast = 150;
-// The hub's explore item of the cellar ("探索01"), the last of its eight.
-constexpr int32_t kCellarItem = 7;
-
-// 5. Explore from the hub: the explore menu's cellar item leads through the
-// story into the cellar. After the gate the frame shows the lit floor, Mira,
-// the moth and the minimap; clicks walk Mira to the moth, the doorway's stone
-// writes its line in the log on the way, the encounter's effect plays and the
-// encounter screen opens on the moth (where the play ends for now).
-void AddDungeon(std::vector<DemoPlay::Step>& steps, CardsRecord& r) {
-    steps.push_back({"explore from the hub", [&r] { return Hub(r) != nullptr; },
-                     [&r] { EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_main_explore")); }});
-    steps.push_back({"the explore menu's cellar",
-                     [&r] { return r.play->HasWidget(u"vos_btn_exploremenu", kCellarItem); },
-                     [&r] { EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_exploremenu", kCellarItem)); }});
-    steps.push_back({"the cellar after its gate",
-                     [&r] {
-                         const SeqVosDungeon* floor = Floor(r);
-                         return floor != nullptr && !floor->IsUILocked();
-                     },
-                     [&r] {
-                         r.cellar = cellar_play::CellarSight::Take(r.play->Read());
-                         const GxTaskUIBase* minimap = Floor(r)->GetMinimapPanel();
-                         r.minimapShown = minimap != nullptr && minimap->IsVisible() && minimap->IsRunning();
-                         r.walk.emplace(r.cellar.mothPos);
-                     },
-                     false});
-    // The moth stops at each end of its patrol for three seconds: the
-    // cellar with nothing moving presents no frame.
-    steps.push_back({"the moth resting at the end of its patrol",
-                     [] {
-                         const auto* moth = dynamic_cast<const VosUserStageEnemy*>(cellar_play::Moth());
-                         return moth != nullptr && !moth->m_WalkPathList.empty() &&
-                                moth->m_WalkPathList.front().m_Command == kVosWalkWait &&
-                                moth->m_WalkPathList.front().m_WaitTime >= kRestAtLeast;
-                     },
-                     [&r] {
-                         r.standFrom = r.clock->NowUs();
-                         r.presentedAtStand = GxGraphics::Device()->GetFrameStats().framesPresented;
-                     },
-                     false});
-    steps.push_back({"two seconds standing in the cellar",
-                     [&r] { return r.clock->NowUs() - r.standFrom >= 2'000'000; },
-                     [&r] {
-                         r.presentedWhileStanding =
-                             GxGraphics::Device()->GetFrameStats().framesPresented - r.presentedAtStand;
-                     },
-                     false});
-    steps.push_back({"the walk to the moth",
-                     [&r] {
-                         if (r.play->Scene() == "SeqVosEncount") return true;
-                         SeqVosDungeon* floor = Floor(r);
-                         if (floor == nullptr) return false;
-                         const VosTextLogElement* line =
-                             floor->GetTextLog() != nullptr ? floor->GetTextLog()->GetLine(0) : nullptr;
-                         if (line != nullptr && r.logLine.empty() && line->m_Alpha >= 1.0f) {
-                             r.logLine = line->m_Text;
-                             r.logFrame = r.play->Read();
-                         }
-                         r.walk->Step(r.play->Core(), *floor);
-                         return false;
-                     },
-                     [&r] { r.metEnemy = VosGetUserData().m_BattleParam.m_EnemyName; }, false, kWalkBudget});
-}
-
-TEST(CardsPlayTest, ANewGamePlaysFromTheTitleThroughTheStoryAndTheHubToDeckEditingAndBack) {
+TEST(CardsPlayTest, ANewGamePlaysFromTheTitleToTheMothsDefeatSavesLoadsAndQuits) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
-    CardsRecord r;
-    r.clock = &env.Clock();
-    std::vector<DemoPlay::Step> steps;
-    AddTitle(steps, r);
-    AddStory(steps, r);
-    AddHub(steps, r);
-    AddDeckEditing(steps, r);
-    AddDungeon(steps, r);
-    // The end of the steps played so far: the program asked to quit.
-    steps.push_back({"the end", nullptr, [&r] { r.play->Core().RequestQuit(); }});
-    DemoPlay script(std::move(steps));
-    r.play = &script;
-    const fs::path saves = env.Home() / "Documents" / "gxplayer_cards_SAVE";
-    std::string scenes;
-    const ::testing::AssertionResult played = PlaysThrough(script, {});
-    for (const std::string& scene : script.Scenes()) scenes += " " + scene;
-    ASSERT_TRUE(played) << "scenes:" << scenes << (r.walk ? "\n" + r.walk->Where() : std::string()) << "\n"
-                        << ReadLog(saves / "error.log");
-    EXPECT_EQ(ErrorsOfPlayedScreens(ReadLog(saves / "error.log")), std::vector<std::string>{});
+    WholePlayRecord r;
+    std::vector<std::string> scenes;
+    const ::testing::AssertionResult played = PlaysWhole(env, r, scenes);
+    const std::string errors = ReadLog(r.saving.saves / "error.log");
+    ASSERT_TRUE(played) << errors;
+    EXPECT_EQ(ErrorsOfPlayedScreens(errors), std::vector<std::string>{});
     // The hub hands the deck list's choice to the story at its label, which
     // changes to the editor; its explore item the cellar's label, which
-    // changes to the dungeon.
-    EXPECT_EQ(script.Scenes(),
-              (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqVynMain+", "SeqVosMain+", "SeqVynMain+",
-                                        "SeqVosDeck+", "SeqVosMain+", "SeqVynMain+", "SeqVosDungeon+",
-                                        "SeqVosEncount+"}));
+    // changes to the dungeon; the cellar's exit label goes back through the story.
+    EXPECT_EQ(scenes, (std::vector<std::string>{"SeqBoot+",
+                                                "SeqTitle+",
+                                                "SeqVynMain+",
+                                                "SeqVosMain+",
+                                                "SeqVynMain+",
+                                                "SeqVosDeck+",
+                                                "SeqVosMain+",
+                                                "SeqVynMain+",
+                                                "SeqVosDungeon+",
+                                                "SeqVosEncount+",
+                                                "SeqVosBattleLoader+",
+                                                "SeqVosBattle+",
+                                                "SeqVosBattleReleaser+",
+                                                "SeqVosResultGetExp+",
+                                                "SeqVosResultGetCard+",
+                                                "SeqVosDungeon+",
+                                                "SeqSave+",
+                                                "SeqVosDungeon+",
+                                                "SeqLoad+",
+                                                "SeqVosDungeon+",
+                                                "SeqVynMain+",
+                                                "SeqVosMain+"}));
+    const CardsRecord& c = r.cards;
 
     // The title: the cellar's dark gradient at its top, the name in pale gold.
-    EXPECT_TRUE(Near(r.title.At(20, 0), 0xFF140E0A, 4));
-    EXPECT_GT(ColourPixels(r.title, 0xFFFFE8C0, 80, 170, 800, 260), 500);
+    EXPECT_TRUE(Near(c.title.At(20, 0), 0xFF140E0A, 4));
+    EXPECT_GT(ColourPixels(c.title, 0xFFFFE8C0, 80, 170, 800, 260), 500);
     // The story: the shop behind the message window, Mira's face and name plate.
-    EXPECT_TRUE(r.faceShown);
+    EXPECT_TRUE(c.faceShown);
     // The name plate's light border above the message window, where the settings put it beside a face.
-    EXPECT_GT(ColourPixels(r.firstLine, 0xFFB8C4DC, 230, 466, 480, 518), 300);
-    EXPECT_GT(ChangedPixels(r.title, r.firstLine, 0, 0, kWidth, kHeight), kWidth * kHeight / 2);
+    EXPECT_GT(ColourPixels(c.firstLine, 0xFFB8C4DC, 230, 466, 480, 518), 300);
+    EXPECT_GT(ChangedPixels(c.title, c.firstLine, 0, 0, kWidth, kHeight), kWidth * kHeight / 2);
     // The hub: what the script set, the money and count the status line shows.
-    EXPECT_EQ(r.money, 1000);
-    EXPECT_EQ(r.deckGuardians, 3) << "the guardians, the leader apart";
-    EXPECT_EQ(r.deckSpells, 10);
-    EXPECT_EQ(r.shownCardCount, r.cardCount);
+    EXPECT_EQ(c.money, 1000);
+    EXPECT_EQ(c.deckGuardians, 3) << "the guardians, the leader apart";
+    EXPECT_EQ(c.deckSpells, 10);
+    EXPECT_EQ(c.shownCardCount, c.cardCount);
     // The status line drawn in white over the hub's background: the card count, the money.
-    EXPECT_GT(WhitePixels(r.hub, 951, 23, 1080, 40), 20);
-    EXPECT_GT(WhitePixels(r.hub, 1145, 23, 1230, 40), 20);
-    EXPECT_EQ(r.standLayers, (std::vector<GxWString>{u"mira", u"mira_stand", u"mira_smile"}));
-    EXPECT_EQ(r.charaMessage, u"The lamps are lit. Shall we go down?");
-    EXPECT_TRUE(r.cellarPlayable);
-    EXPECT_TRUE(r.exploreEnabled);
-    EXPECT_EQ(r.presentedAfterRest, r.presentedAtRest) << "frames presented while the hub stood still";
+    EXPECT_GT(WhitePixels(c.hub, 951, 23, 1080, 40), 20);
+    EXPECT_GT(WhitePixels(c.hub, 1145, 23, 1230, 40), 20);
+    EXPECT_EQ(c.standLayers, (std::vector<GxWString>{u"mira", u"mira_stand", u"mira_smile"}));
+    EXPECT_EQ(c.charaMessage, u"The lamps are lit. Shall we go down?");
+    EXPECT_TRUE(c.cellarPlayable);
+    EXPECT_TRUE(c.exploreEnabled);
+    EXPECT_EQ(c.presentedAfterRest, c.presentedAtRest) << "frames presented while the hub stood still";
     // The explore button's label is drawn white only while it is enabled.
-    EXPECT_GT(WhitePixels(r.hub, 40, 650, 190, 694), 20);
+    EXPECT_GT(WhitePixels(c.hub, 40, 650, 190, 694), 20);
     // The deck list opened over the hub.
-    EXPECT_GT(ChangedPixels(r.hub, r.deckList, 400, 100, 880, 580), 480 * 480 / 2);
+    EXPECT_GT(ChangedPixels(c.hub, c.deckList, 400, 100, 880, 580), 480 * 480 / 2);
     // Deck editing: the first deck, the duelist leading the sentinel and a
     // guard on the field, its third slot free, the second guard in reserve.
-    EXPECT_EQ(r.selectedDeck, kGxCardsStarterDeckIndex);
-    EXPECT_EQ(r.fieldCards,
+    EXPECT_EQ(c.selectedDeck, kGxCardsStarterDeckIndex);
+    EXPECT_EQ(c.fieldCards,
               (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"", u"Guard", u"", u""}));
-    EXPECT_EQ(r.editedSpells, 10);
-    EXPECT_EQ(r.countBefore, u"10/30");
+    EXPECT_EQ(c.editedSpells, 10);
+    EXPECT_EQ(c.countBefore, u"10/30");
     // The count line drawn in white over the editor's background.
-    EXPECT_GT(WhitePixels(r.deckEditor, 1190, 52, 1260, 70), 20);
+    EXPECT_GT(WhitePixels(c.deckEditor, 1190, 52, 1260, 70), 20);
     // The spare spell from the stock's spell tab: counted, and gone from the stock.
-    EXPECT_EQ(r.stockSpell, u"Bolt");
-    EXPECT_EQ(r.countAfterSpell, u"11/30");
-    EXPECT_TRUE(r.stockEmptied);
+    EXPECT_EQ(c.stockSpell, u"Bolt");
+    EXPECT_EQ(c.countAfterSpell, u"11/30");
+    EXPECT_TRUE(c.stockEmptied);
     // The reserve guard dragged to the free field slot.
-    EXPECT_EQ(r.draggedCard, u"Guard");
-    EXPECT_EQ(r.fieldCardsAfterDrag,
+    EXPECT_EQ(c.draggedCard, u"Guard");
+    EXPECT_EQ(c.fieldCardsAfterDrag,
               (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"Guard", u"", u"", u""}));
     // The gauge shows the upkeep of the guardians on the field (cost 3 each)
     // on the duelist's ten slots; she recovers five a turn, and what is above
     // that shows as unpaid.
-    EXPECT_EQ(r.gaugeBefore.paid, 5);
-    EXPECT_EQ(r.gaugeBefore.unpaid, 1);
-    EXPECT_EQ(r.gaugeAfter.paid, 5);
-    EXPECT_EQ(r.gaugeAfter.unpaid, 4);
-    EXPECT_EQ(r.gaugeAfter.maximum, 10);
+    EXPECT_EQ(c.gaugeBefore.paid, 5);
+    EXPECT_EQ(c.gaugeBefore.unpaid, 1);
+    EXPECT_EQ(c.gaugeAfter.paid, 5);
+    EXPECT_EQ(c.gaugeAfter.unpaid, 4);
+    EXPECT_EQ(c.gaugeAfter.maximum, 10);
     // Deck 1 after the confirmation holds the spell and all three guardians on the field.
-    EXPECT_EQ(r.spellsAfter, 11);
-    EXPECT_EQ(r.stockSpellsAfter, 6) << "five Bolts of the starter deck and the spare";
-    EXPECT_EQ(r.guardiansAfter, 3);
-    EXPECT_EQ(r.fieldGuardiansAfter, 3);
+    EXPECT_EQ(c.spellsAfter, 11);
+    EXPECT_EQ(c.stockSpellsAfter, 6) << "five Bolts of the starter deck and the spare";
+    EXPECT_EQ(c.guardiansAfter, 3);
+    EXPECT_EQ(c.fieldGuardiansAfter, 3);
     // The cellar after its gate: the lit floor, both sprites, the minimap's
     // wall marks (white) inside its frame.
-    r.cellar.Expect();
-    EXPECT_TRUE(r.minimapShown);
-    EXPECT_EQ(r.presentedWhileStanding, 0u);
+    c.cellar.Expect();
+    EXPECT_TRUE(c.minimapShown);
+    EXPECT_EQ(c.presentedWhileStanding, 0u);
     const GxDemoCardsBox map = kGxCardsMinimapBox;
-    EXPECT_GT(WhitePixels(r.cellar.frame, map.left, map.top, map.left + map.width, map.top + map.height),
+    EXPECT_GT(WhitePixels(c.cellar.frame, map.left, map.top, map.left + map.width, map.top + map.height),
               200);
     // Two clicks walked Mira from the stair foot into the oil store and on to the moth on its patrol.
-    ASSERT_TRUE(r.walk.has_value());
-    EXPECT_EQ(r.walk->Walked(), (std::vector<GxPoint2>{GxPoint2(kGxCellarStartX, kGxCellarStartZ),
+    ASSERT_TRUE(c.walk.has_value());
+    EXPECT_EQ(c.walk->Walked(), (std::vector<GxPoint2>{GxPoint2(kGxCellarStartX, kGxCellarStartZ),
                                                        GxPoint2(kGxCellarStartX, 25)}));
-    EXPECT_TRUE(r.walk->MothPatrolled());
-    EXPECT_TRUE(r.walk->EffectPlayed());
+    EXPECT_TRUE(c.walk->MothPatrolled());
+    EXPECT_TRUE(c.walk->EffectPlayed());
     // The doorway's line in the log, drawn white just under the log's box.
-    EXPECT_EQ(r.logLine, u"Wing dust on the oil jars. The moth is near.");
+    EXPECT_EQ(c.logLine, u"Wing dust on the oil jars. The moth is near.");
     const GxDemoCardsBox log = kGxCardsTextLogBox;
     const int32_t lineTop = log.top + log.height;
-    EXPECT_GT(WhitePixels(r.logFrame, log.left, lineTop, log.left + log.width, lineTop + 24), 100);
-    EXPECT_EQ(r.metEnemy, GxUtf8ToWide(kGxCellarMoth));
+    EXPECT_GT(WhitePixels(c.logFrame, log.left, lineTop, log.left + log.width, lineTop + 24), 100);
+    EXPECT_EQ(c.metEnemy, GxUtf8ToWide(kGxCellarMoth));
+    // 6. The encounter: the moth, deck 1 in use with both guardians the edit
+    // put on the field, no escape.
+    EXPECT_EQ(r.battle.enemyText.rfind(GxUtf8ToWide(kGxCellarMothName) + u"||", 0), 0u);
+    EXPECT_FALSE(r.battle.escapeEnabled);
+    EXPECT_TRUE(r.battle.startEnabled);
+    EXPECT_EQ(r.battle.useDeck, kGxCardsStarterDeckIndex);
+    EXPECT_EQ(r.battle.useMark, u"icon_deck_use");
+    EXPECT_EQ(r.battle.playerField, (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"Guard"}));
+    EXPECT_EQ(r.battle.enemyField, (std::vector<GxWString>{u"Duelist", u"Guard", u"", u""}));
+    // 7. The duel: the board at the first card selection, the blow struck,
+    // the computer's play to victory on the turn of the committed log.
+    ASSERT_EQ(r.battle.board.pixels.size(), static_cast<size_t>(kWidth * kHeight));
+    EXPECT_GT(ChangedPixels(r.battle.enemyPage, r.battle.board, 0, 0, kWidth, kHeight), kWidth * kHeight / 2);
+    EXPECT_LT(r.battle.targetHPAfter, r.battle.targetHPBefore);
+    EXPECT_EQ(r.battle.result, kVosBattleWon);
+    EXPECT_TRUE(r.battle.releaserReached);
+    const std::string duelLog = r.battle.log.GetText();
+    ExpectCommittedLog(duelLog, kWholePlayDuelLog);
+    EXPECT_NE(duelLog.find("\nturn " + std::to_string(r.battle.turns) + " "), std::string::npos);
+    // 8. The EXP result: the leader rises once, one level-up effect, the
+    // next button on in the step the filling ends.
+    ASSERT_FALSE(r.results.gains.empty());
+    EXPECT_EQ(r.results.gains[0], kGxCardsLeaderExp);
+    EXPECT_EQ(r.results.levelBefore, 1);
+    EXPECT_EQ(r.results.levelAfter, 2);
+    EXPECT_TRUE(r.results.barPartFilled);
+    EXPECT_EQ(r.results.levelUps, (std::set<int32_t>{0}));
+    EXPECT_GT(r.results.timeLeftBeforeNext, 0);
+    EXPECT_LE(r.results.timeLeftBeforeNext, 16);
+    const auto x = static_cast<int32_t>(r.results.leaderBarAt.x),
+               y = static_cast<int32_t>(r.results.leaderBarAt.y);
+    EXPECT_GT(WhitePixels(r.results.expFrame, x, y + 26, x + 120, y + 50), 40) << "EXP+n under the bar";
+    // 9. The card reward of seed 1, new, then owned for good; the moth gone.
+    EXPECT_EQ(r.results.rewards, kSeededReward);
+    EXPECT_TRUE(r.results.rewardsTemporary);
+    EXPECT_EQ(r.results.newCardEffects, (std::set<int32_t>{0}));
+    EXPECT_TRUE(r.results.backInCellar);
+    EXPECT_EQ(r.results.rewardsOwned, 1);
+    EXPECT_EQ(r.results.rewardsStillTemporary, 0);
+    EXPECT_FALSE(r.results.mothVisible);
+    // 10. Saved where the duel left Mira (below the oil store's top row, so
+    // a block up is free), a block walked up, slot 1 loaded: Mira back on
+    // the saved block, the moth still beaten, the reward owned, the frame as
+    // at the save.
+    const cards_play::SaveLoadRecord& s = r.saving;
+    EXPECT_FALSE(s.mothShownAtSave);
+    EXPECT_EQ(s.walkedBlock, GxPoint2(s.savedBlock.x, s.savedBlock.y - 1));
+    EXPECT_EQ(s.loadedBlock, s.savedBlock);
+    EXPECT_FALSE(s.mothShownAfterLoad);
+    EXPECT_EQ(s.ownedAfterLoad, s.ownedAtSave);
+    EXPECT_NE(std::find(s.ownedAfterLoad.begin(), s.ownedAfterLoad.end(), kGxCardsRewardCard),
+              s.ownedAfterLoad.end());
+    EXPECT_EQ(Differing(s.atSave, s.loaded, 2), 0);
+    GxGameDataHeader header;
+    EXPECT_TRUE(GxReadGameDataHeader(GxUtf8ToWide((s.saves / "gamesave_001.gd").string()), header));
+    EXPECT_EQ(header.m_RestoreSequence, u"SeqVosDungeon");
+    EXPECT_EQ(PngSize(s.saves / "thumb_001.png"), std::make_pair(160u, 90u));
+    // 11. The exit to the hub, whose count is one higher than before the
+    // duel; the quit question; the settings written on the orderly way out.
+    EXPECT_EQ(s.exitQuestion, u"要中断探索回到据点吗？");
+    EXPECT_EQ(s.hubCardCount, c.cardCount + 1);
+    EXPECT_EQ(s.hubShownCardCount, s.hubCardCount);
+    EXPECT_TRUE(s.quitAsked);
+    EXPECT_TRUE(fs::exists(s.saves / "userconf.dat"));
+}
+
+// Files the play loads removed from the copy: a model (the cellar's wall),
+// a sprite (Mira's picture in the cellar), a sound (her steps there) and a
+// card face (the guard's, in deck editing, the encounter and the duel). The
+// play ends as it does with them, and each missing file is reported once.
+TEST(CardsPlayTest, WithFilesRemovedTheWholePlayEndsAlikeAndReportsEachMissingFileOnce) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    const char* const removed[] = {"models/cellar_wall.geo", "gnc/gis/cha01.png",
+                                   "sounds/battle/cellar_walk.wav", "cg/card/guard.png"};
+    for (const char* file : removed) ASSERT_TRUE(fs::remove(fs::current_path() / file)) << file;
+    WholePlayRecord r;
+    std::vector<std::string> scenes;
+    const ::testing::AssertionResult played = PlaysWhole(env, r, scenes);
+    const std::string errors = ReadLog(r.saving.saves / "error.log");
+    ASSERT_TRUE(played) << errors;
+    // The same duel, reward, save and load as with every file there.
+    EXPECT_EQ(r.battle.result, kVosBattleWon);
+    ExpectCommittedLog(r.battle.log.GetText(), kWholePlayDuelLog);
+    EXPECT_EQ(r.results.levelAfter, 2);
+    EXPECT_EQ(r.results.rewards, kSeededReward);
+    EXPECT_EQ(r.results.rewardsOwned, 1);
+    EXPECT_FALSE(r.results.mothVisible);
+    const cards_play::SaveLoadRecord& s = r.saving;
+    EXPECT_EQ(s.walkedBlock, GxPoint2(s.savedBlock.x, s.savedBlock.y - 1));
+    EXPECT_EQ(s.loadedBlock, s.savedBlock);
+    EXPECT_EQ(s.ownedAfterLoad, s.ownedAtSave);
+    EXPECT_EQ(Differing(s.atSave, s.loaded, 2), 0);
+    EXPECT_EQ(PngSize(s.saves / "thumb_001.png"), std::make_pair(160u, 90u));
+    EXPECT_TRUE(fs::exists(s.saves / "gamesave_001.gd"));
+    EXPECT_EQ(s.hubCardCount, r.cards.cardCount + 1);
+    EXPECT_TRUE(s.quitAsked);
+    for (const char* file : removed) EXPECT_EQ(TimesNamed(errors, file), 1u) << file << " in\n" << errors;
 }
 
 }  // namespace

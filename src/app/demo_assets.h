@@ -154,11 +154,16 @@ GxDemoScreenAssets GxDemoMakeGalleryAssets(const GxDemoPicture& lake);
 // tables are written.
 GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
                                         const std::function<void(VosGameTables&)>& addRows = {});
-GxDemoImageSet GxDemoDuelIcons();
+// The icons the battle draws by name; the player's side shows her face and
+// name (each game its own heroine).
+GxDemoImageSet GxDemoDuelIcons(const GxDemoPicture& playerFace, const std::string& playerName);
+// A name plate of the duel's board (160 x 28): blue for the player, red for an enemy.
+GxDemoPicture GxDemoDuelNamePlate(const std::string& name, bool enemy);
 // The duels' cards small, 88 x 124, named by their pictures ("sentinel.png"):
 // the mini cards of the deck editor's field and stock take their size from them.
 void GxDemoAddSmallCards(GxDemoImageSet& set);
-// A card's face (268 x 370, "cg/card/") and its small picture (88 x 124) as
+// A card's face (268 x 370 at the top left of a clear 512 x 512 picture, the
+// texture it is drawn from; "cg/card/") and its small picture (88 x 124) as
 // the duels' cards are drawn: the name on a gradient of the colour.
 GxDemoPicture GxDemoCardFace(const char* label, uint32_t colour);
 GxDemoPicture GxDemoSmallCard(const char* label, uint32_t colour);
@@ -227,18 +232,6 @@ void GxDemoWriteSystemSounds(const std::string& gameFolder, std::vector<GxWStrin
 // reason in *error, when it cannot be written.
 inline constexpr int32_t kGxDemoTuneRate = 22050;
 bool GxDemoWriteCellarTune(const std::string& path, std::string* error);
-
-// The card game's demo floor (demo_dungeon_assets.cpp): its dungeon and enemy
-// rows in "datavos/", its stage file "stages/<floor>.vstg", its walk sound,
-// the encounter's effect "gnc/EFE_ENCOUNTER.gnc", the actors' projects, the
-// view's sheets "models/textures/sys_*.png", the floor's models and its map
-// model, written into `gameFolder`. The demo keeps them apart, in
-// its folder kGxDemoFloorFolder, laid over the game folder by the floor's tests: a "datavos" folder makes the
-// card game the game's module, whose screens need tables the demo does not have yet.
-inline constexpr char kGxDemoFloorFolder[] = "dungeon_floor";
-inline constexpr char kGxDemoFloor[] = "demo_cave";
-inline constexpr char kGxDemoFloorEnemy[] = "demo_slime";
-bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWString>* errors);
 
 // Into `gameFolder` (its folders made as needed), the script image compiled
 // from the scripts in `scriptsFolder`. Each failure adds a line to *errors.

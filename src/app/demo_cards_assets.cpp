@@ -30,7 +30,10 @@
 #include "app/demo_cards_encounter.h"
 #include "app/demo_cards_results.h"
 #include "app/demo_cards_screen_tables.h"
+#include "app/demo_cards_shop.h"
 #include "app/demo_cards_system.h"
+#include "app/demo_cards_take_over.h"
+#include "app/demo_floor_assets.h"
 #include "core/db_engine_tables.h"
 #include "core/db_write.h"
 #include "foundation/text_convert.h"
@@ -291,7 +294,10 @@ void AddStarterDeck(DBVosDeck& decks) {
 void GxDemoCardsAddScrollCells(GxDemoImageSet& set) {
     GxDemoButton(set, "btn_scroll_up", 40, 40, "^");
     GxDemoButton(set, "btn_scroll_down", 40, 40, "v");
-    GxDemoButton(set, "vsld_scroll", 20, 280, "");
+    GxDemoButton(set, "vsld_scroll", 20, kGxCardsSliderKnobHeight, "=");
+    GxDemoPicture track(20, 280, 0xC0101820);
+    track.Fill(8, 4, 4, 272, 0xFF506C9C);
+    set.Add("vsld_scroll_back.png", std::move(track));
 }
 
 namespace {
@@ -321,15 +327,35 @@ void AddTableRows(GxDemoScreenAssets& out, GxDemoScreenAssets::File file) {
 
 }  // namespace
 
+int32_t GxDemoCardsAddScreenRows(DBUIModule& modules, DBUILayout& layouts, int32_t firstModuleID,
+                                 int32_t firstLayoutID, std::span<const GxDemoUIModule> rows,
+                                 std::span<const GxDemoUIPlace> places, const char* setName,
+                                 const GxDemoCardsAdjustRow& adjust) {
+    const int32_t firstModule = GxDemoFirstFreeID(modules, firstModuleID);
+    GxDemoAddUIModules(modules, firstModule, rows, setName, kGxCardsPanels);
+    for (int32_t id = firstModule; id < firstModule + static_cast<int32_t>(rows.size()); ++id) {
+        DBUIModuleRecord& row = *modules.GetRecord(id);
+        // The knob is drawn centred on the value's place along the client area.
+        if (row.UIType == GxTaskUIVSliderIs::kUIType) {
+            row.ClientLeft = 0;
+            row.ClientWidth = row.Width;
+            row.ClientTop = kGxCardsSliderKnobHeight / 2;
+            row.ClientHeight = row.Height - kGxCardsSliderKnobHeight;
+        }
+        if (adjust) adjust(row);
+    }
+    const int32_t firstLayout = GxDemoFirstFreeID(layouts, firstLayoutID);
+    GxDemoAddUILayouts(layouts, firstLayout, places);
+    return firstLayout;
+}
+
 void GxDemoCardsAddScreenTables(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
                                 int32_t firstID, std::span<const GxDemoUIModule> rows,
                                 const std::vector<GxDemoUIPlace>& places, const char* setName,
-                                GxDemoImageSet set, const std::function<void(DBUIModule&)>& adjust) {
+                                GxDemoImageSet set, const GxDemoCardsAdjustRow& adjust) {
     auto modules = std::make_unique<DBUIModule>();
     auto layouts = std::make_unique<DBUILayout>();
-    GxDemoAddUIModules(*modules, firstID, rows, setName, kGxCardsPanels);
-    if (adjust) adjust(*modules);
-    GxDemoAddUILayouts(*layouts, firstID, places);
+    GxDemoCardsAddScreenRows(*modules, *layouts, firstID, firstID, rows, places, setName, adjust);
     AddTableRows(out, {kTables, "db_uimodule_vos_" + part + ".txt",
                        TableText(*modules, "The Lantern Cellar: " + what)});
     AddTableRows(out, {kTables, "db_uilayout_vos_" + part + ".txt",
@@ -359,7 +385,6 @@ const GxDemoUIModule kHubModules[] = {
     {u"vos_btn_main_save", GxTaskUIButtonIs::kUIType, u"btn_main_save", 150, 44, 0},
     {u"vos_btn_main_load", GxTaskUIButtonIs::kUIType, u"btn_main_load", 150, 44, 0},
     {u"vos_btn_exploremenu", GxTaskUIDropMenuItemIs::kUIType, u"btn_exploremenu", 240, 44, 0},
-    {u"vos_btn_shopmenu", GxTaskUIDropMenuItemIs::kUIType, u"btn_shopmenu", 150, 44, 0},
     {u"vos_lview_deckselect", VosTaskUIListViewFx::kUIType, u"vos_tip_decklist", 480, 480, 0},
     {u"vos_litem_deckselect", VosTaskUIListViewItemIs::kUIType, u"btn_deckselect", 400, 72, 2},
     {u"vos_btn_scroll_up_small", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_up", 40, 40, 0},
@@ -391,8 +416,6 @@ std::vector<GxDemoUIPlace> HubPlaces() {
         {menu, u"vos_btn_main_story", u"vos_btn_main_story", 0, 640, 650, 11000, 0},
         {menu, u"vos_btn_main_save", u"vos_btn_main_save", 0, 840, 650, 11000, 1},
         {menu, u"vos_btn_main_load", u"vos_btn_main_load", 0, 1040, 650, 11000, 1},
-        {u"vos_btn_main_shop", u"vos_btn_shopmenu", u"vos_btn_shopmenu_buy", 0, 0, -50, 11010, 1},
-        {u"vos_btn_main_shop", u"vos_btn_shopmenu", u"vos_btn_shopmenu_sell", 0, 0, -100, 11010, 1},
     };
     for (int32_t i = 0; i < kDeckRows; ++i) {
         places.push_back({list, u"vos_litem_deckselect", u"vos_litem_deckselect", i, 16,
@@ -415,15 +438,32 @@ GxDemoImageSet HubSet() {
                                       {"btn_close", "Close"}};
     for (const auto& [name, label] : buttons) GxDemoButton(set, name, 150, 44, label);
     GxDemoButton(set, "btn_exploremenu", 240, 44, "The Cellar");
-    GxDemoButton(set, "btn_shopmenu", 150, 44, "");
     GxDemoButton(set, "btn_deckselect", 400, 72, "");
     GxDemoCardsAddScrollCells(set);
     return set;
 }
 
+// A part's widget and layout tables, written whole: the rows of every screen
+// that shares them are in.
+void AddPartFiles(GxDemoScreenAssets& out, const std::string& part, const std::string& what,
+                  DBUIModule& modules, DBUILayout& layouts) {
+    out.m_Files.push_back(
+        {kTables, "db_uimodule_vos_" + part + ".txt", TableText(modules, "The Lantern Cellar: " + what)});
+    out.m_Files.push_back({kTables, "db_uilayout_vos_" + part + ".txt",
+                           TableText(layouts, "The Lantern Cellar: where " + what + " are")});
+}
+
+// The hub's own widgets, then the shop's items and the collection button
+// at the first free IDs after them.
 void AddHubTables(GxDemoScreenAssets& out) {
-    GxDemoCardsAddScreenTables(out, "main", "the hub's widgets", kFirstHubModuleID, kHubModules, HubPlaces(),
-                               kHubSet, HubSet());
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    GxDemoAddUIModules(*modules, kFirstHubModuleID, kHubModules, kHubSet, kGxCardsPanels);
+    GxDemoAddUILayouts(*layouts, kFirstHubModuleID, HubPlaces());
+    GxDemoImageSet set = HubSet();
+    GxDemoCardsAddHubShopItems(*modules, *layouts, kFirstHubModuleID, set);
+    AddPartFiles(out, "main", "the hub's widgets", *modules, *layouts);
+    out.m_ImageSets.emplace_back(kHubSet, std::move(set));
     out.m_Pictures.push_back({kGxCardsPanels, "bg_mainmenu.png", Counter()});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_message.png", GxDemoPlate(560, 120, 0xD0201810, 2)});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_help.png", GxDemoPlate(600, 40, 0xC0201810, 1)});
@@ -443,7 +483,9 @@ const GxDemoUIModule kDeckModules[] = {
     {u"vos_btn_scroll_down_large", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_down", 40, 40, 0},
     {u"vos_vsld_scroll_large", GxTaskUIVSliderIs::kUIType, u"vsld_scroll", 20, 280, 0},
     {u"vos_tip_carddesc_deck", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc", 360, 100, 2},
-    {u"vos_btn_decktab", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab", 120, 36, 0},
+    {u"vos_btn_decktab_leader_deck", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab_leader", 120, 36, 0},
+    {u"vos_btn_decktab_warden_deck", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab_warden", 120, 36, 0},
+    {u"vos_btn_decktab_spelltrap_deck", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab_spelltrap", 120, 36, 0},
     {u"vos_btn_back_deck", GxTaskUIButtonIs::kUIType, u"btn_back_deck", 150, 44, 0},
     {u"vos_btn_decide_deck", GxTaskUIButtonIs::kUIType, u"btn_decide_deck", 150, 44, 0},
 };
@@ -460,12 +502,12 @@ std::vector<GxDemoUIPlace> DeckPlaces() {
     std::vector<GxDemoUIPlace> places = {
         {ui, u"vos_tip_field_window_deck", u"vos_tip_field_window_deck", 0, 300, 20, 10000, 1},
         {ui, stock, stock, 0, 20, 280, 10000, 1},
-        {stock, u"vos_btn_scroll_up_large", u"vos_btn_scroll_up_large", 0, 750, 80, 10010, 1},
-        {stock, u"vos_btn_scroll_down_large", u"vos_btn_scroll_down_large", 0, 750, 370, 10010, 1},
-        {stock, u"vos_vsld_scroll_large", u"vos_vsld_scroll_stockwindow", 0, 760, 124, 10010, 1},
-        {ui, u"vos_btn_decktab", u"vos_btn_decktab_leader", 0, 20, 236, 10000, 1},
-        {ui, u"vos_btn_decktab", u"vos_btn_decktab_warden", 0, 150, 236, 10000, 1},
-        {ui, u"vos_btn_decktab", u"vos_btn_decktab_spelltrap", 0, 280, 236, 10000, 1},
+        {stock, u"vos_btn_scroll_up_large", u"vos_btn_scroll_up_large", 0, 750, 20, 10010, 1},
+        {stock, u"vos_btn_scroll_down_large", u"vos_btn_scroll_down_large", 0, 750, 360, 10010, 1},
+        {stock, u"vos_vsld_scroll_large", u"vos_vsld_scroll_stockwindow", 0, 760, 70, 10010, 1},
+        {ui, u"vos_btn_decktab_leader_deck", u"vos_btn_decktab_leader", 0, 20, 236, 10000, 1},
+        {ui, u"vos_btn_decktab_warden_deck", u"vos_btn_decktab_warden", 0, 150, 236, 10000, 1},
+        {ui, u"vos_btn_decktab_spelltrap_deck", u"vos_btn_decktab_spelltrap", 0, 280, 236, 10000, 1},
         {ui, deck, deck, 0, 900, 130, 10000, 1},
         {deck, u"vos_btn_scroll_up_large", u"vos_btn_scroll_up_large", 0, 316, 8, 10010, 1},
         {deck, u"vos_btn_scroll_down_large", u"vos_btn_scroll_down_large", 0, 316, 372, 10010, 1},
@@ -497,22 +539,21 @@ void AddDeckCardCells(GxDemoImageSet& set) {
 GxDemoImageSet DeckSet() {
     GxDemoImageSet set;
     GxDemoCardsAddScrollCells(set);
-    GxDemoButton(set, "btn_decktab", 120, 36, "");
+    // Each stock tab its own cell, labelled with the kind of card it shows.
+    GxDemoButton(set, "btn_decktab_leader", 120, 36, "Leaders");
+    GxDemoButton(set, "btn_decktab_warden", 120, 36, "Guardians");
+    GxDemoButton(set, "btn_decktab_spelltrap", 120, 36, "Spells");
     GxDemoButton(set, "btn_back_deck", 150, 44, "Back");
     GxDemoButton(set, "btn_decide_deck", 150, 44, "Confirm");
     return set;
 }
 
 void AddDeckTables(GxDemoScreenAssets& out) {
-    GxDemoCardsAddScreenTables(
-        out, "deck", "the deck editor's widgets", kFirstDeckModuleID, kDeckModules, DeckPlaces(), kDeckSet,
-        DeckSet(), [](DBUIModule& modules) {
-            for (int32_t id = kFirstDeckModuleID;
-                 id < kFirstDeckModuleID + static_cast<int32_t>(std::size(kDeckModules)); ++id) {
-                DBUIModuleRecord& row = *modules.GetRecord(id);
-                if (row.Name == kDeckCardModule) row.ImageSetName = GxUtf8ToWide(kCommonSet);
-            }
-        });
+    GxDemoCardsAddScreenTables(out, "deck", "the deck editor's widgets", kFirstDeckModuleID, kDeckModules,
+                               DeckPlaces(), kDeckSet, DeckSet(), [](DBUIModuleRecord& row) {
+                                   if (row.Name == kDeckCardModule)
+                                       row.ImageSetName = GxUtf8ToWide(kCommonSet);
+                               });
     out.m_Pictures.push_back({kGxCardsPanels, "bg_deck.png", GxDemoScreenBackground("Decks")});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_field.png", GxDemoPlate(688, 190, 0xD0182038, 2)});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_stock.png", GxDemoPlate(800, 420, 0xC0182038, 2)});
@@ -529,11 +570,9 @@ void AddInformationTables(GxDemoScreenAssets& out) {
     GxDemoImageSet set;
     GxDemoCardsAddEncounterScreen(*modules, *layouts, set, out);
     GxDemoCardsAddResultScreens(*modules, *layouts, set, out);
-    out.m_Files.push_back({kTables, "db_uimodule_vos_infomation.txt",
-                           TableText(*modules, "The Lantern Cellar: the information screens' widgets")});
-    out.m_Files.push_back(
-        {kTables, "db_uilayout_vos_infomation.txt",
-         TableText(*layouts, "The Lantern Cellar: where the information screens' widgets are")});
+    GxDemoCardsAddShopScreens(*modules, *layouts, set, out);
+    GxDemoCardsAddTakeOverScreen(*modules, *layouts, set, out);
+    AddPartFiles(out, "infomation", "the information screens' widgets", *modules, *layouts);
     out.m_ImageSets.emplace_back("ui_vosinfo", std::move(set));
 }
 
@@ -553,7 +592,9 @@ GxDemoScreenAssets CardGameAssets() {
         AddStarterDeck(tables.m_Deck);
         GxDemoCardsAddCellarDeck(tables.m_Deck);
         GxDemoCardsAddCellarEnemy(tables.m_Enemy);
+        GxDemoAddFloorEnemy(tables.m_Enemy);
         GxDemoCardsAddResultRows(tables);
+        GxDemoCardsAddShopPrices(tables.m_Card);
     });
     // The cellar's writer makes the dungeon and stage tables (one writer per
     // file): the duels' empty ones are not written.
@@ -590,7 +631,7 @@ GxDemoScreenAssets StoryAssets() {
     out.m_ImageSets.emplace_back("ui_title", GxDemoTitleSet());
     out.m_ImageSets.emplace_back("ui_vynmain", GxDemoNovelSet());
     out.m_ImageSets.emplace_back("ui_common", GxDemoCommonSet());
-    GxDemoImageSet icons = GxDemoDuelIcons();
+    GxDemoImageSet icons = GxDemoDuelIcons(MiraFace(), "Mira");
     GxDemoAddSmallCards(icons);
     GxDemoCardsAddCellarIcons(icons);
     GxDemoCardsAddEncounterIcons(icons);
@@ -615,7 +656,11 @@ bool GxDemoWriteCardsGame(const std::string& folder, std::vector<GxWString>* err
     const GxDemoStagingMotions results = GxDemoCardsResultEffects();
     check(GxDemoWriteDuelEffects(folder + "/gnc", &results), "gnc/EFE_STAGING.gnc");
     GxDemoWriteSystemSounds(folder, errors);
-    GxDemoCardsWriteCellar(folder, errors);
+    // The demo floor "demo_cave" (the developer's floor start and the
+    // floor's tests) shares the cellar's tables, its rows after the cellar's.
+    GxDemoCardsWriteCellar(folder, errors, [&folder, errors](GxDemoFloorTables& tables) {
+        GxDemoWriteDungeonAssets(folder, tables, errors);
+    });
     GxSysCreateDirectories(GxUtf8ToWide(folder + "/bgms"));
     std::string tuneError;
     if (!GxDemoWriteCellarTune(folder + "/bgms/m16.ogg", &tuneError))

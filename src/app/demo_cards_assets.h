@@ -4,7 +4,8 @@
 //   GxDemoWriteCardsGame - every made file of the game folder: the engine's
 //                          and the card game's tables with the layouts of its
 //                          screens, fonts, pictures, image sets, sounds, the
-//                          cellar (GxDemoCardsWriteCellar), the music
+//                          cellar (GxDemoCardsWriteCellar), the demo floor
+//                          "demo_cave" (GxDemoWriteDungeonAssets), the music
 //                          "bgms/m16.ogg" and the script image compiled
 //                          from its "scripts/" with the cellar's region
 //                          script ("scripts/map/")

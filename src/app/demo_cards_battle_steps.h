@@ -9,10 +9,13 @@
 //                       guardian's first skill on a lit target), then
 //                       auto-play to the result and the releaser, the duel's
 //                       log kept
+//   ExpectCommittedLog - a duel's log against the committed one
 // The steps wait on the scenes' state, never on time.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +35,7 @@
 #include "game/battlescene/widgets/vos_mini_card.h"
 #include "game/scenes/seq_vos_encount.h"
 #include "game/scenes/widgets/vos_list_view.h"
+#include "support/platform/test_data.h"
 
 namespace demo_play {
 
@@ -232,7 +236,9 @@ inline void AddDuel(std::vector<DemoPlay::Step>& steps, CardsBattleRecord& r) {
                                                         s->target->m_pCardParam->GetHP() < r.targetHPBefore);
                      },
                      [&r] {
-                         if (r.doubleAttackAsked) EXPECT_TRUE(r.play->ClickWidget(u"btn_dlguser_no"));
+                         if (r.doubleAttackAsked) {
+                             EXPECT_TRUE(r.play->ClickWidget(u"btn_dlguser_no"));
+                         }
                      },
                      false, 2000});
     steps.push_back(
@@ -267,6 +273,17 @@ inline void AddDuel(std::vector<DemoPlay::Step>& steps, CardsBattleRecord& r) {
     steps.push_back({"the battle's releaser",
                      [&r] { return r.play->Scene().rfind("SeqVosBattleReleaser", 0) == 0; },
                      [&r] { r.releaserReached = true; }, false, kStepBudget, true});
+}
+
+// The duel's log against the committed one (a path under tests/data). A
+// differing log is left in the system's temporary folder (the test's own goes
+// with it) as "<name>.actual", for a diff against the committed one.
+inline void ExpectCommittedLog(const std::string& log, const std::string& committed) {
+    const std::filesystem::path actual = std::filesystem::temp_directory_path() /
+                                         (std::filesystem::path(committed).filename().string() + ".actual");
+    const std::string expected = GxTestReadData(committed);
+    if (log != expected) std::ofstream(actual, std::ios::binary) << log;
+    EXPECT_EQ(log, expected) << "the new log is in " << actual;
 }
 
 }  // namespace demo_play

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +23,6 @@
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_user_data.h"
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
-#include "support/platform/test_data.h"
 
 namespace {
 
@@ -36,17 +34,7 @@ constexpr char kDuelLog[] = "battle/cellar_duel_seed_1.log";
 // The error log's lines naming the encounter screen (its widgets, cells,
 // pictures), the byte-order mark dropped.
 std::vector<std::string> EncounterErrors(const std::string& log) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < log.size()) {
-        size_t end = log.find('\n', start);
-        if (end == std::string::npos) end = log.size();
-        const std::string line = log.substr(start, end - start);
-        start = end + 1;
-        if (line.find("SeqVosEncount") != std::string::npos || line.find("ui_vosinfo") != std::string::npos)
-            lines.push_back(line);
-    }
-    return lines;
+    return LogLinesNaming(log, {"SeqVosEncount", "ui_vosinfo"});
 }
 
 TEST(CardsBattlePlayTest, TheMothMetInTheCellarIsBeatenWithDeck1AsTheCommittedLogGives) {
@@ -114,6 +102,14 @@ TEST(CardsBattlePlayTest, TheMothMetInTheCellarIsBeatenWithDeck1AsTheCommittedLo
     EXPECT_GT(ColourPixels(r.encounter, 0xFFE0A830, 300 + 4 + 248, 20 + 10 + 2, 300 + 4 + 280, 20 + 10 + 32),
               100)
         << "the deck-in-use mark";
+    // The first preset row (at (304, 30)): the leader's card at its (8, 8)
+    // (the top of the card's blue), the edit button's label at its (112, 100);
+    // the rules stay above their panel's foot (y 650).
+    constexpr int32_t kRowX = 304, kRowY = 30;
+    EXPECT_GT(ColourPixels(r.encounter, 0xFF3A6EA5, kRowX + 10, kRowY + 30, kRowX + 86, kRowY + 40), 300)
+        << "the leader's card";
+    EXPECT_GT(WhitePixels(r.encounter, kRowX + 112, kRowY + 100, kRowX + 212, kRowY + 134), 40) << "Edit";
+    EXPECT_EQ(WhitePixels(r.encounter, 24, 652, 296, 662), 0) << "the rules' last line";
     // The moth's deck on the check panel's tabs: its leader and one guardian
     // on the field, ten bolts.
     EXPECT_TRUE(r.enemyCards);
@@ -130,12 +126,7 @@ TEST(CardsBattlePlayTest, TheMothMetInTheCellarIsBeatenWithDeck1AsTheCommittedLo
     EXPECT_EQ(r.result, 1) << "the moth beaten";
     EXPECT_TRUE(r.releaserReached);
     const std::string log = r.log.GetText();
-    const std::string committed = GxTestReadData(kDuelLog);
-    // A new log is left in the system's temporary folder (the test's own goes
-    // with it) for a diff against the committed one.
-    const fs::path actual = fs::temp_directory_path() / "cellar_duel_seed_1.log.actual";
-    if (log != committed) std::ofstream(actual, std::ios::binary) << log;
-    EXPECT_EQ(log, committed) << "the new log is in " << actual;
+    ExpectCommittedLog(log, kDuelLog);
     EXPECT_NE(log.find("\nturn " + std::to_string(r.turns) + " "), std::string::npos);
     EXPECT_NE(log.find("\nresult "), std::string::npos);
 }

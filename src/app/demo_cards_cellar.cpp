@@ -1,5 +1,6 @@
 #include "app/demo_cards_cellar.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,7 +66,8 @@ bool IsWall(int32_t x, int32_t z) {
     return false;
 }
 
-void BuildStage(VosStage& stage) {
+// Its walls are of the wall row `wallID`.
+void BuildStage(VosStage& stage, int32_t wallID) {
     VosStageBasicInfo& info = stage.m_BasicInfo;
     info.m_StageName = GxUtf8ToWide(kGxCellarStage);
     info.m_ScriptFileName = u"map/" + info.m_StageName + u".txt";
@@ -81,7 +83,7 @@ void BuildStage(VosStage& stage) {
             if (!IsWall(x, z)) continue;
             VosStageWallCell& cell = stage.m_Wall.m_Cells[static_cast<size_t>(z * kVosStageBlocks + x)];
             cell.m_WallType = 1;
-            cell.m_WallID = 1;
+            cell.m_WallID = wallID;
         }
     }
     stage.m_Region.m_Cells[static_cast<size_t>(kRegionZ * kVosStageBlocks + kRegionX)].m_RegionIndex = 1;
@@ -157,77 +159,28 @@ bool WriteModels(const std::string& gameFolder) {
                                  u"cellar_crate.png");
 }
 
-template <class Table>
-typename Table::Record& NextRow(Table& table) {
-    const int32_t id = GxDemoFirstFreeID(table);
-    typename Table::Record& row = *table.GetRecord(id);
-    row.ID = id;
-    return row;
-}
-
-template <class Table>
-bool WriteTable(const std::string& path, const char* comment, Table& table) {
-    std::string text;
-    return GxDBFormatTable(table, comment, &text) && GxDemoWriteBytes(path, text);
-}
-
-bool WriteTables(const std::string& folder) {
-    auto dungeon = std::make_unique<DBVosDungeon>();
-    DBVosDungeonRow& floor = NextRow(*dungeon);
-    floor.Name = GxUtf8ToWide(kGxCellarStage);
-    floor.ShowName = u"Lantern Cellar";
-    floor.OffsetLV = 1;
-    floor.IsPreload = 1;
-    floor.BGFileName[0] = u"cellar_bg.png";
-    floor.WalkSound[0] = GxUtf8ToWide(kWalkSound);
+// The cellar's rows, after any already there; the ID of its wall row.
+int32_t AddTables(GxDemoFloorTables& tables) {
+    const GxDemoFloorRowsAdded rows = GxDemoAddFloorRows(
+        tables, {kGxCellarStage, u"Lantern Cellar", "cellar_bg.png", kWalkSound, kFloorTile, kDoor, kWall});
     // The dungeon menu's exit, once its dialog is answered, goes back up to the hub.
-    floor.AbortLabel = u"EXIT_CELLAR";
-    floor.ActorColor.m_ARGB = 0xFFFFFFFF;
-    GxDemoCardsSetCellarRewards(floor);
+    rows.dungeon.AbortLabel = u"EXIT_CELLAR";
+    GxDemoCardsSetCellarRewards(rows.dungeon);
+    const int32_t wallID = rows.wallID;
     // The hub's explore item lives in the same table: its start label is the
     // game script's way down into the cellar.
-    DBVosDungeonRow& explore = NextRow(*dungeon);
+    DBVosDungeonRow& explore = GxDemoNextRow(*tables.m_Dungeon);
     explore.Name = kGxCardsExploreArea;
     explore.ShowName = u"Down to the cellar";
     explore.StartLabel = u"EXPLORE_CELLAR";
     explore.Descript = u"The cellar under the shop";
-    auto textures = std::make_unique<DBVosStageTexture>();
-    DBVosStageTextureRow& tile = NextRow(*textures);
-    tile.Name = GxUtf8ToWide(kFloorTile);
-    tile.FileName = tile.Name + u".png";
-    // The door's three states (closed, open, locked) and the wall cells' piece.
-    auto models = std::make_unique<DBVosStageModel>();
-    DBVosStageModelRow& door = NextRow(*models);
-    door.Name = GxUtf8ToWide(kDoor);
-    door.FileName[0] = door.Name;
-    door.FileName[1] = door.Name + u"_open";
-    door.FileName[2] = door.Name + u"_locked";
-    auto walls = std::make_unique<DBVosStageWall>();
-    DBVosStageWallRow& wall = NextRow(*walls);
-    wall.Name = wall.FileName = GxUtf8ToWide(kWall);
-    wall.Individual = 1;
-    wall.WBlockX = wall.WBlockZ = 1;
-    // Row 1 is the player's (the view reads its shadow), then the moth's.
-    auto projects = std::make_unique<DBVosStageNcProj>();
-    for (const char* name : {"cha01", kGxCellarMoth}) {
-        DBVosStageNcProjRow& row = NextRow(*projects);
-        row.Name = row.GNCName = GxUtf8ToWide(name);
-        row.MotionGroup = u"01";
-        row.ShadowScale = 0.6f;
-        row.ShadowRenderType = 1;
-        row.ShadowColor.m_ARGB = 0x80000000;
-    }
-    projects->GetRecord(1)->ActorViewType = 4;
-    DBVosStageNcProjRow& moth = *projects->GetRecord(2);
+    // Mira's row first when the table is new (the view reads the player's
+    // shadow from row 1), then the moth's.
+    GxDemoProjectRow(*tables.m_Projects, "cha01").ActorViewType = 4;
+    DBVosStageNcProjRow& moth = GxDemoProjectRow(*tables.m_Projects, kGxCellarMoth);
     moth.ActorViewType = 2;
     for (GxWString& motion : moth.Motion) motion = u"stand";
-    return WriteTable(folder + "/db_vos_dungeon.txt",
-                      "the lantern cellar: its one floor and the hub's explore item", *dungeon) &&
-           WriteTable(folder + "/db_vos_stagetexture.txt", "the lantern cellar: the floor's tile",
-                      *textures) &&
-           WriteTable(folder + "/db_vos_stagemodel.txt", "the lantern cellar: the door", *models) &&
-           WriteTable(folder + "/db_vos_stagewall.txt", "the lantern cellar: the walls", *walls) &&
-           WriteTable(folder + "/db_vos_stagencproj.txt", "the lantern cellar: Mira and the moth", *projects);
+    return wallID;
 }
 
 }  // namespace
@@ -237,7 +190,7 @@ void GxDemoCardsAddCellarDeck(DBVosDeck& decks) {
     // for 30 (with the starter deck's "Sentinel" striking for 60, Mira wins
     // before her guardians' upkeep drains her leader), and a pile of "Bolt"
     // spells.
-    DBVosDeckRow& deck = NextRow(decks);
+    DBVosDeckRow& deck = GxDemoNextRow(decks);
     deck.Name = deck.ShowName = GxUtf8ToWide(kGxCellarMothDeck);
     deck.Leader = DBNameRef{u"Duelist", 0};
     deck.LeaderLV = 1;
@@ -249,7 +202,7 @@ void GxDemoCardsAddCellarDeck(DBVosDeck& decks) {
 }
 
 void GxDemoCardsAddCellarEnemy(DBVosEnemy& enemies) {
-    DBVosEnemyRow& moth = NextRow(enemies);
+    DBVosEnemyRow& moth = GxDemoNextRow(enemies);
     moth.Name = GxUtf8ToWide(kGxCellarMoth);
     moth.ShowName = GxUtf8ToWide(kGxCellarMothName);
     moth.Lv = 1;
@@ -257,7 +210,7 @@ void GxDemoCardsAddCellarEnemy(DBVosEnemy& enemies) {
     moth.AIType = u"DemoAI";
     moth.EncountFace = GxUtf8ToWide(kGxCellarMothFace);
     moth.BattleFace = u"vos_battleface_moth";
-    moth.BattleName = u"vos_battlename_enemy";
+    moth.BattleName = u"vos_battlename_moth";
     moth.Gold = 100;
     moth.ExpRate = 1.0f;
     moth.CardCand = 1;
@@ -271,6 +224,7 @@ void GxDemoCardsAddCellarIcons(GxDemoImageSet& icons) {
     face.Paste(Moth(), 16, 24);
     icons.Add(std::string(kGxCellarMothFace) + ".png", face);
     icons.Add("vos_battleface_moth.png", face);
+    icons.Add("vos_battlename_moth.png", GxDemoDuelNamePlate(kGxCellarMothName, true));
 }
 
 bool GxDemoCardsWriteCellarScript(const std::string& scriptsFolder) {
@@ -281,7 +235,8 @@ bool GxDemoCardsWriteCellarScript(const std::string& scriptsFolder) {
                             "vos_ShowInstantMessage(\"Wing dust on the oil jars. The moth is near.\")\n");
 }
 
-bool GxDemoCardsWriteCellar(const std::string& gameFolder, std::vector<GxWString>* errors) {
+bool GxDemoCardsWriteCellar(const std::string& gameFolder, std::vector<GxWString>* errors,
+                            const std::function<void(GxDemoFloorTables&)>& addFloors) {
     const size_t errorsBefore = errors->size();
     const auto check = [errors](bool ok, const std::string& what) {
         if (!ok) errors->push_back(GxUtf8ToWide(what) + u" not written");
@@ -290,7 +245,10 @@ bool GxDemoCardsWriteCellar(const std::string& gameFolder, std::vector<GxWString
          {"datavos", "stages", "sounds/battle", "gnc/gis", "models/textures", "mapmodels"})
         GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/" + folder));
     const std::string stageName = kGxCellarStage;
-    check(WriteTables(gameFolder + "/datavos"), "datavos/db_vos_*.txt");
+    GxDemoFloorTables tables;
+    const int32_t wallID = AddTables(tables);
+    if (addFloors) addFloors(tables);
+    check(GxDemoWriteFloorTables(gameFolder, tables, "the lantern cellar"), "datavos/db_vos_*.txt");
     check(WriteModels(gameFolder), "models/*.geo");
     const std::string textures = gameFolder + "/models/textures/";
     // Dark cellar stones under the floor; warm pale flags, so the lit floor shows.
@@ -303,7 +261,7 @@ bool GxDemoCardsWriteCellar(const std::string& gameFolder, std::vector<GxWString
                                       {{u"stand", "moth.png"}}),
           "gnc/cha01.gnc, gnc/" + std::string(kGxCellarMoth) + ".gnc");
     VosStage stage;
-    BuildStage(stage);
+    BuildStage(stage, wallID);
     check(stage.WriteStageFile(GxUtf8ToWide(gameFolder + "/stages/" + stageName + ".vstg"),
                                GxContentForm::Text),
           "stages/" + stageName + ".vstg");

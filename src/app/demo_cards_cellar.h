@@ -8,7 +8,8 @@
 //                                  walk sound, and the floor's own tables
 //                                  (the dungeon table with the hub's explore
 //                                  item "探索01", textures, models, walls,
-//                                  actor projects) into "datavos/"
+//                                  actor projects) into "datavos/", with
+//                                  the game's other floors' rows after its own
 //   GxDemoCardsAddCellarDeck     - the moth's deck row, for the game's deck
 //                                  table (its cards are the demo duel's)
 //   GxDemoCardsAddCellarEnemy    - the moth's enemy row, for the game's
@@ -21,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 class DBVosDeck;
 class DBVosEnemy;
 class GxDemoImageSet;
+struct GxDemoFloorTables;
 
 // The stage a new game enters, the moth's enemy, project and deck rows.
 inline constexpr char kGxCellarStage[] = "测试地图01";
@@ -42,7 +45,10 @@ inline constexpr int32_t kGxCellarStartX = 16, kGxCellarStartZ = 27;
 inline constexpr int32_t kGxCellarMothX = 16, kGxCellarMothZ = 23;
 
 // Each failure adds a line to *errors; false when any file was not written.
-bool GxDemoCardsWriteCellar(const std::string& gameFolder, std::vector<GxWString>* errors);
+// `addFloors` appends the game's other floors' rows to the floor tables
+// after the cellar's, before they are written.
+bool GxDemoCardsWriteCellar(const std::string& gameFolder, std::vector<GxWString>* errors,
+                            const std::function<void(GxDemoFloorTables&)>& addFloors = {});
 
 // The rows at the table's first free ID.
 void GxDemoCardsAddCellarDeck(DBVosDeck& decks);

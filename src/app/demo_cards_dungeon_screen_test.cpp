@@ -76,6 +76,9 @@ TEST(CardsDungeonScreenTest, TheMenusDecksOpenTheListAndItsExitAsksFirstThenLeav
     ASSERT_TRUE(played) << "scenes:" << scenes;
     // The menu's decks button opened the deck list over the floor, its close button closed it.
     EXPECT_GT(ChangedPixels(floor, decks, 400, 100, 880, 580), 480 * 480 / 2);
+    // The list's slider keeps its knob inside the list: no cell's light rim
+    // in its column above the list's top.
+    EXPECT_EQ(ColourPixels(decks, 0xFFD0D8E8, 836, 0, 864, 98), 0);
     EXPECT_TRUE(stayedOnNo) << "a \"no\" keeps the player in the cellar";
     // The exit's label hands over to the story, which changes to the hub.
     ASSERT_GE(script.Scenes().size(), 3u) << scenes;

@@ -16,6 +16,7 @@
 
 #include "app/demo_assets.h"
 #include "app/demo_cards_assets.h"
+#include "app/demo_cards_screen_tables.h"
 #include "core/db_engine_tables.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/scenes/widgets/vos_list_view.h"
@@ -27,11 +28,14 @@
 namespace {
 
 constexpr char kInfoSet[] = "ui_vosinfo";
-constexpr char kPanels[] = "cg/uivos";
 constexpr int32_t kPresetRows = 3;
 // The opponent's face stands in its panel at (8, 8); its text starts to its right.
 constexpr int32_t kFaceSpace = 180;
 constexpr int32_t kEnemyPanelWidth = 610;
+// The rules (two headings and four conditions, wrapped) fit their panel
+// beside the deck presets only in the 18-pixel font (font map 5), not the
+// 24-pixel one of the other panels.
+constexpr int32_t kRulesFont = 5;
 
 // clang-format off
 const GxDemoUIModule kModules[] = {
@@ -50,7 +54,7 @@ const GxDemoUIModule kModules[] = {
     {u"vos_btn_deckchecktab_spelltrap", GxTaskUIRadioButtonIs::kUIType, u"btn_deckchecktab_spelltrap", 120, 36, 0},
     {u"vos_tip_decklook", GxTaskUIPanelFx::kUIType, u"vos_tip_decklook", 610, 310, 0},
     {u"vos_tip_info_enemy", GxTaskUITextPanelFx::kUIType, u"vos_tip_enemy", kEnemyPanelWidth, 176, 2},
-    {u"vos_tip_info_battleend", GxTaskUITextPanelFx::kUIType, u"vos_tip_rules", 280, 260, 2},
+    {u"vos_tip_info_battleend", GxTaskUITextPanelFx::kUIType, u"vos_tip_rules", 280, 260, kRulesFont},
     {u"vos_tip_carddesc_encount", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc_info", 330, 150, 2},
 };
 // clang-format on
@@ -114,19 +118,16 @@ constexpr uint32_t kPanelFill = 0xD0201828;
 
 void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
                                    GxDemoScreenAssets& out) {
-    const int32_t firstModule = GxDemoFirstFreeID(modules, kGxCardsFirstInformationModuleID);
-    GxDemoAddUIModules(modules, firstModule, kModules, kInfoSet, kPanels);
-    for (int32_t id = firstModule; id < firstModule + static_cast<int32_t>(std::size(kModules)); ++id) {
-        DBUIModuleRecord& row = *modules.GetRecord(id);
-        if (row.Name != u"vos_tip_info_enemy") continue;
-        row.ClientLeft = kFaceSpace;
-        row.ClientWidth = kEnemyPanelWidth - kFaceSpace - 8;
-    }
     const std::vector<Place> places = Places();
     std::vector<GxDemoUIPlace> rows;
     for (const Place& p : places) rows.push_back(p.place);
-    const int32_t firstLayout = GxDemoFirstFreeID(layouts, kGxCardsFirstInformationLayoutID);
-    GxDemoAddUILayouts(layouts, firstLayout, rows);
+    const int32_t firstLayout = GxDemoCardsAddScreenRows(
+        modules, layouts, kGxCardsFirstInformationModuleID, kGxCardsFirstInformationLayoutID, kModules, rows,
+        kInfoSet, [](DBUIModuleRecord& row) {
+            if (row.Name != u"vos_tip_info_enemy") return;
+            row.ClientLeft = kFaceSpace;
+            row.ClientWidth = kEnemyPanelWidth - kFaceSpace - 8;
+        });
     for (size_t i = 0; i < places.size(); ++i) {
         DBUILayoutRecord& row = *layouts.GetRecord(firstLayout + static_cast<int32_t>(i));
         row.GroupID = places[i].group;
@@ -134,9 +135,7 @@ void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxD
     }
 
     GxDemoButton(infoSet, "btn_deckpreset", 280, 144, "");
-    GxDemoButton(infoSet, "btn_scroll_up", 40, 40, "^");
-    GxDemoButton(infoSet, "btn_scroll_down", 40, 40, "v");
-    GxDemoButton(infoSet, "vsld_scroll", 20, 280, "");
+    GxDemoCardsAddScrollCells(infoSet);
     GxDemoButton(infoSet, "btn_deckedit", 100, 34, "Edit");
     GxDemoButton(infoSet, "btn_battlestart", 170, 48, "Battle");
     GxDemoButton(infoSet, "btn_escape", 150, 48, "Escape");
@@ -147,13 +146,15 @@ void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxD
                                    {"btn_deckchecktab_spelltrap", "Spells"}};
     for (const auto& [cell, label] : tabs) GxDemoButton(infoSet, cell, 120, 36, label);
 
-    out.m_Pictures.push_back({kPanels, "bg_encount.png", GxDemoScreenBackground("Encounter")});
-    out.m_Pictures.push_back({kPanels, "vos_tip_deckpreset.png", GxDemoPlate(330, 470, kPanelFill, 2)});
-    out.m_Pictures.push_back({kPanels, "vos_tip_decklook.png", GxDemoPlate(610, 310, kPanelFill, 2)});
+    out.m_Pictures.push_back({kGxCardsPanels, "bg_encount.png", GxDemoScreenBackground("Encounter")});
     out.m_Pictures.push_back(
-        {kPanels, "vos_tip_enemy.png", GxDemoPlate(kEnemyPanelWidth, 176, kPanelFill, 2)});
-    out.m_Pictures.push_back({kPanels, "vos_tip_rules.png", GxDemoPlate(280, 260, kPanelFill, 2)});
-    out.m_Pictures.push_back({kPanels, "vos_tip_carddesc_info.png", GxDemoPlate(330, 150, 0xD0101828, 2)});
+        {kGxCardsPanels, "vos_tip_deckpreset.png", GxDemoPlate(330, 470, kPanelFill, 2)});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_decklook.png", GxDemoPlate(610, 310, kPanelFill, 2)});
+    out.m_Pictures.push_back(
+        {kGxCardsPanels, "vos_tip_enemy.png", GxDemoPlate(kEnemyPanelWidth, 176, kPanelFill, 2)});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_rules.png", GxDemoPlate(280, 260, kPanelFill, 2)});
+    out.m_Pictures.push_back(
+        {kGxCardsPanels, "vos_tip_carddesc_info.png", GxDemoPlate(330, 150, 0xD0101828, 2)});
 }
 
 void GxDemoCardsAddEncounterIcons(GxDemoImageSet& icons) {

@@ -117,17 +117,8 @@ void LevelUp(GxNcProject& project, const char16_t* motion, const EffectPicture& 
 
 void GxDemoCardsAddResultScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
                                  GxDemoScreenAssets& out) {
-    const int32_t first = GxDemoFirstFreeID(modules, kGxCardsFirstInformationModuleID);
-    GxDemoAddUIModules(modules, first, kResultModules, kInfoSet, kGxCardsPanels);
-    // A bar fills its client area: the whole bar, not the plates' inset.
-    for (int32_t id = first; id < first + static_cast<int32_t>(std::size(kResultModules)); ++id) {
-        DBUIModuleRecord& row = *modules.GetRecord(id);
-        if (row.UIType != GxTaskUIHBarIs::kUIType) continue;
-        row.ClientLeft = row.ClientTop = 0;
-        row.ClientWidth = row.Width;
-        row.ClientHeight = row.Height;
-    }
-    GxDemoAddUILayouts(layouts, GxDemoFirstFreeID(layouts, kGxCardsFirstInformationLayoutID), kResultPlaces);
+    GxDemoCardsAddScreenRows(modules, layouts, kGxCardsFirstInformationModuleID,
+                             kGxCardsFirstInformationLayoutID, kResultModules, kResultPlaces, kInfoSet);
     GxDemoButton(infoSet, "btn_next_result", 150, 44, "Next");
     GxDemoButton(infoSet, "btn_shop_sell_result", 150, 44, "Sell cards");
     AddBar(infoSet, "hbar_exp_middle", kMiddleBarWidth, kMiddleBarHeight, 0xFF4090E0);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -36,8 +35,6 @@ inline constexpr GxWChar kCellarMothActor[] = u"ENE00001";
 
 struct ResultsRecord {
     DemoPlay* play = nullptr;
-    // Run just before the EXP result's next button is clicked, which draws the rewards (when set).
-    std::function<void()> beforeRewards;
     // The EXP result: the gains the duel paid (leader first, then the six
     // guardian slots), the leader's level at the entry and when its bar had
     // ended, the passes the screen ran, the leader's time left on the last
@@ -123,7 +120,6 @@ inline void AddResults(std::vector<DemoPlay::Step>& steps, ResultsRecord& r) {
                              r.levelAfter = leader->m_LV;
                              r.expAfter = leader->m_EXP;
                          }
-                         if (r.beforeRewards) r.beforeRewards();
                          EXPECT_TRUE(DemoPlay::ClickOn(exp->GetNextButton()));
                      },
                      false});

@@ -14,8 +14,8 @@
 #include "app/demo_cards_assets.h"
 #include "app/demo_cards_cellar.h"
 #include "app/demo_cards_results_play.h"
+#include "app/demo_duel_steps.h"
 #include "app/demo_play_fixture.h"
-#include "app/start_battle.h"
 #include "app/start_dungeon.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_task_battle_card.h"
@@ -29,22 +29,8 @@ using namespace demo_play;
 // brings it to her on its patrol.
 constexpr int32_t kStartX = kGxCellarMothX, kStartZ = kGxCellarMothZ - 2;
 constexpr uint32_t kSeed = 1;
-constexpr uint32_t kRewardSeed = 2;
 // The duel under the computer runs a few thousand steps.
 constexpr int32_t kDuelBudget = 20000;
-
-SeqVosBattle* Battle(const DemoPlay& play) {
-    return dynamic_cast<SeqVosBattle*>(play.Core().GetTaskManage()->FindTaskByName(u"SeqVosBattle"));
-}
-
-// The player's first card selection with the navigation panel slid in and the auto-play button there.
-bool AtCardSelection(const DemoPlay& play) {
-    const SeqVosBattle* battle = Battle(play);
-    const GxTaskUIBase* navi = play.Widget(u"vos_tip_navi_window");
-    return play.Scene() == "SeqVosBattle" && battle != nullptr && battle->m_CurrentSide == 0 &&
-           battle->GetStateMachine()->GetCurrentStateName() == u"StateCardSelect" && navi != nullptr &&
-           navi->IsActionIdle() && play.HasWidget(u"vos_btn_autoplay");
-}
 
 TEST(CardsResultsPlayTest, AWonDuelWithTheMothRaisesTheLeaderOnceAndGivesTheCaptain) {
     GxCoreStartEnvironment env;
@@ -99,13 +85,6 @@ TEST(CardsResultsPlayTest, AWonDuelWithTheMothRaisesTheLeaderOnceAndGivesTheCapt
                          return true;
                      },
                      nullptr, false, kDuelBudget, true});
-    // Known and left open: how many frames the cellar, the duel and the EXP
-    // result take follows the loads' timing, and what those frames draw from
-    // the generators with it, so the rewards drawn after them differ from run
-    // to run for one seed. A seed is given again just before the draw, as the
-    // developer's battle start gives one before its duel: one whose draws
-    // there give a reward (seed 1's give none at that point).
-    r.beforeRewards = [&r] { GxSeedGenerators(kRewardSeed, *r.play->Core().GetTaskManage()); };
     AddResults(steps, r);
     steps.push_back({"the end", nullptr, [&r] { r.play->Core().RequestQuit(); }});
     DemoPlay script(std::move(steps));

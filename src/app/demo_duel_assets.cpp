@@ -31,6 +31,7 @@
 #include "game/core/vos_tables.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_list_view.h"
+#include "game/scenes/widgets/vos_shop_card_list_view.h"
 #include "platform/sys/folders.h"
 #include "ui/ui_button.h"
 #include "ui/ui_panel.h"
@@ -49,6 +50,20 @@ constexpr int32_t kFirstModuleID = 451;
 // Card sides are the size the card view cuts its face from.
 constexpr int32_t kCardWidth = 268;
 constexpr int32_t kCardHeight = 370;
+// The side of the texture a card's picture is loaded into: the power of two
+// the loader rounds both sides up to.
+constexpr int32_t kCardTextureSide = 512;
+
+// A card's picture as its file holds it: at the top left of a clear square
+// of the texture's side. The card views draw from a rectangle given in
+// texture pixels, (4, 4) to (264, 366); the loader stretches a picture to
+// its texture, so a file of the card's own size would be drawn enlarged,
+// its right part and foot cut off.
+GxDemoPicture OnCardTexture(const GxDemoPicture& card) {
+    GxDemoPicture texture(kCardTextureSide, kCardTextureSide, 0);
+    texture.Paste(card, 0, 0);
+    return texture;
+}
 
 struct CardLook {
     const char* image;
@@ -72,7 +87,7 @@ GxDemoPicture CardBack() {
     p.Frame(24, 24, kCardWidth - 48, kCardHeight - 48, 2, 0xFFE0C870);
     p.Ellipse(kCardWidth / 2, kCardHeight / 2, 70, 100, 0xFF2E4A7A);
     p.Ellipse(kCardWidth / 2, kCardHeight / 2, 40, 60, 0xFFE0C870);
-    return p;
+    return OnCardTexture(p);
 }
 
 // A glowing rim, clear inside: drawn over a card.
@@ -81,7 +96,7 @@ GxDemoPicture CardHighlight() {
     for (int32_t i = 0; i < 8; ++i)
         p.Frame(i, i, kCardWidth - 2 * i, kCardHeight - 2 * i, 1,
                 static_cast<uint32_t>(255 - i * 28) << 24 | 0xFFF080);
-    return p;
+    return OnCardTexture(p);
 }
 
 GxDemoPicture TrashMark() {
@@ -120,6 +135,12 @@ GxDemoPicture Label(int32_t w, int32_t h, const std::string& text, uint32_t fill
 GxDemoPicture Bar(int32_t w, int32_t h, uint32_t fill) {
     GxDemoPicture p(static_cast<uint32_t>(w), static_cast<uint32_t>(h), fill);
     return p;
+}
+
+// A gauge bar's two pictures: its dark back and its fill.
+void AddHBar(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h, uint32_t fill) {
+    set.Add(name + "_back.png", Bar(w, h, 0xFF202020));
+    set.Add(name + "_mid.png", Bar(w, h, fill));
 }
 
 GxDemoPicture BoardTexture() {
@@ -288,7 +309,7 @@ const Module kModules[] = {
     {u"vos_btn_detail", GxTaskUIButtonIs::kUIType, u"vos_btn_detail", 36, 36, 0},
     {u"vos_btn_condition", GxTaskUIButtonIs::kUIType, u"vos_btn_condition", 180, 36, 0},
     {u"vos_btn_actmenu", VosTaskUIListViewItemIs::kUIType, u"vos_btn_actmenu", kActionMenuWidth, 36, 2},
-    {u"vos_hbar_hp_battlefield", GxTaskUIHBarIs::kUIType, u"vos_hbar_hp", 100, 8, 0},
+    {u"vos_hbar_hp_battlefield", GxTaskUIHBarIs::kUIType, u"vos_hbar_hp_field", 100, 8, 0},
     {u"vos_hbar_hp_leader", GxTaskUIHBarIs::kUIType, u"vos_hbar_hp", 160, 14, 0},
     {u"vos_hbar_sp_leader", GxTaskUIHBarIs::kUIType, u"vos_hbar_sp", 160, 14, 0},
 };
@@ -383,8 +404,10 @@ GxDemoImageSet BattleSet() {
     GxDemoButton(set, "vos_btn_detail", 36, 36, "?");
     GxDemoButton(set, "vos_btn_condition", 180, 36, "Conditions");
     GxDemoButton(set, "vos_btn_actmenu", kActionMenuWidth, 36, "");
-    set.Add("vos_hbar_hp.png", Bar(160, 14, 0xFF40C040));
-    set.Add("vos_hbar_sp.png", Bar(160, 14, 0xFF4080E0));
+    // A gauge bar draws its fill from "_mid" (which also gives its size) over "_back".
+    AddHBar(set, "vos_hbar_hp", 160, 14, 0xFF40C040);
+    AddHBar(set, "vos_hbar_hp_field", 100, 8, 0xFF40C040);
+    AddHBar(set, "vos_hbar_sp", 160, 14, 0xFF4080E0);
     return set;
 }
 
@@ -407,7 +430,7 @@ GxDemoPicture GxDemoCardFace(const char* label, uint32_t colour) {
     p.Frame(20, 60, kCardWidth - 40, 180, 2, 0xFFE0C870);
     p.Ellipse(kCardWidth / 2, 150, 60, 60, 0xC0FFFFFF);
     p.Text((kCardWidth - GxDemoPicture::TextWidth(24, label)) / 2, 256, 24, label, 0xFFFFFF);
-    return p;
+    return OnCardTexture(p);
 }
 
 GxDemoPicture GxDemoSmallCard(const char* label, uint32_t colour) {
@@ -425,7 +448,11 @@ void GxDemoAddSmallCards(GxDemoImageSet& set) {
         set.Add(std::string(look.image) + ".png", GxDemoSmallCard(look.label, look.colour));
 }
 
-GxDemoImageSet GxDemoDuelIcons() {
+GxDemoPicture GxDemoDuelNamePlate(const std::string& name, bool enemy) {
+    return Label(160, 28, name, enemy ? 0xE0502020 : 0xE0203050);
+}
+
+GxDemoImageSet GxDemoDuelIcons(const GxDemoPicture& playerFace, const std::string& playerName) {
     GxDemoImageSet set;
     set.Add("icon_cardlv.png", Label(40, 20, "Lv", 0xE0303030));
     set.Add("icon_shield.png", Icon(28, 32, 0xFF8090A0, 0xFFE0E0E0));
@@ -453,20 +480,16 @@ GxDemoImageSet GxDemoDuelIcons() {
         const char* name;
         int32_t width, height;
     } bars[] = {{"vos_hbar_hp_small", 60, 6}, {"vos_hbar_hp_middle", 100, 8}, {"vos_hbar_hp_large", 200, 12}};
-    for (const auto& b : bars) {
-        set.Add(std::string(b.name) + "_back.png", Bar(b.width, b.height, 0xFF202020));
-        set.Add(std::string(b.name) + "_mid.png", Bar(b.width, b.height, 0xFF40C040));
-    }
+    for (const auto& b : bars) AddHBar(set, b.name, b.width, b.height, 0xFF40C040);
     set.Add("vos_click.png", Label(120, 32, "Click", 0xE0404060));
     set.Add("vos_targetarrow.png", Icon(48, 48, 0xFFE04040, 0xFFFFFFFF));
     set.Add("vos_targetarrow_s.png", Icon(24, 24, 0xFFE04040, 0xFFFFFFFF));
     set.Add("vos_icon_chara_complete.png", Icon(24, 24, 0xFF40E040, 0xFFFFFFFF));
-    GxDemoPicture player = GxDemoAkiFace();
-    set.Add("vos_battleface_pc.png", player);
+    set.Add("vos_battleface_pc.png", playerFace);
     set.Add("vos_battleface_rival.png", Icon(160, 160, 0xFF804040, 0xFFE0C870));
     set.Add("vos_battleface_veteran.png", Icon(160, 160, 0xFF405080, 0xFFE0C870));
-    set.Add("vos_battlename_pc.png", Label(160, 28, "Aki", 0xE0203050));
-    set.Add("vos_battlename_enemy.png", Label(160, 28, "Opponent", 0xE0502020));
+    set.Add("vos_battlename_pc.png", GxDemoDuelNamePlate(playerName, false));
+    set.Add("vos_battlename_enemy.png", GxDemoDuelNamePlate("Opponent", true));
     return set;
 }
 
@@ -557,6 +580,9 @@ void GxDemoAddUIModules(DBUIModule& modules, int32_t id, std::span<const GxDemoU
         const bool freeTexture =
             m.type == GxTaskUIPanelFx::kUIType || m.type == GxTaskUITextPanelFx::kUIType ||
             m.type == VosTaskUIListViewFx::kUIType || m.type == VosTaskUICardListViewFx::kUIType ||
+            m.type == VosTaskUICollectionCardListViewFx::kUIType ||
+            m.type == VosTaskUIShopBuyCardListViewFx::kUIType ||
+            m.type == VosTaskUIShopSellCardListViewFx::kUIType ||
             m.type == VosTaskUIDuelFieldPanelFx::kUIType;
         if (m.image[0] != 0) {
             row.ImageSetName = freeTexture ? GxUtf8ToWide(panelFolder) + u"/" : GxUtf8ToWide(imageSet);
@@ -564,10 +590,13 @@ void GxDemoAddUIModules(DBUIModule& modules, int32_t id, std::span<const GxDemoU
         }
         row.Width = m.width;
         row.Height = m.height;
-        row.ClientLeft = 8;
-        row.ClientTop = 8;
-        row.ClientWidth = m.width - 16;
-        row.ClientHeight = m.height - 16;
+        // A plate's client area is inside its 8-pixel rim; a gauge bar fills
+        // its client area, which is the whole bar.
+        const int32_t inset = m.type == GxTaskUIHBarIs::kUIType ? 0 : 8;
+        row.ClientLeft = inset;
+        row.ClientTop = inset;
+        row.ClientWidth = m.width - 2 * inset;
+        row.ClientHeight = m.height - 2 * inset;
         row.FontIndex = m.fontIndex;
         row.AnimeSpeed = 2;
     }

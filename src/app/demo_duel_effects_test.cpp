@@ -1,4 +1,4 @@
-// The demo duels' 2D effects as the game reads them from demo/duel: every
+// The demo duels' 2D effects as the card game reads them: every
 // motion the battle scene plays by name is in its project, each picture a
 // layer shows is in the project's image set and stands centred on the
 // effect's point, and the versus mark lasts as long as the fight's staging
@@ -60,7 +60,7 @@ protected:
         return motion->m_EndTime;
     }
 
-    GxTestWorkingFolder m_Folder{GX_DEMO_DIR "/duel"};
+    GxTestWorkingFolder m_Folder{GX_DEMO_CARDS_DIR};
     std::map<GxWString, std::unique_ptr<GxNcProjectEx>> m_Projects;
 };
 

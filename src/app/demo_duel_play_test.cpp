@@ -1,10 +1,9 @@
 // The demo's duels in the program as gxplayer runs them (--start-battle): the
-// program's core with every service of the player on a copy of demo/ with the
-// duels' tables laid over it, input posted to the window from the frames.
+// program's core with every service of the player on a copy of the card game
+// (demo_cards/), input posted to the window from the frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,18 +39,17 @@ using namespace demo_play;
     });
 }
 
-// The developer's start of the two-card duel on a copy of the demo with the
-// duels' tables laid over it (in the environment's working folder).
+// The developer's start of the two-card duel on a copy of the card game (in
+// the environment's working folder).
 GxPlayerBattleStart TwoCardDuel() {
-    CopyDemo();
-    AddDuelTables();
+    CopyGame(GX_DEMO_CARDS_DIR);
     GxPlayerBattleStart start;
     start.m_Enemy = u"Rival";
     return start;
 }
 
 // The two-card duel handed to the computer at its first card selection, played
-// to its result on a copy of the demo that `change` may alter first.
+// to its result on a copy of the card game that `change` may alter first.
 struct DuelEnd {
     bool played = false;
     bool reported = false;
@@ -94,7 +92,7 @@ DuelEnd TwoCardDuelUnderAutoPlay(const std::function<void()>& change = {}) {
     end.reported = releaser.HasReported();
     end.printedTurns = releaser.GetTurns();
     end.lastScene = script.Scenes().empty() ? std::string() : script.Scenes().back();
-    end.errors = GxCoreTestLogText(env.Home() / "Documents" / "gxplayer_demo_SAVE" / "error.log");
+    end.errors = GxCoreTestLogText(env.Home() / "Documents" / "gxplayer_cards_SAVE" / "error.log");
     return end;
 }
 
@@ -113,11 +111,6 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelUnderAutoPlayIsWonOnTurn2) {
     EXPECT_EQ(end.lastScene.rfind("SeqVosBattleReleaser", 0), 0u) << end.lastScene;
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // Demo files removed (a model, a card image, an effect project, the sound of a
 // button pressed): the duel ends as it does with them, and each missing file is
 // reported once.
@@ -132,14 +125,8 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelWithFilesRemovedEndsAlikeAndReportsEachOnce
     EXPECT_EQ(end.result, 1);
     EXPECT_EQ(end.turns, 2);
     EXPECT_EQ(end.playerLeaderHP, 40);
-    for (const char* file : removed) {
-        // The name as reported: the file's own name, without its folders, in any case.
-        const std::string name = Lower(fs::path(file).stem().string());
-        const std::string errors = Lower(end.errors);
-        size_t count = 0;
-        for (size_t at = errors.find(name); at != std::string::npos; at = errors.find(name, at + 1)) ++count;
-        EXPECT_EQ(count, 1u) << file << " in\n" << end.errors;
-    }
+    for (const char* file : removed)
+        EXPECT_EQ(TimesNamed(end.errors, file), 1u) << file << " in\n" << end.errors;
 }
 
 // The colour channels of a pixel read back (0xAARRGGBB).
@@ -181,10 +168,11 @@ TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
     const Rgb board = Channels(frame.At(760, 380));
     EXPECT_GT(board.b, 0x30) << std::hex << frame.At(760, 380);
     EXPECT_GE(board.b, board.r) << std::hex << frame.At(760, 380);
-    // The player's leader, the blue card on the field in front.
-    const Rgb leader = Channels(frame.At(600, 520));
-    EXPECT_GT(leader.b, 0x80) << std::hex << frame.At(600, 520);
-    EXPECT_GT(leader.b, leader.r + 0x30) << std::hex << frame.At(600, 520);
+    // The player's leader, the blue card on the field in front (the top of
+    // its picture, above the frame, where the blue is brightest).
+    const Rgb leader = Channels(frame.At(600, 495));
+    EXPECT_GT(leader.b, 0x80) << std::hex << frame.At(600, 495);
+    EXPECT_GT(leader.b, leader.r + 0x30) << std::hex << frame.At(600, 495);
     // Beyond the board's far corner only the cleared black remains.
     const Rgb beyond = Channels(frame.At(1275, 150));
     EXPECT_LT(beyond.r + beyond.g + beyond.b, 0x30) << std::hex << frame.At(1275, 150);
@@ -340,8 +328,7 @@ TEST(DemoDuelPlayTest, TheTurnEndButtonAsksWhileACardCanActAndYesEndsTheTurn) {
 std::tuple<std::vector<std::string>, int32_t, int32_t> FullDeckDuelUnderAutoPlay(uint32_t seed,
                                                                                  int32_t restFrames) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
+    CopyGame(GX_DEMO_CARDS_DIR);
     GxPlayerBattleStart start;
     start.m_Enemy = u"Veteran";
     start.m_Seed = seed;

@@ -1,12 +1,14 @@
-// The demo's dungeon floor "demo_cave": its rows in the card game's tables
-// (datavos/), its stage file (stages/demo_cave.vstg), its walk sound, the
-// encounter's effect (gnc/EFE_ENCOUNTER.gnc with its image set), the actors'
-// projects (gnc/cha01.gnc, gnc/demo_slime.gnc), the view's sheets
+// The demo dungeon floor "demo_cave": its rows in the game's floor tables
+// (written with the other floors' rows, see GxDemoFloorTables), its stage file
+// (stages/demo_cave.vstg), its walk sound, the encounter's effect
+// (gnc/EFE_ENCOUNTER.gnc with its image set), the actors' projects
+// (gnc/cha01.gnc, gnc/demo_slime.gnc), the view's sheets
 // (models/textures/sys_*.png), the floor's tile and the file naming its
 // effect (models/shaders/), the wall, door and arrow models (models/) and the
-// map model (mapmodels/demo_cave), in the folder given. The floor's scripts are hand-written
-// (scripts/dungeon.txt starts it from the story, scripts/map/demo_cave.txt opens its door) and compiled with
-// the demo's other scripts.
+// map model (mapmodels/demo_cave), in the folder given; and the pieces every
+// floor is made of (demo_floor_assets.h). The floor's scripts are hand-written
+// (scripts/dungeon.txt starts it, scripts/map/demo_cave.txt opens its door) and
+// compiled with the game's other scripts.
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "app/demo_effect_assets.h"
 #include "app/demo_floor_assets.h"
 #include "app/demo_models.h"
+#include "core/db_write.h"
 #include "foundation/text_convert.h"
 #include "game/core/vos_opponent_tables.h"
 #include "game/core/vos_stage_tables.h"
@@ -24,49 +27,14 @@
 #include "game/dungeon/master/vos_voxel_array.h"
 #include "game/dungeon/runtime/vos_block_geometry.h"
 #include "platform/sys/folders.h"
-#include "platform/sys/write_file.h"
 
 namespace {
-
-using Cells = std::map<std::u16string, std::vector<std::string>>;
-
-// A table file of the layout's columns in order: a header naming them, then
-// one line per row, each column's cells (an array column one per element,
-// missing ones empty).
-std::string TableText(const char* comment, const GxDBTableLayout& layout, const std::vector<Cells>& rows) {
-    std::string text = std::string("# ") + comment + "\n#";
-    for (size_t c = 0; c < layout.m_Columns.size(); ++c) {
-        const GxDBColumn& column = layout.m_Columns[c];
-        text += (c ? "\t" : "") + GxWideToUtf8(column.m_Name);
-        for (int32_t e = 1; e < column.m_Repeat; ++e) text += "\t";
-    }
-    text += "\n";
-    for (const Cells& row : rows) {
-        for (size_t c = 0; c < layout.m_Columns.size(); ++c) {
-            const GxDBColumn& column = layout.m_Columns[c];
-            const auto found = row.find(column.m_Name);
-            const int32_t elements = column.m_Repeat > 0 ? column.m_Repeat : 1;
-            for (int32_t e = 0; e < elements; ++e) {
-                if (c || e) text += "\t";
-                if (found != row.end() && static_cast<size_t>(e) < found->second.size())
-                    text += found->second[static_cast<size_t>(e)];
-            }
-        }
-        text += "\n";
-    }
-    return text;
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-    GxSysWriteFile file;
-    return file.Open(path) && file.Write(text.data(), text.size()) && file.Commit();
-}
 
 // A corridor of blocks (18, 14)-(18, 23) walled on both sides and at both
 // ends; the player starts on (18, 22) facing -z, treads on region 1 at
 // (18, 20), whose label opens the door on (18, 18); an enemy stands behind
-// it on (18, 16).
-void BuildStage(VosStage& stage) {
+// it on (18, 16). Its walls are of the wall row `wallID`.
+void BuildStage(VosStage& stage, int32_t wallID) {
     VosStageBasicInfo& info = stage.m_BasicInfo;
     info.m_StageName = GxUtf8ToWide(kGxDemoFloor);
     info.m_ScriptFileName = u"map/" + info.m_StageName + u".txt";
@@ -82,7 +50,7 @@ void BuildStage(VosStage& stage) {
             if (x == 18 && z >= 14 && z <= 23) continue;
             VosStageWallCell& cell = stage.m_Wall.m_Cells[static_cast<size_t>(z * kVosStageBlocks + x)];
             cell.m_WallType = 1;
-            cell.m_WallID = 1;
+            cell.m_WallID = wallID;
         }
     }
     stage.m_Region.m_Cells[static_cast<size_t>(20 * kVosStageBlocks + 18)].m_RegionIndex = 1;
@@ -469,7 +437,79 @@ bool WriteFloorPictures(const std::string& gameFolder) {
 
 }  // namespace
 
-bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWString>* errors) {
+GxDemoFloorRowsAdded GxDemoAddFloorRows(GxDemoFloorTables& tables, const GxDemoFloorRows& floor) {
+    DBVosDungeonRow& dungeon = GxDemoNextRow(*tables.m_Dungeon);
+    dungeon.Name = GxUtf8ToWide(floor.stage);
+    dungeon.ShowName = floor.showName;
+    dungeon.OffsetLV = 1;
+    dungeon.IsPreload = 1;
+    dungeon.BGFileName[0] = GxUtf8ToWide(floor.background);
+    // A step sounds one of the three at random: with the one sound in every
+    // place each step is heard, not one in three.
+    for (GxWString& sound : dungeon.WalkSound) sound = GxUtf8ToWide(floor.walkSound);
+    dungeon.ActorColor.m_ARGB = 0xFFFFFFFF;
+    DBVosStageTextureRow& tile = GxDemoNextRow(*tables.m_Textures);
+    tile.Name = GxUtf8ToWide(floor.tile);
+    tile.FileName = tile.Name + u".png";
+    DBVosStageModelRow& door = GxDemoNextRow(*tables.m_Models);
+    door.Name = GxUtf8ToWide(floor.door);
+    door.FileName[0] = door.Name;
+    door.FileName[1] = door.Name + u"_open";
+    door.FileName[2] = door.Name + u"_locked";
+    DBVosStageWallRow& wall = GxDemoNextRow(*tables.m_Walls);
+    wall.Name = wall.FileName = GxUtf8ToWide(floor.wall);
+    wall.Individual = 1;
+    wall.WBlockX = wall.WBlockZ = 1;
+    return {dungeon, wall.ID};
+}
+
+DBVosStageNcProjRow& GxDemoProjectRow(DBVosStageNcProj& projects, const char* name) {
+    const GxWString wide = GxUtf8ToWide(name);
+    for (int32_t id = 1; projects.GetRecord(id) != nullptr && projects.GetRecord(id)->ID != 0; ++id) {
+        if (projects.GetRecord(id)->Name == wide) return *projects.GetRecord(id);
+    }
+    DBVosStageNcProjRow& row = GxDemoNextRow(projects);
+    row.Name = row.GNCName = wide;
+    row.MotionGroup = u"01";
+    row.ShadowScale = 0.6f;
+    row.ShadowRenderType = 1;
+    row.ShadowColor.m_ARGB = 0x80000000;
+    return row;
+}
+
+namespace {
+
+template <class Table>
+bool WriteTable(const std::string& path, const std::string& comment, Table& table) {
+    std::string text;
+    return GxDBFormatTable(table, comment, &text) && GxDemoWriteBytes(path, text);
+}
+
+}  // namespace
+
+bool GxDemoWriteFloorTables(const std::string& gameFolder, GxDemoFloorTables& tables,
+                            const std::string& comment) {
+    const std::string folder = gameFolder + "/datavos/";
+    return WriteTable(folder + "db_vos_dungeon.txt", comment + ": the floors and the hub's explore item",
+                      *tables.m_Dungeon) &&
+           WriteTable(folder + "db_vos_stagetexture.txt", comment + ": the floors' tiles",
+                      *tables.m_Textures) &&
+           WriteTable(folder + "db_vos_stagemodel.txt", comment + ": the doors", *tables.m_Models) &&
+           WriteTable(folder + "db_vos_stagewall.txt", comment + ": the walls", *tables.m_Walls) &&
+           WriteTable(folder + "db_vos_stagencproj.txt", comment + ": Mira and the enemies",
+                      *tables.m_Projects);
+}
+
+void GxDemoAddFloorEnemy(DBVosEnemy& enemies) {
+    DBVosEnemyRow& slime = GxDemoNextRow(enemies);
+    slime.Name = GxUtf8ToWide(kGxDemoFloorEnemy);
+    slime.ShowName = u"Cave Slime";
+    slime.Lv = 1;
+    slime.ExpRate = 1.0f;
+}
+
+bool GxDemoWriteDungeonAssets(const std::string& gameFolder, GxDemoFloorTables& tables,
+                              std::vector<GxWString>* errors) {
     const size_t errorsBefore = errors->size();
     const auto check = [errors](bool ok, const std::string& what) {
         if (!ok) errors->push_back(GxUtf8ToWide(what) + u" not written");
@@ -479,91 +519,29 @@ bool GxDemoWriteDungeonAssets(const std::string& gameFolder, std::vector<GxWStri
          {"datavos", "stages", "sounds/battle", "gnc/gis", "models/textures", "models/shaders", "mapmodels"})
         GxSysCreateDirectories(GxUtf8ToWide(gameFolder + "/" + folder));
 
-    // The tables are large: only their layouts are wanted.
-    const auto dungeon = std::make_unique<DBVosDungeon>();
-    check(WriteText(gameFolder + "/datavos/db_vos_dungeon.txt",
-                    TableText("demo: the dungeon floors", dungeon->GetLayout(),
-                              {{{u"ID", {"1"}},
-                                {u"Name", {floor}},
-                                {u"ShowName", {"Demo Cave"}},
-                                {u"OffsetLV", {"1"}},
-                                {u"IsPreload", {"1"}},
-                                {u"BGFileName", {"demo_cave_bg.png"}},
-                                {u"WalkSound", {"demo_walk.wav"}},
-                                {u"ActorColor", {"0xFFFFFFFF"}},
-                                {u"AbortLabel", {"DUNGEON_LEFT"}}}})),
-          "datavos/db_vos_dungeon.txt");
-    const auto enemies = std::make_unique<DBVosEnemy>();
-    check(WriteText(gameFolder + "/datavos/db_vos_enemy.txt",
-                    TableText("demo: the opponents", enemies->GetLayout(),
-                              {{{u"ID", {"1"}},
-                                {u"Name", {kGxDemoFloorEnemy}},
-                                {u"ShowName", {"Cave Slime"}},
-                                {u"Lv", {"1"}},
-                                {u"ExpRate", {"1.0"}}}})),
-          "datavos/db_vos_enemy.txt");
-
-    const auto textures = std::make_unique<DBVosStageTexture>();
-    check(
-        WriteText(
-            gameFolder + "/datavos/db_vos_stagetexture.txt",
-            TableText(
-                "demo: the floor's textures", textures->GetLayout(),
-                {{{u"ID", {"1"}}, {u"Name", {"demo_cave_floor"}}, {u"FileName", {"demo_cave_floor.png"}}}})),
-        "datavos/db_vos_stagetexture.txt");
+    const GxDemoFloorRowsAdded rows =
+        GxDemoAddFloorRows(tables, {kGxDemoFloor, u"Demo Cave", "demo_cave_bg.png", "demo_walk.wav",
+                                    "demo_cave_floor", "demo_door", "demo_cave_wall"});
+    // Leaving by the floor's menu ends the visit (scripts/dungeon.txt).
+    rows.dungeon.AbortLabel = u"DUNGEON_LEFT";
     check(GxDemoWriteFloorTileEffect(gameFolder), "models/shaders/gx_floortile#DSO.fx");
-
-    // The door's three states (closed, open, locked) and the wall cells' piece.
-    const auto models = std::make_unique<DBVosStageModel>();
-    check(WriteText(gameFolder + "/datavos/db_vos_stagemodel.txt",
-                    TableText("demo: the floor's models", models->GetLayout(),
-                              {{{u"ID", {"1"}},
-                                {u"Name", {"demo_door"}},
-                                {u"FileName", {"demo_door", "demo_door_open", "demo_door_locked"}}}})),
-          "datavos/db_vos_stagemodel.txt");
-    const auto walls = std::make_unique<DBVosStageWall>();
-    check(WriteText(gameFolder + "/datavos/db_vos_stagewall.txt",
-                    TableText("demo: the floor's walls", walls->GetLayout(),
-                              {{{u"ID", {"1"}},
-                                {u"Name", {"demo_cave_wall"}},
-                                {u"FileName", {"demo_cave_wall"}},
-                                {u"Individual", {"1"}},
-                                {u"PatternIndex", {"0"}},
-                                {u"WBlockX", {"1"}},
-                                {u"WBlockZ", {"1"}}}})),
-          "datavos/db_vos_stagewall.txt");
     // With each door model's footprint.
     check(WriteModels(gameFolder), "models/*.geo");
 
-    // The actors' projects: row 1 is the player's (its shadow), row 2 the enemy's.
-    const auto projects = std::make_unique<DBVosStageNcProj>();
-    check(WriteText(gameFolder + "/datavos/db_vos_stagencproj.txt",
-                    TableText("demo: the floor's actors", projects->GetLayout(),
-                              {{{u"ID", {"1"}},
-                                {u"Name", {"cha01"}},
-                                {u"GNCName", {"cha01"}},
-                                {u"MotionGroup", {"01"}},
-                                {u"ActorViewType", {"4"}},
-                                {u"ShadowScale", {"0.6"}},
-                                {u"ShadowRenderType", {"1"}},
-                                {u"ShadowColor", {"0x80000000"}}},
-                               {{u"ID", {"2"}},
-                                {u"Name", {kGxDemoFloorEnemy}},
-                                {u"GNCName", {kGxDemoFloorEnemy}},
-                                {u"MotionGroup", {"01"}},
-                                {u"Motion", {"stand", "stand", "stand", "stand"}},
-                                {u"ActorViewType", {"2"}},
-                                {u"ShadowScale", {"0.8"}},
-                                {u"ShadowRenderType", {"1"}},
-                                {u"ShadowColor", {"0x80000000"}}}})),
-          "datavos/db_vos_stagencproj.txt");
+    // The actors' projects: the player's (row 1 when the table is new: the
+    // view reads its shadow there) and the slime's.
+    GxDemoProjectRow(*tables.m_Projects, "cha01").ActorViewType = 4;
+    DBVosStageNcProjRow& slime = GxDemoProjectRow(*tables.m_Projects, kGxDemoFloorEnemy);
+    for (GxWString& motion : slime.Motion) motion = u"stand";
+    slime.ActorViewType = 2;
+    slime.ShadowScale = 0.8f;
     check(GxDemoWriteMiraProject(gameFolder) &&
               GxDemoWriteActorProject(gameFolder, kGxDemoFloorEnemy, {{"slime.png", Slime()}},
                                       {{u"stand", "slime.png"}}),
           "gnc/cha01.gnc, gnc/" + std::string(kGxDemoFloorEnemy) + ".gnc");
 
     VosStage stage;
-    BuildStage(stage);
+    BuildStage(stage, rows.wallID);
     check(stage.WriteStageFile(GxUtf8ToWide(gameFolder + "/stages/" + floor + ".vstg"), GxContentForm::Text),
           "stages/" + floor + ".vstg");
     // A step on stone: two short low notes.

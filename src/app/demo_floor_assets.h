@@ -12,10 +12,15 @@
 //   GxDemoWriteBoxesModel      - the floor's models (boxes) and volumes
 //   GxDemoSizeStage, GxDemoAddStageDoor, GxDemoAddStageEnemy - a stage's
 //                                layers sized, a door and an enemy placed
+//   GxDemoFloorTables, GxDemoNextRow, GxDemoWriteFloorTables - the floor
+//                                tables a game's floors share, each floor's
+//                                rows at the first free ID, written once
+//   GxDemoWriteDungeonAssets, GxDemoAddFloorEnemy - the floor "demo_cave"
 // Everything is deterministic (byte-for-byte tests); paths are native.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,10 +28,77 @@
 #include "app/demo_assets.h"
 #include "app/demo_models.h"
 #include "foundation/math_vector.h"
+#include "game/core/vos_stage_tables.h"
 #include "platform/sys/wide_string.h"
 
+class DBVosEnemy;
 class VosStage;
 struct VosStageEnemyPreset;
+
+// The tables of a game's dungeon floors: each floor adds its rows, then
+// GxDemoWriteFloorTables writes every table once into "datavos/".
+struct GxDemoFloorTables {
+    // The tables are large: on the heap.
+    std::unique_ptr<DBVosDungeon> m_Dungeon = std::make_unique<DBVosDungeon>();
+    std::unique_ptr<DBVosStageTexture> m_Textures = std::make_unique<DBVosStageTexture>();
+    std::unique_ptr<DBVosStageModel> m_Models = std::make_unique<DBVosStageModel>();
+    std::unique_ptr<DBVosStageWall> m_Walls = std::make_unique<DBVosStageWall>();
+    std::unique_ptr<DBVosStageNcProj> m_Projects = std::make_unique<DBVosStageNcProj>();
+};
+
+// The table's first row without an ID, given the next ID (its first free
+// one), so a floor's rows follow the rows already there.
+template <class Table>
+typename Table::Record& GxDemoNextRow(Table& table) {
+    const int32_t id = GxDemoFirstFreeID(table);
+    typename Table::Record& row = *table.GetRecord(id);
+    row.ID = id;
+    return row;
+}
+
+// A floor's rows (each name a row's name and file name without extension):
+// its dungeon row (level offset 1, read at start-up, its background and
+// walk sound, its actors in their own colours), its tile, its door's three
+// states (closed, open, locked) and its wall cells' piece, one block each.
+struct GxDemoFloorRows {
+    const char* stage;
+    const char16_t* showName;
+    const char* background;
+    const char* walkSound;
+    const char* tile;
+    const char* door;
+    const char* wall;
+};
+// The rows appended to `tables`: the dungeon row for the caller to finish,
+// and the wall row's ID, which the stage's wall cells name.
+struct GxDemoFloorRowsAdded {
+    DBVosDungeonRow& dungeon;
+    int32_t wallID;
+};
+GxDemoFloorRowsAdded GxDemoAddFloorRows(GxDemoFloorTables& tables, const GxDemoFloorRows& floor);
+
+// The actor project row `name` (project and row of the same name, motion
+// group "01"), a new row unless one of that name is there: the player's
+// "cha01" is one row however many floors show her.
+DBVosStageNcProjRow& GxDemoProjectRow(DBVosStageNcProj& projects, const char* name);
+
+// Every table of `tables` into "<gameFolder>/datavos/", the comment
+// heading each. False when any was not written.
+bool GxDemoWriteFloorTables(const std::string& gameFolder, GxDemoFloorTables& tables,
+                            const std::string& comment);
+
+// The demo floor "demo_cave" (demo_dungeon_assets.cpp): a walled corridor,
+// a stone that opens the door, the slime behind it. Its files (its stage,
+// models, textures, the slime's and Mira's projects, its walk sound, the
+// encounter's effect) into `gameFolder`, its rows appended to `tables` (the
+// stage's walls name the wall row it gets). Each failure adds a line to
+// *errors. The floor's scripts are the game's own, hand-written.
+inline constexpr char kGxDemoFloor[] = "demo_cave";
+inline constexpr char kGxDemoFloorEnemy[] = "demo_slime";
+bool GxDemoWriteDungeonAssets(const std::string& gameFolder, GxDemoFloorTables& tables,
+                              std::vector<GxWString>* errors);
+// The slime's enemy row, for the game's enemy table.
+void GxDemoAddFloorEnemy(DBVosEnemy& enemies);
 
 bool GxDemoWriteEncounterEffect(const std::string& gameFolder);
 

@@ -340,21 +340,19 @@ bool GxDemoWriteAssets(const std::string& scriptsFolder, const std::string& game
     make.ImageSet("ui_title", TitleSet());
     make.ImageSet("ui_vynmain", NovelSet());
     make.ImageSet("ui_common", CommonSet());
-    make.ImageSet("ui_iconpool", GxDemoDuelIcons());
+    // The engine loads the icon set at start; the demo keeps the duels' icons
+    // in it as before.
+    make.ImageSet("ui_iconpool", GxDemoDuelIcons(GxDemoAkiFace(), "Aki"));
     make.ImageSet("ui_saveload", SaveLoadSet());
     // The settings, the save and load pages, the message window's buttons, the
-    // backlog; the gallery; the card duels.
-    // The duels' tables wait in "duel/datavos" (see demo/README.md).
-    for (const GxDemoScreenAssets& screens :
-         {GxDemoMakeScreenAssets(), GxDemoMakeGalleryAssets(lake), GxDemoMakeDuelAssets("duel/datavos")})
+    // backlog; the gallery. (The card duels and the demo floor are the card
+    // game's: demo_cards_assets.h.)
+    for (const GxDemoScreenAssets& screens : {GxDemoMakeScreenAssets(), GxDemoMakeGalleryAssets(lake)})
         GxDemoWriteScreenAssets(gameFolder, screens, errors);
-    make.Check(GxDemoWriteDuelModels(gameFolder), "models/battle_board00");
-    make.Check(GxDemoWriteDuelEffects(gameFolder + "/duel/gnc"), "duel/gnc/EFE_STAGING.gnc");
     GxDemoWriteSystemSounds(gameFolder, errors);
     // Aki's greeting: three rising notes.
     make.Check(GxDemoWriteTone(make.Folder("voices/aki") + "/aki_hello.wav", 22050, {523, 659, 784}, 180),
                "voices/aki/aki_hello.wav");
-    GxDemoWriteDungeonAssets(gameFolder + "/" + kGxDemoFloorFolder, errors);
     std::vector<GxWString> scriptErrors;
     make.Check(
         GxKivCompileScriptFolder(scriptsFolder, make.Folder("bincode") + "/kivcode.qvb", &scriptErrors),

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -70,12 +71,39 @@ TEST(DemoGameTest, EveryMadeFileIsTheCommittedOne) {
 // After a change, remake it with: gxdemoassets --cards demo_cards
 TEST(DemoGameTest, EveryMadeFileOfTheCardGameIsTheCommittedOne) {
     GxTestTempFolder temp;
-    std::filesystem::copy(GX_DEMO_CARDS_DIR "/scripts", temp.Native() / "scripts");
+    // Whole: the hand-written scripts include one in "map/", beside the made one.
+    std::filesystem::copy(GX_DEMO_CARDS_DIR "/scripts", temp.Native() / "scripts",
+                          std::filesystem::copy_options::recursive);
     std::vector<GxWString> errors;
     EXPECT_TRUE(GxDemoWriteCardsGame(temp.Native().string(), &errors));
     ExpectNoErrors(errors);
     // The scripts stay: the cellar's region script among them is a made file.
     ExpectCommitted(temp.Native(), GX_DEMO_CARDS_DIR);
+}
+
+// Screens that add their rows to a table another screen fills take the IDs
+// after its rows: a row whose ID is taken again is replaced when the game
+// loads the table (the hub's shop items once took three of its explore
+// menu's places, and the cellar's item led nowhere).
+TEST(DemoGameTest, NoTableOfTheCardGameHoldsAnIDTwice) {
+    size_t tables = 0;
+    for (const char* folder : {"/data", "/datavos"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(GX_DEMO_CARDS_DIR + std::string(folder))) {
+            if (entry.path().extension() != ".txt") continue;
+            ++tables;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::set<std::string> ids;
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+                const std::string id = line.substr(0, line.find('\t'));
+                if (id.empty() || id[0] == '#' || id == "\r") continue;
+                EXPECT_TRUE(ids.insert(id).second)
+                    << entry.path().filename().string() << ": ID " << id << " twice";
+            }
+        }
+    }
+    EXPECT_GT(tables, 0u);
 }
 
 // The overlay's notices (a damaged save, a save that failed, a refused

@@ -11,17 +11,22 @@
 //   HeldArrow      - the up arrow held down in the program's place of input
 //   ReadBytes      - a file's bytes
 //   ReadLog        - a log of the save folder, as UTF-8
+//   TimesNamed     - how often a log names a file
+//   LogLinesNaming - the lines of a log naming any of some names
 // Included by test sources only.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -33,6 +38,7 @@
 #include "core/core_test_fixture.h"
 #include "core/db_engine_tables.h"
 #include "core/input.h"
+#include "core/shared_asset.h"
 #include "core/task_manage.h"
 #include "core/ui_widget_base.h"
 #include "core/user_config_base.h"
@@ -148,7 +154,11 @@ public:
             const GxFrameTimer& timer = core.GetFrameTimer();
             m_Clock->AdvanceUs(int64_t{timer.GetMaxSteps() - 1} * 1'000'000 / timer.GetReferenceRate());
         }
-        if (++m_StepPasses > step.budget) {
+        // Assets load on worker threads in the machine's own time, which the
+        // fake clock does not move: passes while they load do not count
+        // against the step's budget, which catches a play that no longer
+        // moves on, not a busy machine.
+        if (!AssetsLoading(core) && ++m_StepPasses > step.budget) {
             m_Failure = "the step \"" + step.what + "\" never became ready";
             m_Step = m_Steps.size();
             core.RequestQuit();
@@ -163,6 +173,11 @@ public:
         m_StillPasses = 0;
         ++m_Step;
         if (step.act) step.act();
+    }
+
+    static bool AssetsLoading(GxCore& core) {
+        GxSharedAssetManage* assets = core.GetSharedAssetManage();
+        return assets != nullptr && assets->GetJobManage().HasJobs();
     }
 
     // The current scenes of both workers, each change once ("SeqTitle", ...).
@@ -250,6 +265,8 @@ public:
     const std::string& Failure() const { return m_Failure; }
     const std::vector<std::string>& Scenes() const { return m_Scenes; }
     bool Finished() const { return m_Step == m_Steps.size() && m_Failure.empty(); }
+    // The step waited on: it moves on as each step acts.
+    size_t StepIndex() const { return m_Step; }
 
 private:
     std::vector<Step> m_Steps;
@@ -339,11 +356,38 @@ inline std::string ReadLog(const fs::path& path) {
     return GxWideToUtf8(text);
 }
 
-// The duels' tables laid over the copy (the demo keeps them apart until it has
-// layouts for the card game's other screens).
-inline void AddDuelTables() {
-    fs::copy(fs::path(GX_DEMO_DIR) / "duel", fs::current_path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+// How often a log names the file: by its own name, without its folders, in
+// any case (as a missing file is reported). Another file of the same stem (a
+// picture's image set) is another file.
+inline size_t TimesNamed(const std::string& log, const fs::path& file) {
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    const std::string name = lower(file.filename().string()), text = lower(log);
+    size_t count = 0;
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++count;
+    return count;
+}
+
+// The log's lines that name any of `names` (a screen, its widgets or image set).
+inline std::vector<std::string> LogLinesNaming(const std::string& log,
+                                               std::initializer_list<const char*> names) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        start = end + 1;
+        for (const char* name : names) {
+            if (line.find(name) == std::string::npos) continue;
+            lines.push_back(line);
+            break;
+        }
+    }
+    return lines;
 }
 
 // One start of the demo program as gxplayer runs it, the observer watching its frames.

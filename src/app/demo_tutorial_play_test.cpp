@@ -102,8 +102,7 @@ void ClickBesideTheWindow() {
 // choosing it opens the next entry at the action menu.
 TEST(DemoTutorialPlayTest, TheFieldEntryLeadsTheFirstCardChoiceOfABasicTutorialDuel) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
+    CopyGame(GX_DEMO_CARDS_DIR);
     GxPlayerBattleStart start;
     start.m_Enemy = u"Veteran";
     start.m_Script = [](VosUserDataBattleParam& param) {

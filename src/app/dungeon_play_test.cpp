@@ -1,6 +1,6 @@
-// The demo's dungeon floor played as a player would, headless: the program's
-// core with every service of gxplayer on a copy of demo/ with the floor's
-// files laid over it, a temporary save
+// The demo dungeon floor played as a player would, headless: the program's
+// core with every service of gxplayer on a copy of the card game
+// (demo_cards/), which holds the floor, a temporary save
 // folder and the fake clock, started at the story label that puts the player
 // on the floor. Once the floor shows and settles, two seconds of standing
 // present nothing, and a hover over the floor (the pointer moved as the
@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_assets.h"
 #include "app/demo_play_fixture.h"
 #include "app/player_services.h"
 #include "core/core.h"
@@ -121,7 +120,7 @@ public:
         }
         if (!m_Arrow.IsHeld()) {
             if (floor->IsUILocked()) return;
-            if (!Stood()) return;
+            if (!Stood(core)) return;
             if (!Slept(core)) return;
             if (!Hovered(core, *floor)) return;
             m_HeldAt = GxGraphics::Device()->GetFrameStats().framesPresented;
@@ -185,14 +184,15 @@ public:
     uint64_t m_HoverPresents = 0;   // frames presented from the hover on, before the walk
 
 private:
-    // Standing: once the screen settled (no frame for a few passes), two
-    // seconds of passes present nothing. True once that is done.
-    bool Stood() {
+    // Standing: once the screen settled (no frame for a few passes, nothing
+    // left loading: the loop stays awake while assets load on the workers),
+    // two seconds of passes present nothing. True once that is done.
+    bool Stood(GxCore& core) {
         const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
         const bool still = presented == m_LastPresented;
         m_LastPresented = presented;
         if (m_Settled < kSettlePasses) {
-            m_Settled = still ? m_Settled + 1 : 0;
+            m_Settled = still && !demo_play::DemoPlay::AssetsLoading(core) ? m_Settled + 1 : 0;
             if (m_Settled == kSettlePasses) m_SettledAt = presented;
             return false;
         }
@@ -292,16 +292,11 @@ private:
 
 TEST(DungeonPlayTest, TheUpArrowHeldWalksThroughTheDoorTheStoneOpensToTheEnemyAndItsEncounter) {
     GxCoreStartEnvironment env;
-    // The demo with its floor's files laid over it.
-    const auto copy = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    demo_play::CopyDemo();
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(fs::path(GX_DEMO_DIR) / kGxDemoFloorFolder))
-        fs::copy(entry.path(), fs::current_path() / entry.path().filename(), copy);
+    demo_play::CopyGame(GX_DEMO_CARDS_DIR);
     DungeonPlay play;
     EXPECT_EQ(
         demo_play::RunDemo(play, [](GxPlayerServices& services) { services.SetStartLabel(u"DUNGEON"); }), 0);
-    const fs::path saves = env.Home() / "Documents" / "gxplayer_demo_SAVE";
+    const fs::path saves = env.Home() / "Documents" / "gxplayer_cards_SAVE";
     if (!play.m_Failure.empty())
         std::fprintf(stderr, "%s\n", demo_play::ReadLog(saves / "debug.log").c_str());
     ASSERT_TRUE(play.m_Failure.empty()) << play.m_Failure;

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The developer's dungeon start from a shell, headless, on a copy of the demo
-# with its floor's files (demo/dungeon_floor) laid over it: an unknown stage or a
+# The developer's dungeon start from a shell, headless, on a copy of the card
+# game (demo_cards/), which holds the demo floor: an unknown stage or a
 # block off the stage is refused before anything starts (exit 2, the message
 # naming it); the demo's floor runs its frames, exits with 0 and its last
 # frame matches the reference picture within 2 per channel on all but 0.1 %
 # of the pixels. With a third argument the picture is written there instead
 # (to remake the reference after a deliberate change).
-# Usage: gxplayer_dungeon_test.sh GXPLAYER DEMO REFERENCE [NEW_REFERENCE]
+# Usage: gxplayer_dungeon_test.sh GXPLAYER GAME REFERENCE [NEW_REFERENCE]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 player="$1"
@@ -16,7 +16,6 @@ remake="${4:-}"
 source "$here/gxplayer_headless.sh"
 game="$home/game"
 cp -r "$demo" "$game"
-cp -r "$demo/dungeon_floor/." "$game/"
 demo="$game"
 
 refused() {

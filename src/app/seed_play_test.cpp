@@ -58,8 +58,7 @@ public:
 
 FirstFrameDraws RunWithSeed(std::optional<uint32_t> seed) {
     GxCoreStartEnvironment env;
-    CopyDemo();
-    AddDuelTables();
+    CopyGame(GX_DEMO_CARDS_DIR);
     FirstFrameDraws draws;
     EXPECT_EQ(RunDemo(draws, [&](GxPlayerServices& services) { services.SetSeed(seed); }), 0);
     return draws;

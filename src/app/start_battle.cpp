@@ -13,6 +13,7 @@
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_staging_view.h"
 #include "game/core/vos_tables.h"
+#include "game/scenes/seq_vos_result_card.h"
 #include "platform/sys/crt_random.h"
 
 namespace {
@@ -80,6 +81,8 @@ bool GxParseSeed(const std::string& option, const std::string& text, uint32_t* s
 void GxSeedGenerators(uint32_t seed, GxTaskManage& manager) {
     GxMTSeed(seed, GxGetGlobalMTState());
     GxSysSrand(seed);
+    if (auto* reward = dynamic_cast<SeqVosResultGetCard*>(manager.FindTaskByName(u"SeqVosResultGetCard")))
+        reward->SeedRewards(seed);
     SeqVosBattle* battle = FindBattle(manager);
     if (battle == nullptr) return;
     // The duel's own: its rules' (which a test may have given a generator of

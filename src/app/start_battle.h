@@ -42,9 +42,9 @@ bool GxParseBattleStart(const std::string& text, GxPlayerBattleStart* start, std
 bool GxParseSeed(const std::string& option, const std::string& text, uint32_t* seed, std::string* error);
 
 // Seeds the rules' two generators (the engine's shared one and the C
-// runtime's), the battle voices' and the battle camera's shake from `seed`,
-// so what a game draws follows from the seed and the input: the voices and
-// the shake only when the game has the battle scene.
+// runtime's), the battle voices', the battle camera's shake and the card
+// reward's own from `seed`, so what a game draws follows from the seed and
+// the input: each scene's own only when the game has that scene.
 void GxSeedGenerators(uint32_t seed, GxTaskManage& manager);
 
 // False with the refusal (naming the row) when the battle cannot be started;

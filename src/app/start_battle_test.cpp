@@ -96,8 +96,8 @@ protected:
         }
     }
 
-    // The card game's tables are read from the duels' folder.
-    GxTestWorkingFolder m_Folder{GX_DEMO_DIR "/duel"};
+    // The card game's tables are read from its folder.
+    GxTestWorkingFolder m_Folder{GX_DEMO_CARDS_DIR};
     GxTestLogCapture m_Log;
     GxUITestWorld m_World;
     GxTestEngineTablesScope m_EngineTables;
@@ -191,14 +191,15 @@ TEST_F(GxStartBattleTest, UnknownRowsAndALeaderlessDeckAreRefusedByNameAndNothin
     }
 }
 
-// A card's face is cut from a picture of at least 268 x 370.
+// A card's face is cut from a picture of at least 268 x 370. The card game
+// has the duels' six cards and the lamplight its results give.
 TEST_F(GxStartBattleTest, EveryCardOfTheDemoHasAPictureOfTheCardsSize) {
     int32_t cards = 0;
     for (int32_t id = 1; id < m_Tables->m_Card.GetRecordCapacity(); ++id) {
         const DBVosCardRow& row = m_Tables->m_Card.GetRow(id);
         if (row.ID != id) continue;
         ++cards;
-        const std::string file = "../cg/card/" + GxWideToUtf8(row.CardImage) + ".png";
+        const std::string file = "cg/card/" + GxWideToUtf8(row.CardImage) + ".png";
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         GxGpuImageInfo info{};
@@ -206,7 +207,7 @@ TEST_F(GxStartBattleTest, EveryCardOfTheDemoHasAPictureOfTheCardsSize) {
         EXPECT_GE(info.width, 268u) << file;
         EXPECT_GE(info.height, 370u) << file;
     }
-    EXPECT_EQ(cards, 6);
+    EXPECT_EQ(cards, 7);
 }
 
 // The demo's two-card duel worked out by hand: each guardian's one blow is

@@ -130,6 +130,9 @@ bool GxTaskLayer::LoadImagePattern(const GxWString& imageSetName, const GxWStrin
 bool GxTaskLayer::LoadImage(const GxWString& fileName, int32_t fadeTime) {
     const GxWString file = fileName;
     GxLayerContent& content = BeginClearedLoad();
+    // Without a fade the old picture goes whatever the load gives: it goes
+    // first, so the new picture's pixels reuse its memory instead of fresh pages.
+    if (fadeTime < 1) GetOtherContent().Clear();
     content.SetTextureFlex(GxLayerLoadImage(GxCore::GetInstance(), file, &m_Placeholder));
     const bool made = content.GetTextureFlex()->HasTexture();
     content.m_ContentType = kGxLayerContentImage;

@@ -15,6 +15,7 @@
 #include "graphics/image_file.h"
 #include "graphics/render_state.h"
 #include "graphics/texture.h"
+#include "graphics/texture_flex.h"
 #include "support/foundation/content_fixture.h"
 #include "support/graphics/graphics_device_fixture.h"
 #include "support/platform/gpu_draw_fixture.h"
@@ -97,6 +98,32 @@ TEST_F(GxTaskLayerPictureTest, AnImageIsDrawnAtTheLayersWholePixelPosition) {
     // Centring uses the picture's size, not its texture's.
     layer->CenterOnScreen();
     EXPECT_EQ(layer->GetPos(), GxVector3(636, 358, 0));
+}
+
+// Without a fade the old picture is let go before the new one loads (its
+// memory serves the new one); with a fade it stays until the fade ends.
+TEST_F(GxTaskLayerPictureTest, AnImageWithoutAFadeReplacesTheOldOneWhichAFadeKeeps) {
+    const GxWString blue = Png("blue.png", 8, 4, kBlue);
+    ASSERT_TRUE(layer->LoadImage(red, 0));
+    ASSERT_TRUE(layer->LoadImage(blue, 0));
+    EXPECT_EQ(layer->GetCurrentContent().m_ContentFileName, blue);
+    EXPECT_EQ(layer->GetOtherContent().m_ContentType, kGxLayerContentNone);
+    EXPECT_EQ(layer->GetOtherContent().GetTextureFlex(), nullptr);
+    DrawAndRead();
+    EXPECT_TRUE(GxGpuColorNear(At(3, 2), kBlue));
+
+    ASSERT_TRUE(layer->LoadImage(red, 500));
+    EXPECT_TRUE(layer->IsTransiting());
+    EXPECT_EQ(layer->GetOtherContent().m_ContentType, kGxLayerContentImage);
+    EXPECT_EQ(layer->GetOtherContent().m_ContentFileName, blue);
+    ASSERT_NE(layer->GetOtherContent().GetTextureFlex(), nullptr);
+    EXPECT_TRUE(layer->GetOtherContent().GetTextureFlex()->HasTexture());
+
+    // A file that will not decode, without a fade: the old pictures are gone as before.
+    m_Folder.WriteFile("broken.png", "\x89PNG\r\n\x1a\n broken");
+    EXPECT_FALSE(layer->LoadImage(m_Folder.Join(u"broken.png"), 0));
+    EXPECT_FALSE(layer->IsTransiting());
+    EXPECT_EQ(layer->GetOtherContent().m_ContentType, kGxLayerContentNone);
 }
 
 TEST_F(GxTaskLayerPictureTest, AMissingImageShowsThePlaceholder) {

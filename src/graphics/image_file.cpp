@@ -98,6 +98,26 @@ bool GxCreateScratchSurfaceFromFile(const GxWString& path, GxGpuSurface** surfac
     return true;
 }
 
+bool GxLoadImageFileInBands(const GxWString& path, uint32_t bandRows, GxGpuFormat format, uint32_t colorKey,
+                            const GxGpuImageBandSink& sink) {
+    const bool asIs = format == GxGpuFormat::A8R8G8B8;
+    const auto held = [&](uint32_t top, uint32_t rows, uint32_t width, uint32_t* pixels) {
+        for (uint32_t* p = pixels; p != pixels + size_t{rows} * width; ++p) {
+            if (colorKey != 0 && *p == colorKey) *p = 0;
+            uint8_t stored[4];
+            if (!asIs && GxGpuWritePixel(format, *p, stored)) GxGpuReadPixel(format, stored, p);
+        }
+        return sink(top, rows, width, pixels);
+    };
+    GxBinBuffer buffer;
+    if (!GxLoadFile(buffer, path, true, true) ||
+        GxGpuFailed(GxGpuDecodeImageInBands(buffer.GetData(), buffer.GetSize(), bandRows, held))) {
+        GxPrintError(u"Error/ImageLoadFromFile Failed(Name:\"%s\")\n", path);
+        return false;
+    }
+    return true;
+}
+
 std::vector<uint32_t> GxReadPngFromMemory(const void* data, size_t size, uint32_t* width, uint32_t* height) {
     *width = 0;
     *height = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gpu/gpu_image.h"
 #include "platform/gpu/gpu_resource.h"
 #include "platform/sys/wide_string.h"
 
@@ -28,6 +29,13 @@ bool GxGetImageInfoFromMemory(const void* data, size_t size, GxImageInfo* info);
 // handed out; the caller releases it.
 bool GxCreateScratchSurfaceFromFile(const GxWString& path, GxGpuSurface** surface, GxGpuFormat format,
                                     GxImageInfo* info, uint32_t colorKey);
+// The same picture handed to `sink` `bandRows` rows at a time, top first
+// (GxGpuDecodeImageInBands: a PNG is never held whole), each pixel as a
+// surface of `format` holds it (its precision, an X format's opaque alpha) and
+// the colour key transparent black: what the scratch surface above would hold,
+// without a surface of the picture's size. Failures are logged.
+bool GxLoadImageFileInBands(const GxWString& path, uint32_t bandRows, GxGpuFormat format, uint32_t colorKey,
+                            const GxGpuImageBandSink& sink);
 // 32-bit pixels 0xAARRGGBB (bytes B, G, R, A), rows top first; empty on failure
 // (width and height 0).
 std::vector<uint32_t> GxReadPngFromMemory(const void* data, size_t size, uint32_t* width, uint32_t* height);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "foundation/async_job.h"
 #include "graphics/image_file.h"
 #include "graphics/texture_movie.h"
@@ -155,6 +157,90 @@ TEST_F(GraphicsFactory, FlexTexturesSplitIntoTilesWithTheirContent) {
     EXPECT_TRUE(GxGetD3DResourceManage().IsRegistered(&sizes));
     sizes.Release();
     GxGetTextureFlexFactory().Release(flex);
+}
+
+// The tiles are filled from the decoder's rows, a tile's height at a time;
+// they must hold what they held when they were copied out of the scratch
+// surface of the same file, format and colour key (read back pixel by pixel
+// and written again: its precision, an X format's opaque alpha), in every
+// tile, the partial ones at the right and bottom included.
+TEST_F(GraphicsFactory, FlexTilesFromFileHoldWhatTheScratchSurfaceGaveThem) {
+    constexpr uint32_t kWidth = 300;   // columns of 128, 128 and 44
+    constexpr uint32_t kHeight = 260;  // rows of 128, 128 and 4
+    constexpr uint32_t kKey = 0xFF102030;
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            pixels[y * kWidth + x] =
+                (x + y) % 7 == 0 ? kKey : ((x * 37 + y) % 256) << 24 | (x << 12) ^ (y * 131);
+    const GxWString path = Png("tiles.png", kWidth, kHeight, pixels);
+    // A rectangle's pixels as stored, `bytes` each, rows top first; `copied`:
+    // as a copy to another surface of the format stores them.
+    const auto stored = [](GxGpuSurface* surface, const GxGpuRect& rect, F format, uint32_t bytes,
+                           bool copied) {
+        std::vector<uint8_t> out;
+        GxGpuLockedRect locked;
+        EXPECT_EQ(kGxGpuOk, surface->LockRect(&locked, nullptr, kGxGpuLockReadOnly));
+        for (int32_t y = rect.top; y < rect.bottom; ++y) {
+            const auto* row =
+                static_cast<const uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
+            for (int32_t x = rect.left; x < rect.right; ++x) {
+                uint8_t pixel[4];
+                std::memcpy(pixel, row + x * bytes, bytes);
+                uint32_t argb = 0;
+                if (copied && GxGpuReadPixel(format, pixel, &argb)) GxGpuWritePixel(format, argb, pixel);
+                out.insert(out.end(), pixel, pixel + bytes);
+            }
+        }
+        surface->UnlockRect();
+        return out;
+    };
+    const struct {
+        F format;
+        uint32_t bytes;
+        uint32_t key;
+    } cases[] = {{F::A8R8G8B8, 4, kKey}, {F::X8R8G8B8, 4, 0},    {F::R5G6B5, 2, kKey},
+                 {F::A1R5G5B5, 2, 0},    {F::X1R5G5B5, 2, kKey}, {F::A4R4G4B4, 2, kKey}};
+    for (const auto& c : cases) {
+        GxGpuRef<GxGpuSurface> scratch;
+        GxImageInfo info;
+        ASSERT_TRUE(GxCreateScratchSurfaceFromFile(path, scratch.Out(), c.format, &info, c.key));
+        GxTextureFlex flex;
+        ASSERT_TRUE(flex.CreateFromFile(path, c.format, c.key)) << static_cast<int>(c.format);
+        ASSERT_EQ(flex.GetColumnCount(), 3u);
+        ASSERT_EQ(flex.GetRowCount(), 3u);
+        const std::vector<GxGpuTexture*> tiles = flex.GetTileTextures();
+        for (uint32_t r = 0; r < 3; ++r) {
+            for (uint32_t col = 0; col < 3; ++col) {
+                const int32_t w = static_cast<int32_t>(std::min(128u, kWidth - col * 128));
+                const int32_t h = static_cast<int32_t>(std::min(128u, kHeight - r * 128));
+                const int32_t x = static_cast<int32_t>(col * 128);
+                const int32_t y = static_cast<int32_t>(r * 128);
+                GxGpuRef<GxGpuSurface> level;
+                ASSERT_EQ(kGxGpuOk, tiles[col + 3 * r]->GetSurfaceLevel(0, level.Out()));
+                EXPECT_EQ(stored(level.Get(), {0, 0, w, h}, c.format, c.bytes, false),
+                          stored(scratch.Get(), {x, y, x + w, y + h}, c.format, c.bytes, true))
+                    << "format " << static_cast<int>(c.format) << " tile " << col << "," << r;
+            }
+        }
+        flex.Release();
+    }
+}
+
+TEST_F(GraphicsFactory, FlexTexturesFromBrokenFilesHoldNothing) {
+    const GxWString path = Png("cut.png", 200, 200, std::vector<uint32_t>(200 * 200, 0xFF336699));
+    // The header promises 200 rows; the rows stop part way, after the first
+    // band was placed: the texture is emptied again.
+    std::string bytes = m_Folder.ReadFile("cut.png");
+    ASSERT_GT(bytes.size(), 120u);
+    bytes.resize(bytes.size() / 2);
+    m_Folder.WriteFile("cut.png", bytes);
+    GxTestLogCapture log;
+    GxTextureFlex flex;
+    EXPECT_FALSE(flex.CreateFromFile(path, F::A8R8G8B8, 0));
+    EXPECT_TRUE(flex.GetTileTextures().empty());
+    EXPECT_FALSE(GxGetD3DResourceManage().IsRegistered(&flex));
+    EXPECT_TRUE(log.HasError(u"Error/ImageLoadFromFile Failed"));
 }
 
 TEST_F(GraphicsFactory, MovieTexturesSwapTheirTwoBuffers) {

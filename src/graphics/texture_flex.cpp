@@ -120,17 +120,19 @@ bool GxTextureFlex::CreateFromFile(const GxWString& file, GxGpuFormat format, ui
     GxMutexScopedLock lock(GetMutex());
     ReleaseAll();
     m_ColorKey = colorKey;
-    const GxGpuFormat chosen = format == GxGpuFormat::Unknown ? GxGraphics::GetTextureFormat() : format;
-    GxGpuRef<GxGpuSurface> scratch;
     GxImageInfo info;
-    if (!GxGraphics::Device() ||
-        !GxCreateScratchSurfaceFromFile(file, scratch.Out(), chosen, &info, colorKey)) {
-        SetLoadFailed(true);  // the scratch surface of a failed load is released with `scratch`
+    if (!GxGraphics::Device() || !GxGetImageInfoFromFile(file, &info)) {
+        SetLoadFailed(true);
         return false;
     }
-    GxGpuSurfaceDesc desc;
-    scratch->GetDesc(&desc);
-    if (CreateTexture(file, desc.width, desc.height, format) && CopyFromSurface(scratch.Get())) {
+    // The decoded rows go into the tiles a tile's height at a time: a picture
+    // never exists whole in memory beside them (a background is 3.5 MiB of
+    // fresh pages each time, and those pages are most of a load's cost).
+    const auto fillTiles = [this](uint32_t top, uint32_t rows, uint32_t width, const uint32_t* pixels) {
+        return FillTileRow(top, rows, width, pixels);
+    };
+    if (CreateTexture(file, info.width, info.height, format) &&
+        GxLoadImageFileInBands(file, kGxFlexTileSize, m_Format, colorKey, fillTiles)) {
         // A picture from a file is only drawn from now on: its tiles' pixels
         // need not stay in memory beside the GPU's copy.
         for (auto& tile : m_Tiles) tile->ReleaseCpuCopyOnceUploaded();
@@ -138,10 +140,26 @@ bool GxTextureFlex::CreateFromFile(const GxWString& file, GxGpuFormat format, ui
         SetName(file);
         return true;
     }
-    // A copy that failed leaves a registered texture: it is emptied again.
+    // A fill that failed leaves a registered texture: it is emptied again.
     ReleaseAll();
     SetLoadFailed(true);
     return false;
+}
+
+bool GxTextureFlex::FillTileRow(uint32_t top, uint32_t rows, uint32_t width, const uint32_t* pixels) {
+    if (width != m_Width || top % kGxFlexTileSize != 0 || rows > kGxFlexTileSize || top + rows > m_Height)
+        return false;
+    const uint32_t r = top / kGxFlexTileSize;
+    for (uint32_t c = 0; c < m_Columns; ++c) {
+        const uint32_t x = c * kGxFlexTileSize;
+        GxGpuRef<GxGpuSurface> level;
+        GxGpuTexture* tile = m_Tiles[size_t{c} + size_t{m_Columns} * r].Get();
+        if (!tile || GxGpuFailed(tile->GetSurfaceLevel(0, level.Out())) ||
+            GxGpuFailed(GxGpuLoadSurfaceFromPixels(level.Get(), 0, 0, std::min(kGxFlexTileSize, width - x),
+                                                   rows, pixels + x, width)))
+            return false;
+    }
+    return true;
 }
 
 void GxTextureFlex::SetAsyncParams(const GxWString& file, GxGpuFormat format, uint32_t colorKey) {

@@ -51,6 +51,8 @@ public:
 
 private:
     void FreeTiles();
+    // One band of the picture, a tile's height from row `top`, into its row of tiles.
+    bool FillTileRow(uint32_t top, uint32_t rows, uint32_t width, const uint32_t* pixels);
 
     std::vector<GxGpuRef<GxGpuTexture>> m_Tiles;
     bool m_HasTiles = false;

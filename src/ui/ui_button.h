@@ -160,6 +160,9 @@ public:
 
     // The image by value and hover: off, over, on or on-over; onna and na when disabled.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // The slot Draw shows, so the wake compares like with like (a toggle left
+    // on would otherwise keep the loop awake).
+    int32_t ChooseImageIndex(bool allowed) const override;
     int64_t GetNextWake(int64_t frameUs) const override {
         return IsExactly<GxTaskUIToggleButtonIs>() ? ButtonWake(frameUs) : kGxTaskWakeEveryFrame;
     }

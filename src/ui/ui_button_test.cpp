@@ -170,6 +170,14 @@ TEST_F(GxUIButtonTest, AButtonLetsTheLoopSleepExceptWhileAClickFlashesOrItsImage
         EXPECT_NE(still->GetNextWake(kNow), kGxTaskWakeEveryFrame) << GxWideToUtf8(still->GetDebugName());
     EXPECT_EQ(repeat->GetNextWake(kNow), kGxTaskWakeEveryFrame);
     EXPECT_EQ(timer->GetNextWake(kNow), kGxTaskWakeEveryFrame);
+    // A toggle that is on, drawn with its "on" image, is still too.
+    toggle->SetValueBool(true);
+    Step();
+    Draw(toggle);
+    EXPECT_NE(toggle->GetNextWake(kNow), kGxTaskWakeEveryFrame) << "a toggle left on";
+    toggle->SetValueBool(false);
+    Step();
+    Draw(toggle);
 
     // A click: awake until the last flash step has shown the image after it.
     Click(150, 220);

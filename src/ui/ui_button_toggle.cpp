@@ -47,11 +47,15 @@ int32_t GxTaskUIToggleButtonIs::OnMouseLeftDown(const GxVector2& pos, uint32_t /
     });
 }
 
+int32_t GxTaskUIToggleButtonIs::ChooseImageIndex(bool allowed) const {
+    const bool pointed = allowed && m_HoverCount != 0;
+    return GetValueBool() ? (pointed ? kOnOver : kOn) : (pointed ? kOver : kOff);
+}
+
 int32_t GxTaskUIToggleButtonIs::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
     if (!IsActiveInScene()) return 0;
     const bool on = GetValueBool();
-    const bool pointed = IsInputAllowed() && m_HoverCount != 0;
-    m_ImageIndex = on ? (pointed ? kOnOver : kOn) : (pointed ? kOver : kOff);
+    m_ImageIndex = ChooseImageIndex(IsInputAllowed());
     GxUIDrawScope scope;
     DrawFace(FaceImage(IsEnabled(), m_ImageIndex, on ? kOnNa : kNa), FamilyAlpha(), GxUIWidgetMatrix(*this));
     return 0;

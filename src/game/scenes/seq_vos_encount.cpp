@@ -218,12 +218,16 @@ void SeqVosEncount::RefreshDeckPresetList() {
             GxFormatString(u"%d/%d", pool.CountDeckGuardianCards(m), kGuardianDeckSize))
             ->m_Offset = GxVector2(224.0f, 74.0f);
         const VosCardParam* leader = pool.FindDeckLeader(m, true);
+        // The row draws its cell widgets at their offsets every frame: the
+        // offsets are the places the widgets are given below, so the leader's
+        // card and the edit button stay apart where the row puts them.
         VosListItemCell* card = VosListItemElement::AddWidgetCell(
             element.m_Cells, m < kPresetRows ? m_PresetCards[static_cast<size_t>(m)] : nullptr);
         card->m_Value = leader != nullptr ? static_cast<double>(leader->m_CardEntityID) : 0.0;
+        card->m_Offset = GxVector2(kPresetCardPos.x, kPresetCardPos.y);
         VosListItemElement::AddWidgetCell(element.m_Cells,
                                           m < kPresetRows ? m_EditButtons[static_cast<size_t>(m)] : nullptr)
-            ->m_Offset = GxVector2(8.0f, 8.0f);
+            ->m_Offset = GxVector2(kEditButtonOffset.x, kEditButtonOffset.y);
         m_Presets->AddElement(element);
         if (m >= kPresetRows) continue;
         if (VosTaskUIMiniCardBase* mini = m_PresetCards[static_cast<size_t>(m)])

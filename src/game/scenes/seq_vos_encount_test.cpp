@@ -238,6 +238,10 @@ TEST_F(SeqVosEncountTest, PresetRowsShowTheDecksAndTheUseDeck) {
         EXPECT_EQ(XY(e.m_Cells[3].m_Offset), XY(GxVector2(224, 74)));
         EXPECT_EQ(e.m_Cells[4].m_pWidget, m_Scene->GetPresetCard(m));
         EXPECT_EQ(e.m_Cells[5].m_pWidget, m < 3 ? Ui(u"vos_btn_deckedit_encount", m) : nullptr);
+        // The row moves its widgets to these offsets as it draws: the same
+        // places as the scene gives them.
+        EXPECT_EQ(XY(e.m_Cells[4].m_Offset), XY(GxVector2(8, 8)));
+        EXPECT_EQ(XY(e.m_Cells[5].m_Offset), XY(GxVector2(112, 100)));
     }
     EXPECT_EQ(list->GetElement(1)->m_Cells[2].m_Text, u"5/30");
     EXPECT_EQ(list->GetElement(1)->m_Cells[3].m_Text, u"1/6");

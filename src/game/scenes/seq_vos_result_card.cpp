@@ -45,11 +45,6 @@ constexpr SeqVosScreen::Point kRewardPos[SeqVosResultGetCard::kRewardCards] = {
     {539.0f, 309.0f}, {699.0f, 309.0f}, {859.0f, 309.0f}, {1019.0f, 309.0f}};
 constexpr SeqVosScreen::Point kNewCardOffset{44.0f, 134.0f};
 
-// A roll of the foundation's generator, 0..32767.
-int32_t Roll() {
-    return GxRandomRange(32767, GxGetGlobalMTState());
-}
-
 VosCardPool& Pool() {
     return *VosGetUserData().m_CardPool;
 }
@@ -173,10 +168,20 @@ VosCardParam* SeqVosResultGetCard::AddTemporary(int32_t cardId) {
     return cardId != 0 ? Pool().AddCard(cardId, 1, true) : nullptr;
 }
 
+void SeqVosResultGetCard::SeedRewards(uint32_t seed) {
+    m_IsSeeded = true;
+    GxMTSeed(seed, m_RollRandom);
+    m_ChoiceRandom.Seed(seed);
+}
+
+int32_t SeqVosResultGetCard::Roll() {
+    return GxRandomRange(32767, m_IsSeeded ? m_RollRandom : GxGetGlobalMTState());
+}
+
 int32_t SeqVosResultGetCard::ChooseOne(std::vector<int32_t>& candidates) {
     if (candidates.empty()) return 0;
     // Fisher-Yates on the platform's 15-bit generator: every entry equally likely.
-    GxSysCrtRandom& random = GxSysGlobalCrtRandom();
+    GxSysCrtRandom& random = m_IsSeeded ? m_ChoiceRandom : GxSysGlobalCrtRandom();
     for (size_t i = candidates.size() - 1; i > 0; --i) {
         const size_t j = static_cast<size_t>(random.Next()) % (i + 1);
         std::swap(candidates[i], candidates[j]);

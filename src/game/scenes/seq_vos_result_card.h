@@ -8,14 +8,17 @@
 // or the dungeon.
 // Draws: the tests are rolls of the foundation's generator (0..32767); the
 // choice among candidates is a uniform shuffle on the 0..32767 generator of the
-// platform layer. Main thread only.
+// platform layer: the shared ones, or after SeedRewards the scene's own.
+// Main thread only.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "foundation/random.h"
 #include "game/scenes/seq_vos_screen.h"
+#include "platform/sys/crt_random.h"
 
 class VosCardList;
 class VosCardParam;
@@ -42,6 +45,12 @@ public:
     int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
 
     void DrawRewards();
+    // From now on the rewards draw from generators of the scene's own,
+    // started from the seed: the shared ones move on every frame, so a seeded
+    // run's rewards would follow from how many frames the loads before them
+    // took. With them the run's rewards follow from the seed and the draws
+    // before them.
+    void SeedRewards(uint32_t seed);
     // A card id, or 0 without a candidate.
     int32_t GetObtainWardenCardID(const VosCardList* guardians, bool withGuardians);
     int32_t GetObtainSpellTrapCardID(const VosCardParam* leader);
@@ -63,8 +72,10 @@ public:
     GxWString GetWarningText() const;
 
 private:
+    // A roll, 0..32767.
+    int32_t Roll();
     // One of the candidates, uniformly; 0 for none.
-    static int32_t ChooseOne(std::vector<int32_t>& candidates);
+    int32_t ChooseOne(std::vector<int32_t>& candidates);
     // The id as a temporary card of level 1; null for 0 or a refused card.
     static VosCardParam* AddTemporary(int32_t cardId);
 
@@ -74,4 +85,7 @@ private:
     GxTaskUIBase* m_Next = nullptr;
     bool m_IsOverLimit = false;
     int32_t m_OwnedCount = 0;
+    bool m_IsSeeded = false;
+    GxMTState m_RollRandom;
+    GxSysCrtRandom m_ChoiceRandom;
 };

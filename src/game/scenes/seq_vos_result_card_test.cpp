@@ -157,6 +157,32 @@ TEST_F(SeqVosResultGetCardTest, WhatEachBattleMayGive) {
     }
 }
 
+// Seeded, the rewards draw from the scene's own generators: the same
+// rewards wherever the shared generators stood (they move on every frame),
+// and the shared ones left where they were.
+TEST_F(SeqVosResultGetCardTest, SeededRewardsRepeatWhereverTheSharedGeneratorsStand) {
+    DungeonBattle(false);
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        std::vector<std::vector<int32_t>> drawn;
+        for (uint32_t shared : {7u, 1234u}) {
+            Seed(shared);
+            m_Scene->SeedRewards(seed);
+            m_Scene->DrawRewards();
+            drawn.push_back(ShownIds());
+            GxMTState fresh;
+            GxMTSeed(shared, fresh);
+            EXPECT_EQ(GxRandomRange(32767, GxGetGlobalMTState()), GxRandomRange(32767, fresh)) << seed;
+            EXPECT_EQ(GxSysGlobalCrtRandom().Next(), GxSysCrtRandom(shared).Next()) << seed;
+            // The rewards sold, so that the second draw may offer the same wardens.
+            for (int32_t i = 0; i < SeqVosResultGetCard::kRewardCards; ++i) {
+                if (VosCardParam* card = m_Scene->GetRewardCard(i)->GetCard()) card->m_IsDeleted = true;
+            }
+        }
+        EXPECT_FALSE(drawn[0].empty()) << seed;
+        EXPECT_EQ(drawn[0], drawn[1]) << seed;
+    }
+}
+
 // A warden the player owns is never offered; the others come from the
 // leader's names and, with the flag, the guardians'.
 TEST_F(SeqVosResultGetCardTest, AnOwnedWardenIsNeverOffered) {

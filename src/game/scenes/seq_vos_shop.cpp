@@ -208,8 +208,11 @@ void SeqVosShopBuy::Buy() {
     }
     user.m_Money =
         static_cast<int32_t>(std::clamp<int64_t>(user.m_Money - paid, INT32_MIN, VosCore::kMaxMoney));
-    user.m_CardPool->PurgeDeletedCards();
+    // The grid lets go of the bought cards (a refill skips deleted cards)
+    // before the pool frees them: a mini card still naming one would read it
+    // when it is hidden.
     RefreshList();
+    user.m_CardPool->PurgeDeletedCards();
     if (refused > 0) {
         GxPrintError(u"%s/%s", u"SeqVosShopBuy::Buy", GxFormatString(u"卡牌所持上限 %d 张未购买", refused));
         OpenDialog(kBuyError, kCardLimitText, kDialogOk);

@@ -429,6 +429,19 @@ bool RectInside(const GxGpuRect& r, uint32_t width, uint32_t height) {
            r.right <= static_cast<int32_t>(width) && r.bottom <= static_cast<int32_t>(height);
 }
 
+// Pixels into a rectangle of a lockable surface of `format`, which the caller
+// has checked lies inside it.
+GxGpuResult WriteIntoSurface(GxGpuSurface* dest, GxGpuFormat format, const GxGpuRect& to,
+                             const uint32_t* pixels, size_t stride) {
+    GxGpuLockedRect locked;
+    const GxGpuResult result = dest->LockRect(&locked, &to, 0);
+    if (GxGpuFailed(result)) return result;
+    const bool ok = WritePixels(format, locked, pixels, stride, static_cast<uint32_t>(to.right - to.left),
+                                static_cast<uint32_t>(to.bottom - to.top));
+    dest->UnlockRect();
+    return ok ? kGxGpuOk : kGxGpuErrWrongTextureFormat;
+}
+
 // The picture into a rectangle of a lockable surface.
 GxGpuResult FillSurface(GxGpuSurface* dest, const GxGpuRect* destRect, const GxGpuImage& image,
                         const GxGpuRect* sourceRect, uint32_t filter) {
@@ -450,12 +463,7 @@ GxGpuResult FillSurface(GxGpuSurface* dest, const GxGpuRect* destRect, const GxG
                                  ? image.pixels.data() + size_t(from.top) * image.width + size_t(from.left)
                                  : resampled.data();
     const size_t stride = sameSize ? image.width : width;
-    GxGpuLockedRect locked;
-    const GxGpuResult result = dest->LockRect(&locked, &to, 0);
-    if (GxGpuFailed(result)) return result;
-    const bool ok = WritePixels(desc.format, locked, pixels, stride, width, height);
-    dest->UnlockRect();
-    return ok ? kGxGpuOk : kGxGpuErrWrongTextureFormat;
+    return WriteIntoSurface(dest, desc.format, to, pixels, stride);
 }
 
 // A rectangle of a lockable surface (null: all of it) as 32-bit pixels. Only
@@ -629,6 +637,30 @@ GxGpuResult GxGpuDecodeImage(const void* data, size_t size, GxGpuImage* image, G
     return result;
 }
 
+GxGpuResult GxGpuDecodeImageInBands(const void* data, size_t size, uint32_t bandRows,
+                                    const GxGpuImageBandSink& sink) {
+    if (bandRows == 0 || !sink) return kGxGpuErrInvalidCall;
+    GxGpuImageInfo header;
+    GxGpuResult result = GxGpuGetImageInfoFromMemory(data, size, &header);
+    if (GxGpuFailed(result)) return result;
+    if (!SizeAllowed(header.width, header.height)) return kGxGpuErrInvalidData;
+    // The IHDR chunk's interlace method, the byte after its filter method.
+    constexpr size_t kPngInterlaceByte = 28;
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (header.fileFormat == GxGpuImageFileFormat::Png && size > kPngInterlaceByte &&
+        p[kPngInterlaceByte] == 0)
+        return GxGpuReadPngInBands(data, size, bandRows, sink);
+    GxGpuImage image;
+    result = GxGpuDecodeImage(data, size, &image);
+    if (GxGpuFailed(result)) return result;
+    for (uint32_t top = 0; top < image.height; top += bandRows) {
+        const uint32_t rows = std::min(bandRows, image.height - top);
+        if (!sink(top, rows, image.width, image.pixels.data() + size_t{top} * image.width))
+            return kGxGpuErrFail;
+    }
+    return kGxGpuOk;
+}
+
 GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* data, size_t size,
                                                uint32_t width, uint32_t height, uint32_t mipLevels,
                                                uint32_t usage, GxGpuFormat format, GxGpuPool pool,
@@ -698,6 +730,17 @@ GxGpuResult GxGpuLoadSurfaceFromFileInMemory(GxGpuSurface* dest, const GxGpuRect
     ApplyColorKey(image, colorKey);
     if (filter == kGxGpuImageFilterDefault) filter = kGxGpuImageFilterTriangle;
     return FillSurface(dest, destRect, image, sourceRect, filter);
+}
+
+GxGpuResult GxGpuLoadSurfaceFromPixels(GxGpuSurface* dest, uint32_t x, uint32_t y, uint32_t width,
+                                       uint32_t height, const uint32_t* pixels, size_t stride) {
+    GxGpuSurfaceDesc desc;
+    if (!dest || !pixels || GxGpuFailed(dest->GetDesc(&desc))) return kGxGpuErrInvalidCall;
+    const GxGpuRect to{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + width),
+                       static_cast<int32_t>(y + height)};
+    if (x > desc.width || y > desc.height || !RectInside(to, desc.width, desc.height) || stride < width)
+        return kGxGpuErrInvalidCall;
+    return WriteIntoSurface(dest, desc.format, to, pixels, stride);
 }
 
 GxGpuResult GxGpuLoadSurfaceFromSurface(GxGpuSurface* dest, const GxGpuRect* destRect, GxGpuSurface* source,

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/gpu/gpu_resource.h"
@@ -58,6 +59,18 @@ GxGpuResult GxGpuGetImageInfoFromMemory(const void* data, size_t size, GxGpuImag
 GxGpuResult GxGpuDecodeImage(const void* data, size_t size, GxGpuImage* image,
                              GxGpuImageInfo* info = nullptr);
 
+// One band of a picture: `rows` rows of `width` pixels as GxGpuImage holds
+// them, the first of them row `top`. The receiver may change them in place;
+// false stops the decoding, which then fails with kGxGpuErrFail.
+using GxGpuImageBandSink = std::function<bool(uint32_t top, uint32_t rows, uint32_t width, uint32_t* pixels)>;
+// The picture handed to `sink` `bandRows` rows at a time, top first (the last
+// band holds what is left). A non-interlaced PNG is decoded band by band, so
+// a large picture placed elsewhere as it comes (the tiles of a flex texture)
+// never needs memory for all of it at once; other pictures are decoded whole
+// first. A failure part way may come after some bands were handed over.
+GxGpuResult GxGpuDecodeImageInBands(const void* data, size_t size, uint32_t bandRows,
+                                    const GxGpuImageBandSink& sink);
+
 // A texture of width x height (0: the image's size) with `mipLevels` levels
 // (0: the full chain), filled from the file; format Unknown keeps A8R8G8B8.
 // Pixels equal to the colour key (0: none) become transparent black.
@@ -70,6 +83,10 @@ GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* 
 GxGpuResult GxGpuLoadSurfaceFromFileInMemory(GxGpuSurface* dest, const GxGpuRect* destRect, const void* data,
                                              size_t size, const GxGpuRect* sourceRect, uint32_t filter,
                                              GxGpuColor colorKey, GxGpuImageInfo* info);
+// width x height pixels (0xAARRGGBB, rows `stride` pixels apart) into the
+// rectangle at (x, y) of a lockable surface, converted to its format.
+GxGpuResult GxGpuLoadSurfaceFromPixels(GxGpuSurface* dest, uint32_t x, uint32_t y, uint32_t width,
+                                       uint32_t height, const uint32_t* pixels, size_t stride);
 // One lockable surface into another, converting and resizing.
 GxGpuResult GxGpuLoadSurfaceFromSurface(GxGpuSurface* dest, const GxGpuRect* destRect, GxGpuSurface* source,
                                         const GxGpuRect* sourceRect, uint32_t filter, GxGpuColor colorKey);
@@ -82,6 +99,10 @@ GxGpuResult GxGpuSaveTextureToPngFile(GxWStringView path, GxGpuTexture* texture)
 // RGB, fewer than 8 bits are expanded and 16 bits stripped, missing alpha is
 // 255. Pixels as GxGpuImage. False for anything that is not a whole PNG.
 bool GxGpuReadPng(const void* data, size_t size, GxGpuImage* image);
+// The same pixels in bands, for a non-interlaced PNG only (an interlaced one
+// fails with kGxGpuErrInvalidData: its passes need every row at once).
+GxGpuResult GxGpuReadPngInBands(const void* data, size_t size, uint32_t bandRows,
+                                const GxGpuImageBandSink& sink);
 // Pixels in memory order B, G, R, A, rows top first; zlib's default level and
 // memory level 9. Through a temporary file renamed over the target.
 bool GxGpuWritePngFile(GxWStringView path, uint32_t width, uint32_t height, const void* bgraPixels);

@@ -24,6 +24,7 @@ struct PngPicture {
     std::vector<uint8_t> rows;  // packed rows as libpng takes them
     std::vector<png_color> palette;
     std::vector<uint8_t> trns;
+    int interlace = PNG_INTERLACE_NONE;
 };
 
 void Append(png_structp png, png_bytep data, png_size_t count) {
@@ -41,15 +42,17 @@ std::string MakePng(const PngPicture& picture) {
     }
     png_set_write_fn(png, &out, Append, nullptr);
     png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 picture.interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!picture.palette.empty())
         png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
     if (!picture.trns.empty())
         png_set_tRNS(png, info, picture.trns.data(), static_cast<int>(picture.trns.size()), nullptr);
     png_write_info(png, info);
     const size_t stride = picture.rows.size() / picture.height;
-    for (uint32_t y = 0; y < picture.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(picture.rows.data() + y * stride));
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (uint32_t y = 0; y < picture.height; ++y)
+            png_write_row(png, const_cast<png_bytep>(picture.rows.data() + y * stride));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -145,6 +148,79 @@ std::string DdsHeader(uint32_t width, uint32_t height, uint32_t pfFlags, uint32_
     Put32(h, 100, b);
     Put32(h, 104, a);
     return h;
+}
+
+// Bands are cut from the decoder's rows (a non-interlaced PNG is never held
+// whole) or from the whole picture (interlaced PNG, other formats): either way
+// they cover the picture top to bottom with the whole decode's pixels.
+TEST(GpuImage, PicturesInBandsGiveTheWholeDecodesRows) {
+    std::vector<uint8_t> rgb(5 * 7 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 29);
+    std::vector<uint8_t> indexes(5 * 7);
+    for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = static_cast<uint8_t>(i % 2);
+    std::string ddsPixels(5 * 7 * 4, '\0');
+    for (size_t i = 0; i < ddsPixels.size(); ++i) ddsPixels[i] = static_cast<char>(i * 13);
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"RGB", MakePng({5, 7, PNG_COLOR_TYPE_RGB, 8, rgb, {}, {}})},
+        {"interlaced RGB", MakePng({5, 7, PNG_COLOR_TYPE_RGB, 8, rgb, {}, {}, PNG_INTERLACE_ADAM7})},
+        {"palette with transparency",
+         MakePng({5, 7, PNG_COLOR_TYPE_PALETTE, 8, indexes, {{255, 0, 0}, {0, 0, 255}}, {128}})},
+        {"DDS", DdsHeader(5, 7, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000) + ddsPixels},
+    };
+    for (const auto& c : cases) {
+        GxGpuImage whole;
+        ASSERT_EQ(kGxGpuOk, GxGpuDecodeImage(c.file.data(), c.file.size(), &whole)) << c.what;
+        for (const uint32_t bandRows : {1u, 3u, 7u, 100u}) {
+            std::vector<uint32_t> joined;
+            uint32_t next = 0;
+            const GxGpuResult result =
+                GxGpuDecodeImageInBands(c.file.data(), c.file.size(), bandRows,
+                                        [&](uint32_t top, uint32_t rows, uint32_t width, uint32_t* p) {
+                                            EXPECT_EQ(top, next) << c.what;
+                                            EXPECT_EQ(rows, std::min(bandRows, 7 - top)) << c.what;
+                                            EXPECT_EQ(width, 5u) << c.what;
+                                            joined.insert(joined.end(), p, p + size_t{rows} * width);
+                                            next = top + rows;
+                                            return true;
+                                        });
+            EXPECT_EQ(result, kGxGpuOk) << c.what << " " << bandRows;
+            EXPECT_EQ(joined, whole.pixels) << c.what << " " << bandRows;
+        }
+    }
+    // The band reader itself refuses interlaced pictures, whose passes need every row.
+    const std::string interlaced = cases[1].file;
+    const auto never = [](uint32_t, uint32_t, uint32_t, uint32_t*) {
+        ADD_FAILURE() << "no band of a refused picture";
+        return true;
+    };
+    EXPECT_EQ(GxGpuReadPngInBands(interlaced.data(), interlaced.size(), 2, never), kGxGpuErrInvalidData);
+    EXPECT_EQ(GxGpuDecodeImageInBands(interlaced.data(), interlaced.size(), 0, never), kGxGpuErrInvalidCall);
+}
+
+TEST(GpuImage, BandsStopAtARefusalOrABrokenFile) {
+    std::vector<uint8_t> rgb(64 * 64 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>((i * 7919) >> 3);
+    const std::string good = MakePng({64, 64, PNG_COLOR_TYPE_RGB, 8, rgb, {}, {}});
+    int calls = 0;
+    const auto refuseSecond = [&](uint32_t, uint32_t, uint32_t, uint32_t*) { return ++calls < 2; };
+    EXPECT_EQ(GxGpuDecodeImageInBands(good.data(), good.size(), 8, refuseSecond), kGxGpuErrFail);
+    EXPECT_EQ(calls, 2);
+
+    // Cut in the middle of its rows: the bands before the cut may have come,
+    // the rest never does, and the decoding fails.
+    uint32_t rowsSeen = 0;
+    const auto count = [&](uint32_t, uint32_t rows, uint32_t, uint32_t*) {
+        rowsSeen += rows;
+        return true;
+    };
+    EXPECT_EQ(GxGpuDecodeImageInBands(good.data(), good.size() / 2, 8, count), kGxGpuErrInvalidData);
+    EXPECT_LT(rowsSeen, 64u);
+    std::string corrupt = good;
+    for (size_t i = 60; i < corrupt.size() - 12; ++i) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
+    EXPECT_EQ(GxGpuDecodeImageInBands(corrupt.data(), corrupt.size(), 8, count), kGxGpuErrInvalidData);
 }
 
 TEST(GpuImage, DdsBmpAndTgaDecode) {

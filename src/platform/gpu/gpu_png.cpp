@@ -3,6 +3,7 @@
 // which frees what it made. Only plain data lives in those frames.
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -34,23 +35,16 @@ void IgnoreWarning(png_structp, png_const_charp) {}
     png_longjmp(png, 1);
 }
 
-// Everything the read touches after setjmp, kept outside its frame.
-struct ReadJob {
-    MemoryReader reader;
-    GxGpuImage* image;
-    std::vector<png_bytep> rows;
-};
-
-bool ReadInto(png_structp png, png_infop info, ReadJob* job) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_read_fn(png, &job->reader, ReadFromMemory);
+// Reads the header and sets the transformations to 32-bit pixels; false for a
+// picture too large or one that would not come out as 4 bytes a pixel.
+bool StartRead(png_structp png, png_infop info, MemoryReader* reader, png_uint_32* width,
+               png_uint_32* height) {
+    png_set_read_fn(png, reader, ReadFromMemory);
     png_read_info(png, info);
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
     int bitDepth = 0;
     int colorType = 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
-    if (width == 0 || height == 0 || uint64_t{width} * height > kGxGpuMaxImagePixels) return false;
+    png_get_IHDR(png, info, width, height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    if (*width == 0 || *height == 0 || uint64_t{*width} * *height > kGxGpuMaxImagePixels) return false;
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -60,7 +54,21 @@ bool ReadInto(png_structp png, png_infop info, ReadJob* job) {
     png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t{width} * 4) return false;
+    return png_get_rowbytes(png, info) == size_t{*width} * 4;
+}
+
+// Everything the read touches after setjmp, kept outside its frame.
+struct ReadJob {
+    MemoryReader reader;
+    GxGpuImage* image;
+    std::vector<png_bytep> rows;
+};
+
+bool ReadInto(png_structp png, png_infop info, ReadJob* job) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!StartRead(png, info, &job->reader, &width, &height)) return false;
     job->image->width = width;
     job->image->height = height;
     job->image->pixels.assign(size_t{width} * height, 0);
@@ -70,6 +78,57 @@ bool ReadInto(png_structp png, png_infop info, ReadJob* job) {
     png_read_image(png, job->rows.data());
     png_read_end(png, nullptr);
     return true;
+}
+
+struct BandJob {
+    MemoryReader reader;
+    uint32_t bandRows;
+    const GxGpuImageBandSink* sink;
+    std::vector<uint32_t> band;
+    std::vector<png_bytep> rows;
+    bool stopped;
+};
+
+// Only one band's rows exist at a time: libpng hands out a non-interlaced
+// picture row by row.
+bool ReadBandsInto(png_structp png, png_infop info, BandJob* job) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!StartRead(png, info, &job->reader, &width, &height)) return false;
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) return false;
+    const uint32_t bandRows = std::min<uint32_t>(job->bandRows, height);
+    job->band.resize(size_t{width} * bandRows);
+    job->rows.resize(bandRows);
+    for (uint32_t y = 0; y < bandRows; ++y)
+        job->rows[y] = reinterpret_cast<png_bytep>(job->band.data() + size_t{y} * width);
+    for (uint32_t top = 0; top < height; top += bandRows) {
+        const uint32_t rows = std::min(bandRows, height - top);
+        png_read_rows(png, job->rows.data(), nullptr, rows);
+        if (!(*job->sink)(top, rows, width, job->band.data())) {
+            job->stopped = true;
+            return false;
+        }
+    }
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// One read through a libpng reader made for it and destroyed after it; false
+// when the data is not a PNG, libpng has no memory, or `read` fails.
+template <typename Job>
+bool RunRead(const void* data, size_t size, Job* job, bool (*read)(png_structp, png_infop, Job*)) {
+    if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ReturnOnError, IgnoreWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    const bool ok = read(png, info, job);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
 }
 
 struct WriteJob {
@@ -110,19 +169,18 @@ bool WriteInto(png_structp png, png_infop info, WriteJob* job) {
 
 bool GxGpuReadPng(const void* data, size_t size, GxGpuImage* image) {
     *image = GxGpuImage{};
-    if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ReturnOnError, IgnoreWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
     ReadJob job{{static_cast<const uint8_t*>(data), size, 0}, image, {}};
-    const bool ok = ReadInto(png, info, &job);
-    png_destroy_read_struct(&png, &info, nullptr);
+    const bool ok = RunRead(data, size, &job, ReadInto);
     if (!ok) *image = GxGpuImage{};
     return ok;
+}
+
+GxGpuResult GxGpuReadPngInBands(const void* data, size_t size, uint32_t bandRows,
+                                const GxGpuImageBandSink& sink) {
+    if (bandRows == 0) return kGxGpuErrInvalidData;
+    BandJob job{{static_cast<const uint8_t*>(data), size, 0}, bandRows, &sink, {}, {}, false};
+    if (RunRead(data, size, &job, ReadBandsInto)) return kGxGpuOk;
+    return job.stopped ? kGxGpuErrFail : kGxGpuErrInvalidData;
 }
 
 bool GxGpuWritePngFile(GxWStringView path, uint32_t width, uint32_t height, const void* bgraPixels) {

@@ -84,6 +84,10 @@ void GxAudioManager::Term() {
     {
         GxMutexScopedLock lock(m_Mutex);
         m_OneShots.clear();
+        // The decoded sounds go with the players that used them, as in the
+        // other back end: the next start reads its files again, and does not
+        // play a file that is gone from what an earlier start decoded.
+        m_Cache.Clear();
     }
     m_Master.reset();
     m_Engine.reset();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,20 @@ TEST_F(GxAudioManagerTest, ChannelsPastThirtyOneAreRefused) {
     EXPECT_FLOAT_EQ(manager.GetStreamPlayer(31).GetVolume(), 0.5f);
     ASSERT_TRUE(GxAudioFadeOut(31, 0));
     EXPECT_FALSE(GxAudioIsPlaying(31));
+}
+
+TEST_F(GxAudioManagerTest, AStopDropsTheDecodedSoundsSoTheNextStartReadsItsFilesAgain) {
+    ASSERT_TRUE(GxAudioInit(false));
+    ASSERT_TRUE(GxAudioPlayOneShot(nullptr, u"se/short.wav", 0, 0, 0, 1.0f, 0));
+    ASSERT_EQ(manager.GetCache().GetCount(), 1u);
+    GxAudioTerm();
+    EXPECT_EQ(manager.GetCache().GetCount(), 0u);
+    ASSERT_TRUE(std::filesystem::remove("se/short.wav"));
+    ASSERT_TRUE(GxAudioInit(false));
+    clock.AdvanceMs(4);
+    EXPECT_FALSE(GxAudioPlayOneShot(nullptr, u"se/short.wav", 0, 0, 0, 1.0f, 0))
+        << "played from the last start";
+    EXPECT_TRUE(log.HasError(u"File open error or not exist:se/short.wav")) << "the missing file is reported";
 }
 
 TEST_F(GxAudioManagerTest, OneShotsAreLimitedToSixteenAndOneFileToOneStartPer4Ms) {

@@ -116,7 +116,9 @@ void VosListItemElement::DrawCells(const GxVector3& position, float alpha) {
         DrawText(cell, position);
         cell.m_Color.a = alpha;
         if (m_IsWidgetPlacement && cell.m_pWidget != nullptr) {
-            cell.m_pWidget->SetPos(at);
+            GxVector3 local = at;
+            if (const GxTaskBase* parent = cell.m_pWidget->GetParent()) local.SubSelf(parent->GetWorldPos());
+            cell.m_pWidget->SetPos(local);
             cell.m_pWidget->SetColor0(cell.m_Color);
         }
     }

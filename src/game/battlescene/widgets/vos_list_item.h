@@ -57,7 +57,9 @@ public:
     // Null outside the cells.
     VosListItemCell* GetCell(int32_t i);
     // Every cell at position + its offset: icon, text, then the widget moved
-    // there and coloured (with the placement flag). alpha is 0..1.
+    // there on the screen (its own position is its parent's, so a widget
+    // under the row is not moved by the row's place twice) and coloured
+    // (with the placement flag). alpha is 0..1.
     void DrawCells(const GxVector3& position, float alpha);
     // One cell's text; nothing for an empty one. A font-map text's alpha is
     // raised by half (at most 1) and kept in the cell.

@@ -203,6 +203,24 @@ TEST_F(VosListItemTest, CellWidgetsMoveOnlyWithThePlacementFlag) {
     EXPECT_FALSE(widget->IsVisible());
 }
 
+// A cell's widget lands at the row's place + the offset on the screen,
+// whether it lies beside the row or under it (a child's own position is its
+// parent's: the row's place counted once, not twice).
+TEST_F(VosListItemTest, ACellWidgetUnderTheRowStandsAtTheOffsetInsideIt) {
+    VosTaskUIListViewItemIs* row = MakeRow(u"row");  // at (100, 50)
+    auto* beside = new GxFakeWidget(m_Scene, nullptr, u"beside", 0);
+    auto* under = new GxFakeWidget(row, nullptr, u"under", 0);
+    VosListItemElement element;
+    VosListItemElement::AddWidgetCell(element.m_Cells, beside)->m_Offset = GxVector2(112, 100);
+    VosListItemElement::AddWidgetCell(element.m_Cells, under)->m_Offset = GxVector2(8, 8);
+    row->SetElement(element, true);
+    m_World.MakeCurrent(0, m_Scene);
+    DrawAndRead(row);
+    EXPECT_EQ(beside->GetWorldPos(), GxVector3(212, 150, 0));
+    EXPECT_EQ(under->GetWorldPos(), GxVector3(108, 58, 0));
+    EXPECT_EQ(under->GetPos(), GxVector3(8, 8, 0));
+}
+
 // A missing state image and icon are reported once; a row whose image set is
 // not loaded (a card grid's rows have none) is not reported at all.
 TEST_F(VosListItemTest, MissingImagesAndIconsAreReportedOnceNotPerFrameAndAMissingSetNot) {

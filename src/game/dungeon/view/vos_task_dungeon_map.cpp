@@ -1,5 +1,6 @@
 #include "game/dungeon/view/vos_task_dungeon_map.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/render_list.h"
@@ -35,6 +36,25 @@ VosMinimapMark Cell(int32_t code, float x, float y, uint32_t color) {
 // Codes of the sheet that are wall marks: 1 to 63 except the ceiling's 16.
 bool IsWallMark(int32_t code) {
     return code >= 1 && code <= 63 && code != kCeilingCell;
+}
+
+bool SameMarks(const VosMinimapMark& a, const VosMinimapMark& b) {
+    return a.m_Column == b.m_Column && a.m_Row == b.m_Row && a.m_Pos.x == b.m_Pos.x &&
+           a.m_Pos.y == b.m_Pos.y && a.m_Centred == b.m_Centred && a.m_Angle == b.m_Angle &&
+           a.m_Color == b.m_Color;
+}
+
+bool SameLines(const VosMinimapLine& a, const VosMinimapLine& b) {
+    return a.m_From.x == b.m_From.x && a.m_From.y == b.m_From.y && a.m_To.x == b.m_To.x &&
+           a.m_To.y == b.m_To.y;
+}
+
+// Plans made from the same state are equal to the bit: any difference is a change.
+bool SamePlans(const VosMinimapPlan& a, const VosMinimapPlan& b) {
+    return a.m_Clip.left == b.m_Clip.left && a.m_Clip.top == b.m_Clip.top &&
+           a.m_Clip.right == b.m_Clip.right && a.m_Clip.bottom == b.m_Clip.bottom &&
+           std::equal(a.m_Marks.begin(), a.m_Marks.end(), b.m_Marks.begin(), b.m_Marks.end(), SameMarks) &&
+           std::equal(a.m_Lines.begin(), a.m_Lines.end(), b.m_Lines.begin(), b.m_Lines.end(), SameLines);
 }
 
 }  // namespace
@@ -118,18 +138,33 @@ void VosTaskDungeonMap::OnSequenceLeave(int32_t /*workIndex*/) {
     m_Sheet.reset();
 }
 
+void VosTaskDungeonMap::BuildPlan(VosMinimapPlan& plan) const {
+    const VosStage* master = m_pDungeon != nullptr ? m_pDungeon->GetPlayerStage() : nullptr;
+    if (master == nullptr) {
+        plan.Clear();
+        plan.m_Clip = GxFRect{};
+        return;
+    }
+    const GxVector3 panel = GetParent() != nullptr ? GetParent()->GetWorldPos() : GxVector3();
+    VosBuildMinimapPlan(plan, GxVector2(panel.x, panel.y), *master, m_pDungeon->GetPlayerUserStage(),
+                        m_pDungeon->GetPlayer());
+}
+
 int32_t VosTaskDungeonMap::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
+    BuildPlan(m_Plan);
     GxSubmitTaskDraw(this, 5, kDrawZ);
     return 0;
 }
 
-int32_t VosTaskDungeonMap::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
-    const VosStage* master = m_pDungeon != nullptr ? m_pDungeon->GetPlayerStage() : nullptr;
-    if (master == nullptr) return 0;
-    const GxVector3 panel = GetParent() != nullptr ? GetParent()->GetWorldPos() : GxVector3();
-    VosBuildMinimapPlan(m_Plan, GxVector2(panel.x, panel.y), *master, m_pDungeon->GetPlayerUserStage(),
-                        m_pDungeon->GetPlayer());
+int64_t VosTaskDungeonMap::GetNextWake(int64_t /*frameUs*/) const {
+    if (!IsExactly<VosTaskDungeonMap>()) return kGxTaskWakeEveryFrame;
+    BuildPlan(m_WakePlan);
+    return SamePlans(m_WakePlan, m_Plan) ? kGxTaskWakeOnInput : kGxTaskWakeEveryFrame;
+}
 
+int32_t VosTaskDungeonMap::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
+    // The player mark is always there when a stage is shown.
+    if (m_Plan.m_Marks.empty()) return 0;
     if (!GxGraphics::BeginScene()) return 0;
     GxGraphics::ResetRenderState();
     GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);

@@ -4,7 +4,8 @@
 //                          rotations and colours, and the grid lines
 //   VosBuildMinimapPlan  - that plan for the player's place on a stage
 //   VosTaskDungeonMap    - the task in the minimap panel that loads the
-//                          wall-pattern sheet and draws the plan
+//                          wall-pattern sheet and draws the plan; it keeps
+//                          the loop awake only while that plan changes
 // 21 x 21 blocks around the player at 16 pixels a block, scrolling smoothly,
 // clipped to a 304 x 304 square by the stencil.
 #pragma once
@@ -66,15 +67,26 @@ public:
 
     void OnSequenceEnter(int32_t workIndex) override;
     void OnSequenceLeave(int32_t workIndex) override;
+    // Makes the plan after the step's updates (drawn or not, the plan is
+    // the step's), so that the wake compares with what the map shows.
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
+    // Draws the plan the last step made.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // Awake only while the plan it would make now differs from the last one
+    // (the player walks or turns, a door opens or shows, the panel moves):
+    // a dungeon standing still with its minimap shown lets the loop sleep.
+    int64_t GetNextWake(int64_t frameUs) const override;
 
     GxTexture* GetSheet() const { return m_Sheet.get(); }
     const VosMinimapPlan& GetPlan() const { return m_Plan; }
 
 private:
+    // The plan for now; empty without a stage to show.
+    void BuildPlan(VosMinimapPlan& plan) const;
+
     VosUserDungeon* m_pDungeon;
     GxWString m_TextureFolder;
     std::unique_ptr<GxTexture> m_Sheet;
-    VosMinimapPlan m_Plan;  // reused every frame
+    VosMinimapPlan m_Plan;              // reused every step
+    mutable VosMinimapPlan m_WakePlan;  // the wake's, reused
 };

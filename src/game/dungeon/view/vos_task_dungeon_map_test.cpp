@@ -1,11 +1,14 @@
 // The minimap: what it draws around the player (walls by code, ceilings,
-// doors, grid, player mark) and how it scrolls, from the plan; then by
-// readback that nothing is drawn outside its clip square.
+// doors, grid, player mark) and how it scrolls, from the plan; that it keeps
+// the loop awake only while its picture changes; then by readback that
+// nothing is drawn outside its clip square.
 #include "game/dungeon/view/vos_task_dungeon_map.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "game/core/vos_tables.h"
@@ -86,6 +89,14 @@ public:
     VosUserDungeon m_Dungeon{&m_Stages};
 };
 
+// The minimap panel: the map's parent, which places it.
+class Panel final : public GxTaskBase {
+public:
+    explicit Panel(const GxVector3& pos) : GxTaskBase(nullptr, nullptr, nullptr, 0), m_Pos(pos) {}
+    GxVector3 GetWorldPos() const override { return m_Pos; }
+    GxVector3 m_Pos;
+};
+
 class VosMinimapPlanTest : public ::testing::Test, public VosMinimapWorld {
 protected:
     const VosMinimapPlan& Build() {
@@ -164,15 +175,40 @@ TEST_F(VosMinimapPlanTest, HalfABlockScrollsEightPixelsAndTheEdgeDrawsNothingBey
     EXPECT_EQ(corner.m_Lines.size(), 44u);
 }
 
-// Drawn through the device with every block a wall: only the clip square shows.
-class VosMinimapReadbackTest : public GxGraphicsDeviceFixture, public VosMinimapWorld {
-protected:
-    class Panel final : public GxTaskBase {
-    public:
-        Panel() : GxTaskBase(nullptr, nullptr, nullptr, 0) {}
-        GxVector3 GetWorldPos() const override { return GxVector3(-100, -100, 0); }
+TEST_F(VosMinimapPlanTest, TheMapKeepsTheLoopAwakeOnlyWhileItsPictureChanges) {
+    Panel panel(GxVector3(100, 50, 0));
+    VosTaskDungeonMap map(&panel, &m_Dungeon, u"");
+    EXPECT_EQ(map.GetNextWake(0), kGxTaskWakeEveryFrame) << "nothing made yet";
+    map.SubmitDraw(0, 0);
+    EXPECT_EQ(map.GetNextWake(0), kGxTaskWakeOnInput) << "standing still";
+
+    VosUserStagePlayer& player = m_Dungeon.GetPlayer();
+    auto door = [this](const char16_t* name) -> VosUserStageObject& {
+        for (const auto& [key, object] : m_Dungeon.GetUserStage(3)->GetObjects())
+            if (object->m_Name == name) return *object;
+        throw std::runtime_error("no such door");
     };
-};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a step within the block", [&] { player.m_Pos.x += 1.0f; }},
+        {"a step into the next block", [&] { player.m_Pos.z += 20.0f; }},
+        {"a turn", [&] { player.m_ShowAngle += 45.0f; }},
+        {"a door opening", [&] { door(u"plain").m_ObjectState = kVosObjectOnOpen; }},
+        {"a hidden door showing", [&] { door(u"hidden").m_Visible = true; }},
+        {"the panel moving", [&] { panel.m_Pos.x += 2.0f; }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        EXPECT_EQ(map.GetNextWake(0), kGxTaskWakeEveryFrame) << c.what;
+        map.SubmitDraw(0, 0);
+        EXPECT_EQ(map.GetNextWake(0), kGxTaskWakeOnInput) << "after " << c.what;
+    }
+}
+
+// Drawn through the device with every block a wall: only the clip square shows.
+class VosMinimapReadbackTest : public GxGraphicsDeviceFixture, public VosMinimapWorld {};
 
 TEST_F(VosMinimapReadbackTest, NothingIsDrawnOutsideTheClipSquare) {
     ASSERT_TRUE(Start());
@@ -184,7 +220,7 @@ TEST_F(VosMinimapReadbackTest, NothingIsDrawnOutsideTheClipSquare) {
                 0xFF000000u | static_cast<uint32_t>((x / 16 + 8 * (y / 16)) * 4) << 8;
     ASSERT_EQ(GxSavePngFile(m_Folder.Join(u"sys_wallpat.png"), 128, 128, sheet.data()), 1);
     for (VosStageWallCell& cell : m_Dungeon.GetPlayerStage()->m_Wall.m_Cells) cell.m_WallType = 9;
-    Panel panel;
+    Panel panel(GxVector3(-100, -100, 0));
     VosTaskDungeonMap map(&panel, &m_Dungeon, m_Folder.Join(u""));
     map.OnSequenceEnter(0);
     ASSERT_NE(map.GetSheet(), nullptr);
@@ -192,6 +228,7 @@ TEST_F(VosMinimapReadbackTest, NothingIsDrawnOutsideTheClipSquare) {
     ASSERT_TRUE(GxGraphics::BeginScene());
     GxGraphics::Clear(kGxGpuClearTarget | kGxGpuClearStencil, 0xFF000000, 1.0f, 0, nullptr);
     ASSERT_TRUE(GxGraphics::EndScene());
+    map.SubmitDraw(0, 0);
     map.Draw(0, 5);
     const std::vector<uint32_t> pixels = ReadBackBuffer();
     ASSERT_EQ(pixels.size(), 320u * 180u);

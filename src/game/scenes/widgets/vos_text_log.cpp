@@ -79,7 +79,11 @@ int32_t VosTaskUITextLogFx::Update(int32_t step, int64_t elapsed) {
 }
 
 int64_t VosTaskUITextLogFx::GetNextWake(int64_t frameUs) const {
-    return m_Lines.empty() ? GxUIFontPanelFx::GetNextWake(frameUs) : kGxTaskWakeEveryFrame;
+    // Without lines it is a plain panel. The panel's own answer would not do:
+    // a class answers for itself only, so the panel's answer for a class
+    // derived from it is "every frame", and an empty log kept the loop awake.
+    if (!IsExactly<VosTaskUITextLogFx>() || !m_Lines.empty()) return kGxTaskWakeEveryFrame;
+    return WidgetWake(frameUs);
 }
 
 int32_t VosTaskUITextLogFx::Draw(int32_t drawParam, int32_t listIndex) {

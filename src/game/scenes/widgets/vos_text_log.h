@@ -48,7 +48,7 @@ public:
     // Fades and counts every line down, lets the oldest go once it has had 0
     // frames left for a whole update, then the panel's update.
     int32_t Update(int32_t step, int64_t elapsed) override;
-    // Every frame while a line is held.
+    // Every frame while a line is held; without lines, the panel's wake.
     int64_t GetNextWake(int64_t frameUs) const override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     void SetText(const GxWString& text) override { AddLine(text); }

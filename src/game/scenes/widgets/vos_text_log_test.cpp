@@ -82,7 +82,9 @@ TEST_F(VosTextLogTest, KeepsTheNewestLinesAndIgnoresEmptyOnes) {
 }
 
 TEST_F(VosTextLogTest, ALineFadesInStaysAndFadesOutOnItsOwnClock) {
+    EXPECT_NE(m_Log->GetNextWake(0), kGxTaskWakeEveryFrame) << "an empty log lets the loop sleep";
     m_Log->AddLine(u"found a key");
+    EXPECT_EQ(m_Log->GetNextWake(0), kGxTaskWakeEveryFrame) << "a held line counts every frame";
     ASSERT_EQ(m_Log->GetLine(0)->m_Alpha, 0.0f);
     struct Case {
         int32_t update;
@@ -99,6 +101,7 @@ TEST_F(VosTextLogTest, ALineFadesInStaysAndFadesOutOnItsOwnClock) {
     EXPECT_EQ(m_Log->GetLine(0)->m_PlayFrame, 0);
     Update();
     EXPECT_EQ(m_Log->GetLineCount(), 0) << "removed on its 121st update";
+    EXPECT_NE(m_Log->GetNextWake(0), kGxTaskWakeEveryFrame) << "sleeping again once the line went";
 }
 
 TEST_F(VosTextLogTest, AShortLifetimeFadesInUntilItsEnd) {

@@ -1,0 +1,181 @@
+// The card game "The Lantern Cellar" played whole, as its end-to-end test
+// plays it (the same steps, seed 1: the title, the story, the hub, deck
+// editing, the cellar, the encounter, the duel, the results, save, load, the
+// exit and the quit), by the program's core with every service of the player
+// on a copy of demo_cards/, headless on the software renderer at 1280x720.
+// Unlike the test, every frame is drawn, the duel's too: the fake clock runs
+// one step a frame and waits for nothing, so the figures are the frames' own
+// work. Reported:
+//   frames, frames_presented - the loop's frames, and those presented
+//   cpu_s, wall_s            - the process's CPU (every thread) and the wall
+//                              time from the start to the program's end
+//   peak_rss_mib             - the process's peak resident size
+//   duel_turns               - the turn the duel ended on
+// The time column is the slowest scene change;
+// and on the error stream each scene change: from the click (the last input
+// a step posted before it) to the first frame presented with the new scene
+// current (target: under 100 ms; the dungeon's holds its 30-frame gate).
+// A change more than a few frames after a click (the old scene ran on: the
+// story's lines, the duel, the walk to the moth) is timed from the end of the
+// old scene's last frame.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/demo_cards_play_steps.h"
+#include "app/demo_play_fixture.h"
+#include "core/core.h"
+#include "core/core_test_fixture.h"
+#include "graphics/graphics_device.h"
+#include "platform/gpu/gpu_device.h"
+#include "support/cpu_clock.h"
+
+namespace {
+
+using bench_clock::WallMs;
+
+// A scene change within this many frames of a step's click counts from the click.
+constexpr int64_t kClickFrames = 5;
+
+// A step that is fast in the test (run at the frame timer's most steps and
+// undrawn) is drawn here frame by frame: it may take this many times the passes.
+constexpr int32_t kDrawnBudgetFactor = 10;
+
+// Watches the frames after the play's own observer: notes when a step acted
+// (its input posted) and, at each scene change, the first presented frame
+// with the new scene current.
+class SceneChangeClock final : public GxFrameObserverBase {
+public:
+    struct Change {
+        std::string scene;
+        double ms = 0;
+        int64_t frames = 0;  // the loop's frames from the click to the first
+        bool fromClick = false;
+    };
+
+    // `acts`: for each step, whether it acts (posts input) when it is done.
+    SceneChangeClock(const demo_play::DemoPlay& play, std::vector<bool> acts)
+        : m_Play(play), m_Acts(std::move(acts)) {}
+
+    bool NeedsEveryFrame() const override { return false; }
+
+    void OnFramePresented(GxCore& /*core*/) override {
+        const double now = WallMs();
+        ++m_Frames;
+        const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
+        // This pass's update changed the scene: timed from the last act of an
+        // earlier pass (the play acts after the update, from this same pass).
+        const std::string scene = m_Play.Scene();
+        if (scene != m_Scene) {
+            // A click a few frames before the change made it; else the old
+            // scene ran on (its lines, the duel, a walk) and went by itself,
+            // timed from the end of its last frame.
+            const bool fromClick = m_ActedSinceChange && m_Frames - m_ActedFrame <= kClickFrames;
+            if (!m_Scene.empty()) {
+                m_Pending = true;
+                m_PendingFromClick = fromClick;
+                m_PendingFrom = fromClick ? m_ActedAt : m_LastPassEnd;
+                m_PendingFromFrame = fromClick ? m_ActedFrame : m_Frames - 1;
+            }
+            m_Scene = scene;
+            m_ActedSinceChange = false;
+        }
+        // A frame presented in this pass drew what this pass's update made
+        // current: the first such after a change is the new scene's first.
+        if (presented > m_Presented) {
+            if (m_Pending) {
+                m_Changes.push_back(
+                    {scene, now - m_PendingFrom, m_Frames - m_PendingFromFrame, m_PendingFromClick});
+                m_Pending = false;
+            }
+            m_Presented = presented;
+        }
+        if (m_Play.StepIndex() != m_StepSeen) {
+            m_StepSeen = m_Play.StepIndex();
+            if (m_StepSeen > 0 && m_Acts[m_StepSeen - 1]) {
+                m_ActedAt = now;
+                m_ActedFrame = m_Frames;
+                m_ActedSinceChange = true;
+            }
+        }
+        m_LastPassEnd = now;
+    }
+
+    int64_t Frames() const { return m_Frames; }
+    uint64_t Presented() const { return m_Presented; }
+    const std::vector<Change>& Changes() const { return m_Changes; }
+
+private:
+    const demo_play::DemoPlay& m_Play;
+    std::vector<bool> m_Acts;
+    int64_t m_Frames = 0;
+    size_t m_StepSeen = 0;
+    double m_ActedAt = 0, m_LastPassEnd = 0, m_PendingFrom = 0;
+    int64_t m_ActedFrame = 0, m_PendingFromFrame = 0;
+    bool m_ActedSinceChange = false, m_Pending = false, m_PendingFromClick = false;
+    uint64_t m_Presented = 0;
+    std::string m_Scene;
+    std::vector<Change> m_Changes;
+};
+
+void CellarWholePlay(benchmark::State& state) {
+    // Headless unless the caller chose a driver.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    for (auto _ : state) {
+        GxCoreStartEnvironment env;
+        demo_play::CopyGame(GX_DEMO_CARDS_DIR);
+        cellar_play::WholePlayRecord r;
+        std::vector<demo_play::DemoPlay::Step> steps;
+        cellar_play::AddWholePlay(steps, r);
+        std::vector<bool> acts;
+        for (demo_play::DemoPlay::Step& step : steps) {
+            acts.push_back(static_cast<bool>(step.act));
+            if (!step.fast) continue;
+            step.fast = false;
+            step.budget *= kDrawnBudgetFactor;
+        }
+        demo_play::DemoPlay play(std::move(steps));
+        r.Attach(play, env.Clock(), env.Home() / "Documents" / "gxplayer_cards_SAVE");
+        SceneChangeClock clock(play, std::move(acts));
+        const double cpuFrom = bench_clock::ProcessCpuMs();
+        const double wallFrom = WallMs();
+        const int32_t code = demo_play::RunDemo(play, [&clock](GxPlayerServices& services) {
+            services.SetSeed(1);
+            services.AddFrameObserver(&clock);
+        });
+        const double cpu = bench_clock::ProcessCpuMs() - cpuFrom;
+        const double wall = WallMs() - wallFrom;
+        if (!play.Failure().empty() || code != 0 || !play.Finished()) {
+            state.SkipWithError(play.Failure().empty() ? "the play ended early" : play.Failure().c_str());
+            return;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        double slowest = 0;
+        std::fprintf(stderr, "%-24s %9s %7s  %s\n", "scene", "ms", "frames", "from");
+        for (const SceneChangeClock::Change& change : clock.Changes()) {
+            std::fprintf(stderr, "%-24s %9.1f %7lld  %s\n", change.scene.c_str(), change.ms,
+                         static_cast<long long>(change.frames),
+                         change.fromClick ? "the click" : "the old scene's last frame");
+            slowest = std::max(slowest, change.ms);
+        }
+        state.SetIterationTime(slowest / 1e3);
+        state.counters["frames"] = static_cast<double>(clock.Frames());
+        state.counters["frames_presented"] = static_cast<double>(clock.Presented());
+        state.counters["cpu_s"] = cpu / 1e3;
+        state.counters["wall_s"] = wall / 1e3;
+        state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        state.counters["duel_turns"] = r.battle.turns;
+    }
+}
+
+BENCHMARK(CellarWholePlay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

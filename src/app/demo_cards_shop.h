@@ -1,0 +1,31 @@
+// The card game's shop (buy and sell) and card collection screens, and the
+// way to them from the hub:
+//   GxDemoCardsAddShopScreens  - the three screens' widgets and layouts,
+//                                appended after the rows already in the
+//                                information screens' tables (the scroll
+//                                parts they share by name made once), their
+//                                cells into the image set "ui_vosinfo", their
+//                                backgrounds and panels into `out`
+//   GxDemoCardsAddHubShopItems - the hub's labelled buy and sell items and its
+//                                collection button, after the hub's rows
+//                                (counted from `hubFirstID`)
+//   GxDemoCardsAddShopPrices   - what the shop stocks at its first level and
+//                                the cards' buying and selling prices
+#pragma once
+
+#include "app/demo_assets.h"
+
+class DBUILayout;
+class DBUIModule;
+class DBVosCard;
+
+// Where the shop's list of cards stands (left, top, width, height): the
+// picked count is drawn in its top right corner.
+inline constexpr int32_t kGxCardsShopListLeft = 290, kGxCardsShopListTop = 10;
+inline constexpr int32_t kGxCardsShopListWidth = 720, kGxCardsShopListHeight = 696;
+
+void GxDemoCardsAddShopScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
+                               GxDemoScreenAssets& out);
+void GxDemoCardsAddHubShopItems(DBUIModule& modules, DBUILayout& layouts, int32_t hubFirstID,
+                                GxDemoImageSet& hubSet);
+void GxDemoCardsAddShopPrices(DBVosCard& cards);
