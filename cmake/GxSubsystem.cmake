@@ -28,7 +28,7 @@ function(gx_test_support_for name out)
 endfunction()
 
 function(gx_subsystem name)
-  cmake_parse_arguments(GX "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(GX "" "TEST_TIMEOUT" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources ${all_sources})
@@ -46,12 +46,19 @@ function(gx_subsystem name)
     gx_test_support_for(${name} support)
     target_link_libraries(gx_${name}_tests PRIVATE gx_${name} ${support}
                           ${GX_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # TEST_TIMEOUT: seconds a test of this subsystem may take, for those that
+    # play a whole game under the sanitizers (else ctest's --timeout holds).
+    set(timeout_property "")
+    if(GX_TEST_TIMEOUT)
+      set(timeout_property TIMEOUT ${GX_TEST_TIMEOUT})
+    endif()
     gtest_discover_tests(gx_${name}_tests
       DISCOVERY_MODE PRE_TEST
       # Listing the tests of a sanitizer build can take seconds on a busy machine.
       DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       # One variable per property: the discovery splits any list, even an escaped one.
-      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
+                 ${timeout_property})
   endif()
 endfunction()
