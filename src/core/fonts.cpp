@@ -38,6 +38,10 @@ struct FontTables {
     GxFontData bitmapFonts[kGxBitmapFontCount];
     GxGDIFontMap fontMaps[kGxFontSlotCount];
     GxFontData userFonts[kGxFontSlotCount];
+    // The engine fonts the set-up named but nothing has asked for yet, and
+    // the folder they are read from then: most screens draw none of them.
+    bool enginePending[kGxEngineFontCount] = {};
+    GxWString engineFolder;
 };
 
 FontTables& Tables() {
@@ -49,7 +53,16 @@ FontTables& Tables() {
 }  // namespace
 
 GxFontData* GxGetBitmapFont(int32_t index) {
-    return index >= 0 && index < kGxBitmapFontCount ? &Tables().bitmapFonts[index] : nullptr;
+    if (index < 0 || index >= kGxBitmapFontCount) return nullptr;
+    FontTables& tables = Tables();
+    if (index < kGxEngineFontCount && tables.enginePending[index]) {
+        tables.enginePending[index] = false;
+        const EngineFont& f = kEngineFonts[index];
+        tables.bitmapFonts[index].CreateFixed(f.name, tables.engineFolder + f.name + u".png", f.first, f.last,
+                                              f.cellWidth, f.cellHeight, f.columns, f.advance, f.lineHeight,
+                                              f.mipLevels);
+    }
+    return &tables.bitmapFonts[index];
 }
 
 GxGDIFontMap* GxGetFontMap(int32_t slot) {
@@ -63,11 +76,9 @@ GxFontData* GxGetUserFont(int32_t slot) {
 void GxLoadFonts(const GxSystemConfig& config) {
     FontTables& tables = Tables();
     const GxWString& folder = config.m_DirFonts;
-    for (int32_t i = 0; i < kGxEngineFontCount; ++i) {
-        const EngineFont& f = kEngineFonts[i];
-        tables.bitmapFonts[i].CreateFixed(f.name, folder + f.name + u".png", f.first, f.last, f.cellWidth,
-                                          f.cellHeight, f.columns, f.advance, f.lineHeight, f.mipLevels);
-    }
+    // Each engine font is read when it is first asked for (GxGetBitmapFont).
+    tables.engineFolder = folder;
+    for (bool& pending : tables.enginePending) pending = true;
     static_assert(GxSystemConfig::kFontCount == kGxFontSlotCount);
     for (int32_t n = 0; n < kGxFontSlotCount; ++n) {
         tables.fontMaps[n].SetFont(static_cast<uint32_t>(config.m_FontSize[n]), nullptr);
@@ -86,4 +97,5 @@ void GxReleaseAllFonts() {
         tables.userFonts[n].Release();
     }
     for (GxFontData& font : tables.bitmapFonts) font.Release();
+    for (bool& pending : tables.enginePending) pending = false;
 }

@@ -62,6 +62,32 @@ TEST_F(GxFontsTest, TheFontFolderGivesTheEngineAndUserFontsAndTheReleaseEmptiesT
     EXPECT_EQ(GxGetFontMap(1)->GetPageCount(), 0u);
 }
 
+TEST_F(GxFontsTest, AnEngineFontIsReadAtItsFirstRequestOnly) {
+    // Only FONT8X16SYS (font 0) is in the folder; the other ten are missing.
+    GxTestLogCapture log;
+    GxLoadFonts(*world.config);
+    EXPECT_TRUE(log.Lines().empty()) << "the set-up reads no engine font";
+
+    GxFontData* number = GxGetBitmapFont(kGxFontNum8x16);
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(log.HasError(u"FONT8X16NUM.png")) << "read now";
+    EXPECT_FALSE(log.HasError(u"FONT22X32NUM.png")) << "a font nobody asked for stays unread";
+    const size_t reported = log.Lines().size();
+    EXPECT_EQ(GxGetBitmapFont(kGxFontNum8x16), number);
+    EXPECT_EQ(log.Lines().size(), reported) << "a missing file is reported once";
+
+    GxFontData* system = GxGetBitmapFont(0);
+    EXPECT_TRUE(system->IsCreated());
+    EXPECT_TRUE(system->GetTexture()->HasTexture());
+    EXPECT_EQ(GxGetBitmapFont(0), system);
+
+    // A release forgets the pending ones: nothing is read again until the next set-up.
+    GxReleaseAllFonts();
+    EXPECT_FALSE(GxGetBitmapFont(0)->IsCreated());
+    GxLoadFonts(*world.config);
+    EXPECT_TRUE(GxGetBitmapFont(0)->IsCreated());
+}
+
 TEST_F(GxFontsTest, ACastStringIsDrawnCentredInItsBitmapFontOnceItsDelayIsOver) {
     GxLoadFonts(*world.config);
     auto* text = new GxTaskCastString2D(world.root);
