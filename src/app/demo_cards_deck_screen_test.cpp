@@ -69,7 +69,7 @@ std::vector<Box> Boxes(const DemoPlay& play) {
     return boxes;
 }
 
-TEST(CardsDeckScreenTest, TheStockTabsCarryTheirOwnLabelsAndTheLargeCardShowsTheWholeBack) {
+TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeBackAndNoWidgetLiesOnAnother) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
     DemoPlay* play = nullptr;
@@ -107,8 +107,9 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirOwnLabelsAndTheLargeCardShowsThe
             << a.name << " off the screen";
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             const Box& b = boxes[j];
-            EXPECT_TRUE(Apart(a, b) || Inside(a, b) || Inside(b, a))
-                << a.name << " and " << b.name << " overlap";
+            // Nothing lies on the large card, not even wholly.
+            const bool nested = i != 0 && (Inside(a, b) || Inside(b, a));
+            EXPECT_TRUE(Apart(a, b) || nested) << a.name << " and " << b.name << " overlap";
         }
     }
 }
