@@ -83,8 +83,16 @@ struct ShopRecord {
     bool actionEnabledBefore = true, actionEnabledAfter = false;
     GxWString bought;
     std::vector<GxWString> onSale, forSale, collection;
+    // The places of the collection's cards not collected; the sell list's
+    // scroll column and the places of its lock toggles.
+    std::vector<Box> uncollected, locks;
+    Box sellUp{}, sellSlider{};
     Frame hub, buy, afterBuy, sell, catalogue;
 };
+
+bool Apart(const Box& a, const Box& b) {
+    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+}
 
 // Clicks the story on until the hub shows, then opens the shop menu's item.
 void AddShopMenu(std::vector<DemoPlay::Step>& steps, ShopRecord& r, const char16_t* item) {
@@ -150,6 +158,11 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
                      [&r] {
                          r.sell = r.play->Read();
                          r.forSale = Shown(*Current<SeqVosShopSell>(*r.play)->GetListView());
+                         for (int32_t i = 0; const GxTaskUIBase* lock = r.play->Widget(u"vos_btn_lock", i);
+                              ++i)
+                             r.locks.push_back(Place(*lock));
+                         r.sellUp = Place(*r.play->Widget(u"vos_btn_scroll_up_large"));
+                         r.sellSlider = Place(*r.play->Widget(u"vos_vsld_scroll_shop_sell"));
                          EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_back_shop_sell"));
                      }});
     steps.push_back({"the hub again", [&r] { return Current<SeqVosMain>(*r.play) != nullptr; },
@@ -160,6 +173,12 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
     steps.push_back({"the collection", [&r] { return Current<SeqVosCollection>(*r.play) != nullptr; },
                      [&r] {
                          r.catalogue = r.play->Read();
+                         const auto& list = *Current<SeqVosCollection>(*r.play)->GetListView();
+                         for (int32_t i = 0; i < list.GetMiniCardCount(); ++i) {
+                             const VosTaskUIMiniCardBase* mini = list.GetMiniCard(i);
+                             if (mini->IsVisible() && mini->GetCard() == nullptr)
+                                 r.uncollected.push_back(Place(*mini));
+                         }
                          EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_back_collection"));
                      }});
     steps.push_back({"back at the hub", [&r] { return Current<SeqVosMain>(*r.play) != nullptr; },
@@ -200,8 +219,22 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
     // The sell screen lists owned cards with a price, the leader apart.
     EXPECT_FALSE(r.forSale.empty());
     for (const GxWString& name : r.forSale) EXPECT_NE(name, u"Duelist");
-    // The collection's screen replaced the hub's picture.
+    // Each toggle of the sell list's grid keeps clear of its scroll column.
+    EXPECT_FALSE(r.locks.empty());
+    for (const Box& lock : r.locks) {
+        EXPECT_TRUE(Apart(lock, r.sellUp) && Apart(lock, r.sellSlider))
+            << "the lock toggle at " << lock.left << "," << lock.top;
+    }
+    // The collection's screen replaced the hub's picture; a catalogue card not
+    // yet collected holds its place with the small card back (its gold rim).
     EXPECT_GT(ChangedPixels(r.hub, r.catalogue, 0, 0, kWidth, kHeight), kWidth * kHeight / 2);
+    ASSERT_FALSE(r.uncollected.empty());
+    for (const Box& place : r.uncollected) {
+        EXPECT_GT(
+            ColourPixels(r.catalogue, 0xFFE0C870, place.left, place.top, place.left + 88, place.top + 124),
+            400)
+            << "the back at " << place.left << "," << place.top;
+    }
 }
 
 }  // namespace

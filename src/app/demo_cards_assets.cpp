@@ -376,7 +376,7 @@ constexpr int32_t kFirstHubModuleID = 101;
 // clang-format off
 const GxDemoUIModule kHubModules[] = {
     {u"vos_tip_chara_message", GxTaskUITextPanelFx::kUIType, u"vos_tip_message", 560, 120, 2},
-    {u"vos_tip_helpwindow", GxTaskUITextPanelFx::kUIType, u"vos_tip_help", 600, 40, 2},
+    {u"vos_tip_helpwindow", GxTaskUITextPanelFx::kUIType, u"", 600, 40, 2},
     {u"vos_tip_event_window", GxTaskUIPanelIs::kUIType, u"", 200, 40, 0},
     {u"vos_btn_main_explore", GxTaskUIDropMenuIs::kUIType, u"btn_main_explore", 150, 44, 0},
     {u"vos_btn_main_shop", GxTaskUIDropMenuIs::kUIType, u"btn_main_shop", 150, 44, 0},
@@ -403,7 +403,7 @@ std::vector<GxDemoUIPlace> HubPlaces() {
     const char16_t* list = u"vos_lview_deckselect";
     std::vector<GxDemoUIPlace> places = {
         {ui, u"vos_tip_chara_message", u"vos_tip_chara_message", 0, 660, 150, 10000, 1},
-        {ui, u"vos_tip_helpwindow", u"vos_tip_helpwindow", 0, 640, 590, 10000, 1},
+        {ui, u"vos_tip_helpwindow", u"vos_tip_helpwindow", 0, 640, 566, 10000, 1},
         {ui, u"vos_tip_event_window", u"vos_tip_event_window", 0, 660, 80, 10000, 1},
         {ui, u"vos_lview_deckselect", list, 0, 400, 100, 12000, 1},
         {list, u"vos_btn_scroll_up_small", u"vos_btn_scroll_up_small", 0, 430, 20, 12010, 1},
@@ -453,36 +453,75 @@ void AddPartFiles(GxDemoScreenAssets& out, const std::string& part, const std::s
                            TableText(layouts, "The Lantern Cellar: where " + what + " are")});
 }
 
+// What the help line says of the menu button under the pointer. The line has
+// no plate of its own: with the pointer on no button it is empty, and the
+// text alone (outlined) reads on the dark counter.
+struct HubHelp {
+    const char16_t* button;
+    const char16_t* text;
+};
+const HubHelp kHubHelp[] = {
+    {u"vos_btn_main_explore", u"Go down into the cellar with a deck."},
+    {u"vos_btn_main_shop", u"Buy cards, or sell the ones you can spare."},
+    {u"vos_btn_main_party", u"Choose a deck and change its cards."},
+    {u"vos_btn_main_collection", u"Every card there is, and the ones you have found."},
+    {u"vos_btn_main_save", u"Save the game."},
+    {u"vos_btn_main_load", u"Go back to a saved game."},
+};
+
+void AddHubHelp(DBUILayout& layouts) {
+    for (int32_t id = 1; id < DBUILayout::kCapacity; ++id) {
+        DBUILayoutRecord* row = layouts.GetRecord(id);
+        if (row == nullptr || row->ID == 0) continue;
+        for (const HubHelp& help : kHubHelp)
+            if (row->TaskName == help.button) row->Descript = help.text;
+    }
+}
+
 // The hub's own widgets, then the shop's items and the collection button
 // at the first free IDs after them.
 void AddHubTables(GxDemoScreenAssets& out) {
     auto modules = std::make_unique<DBUIModule>();
     auto layouts = std::make_unique<DBUILayout>();
-    GxDemoAddUIModules(*modules, kFirstHubModuleID, kHubModules, kHubSet, kGxCardsPanels);
-    GxDemoAddUILayouts(*layouts, kFirstHubModuleID, HubPlaces());
+    GxDemoCardsAddScreenRows(*modules, *layouts, kFirstHubModuleID, kFirstHubModuleID, kHubModules,
+                             HubPlaces(), kHubSet);
     GxDemoImageSet set = HubSet();
     GxDemoCardsAddHubShopItems(*modules, *layouts, kFirstHubModuleID, set);
+    AddHubHelp(*layouts);
     AddPartFiles(out, "main", "the hub's widgets", *modules, *layouts);
     out.m_ImageSets.emplace_back(kHubSet, std::move(set));
     out.m_Pictures.push_back({kGxCardsPanels, "bg_mainmenu.png", Counter()});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_message.png", GxDemoPlate(560, 120, 0xD0201810, 2)});
-    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_help.png", GxDemoPlate(600, 40, 0xC0201810, 1)});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_decklist.png", GxDemoPlate(480, 480, 0xE0182038, 3)});
 }
 
 constexpr int32_t kFirstDeckModuleID = 201;
 constexpr int32_t kDeckListRows = 12;
 
+// The deck editor's screen. The editor puts its large card (260 x 362) at
+// (8, 12), so the widgets keep to the right of it; the card's text goes under
+// it. The field window's slots run 96 apart from 8 in; the stock's grid is
+// three rows of eight cards 92 x 132 apart from (8, 80) in its list, its
+// kind tabs in the band above the grid; the deck's spells and traps stand in
+// a narrow list at the right, whose head holds the editor's count of them
+// (drawn at (1190, 52)).
+constexpr int32_t kFieldLeft = 280, kFieldTop = 12, kFieldWidth = 688, kFieldHeight = 190;
+constexpr int32_t kStockLeft = 276, kStockTop = 212, kStockWidth = 792, kStockHeight = 484;
+constexpr int32_t kDeckLeft = 1072, kDeckTop = 12, kDeckWidth = 204, kDeckHeight = 496;
+constexpr int32_t kDeckRowWidth = 148, kDeckRowHeight = 28, kDeckRowsTop = 80;
+constexpr int32_t kDescLeft = 8, kDescTop = 382, kDescWidth = 260, kDescHeight = 314;
+constexpr int32_t kDeckButtonLeft = kDeckLeft + (kDeckWidth - 150) / 2;
+
 // clang-format off
 const GxDemoUIModule kDeckModules[] = {
-    {u"vos_tip_field_window_deck", VosTaskUIDuelFieldPanelFx::kUIType, u"vos_tip_field", 688, 190, 2},
-    {u"vos_lview_stock", VosTaskUICardListViewFx::kUIType, u"vos_tip_stock", 800, 420, 0},
-    {u"vos_lview_deck", VosTaskUIListViewFx::kUIType, u"vos_tip_deck", 360, 420, 0},
-    {u"vos_litem_deck_card", VosTaskUIDeckCardItemIs::kUIType, u"btn_deckcard", 300, 28, 2},
+    {u"vos_tip_field_window_deck", VosTaskUIDuelFieldPanelFx::kUIType, u"vos_tip_field", kFieldWidth, kFieldHeight, 2},
+    {u"vos_lview_stock", VosTaskUICardListViewFx::kUIType, u"vos_tip_stock", kStockWidth, kStockHeight, 0},
+    {u"vos_lview_deck", VosTaskUIListViewFx::kUIType, u"vos_tip_deck", kDeckWidth, kDeckHeight, 0},
+    {u"vos_litem_deck_card", VosTaskUIDeckCardItemIs::kUIType, u"btn_deckcard", kDeckRowWidth, kDeckRowHeight, 2},
     {u"vos_btn_scroll_up_large", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_up", 40, 40, 0},
     {u"vos_btn_scroll_down_large", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_down", 40, 40, 0},
     {u"vos_vsld_scroll_large", GxTaskUIVSliderIs::kUIType, u"vsld_scroll", 20, 280, 0},
-    {u"vos_tip_carddesc_deck", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc", 360, 100, 2},
+    {u"vos_tip_carddesc_deck", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc", kDescWidth, kDescHeight, 2},
     {u"vos_btn_decktab_leader_deck", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab_leader", 120, 36, 0},
     {u"vos_btn_decktab_warden_deck", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab_warden", 120, 36, 0},
     {u"vos_btn_decktab_spelltrap_deck", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab_spelltrap", 120, 36, 0},
@@ -491,36 +530,56 @@ const GxDemoUIModule kDeckModules[] = {
 };
 // clang-format on
 
-// The field window at the top left (the leader's and the guardians' slots,
-// the mana gauge), the stock below it with its three kind tabs, the deck's
-// spells and traps at the right with the card text above them, the back and
-// confirm buttons at the bottom right.
 std::vector<GxDemoUIPlace> DeckPlaces() {
     const char16_t* ui = u"$UI:SeqVosDeck";
     const char16_t* stock = u"vos_lview_stock";
     const char16_t* deck = u"vos_lview_deck";
+    const float tabTop = kStockTop + 16;
+    // Each list's scroll column: the up button at the top of its rows, the
+    // slider under it, the down button under the slider.
+    const float stockScroll = kStockWidth - 44, deckScroll = kDeckWidth - 44;
+    const float scrollTop = kDeckRowsTop, sliderTop = scrollTop + 48, downTop = sliderTop + 280 + 8;
     std::vector<GxDemoUIPlace> places = {
-        {ui, u"vos_tip_field_window_deck", u"vos_tip_field_window_deck", 0, 300, 20, 10000, 1},
-        {ui, stock, stock, 0, 20, 280, 10000, 1},
-        {stock, u"vos_btn_scroll_up_large", u"vos_btn_scroll_up_large", 0, 750, 20, 10010, 1},
-        {stock, u"vos_btn_scroll_down_large", u"vos_btn_scroll_down_large", 0, 750, 360, 10010, 1},
-        {stock, u"vos_vsld_scroll_large", u"vos_vsld_scroll_stockwindow", 0, 760, 70, 10010, 1},
-        {ui, u"vos_btn_decktab_leader_deck", u"vos_btn_decktab_leader", 0, 20, 236, 10000, 1},
-        {ui, u"vos_btn_decktab_warden_deck", u"vos_btn_decktab_warden", 0, 150, 236, 10000, 1},
-        {ui, u"vos_btn_decktab_spelltrap_deck", u"vos_btn_decktab_spelltrap", 0, 280, 236, 10000, 1},
-        {ui, deck, deck, 0, 900, 130, 10000, 1},
-        {deck, u"vos_btn_scroll_up_large", u"vos_btn_scroll_up_large", 0, 316, 8, 10010, 1},
-        {deck, u"vos_btn_scroll_down_large", u"vos_btn_scroll_down_large", 0, 316, 372, 10010, 1},
-        {deck, u"vos_vsld_scroll_large", u"vos_vsld_scroll_deckwindow", 0, 326, 52, 10010, 1},
-        {ui, u"vos_tip_carddesc_deck", u"vos_tip_carddesc_deck", 0, 900, 20, 10000, 1},
-        {ui, u"vos_btn_back_deck", u"vos_btn_back_deck", 0, 900, 650, 10000, 1},
-        {ui, u"vos_btn_decide_deck", u"vos_btn_decide_deck", 0, 1090, 650, 10000, 1},
+        {ui, u"vos_tip_field_window_deck", u"vos_tip_field_window_deck", 0, kFieldLeft, kFieldTop, 10000, 1},
+        {ui, stock, stock, 0, kStockLeft, kStockTop, 10000, 1},
+        {stock, u"vos_btn_scroll_up_large", u"vos_btn_scroll_up_large", 0, stockScroll, scrollTop, 10010, 1},
+        {stock, u"vos_btn_scroll_down_large", u"vos_btn_scroll_down_large", 0, stockScroll, downTop, 10010,
+         1},
+        {stock, u"vos_vsld_scroll_large", u"vos_vsld_scroll_stockwindow", 0, stockScroll + 10, sliderTop,
+         10010, 1},
+        {ui, u"vos_btn_decktab_leader_deck", u"vos_btn_decktab_leader", 0, kStockLeft + 8, tabTop, 10010, 1},
+        {ui, u"vos_btn_decktab_warden_deck", u"vos_btn_decktab_warden", 0, kStockLeft + 138, tabTop, 10010,
+         1},
+        {ui, u"vos_btn_decktab_spelltrap_deck", u"vos_btn_decktab_spelltrap", 0, kStockLeft + 268, tabTop,
+         10010, 1},
+        {ui, deck, deck, 0, kDeckLeft, kDeckTop, 10000, 1},
+        {deck, u"vos_btn_scroll_up_large", u"vos_btn_scroll_up_large", 0, deckScroll, scrollTop, 10010, 1},
+        {deck, u"vos_btn_scroll_down_large", u"vos_btn_scroll_down_large", 0, deckScroll, downTop, 10010, 1},
+        {deck, u"vos_vsld_scroll_large", u"vos_vsld_scroll_deckwindow", 0, deckScroll + 10, sliderTop, 10010,
+         1},
+        {ui, u"vos_tip_carddesc_deck", u"vos_tip_carddesc_deck", 0, kDescLeft, kDescTop, 10000, 1},
+        {ui, u"vos_btn_back_deck", u"vos_btn_back_deck", 0, kDeckButtonLeft, 584, 10000, 1},
+        {ui, u"vos_btn_decide_deck", u"vos_btn_decide_deck", 0, kDeckButtonLeft, 644, 10000, 1},
     };
     for (int32_t i = 0; i < kDeckListRows; ++i) {
         places.push_back({deck, u"vos_litem_deck_card", u"vos_litem_deck_card", i, 8,
-                          8.0f + 34.0f * static_cast<float>(i), 10010, 1});
+                          static_cast<float>(kDeckRowsTop + 34 * i), 10010, 1});
     }
     return places;
+}
+
+// The deck list's plate, its head naming the count the editor draws there.
+GxDemoPicture DeckListPlate() {
+    GxDemoPicture p = GxDemoPlate(kDeckWidth, kDeckHeight, 0xC0182038, 2);
+    p.Text(12, 38, 20, "In deck", 0xE8C890);
+    return p;
+}
+
+GxDemoPicture DeckBackground() {
+    GxDemoPicture p(1280, 720);
+    p.VerticalGradient(0, 720, 0xFF1E2A4A, 0xFF2E3E5E);
+    p.Text(kDeckLeft + 12, 522, 40, "Decks", 0xFFFFFF);
+    return p;
 }
 
 constexpr char kCommonSet[] = "ui_voscommon";
@@ -530,10 +589,10 @@ constexpr char16_t kDeckCardModule[] = u"vos_litem_deck_card";
 // panel show their spells and traps in it, so its cells are in the set loaded
 // for the whole run.
 void AddDeckCardCells(GxDemoImageSet& set) {
-    GxDemoButton(set, "btn_deckcard", 300, 28, "");
+    GxDemoButton(set, "btn_deckcard", kDeckRowWidth, kDeckRowHeight, "");
     // The rows by the card's kind.
-    GxDemoButton(set, "vos_litem_deck_spell", 300, 28, "");
-    GxDemoButton(set, "vos_litem_deck_trap", 300, 28, "");
+    GxDemoButton(set, "vos_litem_deck_spell", kDeckRowWidth, kDeckRowHeight, "");
+    GxDemoButton(set, "vos_litem_deck_trap", kDeckRowWidth, kDeckRowHeight, "");
 }
 
 GxDemoImageSet DeckSet() {
@@ -554,11 +613,14 @@ void AddDeckTables(GxDemoScreenAssets& out) {
                                    if (row.Name == kDeckCardModule)
                                        row.ImageSetName = GxUtf8ToWide(kCommonSet);
                                });
-    out.m_Pictures.push_back({kGxCardsPanels, "bg_deck.png", GxDemoScreenBackground("Decks")});
-    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_field.png", GxDemoPlate(688, 190, 0xD0182038, 2)});
-    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_stock.png", GxDemoPlate(800, 420, 0xC0182038, 2)});
-    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_deck.png", GxDemoPlate(360, 420, 0xC0182038, 2)});
-    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_carddesc.png", GxDemoPlate(360, 100, 0xD0101828, 2)});
+    out.m_Pictures.push_back({kGxCardsPanels, "bg_deck.png", DeckBackground()});
+    out.m_Pictures.push_back(
+        {kGxCardsPanels, "vos_tip_field.png", GxDemoPlate(kFieldWidth, kFieldHeight, 0xD0182038, 2)});
+    out.m_Pictures.push_back(
+        {kGxCardsPanels, "vos_tip_stock.png", GxDemoPlate(kStockWidth, kStockHeight, 0xC0182038, 2)});
+    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_deck.png", DeckListPlate()});
+    out.m_Pictures.push_back(
+        {kGxCardsPanels, "vos_tip_carddesc.png", GxDemoPlate(kDescWidth, kDescHeight, 0xD0101828, 2)});
 }
 
 // The information screens' widgets, one pair of tables and one image set

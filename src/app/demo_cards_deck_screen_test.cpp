@@ -1,7 +1,8 @@
 // The card game's deck editor as it first shows, headless on a copy of
 // demo_cards/ started at its story label (seed 1, the fake clock): each of the
 // stock's three tabs carries its own label; the large card at the top left
-// shows the whole card back, not an enlarged part of it.
+// shows the whole card back, not an enlarged part of it, and no widget lies
+// over it or over part of another (a tab inside the stock's head is inside).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/demo_play_fixture.h"
+#include "game/scenes/widgets/vos_large_card.h"
 
 namespace {
 
@@ -32,15 +34,52 @@ int32_t BrightStrokes(const Frame& frame, int32_t left, int32_t top, int32_t rig
     return count;
 }
 
-TEST(CardsDeckScreenTest, TheStockTabsCarryTheirOwnLabelsAndTheLargeCardShowsTheWholeBack) {
+struct Box {
+    std::string name;
+    int32_t left, top, right, bottom;
+};
+
+bool Inside(const Box& a, const Box& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+}
+
+bool Apart(const Box& a, const Box& b) {
+    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+}
+
+// The editor's widgets where they show, the large card at its place and size.
+std::vector<Box> Boxes(const DemoPlay& play) {
+    std::vector<Box> boxes;
+    for (const char16_t* name :
+         {u"vos_large_card", u"vos_tip_field_window_deck", u"vos_lview_stock", u"vos_lview_deck",
+          u"vos_tip_carddesc_deck", u"vos_btn_decktab_leader", u"vos_btn_decktab_warden",
+          u"vos_btn_decktab_spelltrap", u"vos_btn_back_deck", u"vos_btn_decide_deck"}) {
+        const GxTaskUIBase* widget = play.Widget(name);
+        if (widget == nullptr) {
+            ADD_FAILURE() << "no widget " << GxWideToUtf8(name);
+            continue;
+        }
+        const GxVector3 at = widget->GetWorldPos();
+        const bool large = GxWString(name) == u"vos_large_card";
+        const int32_t width = large ? VosTaskUILargeCard::kWidth : widget->GetContentWidth();
+        const int32_t height = large ? VosTaskUILargeCard::kHeight : widget->GetContentHeight();
+        const auto left = static_cast<int32_t>(at.x), top = static_cast<int32_t>(at.y);
+        boxes.push_back({GxWideToUtf8(name), left, top, left + width, top + height});
+    }
+    return boxes;
+}
+
+TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeBackAndNoWidgetLiesOnAnother) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
     DemoPlay* play = nullptr;
     Frame editor;
+    std::vector<Box> boxes;
     std::vector<DemoPlay::Step> steps;
     steps.push_back({"the deck editor", [&] { return play->Scene() == "SeqVosDeck"; },
                      [&] {
                          editor = play->Read();
+                         boxes = Boxes(*play);
                          play->Core().RequestQuit();
                      }});
     DemoPlay script(std::move(steps));
@@ -49,17 +88,30 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirOwnLabelsAndTheLargeCardShowsThe
         services.SetSeed(1);
         services.SetStartLabel(u"VOS_DECK_EDIT");
     }));
-    // The leaders', guardians' and spells' tabs (120 x 36 from x 20, 150,
-    // 280 at y 236): strokes inside each one's border.
-    for (const int32_t left : {20, 150, 280}) {
-        EXPECT_GT(BrightStrokes(editor, left + 6, 236 + 6, left + 114, 236 + 30), 40)
-            << "the tab at " << left;
-    }
+    // The leaders', guardians' and spells' tabs: strokes inside each one's
+    // border.
+    ASSERT_EQ(boxes.size(), 10u);
+    for (const Box& tab : {boxes[5], boxes[6], boxes[7]})
+        EXPECT_GT(BrightStrokes(editor, tab.left + 6, tab.top + 6, tab.right - 6, tab.bottom - 6), 40)
+            << tab.name;
     // The back (260 x 362 at (8, 12), no card under the pointer): its gold
-    // emblem in the middle, (138, 193), and its gold rim down the right edge.
+    // emblem in the middle, (138, 193), and its gold rim down the whole right
+    // edge, which nothing covers.
     constexpr uint32_t kGold = 0xFFE0C870;
     EXPECT_GT(ColourPixels(editor, kGold, 118, 163, 158, 223), 1500) << "the emblem";
     EXPECT_GT(ColourPixels(editor, kGold, 264, 40, 268, 230), 200) << "the right rim";
+    EXPECT_GT(ColourPixels(editor, kGold, 264, 290, 268, 344), 40) << "the right rim's foot";
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& a = boxes[i];
+        EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= 1280 && a.bottom <= 720)
+            << a.name << " off the screen";
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& b = boxes[j];
+            // Nothing lies on the large card, not even wholly.
+            const bool nested = i != 0 && (Inside(a, b) || Inside(b, a));
+            EXPECT_TRUE(Apart(a, b) || nested) << a.name << " and " << b.name << " overlap";
+        }
+    }
 }
 
 }  // namespace

@@ -30,8 +30,10 @@ constexpr int32_t kTabWidth = 110, kTabHeight = 32;
 constexpr int32_t kOrderWidth = 96, kOrderHeight = 32;
 // Where the screens' card grids start in their lists.
 constexpr float kGridTop = 78.0f;
-// The collection's list and the card text under the large card.
-constexpr int32_t kCollectionLeft = 276, kCollectionTop = 56, kCollectionWidth = 1000,
+// The collection's list and the card text under the large card. The list
+// holds its grid of ten columns 96 apart (960 wide from 8 in) and the scroll
+// column right of it, up to the screen's right edge.
+constexpr int32_t kCollectionLeft = 274, kCollectionTop = 56, kCollectionWidth = 1006,
                   kCollectionHeight = 600;
 constexpr int32_t kDescWidth = 260, kDescHeight = 250;
 
@@ -133,14 +135,18 @@ void Row(std::vector<GxDemoUIPlace>& places, const char16_t* parent, std::span<c
     }
 }
 
-// The list's scroll buttons and slider at its right edge.
+// The list's scroll buttons and slider at its right edge, in a column 40
+// wide that ends 4 inside the list: the grids' last column (with the sell
+// screen's lock toggles under it) ends 2 short of that column.
 void ListParts(std::vector<GxDemoUIPlace>& places, const char16_t* list, const char16_t* slider, float right,
                float bottom, float orderZ) {
-    places.push_back(
-        {list, u"vos_btn_scroll_up_info", u"vos_btn_scroll_up_large", 0, right - 48, kGridTop, orderZ, 1});
-    places.push_back({list, u"vos_btn_scroll_down_info", u"vos_btn_scroll_down_large", 0, right - 48,
+    constexpr float kColumn = 44.0f, kSliderInset = 10.0f;
+    places.push_back({list, u"vos_btn_scroll_up_info", u"vos_btn_scroll_up_large", 0, right - kColumn,
+                      kGridTop, orderZ, 1});
+    places.push_back({list, u"vos_btn_scroll_down_info", u"vos_btn_scroll_down_large", 0, right - kColumn,
                       bottom - 48, orderZ, 1});
-    places.push_back({list, u"vos_vsld_scroll_info", slider, 0, right - 38, kGridTop + 48, orderZ, 1});
+    places.push_back(
+        {list, u"vos_vsld_scroll_info", slider, 0, right - kColumn + kSliderInset, kGridTop + 48, orderZ, 1});
 }
 
 // The right column under the figures: the action button, the screen's other
@@ -297,9 +303,8 @@ void GxDemoCardsAddHubShopItems(DBUIModule& modules, DBUILayout& layouts, int32_
 void GxDemoCardsAddShopScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
                                GxDemoScreenAssets& out) {
     const std::vector<GxDemoUIModule> rows = Modules(modules);
-    GxDemoAddUIModules(modules, GxDemoFirstFreeID(modules, kGxCardsFirstInformationModuleID), rows, kSet,
-                       kGxCardsPanels);
-    GxDemoAddUILayouts(layouts, GxDemoFirstFreeID(layouts, kGxCardsFirstInformationLayoutID), Places());
+    GxDemoCardsAddScreenRows(modules, layouts, kGxCardsFirstInformationModuleID,
+                             kGxCardsFirstInformationLayoutID, rows, Places(), kSet);
     infoSet.Merge(Set());
     out.m_Pictures.push_back({kGxCardsPanels, "bg_shop01.png", ShopBackground("Buy")});
     out.m_Pictures.push_back({kGxCardsPanels, "bg_shop02.png", ShopBackground("Sell")});

@@ -20,8 +20,10 @@ class DBUIModule;
 class DBVosCard;
 
 // Where the shop's list of cards stands (left, top, width, height): the
-// picked count is drawn in its top right corner.
-inline constexpr int32_t kGxCardsShopListLeft = 290, kGxCardsShopListTop = 10;
+// picked count is drawn in its top right corner. Its grid's first column
+// stands 2 left of the list's origin, so the list leaves that room after the
+// card text.
+inline constexpr int32_t kGxCardsShopListLeft = 280, kGxCardsShopListTop = 10;
 inline constexpr int32_t kGxCardsShopListWidth = 720, kGxCardsShopListHeight = 696;
 
 void GxDemoCardsAddShopScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,

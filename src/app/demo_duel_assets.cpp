@@ -291,6 +291,10 @@ void MakeTables(VosGameTables& t) {
 // power's label at x 290 and figure at 326 (up to three digits of the 8-pixel
 // number font), inside the item's picture.
 constexpr int32_t kActionMenuWidth = 380;
+// A card's hit-point bar on the board stands at the card's information point;
+// the overlay writes its hit points 45 to the right of that point, so the bar
+// ends before them.
+constexpr int32_t kFieldBarWidth = 40;
 
 using Module = GxDemoUIModule;
 using Place = GxDemoUIPlace;
@@ -309,7 +313,7 @@ const Module kModules[] = {
     {u"vos_btn_detail", GxTaskUIButtonIs::kUIType, u"vos_btn_detail", 36, 36, 0},
     {u"vos_btn_condition", GxTaskUIButtonIs::kUIType, u"vos_btn_condition", 180, 36, 0},
     {u"vos_btn_actmenu", VosTaskUIListViewItemIs::kUIType, u"vos_btn_actmenu", kActionMenuWidth, 36, 2},
-    {u"vos_hbar_hp_battlefield", GxTaskUIHBarIs::kUIType, u"vos_hbar_hp_field", 100, 8, 0},
+    {u"vos_hbar_hp_battlefield", GxTaskUIHBarIs::kUIType, u"vos_hbar_hp_field", kFieldBarWidth, 8, 0},
     {u"vos_hbar_hp_leader", GxTaskUIHBarIs::kUIType, u"vos_hbar_hp", 160, 14, 0},
     {u"vos_hbar_sp_leader", GxTaskUIHBarIs::kUIType, u"vos_hbar_sp", 160, 14, 0},
 };
@@ -318,7 +322,12 @@ const Module kModules[] = {
 // The $UI folder holds four widgets besides the action menu, which the
 // scene's slides place in child order: the player's guardian deck, the turn
 // panel (with the battle-condition button), the enemy's guardian deck and
-// the navigation panel.
+// the navigation panel. A guardian deck's cards (two rows, 16 and 71 down,
+// 124 high) reach 195 below the panel's top: the player's ends above its info
+// panel; the enemy's starts below the enemy's face (160 high at the top
+// right) and ends above the turn panel. On the enemy's info panel, which
+// has no special-skill button, the special skill's "?" stands just left of
+// its gauge.
 // clang-format off
 const Place kPlaces[] = {
     {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_playerinfo", 0, 0, 620, 10000, 1},
@@ -331,13 +340,13 @@ const Place kPlaces[] = {
     {u"vos_tip_playerinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_player", 0, 200, 40, 10010, 1},
     {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_player", 0, 200, 64, 10010, 1},
     {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_special_player", 0, 380, 64, 10010, 1},
-    {u"vos_tip_enemyinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_enemy", 0, 556, 56, 10010, 1},
+    {u"vos_tip_enemyinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_enemy", 0, 500, 56, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_enemy", 0, 720, 40, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_enemy", 0, 720, 64, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_hbar_sp_leader", u"vos_hbar_special_enemy", 0, 540, 64, 10010, 1},
-    {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_player", 0, 6, 464, 10000, 1},
-    {u"$UI:SeqVosBattle", u"vos_panel_turn", u"vos_tip_turn", 0, 960, 270, 10000, 1},
-    {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_enemy", 0, 958, 108, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_player", 0, 6, 420, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_panel_turn", u"vos_tip_turn", 0, 960, 352, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_enemy", 0, 958, 150, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_panel_navi", u"vos_tip_navi_window", 0, 1084, 464, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 0, 0, 0, 13000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 1, 0, 0, 13000, 1},
@@ -406,7 +415,7 @@ GxDemoImageSet BattleSet() {
     GxDemoButton(set, "vos_btn_actmenu", kActionMenuWidth, 36, "");
     // A gauge bar draws its fill from "_mid" (which also gives its size) over "_back".
     AddHBar(set, "vos_hbar_hp", 160, 14, 0xFF40C040);
-    AddHBar(set, "vos_hbar_hp_field", 100, 8, 0xFF40C040);
+    AddHBar(set, "vos_hbar_hp_field", kFieldBarWidth, 8, 0xFF40C040);
     AddHBar(set, "vos_hbar_sp", 160, 14, 0xFF4080E0);
     return set;
 }
@@ -443,9 +452,28 @@ GxDemoPicture GxDemoSmallCard(const char* label, uint32_t colour) {
     return p;
 }
 
+namespace {
+
+// The small face's back ("scard_back"): the large back's pattern at the small
+// card's size. Card grids show it in the place of a card not collected, and
+// the guardian-deck panels over a guardian standing on the field.
+GxDemoPicture SmallCardBack() {
+    constexpr int32_t kWidth = 88;
+    constexpr int32_t kHeight = 124;
+    GxDemoPicture p(kWidth, kHeight, 0xFF1C2B4A);
+    p.Frame(0, 0, kWidth, kHeight, 2, 0xFFE0C870);
+    p.Frame(8, 8, kWidth - 16, kHeight - 16, 1, 0xFFE0C870);
+    p.Ellipse(kWidth / 2, kHeight / 2, 24, 34, 0xFF2E4A7A);
+    p.Ellipse(kWidth / 2, kHeight / 2, 14, 20, 0xFFE0C870);
+    return p;
+}
+
+}  // namespace
+
 void GxDemoAddSmallCards(GxDemoImageSet& set) {
     for (const CardLook& look : kCardLooks)
         set.Add(std::string(look.image) + ".png", GxDemoSmallCard(look.label, look.colour));
+    set.Add("scard_back.png", SmallCardBack());
 }
 
 GxDemoPicture GxDemoDuelNamePlate(const std::string& name, bool enemy) {
