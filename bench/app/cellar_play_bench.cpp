@@ -17,7 +17,8 @@
 // current (target: under 100 ms; the dungeon's holds its 30-frame gate).
 // A change more than a few frames after a click (the old scene ran on: the
 // story's lines, the duel, the walk to the moth) is timed from the end of the
-// old scene's last frame.
+// old scene's last frame. Beside the wall time, the main thread's CPU time
+// over the same span: the figure a loaded machine does not stretch.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -38,6 +39,7 @@
 
 namespace {
 
+using bench_clock::ThreadCpuMs;
 using bench_clock::WallMs;
 
 // A scene change within this many frames of a step's click counts from the click.
@@ -55,6 +57,7 @@ public:
     struct Change {
         std::string scene;
         double ms = 0;
+        double cpuMs = 0;    // the main thread's
         int64_t frames = 0;  // the loop's frames from the click to the first
         bool fromClick = false;
     };
@@ -67,6 +70,7 @@ public:
 
     void OnFramePresented(GxCore& /*core*/) override {
         const double now = WallMs();
+        const double cpuNow = ThreadCpuMs();
         ++m_Frames;
         const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
         // This pass's update changed the scene: timed from the last act of an
@@ -81,6 +85,7 @@ public:
                 m_Pending = true;
                 m_PendingFromClick = fromClick;
                 m_PendingFrom = fromClick ? m_ActedAt : m_LastPassEnd;
+                m_PendingFromCpu = fromClick ? m_ActedAtCpu : m_LastPassEndCpu;
                 m_PendingFromFrame = fromClick ? m_ActedFrame : m_Frames - 1;
             }
             m_Scene = scene;
@@ -90,8 +95,8 @@ public:
         // current: the first such after a change is the new scene's first.
         if (presented > m_Presented) {
             if (m_Pending) {
-                m_Changes.push_back(
-                    {scene, now - m_PendingFrom, m_Frames - m_PendingFromFrame, m_PendingFromClick});
+                m_Changes.push_back({scene, now - m_PendingFrom, cpuNow - m_PendingFromCpu,
+                                     m_Frames - m_PendingFromFrame, m_PendingFromClick});
                 m_Pending = false;
             }
             m_Presented = presented;
@@ -100,11 +105,13 @@ public:
             m_StepSeen = m_Play.StepIndex();
             if (m_StepSeen > 0 && m_Acts[m_StepSeen - 1]) {
                 m_ActedAt = now;
+                m_ActedAtCpu = cpuNow;
                 m_ActedFrame = m_Frames;
                 m_ActedSinceChange = true;
             }
         }
         m_LastPassEnd = now;
+        m_LastPassEndCpu = cpuNow;
     }
 
     int64_t Frames() const { return m_Frames; }
@@ -117,6 +124,7 @@ private:
     int64_t m_Frames = 0;
     size_t m_StepSeen = 0;
     double m_ActedAt = 0, m_LastPassEnd = 0, m_PendingFrom = 0;
+    double m_ActedAtCpu = 0, m_LastPassEndCpu = 0, m_PendingFromCpu = 0;
     int64_t m_ActedFrame = 0, m_PendingFromFrame = 0;
     bool m_ActedSinceChange = false, m_Pending = false, m_PendingFromClick = false;
     uint64_t m_Presented = 0;
@@ -159,10 +167,10 @@ void CellarWholePlay(benchmark::State& state) {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         double slowest = 0;
-        std::fprintf(stderr, "%-24s %9s %7s  %s\n", "scene", "ms", "frames", "from");
+        std::fprintf(stderr, "%-24s %9s %9s %7s  %s\n", "scene", "ms", "cpu ms", "frames", "from");
         for (const SceneChangeClock::Change& change : clock.Changes()) {
-            std::fprintf(stderr, "%-24s %9.1f %7lld  %s\n", change.scene.c_str(), change.ms,
-                         static_cast<long long>(change.frames),
+            std::fprintf(stderr, "%-24s %9.1f %9.1f %7lld  %s\n", change.scene.c_str(), change.ms,
+                         change.cpuMs, static_cast<long long>(change.frames),
                          change.fromClick ? "the click" : "the old scene's last frame");
             slowest = std::max(slowest, change.ms);
         }

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "foundation/bin_buffer.h"
 #include "foundation/content_binary.h"
 #include "foundation/content_text.h"
+#include "foundation/digest.h"
 #include "foundation/file_load.h"
 #include "foundation/log.h"
 #include "foundation/missing_file_report.h"
@@ -29,6 +33,24 @@ std::unique_ptr<GxContentReaderBase> MakeSetReader(const GxBinBuffer& buffer, co
     }
 }
 
+bool HasAllTextures(const GxNcCrammedImageSet& set) {
+    return std::all_of(set.m_CrammedImages.begin(), set.m_CrammedImages.end(),
+                       [](const GxNcCrammedImage& image) { return image.m_Texture != nullptr; });
+}
+
+// The bytes of the crammed images' pixels (2 a pixel in economy mode, else
+// 4); a size the file leaves out still costs a page, so nothing is kept free.
+uint64_t PixelBytes(const GxNcCrammedImageSet& set) {
+    constexpr uint64_t kLeast = 4096;
+    uint64_t bytes = 0;
+    for (const GxNcCrammedImage& image : set.m_CrammedImages) {
+        const uint64_t pixels =
+            uint64_t(std::max(image.m_ImageWidth, 0)) * uint64_t(std::max(image.m_ImageHeight, 0));
+        bytes += std::max(pixels * (set.m_EconomyMode ? 2 : 4), kLeast);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 GxNcCrammedImageSetFactory::~GxNcCrammedImageSetFactory() {
@@ -50,6 +72,19 @@ GxNcCrammedImageSet* GxNcCrammedImageSetFactory::GetCrammedImageSet(const GxWStr
         GxPrintError(u"GetCrammedImageSet:Load Failed:%s\n", path);
         return nullptr;
     }
+    const FileSum file{GxCrc32(buffer.GetData(), buffer.GetSize()), buffer.GetSize()};
+    if (std::optional<Kept> kept = m_Kept.Take(key)) {
+        // The store's reference becomes the caller's.
+        if (kept->file == file) {
+            GxNcCrammedImageSet* result = kept->set.get();
+            m_Sets[key] = std::move(kept->set);
+            m_Files[key] = file;
+            return result;
+        }
+        std::vector<Kept> changed;
+        changed.push_back(std::move(*kept));
+        Discard(std::move(changed));
+    }
     const char* magic = nullptr;
     std::unique_ptr<GxContentReaderBase> reader = MakeSetReader(buffer, &magic);
     if (!reader) return nullptr;
@@ -65,6 +100,7 @@ GxNcCrammedImageSet* GxNcCrammedImageSetFactory::GetCrammedImageSet(const GxWStr
     GxNcReadCrammedImageSet(*reader, *set);
     GxNcCrammedImageSet* result = set.get();
     m_Sets[key] = std::move(set);
+    m_Files[key] = file;
     result->BindPatterns();
 
     if (!loadTextures) {
@@ -75,6 +111,7 @@ GxNcCrammedImageSet* GxNcCrammedImageSetFactory::GetCrammedImageSet(const GxWStr
         // Tried again at the next request (the texture may come); said once a run.
         if (GxIsFirstMissingFileReport(path)) GxPrintError(u"GetCrammedImageSet:Load Failed:%s\n", path);
         m_Sets.erase(key);  // the set's destructor gives back the textures that did load
+        m_Files.erase(key);
         return nullptr;
     }
     return result;
@@ -89,10 +126,40 @@ GxNcCrammedImageSet* GxNcCrammedImageSetFactory::Find(const GxWString& name) {
 void GxNcCrammedImageSetFactory::ReleaseEntry(
     std::map<GxWString, std::unique_ptr<GxNcCrammedImageSet>>::iterator entry) {
     GxNcCrammedImageSet* set = entry->second.get();
+    const GxWString key = entry->first;
+    if (set->GetRefCount() == 1 && m_Kept.GetCapacity() > 0 && HasAllTextures(*set)) {
+        // At rest in the store with its last reference (a whole set is not pending).
+        const uint64_t bytes = PixelBytes(*set);
+        Kept kept{std::move(entry->second), m_Files[key]};
+        m_Sets.erase(entry);
+        m_Files.erase(key);
+        Discard(m_Kept.Put(key, std::move(kept), bytes));
+        return;
+    }
     set->Release();
     if (set->GetRefCount() > 0) return;
     RemovePending(set);
     m_Sets.erase(entry);
+    m_Files.erase(key);
+}
+
+void GxNcCrammedImageSetFactory::Discard(std::vector<Kept> kept) {
+    for (Kept& entry : kept) entry.set->Release();
+}
+
+void GxNcCrammedImageSetFactory::SetStoreCapacity(uint64_t bytes) {
+    GxMutexScopedLock lock(m_Mutex);
+    Discard(m_Kept.SetCapacity(bytes));
+}
+
+uint64_t GxNcCrammedImageSetFactory::GetStoredBytes() {
+    GxMutexScopedLock lock(m_Mutex);
+    return m_Kept.GetBytes();
+}
+
+size_t GxNcCrammedImageSetFactory::GetStoredCount() {
+    GxMutexScopedLock lock(m_Mutex);
+    return m_Kept.GetCount();
 }
 
 void GxNcCrammedImageSetFactory::Release(GxNcCrammedImageSet* set) {
@@ -124,7 +191,9 @@ void GxNcCrammedImageSetFactory::ReleaseAll() {
     GxMutexScopedLock lock(m_Mutex);
     for (auto& entry : m_Sets) entry.second->ReleaseAll();
     m_Sets.clear();
+    m_Files.clear();
     m_Pending.clear();
+    Discard(m_Kept.TakeAll());
 }
 
 int32_t GxNcCrammedImageSetFactory::GetPendingTextureCount() {

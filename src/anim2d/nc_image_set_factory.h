@@ -1,6 +1,8 @@
 // GxNcCrammedImageSetFactory: crammed image sets shared by lower-cased name, with
 // reference counts, their textures loaded at once or later through a pending
-// list, and a report of the sets left at shut-down. One global factory
+// list, and a report of the sets left at shut-down. Sets released to no
+// reference may be kept, textures and all, in a store bounded by bytes, so that
+// a scene shown again costs no decoding. One global factory
 // (GxNcGetCrammedImageSetFactory); tests may build their own.
 #pragma once
 
@@ -8,8 +10,10 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "anim2d/nc_image_set.h"
+#include "foundation/lru_store.h"
 #include "foundation/object_base.h"
 #include "platform/sys/wide_string.h"
 
@@ -41,6 +45,16 @@ public:
     // One "Object Not Released" error per registered set, in name order.
     virtual void ReportNotReleased();
 
+    // Sets released to no reference with every texture loaded are kept up to
+    // `bytes` of their crammed images' pixels (0, the default: none is kept)
+    // and given back by the next request of their name while their file is
+    // unchanged; the least recently released go first, their textures given
+    // back as at any release. Kept sets are not registered: Find and the
+    // report do not see them; ReleaseAll empties the store too.
+    void SetStoreCapacity(uint64_t bytes);
+    uint64_t GetStoredBytes();
+    size_t GetStoredCount();
+
     GxMutex& GetMutex() { return m_Mutex; }
 
 private:
@@ -48,9 +62,25 @@ private:
     void ReleaseEntry(std::map<GxWString, std::unique_ptr<GxNcCrammedImageSet>>::iterator entry);
     void RemovePending(const GxNcCrammedImageSet* set);
 
+    // The ".gis" file a set was read from, to know it unchanged.
+    struct FileSum {
+        uint32_t crc = 0;
+        size_t size = 0;
+        bool operator==(const FileSum&) const = default;
+    };
+    // A set at rest, holding its one last reference.
+    struct Kept {
+        std::unique_ptr<GxNcCrammedImageSet> set;
+        FileSum file;
+    };
+    // Gives back the last reference of each (and with it the textures).
+    static void Discard(std::vector<Kept> kept);
+
     GxMutex m_Mutex;
     std::map<GxWString, std::unique_ptr<GxNcCrammedImageSet>> m_Sets;  // by lower-cased name
     std::deque<GxNcCrammedImageSet*> m_Pending;                        // in arrival order
+    std::map<GxWString, FileSum> m_Files;                              // of the registered sets
+    GxLruStore<GxWString, Kept> m_Kept;                                // by lower-cased name
 };
 
 // The engine's one factory.

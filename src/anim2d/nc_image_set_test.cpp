@@ -173,6 +173,84 @@ TEST_F(ImageSetTest, PendingSetsLoadTheirTexturesLaterAndKeepWhatLoaded) {
     EXPECT_EQ(textures.created.size(), 2u);
 }
 
+// The global factory keeps released sets while a test runs, and none after.
+class StoreCapacity {
+public:
+    explicit StoreCapacity(uint64_t bytes) { GxNcGetCrammedImageSetFactory().SetStoreCapacity(bytes); }
+    ~StoreCapacity() { GxNcGetCrammedImageSetFactory().SetStoreCapacity(0); }
+};
+
+// A set of one 256x256 texture of its own name, 256 KiB of pixels.
+GxTestGis OneTextureSet(const char16_t* texture) {
+    GxTestGis gis = TwoImageSet();
+    gis.crammedFiles = {texture};
+    gis.images[0].patterns.pop_back();
+    return gis;
+}
+
+// A released set rests in the store with its textures and comes back whole
+// at the next request; past the capacity the least recently released leave,
+// their textures given back; a set whose file changed is read anew.
+TEST_F(ImageSetTest, ReleasedSetsAreKeptWithinTheStoreCapacityAndComeBackWhole) {
+    StoreCapacity capacity(2 * 256 * 1024);
+    Write("a.gis", GxTestGisBytes(OneTextureSet(u"a.png")));
+    Write("b.gis", GxTestGisBytes(OneTextureSet(u"b.png")));
+    Write("c.gis", GxTestGisBytes(OneTextureSet(u"c.png")));
+    GxNcCrammedImageSet* a = factory.GetCrammedImageSet(u"a.gis", true);
+    ASSERT_NE(a, nullptr);
+    factory.Release(a);
+    EXPECT_EQ(factory.Find(u"a.gis"), nullptr) << "a kept set is not registered";
+    EXPECT_EQ(textures.live, 1) << "kept with its texture";
+    EXPECT_EQ(factory.GetStoredBytes(), 256u * 1024);
+
+    EXPECT_EQ(factory.GetCrammedImageSet(u"A.gis", false), a) << "the same set, by any case";
+    EXPECT_EQ(a->GetRefCount(), 1);
+    EXPECT_EQ(factory.GetPendingTextureCount(), 0) << "its texture is there";
+    EXPECT_EQ(a->FindOriginImage(u"frame.png")->m_Patterns[0].m_CrammedImage, &a->m_CrammedImages[0]);
+    EXPECT_EQ(textures.created, std::vector<GxWString>{u"a.png"}) << "nothing read twice";
+    EXPECT_EQ(factory.GetStoredCount(), 0u);
+
+    factory.Release(a);
+    factory.Release(factory.GetCrammedImageSet(u"b.gis", true));
+    factory.Release(factory.GetCrammedImageSet(u"c.gis", true));
+    EXPECT_EQ(textures.released, std::vector<GxWString>{u"a.png"}) << "the oldest left the device";
+    EXPECT_EQ(textures.live, 2);
+    EXPECT_EQ(factory.GetStoredCount(), 2u);
+
+    // b's file changes: its kept set goes, the new file is read.
+    Write("b.gis", GxTestGisBytes(OneTextureSet(u"b2.png")));
+    GxNcCrammedImageSet* b = factory.GetCrammedImageSet(u"b.gis", true);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->m_CrammedImages[0].m_FileName, u"b2.png");
+    EXPECT_EQ(textures.released, (std::vector<GxWString>{u"a.png", u"b.png"}));
+    factory.Release(b);
+
+    factory.ReleaseAll();
+    EXPECT_EQ(textures.live, 0) << "ReleaseAll empties the store";
+    EXPECT_EQ(factory.GetStoredCount(), 0u);
+}
+
+// Only a whole set at its last reference is kept: one still waiting for its
+// textures is not, nor one still held.
+TEST_F(ImageSetTest, OnlyWholeSetsAtTheirLastReferenceAreKept) {
+    StoreCapacity capacity(4 * 256 * 1024);
+    Write("pending.gis", GxTestGisBytes(OneTextureSet(u"p.png")));
+    Write("held.gis", GxTestGisBytes(OneTextureSet(u"h.png")));
+    factory.Release(factory.GetCrammedImageSet(u"pending.gis", false));
+    EXPECT_EQ(factory.GetStoredCount(), 0u);
+
+    GxNcCrammedImageSet* held = factory.GetCrammedImageSet(u"held.gis", true);
+    factory.GetCrammedImageSet(u"held.gis", true);
+    factory.Release(held);
+    EXPECT_EQ(factory.Find(u"held.gis"), held) << "one reference left: still registered";
+    EXPECT_EQ(factory.GetStoredCount(), 0u);
+    factory.Release(held);
+    EXPECT_EQ(factory.GetStoredCount(), 1u);
+
+    factory.SetStoreCapacity(0);
+    EXPECT_EQ(textures.live, 0) << "no capacity: the kept set leaves the device";
+}
+
 TEST_F(ImageSetTest, SetsLeftAtShutDownAreReportedInNameOrder) {
     Write("b.gis", GxTestGisBytes(TwoImageSet()));
     Write("A.gis", GxTestGisBytes(TwoImageSet()));

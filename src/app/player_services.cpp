@@ -7,6 +7,7 @@
 #include "anim2d/nc_image_set_factory.h"
 #include "anim2d/nc_project_factory.h"
 #include "core/core.h"
+#include "core/layer_image_store.h"
 #include "game/scenes/vos_core.h"
 #include "novel/kiv_worker_ex.h"
 #include "novel/vyn_core.h"
@@ -109,9 +110,23 @@ std::vector<uint32_t> GxPlayerIcon(int32_t* size) {
     return pixels;
 }
 
+namespace {
+
+// A screen shown again (the hub after the deck editor, the shop, the cellar)
+// finds the image sets and background pictures its last visit let go of in
+// these stores instead of decoding them again. Each holds a few screens'
+// worth: a 1024x1024 image set is 4 MiB, a 1280x720 background 3.75 MiB of
+// tiles; the least recently let go leave first.
+constexpr uint64_t kKeptImageSetBytes = uint64_t{32} << 20;
+constexpr uint64_t kKeptLayerImageBytes = uint64_t{24} << 20;
+
+}  // namespace
+
 GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot)
     : m_PreviousAnim2D(GxSetAnim2DService(&GxNcGetCoreService())),
       m_PreviousMovies(GxSetMovieChannels(&m_Movies)) {
+    GxNcGetCrammedImageSetFactory().SetStoreCapacity(kKeptImageSetBytes);
+    GxLayerSetImageStoreCapacity(kKeptLayerImageBytes);
     if (frames > 0) {
         m_FrameLimit = std::make_unique<GxPlayerFrameLimit>(frames, std::move(screenshot));
         m_FrameObservers.Add(m_FrameLimit.get());
@@ -120,6 +135,8 @@ GxPlayerServices::GxPlayerServices(int32_t frames, GxWString screenshot)
 }
 
 GxPlayerServices::~GxPlayerServices() {
+    GxLayerSetImageStoreCapacity(0);
+    GxNcGetCrammedImageSetFactory().SetStoreCapacity(0);
     VynSetServices(m_PreviousNovel);
     GxSetMovieChannels(m_PreviousMovies);
     GxSetAnim2DService(m_PreviousAnim2D);

@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/frame_render_targets.h"
 #include "core/input.h"
+#include "core/layer_image_store.h"
 #include "core/shared_asset.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
@@ -215,6 +216,8 @@ void GxCore::Term() {
     }
     GxInputTerm();
     GxShaderTerm();
+    // The pictures layers let go of, kept for reuse, go with the device.
+    GxLayerReleaseKeptImages();
     // Reports the resources still alive as warnings.
     GxGraphics::Term();
 }

@@ -2,14 +2,25 @@
 // resources of a loaded content.
 #include "core/layer_content.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "core/core.h"
 #include "core/file_name_lookups.h"
+#include "core/layer_image_store.h"
 #include "core/movie_channels.h"
 #include "core/state_sync_internal.h"
 #include "core/system_config.h"
 #include "core/user_config_base.h"
+#include "foundation/bin_buffer.h"
 #include "foundation/content_sync.h"
+#include "foundation/digest.h"
 #include "foundation/file_handle.h"
+#include "foundation/file_load.h"
+#include "foundation/lru_store.h"
+#include "foundation/object_base.h"
+#include "foundation/string_util.h"
 #include "graphics/texture.h"
 #include "graphics/texture_flex.h"
 #include "graphics/texture_movie.h"
@@ -21,19 +32,95 @@ uint32_t Size(int32_t value) {
     return value > 0 ? static_cast<uint32_t>(value) : 0;
 }
 
+// A layer picture that knows the file it was made from, so that a kept one
+// is given out again only while the file is unchanged.
+class LayerImage final : public GxTextureFlex {
+public:
+    uint32_t m_FileCrc = 0;
+    size_t m_FileSize = 0;
+};
+
+// Pictures whose layers let go of them, by lower-cased file name.
+struct ImageStore {
+    GxMutex mutex;
+    GxLruStore<GxWString, std::unique_ptr<LayerImage>> kept;
+};
+
+ImageStore& Store() {
+    // Never destroyed: emptied by the core before the device goes.
+    static auto* store = new ImageStore();
+    return *store;
+}
+
+// The kept picture of the file when the file still has the bytes it was made
+// from, else null; the file's sum in any case (when the store keeps anything).
+std::unique_ptr<LayerImage> TakeKeptImage(const GxWString& file, uint32_t* crc, size_t* size) {
+    ImageStore& store = Store();
+    std::optional<std::unique_ptr<LayerImage>> kept;
+    {
+        GxMutexScopedLock lock(store.mutex);
+        if (store.kept.GetCapacity() == 0) return nullptr;
+        kept = store.kept.Take(GxStringToLower(file));
+    }
+    GxBinBuffer buffer;
+    if (!GxLoadFile(buffer, file, true, true)) return nullptr;
+    *crc = GxCrc32(buffer.GetData(), buffer.GetSize());
+    *size = buffer.GetSize();
+    if (kept && (*kept)->m_FileCrc == *crc && (*kept)->m_FileSize == *size) return std::move(*kept);
+    return nullptr;  // a changed file's picture goes here
+}
+
 }  // namespace
 
 std::unique_ptr<GxTextureFlex> GxLayerLoadImage(GxCore* core, const GxWString& fileName, bool* placeholder) {
-    auto texture = std::make_unique<GxTextureFlex>();
     *placeholder = !GxFileExists(fileName);
+    GxWString file = fileName;
     if (*placeholder) {
         const GxSystemConfig& config =
             core ? core->GetSystemConfigOrDefaults() : GxCore::GetInstance()->GetSystemConfigOrDefaults();
-        texture->CreateFromFile(config.m_FileCgError, GxGpuFormat::Unknown, 0);
-    } else {
-        texture->CreateFromFile(fileName, GxGpuFormat::Unknown, 0);
+        file = config.m_FileCgError;
     }
+    uint32_t crc = 0;
+    size_t size = 0;
+    if (std::unique_ptr<LayerImage> kept = TakeKeptImage(file, &crc, &size)) return kept;
+    auto texture = std::make_unique<LayerImage>();
+    texture->CreateFromFile(file, GxGpuFormat::Unknown, 0);
+    texture->m_FileCrc = crc;
+    texture->m_FileSize = size;
     return texture;
+}
+
+void GxLayerKeepImage(std::unique_ptr<GxTextureFlex> texture) {
+    auto* image = dynamic_cast<LayerImage*>(texture.get());
+    if (!image || !image->HasTexture()) return;
+    texture.release();
+    std::unique_ptr<LayerImage> owned(image);
+    const GxWString key = GxStringToLower(owned->GetName());
+    const uint64_t bytes = owned->GetMemorySize();
+    std::vector<std::unique_ptr<LayerImage>> gone;  // freed after the lock
+    ImageStore& store = Store();
+    GxMutexScopedLock lock(store.mutex);
+    gone = store.kept.Put(key, std::move(owned), bytes);
+}
+
+void GxLayerSetImageStoreCapacity(uint64_t bytes) {
+    std::vector<std::unique_ptr<LayerImage>> gone;
+    ImageStore& store = Store();
+    GxMutexScopedLock lock(store.mutex);
+    gone = store.kept.SetCapacity(bytes);
+}
+
+void GxLayerReleaseKeptImages() {
+    std::vector<std::unique_ptr<LayerImage>> gone;
+    ImageStore& store = Store();
+    GxMutexScopedLock lock(store.mutex);
+    gone = store.kept.TakeAll();
+}
+
+uint64_t GxLayerGetKeptImageBytes() {
+    ImageStore& store = Store();
+    GxMutexScopedLock lock(store.mutex);
+    return store.kept.GetBytes();
 }
 
 std::unique_ptr<GxTextureMovie> GxLayerCreateMovieTexture(const GxWString& fileName, int32_t width,
@@ -131,6 +218,7 @@ void GxLayerContent::ResetFields() {
 }
 
 void GxLayerContent::SetTextureFlex(std::unique_ptr<GxTextureFlex> texture) {
+    GxLayerKeepImage(std::move(m_TextureFlex));
     m_TextureFlex = std::move(texture);
 }
 
@@ -144,7 +232,7 @@ void GxLayerContent::Clear() {
         channels->Stop(m_MyChannel);
         channels->Close(m_MyChannel);
     }
-    m_TextureFlex.reset();
+    GxLayerKeepImage(std::move(m_TextureFlex));
     m_Texture.reset();
     GxAnim2DServiceBase& service = GxGetAnim2DService();
     if (m_Project) service.ReleaseProject(m_Project);
@@ -198,7 +286,7 @@ bool GxLayerContent::LoadContent(GxCore* core) {
             GxWString file = m_ContentFileName;
             GxResolveImageFileName(file);
             bool placeholder = false;
-            m_TextureFlex = GxLayerLoadImage(core, file, &placeholder);
+            SetTextureFlex(GxLayerLoadImage(core, file, &placeholder));
             return m_TextureFlex->HasTexture();
         }
         case kGxLayerContentMovie:

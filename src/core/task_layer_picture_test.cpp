@@ -2,15 +2,19 @@
 // through a stand-in for the movie channels.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/fonts.h"
+#include "core/layer_image_store.h"
 #include "core/movie_channels.h"
 #include "core/task_layer.h"
 #include "core/task_test_fixture.h"
 #include "core/ui_test_fixture.h"
 #include "foundation/format.h"
+#include "graphics/d3d_resource.h"
 #include "graphics/gdi_font_map.h"
 #include "graphics/image_file.h"
 #include "graphics/render_state.h"
@@ -124,6 +128,48 @@ TEST_F(GxTaskLayerPictureTest, AnImageWithoutAFadeReplacesTheOldOneWhichAFadeKee
     EXPECT_FALSE(layer->LoadImage(m_Folder.Join(u"broken.png"), 0));
     EXPECT_FALSE(layer->IsTransiting());
     EXPECT_EQ(layer->GetOtherContent().m_ContentType, kGxLayerContentNone);
+}
+
+// While the player keeps let-go pictures: a picture a layer lets go of comes
+// back, the same texture undecoded, at the next load of its file unless the
+// file changed; past the store's capacity the oldest is freed.
+TEST_F(GxTaskLayerPictureTest, APictureLetGoComesBackAtTheNextLoadOfItsUnchangedFile) {
+    constexpr uint64_t kOnePicture = 4 * kGxFlexTileSize * kGxFlexTileSize;  // one tile
+    struct Capacity {
+        Capacity() { GxLayerSetImageStoreCapacity(2 * kOnePicture); }
+        ~Capacity() { GxLayerSetImageStoreCapacity(0); }
+    } capacity;
+    const GxWString blue = Png("blue.png", 8, 4, kBlue);
+    ASSERT_TRUE(layer->LoadImage(red, 0));
+    GxTextureFlex* first = layer->GetCurrentContent().GetTextureFlex();
+    ASSERT_TRUE(layer->LoadImage(blue, 0));
+    EXPECT_EQ(GxLayerGetKeptImageBytes(), kOnePicture);
+    const size_t live = GxGetD3DResourceManage().GetCount();  // blue shown, red kept
+    ASSERT_TRUE(layer->LoadImage(red, 0));
+    EXPECT_EQ(layer->GetCurrentContent().GetTextureFlex(), first);
+    EXPECT_EQ(GxGetD3DResourceManage().GetCount(), live) << "red back, blue kept: nothing made";
+    DrawAndRead();
+    EXPECT_TRUE(GxGpuColorNear(At(3, 2), kRed));
+
+    // red.png changes (a later time stamp, whatever the clock's grain): its
+    // kept picture is freed and the file decoded anew.
+    ASSERT_TRUE(layer->LoadImage(blue, 0));
+    Png("red.png", 8, 4, kGreen);
+    const auto path = m_Folder.Native() / "red.png";
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    ASSERT_TRUE(layer->LoadImage(red, 0));
+    DrawAndRead();
+    EXPECT_TRUE(GxGpuColorNear(At(3, 2), kGreen));
+    EXPECT_EQ(GxGetD3DResourceManage().GetCount(), live) << "green shown, blue kept, old red freed";
+
+    // Two more let go (green, then yellow): blue, the oldest, leaves the full store.
+    ASSERT_TRUE(layer->LoadImage(Png("yellow.png", 8, 4, 0xFFFFFF00), 0));
+    ASSERT_TRUE(layer->LoadImage(Png("white.png", 8, 4, 0xFFFFFFFF), 0));
+    EXPECT_EQ(GxLayerGetKeptImageBytes(), 2 * kOnePicture);
+    EXPECT_EQ(GxGetD3DResourceManage().GetCount(), live + 1) << "white shown, green and yellow kept";
+    GxLayerReleaseKeptImages();
+    EXPECT_EQ(GxLayerGetKeptImageBytes(), 0u);
+    EXPECT_EQ(GxGetD3DResourceManage().GetCount(), live - 1);
 }
 
 TEST_F(GxTaskLayerPictureTest, AMissingImageShowsThePlaceholder) {

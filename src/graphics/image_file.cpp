@@ -102,6 +102,8 @@ bool GxLoadImageFileInBands(const GxWString& path, uint32_t bandRows, GxGpuForma
                             const GxGpuImageBandSink& sink) {
     const bool asIs = format == GxGpuFormat::A8R8G8B8;
     const auto held = [&](uint32_t top, uint32_t rows, uint32_t width, uint32_t* pixels) {
+        // Nothing to key out or narrow: the rows go on as decoded.
+        if (colorKey == 0 && asIs) return sink(top, rows, width, pixels);
         for (uint32_t* p = pixels; p != pixels + size_t{rows} * width; ++p) {
             if (colorKey != 0 && *p == colorKey) *p = 0;
             uint8_t stored[4];

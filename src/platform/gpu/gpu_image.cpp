@@ -424,6 +424,66 @@ GxGpuRect WholeOf(uint32_t width, uint32_t height) {
     return GxGpuRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
+// Rows this many at a time go from the decoder into a texture.
+constexpr uint32_t kFillBandRows = 64;
+
+// Level 0 of the texture filled with the picture in its top-left corner, the
+// decoder's rows written straight in band by band; the rest stays clear.
+GxGpuResult FillInBands(GxGpuTexture* fill, GxGpuFormat format, const void* data, size_t size,
+                        uint32_t pictureWidth, uint32_t pictureHeight, GxGpuColor colorKey) {
+    GxGpuSurfaceDesc desc;
+    GxGpuResult result = fill->GetLevelDesc(0, &desc);
+    if (GxGpuFailed(result)) return result;
+    GxGpuLockedRect locked;
+    result = fill->LockRect(0, &locked, nullptr, 0);
+    if (GxGpuFailed(result)) return result;
+    const uint32_t bytes = PixelBytes(format);
+    for (uint32_t y = 0; y < desc.height; ++y) {
+        auto* row = static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch;
+        const uint32_t from = y < pictureHeight ? pictureWidth : 0;
+        if (from < desc.width) std::memset(row + size_t{from} * bytes, 0, size_t{desc.width - from} * bytes);
+    }
+    result = GxGpuDecodeImageInBands(
+        data, size, kFillBandRows, [&](uint32_t top, uint32_t rows, uint32_t width, uint32_t* pixels) {
+            if (width != pictureWidth || top + rows > pictureHeight) return false;
+            if (colorKey != 0) std::replace(pixels, pixels + size_t{rows} * width, uint32_t{colorKey}, 0u);
+            GxGpuLockedRect band = locked;
+            band.bits = static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(top) * locked.pitch;
+            return WritePixels(format, band, pixels, width, width, rows);
+        });
+    fill->UnlockRect(0);
+    return result;
+}
+
+// Every level of the texture from the whole picture, resampled to the
+// texture's size and halved for each further level.
+GxGpuResult FillLevels(GxGpuTexture* fill, GxGpuFormat format, const void* data, size_t size, uint32_t width,
+                       uint32_t height, uint32_t filter, GxGpuColor colorKey) {
+    GxGpuImage image;
+    GxGpuResult result = GxGpuDecodeImage(data, size, &image);
+    if (GxGpuFailed(result)) return result;
+    ApplyColorKey(image, colorKey);
+    std::vector<uint32_t> level;
+    Resample(image, WholeOf(image.width, image.height), width, height, filter, level);
+    uint32_t w = width;
+    uint32_t h = height;
+    for (uint32_t i = 0; i < fill->GetLevelCount(); ++i) {
+        if (i > 0) {
+            std::vector<uint32_t> next;
+            HalveInto(level, w, h, next);
+            level.swap(next);
+            w = std::max(w / 2, 1u);
+            h = std::max(h / 2, 1u);
+        }
+        GxGpuLockedRect locked;
+        result = fill->LockRect(i, &locked, nullptr, 0);
+        if (GxGpuFailed(result)) return result;
+        WritePixels(format, locked, level.data(), w, w, h);
+        fill->UnlockRect(i);
+    }
+    return kGxGpuOk;
+}
+
 bool RectInside(const GxGpuRect& r, uint32_t width, uint32_t height) {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
            r.right <= static_cast<int32_t>(width) && r.bottom <= static_cast<int32_t>(height);
@@ -668,14 +728,13 @@ GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* 
                                                GxGpuImageInfo* info, GxGpuTexture** texture) {
     if (!device || !texture) return kGxGpuErrInvalidCall;
     *texture = nullptr;
-    GxGpuImage image;
     GxGpuImageInfo header;
-    GxGpuResult result = GxGpuDecodeImage(data, size, &image, &header);
+    GxGpuResult result = GxGpuGetImageInfoFromMemory(data, size, &header);
     if (info) *info = header;
     if (GxGpuFailed(result)) return result;
-    ApplyColorKey(image, colorKey);
-    if (width == 0) width = image.width;
-    if (height == 0) height = image.height;
+    if (!SizeAllowed(header.width, header.height)) return kGxGpuErrInvalidData;
+    if (width == 0) width = header.width;
+    if (height == 0) height = header.height;
     if (format == F::Unknown) format = F::A8R8G8B8;
     uint8_t probe[8];
     if (!GxGpuWritePixel(format, 0, probe)) return kGxGpuErrWrongTextureFormat;
@@ -693,23 +752,18 @@ GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* 
         if (GxGpuFailed(result)) return result;
     }
     GxGpuTexture* fill = staged ? staging.Get() : target.Get();
-    std::vector<uint32_t> level;
-    Resample(image, WholeOf(image.width, image.height), width, height, filter, level);
-    uint32_t w = width;
-    uint32_t h = height;
-    for (uint32_t i = 0; i < fill->GetLevelCount(); ++i) {
-        if (i > 0) {
-            std::vector<uint32_t> next;
-            HalveInto(level, w, h, next);
-            level.swap(next);
-            w = std::max(w / 2, 1u);
-            h = std::max(h / 2, 1u);
-        }
-        GxGpuLockedRect locked;
-        result = fill->LockRect(i, &locked, nullptr, 0);
+    // One level showing the picture at its own size (unfiltered, in the
+    // top-left corner of a larger texture) is decoded straight into the
+    // texture; else the whole picture is decoded and resampled level by level.
+    const bool asItIs = width == header.width && height == header.height;
+    const bool padded =
+        (filter & 0xFF) == kGxGpuImageFilterNone && width >= header.width && height >= header.height;
+    if (fill->GetLevelCount() == 1 && (asItIs || padded)) {
+        result = FillInBands(fill, format, data, size, header.width, header.height, colorKey);
         if (GxGpuFailed(result)) return result;
-        WritePixels(format, locked, level.data(), w, w, h);
-        fill->UnlockRect(i);
+    } else {
+        result = FillLevels(fill, format, data, size, width, height, filter, colorKey);
+        if (GxGpuFailed(result)) return result;
     }
     if (staged) {
         result = device->UpdateTexture(staging.Get(), target.Get());

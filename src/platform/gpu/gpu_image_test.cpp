@@ -404,6 +404,58 @@ TEST_F(GpuImageLoad, TexturesAreResizedOrPlacedWithColourKeyAndMips) {
                                                  GxGpuPool::Managed, 1, 0, 0, nullptr, gpuOnly.Out()));
 }
 
+// A picture at its own size goes from the decoder into the texture band by
+// band: every row lands in its place, in 32 and 16 bits, interlaced or not;
+// a body that breaks part way fails and leaves no texture.
+TEST_F(GpuImageLoad, TallPicturesFillTheirTexturesRowByRowAcrossBands) {
+    constexpr uint32_t kWidth = 3;
+    constexpr uint32_t kHeight = 150;  // more than two bands
+    std::vector<uint8_t> rows;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const uint8_t v = static_cast<uint8_t>(y);
+            rows.insert(rows.end(), {v, static_cast<uint8_t>(x * 16), static_cast<uint8_t>(255 - v), 255});
+        }
+    }
+    const auto expected = [](uint32_t x, uint32_t y) {
+        return 0xFF000000u | (y << 16) | ((x * 16) << 8) | (255 - y);
+    };
+    for (int interlace : {PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7}) {
+        SCOPED_TRACE(interlace);
+        const std::string png =
+            MakePng({kWidth, kHeight, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows, {}, {}, interlace});
+        GxGpuRef<GxGpuTexture> full;
+        ASSERT_EQ(kGxGpuOk, GxGpuCreateTextureFromFileInMemory(
+                                &Dev(), png.data(), png.size(), 0, 0, 1, 0, F::A8R8G8B8, GxGpuPool::Managed,
+                                kGxGpuImageFilterNone, 0, 0, nullptr, full.Out()));
+        const std::vector<uint32_t> texels = ReadLevel(full.Get(), 0);
+        ASSERT_EQ(texels.size(), size_t{kWidth} * kHeight);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                ASSERT_EQ(texels[y * kWidth + x], expected(x, y)) << x << "," << y;
+
+        GxGpuRef<GxGpuTexture> narrow;
+        ASSERT_EQ(kGxGpuOk, GxGpuCreateTextureFromFileInMemory(
+                                &Dev(), png.data(), png.size(), 0, 0, 1, 0, F::A4R4G4B4, GxGpuPool::Managed,
+                                kGxGpuImageFilterNone, 0, 0, nullptr, narrow.Out()));
+        GxGpuLockedRect locked;
+        ASSERT_EQ(kGxGpuOk, narrow->LockRect(0, &locked, nullptr, kGxGpuLockReadOnly));
+        uint16_t last = 0;
+        std::memcpy(&last, static_cast<uint8_t*>(locked.bits) + (kHeight - 1) * locked.pitch + 2 * 2, 2);
+        narrow->UnlockRect(0);
+        EXPECT_EQ(last, 0xF926) << "row 149: red 149, green 32, blue 106 in four bits each";
+    }
+
+    const std::string png = MakePng({kWidth, kHeight, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows, {}, {}});
+    const std::string cut = png.substr(0, png.size() / 2);
+    GxGpuRef<GxGpuTexture> broken;
+    EXPECT_EQ(kGxGpuErrInvalidData,
+              GxGpuCreateTextureFromFileInMemory(&Dev(), cut.data(), cut.size(), 0, 0, 1, 0, F::A8R8G8B8,
+                                                 GxGpuPool::Managed, kGxGpuImageFilterNone, 0, 0, nullptr,
+                                                 broken.Out()));
+    EXPECT_EQ(broken.Get(), nullptr);
+}
+
 TEST_F(GpuImageLoad, SurfaceLoadsAndPngSaveRoundTrip) {
     std::vector<uint8_t> rows = {1, 2, 3, 255, 4, 5, 6, 128};
     const std::string png = MakePng({2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows, {}, {}});
