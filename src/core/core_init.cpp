@@ -18,7 +18,6 @@
 #include "foundation/text_table.h"
 #include "graphics/graphics_device.h"
 #include "graphics/shader_factory.h"
-#include "platform/font/font_face.h"
 #include "platform/sys/instance_lock.h"
 #include "platform/sys/text_codec.h"
 #include "platform/sys/write_file.h"
@@ -36,8 +35,6 @@ void NoResetWork(int32_t /*newMode*/, int32_t /*oldMode*/) {}
 }  // namespace
 
 int GxRunProgram(const GxWString& commandLine) {
-    // The font lookup's set-up runs beside the start, so the first text's face is found at once.
-    GxSysFontLookupWarmUp fontLookup;
     GxSetFileCacheCapacity(kFileCacheCapacity);
     GxSetFileCacheMaxFileSize(kFileCacheMaxFile);
     // The system pack is optional: a missing one is no error.

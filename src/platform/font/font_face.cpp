@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
 
 #include "platform/sys/text_codec.h"
 
@@ -37,7 +36,6 @@ struct FoundFile {
 // The file fontconfig matches for a family; `exact` when its family is the one asked for.
 bool Match(const std::string& family, FoundFile* out, bool* exact) {
     std::lock_guard<std::mutex> lock(FontconfigMutex());
-    // Reading the configuration and the font caches is the slow part, done once.
     static FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return false;
     FcPattern* pattern = FcPatternCreate();
@@ -71,17 +69,6 @@ bool Match(const std::string& family, FoundFile* out, bool* exact) {
 }
 
 }  // namespace
-
-GxSysFontLookupWarmUp::GxSysFontLookupWarmUp()
-    : m_Thread([] {
-          FoundFile file;
-          bool exact = false;
-          Match(kGxSysDefaultFontFamily, &file, &exact);
-      }) {}
-
-GxSysFontLookupWarmUp::~GxSysFontLookupWarmUp() {
-    m_Thread.join();
-}
 
 std::unique_ptr<GxSysFontFace> GxSysFontFace::Open(GxWStringView face, uint32_t cellHeight) {
     FoundFile file;

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/sys/wide_string.h"
@@ -50,20 +49,4 @@ public:
 private:
     GxSysFontFace() = default;
     std::unique_ptr<GxSysFontFaceData> m_Data;
-};
-
-// Fontconfig's set-up (its configuration and font caches) and the default
-// face's lookup, run on a thread of their own from construction, so that a
-// program that makes one before its window finds them done when it opens its
-// first face. A face opened meanwhile waits for the thread's lookup instead
-// of repeating it. The destructor waits for the thread.
-class GxSysFontLookupWarmUp {
-public:
-    GxSysFontLookupWarmUp();
-    ~GxSysFontLookupWarmUp();
-    GxSysFontLookupWarmUp(const GxSysFontLookupWarmUp&) = delete;
-    GxSysFontLookupWarmUp& operator=(const GxSysFontLookupWarmUp&) = delete;
-
-private:
-    std::thread m_Thread;
 };

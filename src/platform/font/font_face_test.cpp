@@ -3,31 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <thread>
 
 namespace {
-
-// First in the file: fontconfig's one-time set-up runs here, on the warm-up's
-// thread, while faces are opened on two others.
-TEST(SysFontFace, FacesOpenedWhileTheLookupWarmsUpFindTheirFamilies) {
-    std::unique_ptr<GxSysFontFace> fallback;
-    std::unique_ptr<GxSysFontFace> named;
-    {
-        GxSysFontLookupWarmUp warmUp;
-        std::thread other([&] { fallback = GxSysFontFace::Open(u"MS Gothic", 20); });
-        named = GxSysFontFace::Open(u"DejaVu Sans", 12);
-        other.join();
-    }
-    ASSERT_NE(fallback, nullptr);
-    ASSERT_NE(named, nullptr);
-    EXPECT_EQ(fallback->GetFamily(), kGxSysDefaultFontFamily);
-    EXPECT_EQ(named->GetFamily(), "DejaVu Sans");
-    GxSysGlyphBitmap glyph;
-    EXPECT_TRUE(fallback->RenderGlyph(U'永', &glyph));
-    // A second warm-up after the set-up is done only looks up again.
-    GxSysFontLookupWarmUp again;
-}
 
 TEST(SysFontFace, UnknownWindowsNamesTakeTheDefaultCjkFace) {
     auto face = GxSysFontFace::Open(u"黑体", 16);
