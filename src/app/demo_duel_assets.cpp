@@ -304,6 +304,7 @@ const Module kModules[] = {
     {u"vos_panel_info", GxTaskUIPanelFx::kUIType, u"vos_panel_info", 1280, 100, 0},
     {u"vos_panel_navi", GxTaskUIPanelFx::kUIType, u"vos_panel_navi", 196, 150, 0},
     {u"vos_panel_text", GxTaskUITextPanelFx::kUIType, u"vos_panel_text", 360, 120, 2},
+    {u"vos_panel_keyhelp", GxTaskUIPanelFx::kUIType, u"vos_panel_keyhelp", 360, 28, 0},
     {u"vos_panel_turn", GxTaskUIPanelFx::kUIType, u"vos_panel_turn", 320, 44, 0},
     {u"vos_guardian_deck", VosTaskUIGuardianDeckPanelFx::kUIType, u"", 316, 150, 0},
     {u"vos_btn_turnend", GxTaskUIButtonIs::kUIType, u"vos_btn_turnend", 96, 40, 0},
@@ -327,7 +328,10 @@ const Module kModules[] = {
 // panel; the enemy's starts below the enemy's face (160 high at the top
 // right) and ends above the turn panel. On the enemy's info panel, which
 // has no special-skill button, the special skill's "?" stands just left of
-// its gauge.
+// its gauge. The three help tips stand on the left, above the player's
+// guardian deck: the scene's message, the title line of the card under the
+// mouse, and the mouse buttons' help, one line high so that it ends above
+// the guardian deck's cards.
 // clang-format off
 const Place kPlaces[] = {
     {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_playerinfo", 0, 0, 620, 10000, 1},
@@ -359,7 +363,7 @@ const Place kPlaces[] = {
     {u"vos_tip_navi_window", u"vos_btn_escape", u"vos_btn_escape", 0, 50, 100, 10010, 1},
     {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_helpwindow_battle", 0, 22, 120, 14000, 1},
     {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_cardinfo_battle", 0, 7, 250, 14000, 1},
-    {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_keyhelp_battle", 0, 21, 380, 14000, 1},
+    {u"$UIHELP:SeqVosBattle", u"vos_panel_keyhelp", u"vos_tip_keyhelp_battle", 0, 21, 380, 14000, 1},
 };
 // clang-format on
 
@@ -572,6 +576,8 @@ GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_info.png", GxDemoPlate(1280, 100, 0xC0101828, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, 150, 0xD0182440, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_text.png", GxDemoPlate(360, 120, 0xE0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_keyhelp.png",
+                              Label(360, 28, "Left click: choose    Right click: back", 0xE0101828)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_turn.png", Label(320, 44, "TURN", 0xD0182440)});
     out.m_Pictures.push_back({"cg/card", "card_back.png", CardBack()});
     out.m_Pictures.push_back({"cg/card", "card_high.png", CardHighlight()});

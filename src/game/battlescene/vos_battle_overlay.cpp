@@ -10,6 +10,7 @@
 #include "core/system_config.h"
 #include "core/task_folder.h"
 #include "core/task_manage.h"
+#include "core/ui_widget_base.h"
 #include "foundation/format.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_battle_helpers.h"
@@ -355,7 +356,10 @@ void VosTaskBattleUIOverlay::OnFramesSlept(int32_t /*frames*/, int32_t steps, in
 }
 
 int32_t VosTaskBattleUIOverlay::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
-    GxSubmitTaskDraw(this, 0, kUIOverlayOrderZ);
+    // Its figures, faces and name plates lie on the info panels, so it draws
+    // in the widgets' list (above the panels, below the help tips); the board's
+    // cards and the pop-up card, in the first list, stay under it.
+    GxSubmitTaskDraw(this, GxTaskUIBase::kRenderList, kUIOverlayOrderZ);
     return 0;
 }
 

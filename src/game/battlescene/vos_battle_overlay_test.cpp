@@ -248,6 +248,28 @@ TEST_F(VosBattleOverlayTest, FacesClickMarkerAndNoticeFollowTheBattle) {
     EXPECT_FALSE(m_UI->IsAutoPlayNoticeShown());
 }
 
+// The faces, name plates and leaders' figures lie on the info panels: the UI
+// overlay draws in the widgets' list, after a panel and before a help tip,
+// while the board's overlay stays in the first list, under every widget.
+TEST_F(VosBattleOverlayTest, TheUIOverlayDrawsOverTheInfoPanelsAndUnderTheHelpTips) {
+    GxTaskUIHBarIs* panel = m_Bars[0][0];
+    panel->SetOrderZ(10000.0f);
+    GxTaskUIHBarIs* tip = m_Bars[0][1];
+    tip->SetOrderZ(14000.0f);
+    m_World.core.ClearRenderLists();
+    for (GxTaskBase* task : std::vector<GxTaskBase*>{tip, m_UI, panel, m_Overlay}) task->SubmitDraw(0, 0);
+
+    std::vector<const GxTaskBase*> widgets;
+    for (const GxTaskRenderEntry& entry : m_World.core.GetRenderList(GxTaskUIBase::kRenderList)->GetEntries())
+        widgets.push_back(entry.m_Task);
+    EXPECT_EQ(widgets, (std::vector<const GxTaskBase*>{panel, m_UI, tip}));
+    std::vector<const GxTaskBase*> board;
+    for (const GxTaskRenderEntry& entry : m_World.core.GetRenderList(0)->GetEntries())
+        board.push_back(entry.m_Task);
+    EXPECT_EQ(board, (std::vector<const GxTaskBase*>{m_Overlay}));
+    m_World.core.ClearRenderLists();
+}
+
 // The loop may sleep under the overlays unless something of them moves by
 // itself: a lit target's arrow, the last turn's number, the click marker, the
 // auto-play notice. The steps slept through count into the blink.
