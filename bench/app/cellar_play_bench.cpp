@@ -19,6 +19,8 @@
 // story's lines, the duel, the walk to the moth) is timed from the end of the
 // old scene's last frame. Beside the wall time, the main thread's CPU time
 // over the same span: the figure a loaded machine does not stretch.
+// Argument prefetch: 1 as the game runs, 0 with the screens' pictures decoded
+// as they are asked for (one at a time on the main thread), for comparison.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -34,6 +36,7 @@
 #include "core/core.h"
 #include "core/core_test_fixture.h"
 #include "graphics/graphics_device.h"
+#include "graphics/image_prefetch.h"
 #include "platform/gpu/gpu_device.h"
 #include "support/cpu_clock.h"
 
@@ -136,6 +139,10 @@ void CellarWholePlay(benchmark::State& state) {
     // Headless unless the caller chose a driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // prefetch:0 decodes every picture as it is asked for, the way before
+    // screens had their pictures decoded ahead: run both, one process each
+    // (the peak resident size is the process's), in the same period.
+    GxGetImagePrefetch().SetEnabled(state.range(0) != 0);
     for (auto _ : state) {
         GxCoreStartEnvironment env;
         demo_play::CopyGame(GX_DEMO_CARDS_DIR);
@@ -184,6 +191,12 @@ void CellarWholePlay(benchmark::State& state) {
     }
 }
 
-BENCHMARK(CellarWholePlay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CellarWholePlay)
+    ->ArgName("prefetch")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

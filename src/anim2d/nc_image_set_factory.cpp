@@ -15,6 +15,7 @@
 #include "foundation/missing_file_report.h"
 #include "foundation/path_util.h"
 #include "foundation/string_util.h"
+#include "graphics/image_prefetch.h"
 
 namespace {
 
@@ -115,6 +116,31 @@ GxNcCrammedImageSet* GxNcCrammedImageSetFactory::GetCrammedImageSet(const GxWStr
         return nullptr;
     }
     return result;
+}
+
+void GxNcCrammedImageSetFactory::PrefetchTextures(const std::vector<GxWString>& names) {
+    std::vector<GxWString> files;
+    {
+        GxMutexScopedLock lock(m_Mutex);
+        for (const GxWString& name : names) {
+            const GxWString key = GxStringToLower(name);
+            if (m_Sets.count(key) != 0 || m_Kept.Has(key)) continue;
+            GxBinBuffer buffer;
+            if (!GxLoadFile(buffer, GxPathReplaceExtension(name, u".gis"), false, true) ||
+                buffer.GetSize() == 0)
+                continue;
+            const char* magic = nullptr;
+            std::unique_ptr<GxContentReaderBase> reader = MakeSetReader(buffer, &magic);
+            uint32_t version = 0;
+            if (!reader || !reader->ReadHeader(magic, &version)) continue;
+            GxNcCrammedImageSet set;
+            GxNcReadCrammedImageSet(*reader, set);
+            const GxWString folder = GxPathGetDirectory(key);
+            for (const GxNcCrammedImage& image : set.m_CrammedImages)
+                files.push_back(folder + image.m_FileName);
+        }
+    }
+    GxGetImagePrefetch().Prefetch(files);
 }
 
 GxNcCrammedImageSet* GxNcCrammedImageSetFactory::Find(const GxWString& name) {

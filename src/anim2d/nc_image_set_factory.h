@@ -40,6 +40,11 @@ public:
     virtual int32_t LoadNextPendingTextures();
     // Loads every pending set's textures; returns 0.
     virtual int32_t LoadAllPendingTextures();
+    // The pictures of each named set that a request would load (not
+    // registered, not kept in the store) handed to the image prefetch, to be
+    // decoded on its workers before the request. A set file that cannot be
+    // read is skipped silently: its request reports it.
+    virtual void PrefetchTextures(const std::vector<GxWString>& names);
     // Find, then the set's FindOriginImage; no message.
     virtual GxNcOriginImage* FindOriginImage(const GxWString& setName, const GxWString& fileName);
     // One "Object Not Released" error per registered set, in name order.

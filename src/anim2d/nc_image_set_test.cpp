@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "anim2d/nc_image_set_factory.h"
+#include "graphics/image_prefetch.h"
 #include "support/anim2d/anim2d_fixture.h"
 #include "support/foundation/log_capture.h"
 
@@ -228,6 +229,33 @@ TEST_F(ImageSetTest, ReleasedSetsAreKeptWithinTheStoreCapacityAndComeBackWhole) 
     factory.ReleaseAll();
     EXPECT_EQ(textures.live, 0) << "ReleaseAll empties the store";
     EXPECT_EQ(factory.GetStoredCount(), 0u);
+}
+
+// A screen about to ask for its sets has their pictures decoded ahead: only
+// those a request would load (not a registered set's, not a kept one's), and
+// a set file that cannot be read is left to its request to report.
+TEST_F(ImageSetTest, PrefetchQueuesThePicturesARequestWouldLoad) {
+    GxImagePrefetch& prefetch = GxGetImagePrefetch();
+    StoreCapacity capacity(256 * 1024);
+    Write("ui/Two.gis", GxTestGisBytes(TwoImageSet()));
+    Write("kept.gis", GxTestGisBytes(OneTextureSet(u"kept.png")));
+    Write("held.gis", GxTestGisBytes(OneTextureSet(u"held.png")));
+    factory.Release(factory.GetCrammedImageSet(u"kept.gis", true));
+    GxNcCrammedImageSet* held = factory.GetCrammedImageSet(u"held.gis", true);
+    ASSERT_EQ(factory.GetStoredCount(), 1u);
+
+    GxTestLogCapture log;
+    factory.PrefetchTextures({u"UI/Two.gis", u"kept.gis", u"held.gis", u"none.gis"});
+    EXPECT_EQ(prefetch.GetHeldCount(), 2u) << "the two pictures of ui/two only";
+    EXPECT_TRUE(log.Errors().empty()) << "the missing set is reported by its request";
+    // Queued under the names the set's texture loads use.
+    GxGpuImage image;
+    prefetch.WaitAll();
+    EXPECT_FALSE(prefetch.Take(u"ui/title_0.png", &image)) << "no such file: nothing decoded";
+    EXPECT_EQ(prefetch.GetHeldCount(), 1u) << "but it was queued under that name";
+    prefetch.Stop();
+    EXPECT_EQ(prefetch.GetHeldCount(), 0u);
+    factory.Release(held);
 }
 
 // Only a whole set at its last reference is kept: one still waiting for its

@@ -17,6 +17,7 @@
 #include "foundation/system_files.h"
 #include "foundation/text_table.h"
 #include "graphics/graphics_device.h"
+#include "graphics/image_prefetch.h"
 #include "graphics/shader_factory.h"
 #include "platform/sys/instance_lock.h"
 #include "platform/sys/text_codec.h"
@@ -191,6 +192,8 @@ void GxCore::Term() {
     // Queued loads are dropped and running ones finished before anything they use goes.
     if (m_SharedAssets) m_SharedAssets->Flush();
     if (m_TaskManage) m_TaskManage->Stop();
+    // Pictures decoded ahead that no screen took are dropped and the decoding workers joined.
+    GxGetImagePrefetch().Stop();
     SaveUserFiles();
     DeleteUIManage();
     GxClearScreen(0, 1.0f, 0);

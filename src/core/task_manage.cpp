@@ -7,6 +7,7 @@
 #include "core/shared_asset.h"
 #include "core/task_base.h"
 #include "foundation/log.h"
+#include "graphics/image_prefetch.h"
 
 GxTaskManage::GxTaskManage(GxCore* core) : m_Core(core) {}
 
@@ -197,6 +198,8 @@ void GxTaskManage::ApplyPendingSequences() {
             current->SetSeqWorkIndex(i);
             NotifySequenceEnterWalk(current, i);
             NotifySequenceStartWalk(current, i);
+            // Pictures decoded ahead for the entry that it did not load are not kept.
+            GxGetImagePrefetch().DropUnclaimed();
         }
     }
 }

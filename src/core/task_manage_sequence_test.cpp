@@ -6,6 +6,7 @@
 
 #include "core/task_manage.h"
 #include "core/task_test_fixture.h"
+#include "graphics/image_prefetch.h"
 
 namespace {
 
@@ -206,6 +207,23 @@ TEST(GxApplySequencesTest, ARequestDuringTheEnterWalkWaitsForTheNextPass) {
     EXPECT_EQ(s.Worker(0).m_Current, s.Z);
     EXPECT_EQ(s.journal.Take(),
               (Calls{"Y.Leave0", "y.Leave0", "Z.Enter0", "z.Enter0", "Z.Start0", "z.Start0"}));
+}
+
+// Pictures a scene had decoded ahead for its entry but did not load there are
+// not held past the entry (nor are their workers' results).
+TEST(GxApplySequencesTest, PicturesDecodedAheadThatTheEntryLeftAreDropped) {
+    SceneSet s;
+    GxImagePrefetch& prefetch = GxGetImagePrefetch();
+    s.Y->OnCall("Enter0", [&] {
+        prefetch.Prefetch({u"never_loaded.png", u"nor_this.png"});
+        EXPECT_EQ(prefetch.GetHeldCount(), 2u);
+    });
+    ASSERT_TRUE(s.manager.ChangeSequence(0, s.Y, 0, 0));
+    s.manager.ApplyPendingSequences();
+    EXPECT_EQ(s.Worker(0).m_Current, s.Y);
+    EXPECT_EQ(prefetch.GetHeldCount(), 0u);
+    prefetch.Stop();
+    EXPECT_FALSE(prefetch.HasWorkers());
 }
 
 TEST(GxApplySequencesTest, NotificationsSkipDeadTasksButNotPausedOnes) {

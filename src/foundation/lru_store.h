@@ -48,6 +48,9 @@ public:
         return out;
     }
 
+    // Whether the key is stored (its place in the order unchanged).
+    bool Has(const Key& key) const { return m_Index.count(key) != 0; }
+
     // The value under the key, taken out of the store; none when absent.
     std::optional<Value> Take(const Key& key) {
         auto found = m_Index.find(key);

@@ -1,5 +1,7 @@
 #include "graphics/image_file.h"
 
+#include <algorithm>
+
 #include "foundation/bin_buffer.h"
 #include "foundation/file_handle.h"
 #include "foundation/file_load.h"
@@ -8,6 +10,7 @@
 #include "foundation/path_util.h"
 #include "graphics/device_report.h"
 #include "graphics/graphics_state.h"
+#include "graphics/image_prefetch.h"
 #include "platform/gpu/gpu_image.h"
 
 namespace {
@@ -111,6 +114,19 @@ bool GxLoadImageFileInBands(const GxWString& path, uint32_t bandRows, GxGpuForma
         }
         return sink(top, rows, width, pixels);
     };
+    GxGpuImage prefetched;
+    if (bandRows > 0 && GxGetImagePrefetch().Take(path, &prefetched)) {
+        // Decoded ahead: handed on in the same bands as the decoder's.
+        for (uint32_t top = 0; top < prefetched.height; top += bandRows) {
+            const uint32_t rows = std::min(bandRows, prefetched.height - top);
+            if (!held(top, rows, prefetched.width,
+                      prefetched.pixels.data() + size_t{top} * prefetched.width)) {
+                GxPrintError(u"Error/ImageLoadFromFile Failed(Name:\"%s\")\n", path);
+                return false;
+            }
+        }
+        return true;
+    }
     GxBinBuffer buffer;
     if (!GxLoadFile(buffer, path, true, true) ||
         GxGpuFailed(GxGpuDecodeImageInBands(buffer.GetData(), buffer.GetSize(), bandRows, held))) {

@@ -10,6 +10,7 @@
 #include "graphics/device_report.h"
 #include "graphics/graphics_device.h"
 #include "graphics/image_file.h"
+#include "graphics/image_prefetch.h"
 #include "platform/gpu/gpu_image.h"
 
 void GxGetTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* width, uint32_t* height) {
@@ -212,6 +213,19 @@ bool GxTexture::CreateRenderTarget(const GxWString& name, uint32_t width, uint32
 
 // The stored file loaded into a new gpu texture with the stored parameters.
 bool GxTexture::LoadFile(const GxWString& file, GxGpuRef<GxGpuTexture>* out, GxGpuResult* result) {
+    GxGpuImage prefetched;
+    if (GxGetImagePrefetch().Take(file, &prefetched)) {
+        m_ImageWidth = prefetched.width;
+        m_ImageHeight = prefetched.height;
+        GxGetTextureSize(prefetched.width, prefetched.height, &m_Width, &m_Height);
+        const bool scaled = m_Stretch && (m_Width != prefetched.width || m_Height != prefetched.height);
+        out->Reset();
+        *result = GxGpuCreateTextureFromImage(
+            GxGraphics::Device(), std::move(prefetched), m_Width, m_Height, m_MipLevels, 0, m_Format, m_Pool,
+            scaled ? kGxGpuImageFilterTriangle : kGxGpuImageFilterNone, m_ColorKey, out->Out());
+        if (GxGpuSucceeded(*result) && out->Get()) out->Get()->ReleaseCpuCopyOnceUploaded();
+        return true;
+    }
     GxImageInfo info;
     if (!GxGetImageInfoFromFile(file, &info)) return false;
     m_ImageWidth = info.width;
@@ -288,6 +302,12 @@ uint32_t BlendOver(uint32_t base, uint32_t layer) {
 }
 
 std::vector<uint32_t> DecodeFile(const GxWString& file, uint32_t* width, uint32_t* height) {
+    GxGpuImage prefetched;
+    if (GxGetImagePrefetch().Take(file, &prefetched)) {
+        *width = prefetched.width;
+        *height = prefetched.height;
+        return std::move(prefetched.pixels);
+    }
     GxBinBuffer buffer;
     if (!GxLoadFile(buffer, file, true, true)) return {};
     return GxReadPngFromMemory(buffer.GetData(), buffer.GetSize(), width, height);

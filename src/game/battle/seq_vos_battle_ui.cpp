@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "anim2d/nc_image_set_factory.h"
 #include "core/core.h"
 #include "core/db_engine_tables.h"
 #include "core/image_set_pool.h"
@@ -21,6 +22,7 @@
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
 #include "game/core/vos_card_tables.h"
+#include "graphics/image_prefetch.h"
 #include "ui/ui_button.h"
 #include "ui/ui_text_box.h"
 
@@ -180,8 +182,13 @@ void SeqVosBattle::BuildUI() {
 
 void SeqVosBattle::OnSequenceEnter(int32_t workIndex) {
     SeqVosBase::OnSequenceEnter(workIndex);
-    if (m_BGLayer != nullptr) m_BGLayer->LoadImage(m_UIImageFolder + u"bg_battle.png", 0);
     const GxSystemConfig& config = GxCore::GetInstance()->GetSystemConfigOrDefaults();
+    // The set's pictures and the background decoded side by side ahead of their loads.
+    GxNcGetCrammedImageSetFactory().PrefetchTextures({config.m_DirUIGis + u"ui_vosbattle.gis"});
+    if (m_BGLayer != nullptr) {
+        GxGetImagePrefetch().Prefetch({m_UIImageFolder + u"bg_battle.png"});
+        m_BGLayer->LoadImage(m_UIImageFolder + u"bg_battle.png", 0);
+    }
     GxNcImageSetPool::Add(config.m_DirUIGis + u"ui_vosbattle.gis");
     m_pStaging->UpdateEnemyCardFacing();
 }

@@ -62,8 +62,7 @@ SeqVosCollection::~SeqVosCollection() = default;
 
 void SeqVosCollection::OnSequenceEnter(int32_t workIndex) {
     SeqVosScreen::OnSequenceEnter(workIndex);
-    LoadBackground(u"bg_collection.png");
-    AddVisitImageSet(u"ui_vosinfo.gis");
+    LoadVisitPictures(u"bg_collection.png", u"ui_vosinfo.gis");
     m_CollectedCount = 0;
     for (const VosCardCollect& record : User().m_CardPool->GetCatalog())
         m_CollectedCount += record.m_IsCollect;

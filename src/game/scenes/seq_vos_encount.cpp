@@ -170,8 +170,7 @@ void SeqVosEncount::OnSequenceEnter(int32_t workIndex) {
     ResetForScene();
     GxCore* core = GetTaskManage()->GetCore();
     GxPlayBGM(core->GetSystemConfigOrDefaults().m_DirBgm + u"m16.ogg", 0, 0, 0, 0, true);
-    LoadBackground(u"bg_encount.png");
-    AddVisitImageSet(u"ui_vosinfo.gis");
+    LoadVisitPictures(u"bg_encount.png", u"ui_vosinfo.gis");
     VosUserData& user = User();
     user.m_DeckEditReturnScene = kSceneName;
     RefreshDeckPresetList();

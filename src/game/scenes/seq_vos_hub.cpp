@@ -88,8 +88,9 @@ void SeqVosMain::OnSequenceEnter(int32_t workIndex) {
     }
     GxPlayBGM(core->GetSystemConfigOrDefaults().m_DirBgm + u"m16.ogg", 0, 0, 0, 0, true);
     if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
-    LoadBackground(u"bg_mainmenu.png");
-    AddVisitImageSet(u"ui_vosmain.gis");
+    std::vector<GxWString> stand;
+    StandPictureFiles(&stand);
+    LoadVisitPictures(u"bg_mainmenu.png", u"ui_vosmain.gis", stand);
 
     VosUserData& user = User();
     user.m_CardPool->PurgeDeletedCards();
@@ -202,17 +203,22 @@ void SeqVosMain::CloseDeckSelect() {
     if (m_DeckList != nullptr) CloseModalWindow(*m_DeckList);
 }
 
-void SeqVosMain::BuildStandPicture(const GxVector4& position, float orderZ) {
+bool SeqVosMain::StandPictureFiles(std::vector<GxWString>* files) {
     const std::vector<GxWString>& names = User().m_MainStandLayerNames;
-    if (names.empty()) return;
+    if (names.empty()) return false;
     const int32_t index = GxFindVynCharIndex(names[0]);
     const DBVynCharRecord* chara = index >= 0 ? GxGetEngineTables().m_VynChar.GetRecord(index) : nullptr;
-    if (chara == nullptr) return;
-    std::vector<GxWString> files;
+    if (chara == nullptr) return false;
     for (size_t i = 1; i < names.size(); ++i) {
         GxWString file = chara->StandPath + names[i];
-        if (GxResolveImageFileName(file)) files.push_back(file);
+        if (GxResolveImageFileName(file)) files->push_back(file);
     }
+    return true;
+}
+
+void SeqVosMain::BuildStandPicture(const GxVector4& position, float orderZ) {
+    std::vector<GxWString> files;
+    if (!StandPictureFiles(&files)) return;
     m_StandLayer->LoadTextureFiles(files, 0);
     m_StandLayer->SetPos(GxVector3(position.x, position.y, position.z));
     m_StandLayer->SetOrderZ(orderZ);

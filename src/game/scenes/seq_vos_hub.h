@@ -57,6 +57,8 @@ public:
     void BuildShopMenu();
     // The standing picture of the record's character from its layer names.
     void BuildStandPicture(const GxVector4& position, float orderZ);
+    // Its layers' files (those found) added to `files`; false without a character.
+    bool StandPictureFiles(std::vector<GxWString>* files);
     void RefreshHeroineButtons();
 
     GxTaskFolder* GetMenuFolder() const { return m_MenuFolder; }

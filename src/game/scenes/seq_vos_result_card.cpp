@@ -95,8 +95,7 @@ VosTaskUIMiniCardBase* SeqVosResultGetCard::GetRewardCard(int32_t index) const {
 
 void SeqVosResultGetCard::OnSequenceEnter(int32_t workIndex) {
     SeqVosScreen::OnSequenceEnter(workIndex);
-    LoadBackground(u"bg_result02.png");
-    AddVisitImageSet(u"ui_vosinfo.gis");
+    LoadVisitPictures(u"bg_result02.png", u"ui_vosinfo.gis");
     const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(workIndex < 0 ? 0 : workIndex);
     if (worker != nullptr && worker->m_PreviousName == u"SeqVosResultGetExp") {
         m_Effects->KillChildren();

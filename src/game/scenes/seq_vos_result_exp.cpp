@@ -86,8 +86,7 @@ void SeqVosResultGetExp::OnSequenceEnter(int32_t workIndex) {
     SeqVosScreen::OnSequenceEnter(workIndex);
     m_NextMissingReported = false;
     ResetForScene();
-    LoadBackground(u"bg_result01.png");
-    AddVisitImageSet(u"ui_vosinfo.gis");
+    LoadVisitPictures(u"bg_result01.png", u"ui_vosinfo.gis");
     if (m_LeaderBar != nullptr) m_LeaderBar->SetMax(0);
     if (m_LeaderBar != nullptr) m_LeaderBar->SetValue(0);
     for (GxTaskUIHBarIs* bar : m_GuardianBars) {

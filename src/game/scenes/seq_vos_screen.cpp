@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "anim2d/nc_image_set_factory.h"
 #include "core/core.h"
 #include "core/fonts.h"
 #include "core/frame_render_targets.h"
@@ -22,6 +23,7 @@
 #include "game/scenes/vos_core.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "graphics/draw.h"
+#include "graphics/image_prefetch.h"
 #include "novel/vyn_core.h"
 #include "scenes/savedata/user_data.h"
 #include "script/script_host.h"
@@ -99,6 +101,24 @@ void SeqVosScreen::LoadBackground(const GxWChar* fileName) {
     GxWString folder = VosCore::GetInstance()->GetUIImageFolder();
     if (folder.empty()) folder = kDefaultUIImageFolder;
     m_BGLayer->LoadImage(folder + fileName, 0);
+}
+
+void SeqVosScreen::LoadVisitPictures(const GxWChar* background, const GxWChar* imageSet,
+                                     const std::vector<GxWString>& alsoPictures) {
+    GxWString folder = VosCore::GetInstance()->GetUIImageFolder();
+    if (folder.empty()) folder = kDefaultUIImageFolder;
+    // The set's pictures first: its load waits for all of them, the background's for one.
+    PrefetchVisitImageSet(imageSet);
+    std::vector<GxWString> pictures{folder + background};
+    pictures.insert(pictures.end(), alsoPictures.begin(), alsoPictures.end());
+    GxGetImagePrefetch().Prefetch(pictures);
+    LoadBackground(background);
+    AddVisitImageSet(imageSet);
+}
+
+void SeqVosScreen::PrefetchVisitImageSet(const GxWChar* fileName) {
+    if (m_VisitImageSet.empty())
+        GxNcGetCrammedImageSetFactory().PrefetchTextures({Config().m_DirUIGis + fileName});
 }
 
 void SeqVosScreen::AddVisitImageSet(const GxWChar* fileName) {

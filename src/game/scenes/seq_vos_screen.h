@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/math_vector.h"
 #include "game/core/seq_vos_base.h"
@@ -100,6 +101,14 @@ protected:
     // The configured UI image-set folder followed by the name, added to the
     // pool for this visit; the leave gives it back.
     void AddVisitImageSet(const GxWChar* fileName);
+    // LoadBackground and AddVisitImageSet, their pictures decoded side by side
+    // on the image prefetch's workers (with `alsoPictures`, files the entry
+    // loads next) while the main thread waits for each in turn.
+    void LoadVisitPictures(const GxWChar* background, const GxWChar* imageSet,
+                           const std::vector<GxWString>& alsoPictures = {});
+    // The pictures of the set AddVisitImageSet would add, decoded ahead on the
+    // image prefetch's workers (nothing when this visit holds its set already).
+    void PrefetchVisitImageSet(const GxWChar* fileName);
     // A modal window shown: the UI manager's modal count raised by one, the
     // window's priority the new count, the window resumed, its actions flushed.
     void OpenModalWindow(GxTaskUIBase& window);

@@ -147,8 +147,7 @@ int32_t SeqVosShopBuy::TabIndex() const {
 
 void SeqVosShopBuy::OnSequenceEnter(int32_t workIndex) {
     SeqVosShopScene::OnSequenceEnter(workIndex);
-    LoadBackground(u"bg_shop01.png");
-    AddVisitImageSet(u"ui_vosinfo.gis");
+    LoadVisitPictures(u"bg_shop01.png", u"ui_vosinfo.gis");
     ShowHelp(u"请选择要购买的卡牌");
     RefreshList();
 }

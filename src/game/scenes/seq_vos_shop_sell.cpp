@@ -48,8 +48,7 @@ int32_t SeqVosShopSell::TabIndex() const {
 
 void SeqVosShopSell::OnSequenceEnter(int32_t workIndex) {
     SeqVosShopScene::OnSequenceEnter(workIndex);
-    LoadBackground(u"bg_shop02.png");
-    AddVisitImageSet(u"ui_vosinfo.gis");
+    LoadVisitPictures(u"bg_shop02.png", u"ui_vosinfo.gis");
     const VosUISetting& setting = User().m_UISetting;
     if (m_ShowLocked != nullptr) m_ShowLocked->SetValueBool(setting.m_ShopSell_IsShowLockBtnState);
     // The order's direction is kept with the order itself.

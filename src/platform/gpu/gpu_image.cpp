@@ -429,7 +429,28 @@ constexpr uint32_t kFillBandRows = 64;
 
 // Level 0 of the texture filled with the picture in its top-left corner, the
 // decoder's rows written straight in band by band; the rest stays clear.
-GxGpuResult FillInBands(GxGpuTexture* fill, GxGpuFormat format, const void* data, size_t size,
+// Where a texture's picture comes from: a file in memory, or a picture
+// decoded already (handed over: the fill changes it in place).
+struct PictureSource {
+    const void* data = nullptr;
+    size_t size = 0;
+    GxGpuImage* decoded = nullptr;
+
+    // The picture band by band as GxGpuDecodeImageInBands gives it; a decoded
+    // picture is one band.
+    GxGpuResult Bands(const GxGpuImageBandSink& sink) const {
+        if (!decoded) return GxGpuDecodeImageInBands(data, size, kFillBandRows, sink);
+        if (decoded->height == 0) return kGxGpuOk;
+        return sink(0, decoded->height, decoded->width, decoded->pixels.data()) ? kGxGpuOk : kGxGpuErrFail;
+    }
+    GxGpuResult Whole(GxGpuImage& image) const {
+        if (!decoded) return GxGpuDecodeImage(data, size, &image);
+        image = std::move(*decoded);
+        return kGxGpuOk;
+    }
+};
+
+GxGpuResult FillInBands(GxGpuTexture* fill, GxGpuFormat format, const PictureSource& source,
                         uint32_t pictureWidth, uint32_t pictureHeight, GxGpuColor colorKey) {
     GxGpuSurfaceDesc desc;
     GxGpuResult result = fill->GetLevelDesc(0, &desc);
@@ -443,24 +464,23 @@ GxGpuResult FillInBands(GxGpuTexture* fill, GxGpuFormat format, const void* data
         const uint32_t from = y < pictureHeight ? pictureWidth : 0;
         if (from < desc.width) std::memset(row + size_t{from} * bytes, 0, size_t{desc.width - from} * bytes);
     }
-    result = GxGpuDecodeImageInBands(
-        data, size, kFillBandRows, [&](uint32_t top, uint32_t rows, uint32_t width, uint32_t* pixels) {
-            if (width != pictureWidth || top + rows > pictureHeight) return false;
-            if (colorKey != 0) std::replace(pixels, pixels + size_t{rows} * width, uint32_t{colorKey}, 0u);
-            GxGpuLockedRect band = locked;
-            band.bits = static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(top) * locked.pitch;
-            return WritePixels(format, band, pixels, width, width, rows);
-        });
+    result = source.Bands([&](uint32_t top, uint32_t rows, uint32_t width, uint32_t* pixels) {
+        if (width != pictureWidth || top + rows > pictureHeight) return false;
+        if (colorKey != 0) std::replace(pixels, pixels + size_t{rows} * width, uint32_t{colorKey}, 0u);
+        GxGpuLockedRect band = locked;
+        band.bits = static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(top) * locked.pitch;
+        return WritePixels(format, band, pixels, width, width, rows);
+    });
     fill->UnlockRect(0);
     return result;
 }
 
 // Every level of the texture from the whole picture, resampled to the
 // texture's size and halved for each further level.
-GxGpuResult FillLevels(GxGpuTexture* fill, GxGpuFormat format, const void* data, size_t size, uint32_t width,
+GxGpuResult FillLevels(GxGpuTexture* fill, GxGpuFormat format, const PictureSource& source, uint32_t width,
                        uint32_t height, uint32_t filter, GxGpuColor colorKey) {
     GxGpuImage image;
-    GxGpuResult result = GxGpuDecodeImage(data, size, &image);
+    GxGpuResult result = source.Whole(image);
     if (GxGpuFailed(result)) return result;
     ApplyColorKey(image, colorKey);
     std::vector<uint32_t> level;
@@ -721,17 +741,12 @@ GxGpuResult GxGpuDecodeImageInBands(const void* data, size_t size, uint32_t band
     return kGxGpuOk;
 }
 
-GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* data, size_t size,
-                                               uint32_t width, uint32_t height, uint32_t mipLevels,
-                                               uint32_t usage, GxGpuFormat format, GxGpuPool pool,
-                                               uint32_t filter, uint32_t, GxGpuColor colorKey,
-                                               GxGpuImageInfo* info, GxGpuTexture** texture) {
-    if (!device || !texture) return kGxGpuErrInvalidCall;
-    *texture = nullptr;
-    GxGpuImageInfo header;
-    GxGpuResult result = GxGpuGetImageInfoFromMemory(data, size, &header);
-    if (info) *info = header;
-    if (GxGpuFailed(result)) return result;
+namespace {
+
+GxGpuResult CreateTextureFrom(GxGpuDevice* device, const PictureSource& source, const GxGpuImageInfo& header,
+                              uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t usage,
+                              GxGpuFormat format, GxGpuPool pool, uint32_t filter, GxGpuColor colorKey,
+                              GxGpuTexture** texture) {
     if (!SizeAllowed(header.width, header.height)) return kGxGpuErrInvalidData;
     if (width == 0) width = header.width;
     if (height == 0) height = header.height;
@@ -743,7 +758,7 @@ GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* 
     // A texture the CPU cannot lock is filled through a system-memory copy.
     const bool staged = pool == GxGpuPool::Default && (usage & kGxGpuUsageDynamic) == 0;
     GxGpuRef<GxGpuTexture> target;
-    result = device->CreateTexture(width, height, mipLevels, usage, format, pool, target.Out());
+    GxGpuResult result = device->CreateTexture(width, height, mipLevels, usage, format, pool, target.Out());
     if (GxGpuFailed(result)) return result;
     GxGpuRef<GxGpuTexture> staging;
     if (staged) {
@@ -759,10 +774,10 @@ GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* 
     const bool padded =
         (filter & 0xFF) == kGxGpuImageFilterNone && width >= header.width && height >= header.height;
     if (fill->GetLevelCount() == 1 && (asItIs || padded)) {
-        result = FillInBands(fill, format, data, size, header.width, header.height, colorKey);
+        result = FillInBands(fill, format, source, header.width, header.height, colorKey);
         if (GxGpuFailed(result)) return result;
     } else {
-        result = FillLevels(fill, format, data, size, width, height, filter, colorKey);
+        result = FillLevels(fill, format, source, width, height, filter, colorKey);
         if (GxGpuFailed(result)) return result;
     }
     if (staged) {
@@ -771,6 +786,37 @@ GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* 
     }
     *texture = target.Detach();
     return kGxGpuOk;
+}
+
+}  // namespace
+
+GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* data, size_t size,
+                                               uint32_t width, uint32_t height, uint32_t mipLevels,
+                                               uint32_t usage, GxGpuFormat format, GxGpuPool pool,
+                                               uint32_t filter, uint32_t, GxGpuColor colorKey,
+                                               GxGpuImageInfo* info, GxGpuTexture** texture) {
+    if (!device || !texture) return kGxGpuErrInvalidCall;
+    *texture = nullptr;
+    GxGpuImageInfo header;
+    GxGpuResult result = GxGpuGetImageInfoFromMemory(data, size, &header);
+    if (info) *info = header;
+    if (GxGpuFailed(result)) return result;
+    return CreateTextureFrom(device, PictureSource{data, size, nullptr}, header, width, height, mipLevels,
+                             usage, format, pool, filter, colorKey, texture);
+}
+
+GxGpuResult GxGpuCreateTextureFromImage(GxGpuDevice* device, GxGpuImage&& image, uint32_t width,
+                                        uint32_t height, uint32_t mipLevels, uint32_t usage,
+                                        GxGpuFormat format, GxGpuPool pool, uint32_t filter,
+                                        GxGpuColor colorKey, GxGpuTexture** texture) {
+    if (!device || !texture) return kGxGpuErrInvalidCall;
+    *texture = nullptr;
+    if (image.pixels.size() != size_t{image.width} * image.height) return kGxGpuErrInvalidCall;
+    GxGpuImageInfo header;
+    header.width = image.width;
+    header.height = image.height;
+    return CreateTextureFrom(device, PictureSource{nullptr, 0, &image}, header, width, height, mipLevels,
+                             usage, format, pool, filter, colorKey, texture);
 }
 
 GxGpuResult GxGpuLoadSurfaceFromFileInMemory(GxGpuSurface* dest, const GxGpuRect* destRect, const void* data,

@@ -79,6 +79,13 @@ GxGpuResult GxGpuCreateTextureFromFileInMemory(GxGpuDevice* device, const void* 
                                                uint32_t usage, GxGpuFormat format, GxGpuPool pool,
                                                uint32_t filter, uint32_t mipFilter, GxGpuColor colorKey,
                                                GxGpuImageInfo* info, GxGpuTexture** texture);
+// The same texture from a picture decoded already (GxGpuDecodeImage of the
+// file): the pixels are handed over and changed in place. Invalid call when
+// the pixels do not fill width x height.
+GxGpuResult GxGpuCreateTextureFromImage(GxGpuDevice* device, GxGpuImage&& image, uint32_t width,
+                                        uint32_t height, uint32_t mipLevels, uint32_t usage,
+                                        GxGpuFormat format, GxGpuPool pool, uint32_t filter,
+                                        GxGpuColor colorKey, GxGpuTexture** texture);
 // The file into a rectangle of a lockable surface (null: all of it).
 GxGpuResult GxGpuLoadSurfaceFromFileInMemory(GxGpuSurface* dest, const GxGpuRect* destRect, const void* data,
                                              size_t size, const GxGpuRect* sourceRect, uint32_t filter,

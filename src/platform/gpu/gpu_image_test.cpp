@@ -456,6 +456,82 @@ TEST_F(GpuImageLoad, TallPicturesFillTheirTexturesRowByRowAcrossBands) {
     EXPECT_EQ(broken.Get(), nullptr);
 }
 
+// Every level's bytes as the texture holds them (any format).
+std::vector<uint8_t> LevelBytes(GxGpuTexture* texture, uint32_t level) {
+    GxGpuSurfaceDesc desc;
+    EXPECT_EQ(kGxGpuOk, texture->GetLevelDesc(level, &desc));
+    GxGpuLockedRect locked;
+    EXPECT_EQ(kGxGpuOk, texture->LockRect(level, &locked, nullptr, kGxGpuLockReadOnly));
+    const size_t rowBytes = size_t{desc.width} * (desc.format == F::A8R8G8B8 ? 4 : 2);
+    std::vector<uint8_t> out;
+    for (uint32_t y = 0; y < desc.height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch;
+        out.insert(out.end(), row, row + rowBytes);
+    }
+    texture->UnlockRect(level);
+    return out;
+}
+
+// A picture decoded ahead (on another thread) makes the texture the file
+// itself makes: placed, padded, stretched with mips, keyed, 16-bit.
+TEST_F(GpuImageLoad, ADecodedPictureMakesTheTextureItsFileMakes) {
+    constexpr uint32_t kWidth = 5;
+    constexpr uint32_t kHeight = 70;  // more than one band of the file's own fill
+    std::vector<uint8_t> rows;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            rows.insert(rows.end(), {static_cast<uint8_t>(y * 3), static_cast<uint8_t>(x * 40),
+                                     static_cast<uint8_t>(255 - y), static_cast<uint8_t>(x == 2 ? 255 : 90)});
+    rows[0] = 255, rows[1] = 0, rows[2] = 255, rows[3] = 255;  // the colour key at the top left
+    const std::string png = MakePng({kWidth, kHeight, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows, {}, {}});
+    struct Case {
+        const char* what;
+        uint32_t width, height, mips;
+        F format;
+        GxGpuPool pool;
+        uint32_t filter;
+        uint32_t key;
+    };
+    const Case cases[] = {
+        {"own size", 0, 0, 1, F::A8R8G8B8, GxGpuPool::Managed, kGxGpuImageFilterNone, 0},
+        {"padded, keyed", 8, 128, 1, F::A8R8G8B8, GxGpuPool::Managed, kGxGpuImageFilterNone, 0xFFFF00FF},
+        {"16-bit", 0, 0, 1, F::A4R4G4B4, GxGpuPool::Managed, kGxGpuImageFilterNone, 0},
+        {"stretched with mips", 8, 64, 0, F::A8R8G8B8, GxGpuPool::Managed, kGxGpuImageFilterTriangle,
+         0xFFFF00FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GxGpuRef<GxGpuTexture> fromFile;
+        ASSERT_EQ(kGxGpuOk, GxGpuCreateTextureFromFileInMemory(&Dev(), png.data(), png.size(), c.width,
+                                                               c.height, c.mips, 0, c.format, c.pool,
+                                                               c.filter, 0, c.key, nullptr, fromFile.Out()));
+        GxGpuImage decoded;
+        ASSERT_EQ(kGxGpuOk, GxGpuDecodeImage(png.data(), png.size(), &decoded));
+        GxGpuRef<GxGpuTexture> fromImage;
+        ASSERT_EQ(kGxGpuOk,
+                  GxGpuCreateTextureFromImage(&Dev(), std::move(decoded), c.width, c.height, c.mips, 0,
+                                              c.format, c.pool, c.filter, c.key, fromImage.Out()));
+        ASSERT_EQ(fromImage->GetLevelCount(), fromFile->GetLevelCount());
+        for (uint32_t level = 0; level < fromFile->GetLevelCount(); ++level)
+            EXPECT_EQ(LevelBytes(fromImage.Get(), level), LevelBytes(fromFile.Get(), level))
+                << "level " << level;
+    }
+    // A texture the CPU cannot lock is filled through a staging copy.
+    GxGpuImage decoded;
+    ASSERT_EQ(kGxGpuOk, GxGpuDecodeImage(png.data(), png.size(), &decoded));
+    GxGpuRef<GxGpuTexture> gpuOnly;
+    EXPECT_EQ(kGxGpuOk,
+              GxGpuCreateTextureFromImage(&Dev(), std::move(decoded), 0, 0, 1, 0, F::A8R8G8B8,
+                                          GxGpuPool::Default, kGxGpuImageFilterNone, 0, gpuOnly.Out()));
+    // Pixels that do not fill the picture are refused.
+    GxGpuImage shortImage{4, 4, std::vector<uint32_t>(15)};
+    GxGpuRef<GxGpuTexture> none;
+    EXPECT_EQ(kGxGpuErrInvalidCall,
+              GxGpuCreateTextureFromImage(&Dev(), std::move(shortImage), 0, 0, 1, 0, F::A8R8G8B8,
+                                          GxGpuPool::Managed, kGxGpuImageFilterNone, 0, none.Out()));
+    EXPECT_EQ(none.Get(), nullptr);
+}
+
 TEST_F(GpuImageLoad, SurfaceLoadsAndPngSaveRoundTrip) {
     std::vector<uint8_t> rows = {1, 2, 3, 255, 4, 5, 6, 128};
     const std::string png = MakePng({2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows, {}, {}});

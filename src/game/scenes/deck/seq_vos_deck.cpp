@@ -171,8 +171,7 @@ bool SeqVosDeck::OpenDialogIfFree(const GxWChar* id, const GxWString& text, int3
 
 void SeqVosDeck::OnSequenceEnter(int32_t workIndex) {
     SeqVosScreen::OnSequenceEnter(workIndex);
-    LoadBackground(u"bg_deck.png");
-    AddVisitImageSet(u"ui_vosdeck.gis");
+    LoadVisitPictures(u"bg_deck.png", u"ui_vosdeck.gis");
     // The counts of the picture loads start again with this visit.
     if (GxSharedAssetManage* assets = GetTaskManage()->GetCore()->GetSharedAssetManage())
         assets->GetJobManage().ResetJobCounters();

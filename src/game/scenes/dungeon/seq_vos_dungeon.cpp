@@ -131,6 +131,8 @@ SeqVosDungeon::~SeqVosDungeon() = default;
 
 void SeqVosDungeon::OnSequenceEnter(int32_t workIndex) {
     SeqVosScreen::OnSequenceEnter(workIndex);
+    // Decoded on the workers while the stage is set up below.
+    PrefetchVisitImageSet(kDungeonImageSet);
     if (VynGameDataBase* data = VynGetServices().m_GameData) data->SetRestoreSequence(kClassName);
     VosUserDungeon* dungeon = VosGetUserDungeon();
     const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(workIndex < 0 ? 0 : workIndex);
