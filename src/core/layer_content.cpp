@@ -38,6 +38,7 @@ class LayerImage final : public GxTextureFlex {
 public:
     uint32_t m_FileCrc = 0;
     size_t m_FileSize = 0;
+    bool m_Drawn = false;  // some frame drew it
 };
 
 // Pictures whose layers let go of them, by lower-cased file name.
@@ -92,7 +93,7 @@ std::unique_ptr<GxTextureFlex> GxLayerLoadImage(GxCore* core, const GxWString& f
 
 void GxLayerKeepImage(std::unique_ptr<GxTextureFlex> texture) {
     auto* image = dynamic_cast<LayerImage*>(texture.get());
-    if (!image || !image->HasTexture()) return;
+    if (!image || !image->HasTexture() || !image->m_Drawn) return;
     texture.release();
     std::unique_ptr<LayerImage> owned(image);
     const GxWString key = GxStringToLower(owned->GetName());
@@ -101,6 +102,10 @@ void GxLayerKeepImage(std::unique_ptr<GxTextureFlex> texture) {
     ImageStore& store = Store();
     GxMutexScopedLock lock(store.mutex);
     gone = store.kept.Put(key, std::move(owned), bytes);
+}
+
+void GxLayerMarkImageDrawn(GxTextureFlex* texture) {
+    if (auto* image = dynamic_cast<LayerImage*>(texture)) image->m_Drawn = true;
 }
 
 void GxLayerSetImageStoreCapacity(uint64_t bytes) {

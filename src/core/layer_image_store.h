@@ -11,8 +11,14 @@
 class GxTextureFlex;
 
 // Takes a picture a layer lets go of (null is fine): one GxLayerLoadImage
-// made is kept for the next load of its file; anything else is freed.
+// made and some frame drew is kept for the next load of its file; anything
+// else is freed. A picture replaced before it was ever drawn (the default
+// background a jump puts up before the script's own) would otherwise hold a
+// whole picture's memory for a screen nobody saw.
 void GxLayerKeepImage(std::unique_ptr<GxTextureFlex> texture);
+// Called as a layer draws a picture (any texture is fine): GxLayerLoadImage's
+// pictures remember it, in the store as well.
+void GxLayerMarkImageDrawn(GxTextureFlex* texture);
 // The bytes of texture memory the kept pictures may hold; those past it are freed.
 void GxLayerSetImageStoreCapacity(uint64_t bytes);
 // Frees every kept picture (before the device goes).

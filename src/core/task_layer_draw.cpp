@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "core/fonts.h"
 #include "core/frame_render_targets.h"
+#include "core/layer_image_store.h"
 #include "core/task_layer.h"
 #include "graphics/draw.h"
 #include "graphics/gdi_font_map.h"
@@ -122,6 +123,7 @@ void GxTaskLayer::DrawContent(GxLayerContent& content, float weight) {
                 GxVector2(PivotFraction(visual.m_CenterPos.x, static_cast<float>(texture->GetImageWidth())),
                           PivotFraction(visual.m_CenterPos.y, static_cast<float>(texture->GetImageHeight())));
             GxGraphics::DrawTextureFlex(texture, placement, diffuse, additive, blendMode);
+            GxLayerMarkImageDrawn(texture);
             DrawSubLayers(content, placement.x, placement.y, blendMode);
             break;
         }

@@ -31,6 +31,14 @@ constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFF0000FF;
 
+constexpr uint64_t kOnePicture = 4 * kGxFlexTileSize * kGxFlexTileSize;  // one tile
+
+// The player's store of let-go pictures, room for two small ones, while it lives.
+struct ImageStoreCapacity {
+    ImageStoreCapacity() { GxLayerSetImageStoreCapacity(2 * kOnePicture); }
+    ~ImageStoreCapacity() { GxLayerSetImageStoreCapacity(0); }
+};
+
 class GxTaskLayerPictureTest : public GxGraphicsDeviceFixture {
 protected:
     void SetUp() override {
@@ -134,16 +142,14 @@ TEST_F(GxTaskLayerPictureTest, AnImageWithoutAFadeReplacesTheOldOneWhichAFadeKee
 // back, the same texture undecoded, at the next load of its file unless the
 // file changed; past the store's capacity the oldest is freed.
 TEST_F(GxTaskLayerPictureTest, APictureLetGoComesBackAtTheNextLoadOfItsUnchangedFile) {
-    constexpr uint64_t kOnePicture = 4 * kGxFlexTileSize * kGxFlexTileSize;  // one tile
-    struct Capacity {
-        Capacity() { GxLayerSetImageStoreCapacity(2 * kOnePicture); }
-        ~Capacity() { GxLayerSetImageStoreCapacity(0); }
-    } capacity;
+    ImageStoreCapacity capacity;
     const GxWString blue = Png("blue.png", 8, 4, kBlue);
     ASSERT_TRUE(layer->LoadImage(red, 0));
     GxTextureFlex* first = layer->GetCurrentContent().GetTextureFlex();
+    DrawAndRead();
     ASSERT_TRUE(layer->LoadImage(blue, 0));
     EXPECT_EQ(GxLayerGetKeptImageBytes(), kOnePicture);
+    DrawAndRead();
     const size_t live = GxGetD3DResourceManage().GetCount();  // blue shown, red kept
     ASSERT_TRUE(layer->LoadImage(red, 0));
     EXPECT_EQ(layer->GetCurrentContent().GetTextureFlex(), first);
@@ -164,12 +170,31 @@ TEST_F(GxTaskLayerPictureTest, APictureLetGoComesBackAtTheNextLoadOfItsUnchanged
 
     // Two more let go (green, then yellow): blue, the oldest, leaves the full store.
     ASSERT_TRUE(layer->LoadImage(Png("yellow.png", 8, 4, 0xFFFFFF00), 0));
+    DrawAndRead();
     ASSERT_TRUE(layer->LoadImage(Png("white.png", 8, 4, 0xFFFFFFFF), 0));
     EXPECT_EQ(GxLayerGetKeptImageBytes(), 2 * kOnePicture);
     EXPECT_EQ(GxGetD3DResourceManage().GetCount(), live + 1) << "white shown, green and yellow kept";
     GxLayerReleaseKeptImages();
     EXPECT_EQ(GxLayerGetKeptImageBytes(), 0u);
     EXPECT_EQ(GxGetD3DResourceManage().GetCount(), live - 1);
+}
+
+// A picture replaced before any frame drew it (a jump's default background
+// that the script's own replaces at once) is freed, not kept; once drawn,
+// it is kept when let go.
+TEST_F(GxTaskLayerPictureTest, APictureLetGoBeforeAnyFrameDrewItIsFreedNotKept) {
+    ImageStoreCapacity capacity;
+    const GxWString blue = Png("blue.png", 8, 4, kBlue);
+    const size_t live = GxGetD3DResourceManage().GetCount();
+    ASSERT_TRUE(layer->LoadImage(red, 0));
+    ASSERT_TRUE(layer->LoadImage(blue, 0));
+    EXPECT_EQ(GxLayerGetKeptImageBytes(), 0u);
+    EXPECT_EQ(GxGetD3DResourceManage().GetCount(), live + 1) << "blue alone";
+    DrawAndRead();
+    EXPECT_TRUE(GxGpuColorNear(At(3, 2), kBlue));
+    ASSERT_TRUE(layer->LoadImage(red, 0));
+    EXPECT_EQ(GxLayerGetKeptImageBytes(), kOnePicture) << "blue was drawn";
+    EXPECT_EQ(GxGetD3DResourceManage().GetCount(), live + 2);
 }
 
 TEST_F(GxTaskLayerPictureTest, AMissingImageShowsThePlaceholder) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -426,6 +427,37 @@ TEST_F(GpuFrameCompareTest, ATexturesNewPixelsReachTheDrawsAfterTheChange) {
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
     EXPECT_EQ(Dev().GetFrameStats().framesPresented, presented + 1);
     EXPECT_EQ(Pixel(50, 50), kGreen);
+}
+
+// A picture that gives up its CPU copy once uploaded is first uploaded by the
+// frame's kept draws at Present: the copy goes then (a worker's lock is
+// refused from then on), and a lock on the render thread brings it back.
+TEST_F(GpuFrameCompareTest, APictureFirstUploadedByKeptDrawsGivesUpItsCopy) {
+    constexpr uint32_t kGreen = 0xFF20C040;
+    ASSERT_TRUE(m_Icon->ReleaseCpuCopyOnceUploaded());
+    ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
+    EXPECT_EQ(Pixel(50, 50), kIconColor);
+    auto workerLock = [this] {
+        GxGpuResult result = kGxGpuOk;
+        std::thread worker([&] {
+            GxGpuLockedRect locked;
+            result = m_Icon->LockRect(0, &locked, nullptr, kGxGpuLockReadOnly);
+            if (GxGpuSucceeded(result)) m_Icon->UnlockRect(0);
+        });
+        worker.join();
+        return result;
+    };
+    EXPECT_EQ(workerLock(), kGxGpuErrInvalidCall) << "the copy is gone";
+
+    GxGpuLockedRect locked;
+    ASSERT_EQ(kGxGpuOk, m_Icon->LockRect(0, &locked, nullptr, 0));
+    EXPECT_EQ(*static_cast<uint32_t*>(locked.bits), kIconColor) << "read back from the GPU";
+    *static_cast<uint32_t*>(locked.bits) = kGreen;
+    ASSERT_EQ(kGxGpuOk, m_Icon->UnlockRect(0));
+    ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
+    EXPECT_EQ(Pixel(41, 41), kGreen);
+    EXPECT_EQ(Pixel(70, 70), kIconColor);
+    EXPECT_EQ(workerLock(), kGxGpuOk) << "kept again after the lock";
 }
 
 TEST_F(GpuFrameCompareTest, AProgramThatCapturesItsParametersIsComparedAndDrawnByThem) {
