@@ -60,8 +60,10 @@ public:
     struct Change {
         std::string scene;
         double ms = 0;
-        double cpuMs = 0;    // the main thread's
-        int64_t frames = 0;  // the loop's frames from the click to the first
+        double cpuMs = 0;     // the main thread's
+        double allCpuMs = 0;  // every thread's (the rasterizer's, the workers')
+        double from = 0;      // the steady clock's ms at the start
+        int64_t frames = 0;   // the loop's frames from the click to the first
         bool fromClick = false;
     };
 
@@ -74,6 +76,7 @@ public:
     void OnFramePresented(GxCore& /*core*/) override {
         const double now = WallMs();
         const double cpuNow = ThreadCpuMs();
+        const double allCpuNow = bench_clock::ProcessCpuMs();
         ++m_Frames;
         const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
         // This pass's update changed the scene: timed from the last act of an
@@ -89,6 +92,7 @@ public:
                 m_PendingFromClick = fromClick;
                 m_PendingFrom = fromClick ? m_ActedAt : m_LastPassEnd;
                 m_PendingFromCpu = fromClick ? m_ActedAtCpu : m_LastPassEndCpu;
+                m_PendingFromAllCpu = fromClick ? m_ActedAtAllCpu : m_LastPassEndAllCpu;
                 m_PendingFromFrame = fromClick ? m_ActedFrame : m_Frames - 1;
             }
             m_Scene = scene;
@@ -99,6 +103,7 @@ public:
         if (presented > m_Presented) {
             if (m_Pending) {
                 m_Changes.push_back({scene, now - m_PendingFrom, cpuNow - m_PendingFromCpu,
+                                     allCpuNow - m_PendingFromAllCpu, m_PendingFrom,
                                      m_Frames - m_PendingFromFrame, m_PendingFromClick});
                 m_Pending = false;
             }
@@ -109,12 +114,14 @@ public:
             if (m_StepSeen > 0 && m_Acts[m_StepSeen - 1]) {
                 m_ActedAt = now;
                 m_ActedAtCpu = cpuNow;
+                m_ActedAtAllCpu = allCpuNow;
                 m_ActedFrame = m_Frames;
                 m_ActedSinceChange = true;
             }
         }
         m_LastPassEnd = now;
         m_LastPassEndCpu = cpuNow;
+        m_LastPassEndAllCpu = allCpuNow;
     }
 
     int64_t Frames() const { return m_Frames; }
@@ -128,6 +135,7 @@ private:
     size_t m_StepSeen = 0;
     double m_ActedAt = 0, m_LastPassEnd = 0, m_PendingFrom = 0;
     double m_ActedAtCpu = 0, m_LastPassEndCpu = 0, m_PendingFromCpu = 0;
+    double m_ActedAtAllCpu = 0, m_LastPassEndAllCpu = 0, m_PendingFromAllCpu = 0;
     int64_t m_ActedFrame = 0, m_PendingFromFrame = 0;
     bool m_ActedSinceChange = false, m_Pending = false, m_PendingFromClick = false;
     uint64_t m_Presented = 0;
@@ -174,11 +182,12 @@ void CellarWholePlay(benchmark::State& state) {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         double slowest = 0;
-        std::fprintf(stderr, "%-24s %9s %9s %7s  %s\n", "scene", "ms", "cpu ms", "frames", "from");
+        std::fprintf(stderr, "%-24s %9s %9s %9s %7s %12s  %s\n", "scene", "ms", "cpu ms", "all cpu", "frames",
+                     "at", "from");
         for (const SceneChangeClock::Change& change : clock.Changes()) {
-            std::fprintf(stderr, "%-24s %9.1f %9.1f %7lld  %s\n", change.scene.c_str(), change.ms,
-                         change.cpuMs, static_cast<long long>(change.frames),
-                         change.fromClick ? "the click" : "the old scene's last frame");
+            std::fprintf(stderr, "%-24s %9.1f %9.1f %9.1f %7lld %12.1f  %s\n", change.scene.c_str(),
+                         change.ms, change.cpuMs, change.allCpuMs, static_cast<long long>(change.frames),
+                         change.from, change.fromClick ? "the click" : "the old scene's last frame");
             slowest = std::max(slowest, change.ms);
         }
         state.SetIterationTime(slowest / 1e3);

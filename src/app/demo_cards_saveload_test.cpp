@@ -119,7 +119,8 @@ TEST(CardsSaveLoadPlayTest,
     GxGpuImage thumbnail;
     ASSERT_TRUE(GxGpuReadPng(thumbnailBytes.data(), thumbnailBytes.size(), &thumbnail));
     ASSERT_EQ(thumbnail.pixels.size(), 160u * 90u);
-    EXPECT_EQ(FarFromTheFrame(thumbnail, r.atSave, 24), 0);
+    // It is the frame shown at the click, reduced: every block's mean exactly.
+    EXPECT_EQ(FarFromTheFrame(thumbnail, r.atSave, 0), 0);
     // Step 11: the exit's question, the hub with the cards owned at the save, the quit question.
     EXPECT_EQ(r.exitQuestion, u"要中断探索回到据点吗？");
     EXPECT_EQ(r.hubCardCount, static_cast<int32_t>(r.ownedAtSave.size()));

@@ -159,6 +159,7 @@ bool GxCore::RunFrame() {
     if (GxGraphics::Device() && observer && observer->SkipsDrawing(*this)) {
         // The next steps find the pointer's hover counted afresh, as after a drawn frame.
         if (m_UIManage) m_UIManage->m_HoverCount = 0;
+        GxGetFrameRenderTargets().SetShownFrame(GxFrameRenderTargets::ShownFrame::None);
         observer->OnFramePresented(*this);
         return true;
     }
@@ -179,13 +180,16 @@ bool GxCore::RunFrame() {
                                         static_cast<float>(kLogicalHeight));
                 GxGraphics::EndScene();
             }
+            targets.SetShownFrame(GxFrameRenderTargets::ShownFrame::BackBuffer);
         } else if (frame && GxGraphics::PushRenderTarget(0, frame, &targets.GetDepthStencil(), &viewport)) {
             DrawRenderLists();
             GxGraphics::PopRenderTarget(0);
             ComposeToBackBuffer();
+            targets.SetShownFrame(GxFrameRenderTargets::ShownFrame::FrameTarget);
         } else {
             // No frame target: the lists go straight onto the back buffer.
             DrawRenderLists();
+            targets.SetShownFrame(GxFrameRenderTargets::ShownFrame::BackBuffer);
         }
         GxGraphics::SetViewport(nullptr);
         if (m_UIManage) m_UIManage->m_HoverCount = 0;

@@ -179,6 +179,7 @@ void GxFrameRenderTargets::Release() {
     m_DepthStencil.Release();
     m_RuleSurface.Release();
     m_Thumbnail.Free();
+    m_ShownFrame = ShownFrame::None;
 }
 
 void GxFrameRenderTargets::CreatePostEffects(const GxSystemConfig& config) {
@@ -263,6 +264,37 @@ bool GxFrameRenderTargets::CaptureScene(GxCore& core) {
     return GxGraphics::PopRenderTarget(0);
 }
 
+bool GxFrameRenderTargets::CaptureShownThumbnail() {
+    GxGpuDevice* device = GxGraphics::Device();
+    GxTexture* transit = GetTarget(kSceneTransit);
+    if (!device || !transit) return false;
+    GxGpuRef<GxGpuSurface> shown;
+    switch (m_ShownFrame) {
+        case ShownFrame::FrameTarget:
+            if (GxTexture* frame = GetTarget(kFrameBuffer)) frame->GetSurface(shown.Out());
+            break;
+        case ShownFrame::BackBuffer:
+            device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, shown.Out());
+            break;
+        case ShownFrame::None:
+            return false;
+    }
+    GxGpuSurfaceDesc desc;
+    if (!shown || GxGpuFailed(shown->GetDesc(&desc)) || !Is32Bit(desc.format) ||
+        desc.width != static_cast<uint32_t>(kWidth) || desc.height != static_cast<uint32_t>(kHeight))
+        return false;
+    GxGpuRef<GxGpuSurface> captured;
+    transit->GetSurface(captured.Out());
+    const GxGpuRect whole{0, 0, kWidth, kHeight};
+    if (!captured ||
+        GxGpuFailed(
+            device->StretchRect(shown.Get(), &whole, captured.Get(), &whole, GxGpuTextureFilter::Point)) ||
+        !transit->TransferRenderTargetToMemory())
+        return false;
+    CaptureThumbnail();
+    return true;
+}
+
 void GxFrameRenderTargets::ClearScreen(uint32_t argb, float depth, uint32_t stencil) {
     GxClearScreen(argb, depth, stencil);
 }
@@ -316,6 +348,12 @@ void GxComposeRuleTransition(GxTexture* target, float progress) {
 
 void GxCaptureThumbnail() {
     GxGetFrameRenderTargets().CaptureThumbnail();
+}
+
+void GxCaptureSaveThumbnail() {
+    if (GxGetFrameRenderTargets().CaptureShownThumbnail()) return;
+    GxCaptureReadableScene();
+    GxCaptureThumbnail();
 }
 
 void GxCaptureReadableScene() {

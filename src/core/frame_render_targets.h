@@ -12,6 +12,7 @@
 //   GxCreateFrameRenderTargets, GxReleaseFrameRenderTargets, GxLoadTransitionRule,
 //   GxComposeRuleTransition, GxCaptureThumbnail - its operations by their names
 //   GxCaptureReadableScene - the scene captured with its memory copy brought up to date
+//   GxCaptureSaveThumbnail - the thumbnail of the frame shown, else of the scene drawn anew
 //   GxRuleWipePixels, GxThumbnailPixels - the pixel arithmetic of the rule wipe
 //                          and of the thumbnail, on 32-bit ARGB pixels in memory
 //   GxClearScreen        - clears the bound target and, when one is bound, the depth-stencil
@@ -42,6 +43,11 @@ public:
     static constexpr int32_t kHeight = 720;
     static constexpr int32_t kThumbnailWidth = kWidth / 8;
     static constexpr int32_t kThumbnailHeight = kHeight / 8;
+    // Where the picture of the last frame is, as the player saw it: this
+    // frame target, the back buffer the lists went straight onto, or none (no
+    // frame drawn yet, or the last pass ran its steps without drawing, so the
+    // screen shows less than the scene holds). The core's frame notes it.
+    enum class ShownFrame { None, FrameTarget, BackBuffer };
 
     GxFrameRenderTargets();
     ~GxFrameRenderTargets() override;
@@ -59,6 +65,8 @@ public:
     GxTexture* GetTarget(int32_t n);
     GxSurface& GetDepthStencil() { return m_DepthStencil; }
     GxSurface& GetRuleSurface() { return m_RuleSurface; }
+    void SetShownFrame(ShownFrame shown) { m_ShownFrame = shown; }
+    ShownFrame GetShownFrame() const { return m_ShownFrame; }
     // 160 x 90 words 0xFFRRGGBB, row by row; empty until the targets are made.
     GxBinBuffer& GetThumbnail() { return m_Thumbnail; }
 
@@ -82,6 +90,12 @@ public:
     // Draws the task tree once more into the scene-transition target, with the
     // core's second render set; false when the target is missing.
     bool CaptureScene(GxCore& core);
+    // The thumbnail of the frame last shown (GetShownFrame): its
+    // 1280x720 picture copied into the scene-transition target, read back and
+    // reduced; no scene is drawn again, so the only wait is for that frame's
+    // own drawing. False, the thumbnail untouched, when no frame is shown or
+    // its picture is not 1280x720 in a 32-bit format.
+    bool CaptureShownThumbnail();
 
     // GxSceneRenderBase
     void ClearScreen(uint32_t argb, float depth, uint32_t stencil) override;
@@ -93,6 +107,7 @@ private:
     GxSurface m_DepthStencil;
     GxSurface m_RuleSurface;
     GxBinBuffer m_Thumbnail;
+    ShownFrame m_ShownFrame = ShownFrame::None;
     std::unique_ptr<GxPostEffect> m_MonoColor;  // nothing in the engine applies it
     std::unique_ptr<GxPostEffect_Bicubic> m_Bicubic;
 };
@@ -110,6 +125,9 @@ void GxCaptureThumbnail();
 // render, with the target's memory copy brought up to date: the rule wipe and
 // the thumbnail read the pixels there.
 void GxCaptureReadableScene();
+// The thumbnail of a save: the frame the player saw last (CaptureShownThumbnail);
+// when there is none, the scene drawn anew (GxCaptureReadableScene) reduced.
+void GxCaptureSaveThumbnail();
 
 // Each target pixel takes the captured pixel's colour and the alpha
 // clamp(rule red - t + 255, 0, 255), t = progress x 510 truncated (progress

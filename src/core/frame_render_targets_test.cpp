@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "core/core_test_fixture.h"
+#include "core/system_config.h"
 #include "core/task_manage.h"
 #include "foundation/byte_order.h"
 #include "graphics/draw.h"
@@ -134,6 +135,46 @@ TEST_F(GxFrameRenderTargetsDeviceTest, CaptureUsesTheSecondRenderSetAndLeavesThe
     targets.ComposeRuleTransition(&wiped, 1.0f);
     EXPECT_EQ(wiped.GetPixel(100, 100), 0x80204060u);
     wiped.Release();
+    t.core.SetSceneRender(nullptr);
+}
+
+// The thumbnail of a save is the frame the player saw: a scene changed after
+// it (the click's own step) is not drawn again; with no frame shown yet, or
+// after a pass that skipped drawing, the scene is drawn anew.
+TEST_F(GxFrameRenderTargetsDeviceTest, TheSaveThumbnailIsTheFrameShownNotTheSceneChangedSince) {
+    ASSERT_TRUE(Start());
+    GxBareCore t;
+    ASSERT_TRUE(GxCreateFrameRenderTargets());
+    t.core.SetSceneRender(&GxGetFrameRenderTargets());
+    const auto thumbnail = [] {
+        return GxLoadLE<uint32_t>(GxGetFrameRenderTargets().GetThumbnail().GetData() + (45 * 160 + 80) * 4);
+    };
+    GxSystemConfig& config = *t.core.GetSystemConfig();
+
+    EXPECT_EQ(GxGetFrameRenderTargets().GetShownFrame(), GxFrameRenderTargets::ShownFrame::None);
+    config.m_BackBufferColor = 0xFF204060;
+    EXPECT_FALSE(GxGetFrameRenderTargets().CaptureShownThumbnail());
+    GxCaptureSaveThumbnail();
+    EXPECT_EQ(thumbnail(), 0xFF204060u) << "nothing shown yet: the scene drawn anew";
+
+    t.core.RunFrame();
+    ASSERT_EQ(GxGetFrameRenderTargets().GetShownFrame(), GxFrameRenderTargets::ShownFrame::FrameTarget)
+        << "a 320 x 180 back buffer";
+    config.m_BackBufferColor = 0xFF6080A0;
+    GxCaptureSaveThumbnail();
+    EXPECT_EQ(thumbnail(), 0xFF204060u) << "the frame shown, not the scene changed since";
+    // The transition's target took the shown frame; the frame target is untouched.
+    EXPECT_EQ(GxGetFrameRenderTargets().GetTarget(GxFrameRenderTargets::kFrameBuffer)->GetPixel(5, 5),
+              0xFF204060u);
+
+    t.core.RunFrame();
+    GxCaptureSaveThumbnail();
+    EXPECT_EQ(thumbnail(), 0xFF6080A0u) << "the next frame shows the change";
+
+    // Released targets forget the frame they showed.
+    GxReleaseFrameRenderTargets();
+    EXPECT_EQ(GxGetFrameRenderTargets().GetShownFrame(), GxFrameRenderTargets::ShownFrame::None);
+    EXPECT_FALSE(GxGetFrameRenderTargets().CaptureShownThumbnail());
     t.core.SetSceneRender(nullptr);
 }
 

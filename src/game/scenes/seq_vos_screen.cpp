@@ -282,7 +282,6 @@ void SeqVosScreen::LeaveDeckSelectList(VosTaskUIListViewFx& list) {
 }
 
 void SeqVosScreen::CaptureForSave() {
-    // The thumbnail reads the captured picture's memory copy, so the capture brings it up to date.
-    GxCaptureReadableScene();
-    GxCaptureThumbnail();
+    // The frame the player saw at the click, not the scene drawn once more.
+    GxCaptureSaveThumbnail();
 }
