@@ -22,6 +22,10 @@
 # the same platform layer, clears, presents once and waits; its start to that
 # present and its resident size while waiting are printed, and each folder's
 # launch-to-first-text and resident-waiting also as their differences to them.
+# Then the drawing floor, `gxfloor --draw`, which also draws one full-window
+# picture and one translucent plate before that present: what the renderer
+# itself costs to draw anything (its shader compiler and code generator, the
+# picture's GPU storage); the differences to it are printed beside.
 # Figures are reported, never judged: a loaded machine gives noisy ones.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -49,16 +53,19 @@ bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target gxplayer gxfloor >/dev/null
 
-floor_home="$(mktemp -d)"
-floor="$(
-  trap 'rm -rf "$floor_home"' EXIT
-  export HOME="$floor_home" XDG_RUNTIME_DIR="$floor_home"
-  if [ "$desktop" = 0 ]; then export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy; fi
-  python3 - "$build/gxfloor" <<'EOF'
+# Prints "SECONDS-TO-FIRST-PRESENT RESIDENT-MIB" of one gxfloor run.
+measure_floor() {
+  local floor_home
+  floor_home="$(mktemp -d)"
+  (
+    trap 'rm -rf "$floor_home"' EXIT
+    export HOME="$floor_home" XDG_RUNTIME_DIR="$floor_home"
+    if [ "$desktop" = 0 ]; then export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy; fi
+    python3 - "$build/gxfloor" "$@" <<'EOF'
 import select, signal, subprocess, sys, time
 
 start = time.monotonic()
-p = subprocess.Popen([sys.argv[1]], stdout=subprocess.PIPE, text=True)
+p = subprocess.Popen(sys.argv[1:], stdout=subprocess.PIPE, text=True)
 first = None
 ready, _, _ = select.select([p.stdout], [], [], 30.0)
 if ready:
@@ -77,10 +84,15 @@ if first is None:
     sys.exit("bench_scene: the floor did not present")
 print(f"{first:.6f} {rss:.3f}")
 EOF
-)"
-read -r floor_first floor_rss <<<"$floor"
-echo "== floor (gxfloor, $([ "$desktop" = 1 ] && echo desktop || echo headless))"
+  )
+}
+read -r floor_first floor_rss <<<"$(measure_floor)"
+read -r draw_first draw_rss <<<"$(measure_floor --draw)"
+mode="$([ "$desktop" = 1 ] && echo desktop || echo headless)"
+echo "== floor (gxfloor, $mode)"
 printf 'start-to-first-present  %.3f s\nresident-waiting        %.1f MiB\n' "$floor_first" "$floor_rss"
+echo "== drawing floor (gxfloor --draw, $mode)"
+printf 'start-to-first-present  %.3f s\nresident-waiting        %.1f MiB\n' "$draw_first" "$draw_rss"
 
 for game in "${games[@]}"; do
   home="$(mktemp -d)"
@@ -95,11 +107,12 @@ for game in "${games[@]}"; do
     mkdir -p "$save"
     [ -f "$game/userconf.dat" ] && cp "$game/userconf.dat" "$save/"
     echo "== $game ($([ "$desktop" = 1 ] && echo desktop || echo headless))"
-    python3 - "$build/gxplayer" "$game" "$idle" "$label" "$floor_first" "$floor_rss" <<'EOF'
+    python3 - "$build/gxplayer" "$game" "$idle" "$label" "$floor_first" "$floor_rss" "$draw_first" "$draw_rss" <<'EOF'
 import os, select, signal, subprocess, sys, time
 
 player, game, idle, label = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
 floor_first, floor_rss = float(sys.argv[5]), float(sys.argv[6])
+draw_first, draw_rss = float(sys.argv[7]), float(sys.argv[8])
 ticks = os.sysconf("SC_CLK_TCK")
 
 def cpu_seconds(pid):
@@ -139,7 +152,8 @@ if p.poll() is not None:
     sys.exit(f"bench_scene: the player ended early ({p.returncode})")
 if "first-text" in report:
     first = float(report['first-text'][0]) - start
-    print(f"launch-to-first-text  {first:.3f} s  ({(first - floor_first) * 1000:+.0f} ms above the floor)")
+    print(f"launch-to-first-text  {first:.3f} s  ({(first - floor_first) * 1000:+.0f} ms above the floor, "
+          f"{(first - draw_first) * 1000:+.0f} ms above the drawing floor)")
 else:
     print("launch-to-first-text  (no text shown)")
     time.sleep(max(0.0, start + 3.0 - time.monotonic()))
@@ -149,7 +163,8 @@ time.sleep(idle)
 cpu1, t1 = cpu_seconds(p.pid), time.monotonic()
 print(f"idle-cpu              {(cpu1 - cpu0) / (t1 - t0):.4f} CPU s/s over {t1 - t0:.1f} s")
 rss = status_mib(p.pid, 'VmRSS')
-print(f"resident-waiting      {rss:.1f} MiB  ({rss - floor_rss:+.1f} MiB above the floor)")
+print(f"resident-waiting      {rss:.1f} MiB  ({rss - floor_rss:+.1f} MiB above the floor, "
+      f"{rss - draw_rss:+.1f} MiB above the drawing floor)")
 print(f"resident-peak         {status_mib(p.pid, 'VmHWM'):.1f} MiB")
 # A window close ends the player in order; when the game asks first, a
 # second close while the question is open confirms it.
