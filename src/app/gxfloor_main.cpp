@@ -50,8 +50,8 @@ void DrawQuad(GxGpuDevice& device, float left, float top, float right, float bot
 // as the player keeps its background while it waits.
 GxGpuTexture* DrawPictureAndPlate(GxGpuDevice& device) {
     GxGpuTexture* picture = nullptr;
-    if (GxGpuFailed(device.CreateTexture(kWidth, kHeight, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed,
-                                         &picture)))
+    if (GxGpuFailed(
+            device.CreateTexture(kWidth, kHeight, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, &picture)))
         return nullptr;
     GxGpuLockedRect locked;
     if (GxGpuFailed(picture->LockRect(0, &locked, nullptr, 0))) {
