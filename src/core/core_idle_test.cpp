@@ -15,30 +15,6 @@
 
 namespace {
 
-// A core started on the test scenes with the observer and a device on its
-// window, ended when it goes.
-struct GxStartedCore {
-    GxStartedCore(GxTestScenes& scenes, GxFrameObserverBase& observer) {
-        GxCoreServices services;
-        services.m_SystemScenes = &scenes;
-        services.m_FrameObserver = &observer;
-        GxCore::SetInstance(&m_Core);
-        m_Core.SetServices(services);
-        m_Initialized = m_Core.Init(u"/nomovie");
-        m_Started = m_Initialized && GxGraphics::Device() != nullptr;
-    }
-    ~GxStartedCore() {
-        if (m_Initialized) m_Core.Term();
-        GxCore::SetInstance(nullptr);
-    }
-    GxStartedCore(const GxStartedCore&) = delete;
-    GxStartedCore& operator=(const GxStartedCore&) = delete;
-
-    GxCore m_Core;
-    bool m_Initialized = false;
-    bool m_Started = false;
-};
-
 TEST(GxCoreIdleTest, AStillSceneIsNotPresentedWhileItWaitsAndAClickPresentsItsChange) {
     GxCoreStartEnvironment env;
     env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Idle\"\nAPP_SAVEDIR=\"Saved\"\n");

@@ -30,8 +30,13 @@ constexpr uint32_t kFileCacheCapacity = 314'572'800;  // 300 MiB
 constexpr uint32_t kFileCacheMaxFile = 1'572'864;     // 1.5 MiB
 constexpr GxWChar kDefaultTitle[] = u"Tessaly";
 
-// The device's reset hooks of the core: nothing to do around a reset.
+// The device's reset hooks of the core: nothing to do before a reset; after
+// it the frame targets and the back buffer are made anew without a picture,
+// so no frame is shown until the next one is drawn.
 void NoResetWork(int32_t /*newMode*/, int32_t /*oldMode*/) {}
+void ForgetShownFrame(int32_t /*newMode*/, int32_t /*oldMode*/) {
+    GxGetFrameRenderTargets().SetShownFrame(GxFrameRenderTargets::ShownFrame::None);
+}
 
 }  // namespace
 
@@ -172,7 +177,7 @@ void GxCore::PrepareSaveFolder() {
 
 void GxCore::InitDevices() {
     if (!CreateMainWindow()) RequestQuit();
-    if (!GxGraphics::Init(GetMainWindowHandle(), nullptr, NoResetWork, NoResetWork)) {
+    if (!GxGraphics::Init(GetMainWindowHandle(), nullptr, NoResetWork, ForgetShownFrame)) {
         RequestQuit();
     } else {
         // The shared effect pool; a failure shows when effects fail to load later.

@@ -2,7 +2,8 @@
 // writes each event it gets with its arguments, fake services that journal
 // their calls, and an environment in which a core can start for real
 // (a temporary game folder as the working folder, the user's documents and
-// runtime folders in a temporary home, a fake clock, captured message boxes).
+// runtime folders in a temporary home, a fake clock, captured message boxes)
+// and a core started there on the test scenes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
+#include "graphics/graphics_state.h"
 #include "platform/sys/message_box.h"
 #include "platform/window/message_pump.h"
 #include "support/foundation/game_folder.h"
@@ -251,4 +253,28 @@ private:
     GxScopedEnv m_Runtime;
     GxFakeClock m_Clock;
     std::vector<std::string> m_Boxes;
+};
+
+// A core started on the test scenes with the observer and a device on its
+// window, ended when it goes.
+struct GxStartedCore {
+    GxStartedCore(GxTestScenes& scenes, GxFrameObserverBase& observer) {
+        GxCoreServices services;
+        services.m_SystemScenes = &scenes;
+        services.m_FrameObserver = &observer;
+        GxCore::SetInstance(&m_Core);
+        m_Core.SetServices(services);
+        m_Initialized = m_Core.Init(u"/nomovie");
+        m_Started = m_Initialized && GxGraphics::Device() != nullptr;
+    }
+    ~GxStartedCore() {
+        if (m_Initialized) m_Core.Term();
+        GxCore::SetInstance(nullptr);
+    }
+    GxStartedCore(const GxStartedCore&) = delete;
+    GxStartedCore& operator=(const GxStartedCore&) = delete;
+
+    GxCore m_Core;
+    bool m_Initialized = false;
+    bool m_Started = false;
 };

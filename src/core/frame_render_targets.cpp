@@ -264,7 +264,7 @@ bool GxFrameRenderTargets::CaptureScene(GxCore& core) {
     return GxGraphics::PopRenderTarget(0);
 }
 
-bool GxFrameRenderTargets::CaptureShownThumbnail() {
+bool GxFrameRenderTargets::CopyShownFrame() {
     GxGpuDevice* device = GxGraphics::Device();
     GxTexture* transit = GetTarget(kSceneTransit);
     if (!device || !transit) return false;
@@ -286,11 +286,25 @@ bool GxFrameRenderTargets::CaptureShownThumbnail() {
     GxGpuRef<GxGpuSurface> captured;
     transit->GetSurface(captured.Out());
     const GxGpuRect whole{0, 0, kWidth, kHeight};
-    if (!captured ||
-        GxGpuFailed(
-            device->StretchRect(shown.Get(), &whole, captured.Get(), &whole, GxGpuTextureFilter::Point)) ||
-        !transit->TransferRenderTargetToMemory())
+    if (!captured || GxGpuFailed(device->StretchRect(shown.Get(), &whole, captured.Get(), &whole,
+                                                     GxGpuTextureFilter::Point)))
         return false;
+    if (m_ShownFrame == ShownFrame::FrameTarget &&
+        GxGraphics::PushRenderTarget(0, transit, &m_DepthStencil, &kLogicalViewport)) {
+        // The frame target's translucent pixels were shown over the black the
+        // frame composes it onto.
+        if (GxGraphics::BeginScene()) {
+            GxBlendOverBlackInPlace(static_cast<float>(kWidth), static_cast<float>(kHeight));
+            GxGraphics::EndScene();
+        }
+        GxGraphics::PopRenderTarget(0);
+    }
+    return true;
+}
+
+bool GxFrameRenderTargets::CaptureShownThumbnail() {
+    GxTexture* transit = GetTarget(kSceneTransit);
+    if (!transit || !CopyShownFrame() || !transit->TransferRenderTargetToMemory()) return false;
     CaptureThumbnail();
     return true;
 }
@@ -301,6 +315,10 @@ void GxFrameRenderTargets::ClearScreen(uint32_t argb, float depth, uint32_t sten
 
 void GxFrameRenderTargets::CaptureSceneForTransit() {
     CaptureScene(*GxCore::GetInstance());
+}
+
+void GxFrameRenderTargets::CaptureShownFrameForTransit() {
+    if (!CopyShownFrame()) CaptureScene(*GxCore::GetInstance());
 }
 
 void GxFrameRenderTargets::DrawTransitImage(int32_t alpha) {

@@ -7,7 +7,8 @@
 //                          wipe, the save thumbnail and the two post effects
 //                          (mono colour, bicubic); it also serves the
 //                          drawing the scenes ask of the frame (GxSceneRenderBase:
-//                          clearing, the capture, the fading picture)
+//                          clearing, the capture of the scene or of the frame
+//                          shown, the fading picture)
 //   GxGetFrameRenderTargets - the program's one instance
 //   GxCreateFrameRenderTargets, GxReleaseFrameRenderTargets, GxLoadTransitionRule,
 //   GxComposeRuleTransition, GxCaptureThumbnail - its operations by their names
@@ -90,16 +91,22 @@ public:
     // Draws the task tree once more into the scene-transition target, with the
     // core's second render set; false when the target is missing.
     bool CaptureScene(GxCore& core);
-    // The thumbnail of the frame last shown (GetShownFrame): its
-    // 1280x720 picture copied into the scene-transition target, read back and
-    // reduced; no scene is drawn again, so the only wait is for that frame's
-    // own drawing. False, the thumbnail untouched, when no frame is shown or
-    // its picture is not 1280x720 in a 32-bit format.
+    // The frame last shown (GetShownFrame) as the player saw it, into the
+    // scene-transition target: its 1280x720 picture copied, and the frame
+    // target's picture blended over black there as the frame composed it (the
+    // back buffer holds it so already). No scene is drawn again. False,
+    // nothing written, when no frame is shown or its picture is not 1280x720
+    // in a 32-bit format.
+    bool CopyShownFrame();
+    // The thumbnail of the frame last shown: CopyShownFrame, read back and
+    // reduced; the only wait is for that frame's own drawing. False, the
+    // thumbnail untouched, when there is nothing to copy.
     bool CaptureShownThumbnail();
 
     // GxSceneRenderBase
     void ClearScreen(uint32_t argb, float depth, uint32_t stencil) override;
     void CaptureSceneForTransit() override;
+    void CaptureShownFrameForTransit() override;
     void DrawTransitImage(int32_t alpha) override;
 
 private:

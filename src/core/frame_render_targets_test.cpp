@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "core/core.h"
 #include "core/core_test_fixture.h"
+#include "core/seq_transit.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
 #include "foundation/byte_order.h"
@@ -176,6 +179,129 @@ TEST_F(GxFrameRenderTargetsDeviceTest, TheSaveThumbnailIsTheFrameShownNotTheScen
     EXPECT_EQ(GxGetFrameRenderTargets().GetShownFrame(), GxFrameRenderTargets::ShownFrame::None);
     EXPECT_FALSE(GxGetFrameRenderTargets().CaptureShownThumbnail());
     t.core.SetSceneRender(nullptr);
+}
+
+// The frame target's translucent pixels reach the screen over black: the copy
+// of the frame shown is that picture, as opaque as the screen showed it.
+TEST_F(GxFrameRenderTargetsDeviceTest, TheShownFrameIsCopiedAsTheScreenShowedIt) {
+    ASSERT_TRUE(Start());
+    GxBareCore t;
+    ASSERT_TRUE(GxCreateFrameRenderTargets());
+    GxFrameRenderTargets& targets = GxGetFrameRenderTargets();
+    t.core.SetSceneRender(&targets);
+    t.core.GetSystemConfig()->m_BackBufferColor = 0x80FF8040;
+    t.core.RunFrame();
+    ASSERT_EQ(targets.GetShownFrame(), GxFrameRenderTargets::ShownFrame::FrameTarget);
+
+    ASSERT_TRUE(targets.CopyShownFrame());
+    GxTexture* transit = targets.GetTarget(GxFrameRenderTargets::kSceneTransit);
+    ASSERT_TRUE(transit->TransferRenderTargetToMemory());
+    // Each colour at half (0x80 / 0xFF) of its value, the alpha opaque: the
+    // frame composed over black (BlendingOverBlackInPlaceGivesTheComposedFrame).
+    const uint32_t copied = transit->GetPixel(640, 360);
+    EXPECT_EQ(copied >> 24, 0xFFu) << std::hex << copied;
+    for (const auto& [shift, half] : {std::pair{16, 0x80}, std::pair{8, 0x40}, std::pair{0, 0x20}}) {
+        EXPECT_NEAR(static_cast<int>(copied >> shift & 0xFF), half, 1) << std::hex << copied;
+    }
+    EXPECT_EQ(targets.GetTarget(GxFrameRenderTargets::kFrameBuffer)->GetPixel(640, 360), 0x80FF8040u)
+        << "the frame target is left as drawn";
+    GxReleaseFrameRenderTargets();
+    t.core.SetSceneRender(nullptr);
+}
+
+// A fading scene that clears the screen to a colour of its own.
+class GxColourScene final : public GxSeqTransitBase {
+public:
+    GxColourScene(GxTaskBase* parent, const GxWChar* name, uint32_t colour)
+        : GxSeqTransitBase(parent, name), m_Colour(colour) {}
+    int32_t Draw(int32_t drawParam, int32_t listIndex) override {
+        if (drawParam != 0) return GxSeqTransitBase::Draw(drawParam, listIndex);
+        GxClearScreen(m_Colour, 1.0f, 0);
+        return 0;
+    }
+    uint32_t m_Colour;
+};
+
+// Draws every frame, or leaves the next one undrawn when asked.
+class GxSkipOnce final : public GxFrameObserverBase {
+public:
+    bool SkipsDrawing(const GxCore& /*core*/) const override { return m_Skip; }
+    void OnFramePresented(GxCore& /*core*/) override { m_Skip = false; }
+    bool m_Skip = false;
+};
+
+// A scene change fades from the picture the player saw: the frame shown last
+// is copied, not the old scene drawn again as it changed since (the leave
+// itself closes dialogs and tips). When no frame shows the scene (the last
+// pass skipped drawing, or a device reset made the targets and the back
+// buffer anew) the scene is drawn anew.
+TEST(GxSceneFadeTest, ASceneChangeFadesFromTheFrameShownElseFromTheSceneDrawnAnew) {
+    GxCoreStartEnvironment env;
+    env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Fade\"\nAPP_SAVEDIR=\"Saved\"\n");
+    GxCoreJournal journal;
+    GxTestScenes scenes(journal);
+    GxSkipOnce observer;
+    GxStartedCore run(scenes, observer);
+    ASSERT_TRUE(run.m_Started);
+    GxCore& core = run.m_Core;
+    GxTaskManage& manager = *core.GetTaskManage();
+    manager.ApplyPendingSequences();
+    // The fade's first frame shows the old picture all but whole.
+    core.GetSystemConfig()->m_SeqTransitTime = 1'000'000;
+    GxTexture* transit = GxGetFrameRenderTargets().GetTarget(GxFrameRenderTargets::kSceneTransit);
+    ASSERT_NE(transit, nullptr);
+
+    constexpr uint32_t kShown = 0xFF204060;
+    constexpr uint32_t kChanged = 0xFF6080A0;
+    const struct {
+        const char* lastPass;
+        std::function<void()> after;
+        bool fromShown;
+    } cases[] = {
+        {"drawn", [] {}, true},
+        {"undrawn",
+         [&] {
+             observer.m_Skip = true;
+             core.RunFrame();
+         },
+         false},
+        {"drawn, then a device reset",
+         [] {
+             const int32_t mode = GxGraphics::Settings().screenMode;
+             ASSERT_TRUE(GxGraphics::ResetDevice(true, mode, mode, nullptr));
+         },
+         false},
+    };
+    const GxWChar* const kFrom[] = {u"SeqFrom0", u"SeqFrom1", u"SeqFrom2"};
+    const GxWChar* const kTo[] = {u"SeqTo0", u"SeqTo1", u"SeqTo2"};
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        SCOPED_TRACE(cases[n].lastPass);
+        auto* from = new GxColourScene(manager.GetRootTask(), kFrom[n], kShown);
+        auto* to = new GxColourScene(manager.GetRootTask(), kTo[n], 0xFF0000FF);
+        ASSERT_TRUE(manager.ChangeSequence(0, from, 0, 0));
+        manager.ApplyPendingSequences();
+        from->EndTransit();  // shown whole at once
+        core.RunFrame();
+        ASSERT_EQ(GxGetFrameRenderTargets().GetShownFrame(), GxFrameRenderTargets::ShownFrame::BackBuffer)
+            << "a window of the logical size is drawn straight onto";
+        ASSERT_EQ(BackBufferPixel(640, 360), kShown & 0xFFFFFF);
+        cases[n].after();
+        from->m_Colour = kChanged;
+
+        ASSERT_TRUE(manager.ChangeSequence(0, to, 0, 0));
+        manager.ApplyPendingSequences();
+        ASSERT_TRUE(to->IsTransiting());
+        ASSERT_TRUE(transit->TransferRenderTargetToMemory());
+        const uint32_t expected = cases[n].fromShown ? kShown : kChanged;
+        EXPECT_EQ(transit->GetPixel(640, 360), expected) << std::hex << transit->GetPixel(640, 360);
+        core.RunFrame();
+        const uint32_t first = BackBufferPixel(640, 360);
+        for (int shift : {0, 8, 16}) {
+            EXPECT_NEAR(static_cast<int>(first >> shift & 0xFF), static_cast<int>(expected >> shift & 0xFF),
+                        1)
+                << "the fade's first frame " << std::hex << first;
+        }
+    }
 }
 
 // Cells of colours with every kind of alpha, drawn as they are (blend mode 1)

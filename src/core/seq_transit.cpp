@@ -28,7 +28,10 @@ void GxSeqTransitBase::OnSequenceLeave(int32_t workIndex) {
     if (!transit) return;
     GxCore* core = manager->GetCore();
     if (!core) return;
-    core->CaptureSceneForTransit();
+    // The fade starts from the picture the player saw: the frame shown last,
+    // not the scene drawn again as the leave left it (a closed dialog or help
+    // tip would vanish at once instead of fading with the rest).
+    if (GxSceneRenderBase* render = core->GetSceneRender()) render->CaptureShownFrameForTransit();
     transit->StartTransitIn(core->GetSystemConfigOrDefaults().m_SeqTransitTime);
 }
 

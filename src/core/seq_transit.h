@@ -1,6 +1,7 @@
 // GxSeqTransitBase: a scene that fades in over a captured picture of the scene
 // it replaces. When a transition scene is left for another transition scene,
-// it captures itself and starts the newcomer's fade-in; the newcomer stays in
+// the picture on the screen is captured (the frame shown last, else the scene
+// drawn anew) and the newcomer's fade-in starts; the newcomer stays in
 // its prepare phase, taking no input, until the fade's time has run out.
 #pragma once
 
@@ -19,8 +20,8 @@ public:
     ~GxSeqTransitBase() override;
 
     // The scene's own leave; then, when the scene replacing it fades in too
-    // and this one fades into it, the capture and the start of its fade
-    // ("SeqTransitTime").
+    // and this one fades into it, the capture of the frame shown and the
+    // start of its fade ("SeqTransitTime").
     void OnSequenceLeave(int32_t workIndex) override;
     // Counts the fade down by the elapsed time; the main phase starts once it is over.
     int32_t UpdatePrepare(int32_t step, int64_t elapsed) override;

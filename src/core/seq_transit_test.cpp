@@ -38,7 +38,8 @@ protected:
 
 TEST_F(GxSeqTransitTest, ATransitionSceneStaysInItsPrepareHalfForTheConfiguredTime) {
     Change(to);
-    EXPECT_EQ(world.render.m_Calls, GxTestCalls{"Capture"});
+    EXPECT_EQ(world.render.m_Calls, GxTestCalls{"CaptureShown"})
+        << "the picture on the screen, not the scene drawn anew";
     EXPECT_TRUE(to->IsTransiting());
     EXPECT_EQ(to->GetTransitParam().m_TransitTimeTotal, 300);
     EXPECT_EQ(to->GetEventMask(), GxSeqTransitBase::kTransitEventMask);

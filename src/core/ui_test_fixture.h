@@ -214,6 +214,7 @@ public:
                           std::to_string(stencil));
     }
     void CaptureSceneForTransit() override { m_Calls.push_back("Capture"); }
+    void CaptureShownFrameForTransit() override { m_Calls.push_back("CaptureShown"); }
     void DrawTransitImage(int32_t alpha) override { m_Calls.push_back("Transit " + std::to_string(alpha)); }
 
     GxTestCalls m_Calls;
