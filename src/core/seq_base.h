@@ -53,6 +53,11 @@ public:
     // A wheel step on the tutorial screen turns its page: down (negative) to the next.
     int32_t OnUIWheelEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
 
+    // A change to this scene was asked for while another is current (it is
+    // entered at the next sequence step), or a scene that knows this one
+    // comes soon says so: what the entry can begin ahead, such as queuing
+    // the decodes of its pictures, begins here. Nothing by default.
+    virtual void PrepareEntry() {}
     // The worker in which the scene is current, -1 when it is not current.
     virtual int32_t GetSeqWorkIndex() const { return m_SeqWorkIndex; }
     virtual void SetSeqWorkIndex(int32_t index) { m_SeqWorkIndex = index; }

@@ -150,6 +150,9 @@ bool GxTaskManage::ChangeSequence(int32_t workIndex, GxTaskBase* sequence, int32
     worker.m_PendingParam1 = param1;
     worker.m_Pending = true;
     worker.m_Active = worker.m_MainStarted = worker.m_Entered = worker.m_ResetRequest = false;
+    // It begins while the current one is left; a worker's first scene is not
+    // prepared (nothing is to run before the game's first scene).
+    if (worker.m_Current != nullptr) seq->PrepareEntry();
     return true;
 }
 

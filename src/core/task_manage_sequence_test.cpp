@@ -226,6 +226,30 @@ TEST(GxApplySequencesTest, PicturesDecodedAheadThatTheEntryLeftAreDropped) {
     EXPECT_FALSE(prefetch.HasWorkers());
 }
 
+// A scene replacing the current one is asked to prepare its entry when the
+// change is asked for; a worker's first scene and a refused change are not.
+TEST(GxApplySequencesTest, AReplacingSceneIsPreparedWhenAskedForButNotTheFirst) {
+    struct PreparedSeq : GxRecSeq {
+        using GxRecSeq::GxRecSeq;
+        void PrepareEntry() override { ++prepared; }
+        int prepared = 0;
+    };
+    GxTaskErrorLog log;
+    SceneSet s;
+    auto* p = new PreparedSeq(s.journal, "P", s.root, u"SeqP");
+    s.MakeCurrent(0, p);
+    EXPECT_EQ(p->prepared, 0);
+    s.MakeCurrent(0, s.X);
+    ASSERT_TRUE(s.manager.ChangeSequence(0, p, 0, 0));
+    EXPECT_EQ(p->prepared, 1);
+    EXPECT_TRUE(s.journal.calls.empty()) << "prepared before any leave or entry";
+    s.manager.ApplyPendingSequences();
+    EXPECT_EQ(s.Worker(0).m_Current, p);
+    EXPECT_FALSE(s.manager.ChangeSequence(0, p, 0, 0));
+    EXPECT_EQ(p->prepared, 1);
+    log.Take();
+}
+
 TEST(GxApplySequencesTest, NotificationsSkipDeadTasksButNotPausedOnes) {
     SceneSet s;
     auto* paused = new GxRecTask(s.journal, "p", s.X, nullptr, nullptr, 0);

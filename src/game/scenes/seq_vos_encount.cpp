@@ -39,6 +39,8 @@ constexpr GxWChar kPlayerTab[] = u"vos_btn_deckchecktab_player";
 constexpr GxWChar kSpellTrapTab[] = u"vos_btn_deckchecktab_spelltrap";
 constexpr GxWChar kUseIcon[] = u"icon_deck_use";
 constexpr GxWChar kDeckCardModule[] = u"vos_litem_deck_card";
+constexpr GxWChar kBackground[] = u"bg_encount.png";
+constexpr GxWChar kImageSet[] = u"ui_vosinfo.gis";
 constexpr int32_t kSoundBattleStart = 6;
 constexpr int32_t kKindsSpellTrap = 12;
 constexpr int32_t kKindsLeaderGuardian = 3;
@@ -99,6 +101,12 @@ SeqVosEncount::SeqVosEncount(GxTaskBase* parent) : SeqVosScreen(parent, kSceneNa
 }
 
 SeqVosEncount::~SeqVosEncount() = default;
+
+bool SeqVosEncount::GetVisitPictures(VisitPictures* pictures) {
+    pictures->background = kBackground;
+    pictures->imageSet = kImageSet;
+    return true;
+}
 
 void SeqVosEncount::BuildDeckCheckWidgets() {
     for (int32_t row = 0; row < kPresetRows; ++row) {
@@ -170,7 +178,7 @@ void SeqVosEncount::OnSequenceEnter(int32_t workIndex) {
     ResetForScene();
     GxCore* core = GetTaskManage()->GetCore();
     GxPlayBGM(core->GetSystemConfigOrDefaults().m_DirBgm + u"m16.ogg", 0, 0, 0, 0, true);
-    LoadVisitPictures(u"bg_encount.png", u"ui_vosinfo.gis");
+    LoadListedVisitPictures();
     VosUserData& user = User();
     user.m_DeckEditReturnScene = kSceneName;
     RefreshDeckPresetList();

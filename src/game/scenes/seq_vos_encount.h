@@ -30,6 +30,9 @@ public:
     explicit SeqVosEncount(GxTaskBase* parent);
     ~SeqVosEncount() override;
 
+    // The background and the image set of the entry.
+    bool GetVisitPictures(VisitPictures* pictures) override;
+
     // The scene's user data and script stacks reset, music, background and
     // image set, then the presets, the encounter's opponent, its deck, the
     // escape button, the opponent's text, the rules and the deck check panel.

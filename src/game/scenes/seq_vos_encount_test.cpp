@@ -18,6 +18,7 @@
 #include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_large_card.h"
 #include "game/scenes/widgets/vos_list_view.h"
+#include "graphics/image_prefetch.h"
 #include "ui/ui_button.h"
 
 namespace {
@@ -144,6 +145,22 @@ protected:
     VosCardParam* m_Leaders[4] = {};
     VosCardParam* m_Guardians[4] = {};
 };
+
+// The screen's background is queued for decoding when the change to it is
+// asked for, before the scene it replaces is left; its entry takes it.
+TEST_F(SeqVosEncountTest, ItsPicturesAreQueuedWhenTheChangeToItIsAsked) {
+    GxImagePrefetch& prefetch = GxGetImagePrefetch();
+    m_Scene = new SeqVosEncount(m_World.root);
+    m_World.manager->ChangeSequence(0, m_Away, 0, 0);
+    m_World.manager->ApplyPendingSequences();
+    ASSERT_EQ(prefetch.GetHeldCount(), 0u);
+    ASSERT_TRUE(m_World.manager->ChangeSequence(0, m_Scene, 0, 0));
+    EXPECT_GE(prefetch.GetHeldCount(), 1u);
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(m_World.manager->GetSeqWorker(0)->m_Current, m_Scene);
+    EXPECT_EQ(prefetch.GetHeldCount(), 0u);
+    prefetch.Stop();
+}
 
 // A dungeon encounter names the opponent, makes the battle kind 1 and drops
 // the turn limit; escape follows the kind.

@@ -88,9 +88,7 @@ void SeqVosMain::OnSequenceEnter(int32_t workIndex) {
     }
     GxPlayBGM(core->GetSystemConfigOrDefaults().m_DirBgm + u"m16.ogg", 0, 0, 0, 0, true);
     if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
-    std::vector<GxWString> stand;
-    StandPictureFiles(&stand);
-    LoadVisitPictures(u"bg_mainmenu.png", u"ui_vosmain.gis", stand);
+    LoadListedVisitPictures();
 
     VosUserData& user = User();
     user.m_CardPool->PurgeDeletedCards();
@@ -201,6 +199,13 @@ void SeqVosMain::OpenDeckSelect() {
 
 void SeqVosMain::CloseDeckSelect() {
     if (m_DeckList != nullptr) CloseModalWindow(*m_DeckList);
+}
+
+bool SeqVosMain::GetVisitPictures(VisitPictures* pictures) {
+    pictures->background = u"bg_mainmenu.png";
+    pictures->imageSet = u"ui_vosmain.gis";
+    StandPictureFiles(&pictures->alsoPictures);
+    return true;
 }
 
 bool SeqVosMain::StandPictureFiles(std::vector<GxWString>* files) {

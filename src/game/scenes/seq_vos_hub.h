@@ -59,6 +59,8 @@ public:
     void BuildStandPicture(const GxVector4& position, float orderZ);
     // Its layers' files (those found) added to `files`; false without a character.
     bool StandPictureFiles(std::vector<GxWString>* files);
+    // The background, the image set and the standing picture's layers.
+    bool GetVisitPictures(VisitPictures* pictures) override;
     void RefreshHeroineButtons();
 
     GxTaskFolder* GetMenuFolder() const { return m_MenuFolder; }

@@ -46,6 +46,12 @@ const GxSystemConfig& Config() {
     return GxCore::GetInstance()->GetSystemConfigOrDefaults();
 }
 
+// The game's UI picture folder, with its trailing slash.
+GxWString UIImageFolder() {
+    GxWString folder = VosCore::GetInstance()->GetUIImageFolder();
+    return folder.empty() ? GxWString(kDefaultUIImageFolder) : folder;
+}
+
 }  // namespace
 
 SeqVosScreen::SeqVosScreen(GxTaskBase* parent, const GxWChar* className) : SeqVosBase(parent, className) {
@@ -98,22 +104,36 @@ void SeqVosScreen::PlaySound(int32_t soundIndex, const GxTaskUIBase* sender) con
 }
 
 void SeqVosScreen::LoadBackground(const GxWChar* fileName) {
-    GxWString folder = VosCore::GetInstance()->GetUIImageFolder();
-    if (folder.empty()) folder = kDefaultUIImageFolder;
-    m_BGLayer->LoadImage(folder + fileName, 0);
+    m_BGLayer->LoadImage(UIImageFolder() + fileName, 0);
 }
 
 void SeqVosScreen::LoadVisitPictures(const GxWChar* background, const GxWChar* imageSet,
                                      const std::vector<GxWString>& alsoPictures) {
-    GxWString folder = VosCore::GetInstance()->GetUIImageFolder();
-    if (folder.empty()) folder = kDefaultUIImageFolder;
-    // The set's pictures first: its load waits for all of them, the background's for one.
-    PrefetchVisitImageSet(imageSet);
-    std::vector<GxWString> pictures{folder + background};
-    pictures.insert(pictures.end(), alsoPictures.begin(), alsoPictures.end());
-    GxGetImagePrefetch().Prefetch(pictures);
+    PrefetchVisitPictures(background, m_VisitImageSet.empty() ? imageSet : nullptr, alsoPictures);
     LoadBackground(background);
     AddVisitImageSet(imageSet);
+}
+
+void SeqVosScreen::PrefetchVisitPictures(const GxWChar* background, const GxWChar* imageSet,
+                                         const std::vector<GxWString>& alsoPictures) {
+    // The set's pictures first: its load waits for all of them, the background's for one.
+    if (imageSet != nullptr)
+        GxNcGetCrammedImageSetFactory().PrefetchTextures({Config().m_DirUIGis + imageSet});
+    std::vector<GxWString> pictures{UIImageFolder() + background};
+    pictures.insert(pictures.end(), alsoPictures.begin(), alsoPictures.end());
+    GxGetImagePrefetch().Prefetch(pictures);
+}
+
+void SeqVosScreen::LoadListedVisitPictures() {
+    VisitPictures pictures;
+    if (GetVisitPictures(&pictures))
+        LoadVisitPictures(pictures.background, pictures.imageSet, pictures.alsoPictures);
+}
+
+void SeqVosScreen::PrepareEntry() {
+    VisitPictures pictures;
+    if (m_VisitImageSet.empty() && GetVisitPictures(&pictures))
+        PrefetchVisitPictures(pictures.background, pictures.imageSet, pictures.alsoPictures);
 }
 
 void SeqVosScreen::PrefetchVisitImageSet(const GxWChar* fileName) {

@@ -64,6 +64,9 @@ public:
     int32_t Update(int32_t step, int64_t elapsed) override;
     // The transition scene's leave, the background emptied and the visit's image set given back.
     void OnSequenceLeave(int32_t workIndex) override;
+    // The pictures GetVisitPictures lists queued on the image prefetch's
+    // workers, while the scene before is left (unless this visit holds its set).
+    void PrepareEntry() override;
 
     GxTaskFolder* GetUIFolder() const { return m_UI; }
     GxTaskLayer* GetBGLayer() const { return m_BGLayer; }
@@ -106,6 +109,22 @@ protected:
     // loads next) while the main thread waits for each in turn.
     void LoadVisitPictures(const GxWChar* background, const GxWChar* imageSet,
                            const std::vector<GxWString>& alsoPictures = {});
+    // The pictures LoadVisitPictures loads (the set's, when `imageSet` is not
+    // null, then the background and `alsoPictures`) queued on the image
+    // prefetch's workers.
+    static void PrefetchVisitPictures(const GxWChar* background, const GxWChar* imageSet,
+                                      const std::vector<GxWString>& alsoPictures = {});
+    // What the entry loads with LoadVisitPictures, for screens that list it:
+    // the entry and PrepareEntry both read it.
+    struct VisitPictures {
+        const GxWChar* background = nullptr;
+        const GxWChar* imageSet = nullptr;
+        std::vector<GxWString> alsoPictures;
+    };
+    // False, by default, for a screen that lists none.
+    virtual bool GetVisitPictures(VisitPictures* /*pictures*/) { return false; }
+    // LoadVisitPictures of what GetVisitPictures lists (nothing without a list).
+    void LoadListedVisitPictures();
     // The pictures of the set AddVisitImageSet would add, decoded ahead on the
     // image prefetch's workers (nothing when this visit holds its set already).
     void PrefetchVisitImageSet(const GxWChar* fileName);

@@ -305,6 +305,52 @@ TEST_F(GpuDeviceTest, DynamicTextureDiscardLockReachesTheGpu) {
     EXPECT_EQ(m_Test->ReadPixels32(target.Get()), PatternImage(4, 4));
 }
 
+// Pixels handed to a level become its CPU copy without a copy, go up to the
+// GPU like a written lock, and outlive the copy's release; a level that cannot
+// take them leaves them with the caller.
+TEST_F(GpuDeviceTest, AdoptedPixelsAreTheLevelsCopyAndReachTheGpu) {
+    GxGpuRef<GxGpuTexture> texture = Texture(4, 4, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed);
+    std::vector<uint32_t> pixels = PatternImage(4, 4);
+    const uint32_t* memory = pixels.data();
+    ASSERT_TRUE(texture->AdoptLevelPixels(0, std::move(pixels)));
+    EXPECT_TRUE(pixels.empty());
+    GxGpuLockedRect locked;
+    ASSERT_EQ(kGxGpuOk, texture->LockRect(0, &locked, nullptr, kGxGpuLockReadOnly));
+    EXPECT_EQ(locked.bits, memory) << "the pixels were copied";
+    ASSERT_EQ(kGxGpuOk, texture->UnlockRect(0));
+    GxGpuRef<GxGpuSurface> target = BoundTarget(4, 4);
+    ASSERT_EQ(kGxGpuOk, Dev().StretchRect(Level(texture.Get()).Get(), nullptr, target.Get(), nullptr,
+                                          GxGpuTextureFilter::None));
+    EXPECT_EQ(m_Test->ReadPixels32(target.Get()), PatternImage(4, 4));
+    // Freed once uploaded, then read back from the GPU.
+    ASSERT_TRUE(texture->ReleaseCpuCopyOnceUploaded());
+    texture->PreLoad();
+    EXPECT_EQ(GxGpuLockRead32(Level(texture.Get()).Get()), PatternImage(4, 4));
+
+    struct Refusal {
+        const char* what;
+        GxGpuFormat format;
+        GxGpuPool pool;
+        size_t pixels;
+        bool lock;
+    };
+    const Refusal refusals[] = {
+        {"too few pixels", GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, 15, false},
+        {"16 bits a pixel", GxGpuFormat::A4R4G4B4, GxGpuPool::Managed, 16, false},
+        {"no CPU copy", GxGpuFormat::A8R8G8B8, GxGpuPool::Default, 16, false},
+        {"locked", GxGpuFormat::A8R8G8B8, GxGpuPool::Managed, 16, true},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        GxGpuRef<GxGpuTexture> other = Texture(4, 4, 0, r.format, r.pool);
+        if (r.lock) ASSERT_EQ(kGxGpuOk, other->LockRect(0, &locked, nullptr, 0));
+        std::vector<uint32_t> kept(r.pixels, 0xFF123456u);
+        EXPECT_FALSE(other->AdoptLevelPixels(0, std::move(kept)));
+        EXPECT_EQ(kept, std::vector<uint32_t>(r.pixels, 0xFF123456u));
+        if (r.lock) EXPECT_EQ(kGxGpuOk, other->UnlockRect(0));
+    }
+}
+
 TEST_F(GpuDeviceTest, UpdateSurfaceAndUpdateTextureCopyOnlyWhatChanged) {
     GxGpuRef<GxGpuTexture> memory = Texture(8, 8, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::SystemMem);
     GxGpuRef<GxGpuTexture> target =

@@ -475,6 +475,24 @@ GxGpuResult FillInBands(GxGpuTexture* fill, GxGpuFormat format, const PictureSou
     return result;
 }
 
+// The decoded picture's pixels taken over as level 0's, the colour key
+// applied in place; false, the picture keeping its (keyed) pixels, when the
+// level cannot take them (see GxGpuTexture::AdoptLevelPixels).
+bool AdoptPicture(GxGpuTexture* fill, GxGpuImage& picture, GxGpuColor colorKey) {
+    GxGpuSurfaceDesc desc;
+    if (GxGpuFailed(fill->GetLevelDesc(0, &desc)) || desc.width != picture.width ||
+        desc.height != picture.height)
+        return false;
+    std::vector<uint32_t> pixels = std::move(picture.pixels);
+    if (colorKey != 0) std::replace(pixels.begin(), pixels.end(), uint32_t{colorKey}, 0u);
+    if (fill->AdoptLevelPixels(0, std::move(pixels))) {
+        picture = GxGpuImage{};
+        return true;
+    }
+    picture.pixels = std::move(pixels);
+    return false;
+}
+
 // Every level of the texture from the whole picture, resampled to the
 // texture's size and halved for each further level.
 GxGpuResult FillLevels(GxGpuTexture* fill, GxGpuFormat format, const PictureSource& source, uint32_t width,
@@ -773,7 +791,14 @@ GxGpuResult CreateTextureFrom(GxGpuDevice* device, const PictureSource& source, 
     const bool asItIs = width == header.width && height == header.height;
     const bool padded =
         (filter & 0xFF) == kGxGpuImageFilterNone && width >= header.width && height >= header.height;
-    if (fill->GetLevelCount() == 1 && (asItIs || padded)) {
+    // A picture decoded whole already, of the texture's size and 32-bit
+    // format: its pixels become the texture's copy as they are.
+    const bool adopted = fill->GetLevelCount() == 1 && asItIs && source.decoded &&
+                         (format == F::A8R8G8B8 || format == F::X8R8G8B8) &&
+                         AdoptPicture(fill, *source.decoded, colorKey);
+    if (adopted) {
+        // The texture holds the pixels.
+    } else if (fill->GetLevelCount() == 1 && (asItIs || padded)) {
         result = FillInBands(fill, format, source, header.width, header.height, colorKey);
         if (GxGpuFailed(result)) return result;
     } else {

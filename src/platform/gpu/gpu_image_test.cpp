@@ -494,6 +494,7 @@ TEST_F(GpuImageLoad, ADecodedPictureMakesTheTextureItsFileMakes) {
     };
     const Case cases[] = {
         {"own size", 0, 0, 1, F::A8R8G8B8, GxGpuPool::Managed, kGxGpuImageFilterNone, 0},
+        {"own size, keyed", 0, 0, 1, F::A8R8G8B8, GxGpuPool::Managed, kGxGpuImageFilterNone, 0xFFFF00FF},
         {"padded, keyed", 8, 128, 1, F::A8R8G8B8, GxGpuPool::Managed, kGxGpuImageFilterNone, 0xFFFF00FF},
         {"16-bit", 0, 0, 1, F::A4R4G4B4, GxGpuPool::Managed, kGxGpuImageFilterNone, 0},
         {"stretched with mips", 8, 64, 0, F::A8R8G8B8, GxGpuPool::Managed, kGxGpuImageFilterTriangle,
@@ -515,6 +516,20 @@ TEST_F(GpuImageLoad, ADecodedPictureMakesTheTextureItsFileMakes) {
         for (uint32_t level = 0; level < fromFile->GetLevelCount(); ++level)
             EXPECT_EQ(LevelBytes(fromImage.Get(), level), LevelBytes(fromFile.Get(), level))
                 << "level " << level;
+    }
+    // At its own size the picture's pixels are the texture's, not copied.
+    {
+        GxGpuImage decoded;
+        ASSERT_EQ(kGxGpuOk, GxGpuDecodeImage(png.data(), png.size(), &decoded));
+        const uint32_t* memory = decoded.pixels.data();
+        GxGpuRef<GxGpuTexture> own;
+        ASSERT_EQ(kGxGpuOk,
+                  GxGpuCreateTextureFromImage(&Dev(), std::move(decoded), 0, 0, 1, 0, F::A8R8G8B8,
+                                              GxGpuPool::Managed, kGxGpuImageFilterNone, 0, own.Out()));
+        GxGpuLockedRect locked;
+        ASSERT_EQ(kGxGpuOk, own->LockRect(0, &locked, nullptr, kGxGpuLockReadOnly));
+        EXPECT_EQ(locked.bits, memory);
+        own->UnlockRect(0);
     }
     // A texture the CPU cannot lock is filled through a staging copy.
     GxGpuImage decoded;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -33,8 +34,19 @@ void GxGpuPixelStore::Allocate(size_t bytes) {
     m_Size = bytes;
 }
 
+void GxGpuPixelStore::Adopt(std::vector<uint32_t>&& pixels) {
+    Free();
+    m_Adopted = std::move(pixels);
+    pixels = std::vector<uint32_t>();
+    if (m_Adopted.empty()) return;
+    m_Data = reinterpret_cast<uint8_t*>(m_Adopted.data());
+    m_Size = m_Adopted.size() * sizeof(uint32_t);
+}
+
 void GxGpuPixelStore::Free() {
-    if (m_Data) {
+    if (!m_Adopted.empty()) {
+        std::vector<uint32_t>().swap(m_Adopted);
+    } else if (m_Data) {
         if (m_Mapped) {
             munmap(m_Data, m_Size);
         } else {

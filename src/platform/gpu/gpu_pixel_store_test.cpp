@@ -46,3 +46,21 @@ TEST(GxGpuPixelStoreTest, SmallStoresAreZeroAndEveryAllocationStartsAfresh) {
     store.Allocate(0);
     EXPECT_TRUE(store.empty());
 }
+
+TEST(GxGpuPixelStoreTest, AdoptedPixelsAreTheStoreUntilFreedOrReplaced) {
+    GxGpuPixelStore store;
+    std::vector<uint32_t> pixels{0x11223344u, 0x55667788u, 0x99AABBCCu};
+    const uint32_t* memory = pixels.data();
+    store.Adopt(std::move(pixels));
+    EXPECT_TRUE(pixels.empty());
+    ASSERT_EQ(store.size(), 12u);
+    EXPECT_EQ(static_cast<const void*>(store.data()), static_cast<const void*>(memory));
+    EXPECT_EQ(store.data()[4], 0x88) << "the pixels' bytes in memory order";
+    // An allocation after an adoption starts afresh, and an empty adoption leaves no store.
+    store.Allocate(64);
+    ASSERT_EQ(store.size(), 64u);
+    EXPECT_TRUE(std::all_of(store.data(), store.data() + 64, [](uint8_t b) { return b == 0; }));
+    store.Adopt(std::vector<uint32_t>());
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(store.data(), nullptr);
+}

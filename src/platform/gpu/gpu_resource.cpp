@@ -241,6 +241,21 @@ GxGpuResult GxGpuTexture::UnlockRect(uint32_t level) {
     return m_Data->levels[level]->UnlockRect();
 }
 
+bool GxGpuTexture::AdoptLevelPixels(uint32_t level, std::vector<uint32_t>&& pixels) {
+    if (level >= m_Data->levels.size()) return false;
+    GxGpuSurface& surface = *m_Data->levels[level];
+    GxGpuSurfaceData& d = *surface.m_Data;
+    const bool wholeRows = GxGpuFormatBytesPerPixel(d.desc.format) == sizeof(uint32_t) &&
+                           d.pitch == d.desc.width * sizeof(uint32_t);
+    if (!wholeRows || pixels.size() != size_t{d.desc.width} * d.desc.height) return false;
+    std::lock_guard<std::mutex> lock(m_Data->mutex);
+    if (!d.cpuIsCopy || !d.lockable || d.locked || d.cpuReleased) return false;
+    d.cpu.Adopt(std::move(pixels));
+    GxGpuRectUnion(&d.dirty, &d.hasDirty, WholeRect(d.desc));
+    GxGpuBackend::BumpVersion(surface);
+    return true;
+}
+
 GxGpuResult GxGpuTexture::AddDirtyRect(const GxGpuRect* rect) {
     const GxGpuSurfaceDesc& top = m_Data->levels[0]->m_Data->desc;
     const GxGpuRect area = rect ? *rect : WholeRect(top);

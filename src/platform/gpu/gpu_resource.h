@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gpu/gpu_ref.h"
 #include "platform/gpu/gpu_types.h"
@@ -94,6 +95,12 @@ public:
     GxGpuResult GetSurfaceLevel(uint32_t level, GxGpuSurface** surface);
     GxGpuResult LockRect(uint32_t level, GxGpuLockedRect* locked, const GxGpuRect* rect, uint32_t flags);
     GxGpuResult UnlockRect(uint32_t level);
+    // Writes the whole of a level of 32 bits a pixel from `pixels` (its
+    // width x height pixels, row after row) by taking their memory over as the
+    // level's CPU copy, not copying them: as a lock that wrote every pixel.
+    // False, with `pixels` left as they were, for a level that keeps no CPU
+    // copy, is locked or released its copy, or whose size or format differ.
+    bool AdoptLevelPixels(uint32_t level, std::vector<uint32_t>&& pixels);
     // Marks a region of level 0 (and the matching regions of the smaller levels)
     // as changed for the next UpdateTexture from this texture; null marks all.
     GxGpuResult AddDirtyRect(const GxGpuRect* rect);

@@ -66,6 +66,9 @@ public:
     // Makes the named scene current in sequence worker 0; a missing one is
     // reported and the screen stays.
     virtual void ChangeScene(const GxWString& sceneName) = 0;
+    // A ChangeScene to the named scene is coming: its pictures are decoded
+    // ahead where the scene has them listed (nothing otherwise).
+    virtual void PrepareScene(const GxWString& sceneName) = 0;
 
     // -- The screen's widgets.
     // A new line in the message log ("vos_textlog_dungeon").

@@ -34,6 +34,7 @@ public:
                " " + std::to_string(direction));
     }
     void ChangeScene(const GxWString& sceneName) override { Record("scene " + Utf8(sceneName)); }
+    void PrepareScene(const GxWString& sceneName) override { Record("prepare " + Utf8(sceneName)); }
 
     void AddTextLogLine(const GxWString& text) override {
         m_LogLines.push_back(text);

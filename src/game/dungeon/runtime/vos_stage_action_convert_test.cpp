@@ -347,7 +347,8 @@ TEST_F(VosStageActionConvertTest, EncounterPlaysItsEffectOnceThenStartsTheBattle
     VosDungeonSceneFake scene;
     scene.m_EffectFrames = 2;
     EXPECT_FALSE(encount.Execute(&scene, &m_Dungeon));
-    const std::vector<std::string> staged = {"effect EFE_ENCOUNTER 01 encounter", "flash"};
+    const std::vector<std::string> staged = {"effect EFE_ENCOUNTER 01 encounter", "flash",
+                                             "prepare SeqVosEncount"};
     EXPECT_EQ(scene.m_Calls, staged);
     EXPECT_FALSE(user.m_BattleParam.m_EncountInfo.m_IsEncountBattle);
 
@@ -361,7 +362,7 @@ TEST_F(VosStageActionConvertTest, EncounterPlaysItsEffectOnceThenStartsTheBattle
     EXPECT_FALSE(encount.Execute(&scene, &m_Dungeon));
     scene.StepEffect();
     EXPECT_TRUE(encount.Execute(&scene, &m_Dungeon));
-    EXPECT_EQ(scene.m_Calls.size(), 3u);
+    EXPECT_EQ(scene.m_Calls.size(), 4u);
     EXPECT_EQ(scene.m_Calls.back(), "scene SeqVosEncount");
     const VosUserStageEncountInfo& info = user.m_BattleParam.m_EncountInfo;
     EXPECT_TRUE(info.m_IsEncountBattle);

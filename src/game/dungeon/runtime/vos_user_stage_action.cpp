@@ -229,6 +229,8 @@ bool VosUserStageActionEncountEnemy::Execute(VosDungeonScene* scene, VosUserDung
         if (scene != nullptr) {
             scene->PlayEncountEffect(u"EFE_ENCOUNTER", u"01", u"encounter");
             scene->StartEncountFlash();
+            // The encounter screen's pictures decode while the effect plays.
+            scene->PrepareScene(u"SeqVosEncount");
         }
         m_FirstCalled = true;
     }

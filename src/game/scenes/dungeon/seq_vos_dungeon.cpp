@@ -433,6 +433,11 @@ void SeqVosDungeon::ChangeScene(const GxWString& sceneName) {
     ChangeTo(sceneName.c_str());
 }
 
+void SeqVosDungeon::PrepareScene(const GxWString& sceneName) {
+    GxTaskBase* task = GetTaskManage()->FindTaskByName(sceneName.c_str());
+    if (auto* scene = dynamic_cast<GxSeqBase*>(task)) scene->PrepareEntry();
+}
+
 void SeqVosDungeon::AddTextLogLine(const GxWString& text) {
     if (m_TextLog != nullptr) m_TextLog->AddLine(text);
 }

@@ -74,6 +74,7 @@ public:
     void AbortDungeon() override;
     void ChangeFloor(const GxWString& stageName, const GxPoint2& block, int32_t direction) override;
     void ChangeScene(const GxWString& sceneName) override;
+    void PrepareScene(const GxWString& sceneName) override;
     void AddTextLogLine(const GxWString& text) override;
     void UpdateDungeonButtons() override;
     void SetSaveButtonEnabled(bool enabled) override;
