@@ -49,11 +49,12 @@ void GxSysMediaGraphImpl::TakeSound(const AVFrame& frame) {
     const GxSysMediaFunctions& av = GxSysMediaCalls();
     if (!voice || frame.nb_samples <= 0 || frame.sample_rate <= 0) return;
     if (!swr || frame.sample_rate != swrRate || frame.format != swrFormat ||
-        av_channel_layout_compare(&frame.ch_layout, &swrLayout) != 0) {
+        av.av_channel_layout_compare(&frame.ch_layout, &swrLayout) != 0) {
         AVChannelLayout in{};
-        if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || !av_channel_layout_check(&frame.ch_layout)) {
-            av_channel_layout_default(&in, frame.ch_layout.nb_channels);
-        } else if (av_channel_layout_copy(&in, &frame.ch_layout) < 0) {
+        if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+            !av.av_channel_layout_check(&frame.ch_layout)) {
+            av.av_channel_layout_default(&in, frame.ch_layout.nb_channels);
+        } else if (av.av_channel_layout_copy(&in, &frame.ch_layout) < 0) {
             return;
         }
         AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
@@ -63,14 +64,14 @@ void GxSysMediaGraphImpl::TakeSound(const AVFrame& frame) {
                                                static_cast<AVSampleFormat>(frame.format), frame.sample_rate,
                                                0, nullptr) >= 0 &&
                         av.swr_init(made) >= 0;
-        av_channel_layout_uninit(&in);
+        av.av_channel_layout_uninit(&in);
         swr.reset(made);
-        av_channel_layout_uninit(&swrLayout);
+        av.av_channel_layout_uninit(&swrLayout);
         if (!ok) {
             swr.reset();
             return;
         }
-        av_channel_layout_copy(&swrLayout, &frame.ch_layout);
+        av.av_channel_layout_copy(&swrLayout, &frame.ch_layout);
         swrRate = frame.sample_rate;
         swrFormat = frame.format;
     }

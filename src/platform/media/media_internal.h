@@ -24,7 +24,7 @@ struct GxSysAvCodecFree {
     void operator()(AVCodecContext* c) const { GxSysMediaCalls().avcodec_free_context(&c); }
 };
 struct GxSysAvFrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const { GxSysMediaCalls().av_frame_free(&f); }
 };
 struct GxSysAvPacketFree {
     void operator()(AVPacket* p) const { GxSysMediaCalls().av_packet_free(&p); }
@@ -37,7 +37,7 @@ struct GxSysSwrFree {
 };
 struct GxSysAvioFree {
     void operator()(AVIOContext* io) const {
-        av_freep(&io->buffer);
+        GxSysMediaCalls().av_freep(&io->buffer);
         GxSysMediaCalls().avio_context_free(&io);
     }
 };

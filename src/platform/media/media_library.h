@@ -1,17 +1,22 @@
-// FFmpeg's decoding libraries, opened the first time a movie is: a table of
-// the functions the media layer calls in libavformat, libavcodec, libswscale
-// and libswresample, resolved with dlopen and dlsym.
+// FFmpeg's libraries, opened the first time a movie is: a table of the
+// functions the media layer calls in libavutil, libavformat, libavcodec,
+// libswscale and libswresample, resolved with dlopen and dlsym.
 //   GxSysMediaFunctions, GxSysMediaLibrary
 //
-// The player does not link these libraries: they and the hundred libraries
-// they pull in (encoders, network, image formats) would be loaded and
-// relocated at every start, for games that never play a movie. libavutil
-// stays linked; its calls are direct.
+// The player links none of them: they and the hundred libraries they pull in
+// (encoders, network, image formats, and libavutil's hardware-acceleration
+// drivers) would be loaded and relocated at every start, for games that never
+// play a movie. Only the headers' inline helpers (av_q2d, ...) are called
+// directly.
 #pragma once
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/frame.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -22,6 +27,21 @@ extern "C" {
 // Each pointer has the type of the headers' own declaration, so a changed
 // signature does not compile.
 struct GxSysMediaFunctions {
+    // libavutil
+    decltype(&::av_log_set_level) av_log_set_level = nullptr;
+    decltype(&::av_malloc) av_malloc = nullptr;
+    decltype(&::av_free) av_free = nullptr;
+    decltype(&::av_freep) av_freep = nullptr;
+    decltype(&::av_strdup) av_strdup = nullptr;
+    decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+    decltype(&::av_frame_free) av_frame_free = nullptr;
+    decltype(&::av_frame_move_ref) av_frame_move_ref = nullptr;
+    decltype(&::av_frame_unref) av_frame_unref = nullptr;
+    decltype(&::av_channel_layout_default) av_channel_layout_default = nullptr;
+    decltype(&::av_channel_layout_copy) av_channel_layout_copy = nullptr;
+    decltype(&::av_channel_layout_compare) av_channel_layout_compare = nullptr;
+    decltype(&::av_channel_layout_check) av_channel_layout_check = nullptr;
+    decltype(&::av_channel_layout_uninit) av_channel_layout_uninit = nullptr;
     // libavformat
     decltype(&::avformat_alloc_context) avformat_alloc_context = nullptr;
     decltype(&::avformat_open_input) avformat_open_input = nullptr;
@@ -61,13 +81,14 @@ class GxSysMediaLibrary {
 public:
     // The file names the libraries are opened by, one for each library.
     struct Names {
+        std::string util;
         std::string format;
         std::string codec;
         std::string scale;
         std::string resample;
     };
     // The sonames of the versions the media layer was compiled against
-    // ("libavformat.so.59", ...): an older or newer major version has another
+    // ("libavutil.so.57", "libavformat.so.59", ...): an older or newer major version has another
     // interface, so it is not taken in their place.
     static Names SystemNames();
 

@@ -19,7 +19,10 @@ TEST(MediaLibraryTest, AMissingLibraryOrFunctionFailsOnceWithOneLineNamingIt) {
         std::string name;
         std::string expected;
     };
+    // libm has none of FFmpeg's functions; libswscale does not bring in libswresample.
     const Case cases[] = {
+        {&Names::util, missing, "cannot open " + missing + ": " + missing},
+        {&Names::util, "libm.so.6", "libm.so.6 has no av_log_set_level: "},
         {&Names::format, missing, "cannot open " + missing + ": " + missing},
         {&Names::resample, missing, "cannot open " + missing + ": " + missing},
         {&Names::resample, system.scale, system.scale + " has no swr_alloc_set_opts2: "},

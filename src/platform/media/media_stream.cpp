@@ -81,9 +81,9 @@ const char* ProbeName(GxSysMediaSubtype container) {
     }
 }
 
-void QuietLibraries() {
+void QuietLibraries(const GxSysMediaFunctions& av) {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [&av] { av.av_log_set_level(AV_LOG_QUIET); });
 }
 
 GxSysAvCodecPtr OpenDecoder(const AVStream& stream) {
@@ -110,23 +110,23 @@ GxSysMediaResult GxSysMediaGraphImpl::OpenInput(GxSysMediaByteSource* source, Gx
     const GxSysMediaFunctions* loaded = GxSysMediaLoadFunctions();
     if (!loaded) return GxSysMediaError::kNotImpl;
     const GxSysMediaFunctions& av = *loaded;
-    QuietLibraries();
+    QuietLibraries(av);
     this->container = container;
     io = GxSysMediaIo{};
     io.source = source;
     io.size = source->GetSize();
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    auto* buffer = static_cast<uint8_t*>(av.av_malloc(kIoBufferSize));
     if (!buffer) return GxSysMediaError::kOutOfMemory;
     avio.reset(av.avio_alloc_context(buffer, kIoBufferSize, 0, &io, ReadPacket, nullptr, SeekPacket));
     if (!avio) {
-        av_free(buffer);
+        av.av_free(buffer);
         return GxSysMediaError::kOutOfMemory;
     }
     AVFormatContext* context = av.avformat_alloc_context();
     if (!context) return GxSysMediaError::kOutOfMemory;
     context->pb = avio.get();
     context->flags |= AVFMT_FLAG_CUSTOM_IO;
-    context->format_whitelist = av_strdup(kContainerWhitelist);
+    context->format_whitelist = av.av_strdup(kContainerWhitelist);
     context->io_open = RefuseIoOpen;
     // On failure the context is freed and set to null; the custom I/O stays ours.
     const int opened = av.avformat_open_input(&context, ProbeName(container), nullptr, nullptr);
@@ -153,7 +153,7 @@ GxSysMediaResult GxSysMediaGraphImpl::OpenInput(GxSysMediaByteSource* source, Gx
         }
     }
     packet.reset(av.av_packet_alloc());
-    decoded.reset(av_frame_alloc());
+    decoded.reset(av.av_frame_alloc());
     if (!packet || !decoded) return GxSysMediaError::kOutOfMemory;
     return GxSysMediaError::kOk;
 }
@@ -281,9 +281,10 @@ bool GxSysMediaGraphImpl::TakePicture(const AVStream& stream) {
     lastPictureKnown = true;
     if (videoSkipUntil >= 0.0 && time + frameDuration <= videoSkipUntil + 1e-6) return true;
     videoSkipUntil = -1.0;
-    GxSysMediaVideoFrame frame{GxSysAvFramePtr(av_frame_alloc()), time};
+    const GxSysMediaFunctions& av = GxSysMediaCalls();
+    GxSysMediaVideoFrame frame{GxSysAvFramePtr(av.av_frame_alloc()), time};
     if (frame.frame) {
-        av_frame_move_ref(frame.frame.get(), decoded.get());
+        av.av_frame_move_ref(frame.frame.get(), decoded.get());
         videoQueue.push_back(std::move(frame));
     }
     return true;
@@ -307,13 +308,13 @@ void GxSysMediaGraphImpl::ReadOne() {
         while (av.avcodec_receive_frame(decoder, decoded.get()) >= 0) {
             if (isVideo) {
                 if (!TakePicture(stream)) {
-                    av_frame_unref(decoded.get());
+                    av.av_frame_unref(decoded.get());
                     return;  // the input was sought again
                 }
             } else {
                 TakeSound(*decoded);
             }
-            av_frame_unref(decoded.get());
+            av.av_frame_unref(decoded.get());
         }
     };
     if (atEnd) {
@@ -359,7 +360,10 @@ void GxSysMediaGraphImpl::FreeStreams() {
     audioBaseSamples = 0;
     sws.reset();
     swr.reset();
-    av_channel_layout_uninit(&swrLayout);
+    // Only the libraries set a layout: an empty one (as before any movie, or
+    // when they are missing) holds nothing to free.
+    if (swrLayout.order != AV_CHANNEL_ORDER_UNSPEC || swrLayout.nb_channels != 0)
+        GxSysMediaCalls().av_channel_layout_uninit(&swrLayout);
     swrRate = 0;
     swrFormat = -1;
     video.reset();

@@ -1,5 +1,4 @@
-// The MD5 digest (RFC 1321), computed by FFmpeg's utility library, which the
-// media layer links anyway.
+// The MD5 digest (RFC 1321).
 #pragma once
 
 #include <cstddef>

@@ -40,3 +40,16 @@ TEST(SysMd5Test, TestSuiteOfRfc1321) {
     EXPECT_EQ(d[0], 0xd4);
     EXPECT_EQ(d[15], 0x7e);
 }
+
+// The padding takes one block or two depending on where the message ends in
+// its last block; whole blocks are taken straight from the input.
+TEST(SysMd5Test, LengthsAroundTheBlockEdge) {
+    const std::pair<size_t, const char*> cases[] = {
+        {55, "ef1772b6dff9a122358552954ad0df65"},      {56, "3b0c8ac703f828b04c6c197006d17218"},
+        {63, "b06521f39153d618550606be297466d5"},      {64, "014842d480b571495a4a0363793f7367"},
+        {65, "c743a45e0d2e6a95cb859adae0248435"},      {128, "e510683b3f5ffe4093d021808bc6ff70"},
+        {1000000, "7707d6ae4e027c70eea2a935c2296f21"},
+    };
+    for (const auto& [length, digest] : cases)
+        EXPECT_EQ(Hex(std::string(length, 'a')), digest) << length << " a's";
+}
