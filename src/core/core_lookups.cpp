@@ -10,7 +10,8 @@
 int32_t GxFindVynCharIndex(const GxWString& name) {
     const DBVynChar& table = GxGetEngineTables().m_VynChar;
     for (int32_t id = 0; id < DBVynChar::kCapacity; ++id) {
-        const DBVynCharRecord* record = table.GetRecord(id);
+        const DBVynCharRecord* record = table.PeekRecord(id);
+        if (record == nullptr) continue;
         if (!record->CharName.empty() && record->CharName == name) return id;
     }
     return -1;
@@ -29,7 +30,8 @@ const DBUIModuleRecord* GxFindUIModule(const GxWString& name, const GxWString& c
 const DBUILayoutRecord* GxFindUILayout(const GxWString& name, const GxWString& context, bool quiet) {
     const DBUILayout& table = GxGetEngineTables().m_UILayout;
     for (int32_t id = 0; id < DBUILayout::kCapacity; ++id) {
-        const DBUILayoutRecord* record = table.GetRecord(id);
+        const DBUILayoutRecord* record = table.PeekRecord(id);
+        if (record == nullptr) continue;
         if (!record->TaskName.empty() && record->TaskName == name) return record;
     }
     if (!quiet) GxPrintError(u"UIレイアウトデータ[%s]が見つかりません:%s\n", name, context);
@@ -39,8 +41,11 @@ const DBUILayoutRecord* GxFindUILayout(const GxWString& name, const GxWString& c
 uint32_t GxGetBGMLoopPos(const GxWString& path) {
     const GxWString fileName = GxPathGetFileName(path);
     const DBBGMMode& table = GxGetEngineTables().m_BGMMode;
+    // A record never reached is empty, and an empty name matches it.
+    static const DBBGMModeRecord kEmpty;
     for (int32_t id = 0; id < DBBGMMode::kCapacity; ++id) {
-        const DBBGMModeRecord* record = table.GetRecord(id);
+        const DBBGMModeRecord* record = table.PeekRecord(id);
+        if (record == nullptr) record = &kEmpty;
         if (GxStringCompareNoCase(fileName, record->FileName) == 0) return record->LoopPosTime;
     }
     return 0;
@@ -50,7 +55,8 @@ bool GxDBLookupFileName(const GxWString& pictureName, int32_t* recordIndex, int3
     const GxWString title = GxPathGetFileTitle(pictureName);
     const DBCGMode& table = GxGetEngineTables().m_CGMode;
     for (int32_t id = 0; id < DBCGMode::kCapacity; ++id) {
-        const DBCGModeRecord* record = table.GetRecord(id);
+        const DBCGModeRecord* record = table.PeekRecord(id);
+        if (record == nullptr) continue;
         for (int32_t cell = 0; cell < 32; ++cell) {
             const GxWString& fileName = record->FileName[cell];
             if (fileName.empty() || GxStringCompareNoCase(title, fileName) != 0) continue;
@@ -67,7 +73,8 @@ bool GxDBLookupFileName(const GxWString& pictureName, int32_t* recordIndex, int3
 bool GxIsRPModeLabel(const GxWString& name) {
     const DBRPMode& table = GxGetEngineTables().m_RPMode;
     for (int32_t id = 0; id < DBRPMode::kCapacity; ++id) {
-        const DBRPModeRecord* record = table.GetRecord(id);
+        const DBRPModeRecord* record = table.PeekRecord(id);
+        if (record == nullptr) continue;
         if (!record->Label.empty() && record->Label == name) return true;
     }
     return false;
@@ -76,8 +83,8 @@ bool GxIsRPModeLabel(const GxWString& name) {
 void GxFillCGCounts() {
     DBCGMode& table = GxGetEngineTables().m_CGMode;
     for (int32_t id = 0; id < DBCGMode::kCapacity; ++id) {
-        DBCGModeRecord* record = table.GetRecord(id);
-        if (record->FileName[0].empty() || record->Count != 0) continue;
+        DBCGModeRecord* record = table.PeekRecord(id);
+        if (record == nullptr || record->FileName[0].empty() || record->Count != 0) continue;
         int32_t count = 0;
         for (const GxWString& fileName : record->FileName) {
             if (!fileName.empty()) ++count;
@@ -90,10 +97,12 @@ void GxSplitCGFileNames() {
     GxEngineTables& tables = GxGetEngineTables();
     std::vector<GxWString> parts;
     for (int32_t id = 0; id < DBCGMode::kCapacity; ++id) {
-        DBCGModeRecord* listed = tables.m_CGMode.GetRecord(id);
-        DBCGModeRecord* viewed = tables.m_CGModeViewer.GetRecord(id);
+        DBCGModeRecord* listed = tables.m_CGMode.PeekRecord(id);
+        if (listed == nullptr) continue;
+        DBCGModeRecord* viewed = nullptr;
         for (int32_t cell = 0; cell < 32; ++cell) {
             if (listed->FileName[cell].empty()) continue;
+            if (viewed == nullptr) viewed = tables.m_CGModeViewer.GetRecord(id);
             // A third "|" and what follows it are dropped.
             GxSplitStringFixed(parts, listed->FileName[cell], u"|", 3);
             listed->FileName[cell] = parts[0];

@@ -1,6 +1,7 @@
 // The base of every data table read from a tab-separated text file:
 //   GxDBBase        - name map, maximum ID, file name, the shared row loader
-//   GxDBTable       - a table's fixed record array and its column layout
+//   GxDBTable       - a table's records (made a chunk at a time, db_record_chunks.h)
+//                     and its column layout
 //   GxDBColumn      - one column: name, type code, repeat count, field accessor
 //   GxDBTableLayout - the columns, capacity and messages of one table
 // The engine's nine tables are in db_engine_tables.h; the game module's tables
@@ -10,7 +11,6 @@
 // db_load.cpp (Load: reading a table file row by row).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/db_record_chunks.h"
 #include "platform/sys/wide_string.h"
 
 // Column types as GetColumnType reports them; the three numeric codes are the
@@ -155,6 +156,10 @@ public:
     // Null for an ID outside 0..capacity-1: IDs come from data files and
     // scripts, so every caller checks.
     virtual GxDBRecord* GetRecord(int32_t id) = 0;
+    // Record id if it has been stored or asked for, else null: the records
+    // never reached are empty and hold no memory, and loops over a whole
+    // table that skip empty records read through this to keep it so.
+    virtual GxDBRecord* PeekRecord(int32_t id) = 0;
     virtual int32_t GetMaxID() const = 0;
     virtual int32_t GetColumnCount() const = 0;
     virtual int32_t GetRecordCapacity() const = 0;
@@ -206,8 +211,10 @@ public:
 
     explicit GxDBTable(const GxDBTableLayout& layout) : m_Layout(&layout) {}
 
-    Record* GetRecord(int32_t id) override { return IsValidID(id) ? &m_Records[id] : nullptr; }
-    const Record* GetRecord(int32_t id) const { return IsValidID(id) ? &m_Records[id] : nullptr; }
+    Record* GetRecord(int32_t id) override { return IsValidID(id) ? &m_Records.Get(id) : nullptr; }
+    const Record* GetRecord(int32_t id) const { return IsValidID(id) ? &m_Records.Get(id) : nullptr; }
+    Record* PeekRecord(int32_t id) override { return IsValidID(id) ? m_Records.Find(id) : nullptr; }
+    const Record* PeekRecord(int32_t id) const { return IsValidID(id) ? m_Records.Find(id) : nullptr; }
     int32_t GetMaxID() const override { return m_MaxID; }
     int32_t GetColumnCount() const override { return static_cast<int32_t>(m_Layout->m_Columns.size()); }
     int32_t GetRecordCapacity() const override { return Capacity; }
@@ -229,9 +236,9 @@ public:
     // an error. IDs reach the tables from saves and scripts, so readers that
     // must not fail use this.
     const Record& GetRow(int32_t id) const {
-        if (IsValidID(id)) return m_Records[id];
+        if (IsValidID(id)) return m_Records.Get(id);
         ReportBadID(*m_Layout, id);
-        return m_Records[0];
+        return m_Records.Get(0);
     }
     Record& GetRow(int32_t id) {
         return const_cast<Record&>(static_cast<const GxDBTable&>(*this).GetRow(id));
@@ -239,9 +246,11 @@ public:
 
     const GxDBTableLayout& GetLayout() const { return *m_Layout; }
     static constexpr bool IsValidID(int32_t id) { return id >= 0 && id < Capacity; }
+    // Chunks of records made so far; the rest of the table takes no memory.
+    int32_t GetMadeChunkCount() const { return m_Records.MadeChunkCount(); }
 
 private:
     const GxDBTableLayout* m_Layout;
-    // Fixed storage: code may keep a pointer to a record for the whole run.
-    std::array<Record, Capacity> m_Records{};
+    // Records never move: code may keep a pointer to a record for the whole run.
+    GxDBRecordChunks<Record, Capacity> m_Records;
 };

@@ -140,8 +140,11 @@ void ClampCoordinate(float& value) {
 
 bool DBUIModule::Load(const GxWChar* path) {
     const bool loaded = GxDBTable::Load(path);
+    // Records never reached are empty, which the clamps leave as they are.
     for (int32_t id = 0; id < kCapacity; ++id) {
-        Record& r = *GetRecord(id);
+        Record* record = PeekRecord(id);
+        if (record == nullptr) continue;
+        Record& r = *record;
         for (int32_t* value :
              {&r.Width, &r.Height, &r.ClientLeft, &r.ClientTop, &r.ClientWidth, &r.ClientHeight})
             ClampCoordinate(*value);
@@ -152,9 +155,10 @@ bool DBUIModule::Load(const GxWChar* path) {
 bool DBUILayout::Load(const GxWChar* path) {
     const bool loaded = GxDBTable::Load(path);
     for (int32_t id = 0; id < kCapacity; ++id) {
-        Record& r = *GetRecord(id);
-        ClampCoordinate(r.Left);
-        ClampCoordinate(r.Top);
+        Record* r = PeekRecord(id);
+        if (r == nullptr) continue;
+        ClampCoordinate(r->Left);
+        ClampCoordinate(r->Top);
     }
     return loaded;
 }

@@ -180,8 +180,9 @@ public:
     DBSystemVoice();
 };
 
-// The engine's tables. One object lives for the whole run (about a megabyte,
-// so never build one on the stack); tests build their own and put it in place.
+// The engine's tables. One object lives for the whole run; tests build their
+// own and put it in place. Loops over every ID of a table read through
+// PeekRecord, so the rows never stored take no memory.
 struct GxEngineTables {
     DBKeyMap m_KeyMap;
     DBVynChar m_VynChar;

@@ -249,6 +249,67 @@ TEST_F(GxEngineTablesLoadTest, LookupsOverTheLoadedTables) {
     for (size_t i = 3; i < switches.size(); ++i) EXPECT_EQ(switches[i], 0);
 }
 
+// Tables hold memory only for the chunks of the rows they loaded: neither
+// the loads (with their clamps) nor the lookups over whole tables make more.
+TEST_F(GxEngineTablesLoadTest, LoadedTablesHoldOnlyTheChunksOfTheirRows) {
+    WriteEngineTables(m_Game, true);
+    T().LoadAll();
+    GxSplitCGFileNames();
+    GxFillCGCounts();
+    EXPECT_EQ(GxFindVynCharIndex(u"三郎"), -1);
+    EXPECT_EQ(GxFindUILayout(u"missing", u"SeqTitle", true), nullptr);
+    EXPECT_EQ(GxGetBGMLoopPos(u"missing.ogg"), 0u);
+    EXPECT_FALSE(GxDBLookupFileName(u"missing.png", nullptr, nullptr));
+    EXPECT_FALSE(GxIsRPModeLabel(u"*missing"));
+    GxWString voice = u"missing";
+    EXPECT_EQ(GxFindVoiceCharacter(voice), 0);
+
+    const struct {
+        const char* name;
+        int32_t made;
+        int32_t chunks;
+    } tables[] = {
+        {"keys (IDs 0, 1, 63)", T().m_KeyMap.GetMadeChunkCount(), 2},
+        {"characters (0-3, 79)", T().m_VynChar.GetMadeChunkCount(), 2},
+        {"music", T().m_BGMMode.GetMadeChunkCount(), 1},
+        {"gallery", T().m_CGMode.GetMadeChunkCount(), 1},
+        {"gallery viewer", T().m_CGModeViewer.GetMadeChunkCount(), 1},
+        {"replay", T().m_RPMode.GetMadeChunkCount(), 1},
+        {"templates", T().m_UIModule.GetMadeChunkCount(), 1},
+        {"layouts", T().m_UILayout.GetMadeChunkCount(), 1},
+        {"voice volumes", T().m_VoiceVolume.GetMadeChunkCount(), 1},
+        {"system voices", T().m_SystemVoice.GetMadeChunkCount(), 1},
+    };
+    for (const auto& t : tables) EXPECT_EQ(t.made, t.chunks) << t.name;
+
+    // An ID past the last row still reads as an empty record.
+    const DBUILayout& layouts = T().m_UILayout;
+    EXPECT_EQ(layouts.GetMaxID(), 1);
+    const DBUILayoutRecord* past = layouts.GetRecord(1000);
+    ASSERT_NE(past, nullptr);
+    EXPECT_EQ(past->ID, 0);
+    EXPECT_EQ(past->TaskName, u"");
+    EXPECT_EQ(past->Left, 0.0f);
+}
+
+// Code keeps pointers to records for the whole run: a reload writes the new
+// rows into the same records.
+TEST_F(GxEngineTablesLoadTest, RecordsStayInPlaceAcrossAReload) {
+    m_Game.WriteAnsi("data/l.txt", Row({"1", "SeqTitle", "0", "btn_ok", "start"}));
+    DBUILayout& layouts = T().m_UILayout;
+    ASSERT_TRUE(layouts.Load(u"data/l.txt"));
+    const DBUILayoutRecord* start = layouts.GetRecord(1);
+    EXPECT_EQ(start->TaskName, u"start");
+
+    m_Game.WriteAnsi("data/l.txt", Row({"1", "SeqTitle", "0", "btn_ok", "again"}) +
+                                       Row({"700", "SeqTitle", "0", "btn_ok", "far"}));
+    ASSERT_TRUE(layouts.Load(u"data/l.txt"));
+    EXPECT_EQ(layouts.GetRecord(1), start);
+    EXPECT_EQ(start->TaskName, u"again");
+    EXPECT_EQ(layouts.GetRecord(700)->TaskName, u"far");
+    EXPECT_EQ(layouts.GetMadeChunkCount(), 2);
+}
+
 TEST_F(GxEngineTablesLoadTest, VoiceFilesAreFoundInTheCharactersFolders) {
     WriteEngineTables(m_Game, false);
     T().LoadAll();

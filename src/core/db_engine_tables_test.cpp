@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "foundation/text_convert.h"
 #include "support/foundation/log_capture.h"
@@ -115,6 +118,65 @@ TEST_F(GxDBTableTest, NameMapKeepsTheFirstIdAndFlagsDuplicates) {
     EXPECT_EQ(modules.FindIDByName(u"", -5), -5);
     EXPECT_EQ(modules.FindIDByNameCStr(u"button", 0), 3);
     EXPECT_EQ(modules.FindIDByNameCStr(nullptr, 9), 9);
+}
+
+// Records are made a chunk at a time, on first use; a record never moves.
+TEST_F(GxDBTableTest, RecordsAreMadeByChunkOnFirstUseAndNeverMove) {
+    DBUILayout& layout = m_Tables->m_UILayout;
+    EXPECT_EQ(layout.GetMadeChunkCount(), 0);
+    EXPECT_EQ(layout.PeekRecord(5), nullptr);
+
+    DBUILayoutRecord* five = layout.GetRecord(5);
+    five->TaskName = u"five";
+    EXPECT_EQ(layout.GetMadeChunkCount(), 1);
+    EXPECT_EQ(layout.PeekRecord(5), five);
+    // Every record of the chunk is there, empty; the next chunk is not.
+    ASSERT_NE(layout.PeekRecord(0), nullptr);
+    EXPECT_EQ(layout.PeekRecord(0)->TaskName, u"");
+    EXPECT_EQ(layout.PeekRecord(1023), nullptr);
+    EXPECT_EQ(layout.PeekRecord(1024), nullptr);
+    EXPECT_EQ(layout.PeekRecord(-1), nullptr);
+
+    // Each way in reaches the same record, and making other chunks (the last
+    // one too, through a const reader) leaves it where it was.
+    const DBUILayout& readOnly = layout;
+    EXPECT_EQ(readOnly.GetRecord(1023)->TaskName, u"");
+    EXPECT_EQ(layout.GetFieldAddress(600, u"Left"), &layout.GetRecord(600)->Left);
+    EXPECT_EQ(layout.GetMadeChunkCount(), 3);
+    EXPECT_EQ(layout.GetRecord(5), five);
+    EXPECT_EQ(&readOnly.GetRow(5), five);
+    EXPECT_EQ(layout.GetFieldAddress(5, u"TaskName"), &five->TaskName);
+    EXPECT_EQ(five->TaskName, u"five");
+
+    // A bad ID reads as row 0, which is made for it.
+    GxTestLogCapture log;
+    DBCGMode& gallery = m_Tables->m_CGMode;
+    EXPECT_EQ(&gallery.GetRow(320), gallery.GetRecord(0));
+    EXPECT_EQ(gallery.GetMadeChunkCount(), 1);
+    EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+// Readers of a const table may make chunks from several threads at once;
+// all of them must get the same records (and no chunk may leak).
+TEST_F(GxDBTableTest, ConcurrentFirstReadsGetTheSameRecords) {
+    constexpr int32_t kCapacity = DBUILayout::kCapacity;
+    for (int round = 0; round < 8; ++round) {
+        auto table = std::make_unique<DBUILayout>();
+        const DBUILayout& shared = *table;
+        std::vector<const DBUILayoutRecord*> seen[2];
+        std::latch start(2);
+        auto read = [&](std::vector<const DBUILayoutRecord*>& out) {
+            out.reserve(kCapacity);
+            start.arrive_and_wait();
+            for (int32_t id = 0; id < kCapacity; ++id) out.push_back(shared.GetRecord(id));
+        };
+        std::thread other(read, std::ref(seen[1]));
+        read(seen[0]);
+        other.join();
+        ASSERT_EQ(seen[0], seen[1]) << "round " << round;
+        EXPECT_EQ(shared.GetMadeChunkCount(), (kCapacity + 15) / 16);
+        for (int32_t id = 0; id < kCapacity; id += 97) EXPECT_EQ(shared.GetRecord(id), seen[0][id]);
+    }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ bool GxDBFormatTable(GxDBBase& table, const GxDBTableLayout& layout, std::string
     }
     out += '\n';
     for (int32_t id = 1; id < table.GetRecordCapacity(); ++id) {
-        GxDBRecord* record = table.GetRecord(id);
+        GxDBRecord* record = table.PeekRecord(id);
         if (record == nullptr || *static_cast<int32_t*>(layout.m_Columns[0].m_Field(*record)) != id) continue;
         out += std::to_string(id);
         for (const GxDBCellPlace& place : places) {

@@ -42,8 +42,8 @@ bool GxResolveNcFileName(GxWString& name) {
 int32_t GxFindVoiceCharacter(GxWString& voiceName) {
     const DBVynChar& characters = GxGetEngineTables().m_VynChar;
     for (int32_t id = 1; id < DBVynChar::kCapacity; ++id) {
-        const DBVynCharRecord* record = characters.GetRecord(id);
-        if (record->VoicePath.empty() || record->VoicePath == u"*") continue;
+        const DBVynCharRecord* record = characters.PeekRecord(id);
+        if (record == nullptr || record->VoicePath.empty() || record->VoicePath == u"*") continue;
         // Plain concatenation: the folder carries its own separator.
         GxWString path = record->VoicePath + voiceName;
         if (ResolveWithExtensions(path, {u".ogg", u".wav"})) {

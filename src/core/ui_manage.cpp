@@ -70,7 +70,7 @@ int32_t GxCreateUIFromLayout(const GxWString& groupName, GxTaskFolder* parent, G
     const DBUILayout& layouts = table ? *table : GxGetEngineTables().m_UILayout;
     int32_t made = 0;
     for (int32_t id = 0; id < layouts.GetRecordCapacity(); ++id) {
-        const DBUILayoutRecord* record = layouts.GetRecord(id);
+        const DBUILayoutRecord* record = layouts.PeekRecord(id);
         if (!record || record->Create == 0 || record->ParentName != groupName) continue;
         if (factory->CreateUIWidgetFromLayout(parent, record, record->TaskName, record->TaskIndex)) ++made;
     }

@@ -84,7 +84,7 @@ void SeqVynMain::BuildStandLayers(GxTaskBase* visual) {
     auto* stand = new GxTaskFolder(visual, kStandFolderName, nullptr, 0);
     const DBVynChar& characters = GxGetEngineTables().m_VynChar;
     for (int32_t id = 0; id < characters.GetRecordCapacity(); ++id) {
-        const DBVynCharRecord* record = characters.GetRecord(id);
+        const DBVynCharRecord* record = characters.PeekRecord(id);
         if (!record || record->CharName.empty() || record->CharName == u"*") continue;
         if (stand->FindTaskLocalByString(record->CharName, 0)) {
             GxPrintError(u"立绘图层名 [%s] 已被占用无法生成\n", record->CharName);

@@ -40,7 +40,7 @@ template <typename Each>
 void ForEachStandCharacter(Each&& each) {
     const DBVynChar& table = GxGetEngineTables().m_VynChar;
     for (int32_t id = 0; id < table.GetRecordCapacity(); ++id) {
-        const DBVynCharRecord* row = table.GetRecord(id);
+        const DBVynCharRecord* row = table.PeekRecord(id);
         if (row && !row->CharName.empty() && row->CharName != u"*") each(row->CharName);
     }
 }

@@ -54,8 +54,8 @@ void GxUserDataPerman::PassAllReplayLabels() {
     m_PassedReplayLabels.clear();
     const DBRPMode& table = GxGetEngineTables().m_RPMode;
     for (int32_t id = 0; id < DBRPMode::kCapacity; ++id) {
-        const GxWString& label = table.GetRecord(id)->Label;
-        if (!label.empty()) m_PassedReplayLabels.insert(label);
+        const DBRPModeRecord* row = table.PeekRecord(id);
+        if (row != nullptr && !row->Label.empty()) m_PassedReplayLabels.insert(row->Label);
     }
 }
 
@@ -73,7 +73,9 @@ bool GxUserDataPerman::SetCGGroupShown(const GxWString& fileName) {
     if (title.empty()) return false;
     const DBCGMode& table = GxGetEngineTables().m_CGMode;
     for (int32_t id = 0; id < DBCGMode::kCapacity; ++id) {
-        const DBCGModeRecord& row = *table.GetRecord(id);
+        const DBCGModeRecord* record = table.PeekRecord(id);
+        if (record == nullptr) continue;
+        const DBCGModeRecord& row = *record;
         for (const GxWString& cell : row.FileName) {
             if (GxStringCompareNoCase(cell, title) != 0) continue;
             if (row.Count == 0) return false;
@@ -90,7 +92,9 @@ void GxUserDataPerman::SetAllCGShown() {
     m_ShowedCGFlags.clear();
     const DBCGMode& table = GxGetEngineTables().m_CGMode;
     for (int32_t id = 0; id < DBCGMode::kCapacity; ++id) {
-        for (const GxWString& picture : table.GetRecord(id)->FileName) {
+        const DBCGModeRecord* row = table.PeekRecord(id);
+        if (row == nullptr) continue;
+        for (const GxWString& picture : row->FileName) {
             if (!picture.empty()) m_ShowedCGFlags.emplace(picture, 1);
         }
     }

@@ -51,7 +51,7 @@ void SeqConfig::BuildVoicePlates() {
     GxNcCrammedImageSet* faces = GxNcImageSetPool::Find(GxConfigImageSetPath(kGxConfigFaceImageSet));
     const DBVoiceVolume& table = GxGetEngineTables().m_VoiceVolume;
     for (int32_t id = 0; id < table.GetRecordCapacity(); ++id) {
-        const DBVoiceVolumeRecord* row = table.GetRecord(id);
+        const DBVoiceVolumeRecord* row = table.PeekRecord(id);
         if (!row || row->PanelVisible == 0) continue;
         SeqConfigVoicePlate plate;
         plate.m_Order = row->PanelOrder;

@@ -66,7 +66,7 @@ GxWString VersionText() {
 bool TitleWidgetsUseImageSet() {
     const DBUILayout& layout = GxGetEngineTables().m_UILayout;
     for (int32_t id = 0; id < layout.GetRecordCapacity(); ++id) {
-        const DBUILayoutRecord* row = layout.GetRecord(id);
+        const DBUILayoutRecord* row = layout.PeekRecord(id);
         if (!row || row->ParentName != kUIName || row->Create == 0) continue;
         const DBUIModuleRecord* module = GxFindUIModule(row->ModuleName, kGxTitleSceneName, true);
         if (module && module->ImageSetName + u".gis" == kImageSetName) return true;
