@@ -29,8 +29,8 @@ endfunction()
 
 # GX_TEST_CODE_UNOPTIMISED: the test programs' own sources (not the libraries
 # they test, nor the fixtures) compile without optimisation. The sanitizer build
-# of tools/test.sh sets it: test sources are half of what it compiles, and at -O0
-# they compile in half the time while the code under test keeps its -O1.
+# of tools/test.sh sets it: test sources are three quarters of its compile time,
+# and at -O0 they compile in half the time while the code under test keeps its -O1.
 option(GX_TEST_CODE_UNOPTIMISED "Compile the test programs' own sources at -O0" OFF)
 # GX_TEST_PCH: the test framework's headers, which every test source includes
 # and which take longer to read than most test sources take to compile, are

@@ -20,8 +20,8 @@ phase_done setup
 
 jobs="$(nproc)"
 # Line tables only (-g1): the sanitizers' reports still name every frame's file
-# and line, and compiling and linking skip the full debug information, about a
-# third of the build's time on two cores.
+# and line, and each file compiles in a fifth less time into half the object.
+# Test sources at -O0 with the test framework precompiled (cmake/GxSubsystem.cmake).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGX_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
       -DGX_TEST_CODE_UNOPTIMISED=ON >/dev/null
