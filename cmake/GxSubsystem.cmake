@@ -46,7 +46,7 @@ function(gx_test_code_options target)
 endfunction()
 
 function(gx_subsystem name)
-  cmake_parse_arguments(GX "" "TEST_TIMEOUT" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(GX "" "TEST_TIMEOUT;TEST_COST" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources ${all_sources})
@@ -71,6 +71,13 @@ function(gx_subsystem name)
     if(GX_TEST_TIMEOUT)
       set(timeout_property TIMEOUT ${GX_TEST_TIMEOUT})
     endif()
+    # TEST_COST: the order CTest starts tests in when it has no times of an
+    # earlier run (a fresh clone, as CI has): the costliest first, so that the
+    # minutes-long plays do not start last and leave the other cores idle.
+    set(cost_property "")
+    if(GX_TEST_COST)
+      set(cost_property COST ${GX_TEST_COST})
+    endif()
     gtest_discover_tests(gx_${name}_tests
       DISCOVERY_MODE PRE_TEST
       # Listing the tests of a sanitizer build can take seconds on a busy machine.
@@ -78,6 +85,6 @@ function(gx_subsystem name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       # One variable per property: the discovery splits any list, even an escaped one.
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
-                 ${timeout_property})
+                 ${timeout_property} ${cost_property})
   endif()
 endfunction()
