@@ -27,8 +27,26 @@ function(gx_test_support_for name out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# GX_TEST_CODE_UNOPTIMISED: the test programs' own sources (not the libraries
+# they test, nor the fixtures) compile without optimisation. The sanitizer build
+# of tools/test.sh sets it: test sources are three quarters of its compile time,
+# and at -O0 they compile in half the time while the code under test keeps its -O1.
+option(GX_TEST_CODE_UNOPTIMISED "Compile the test programs' own sources at -O0" OFF)
+# GX_TEST_PCH: the test framework's headers, which every test source includes
+# and which take longer to read than most test sources take to compile, are
+# read once per test program.
+option(GX_TEST_PCH "Precompile the test framework's headers for each test program" ON)
+function(gx_test_code_options target)
+  if(GX_TEST_CODE_UNOPTIMISED)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(GX_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+endfunction()
+
 function(gx_subsystem name)
-  cmake_parse_arguments(GX "" "TEST_TIMEOUT" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(GX "" "TEST_TIMEOUT;TEST_COST" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources ${all_sources})
@@ -43,6 +61,7 @@ function(gx_subsystem name)
 
   if(GX_BUILD_TESTS AND test_sources)
     add_executable(gx_${name}_tests ${test_sources})
+    gx_test_code_options(gx_${name}_tests)
     gx_test_support_for(${name} support)
     target_link_libraries(gx_${name}_tests PRIVATE gx_${name} ${support}
                           ${GX_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -52,6 +71,13 @@ function(gx_subsystem name)
     if(GX_TEST_TIMEOUT)
       set(timeout_property TIMEOUT ${GX_TEST_TIMEOUT})
     endif()
+    # TEST_COST: the order CTest starts tests in when it has no times of an
+    # earlier run (a fresh clone, as CI has): the costliest first, so that the
+    # minutes-long plays do not start last and leave the other cores idle.
+    set(cost_property "")
+    if(GX_TEST_COST)
+      set(cost_property COST ${GX_TEST_COST})
+    endif()
     gtest_discover_tests(gx_${name}_tests
       DISCOVERY_MODE PRE_TEST
       # Listing the tests of a sanitizer build can take seconds on a busy machine.
@@ -59,6 +85,6 @@ function(gx_subsystem name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       # One variable per property: the discovery splits any list, even an escaped one.
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
-                 ${timeout_property})
+                 ${timeout_property} ${cost_property})
   endif()
 endfunction()
