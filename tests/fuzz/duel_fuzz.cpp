@@ -66,19 +66,19 @@ enum DuelFlags : uint8_t {
     kFlagCutFightStaging = 16,
 };
 
-struct GuardianSpec {
+struct GuardianPlan {
     int32_t m_Row = 1, m_Level = 1, m_DeckIndex = -1, m_FieldSet = -1;
 };
-struct SideSpec {
+struct SidePlan {
     int32_t m_Leader = 0, m_LeaderLevel = 1;
-    std::vector<GuardianSpec> m_Guardians;
+    std::vector<GuardianPlan> m_Guardians;
     std::vector<std::pair<int32_t, int32_t>> m_Deck;  // row, level
 };
-struct DuelSpec {
+struct DuelPlan {
     uint32_t m_Seed = 1;
     uint8_t m_Flags = 0;
     int32_t m_TurnLimit = 5;
-    SideSpec m_Sides[2];
+    SidePlan m_Sides[2];
     int32_t m_AI[2][kAIFields] = {};
     int32_t m_Skills[kSkillRows][kSkillFields] = {};
     int32_t m_Cards[kCardRows][kCardFields] = {};
@@ -95,14 +95,14 @@ constexpr int32_t kCardHigh[kCardFields] = {3, 1, 13, 6, 6, 5, 2000, 500, 15, 15
 
 // Both ends of the input are read the same way by the seeds' writer below.
 template <typename Input>
-void VisitSpec(Input& in, DuelSpec& spec) {
-    in.Value(spec.m_Seed);
-    in.Value(spec.m_Flags);
-    in.Range(1, 8, spec.m_TurnLimit);
-    for (SideSpec& side : spec.m_Sides) {
+void VisitPlan(Input& in, DuelPlan& plan) {
+    in.Value(plan.m_Seed);
+    in.Value(plan.m_Flags);
+    in.Range(1, 8, plan.m_TurnLimit);
+    for (SidePlan& side : plan.m_Sides) {
         in.Range(0, kCardRows, side.m_Leader);
         in.Range(1, 99, side.m_LeaderLevel);
-        in.Count(0, 8, side.m_Guardians, [&](GuardianSpec& g) {
+        in.Count(0, 8, side.m_Guardians, [&](GuardianPlan& g) {
             in.Range(1, kCardRows, g.m_Row);
             in.Range(1, 99, g.m_Level);
             in.Range(-1, 6, g.m_DeckIndex);
@@ -113,8 +113,8 @@ void VisitSpec(Input& in, DuelSpec& spec) {
             in.Range(1, 99, card.second);
         });
     }
-    if (spec.m_Flags & kFlagAIRows) {
-        for (auto& row : spec.m_AI) {
+    if (plan.m_Flags & kFlagAIRows) {
+        for (auto& row : plan.m_AI) {
             for (int32_t i = 0; i < kAIFields; ++i) {
                 // Choices (targets, patterns, kinds) and thresholds in percent.
                 const bool choice = i < 5 || i >= 14;
@@ -122,22 +122,22 @@ void VisitSpec(Input& in, DuelSpec& spec) {
             }
         }
     }
-    if (spec.m_Flags & kFlagSkillRows) {
-        for (auto& row : spec.m_Skills) {
+    if (plan.m_Flags & kFlagSkillRows) {
+        for (auto& row : plan.m_Skills) {
             for (int32_t i = 0; i < kSkillFields; ++i) in.Range(kSkillLow[i], kSkillHigh[i], row[i]);
         }
     }
-    if (spec.m_Flags & kFlagCardRows) {
+    if (plan.m_Flags & kFlagCardRows) {
         for (int32_t c = 0; c < kCardRows; ++c) {
-            for (int32_t i = 0; i < kCardFields; ++i) in.Range(kCardLow[i], kCardHigh[i], spec.m_Cards[c][i]);
-            for (int32_t& skill : spec.m_CardSkills[c]) in.Range(0, kSkillRows, skill);
+            for (int32_t i = 0; i < kCardFields; ++i) in.Range(kCardLow[i], kCardHigh[i], plan.m_Cards[c][i]);
+            for (int32_t& skill : plan.m_CardSkills[c]) in.Range(0, kSkillRows, skill);
         }
     }
 }
 
-class SpecReader {
+class PlanReader {
 public:
-    SpecReader(const uint8_t* data, size_t size) : m_In(data, size) {}
+    PlanReader(const uint8_t* data, size_t size) : m_In(data, size) {}
     template <typename T>
     void Value(T& value) {
         value = m_In.Take<T>();
@@ -153,7 +153,7 @@ private:
     GxFuzzInput m_In;
 };
 
-class SpecWriter {
+class PlanWriter {
 public:
     template <typename T>
     void Value(T& value) {
@@ -199,25 +199,25 @@ public:
     FuzzDuel() : VosDuelTestBase(false) {}
     void TestBody() override {}
 
-    Outcome Play(const DuelSpec& spec) {
-        LoadDemoTables(spec);
-        m_Config.m_Battle_GameSpeed = (spec.m_Flags & kFlagDoubleSpeed) ? 2 : 1;
-        m_Config.m_Battle_FightStagingCut = (spec.m_Flags & kFlagCutFightStaging) != 0;
+    Outcome Play(const DuelPlan& plan) {
+        LoadDemoTables(plan);
+        m_Config.m_Battle_GameSpeed = (plan.m_Flags & kFlagDoubleSpeed) ? 2 : 1;
+        m_Config.m_Battle_FightStagingCut = (plan.m_Flags & kFlagCutFightStaging) != 0;
         VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
         params.m_EnemyName = u"Veteran";
-        params.m_TurnLimit = spec.m_TurnLimit;
-        params.m_BattleKind = (spec.m_Flags >> 5) % 3;
+        params.m_TurnLimit = plan.m_TurnLimit;
+        params.m_BattleKind = (plan.m_Flags >> 5) % 3;
         params.m_BattleUseDeck = 0;
-        for (int32_t side = 0; side < 2; ++side) BuildSide(side, spec.m_Sides[side]);
+        for (int32_t side = 0; side < 2; ++side) BuildSide(side, plan.m_Sides[side]);
 
         VosDuelLog log;
-        m_Battle->SeedDuel(spec.m_Seed);
+        m_Battle->SeedDuel(plan.m_Seed);
         Start();
         m_Battle->m_IsAutoPlay = true;
         m_Battle->m_IsManualInput = false;
         m_Battle->SetDuelLog(&log);
         m_Battle->ChangeBattleState(u"StateDuelStart");
-        const int32_t bound = kFramesPerTurn * (spec.m_TurnLimit + 1);
+        const int32_t bound = kFramesPerTurn * (plan.m_TurnLimit + 1);
         int32_t frames = 0;
         for (; frames < bound && !IsOver(); ++frames) {
             m_Battle->Update(0, 16'667);
@@ -227,13 +227,13 @@ public:
                 if (card != nullptr && !card->IsPaused()) card->UpdateStep(16);
             }
             m_Staging.Take();
-            CheckBoard(spec, frames);
+            CheckBoard(plan, frames);
         }
         Outcome outcome{log.GetText(), params.m_BattleResult, m_Battle->m_TurnCount, frames};
         if (!IsOver()) {
             const std::string& text = outcome.m_Log;
             Broken("the duel is not over after " + std::to_string(frames) + " frames (turn limit " +
-                   std::to_string(spec.m_TurnLimit) + ", turn " + std::to_string(outcome.m_Turns) + ") in " +
+                   std::to_string(plan.m_TurnLimit) + ", turn " + std::to_string(outcome.m_Turns) + ") in " +
                    GxWideToUtf8(Current()) + "/" + GxWideToUtf8(Phase()) + "; the log's end:\n" +
                    text.substr(text.size() > 3000 ? text.size() - 3000 : 0));
         }
@@ -243,9 +243,9 @@ public:
     }
 
 private:
-    void LoadDemoTables(const DuelSpec& spec) {
+    void LoadDemoTables(const DuelPlan& plan) {
         LoadTables(std::string(GX_DEMO_CARDS_DIR) + "/datavos/");
-        if (spec.m_Flags & kFlagAIRows) {
+        if (plan.m_Flags & kFlagAIRows) {
             for (int32_t r = 0; r < 2; ++r) {
                 DBVosDuelAIRow& row = *m_Tables->m_DuelAI.GetRecord(r + 1);
                 int32_t* fields[kAIFields] = {&row.AttackTarget,
@@ -264,10 +264,10 @@ private:
                                               &row.TrapCautionRate,
                                               &row.UseTrapType,
                                               &row.UseSpecialType};
-                for (int32_t i = 0; i < kAIFields; ++i) *fields[i] = spec.m_AI[r][i];
+                for (int32_t i = 0; i < kAIFields; ++i) *fields[i] = plan.m_AI[r][i];
             }
         }
-        if (spec.m_Flags & kFlagSkillRows) {
+        if (plan.m_Flags & kFlagSkillRows) {
             static const GxWChar* const kAdded[] = {u"Extra5", u"Extra6", u"Extra7", u"Extra8"};
             for (int32_t s = 0; s < kSkillRows; ++s) {
                 DBVosSkillRow& row = *m_Tables->m_Skill.GetRecord(s + 1);
@@ -284,10 +284,10 @@ private:
                     &row.EffectPower,   &row.EffectTurn,     &row.ELM,          &row.Cost,
                     &row.TargetRange,   &row.Target,         &row.TargetClass,  &row.TargetELM,
                     &row.UseTimingType, &row.UseTimingValue, &row.SacrificeType};
-                for (int32_t i = 0; i < kSkillFields; ++i) *fields[i] = spec.m_Skills[s][i];
+                for (int32_t i = 0; i < kSkillFields; ++i) *fields[i] = plan.m_Skills[s][i];
             }
         }
-        if (spec.m_Flags & kFlagCardRows) {
+        if (plan.m_Flags & kFlagCardRows) {
             for (int32_t c = 0; c < kCardRows; ++c) {
                 DBVosCardRow& row = *m_Tables->m_Card.GetRecord(c + 1);
                 int32_t* fields[kCardFields] = {&row.CardType,  &row.LeaderEnableFlag,
@@ -297,11 +297,11 @@ private:
                                                 &row.RecoverMP, &row.GrownRecoverMP,
                                                 &row.MPMax,     &row.GrownMPMax,
                                                 &row.ShieldMax, &row.Cost};
-                for (int32_t i = 0; i < kCardFields; ++i) *fields[i] = spec.m_Cards[c][i];
+                for (int32_t i = 0; i < kCardFields; ++i) *fields[i] = plan.m_Cards[c][i];
                 DBNameRef* slots[kCardSkillSlots] = {&row.Skill[0], &row.Skill[1], &row.LeaderSkill[0],
                                                      &row.LeaderSkill[1], &row.LeaderSkill[2]};
                 for (int32_t i = 0; i < kCardSkillSlots; ++i) {
-                    const int32_t id = spec.m_CardSkills[c][i];
+                    const int32_t id = plan.m_CardSkills[c][i];
                     slots[i]->ID = id;
                     slots[i]->Name = id == 0 ? GxWString() : m_Tables->m_Skill.GetRecord(id)->Name;
                 }
@@ -310,21 +310,21 @@ private:
     }
 
     // The side's cards made one by one, as a game's own set-up code could.
-    void BuildSide(int32_t side, const SideSpec& spec) {
+    void BuildSide(int32_t side, const SidePlan& plan) {
         VosCardPool& pool = Pool();
         const auto create = [&](int32_t row, int32_t level, bool leader) {
             return side == 0 ? pool.CreateCard_PlayerDeck(row, 0, level, leader)
                              : pool.CreateCard_EnemyDeck(row, level, leader);
         };
         const int32_t deck = side == 0 ? 0 : kVosEnemyDeck;
-        if (spec.m_Leader != 0) create(spec.m_Leader, spec.m_LeaderLevel, true);
-        for (const GuardianSpec& g : spec.m_Guardians) {
+        if (plan.m_Leader != 0) create(plan.m_Leader, plan.m_LeaderLevel, true);
+        for (const GuardianPlan& g : plan.m_Guardians) {
             VosCardParam* card = create(g.m_Row, g.m_Level, false);
             if (card == nullptr) continue;
             card->GetDeckEntry(deck).m_GuardianDeckIndex = g.m_DeckIndex;
             if (side == 1) card->GetDeckEntry(deck).m_FieldSet = g.m_FieldSet;
         }
-        for (const auto& [row, level] : spec.m_Deck) create(row, level, false);
+        for (const auto& [row, level] : plan.m_Deck) create(row, level, false);
     }
 
     static void CheckCard(const VosCardParam& card, const std::string& where) {
@@ -336,12 +336,12 @@ private:
                   where << ": broken shields " << card.m_BrokenShields << " of " << card.GetShieldMax());
     }
 
-    void CheckBoard(const DuelSpec& spec, int32_t frame) {
+    void CheckBoard(const DuelPlan& plan, int32_t frame) {
         std::ostringstream at;
         at << "frame " << frame << " turn " << m_Battle->m_TurnCount << " " << GxWideToUtf8(Current()) << "/"
            << GxWideToUtf8(Phase());
         const std::string where = at.str();
-        DUEL_RULE(m_Battle->m_TurnCount <= spec.m_TurnLimit + 1, where << ": past the turn limit");
+        DUEL_RULE(m_Battle->m_TurnCount <= plan.m_TurnLimit + 1, where << ": past the turn limit");
         std::set<const VosCardParam*> held;
         const GxWString deckNames[2] = {VosGetDeckCardLayerName(0), VosGetDeckCardLayerName(1)};
         std::vector<const VosTaskBattleCard*> deckTasks[2];
@@ -413,19 +413,19 @@ private:
     }
 };
 
-Outcome PlayOnce(const DuelSpec& spec) {
+Outcome PlayOnce(const DuelPlan& plan) {
     FuzzDuel duel;
-    return duel.Play(spec);
+    return duel.Play(plan);
 }
 
 }  // namespace
 
 void GxFuzzCardDuel(const uint8_t* data, size_t size) {
-    DuelSpec spec;
-    SpecReader reader(data, size);
-    VisitSpec(reader, spec);
-    const Outcome first = PlayOnce(spec);
-    const Outcome second = PlayOnce(spec);
+    DuelPlan plan;
+    PlanReader reader(data, size);
+    VisitPlan(reader, plan);
+    const Outcome first = PlayOnce(plan);
+    const Outcome second = PlayOnce(plan);
     if (first == second) return;
     size_t at = 0;
     while (at < first.m_Log.size() && at < second.m_Log.size() && first.m_Log[at] == second.m_Log[at]) ++at;
@@ -441,7 +441,7 @@ std::vector<std::string> GxFuzzCardDuelSeeds() {
     // The demo's "FullDeck" against "TwoCards" (leaders, guardians with their
     // places, spells and traps), and a short duel at double speed without
     // the fight staging whose leaders are strong and whose decks are empty.
-    DuelSpec full;
+    DuelPlan full;
     full.m_Seed = 11;
     full.m_TurnLimit = 4;
     full.m_Sides[0].m_Leader = 3;
@@ -450,7 +450,7 @@ std::vector<std::string> GxFuzzCardDuelSeeds() {
     full.m_Sides[1].m_Leader = 1;
     full.m_Sides[1].m_Guardians = {{2, 1, 0, 0}};
     for (int32_t row : {5, 6, 7}) full.m_Sides[1].m_Deck.emplace_back(row, 3);
-    DuelSpec quick;
+    DuelPlan quick;
     quick.m_Seed = 3;
     quick.m_Flags = kFlagDoubleSpeed | kFlagCutFightStaging;
     quick.m_TurnLimit = 2;
@@ -459,9 +459,9 @@ std::vector<std::string> GxFuzzCardDuelSeeds() {
     quick.m_Sides[1].m_Leader = 3;
     quick.m_Sides[1].m_LeaderLevel = 40;
     std::vector<std::string> seeds;
-    for (DuelSpec* spec : {&full, &quick}) {
-        SpecWriter writer;
-        VisitSpec(writer, *spec);
+    for (DuelPlan* plan : {&full, &quick}) {
+        PlanWriter writer;
+        VisitPlan(writer, *plan);
         seeds.push_back(writer.Bytes());
     }
     return seeds;
