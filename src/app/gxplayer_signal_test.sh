@@ -21,7 +21,10 @@ save="$home/Documents/gxplayer_demo_SAVE"
 cd "$home"
 for signal in TERM INT; do
   rm -rf "$save"
-  "$player" --game "$demo" &
+  # A job started in the background of a script ignores SIGINT, which SDL then
+  # leaves alone: the player gets the default action back, as a program
+  # started from a terminal has it.
+  env --default-signal=INT "$player" --game "$demo" &
   pid=$!
   # The device log is written once the window and its device are up, after
   # SDL has taken over the signals.
