@@ -16,6 +16,7 @@
 
 #include "anim2d/nc_project_write.h"
 #include "app/demo_assets.h"
+#include "app/demo_cards_cellar.h"
 #include "app/demo_effect_assets.h"
 #include "app/demo_floor_assets.h"
 #include "app/demo_models.h"
@@ -504,6 +505,8 @@ void GxDemoAddFloorEnemy(DBVosEnemy& enemies) {
     DBVosEnemyRow& slime = GxDemoNextRow(enemies);
     slime.Name = GxUtf8ToWide(kGxDemoFloorEnemy);
     slime.ShowName = u"Cave Slime";
+    // A duel needs the enemy's deck: the slime plays the moth's.
+    slime.UseDeck = GxUtf8ToWide(kGxCellarMothDeck);
     slime.Lv = 1;
     slime.ExpRate = 1.0f;
 }

@@ -27,23 +27,6 @@ constexpr int32_t kTutorialBattleKind = 3;
 constexpr int32_t kNoTurnLimit = -1;
 constexpr int32_t kPlayerDeck = 0;
 
-// The deck row, or null with the refusal.
-const DBVosDeckRow* FindDeck(const GxWString& name, const char* whose, std::string* refusal) {
-    const DBVosDeck& decks = VosGetGameTables().m_Deck;
-    const int32_t id = name.empty() ? -1 : decks.FindIDByName(name, -1);
-    const DBVosDeckRow* deck = id > 0 ? &decks.GetRow(id) : nullptr;
-    if (deck == nullptr) {
-        *refusal = std::string("unknown deck row \"") + GxWideToUtf8(name) + "\" (" + whose + ")";
-        return nullptr;
-    }
-    // A leader named but not in the card table counts as none.
-    if (deck->Leader.ID <= 0) {
-        *refusal = std::string("deck row \"") + GxWideToUtf8(name) + "\" (" + whose + ") has no leader";
-        return nullptr;
-    }
-    return deck;
-}
-
 SeqVosBattle* FindBattle(GxTaskManage& manager) {
     return dynamic_cast<SeqVosBattle*>(manager.FindTaskByName(kBattleScene));
 }
@@ -96,16 +79,15 @@ void GxSeedGenerators(uint32_t seed, GxTaskManage& manager) {
 bool GxStartBattle(const GxPlayerBattleStart& start, GxTaskManage& manager, std::string* refusal) {
     const VosGameTables& tables = VosGetGameTables();
     const int32_t enemyId = tables.m_Enemy.FindIDByName(start.m_Enemy, -1);
-    if (enemyId <= 0) {
-        *refusal = "unknown enemy row \"" + GxWideToUtf8(start.m_Enemy) + "\"";
+    const GxWString deckName =
+        !start.m_Deck.empty() || enemyId <= 0 ? start.m_Deck : tables.m_Enemy.GetRow(enemyId).UseDeck;
+    // The same refusals as the game's own battles give, the enemy's first.
+    for (const std::string& found :
+         {VosEnemyDeckRefusal(start.m_Enemy), VosDeckRowRefusal(deckName, "the player's")}) {
+        if (found.empty()) continue;
+        *refusal = found;
         return false;
     }
-    const DBVosEnemyRow& enemy = tables.m_Enemy.GetRow(enemyId);
-    const GxWString deckName = start.m_Deck.empty() ? enemy.UseDeck : start.m_Deck;
-    if (FindDeck(deckName, "the player's", refusal) == nullptr) return false;
-    if (FindDeck(enemy.UseDeck, ("the deck of enemy " + GxWideToUtf8(start.m_Enemy)).c_str(), refusal) ==
-        nullptr)
-        return false;
     SeqVosBattle* battle = FindBattle(manager);
     GxTaskBase* loader = manager.FindTaskByName(kLoaderScene);
     if (battle == nullptr || loader == nullptr) {

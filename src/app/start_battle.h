@@ -7,8 +7,9 @@
 //   GxStartBattle           - a fresh player record with deck 0 built from the
 //                             deck row (and the tutorial deck for a tutorial
 //                             battle), the duel's generators seeded, and the
-//                             change to the battle loader; an unknown enemy
-//                             or deck row, or a deck without a leader, is
+//                             change to the battle loader; an enemy or deck
+//                             row that the game's battles refuse
+//                             (VosEnemyDeckRefusal, VosDeckRowRefusal) is
 //                             refused
 //   GxPlayerBattleStandIn   - while the releaser is a plain scene: once it is
 //                             current, prints "battle result R after T turns"

@@ -39,7 +39,8 @@ bool GxFuzzStartGraphics();
 
 // The entry points, one per parser (foundation_fuzz.cpp, core_fuzz.cpp, media_fuzz.cpp,
 // anim_fuzz.cpp, ui_fuzz.cpp, script_fuzz.cpp, scenes_fuzz.cpp, model3d_fuzz.cpp, game_fuzz.cpp,
-// dungeon_fuzz.cpp, records_fuzz.cpp).
+// dungeon_fuzz.cpp, records_fuzz.cpp), and the property targets that check rules while they run
+// (duel_fuzz.cpp, builtins_fuzz.cpp).
 void GxFuzzPackFile(const uint8_t* data, size_t size);
 void GxFuzzIniFile(const uint8_t* data, size_t size);
 void GxFuzzTextLines(const uint8_t* data, size_t size);
@@ -75,6 +76,8 @@ void GxFuzzPlayerRecord(const uint8_t* data, size_t size);
 void GxFuzzVosSettings(const uint8_t* data, size_t size);
 void GxFuzzRoundData(const uint8_t* data, size_t size);
 void GxFuzzTextLogLines(const uint8_t* data, size_t size);
+void GxFuzzCardDuel(const uint8_t* data, size_t size);
+void GxFuzzGameBuiltins(const uint8_t* data, size_t size);
 
 std::vector<std::string> GxFuzzPackFileSeeds();
 std::vector<std::string> GxFuzzIniFileSeeds();
@@ -111,3 +114,5 @@ std::vector<std::string> GxFuzzPlayerRecordSeeds();
 std::vector<std::string> GxFuzzVosSettingsSeeds();
 std::vector<std::string> GxFuzzRoundDataSeeds();
 std::vector<std::string> GxFuzzTextLogLinesSeeds();
+std::vector<std::string> GxFuzzCardDuelSeeds();
+std::vector<std::string> GxFuzzGameBuiltinsSeeds();

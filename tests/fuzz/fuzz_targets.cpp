@@ -43,6 +43,9 @@ constexpr GxFuzzTarget kTargets[] = {
     {"vos_settings", &GxFuzzVosSettings, &GxFuzzVosSettingsSeeds},
     {"round_data", &GxFuzzRoundData, &GxFuzzRoundDataSeeds},
     {"text_log_lines", &GxFuzzTextLogLines, &GxFuzzTextLogLinesSeeds},
+    // The property targets: a broken rule aborts.
+    {"card_duel", &GxFuzzCardDuel, &GxFuzzCardDuelSeeds},
+    {"game_builtins", &GxFuzzGameBuiltins, &GxFuzzGameBuiltinsSeeds},
 };
 
 }  // namespace

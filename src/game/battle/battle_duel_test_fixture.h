@@ -8,9 +8,11 @@
 // take them over as they are.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/seq_base.h"
 #include "game/battle/battle_states_test_fixture.h"
@@ -54,17 +56,22 @@ protected:
     // the code-made ones, the player's deck 0 built from the named deck row
     // (empty: the opponent's own, a mirror match) and the opponent's deck as
     // the battle's loader builds it. A turn limit of -1 is none.
-    void MakeFixtureDuel(const GxWString& rival, int32_t turnLimit,
-                         const GxWString& playerDeck = GxWString()) {
-        LoadFixtureTables();
+    // `tablesFolder`: a game's tables in place of the fixture's (LoadTables).
+    void MakeFixtureDuel(const GxWString& rival, int32_t turnLimit, const GxWString& playerDeck = GxWString(),
+                         const std::string& tablesFolder = std::string()) {
+        if (tablesFolder.empty()) {
+            LoadFixtureTables();
+        } else {
+            ASSERT_EQ(LoadTables(tablesFolder), std::vector<std::string>{});
+        }
         VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
         params.m_EnemyName = rival;
         params.m_TurnLimit = turnLimit;
         const DBVosEnemy& enemies = m_Tables->m_Enemy;
         const GxWString deck = enemies.GetRow(enemies.FindIDByName(rival, 0)).UseDeck;
         ASSERT_FALSE(deck.empty()) << GxWideToUtf8(rival);
-        Pool().BuildDeck(0, false, 0, playerDeck.empty() ? deck : playerDeck);
-        Pool().BuildEnemyDeck(rival);
+        ASSERT_TRUE(Pool().BuildDeck(0, false, 0, playerDeck.empty() ? deck : playerDeck));
+        ASSERT_TRUE(Pool().BuildEnemyDeck(rival));
         m_PlayerLeader = Pool().FindDeckLeader(0, true);
         m_EnemyLeader = Pool().FindDeckLeader(kVosEnemyDeck, false);
         ASSERT_NE(m_PlayerLeader, nullptr);
@@ -99,22 +106,35 @@ protected:
 
     GxSeqBase* m_Releaser = nullptr;
 
-private:
-    // Fresh tables, so that no code-made row of the base stays among them.
-    void LoadFixtureTables() {
+    // Fresh tables from a game's table files in `folder` (ending in "/"), so
+    // that no code-made row of the base stays among them: the cards, skills,
+    // decks and enemies, and the duel AIs, voices and effects where the
+    // folder has them, with their names resolved as the game resolves them.
+    // The files that did not read whole (missing, damaged, a name in no row).
+    std::vector<std::string> LoadTables(const std::string& folder) {
         m_Tables = std::make_unique<VosGameTables>();
         VosSetGameTables(m_Tables.get());
-        const auto load = [](GxDBBase& table, const char* file) {
-            EXPECT_TRUE(table.Load(GxUtf8ToWide(GxTestDataPath(std::string("battle/duel/") + file)).c_str()))
-                << file;
-            EXPECT_FALSE(table.WasLastLoadDamaged()) << file;
-            EXPECT_FALSE(table.HasNameError()) << file;
+        std::vector<std::string> failed;
+        const auto load = [&](GxDBBase& table, const char* file, bool required) {
+            const std::string path = folder + file;
+            if (!required && !std::filesystem::exists(path)) return;
+            if (!table.Load(GxUtf8ToWide(path).c_str()) || table.WasLastLoadDamaged() || table.HasNameError())
+                failed.push_back(file);
         };
-        load(m_Tables->m_Card, "db_vos_card.txt");
-        load(m_Tables->m_Skill, "db_vos_skill.txt");
-        load(m_Tables->m_Deck, "db_vos_deck.txt");
-        load(m_Tables->m_Enemy, "db_vos_enemy.txt");
+        load(m_Tables->m_Card, "db_vos_card.txt", true);
+        load(m_Tables->m_Skill, "db_vos_skill.txt", true);
+        load(m_Tables->m_Deck, "db_vos_deck.txt", true);
+        load(m_Tables->m_Enemy, "db_vos_enemy.txt", true);
+        load(m_Tables->m_DuelAI, "db_vos_duelai.txt", false);
+        load(m_Tables->m_Voice, "db_vos_voice.txt", false);
+        load(m_Tables->m_Effect, "db_effect.txt", false);
         m_Tables->ResolveNames();
+        return failed;
+    }
+
+private:
+    void LoadFixtureTables() {
+        EXPECT_EQ(LoadTables(GxTestDataPath("battle/duel/")), std::vector<std::string>{});
     }
 
 protected:

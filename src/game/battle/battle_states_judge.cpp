@@ -38,11 +38,17 @@ public:
         VosBattleSelection& slots = battle.m_BattleManage;
         if (VosTaskBattleCard* acting = slots.FindSelectTask(0)) {
             VosCardParam* card = acting->m_pCardParam;
-            // The special skill leaves the leader free to act.
+            // The special skill leaves the leader free to act. A spell played
+            // from the hand is used up; any other card that acted (a leader or
+            // guardian, whatever its row's kind) is done for the turn, so that
+            // no card can act again and again.
             if (!battle.IsSpecialSkillSelected(VosActingSide(battle)) && card != nullptr) {
-                if (card->GetCardType() == kVosCardGuardian) acting->SetGuardianActState(2);
-                if (card->GetCardType() == kVosCardSpell)
-                    battle.DiscardHandCard(SeqVosBattle::SideOf(card), acting, true);
+                if (card->IsPlayedFromHand()) {
+                    if (card->GetCardType() == kVosCardSpell)
+                        battle.DiscardHandCard(SeqVosBattle::SideOf(card), acting, true);
+                } else {
+                    acting->SetGuardianActState(2);
+                }
             }
             slots.SetSelectTask(0, nullptr);
         }

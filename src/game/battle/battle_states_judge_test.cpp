@@ -97,6 +97,24 @@ TEST_F(BattleStatesJudgeTest, TheActingCardsAreSettledBeforeTheDraws) {
     EXPECT_EQ(leader->m_pCardParam->m_ActionState, 0);
 }
 
+// A modded card table may give the leader a spell's or a trap's row: it acts
+// from the board all the same, once a turn, and never goes to the trash.
+TEST_F(BattleStatesJudgeTest, ALeaderWhoseRowIsNoGuardianIsDoneForTheTurnUntilTheNext) {
+    for (const int32_t kind : {kVosCardSpell, kVosCardTrap}) {
+        SCOPED_TRACE(kind);
+        m_Tables->m_Card.GetRecord(kLeaderCard)->CardType = kind;
+        VosTaskBattleCard* leader = BattleCard(0, 0);
+        leader->m_pCardParam->m_ActionState = 0;
+        const size_t trash = m_Battle->m_TrashCards[0].size();
+        Select(0, leader);
+        Enter(u"StateJudgeAction");
+        EXPECT_EQ(leader->m_pCardParam->m_ActionState, 2);
+        EXPECT_EQ(m_Battle->m_TrashCards[0].size(), trash);
+        leader->ApplyTurnStartEffects(m_Battle);
+        EXPECT_EQ(leader->m_pCardParam->m_ActionState, 0);
+    }
+}
+
 TEST_F(BattleStatesJudgeTest, StoredHealingAndTheShieldBreakStagingComeOncePerCard) {
     VosCardParam& leader = *BattleCard(0, 0)->m_pCardParam;
     leader.m_Damage = 200;

@@ -431,7 +431,7 @@ void BattleStateHandCardAction::Execute() {
 }
 
 void VosAIFallBack(SeqVosBattle& battle, VosTaskBattleCard* card) {
-    if (card != nullptr && card->m_pCardParam != nullptr && !card->m_pCardParam->IsSpellOrTrap())
+    if (card != nullptr && card->m_pCardParam != nullptr && !card->m_pCardParam->IsPlayedFromHand())
         card->SetGuardianActState(2);
     if (auto* select =
             dynamic_cast<BattleStateCardSelect*>(battle.GetStateMachine()->FindState(u"StateCardSelect")))

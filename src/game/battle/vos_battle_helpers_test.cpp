@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/random.h"
 #include "game/battle/vos_battle_test_fixture.h"
 
@@ -82,20 +85,32 @@ TEST_F(VosBattleHelpersTest, BattleVoicesPickOneVariantOfTheKindOnlyWhileVoicesA
     VosGetUserData().m_BattleParam.m_EnemyName = u"Rival";
 
     // The pick is the voices' own generator's draw modulo the kind's variants.
-    constexpr uint32_t kSeed = 7;
-    m_Battle->SeedVoices(kSeed);
-    GxMTState copy;
-    GxMTSeed(kSeed, copy);
-    const int32_t pick = GxRandomRange(32767, copy) % VosBattleVoiceVariants(13);
+    // The seed is one whose second and third draws pick different variants,
+    // so that a draw taken while the voices are off shows in the next pick.
+    const int32_t variants = VosBattleVoiceVariants(13);
+    const auto picks = [variants](uint32_t seed) {
+        GxMTState state;
+        GxMTSeed(seed, state);
+        std::vector<int32_t> drawn;
+        for (int32_t i = 0; i < 3; ++i) drawn.push_back(GxRandomRange(32767, state) % variants);
+        return drawn;
+    };
+    uint32_t seed = 7;
+    while (picks(seed)[1] == picks(seed)[2]) ++seed;
+    const std::vector<int32_t> expected = picks(seed);
+    const auto voice = [](int32_t pick) { return "Voice 4 voice/rival/win" + std::to_string(pick) + ".ogg"; };
+    m_Battle->SeedVoices(seed);
     m_Battle->PlayBattleVoice(13);
-    EXPECT_EQ(m_Staging.Take(), (Calls{"Voice 4 voice/rival/win" + std::to_string(pick) + ".ogg"}));
+    EXPECT_EQ(m_Staging.Take(), (Calls{voice(expected[0])}));
 
-    // Off: nothing plays and nothing is drawn.
+    // Off: nothing plays and the voices' generator draws nothing: the next
+    // pick is its second draw.
     m_Config.m_EnableBattleVoice = false;
-    const uint32_t index = GxGetGlobalMTState().m_Index;
     m_Battle->PlayBattleVoice(13);
     EXPECT_TRUE(m_Staging.Take().empty());
-    EXPECT_EQ(GxGetGlobalMTState().m_Index, index);
+    m_Config.m_EnableBattleVoice = true;
+    m_Battle->PlayBattleVoice(13);
+    EXPECT_EQ(m_Staging.Take(), (Calls{voice(expected[1])}));
 
     // An empty variant plays nothing.
     EXPECT_FALSE(VosPlayVoiceVariant(row, 0, [](int32_t, const GxWString&) { return true; }));

@@ -222,7 +222,8 @@ void VosTaskBattleCard::ApplyTurnStartEffects(SeqVosBattle* battle) {
         }
     }
     card.TickConditions(battle, delay);
-    if (card.GetCardType() == kVosCardGuardian) card.m_ActionState = 0;
+    // Every card on the board is ready again, whatever its row's kind.
+    card.m_ActionState = 0;
 }
 
 void VosTaskBattleCard::AddCondEffectExec(VosTaskBattleCard* target, const VosSkillParam* skill,

@@ -83,9 +83,16 @@ void VosCardFilterAccept(const VosCardListElement& element, VosCardList& list, c
 }
 
 void VosSortCardList(VosCardList& list, const VosCardFilter& filter) {
-    std::vector<VosCardListElement>& elements = list.m_Elements;
-    auto sortBy = [&elements](auto key) {
-        std::stable_sort(elements.begin(), elements.end(), [&key](const auto& a, const auto& b) {
+    std::vector<VosCardListElement>& all = list.m_Elements;
+    const bool sorted = filter.m_SortMode >= kVosSortCardID && filter.m_SortMode <= kVosSortHP;
+    if (!sorted && !filter.m_Descending) return;
+    // Elements without a card (the battle's lists hold the empty places of
+    // the board) follow the cards, in their order.
+    const auto first = all.begin();
+    const auto last = std::stable_partition(first, all.end(),
+                                            [](const VosCardListElement& e) { return e.m_pCard != nullptr; });
+    auto sortBy = [first, last](auto key) {
+        std::stable_sort(first, last, [&key](const auto& a, const auto& b) {
             const auto ka = key(*a.m_pCard);
             const auto kb = key(*b.m_pCard);
             if (ka != kb) return ka < kb;
@@ -100,10 +107,10 @@ void VosSortCardList(VosCardList& list, const VosCardFilter& filter) {
             sortBy([](const VosCardParam& c) { return c.GetData().ELM[0]; });
             break;
         case kVosSortNewest:
-            std::stable_sort(elements.begin(), elements.end(), [](const auto& a, const auto& b) {
+            std::stable_sort(first, last, [](const auto& a, const auto& b) {
                 return a.m_pCard->m_CardEntityID < b.m_pCard->m_CardEntityID;
             });
-            std::reverse(elements.begin(), elements.end());
+            std::reverse(first, last);
             break;
         case kVosSortCost:
             sortBy([](const VosCardParam& c) { return c.GetEffectiveCost(); });
@@ -113,7 +120,7 @@ void VosSortCardList(VosCardList& list, const VosCardFilter& filter) {
             break;
         case kVosSortLevel:
             sortBy([](const VosCardParam& c) { return c.m_LV; });
-            std::reverse(elements.begin(), elements.end());
+            std::reverse(first, last);
             break;
         case kVosSortHP:
             sortBy([](const VosCardParam& c) { return c.GetHP(); });
@@ -121,7 +128,7 @@ void VosSortCardList(VosCardList& list, const VosCardFilter& filter) {
         default:
             break;
     }
-    if (filter.m_Descending) std::reverse(elements.begin(), elements.end());
+    if (filter.m_Descending) std::reverse(first, last);
 }
 
 int32_t VosCalcDeckFieldCost(int32_t skippedSlot, int32_t deckIndex, const VosCardParam* extraCard,

@@ -161,6 +161,9 @@ public:
     // No hit points left as shown (the damage the HP animation has reached so far).
     bool ShowsNoHP() const { return GetHP() <= 0; }
     bool IsSpellOrTrap() const { return GetCardType() == kVosCardSpell || GetCardType() == kVosCardTrap; }
+    // A spell or trap that does not lead: it is played from the hand, while
+    // leaders and guardians act from the board, whatever their row's kind.
+    bool IsPlayedFromHand() const { return !m_IsLeader && IsSpellOrTrap(); }
     int32_t CalcRecoverMP() const;
     int32_t CalcMaxMP() const;
     float GetHPRatio() const;

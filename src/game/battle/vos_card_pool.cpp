@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/log.h"
+#include "foundation/text_convert.h"
 #include "game/battle/vos_user_data.h"
 
 namespace {
@@ -16,7 +17,37 @@ bool IsLeaderCapable(const GxWString& name) {
     return Cards().GetRow(Cards().FindIDByName(name, 0)).LeaderEnableFlag != 0;
 }
 
+std::string Quoted(const GxWString& name) {
+    return "\"" + GxWideToUtf8(name) + "\"";
+}
+
 }  // namespace
+
+std::string VosDeckRowRefusal(const GxWString& deckName, const std::string& whose) {
+    const DBVosDeck& decks = VosGetGameTables().m_Deck;
+    const int32_t id = deckName.empty() ? -1 : decks.FindIDByName(deckName, -1);
+    const std::string row = "deck row " + Quoted(deckName) + " (" + whose + ")";
+    if (id <= 0) return "unknown " + row;
+    const DBVosDeckRow& deck = decks.GetRow(id);
+    if (deck.Leader.ID <= 0) return row + " has no leader";
+    if (Cards().GetRow(deck.Leader.ID).CardType != kVosCardGuardian)
+        return row + " has a leader that cannot lead: " + Quoted(deck.Leader.Name) + " is no guardian card";
+    const auto unknown = [&](const DBNameRef& card) { return !card.Name.empty() && card.ID <= 0; };
+    for (const DBNameRef& guardian : deck.Guardian) {
+        if (unknown(guardian)) return row + " names the guardian " + Quoted(guardian.Name) + ", no card row";
+    }
+    for (const DBNameRef& card : deck.DeckCard) {
+        if (unknown(card)) return row + " names the card " + Quoted(card.Name) + ", no card row";
+    }
+    return std::string();
+}
+
+std::string VosEnemyDeckRefusal(const GxWString& enemyName) {
+    const DBVosEnemy& enemies = VosGetGameTables().m_Enemy;
+    const int32_t id = enemyName.empty() ? -1 : enemies.FindIDByName(enemyName, -1);
+    if (id <= 0) return "unknown enemy row " + Quoted(enemyName);
+    return VosDeckRowRefusal(enemies.GetRow(id).UseDeck, "the deck of enemy " + GxWideToUtf8(enemyName));
+}
 
 std::unique_ptr<VosCardParam> VosCreateCardParam(int32_t cardId, int32_t level) {
     auto card = std::make_unique<VosCardParam>();
@@ -210,7 +241,12 @@ void VosCardPool::SwapGuardianDeckIndex(VosCardParam* a, VosCardParam* b) {
     }
 }
 
-void VosCardPool::BuildDeck(int32_t deckIndex, bool enemy, int32_t levelBonus, const GxWString& deckName) {
+bool VosCardPool::BuildDeck(int32_t deckIndex, bool enemy, int32_t levelBonus, const GxWString& deckName) {
+    const std::string refusal = VosDeckRowRefusal(deckName, enemy ? "an enemy's" : "the player's");
+    if (!refusal.empty()) {
+        GxPrintError(u"%s/%s\n", u"VosCardPool::BuildDeck", GxUtf8ToWide(refusal));
+        return false;
+    }
     if (enemy) {
         DeleteEnemyCards();
     } else if (deckIndex == kVosEditDeck) {
@@ -245,14 +281,20 @@ void VosCardPool::BuildDeck(int32_t deckIndex, bool enemy, int32_t levelBonus, c
     for (const DBNameRef& card : deck.DeckCard) {
         if (!card.Name.empty()) create(card.ID, 1, false);
     }
+    return true;
 }
 
-void VosCardPool::BuildEnemyDeck(const GxWString& enemyName) {
+bool VosCardPool::BuildEnemyDeck(const GxWString& enemyName) {
     DeleteEnemyCards();
+    const std::string refusal = VosEnemyDeckRefusal(enemyName);
+    if (!refusal.empty()) {
+        GxPrintError(u"%s/%s\n", u"VosCardPool::BuildEnemyDeck", GxUtf8ToWide(refusal));
+        return false;
+    }
     const DBVosEnemy& enemies = VosGetGameTables().m_Enemy;
     const DBVosEnemyRow& enemy = enemies.GetRow(enemies.FindIDByName(enemyName, 0));
     const VosUserStageEncountInfo& encount = VosGetUserData().m_BattleParam.m_EncountInfo;
-    BuildDeck(kVosEnemyDeck, true, encount.m_IsEncountBattle ? encount.m_OffsetLV : 0, enemy.UseDeck);
+    return BuildDeck(kVosEnemyDeck, true, encount.m_IsEncountBattle ? encount.m_OffsetLV : 0, enemy.UseDeck);
 }
 
 void VosCardPool::QueryCards(VosCardList& list, const VosCardFilter& filter, int32_t excludedDeck,

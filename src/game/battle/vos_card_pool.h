@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/battle/vos_card_list.h"
@@ -29,6 +30,16 @@ enum VosCardResult : int32_t {
 
 // Level kept within 1-99.
 std::unique_ptr<VosCardParam> VosCreateCardParam(int32_t cardId, int32_t level);
+
+// Why no duel can be played with the deck row, naming it, or empty when one
+// can: an unknown row, a row without a leader (a leader named in no card row
+// counts as none), a leader whose card row cannot lead (no guardian-kind
+// card), or a guardian or deck card named in no card row. Such a row would
+// give cards of ID 0, which is no card. `whose` (the player's, an enemy's)
+// follows the row's name in brackets.
+std::string VosDeckRowRefusal(const GxWString& deckName, const std::string& whose);
+// The same for an enemy: an unknown enemy row, or its deck row's refusal.
+std::string VosEnemyDeckRefusal(const GxWString& enemyName);
 
 struct VosCardCollect {
     int32_t m_CardID = 0;
@@ -59,8 +70,12 @@ public:
     int32_t RemoveFromDeck(uint64_t entityId, int32_t deckIndex);
     void ResetDeck(int32_t deckIndex);
     void SwapGuardianDeckIndex(VosCardParam* a, VosCardParam* b);
-    void BuildDeck(int32_t deckIndex, bool enemy, int32_t levelBonus, const GxWString& deckName);
-    void BuildEnemyDeck(const GxWString& enemyName);
+    // False, with the refusal in "error.log" and nothing built, for a row
+    // VosDeckRowRefusal refuses.
+    bool BuildDeck(int32_t deckIndex, bool enemy, int32_t levelBonus, const GxWString& deckName);
+    // False, with the refusal in "error.log" and no enemy cards left, for an
+    // enemy VosEnemyDeckRefusal refuses.
+    bool BuildEnemyDeck(const GxWString& enemyName);
 
     void QueryCards(VosCardList& list, const VosCardFilter& filter, int32_t excludedDeck, bool includeLocked);
     void QueryDeckCards(VosCardList& list, const VosCardFilter& filter, int32_t deckIndex);

@@ -1,6 +1,7 @@
 // Card lists, filters and sorts, and the card pool: entity ids, limits,
 // decks, queries, temporary cards, and its saved record with the card record.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/content_reader.h"
@@ -275,6 +276,122 @@ TEST_F(VosCardPoolTest, BuildDeckAndEnemyDeck) {
     EXPECT_FALSE(list.GetElement(0)->m_pCard->m_IsPlayerCard);
     Pool().BuildEnemyDeck(u"Rival");  // the previous enemy deck goes first
     EXPECT_EQ(Pool().GetEnemyList().GetCount(), 6);
+}
+
+// A row that would give a card of ID 0 (which is no card) or a leader that
+// cannot lead is refused by name, and nothing of it is built.
+TEST_F(VosCardPoolTest, DeckRowsThatGiveNoDuelAreRefusedByNameAndBuildNothing) {
+    const auto row = [this](int32_t id, const GxWString& name) -> DBVosDeckRow& {
+        DBVosDeckRow& deck = *m_Tables->m_Deck.GetRecord(id);
+        deck.Name = name;
+        deck.Leader = {u"Hero", 1};
+        deck.Guardian[0] = {u"Imp", 3};
+        deck.DeckCard[0] = {u"Bolt", 5};
+        m_Tables->m_Deck.AddNameMap(name, id);
+        return deck;
+    };
+    row(1, u"NoLeader").Leader = {};
+    row(2, u"GhostLeader").Leader = {u"Ghost", 0};  // named, in no card row
+    row(3, u"SpellLeader").Leader = {u"Bolt", 5};
+    row(4, u"GhostGuardian").Guardian[1] = {u"Ghost", 0};
+    row(5, u"GhostCard").DeckCard[3] = {u"Ghost", 0};
+    row(6, u"Good");
+    const struct {
+        const char16_t* deck;
+        const char16_t* refusal;
+    } cases[] = {
+        {u"Missing", u"unknown deck row \"Missing\" (the player's)"},
+        {u"NoLeader", u"deck row \"NoLeader\" (the player's) has no leader"},
+        {u"GhostLeader", u"deck row \"GhostLeader\" (the player's) has no leader"},
+        {u"SpellLeader", u"deck row \"SpellLeader\" (the player's) has a leader that cannot lead"},
+        {u"GhostGuardian", u"deck row \"GhostGuardian\" (the player's) names the guardian \"Ghost\""},
+        {u"GhostCard", u"deck row \"GhostCard\" (the player's) names the card \"Ghost\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(GxWideToUtf8(c.deck));
+        GxTestLogCapture log;
+        EXPECT_FALSE(Pool().BuildDeck(0, false, 0, c.deck));
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find(c.refusal), GxWString::npos) << GxWideToUtf8(log.Errors()[0]);
+        EXPECT_TRUE(Pool().GetCards().empty());
+    }
+
+    // An enemy: an unknown row, or its deck row's refusal; its previous deck is gone either way.
+    DBVosEnemyRow& rival = *m_Tables->m_Enemy.GetRecord(2);
+    rival.UseDeck = u"Good";
+    m_Tables->m_Enemy.AddNameMap(u"Rival", 2);
+    DBVosEnemyRow& broken = *m_Tables->m_Enemy.GetRecord(3);
+    broken.UseDeck = u"SpellLeader";
+    m_Tables->m_Enemy.AddNameMap(u"Broken", 3);
+    for (const auto& [enemy, refusal] :
+         {std::pair{u"Nobody", u"unknown enemy row \"Nobody\""},
+          std::pair{u"Broken", u"deck row \"SpellLeader\" (the deck of enemy Broken)"}}) {
+        EXPECT_TRUE(Pool().BuildEnemyDeck(u"Rival"));
+        EXPECT_EQ(Pool().GetEnemyList().GetCount(), 3);
+        GxTestLogCapture log;
+        EXPECT_FALSE(Pool().BuildEnemyDeck(enemy));
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find(refusal), GxWString::npos) << GxWideToUtf8(log.Errors()[0]);
+        EXPECT_TRUE(Pool().GetCards().empty());
+    }
+    EXPECT_EQ(VosEnemyDeckRefusal(u"Rival"), "");
+    EXPECT_TRUE(Pool().BuildDeck(0, false, 0, u"Good"));
+}
+
+// Battle, save, load, battle, save: the enemy's deck of each battle stays
+// out of the record, which holds the player's cards alone every time.
+TEST_F(VosCardPoolTest, EnemyCardsNeverReachTheRecord) {
+    DBVosDeckRow& deck = *m_Tables->m_Deck.GetRecord(1);
+    deck.Name = u"Starter";
+    m_Tables->m_Deck.AddNameMap(u"Starter", 1);
+    deck.Leader = {u"Hero", 1};
+    deck.Guardian[0] = {u"Imp", 3};
+    deck.DeckCard[0] = {u"Bolt", 5};
+    DBVosEnemyRow& rival = *m_Tables->m_Enemy.GetRecord(2);
+    rival.UseDeck = u"Starter";
+    m_Tables->m_Enemy.AddNameMap(u"Rival", 2);
+    ASSERT_TRUE(Pool().BuildDeck(0, false, 0, u"Starter"));
+    const int32_t playerCards = Pool().GetOwnedList().GetCount();
+    ASSERT_EQ(playerCards, 3);
+    for (const GxTestContentForm& form : kGxTestSaveForms) {
+        SCOPED_TRACE(GxTestContentWriterName(form.writer));
+        for (int32_t battle = 0; battle < 2; ++battle) {
+            ASSERT_TRUE(Pool().BuildEnemyDeck(u"Rival"));
+            GxTestStoredContent stored(form.writer, form.reader, "TEST", [this](GxContentWriterBase& w) {
+                EXPECT_TRUE(Pool().WriteRecord(w));
+            });
+            ASSERT_TRUE(Pool().ReadRecord(stored.Reader()));
+            EXPECT_EQ(static_cast<int32_t>(Pool().GetCards().size()), playerCards) << battle;
+            EXPECT_EQ(Pool().GetOwnedList().GetCount(), playerCards) << battle;
+            EXPECT_EQ(Pool().GetEnemyList().GetCount(), 0) << battle;
+        }
+    }
+}
+
+// The battle's lists hold the empty places of the board: every sort keeps
+// them, after the cards.
+TEST_F(VosCardPoolTest, SortsKeepElementsWithoutACardAfterTheCards) {
+    VosCardParam* imp = Pool().AddCard(3, 5, false);
+    VosCardParam* orc = Pool().AddCard(4, 9, false);
+    for (int32_t mode = kVosSortCardID; mode <= kVosSortHP; ++mode) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(std::to_string(mode) + (descending ? " descending" : ""));
+            VosCardList list;
+            list.Add(imp);
+            list.m_Elements.emplace_back();
+            list.Add(orc);
+            list.m_Elements.emplace_back();
+            VosCardFilter filter;
+            filter.m_SortMode = mode;
+            filter.m_Descending = descending;
+            VosSortCardList(list, filter);
+            ASSERT_EQ(list.GetCount(), 4);
+            EXPECT_NE(list.m_Elements[0].m_pCard, nullptr);
+            EXPECT_NE(list.m_Elements[1].m_pCard, nullptr);
+            EXPECT_EQ(list.m_Elements[2].m_pCard, nullptr);
+            EXPECT_EQ(list.m_Elements[3].m_pCard, nullptr);
+        }
+    }
 }
 
 TEST_F(VosCardPoolTest, ShopHidesOwnedGuardiansButNotLeaders) {

@@ -1,4 +1,7 @@
 // The saved records of a card and of the card pool, inside the player record.
+#include <algorithm>
+#include <vector>
+
 #include "foundation/content_sync.h"
 #include "foundation/log.h"
 #include "game/battle/vos_card_pool.h"
@@ -32,6 +35,9 @@ bool VosCardParam::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_IsDeleted", self.m_IsDeleted);
     sync.Value("m_IsTempCard", self.m_IsTempCard);
     sync.Value("m_ReinforceLv", self.m_ReinforceLv);
+    // A damaged save's level is kept to the range the leaders' level keeps.
+    if constexpr (!Sync::kWriting)
+        self.m_ReinforceLv = std::clamp(self.m_ReinforceLv, 0, kVosMaxLeaderReinforceLv);
     sync.Value("m_IsNewShopCard", self.m_IsNewShopCard);
     if constexpr (!Sync::kWriting) {
         // Records older than the lock kept it elsewhere: only the current
@@ -76,9 +82,14 @@ bool VosCardParam::ReadRecord(GxContentReaderBase& reader) {
 }
 
 bool VosCardPool::WriteRecord(GxContentWriterBase& writer) const {
+    // The enemy's deck lives from the battle's loader to the next battle: it
+    // is no card of the player's, and read back it would be one for good.
+    std::vector<VosCardParam*> playerCards;
+    for (const auto& [id, card] : m_Cards) {
+        if (card->m_IsPlayerCard) playerCards.push_back(card.get());
+    }
     GxContentSyncWriter sync(writer);
-    sync.List("m_Cards", "", GxContentMapValues(m_Cards),
-              [&](const std::unique_ptr<VosCardParam>& card) { sync.Note(card->WriteRecord(writer)); });
+    sync.List("m_Cards", "", playerCards, [&](VosCardParam* card) { sync.Note(card->WriteRecord(writer)); });
     sync.List("m_CardCollect", "", m_Catalog, [&](const VosCardCollect& record) {
         sync.Value("m_CardID", record.m_CardID);
         sync.Value("m_IsCollect", record.m_IsCollect);

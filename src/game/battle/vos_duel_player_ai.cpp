@@ -25,9 +25,11 @@ bool IsDown(const VosCardParam& card) {
     return !card.IsSpellOrTrap() && card.CalcMaxHP() - card.m_Damage <= 0;
 }
 
-// Guardians and leaders are done for the turn once they summoned, attacked or used a skill.
+// Guardians and leaders are done for the turn once they summoned, attacked or
+// used a skill, whatever their row's kind (a spell or a trap from the hand
+// never gets the mark: it is used up or set).
 bool HasActed(const VosCardParam& card) {
-    return !card.IsSpellOrTrap() && card.m_ActionState == 2;
+    return card.m_ActionState == 2;
 }
 
 bool HasCondition(const VosCardParam& card, int32_t first, int32_t last) {
@@ -348,13 +350,14 @@ void VosDuelPlayerAI::ScoreCards() {
         VosCardParam& card = *element.m_pCard;
         const int32_t type = card.GetCardType();
         bool qualifies = false;
-        if (type == kVosCardSpell) {
+        if (HasActed(card)) {
+            qualifies = false;
+        } else if (type == kVosCardSpell) {
             qualifies = m_pBattle->CheckUseSpell(&card) == 0;
         } else if (type == kVosCardTrap) {
             qualifies = m_pBattle->CheckSetTrap(&card) == 1;
         } else {
-            qualifies = !HasActed(card) && !IsDown(card) &&
-                        !(card.m_IsLeader && card.IsConditionActive(kVosCondStun));
+            qualifies = !IsDown(card) && !(card.m_IsLeader && card.IsConditionActive(kVosCondStun));
         }
         if (!qualifies) continue;
         int32_t sum = 0;

@@ -68,6 +68,21 @@ TEST_F(VosDuelPlayerAITest, WithNothingToDoTheTurnEnds) {
     EXPECT_EQ(m_Battle->m_BattleManage.FindSelectTask(0), nullptr);
 }
 
+// A card on the board whose row a modded table made a spell's or a trap's is
+// done for the turn once it acted, as a guardian is: the AI's "has acted"
+// test does not look at the kind.
+TEST_F(VosDuelPlayerAITest, ACardThatActedIsDoneWhateverItsRowsKind) {
+    for (const int32_t kind : {kVosCardSpell, kVosCardTrap}) {
+        SCOPED_TRACE(kind);
+        m_Tables->m_Card.GetRecord(kGuardianCard)->CardType = kind;
+        VosDuelPlayerAI& ai = ActingAI(1);
+        MarkActed(1);
+        EXPECT_EQ(ai.FindReadyGuardian(), nullptr);
+        CardAt(2, 1)->m_ActionState = 0;
+        EXPECT_EQ(ai.FindReadyGuardian(), BattleCard(2, 1));
+    }
+}
+
 TEST_F(VosDuelPlayerAITest, APossibleSummonBeatsSelectingACard) {
     AttackRow();
     Gauge(1).m_CurrentMana = 10;

@@ -199,8 +199,7 @@ bool VosTaskBattleCard::HitTestScreenPoint(float /*x*/, float /*y*/, float* /*di
 }
 
 void VosTaskBattleCard::SetGuardianActState(int32_t state) {
-    if (m_pCardParam == nullptr || m_pCardParam->GetCardType() != kVosCardGuardian) return;
-    m_pCardParam->m_ActionState = state;
+    if (m_pCardParam != nullptr) m_pCardParam->m_ActionState = state;
 }
 
 bool VosTaskBattleCard::IsMotionIdle() const {

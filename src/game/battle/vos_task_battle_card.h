@@ -60,6 +60,9 @@ public:
     // Whether the card's quad lies under a point of the logical screen; the
     // distance along the pointer's ray on a hit. Only the drawn actor has a quad.
     virtual bool HitTestScreenPoint(float x, float y, float* distance);
+    // The card's per-turn action state (0 ready, 1 moved, 2 done for the
+    // turn), whatever the card's kind: a leader whose row is no guardian
+    // acts once a turn all the same.
     void SetGuardianActState(int32_t state);
     // Both action lists are empty and the staging has finished the card's motions.
     bool IsMotionIdle() const;

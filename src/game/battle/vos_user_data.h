@@ -7,6 +7,7 @@
 //                             sub-records of vos_user_records.h; saved in the
 //                             game data files
 //   VosGetUserData          - the record the card rules read and change
+//   VosClampMoney           - money after a change, within its range
 // Reset, Write, Read and the new-game set-up are in vos_user_data_record.cpp.
 #pragma once
 
@@ -20,6 +21,15 @@
 #include "game/battle/vos_user_dungeon_link.h"
 #include "game/battle/vos_user_records.h"
 #include "game/battle/vos_user_ui_setting.h"
+
+// The most money the player holds; below, only the type bounds it.
+constexpr int32_t kVosMaxMoney = 999999;
+// The leaders' reinforcement level runs 0-5.
+constexpr int32_t kVosMaxLeaderReinforceLv = 5;
+
+// An amount of money (a sum taken wide, so that no change overflows) within
+// the type's lower limit and kVosMaxMoney.
+int32_t VosClampMoney(int64_t amount);
 
 struct VosCommonPartyParam {
     int32_t m_LV = 1;
@@ -66,8 +76,9 @@ public:
     bool Read(GxContentReaderBase& reader);
     // One entry at level 1 per distinct ShowName of the card rows whose Name starts with 'P'.
     void InitCommonPartyParams();
-    // Kept to 0-5 and given to every owned leader card.
-    void SetLeaderReinforceLv(int32_t level);
+    // Kept to 0-kVosMaxLeaderReinforceLv and given to every owned leader
+    // card; wide, so that a script's level plus its change cannot overflow.
+    void SetLeaderReinforceLv(int64_t level);
 
     GxWString GetCharaMessage() const { return m_CharaMessage; }
     GxWString GetDeckEditReturnScene() const { return m_DeckEditReturnScene; }
@@ -109,6 +120,8 @@ private:
     static bool SyncFields(Sync& sync, Self& self);
 
     std::unique_ptr<VosUserDungeonBase> m_pDungeon;
+    // The shared party levels the last Read found stored; -1 before the list.
+    int64_t m_SavedPartyCount = -1;
 };
 
 // The player record the card rules use. The module core puts its own in place;

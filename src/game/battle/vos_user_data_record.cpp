@@ -1,6 +1,7 @@
 // The player record's reset, its new-game set-up and its place in the game
 // data files.
 #include <algorithm>
+#include <climits>
 
 #include "core/core.h"
 #include "core/task_base.h"
@@ -11,6 +12,10 @@
 #include "game/core/vos_tables.h"
 
 // ---- player record
+
+int32_t VosClampMoney(int64_t amount) {
+    return static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, kVosMaxMoney));
+}
 
 void VosUserData::Reset() {
     m_NextCardEntityID = 1;
@@ -59,8 +64,8 @@ void VosUserData::InitCommonPartyParams() {
     }
 }
 
-void VosUserData::SetLeaderReinforceLv(int32_t level) {
-    m_LeaderReinforceLv = std::clamp(level, 0, 5);
+void VosUserData::SetLeaderReinforceLv(int64_t level) {
+    m_LeaderReinforceLv = static_cast<int32_t>(std::clamp<int64_t>(level, 0, kVosMaxLeaderReinforceLv));
     for (const VosCardListElement& e : m_CardPool->GetOwnedList().m_Elements) {
         if (e.m_pCard->m_IsLeader) e.m_pCard->m_ReinforceLv = m_LeaderReinforceLv;
     }
@@ -71,6 +76,8 @@ bool VosUserData::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_ShopLevel", self.m_Shop.m_ShopLevel);
     sync.Value("m_NextCardEntityID", self.m_NextCardEntityID);
     sync.Value("m_Money", self.m_Money);
+    // A damaged save's money is kept to the range every change keeps it to.
+    if constexpr (!Sync::kWriting) self.m_Money = VosClampMoney(self.m_Money);
     sync.Value("m_HasDeckNum", self.m_HasDeckNum);
     if constexpr (!Sync::kWriting) {
         // The deck count bounds every deck index of the scenes.
@@ -88,14 +95,16 @@ bool VosUserData::SyncFields(Sync& sync, Self& self) {
                       sync.Value("m_EXP", party.m_EXP);
                   });
     } else {
-        // The members come from the card table; the stored count is not used,
-        // so a save of other tables goes out of step and is counted. A pair
-        // that fails to read leaves its member at level 1 with no EXP (a
-        // level of 0 is no level a card can have).
+        // The members come from the card table; the stored count is not used
+        // to read, so a save of other tables goes out of step: Read refuses
+        // it as made with other game data. A pair that fails to read leaves
+        // its member at level 1 with no EXP (a level of 0 is no level a card
+        // can have).
         self.InitCommonPartyParams();
         GxContentReaderBase& reader = sync.GetReader();
         uint32_t count = 0;
         reader.ListBegin("m_CommonPartyParams", &count);
+        self.m_SavedPartyCount = count;
         for (auto& [name, party] : self.m_CommonPartyParams) {
             reader.ListItemBegin();
             VosCommonPartyParam read{1, 0};
@@ -131,7 +140,17 @@ bool VosUserData::Read(GxContentReaderBase& reader) {
     m_BattleParam.Read(reader);
     m_pDungeon->Read(reader);
     GxContentSyncReader sync(reader);
+    m_SavedPartyCount = -1;
     SyncFields(sync, *this);
+    // A card table that gained or lost a party member since the save: the
+    // save is whole, only not for this game's data.
+    if (m_SavedPartyCount >= 0 && m_SavedPartyCount != static_cast<int64_t>(m_CommonPartyParams.size())) {
+        GxPrintError(
+            u"%s/%s(%lld, %d)\n", u"VosUserData::Read",
+            u"the player record was made with other game data: party members saved, in the card table",
+            static_cast<long long>(m_SavedPartyCount), static_cast<int32_t>(m_CommonPartyParams.size()));
+        return false;
+    }
     if (reader.GetErrorCount() == 0) return true;
     GxPrintError(u"%s/%s(%d)\n", u"VosUserData::Read", u"the player record is damaged: read errors",
                  reader.GetErrorCount());

@@ -239,12 +239,41 @@ TEST_F(VosUserDataTest, ThreeStoredPartyPairsReadAgainstFourMembersFail) {
     GxTestLogCapture log;
     GxTestContentSource source(GxTestContentReader::Binary, bytes, false);
     EXPECT_FALSE(m_User->Read(*source));
+    // Refused as what it is: whole, but made for other game data.
+    ASSERT_FALSE(log.Errors().empty());
+    EXPECT_NE(log.Errors()[0].find(u"made with other game data"), GxWString::npos)
+        << GxWideToUtf8(log.Errors()[0]);
+    for (const GxWString& line : log.Errors()) EXPECT_EQ(line.find(u"damaged"), GxWString::npos);
     EXPECT_EQ(m_User->m_CommonPartyParams.size(), 4u);
     EXPECT_EQ(m_User->FindCommonPartyParam(u"b")->m_LV, 9);
     // The pair that could not be read keeps its member at level 1, never 0.
     const VosCommonPartyParam* last = m_User->FindCommonPartyParam(u"z");
     EXPECT_EQ(last->m_LV, 1);
     EXPECT_EQ(last->m_EXP, 0);
+}
+
+// A damaged save's money and reinforcement levels read as the script
+// built-ins keep them: money at most 999999, a level within 0-5.
+TEST_F(VosUserDataTest, AStoredCounterOutsideItsRangeReadsAsItsBound) {
+    Card(1, u"Hero", kVosCardGuardian);
+    VosCardParam* card = Pool().AddCard(1, 1, false);
+    const struct {
+        int32_t money, moneyRead, level, levelRead;
+    } cases[] = {{5'000'000, 999'999, 9, 5},
+                 {INT32_MAX, 999'999, INT32_MAX, 5},
+                 {INT32_MIN, INT32_MIN, -1, 0},
+                 {-20, -20, INT32_MIN, 0},
+                 {999'999, 999'999, 3, 3}};
+    for (const auto& c : cases) {
+        m_User->m_Money = c.money;
+        card->m_ReinforceLv = c.level;
+        const std::string bytes = Saved(GxTestContentWriter::Memory);
+        GxTestContentSource source(GxTestContentReader::Binary, bytes);
+        ASSERT_TRUE(m_User->Read(*source)) << c.money;
+        EXPECT_EQ(m_User->m_Money, c.moneyRead) << c.money;
+        card = Pool().GetOwnedList().m_Elements.at(0).m_pCard;
+        EXPECT_EQ(card->m_ReinforceLv, c.levelRead) << c.level;
+    }
 }
 
 TEST_F(VosUserDataTest, AStoredDeckCountOutsideZeroToTenReadsAsTen) {

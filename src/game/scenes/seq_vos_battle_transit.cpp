@@ -41,6 +41,7 @@ void SeqVosBattleLoader::OnSequenceEnter(int32_t workIndex) {
     SeqVosScreen::OnSequenceEnter(workIndex);
     m_IdleSeen = false;
     m_Reported = false;
+    m_Refused = false;
     ResetForScene();
     GxCore* core = GetTaskManage()->GetCore();
     SeqVosBattle* battle = VosFindBattleScene(*this);
@@ -49,9 +50,15 @@ void SeqVosBattleLoader::OnSequenceEnter(int32_t workIndex) {
 
     VosUserData& user = User();
     VosUserDataBattleParam& params = user.m_BattleParam;
+    // No duel without the enemy's whole deck: "error.log" names the row and
+    // the player goes back as after an escape at the encounter.
+    if (!user.m_CardPool->BuildEnemyDeck(params.m_EnemyName)) {
+        m_Refused = true;
+        LeaveUnfoughtBattle();
+        return;
+    }
     const GxWString& bgm = params.GetEnemyRow().BGMName;
     GxPlayBGM(core->GetSystemConfigOrDefaults().m_DirBgm + bgm, 0, 0, 0, GxGetBGMLoopPos(bgm), true);
-    user.m_CardPool->BuildEnemyDeck(params.m_EnemyName);
     params.ClearForBattle();
     if (battle == nullptr) return;
     battle->InitBattle();
@@ -62,6 +69,7 @@ void SeqVosBattleLoader::OnSequenceEnter(int32_t workIndex) {
 
 int32_t SeqVosBattleLoader::Update(int32_t step, int64_t elapsed) {
     SeqVosScreen::Update(step, elapsed);
+    if (m_Refused) return 0;
     GxAsyncJobManage* jobs = LoadingJobs();
     if (jobs != nullptr && jobs->HasJobs()) return 0;
     const bool finished = jobs != nullptr && jobs->GetDoneJobCount() > 0;

@@ -33,6 +33,7 @@ public:
 private:
     bool m_IdleSeen = false;  // an update already found no job queued and none finished
     bool m_Reported = false;  // the missing battle scene was reported this visit
+    bool m_Refused = false;   // the enemy's deck was refused: the visit leaves without a duel
 };
 
 class SeqVosBattleReleaser : public SeqVosScreen {

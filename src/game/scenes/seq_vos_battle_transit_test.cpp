@@ -175,6 +175,57 @@ TEST_F(VosBattleTransitTest, TheLoaderWaitsForAFinishedJobAndGoesOnWithNoneQueue
     jobs.StopWorkers();
 }
 
+// An enemy whose deck would give a duel without a leader or with cards of
+// ID 0 is refused: one "error.log" line names the row, no duel is set up,
+// and the player goes back as after an escape at the encounter.
+TEST_F(VosBattleTransitTest, TheLoaderRefusesAnEnemyWithoutAWholeDeckByName) {
+    new GxRecordingScene(m_World.root, u"SeqVosDungeon");
+    DBVosDeckRow& leaderless = *m_Tables->m_Deck.GetRecord(2);
+    leaderless.Name = u"Leaderless";
+    leaderless.Guardian[0] = Ref(kGuardianCard, u"Guard");
+    m_Tables->m_Deck.AddNameMap(u"Leaderless", 2);
+    DBVosEnemyRow& broken = *m_Tables->m_Enemy.GetRecord(4);
+    broken.Name = u"Broken";
+    broken.UseDeck = u"Leaderless";
+    m_Tables->m_Enemy.AddNameMap(u"Broken", 4);
+    const struct {
+        const GxWChar* enemy;
+        int32_t kind;
+        const GxWChar* refusal;
+        const GxWChar* scene;
+        std::vector<std::string> dungeon;
+    } cases[] = {
+        {u"Nobody", 0, u"unknown enemy row \"Nobody\"", u"SeqVynMain", {}},
+        {u"Broken",
+         2,
+         u"deck row \"Leaderless\" (the deck of enemy Broken) has no leader",
+         u"SeqVynMain",
+         {}},
+        {u"Broken", 1, u"deck row \"Leaderless\"", u"SeqVosDungeon", {"dungeon 3 Wolf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(GxWideToUtf8(c.enemy) + " " + std::to_string(c.kind));
+        m_World.manager->ApplyPendingSequences();
+        Params().m_EnemyName = c.enemy;
+        Params().m_BattleKind = c.kind;
+        Params().m_EncountInfo.m_ObjectName = u"Wolf";
+        m_Calls.clear();
+        const size_t before = m_Log.Errors().size();
+        Enter(m_Loader);
+        for (int32_t frame = 0; frame < 3; ++frame) m_Loader->Update(1, 16667);
+        // The refusal once; the story may report the escape label it lacks.
+        int32_t refusals = 0;
+        for (size_t i = before; i < m_Log.Errors().size(); ++i) {
+            if (m_Log.Errors()[i].find(c.refusal) != GxWString::npos) ++refusals;
+        }
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(Pending(), c.scene);
+        EXPECT_EQ(m_Calls, c.dungeon);
+        EXPECT_NE(m_Battle->GetStateMachine()->GetCurrentStateName(), u"StateDuelStart");
+        EXPECT_TRUE(Pool().GetEnemyList().m_Elements.empty());
+    }
+}
+
 // Where the releaser goes, by kind and result; E names a script, an object
 // and labels only where the case says.
 TEST_F(VosBattleTransitTest, TheReleaserRoutesByKindAndResult) {

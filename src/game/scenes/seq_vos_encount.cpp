@@ -189,7 +189,12 @@ void SeqVosEncount::OnSequenceEnter(int32_t workIndex) {
         params.m_BattleKind = kVosBattleKindDungeon;
         if (params.m_TurnLimit >= 0) params.m_TurnLimit = -1;
     }
-    user.m_CardPool->BuildEnemyDeck(params.m_EnemyName);
+    // No duel without the enemy's whole deck: "error.log" names the row and
+    // the player goes back as after an escape.
+    if (!user.m_CardPool->BuildEnemyDeck(params.m_EnemyName)) {
+        LeaveUnfoughtBattle();
+        return;
+    }
     if (m_Escape != nullptr) {
         const int32_t kind = params.m_BattleKind;
         m_Escape->SetEnabled(kind == kVosBattleKindDungeon ? encounter.m_IsAllowEscape
@@ -407,23 +412,6 @@ GxWString SeqVosEncount::CheckUseDeck() const {
     return text;
 }
 
-void SeqVosEncount::Escape() {
-    VosUserDataBattleParam& params = User().m_BattleParam;
-    VosUserStageEncountInfo& encounter = params.m_EncountInfo;
-    if (params.m_BattleKind == kVosBattleKindFree) {
-        GxWString label;
-        params.GetAfterSimEscapeLabel(label);
-        VynJumpToLabel(0, label);
-        return;
-    }
-    if (params.m_BattleKind != kVosBattleKindDungeon) {
-        VynJumpToLabel(0, GxWString());
-        return;
-    }
-    User().GetDungeon().OnReturnFromBattle(kVosBattleEscaped, encounter);
-    LeaveEncounter(encounter.m_EscapeLabel);
-}
-
 int32_t SeqVosEncount::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) {
     if (SeqVosScreen::OnUIButtonEvent(sender, event) != 0) return 0;
     if (sender == nullptr) return 0;
@@ -465,7 +453,7 @@ int32_t SeqVosEncount::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* ev
     }
     if (name == u"vos_btn_escape_encount") {
         PlaySound(kSoundPush, sender);
-        Escape();
+        LeaveUnfoughtBattle();
         return 1;
     }
     if (name == u"vos_btn_cardmix_encount") {

@@ -68,7 +68,6 @@ private:
     void BuildDeckCheckWidgets();
     // The first rule the use deck breaks; empty when the duel may start.
     GxWString CheckUseDeck() const;
-    void Escape();
     bool IsOn(const GxWChar* radio) const;
 
     VosTaskUIListViewFx* m_Presets = nullptr;

@@ -346,11 +346,44 @@ TEST_F(SeqVosEncountTest, TheOpponentsFaceAndAnUnknownOpponent) {
     const auto at = [&screen](int32_t x, int32_t y) { return screen[static_cast<size_t>(y) * 1280 + x]; };
     EXPECT_EQ(at(30, 510), vos_widget_test::kFace);  // (20, 500) + (8, 8) and inside
     EXPECT_EQ(at(26, 510), kBlack);                  // left of it
+}
 
-    VosGetUserData().m_BattleParam.m_EnemyName = u"Nobody";
-    EnterScene();
-    EXPECT_TRUE(ReportedOnce(u"SeqVosEncount::UpdateEnemyInfo/EnemyData未找到"));
-    EXPECT_EQ(Ui(u"vos_tip_info_enemy")->GetText(), u"The Rival||Strong.");
+// No duel without the opponent's whole deck: an unknown opponent, or one
+// whose deck row has no leader, is refused in one "error.log" line naming
+// the row, and the player goes back as after an escape.
+TEST_F(SeqVosEncountTest, AnOpponentWithoutAWholeDeckIsRefusedByName) {
+    DBVosDeckRow& leaderless = *m_Tables->m_Deck.GetRecord(2);
+    leaderless.Name = u"Leaderless";
+    leaderless.Guardian[0].ID = 1;
+    leaderless.Guardian[0].Name = u"Wolf";
+    m_Tables->m_Deck.AddNameMap(u"Leaderless", 2);
+    DBVosEnemyRow& broken = *m_Tables->m_Enemy.GetRecord(4);
+    broken.Name = u"Broken";
+    broken.UseDeck = u"Leaderless";
+    m_Tables->m_Enemy.AddNameMap(u"Broken", 4);
+    VosUserDataBattleParam& params = VosGetUserData().m_BattleParam;
+    const struct {
+        const GxWChar* enemy;
+        const GxWChar* refusal;
+    } cases[] = {
+        {u"Nobody", u"VosCardPool::BuildEnemyDeck/unknown enemy row \"Nobody\"\n"},
+        {u"Broken",
+         u"VosCardPool::BuildEnemyDeck/deck row \"Leaderless\" (the deck of enemy Broken) has no leader\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(GxWideToUtf8(c.enemy));
+        params.m_EncountInfo.m_IsEncountBattle = true;
+        params.m_EncountInfo.m_EnemyName = c.enemy;
+        params.m_EncountInfo.m_ObjectName = u"Wolf";
+        m_Dungeon->m_Results.clear();
+        EnterScene();
+        EXPECT_TRUE(ReportedOnce(c.refusal));
+        EXPECT_EQ(Pending(), u"SeqVosDungeon");
+        EXPECT_EQ(m_Dungeon->m_Results, std::vector<GxWString>{u"3 Wolf"});
+        VosCardList enemy;
+        Pool().QueryEnemyDeckCards(enemy, VosCardFilter{});
+        EXPECT_EQ(enemy.GetCount(), 0);
+    }
 }
 
 // The leader and guardians page: leader at field card 0, a guardian on field

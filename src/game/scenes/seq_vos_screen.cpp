@@ -168,6 +168,23 @@ void SeqVosScreen::LeaveEncounter(GxWString label) {
     encounter.Reset();
 }
 
+void SeqVosScreen::LeaveUnfoughtBattle() {
+    VosUserDataBattleParam& params = User().m_BattleParam;
+    VosUserStageEncountInfo& encounter = params.m_EncountInfo;
+    if (params.m_BattleKind == kVosBattleKindFree) {
+        GxWString label;
+        params.GetAfterSimEscapeLabel(label);
+        VynJumpToLabel(0, label);
+        return;
+    }
+    if (params.m_BattleKind != kVosBattleKindDungeon) {
+        VynJumpToLabel(0, GxWString());
+        return;
+    }
+    User().GetDungeon().OnReturnFromBattle(kVosBattleEscaped, encounter);
+    LeaveEncounter(encounter.m_EscapeLabel);
+}
+
 void SeqVosScreen::ResetForScene() {
     if (auto* data = dynamic_cast<GxUserData*>(GetTaskManage()->GetCore()->GetUserData()))
         data->ResetForScene(true);

@@ -153,6 +153,11 @@ protected:
     // worker 0 goes back to the dungeon; the encounter record is used up
     // either way (reset after the story has been started from it).
     void LeaveEncounter(GxWString label);
+    // Out of a battle that is not fought, the way an escape at the encounter
+    // goes: a free battle at its escape label, a story battle back to the
+    // story, a dungeon battle back in the dungeon a block before the enemy
+    // (at the encounter's escape label when it has one).
+    void LeaveUnfoughtBattle();
     // This scene's sequence worker (0 while it has none).
     int32_t WorkSlot() const;
     // A fresh start for a screen that leaves the story: the engine's per-scene

@@ -205,8 +205,7 @@ void SeqVosShopBuy::Buy() {
         paid += stock->GetData().BuyMoney;
         stock->m_IsDeleted = true;
     }
-    user.m_Money =
-        static_cast<int32_t>(std::clamp<int64_t>(user.m_Money - paid, INT32_MIN, VosCore::kMaxMoney));
+    user.m_Money = VosClampMoney(static_cast<int64_t>(user.m_Money) - paid);
     // The grid lets go of the bought cards (a refill skips deleted cards)
     // before the pool frees them: a mini card still naming one would read it
     // when it is hidden.
@@ -287,6 +286,6 @@ int32_t SeqVosShopBuy::OnUIValueChangedEvent(GxTaskUIBase* sender, const GxUIEve
 int32_t SeqVosShopBuy::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
     if (!GetTaskManage()->GetCore()->GetSystemConfigOrDefaults().m_DebugModeFlag) return 0;
     if (virtualKey != kDeveloperMoneyKey) return 0;
-    User().m_Money = VosCore::kMaxMoney;
+    User().m_Money = kVosMaxMoney;
     return 1;
 }

@@ -94,8 +94,7 @@ void SeqVosShopSell::Sell() {
     view->EnumCard_Select(&picked);
     for (const VosCardListElement& element : picked.m_Elements) element.m_pCard->m_IsDeleted = true;
     VosUserData& user = User();
-    user.m_Money = static_cast<int32_t>(std::clamp<int64_t>(
-        static_cast<int64_t>(user.m_Money) + m_SelectedTotal, INT32_MIN, VosCore::kMaxMoney));
+    user.m_Money = VosClampMoney(static_cast<int64_t>(user.m_Money) + m_SelectedTotal);
     RefreshList();
 }
 

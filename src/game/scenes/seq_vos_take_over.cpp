@@ -110,8 +110,8 @@ bool SeqVosTakeOver::TakeOverExec() {
     VosCardPool& pool = *user.m_CardPool;
     if (IsOn(kMoney)) {
         // Only an amount the money can hold is carried; a negative one adds nothing.
-        const int64_t carried = std::clamp<int64_t>(round.m_Money, 0, VosCore::kMaxMoney);
-        user.m_Money = static_cast<int32_t>(std::min<int64_t>(user.m_Money + carried, VosCore::kMaxMoney));
+        const int64_t carried = std::clamp<int64_t>(round.m_Money, 0, kVosMaxMoney);
+        user.m_Money = VosClampMoney(user.m_Money + carried);
     }
     int32_t unknown = 0;
     for (const VosRoundDataCard& entry : round.m_Cards) {

@@ -1,5 +1,6 @@
 // The money, shop, party and card built-ins.
 #include <algorithm>
+#include <climits>
 
 #include "game/battle/vos_card_pool.h"
 #include "game/core/vos_tables.h"
@@ -9,10 +10,6 @@ namespace {
 
 constexpr int32_t kOwnedCardLimit = 2000;
 constexpr int32_t kLastDeckIndex = 11;
-
-int32_t CappedMoney(int64_t amount) {
-    return static_cast<int32_t>(std::min<int64_t>(amount, VosCore::kMaxMoney));
-}
 
 // The card row of "PL" + the member name, or 0.
 int32_t MemberCardID(const GxWString& member) {
@@ -35,7 +32,7 @@ void SwapDeckPlaces(VosCardPool& pool, const GxWString& a, const GxWString& b) {
 
 VOS_BUILTIN(SetMoney) {
     VOS_CALL;
-    VosBuiltinUserData().m_Money = CappedMoney(call.Arg(0).ToInt());
+    VosBuiltinUserData().m_Money = VosClampMoney(call.Arg(0).ToInt());
     return true;
 }
 
@@ -47,7 +44,7 @@ VOS_BUILTIN(GetMoney) {
 VOS_BUILTIN(AddMoney) {
     VOS_CALL;
     VosUserData& user = VosBuiltinUserData();
-    user.m_Money = CappedMoney(static_cast<int64_t>(user.m_Money) + call.Arg(0).ToInt());
+    user.m_Money = VosClampMoney(static_cast<int64_t>(user.m_Money) + call.Arg(0).ToInt());
     return true;
 }
 
@@ -67,7 +64,9 @@ VOS_BUILTIN(GetShopLevel) {
 VOS_BUILTIN(AddShopLevel) {
     VOS_CALL;
     VosUserData& user = VosBuiltinUserData();
-    user.m_Shop.m_ShopLevel += call.Arg(0).ToInt();
+    // The level has no bounds of its own: the type's hold it.
+    user.m_Shop.m_ShopLevel = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(user.m_Shop.m_ShopLevel) + call.Arg(0).ToInt(), INT32_MIN, INT32_MAX));
     user.m_Shop.AddStockForLevel(*user.m_CardPool, user.m_Shop.m_ShopLevel);
     return true;
 }
@@ -195,7 +194,7 @@ VOS_BUILTIN(GetLeaderReinforceLv) {
 VOS_BUILTIN(AddLeaderReinforceLv) {
     VOS_CALL;
     VosUserData& user = VosBuiltinUserData();
-    user.SetLeaderReinforceLv(user.m_LeaderReinforceLv + call.IntOr(0, 1));
+    user.SetLeaderReinforceLv(static_cast<int64_t>(user.m_LeaderReinforceLv) + call.IntOr(0, 1));
     return true;
 }
 

@@ -162,6 +162,37 @@ TEST_F(VosBuiltinTest, MoneyIsCappedAt999999WithNoFloorAndTheShopLevelHasNoBound
     EXPECT_EQ(Result(), 2);
 }
 
+// Every "vos_Add..." of a saved counter stays within the counter's range,
+// whatever a script adds: the money within the type's floor and 999999, the
+// shop level within the type's limits, the leaders' level within 0-5.
+TEST_F(VosBuiltinTest, AddingToACounterStopsAtItsRange) {
+    const struct {
+        const char* call;
+        int64_t argument;
+        int32_t before;
+        int32_t after;
+    } rows[] = {
+        {"vos_AddMoney", INT32_MIN, -5, INT32_MIN},
+        {"vos_AddMoney", INT32_MIN, INT32_MIN, INT32_MIN},
+        {"vos_AddShopLevel", INT32_MAX, 5, INT32_MAX},
+        {"vos_AddShopLevel", INT32_MIN, -5, INT32_MIN},
+        {"vos_AddShopLevel", -3, 7, 4},
+        {"vos_AddLeaderReinforceLv", INT32_MAX, 4, 5},
+        {"vos_AddLeaderReinforceLv", INT32_MIN, 4, 0},
+        {"vos_AddLeaderReinforceLv", -1, 3, 2},
+    };
+    const auto counter = [this](const std::string& call) -> int32_t& {
+        if (call == "vos_AddMoney") return User().m_Money;
+        if (call == "vos_AddShopLevel") return User().m_Shop.m_ShopLevel;
+        return User().m_LeaderReinforceLv;
+    };
+    for (const auto& row : rows) {
+        counter(row.call) = row.before;
+        EXPECT_TRUE(Call(row.call, {Int(row.argument)}));
+        EXPECT_EQ(counter(row.call), row.after) << row.call << " " << row.argument << " on " << row.before;
+    }
+}
+
 TEST_F(VosBuiltinTest, AMemberJoinsAtItsSharedLevelAndAMissingPLCardIsReported) {
     User().SetCommonPartyLV(u"hero", 12);
     EXPECT_TRUE(Call("vos_AddMember", {Str(u"hero"), Int(5)}));

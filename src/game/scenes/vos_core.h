@@ -52,7 +52,6 @@ public:
     // The shared-asset scopes the game's scenes keep loaded: the battle's and the dungeon's.
     static constexpr int32_t kBattleScope = 4;
     static constexpr int32_t kDungeonScope = 5;
-    static constexpr int32_t kMaxMoney = 999999;
 
     VosCore();
     // Lives until the process ends, after the engine has shut down: it
