@@ -23,6 +23,9 @@ class VosTaskBattleCard;
 GxWString VosNextStateForCard(const VosCardParam& card, bool doubleAttackCandidate,
                               int32_t selectedSkillIndex);
 
+// The help tips slide out over this when an action starts to play out.
+constexpr int32_t kVosHelpTipsHideMs = 250;
+
 // The side whose turn it is (0 the player, 1 the enemy) and the other one.
 int32_t VosActingSide(const SeqVosBattle& battle);
 int32_t VosOtherSide(const SeqVosBattle& battle);

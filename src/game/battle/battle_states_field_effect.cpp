@@ -344,6 +344,7 @@ BattleStateEntireEffectField::BattleStateEntireEffectField(SeqVosBattle* battle)
 void BattleStateEntireEffectField::Enter() {
     m_pStateMachine->ClearCurrent();
     m_IsPartnerPass = false;
+    m_pBattle->HideHelpTips(kVosHelpTipsHideMs);
     m_pStateMachine->ChangeState(u"EffectFieldJudgeSkill");
 }
 

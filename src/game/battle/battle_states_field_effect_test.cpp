@@ -34,6 +34,12 @@ protected:
     }
 };
 
+TEST_F(BattleStatesFieldEffectTest, TheHelpTipsSlideOutAsTheEffectStarts) {
+    GxTaskUIBase* tip = ShowHelpTip();
+    m_Battle->GetStateMachine()->ChangeState(u"StateEntireEffectField");
+    EXPECT_EQ(SettledX(tip), -500.0f);
+}
+
 // Every own guardian qualifies (Target 5): range 2 spares the skill's owner, range 3 takes it too.
 TEST_F(BattleStatesFieldEffectTest, AllCardsSkipTheOwnerOnlyWithRange2) {
     Strike().Target = 5;

@@ -205,6 +205,7 @@ void BattleStateFightPhase::Enter() {
     }
     // A double attacker that is already down does not strike.
     if (slots.IsSelectCardDown(2)) slots.SetSelectTask(2, nullptr);
+    battle.HideHelpTips(kVosHelpTipsHideMs);
     m_IsFinished = false;
     m_IsLastBlow = false;
     m_IsDoubleAttacking = false;

@@ -144,6 +144,20 @@ TEST_F(BattleStatesFightTest, ADamageOfZeroStillShowsItsNumberAndNoShieldNumber)
     for (const std::string& call : calls) EXPECT_EQ(call.rfind("ShieldDamage", 0), std::string::npos) << call;
 }
 
+TEST_F(BattleStatesFightTest, TheHelpTipsSlideOutWhenTheFightTakesPlace) {
+    GxTaskUIBase* tip = ShowHelpTip();
+    // A fight that does not take place leaves them.
+    m_Battle->m_SelectedSkillIndex = -1;
+    m_Battle->GetStateMachine()->ChangeState(u"StateFightPhase");
+    EXPECT_NE(Current(), u"StateFightPhase");
+    EXPECT_EQ(SettledX(tip), 22.0f);
+    Select(0, BattleCard(1, 0));
+    m_Battle->m_SelectedSkillIndex = 0;
+    m_Battle->GetStateMachine()->ChangeState(u"StateFightPhase");
+    EXPECT_EQ(Current(), u"StateFightPhase");
+    EXPECT_EQ(SettledX(tip), -500.0f);
+}
+
 TEST_F(BattleStatesFightTest, ADeadAttackerOrAMissingSkillEndsAtOnce) {
     for (int32_t kase = 0; kase < 3; ++kase) {
         SCOPED_TRACE(kase);

@@ -89,7 +89,8 @@ bool VosIsAIGateOpen(const SeqVosBattle& battle) {
     if (battle.m_IsManualInput) return true;
     const VosDuelPlayerAI* ai = ActingAI(battle);
     if (ai == nullptr || ai->m_WaitCount < ai->m_ThinkDelay) return false;
-    return !battle.GetStaging().IsCameraMoving() && battle.IsDeckCardsIdle(ActingSide(battle));
+    return !battle.GetStaging().IsCameraMoving() && battle.IsDeckCardsIdle(ActingSide(battle)) &&
+           !battle.GetStaging().IsTutorialWindowActive();
 }
 
 // --- card selection ---

@@ -200,7 +200,7 @@ TEST_F(BattleStatesSelectTest, ReturningAGuardianToMakeRoomGoesOnToTheSummon) {
     EXPECT_EQ(m_Battle->m_SelectedDeckSlot, -1);
 }
 
-TEST_F(BattleStatesSelectTest, TheAIGateWaitsForTheThinkDelay) {
+TEST_F(BattleStatesSelectTest, TheAIGateWaitsForTheThinkDelayTheCameraAndTheTutorialWindow) {
     m_Battle->m_IsManualInput = false;
     VosDuelPlayerAI& ai = *m_Battle->m_DuelAI[0];
     ai.m_WaitCount = ai.m_ThinkDelay - 1;
@@ -208,6 +208,10 @@ TEST_F(BattleStatesSelectTest, TheAIGateWaitsForTheThinkDelay) {
     ai.m_WaitCount = ai.m_ThinkDelay;
     EXPECT_TRUE(VosIsAIGateOpen(*m_Battle));
     m_Staging.m_CameraMoving = true;
+    EXPECT_FALSE(VosIsAIGateOpen(*m_Battle));
+    m_Staging.m_CameraMoving = false;
+    // The computer does not act behind an open tutorial window.
+    m_Staging.m_TutorialWindowOpen = true;
     EXPECT_FALSE(VosIsAIGateOpen(*m_Battle));
     m_Battle->m_IsManualInput = true;
     EXPECT_TRUE(VosIsAIGateOpen(*m_Battle));

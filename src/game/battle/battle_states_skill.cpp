@@ -61,9 +61,16 @@ using OwnedPhase = BattleOwnedPhase;
 class UseSpellPhaseWaitClick : public OwnedPhase {
 public:
     using OwnedPhase::OwnedPhase;
-    // The help tips that ask the player to click are the battle view's.
-    void Enter() override { Battle().m_WaitPopUpClick = true; }
-    void Leave() override { Battle().m_WaitPopUpClick = false; }
+    void Enter() override {
+        SeqVosBattle& battle = Battle();
+        battle.m_WaitPopUpClick = true;
+        // Only an enemy's spell waits for the player's click: the tips say how.
+        if (battle.IsWaitClickAfterSpell()) battle.ShowHelpTips();
+    }
+    void Leave() override {
+        Battle().HideHelpTips(kVosHelpTipsHideMs);
+        Battle().m_WaitPopUpClick = false;
+    }
 };
 
 class UseSpellPhaseFadeOutCard : public OwnedPhase {
@@ -471,6 +478,7 @@ BattleStateUseSkill::BattleStateUseSkill(SeqVosBattle* battle) : BattleStateBase
 }
 
 void BattleStateUseSkill::Enter() {
+    m_pBattle->HideHelpTips(kVosHelpTipsHideMs);
     m_pStateMachine->ClearCurrent();
     m_pStateMachine->ChangeState(u"UseSkillPhasePopUpCard");
 }
@@ -497,6 +505,7 @@ void BattleStateUseSkill::Execute() {
 
 void BattleStateUseSpecialPhase::Enter() {
     SeqVosBattle& battle = *m_pBattle;
+    battle.HideHelpTips(kVosHelpTipsHideMs);
     const int32_t side = VosActingSide(battle);
     GxWString file = u"cutin_pc.gnc";
     GxWString group = u"pc";

@@ -107,6 +107,28 @@ TEST_F(BattleStatesSkillTest, OnlyAnEnemySpellWaitsForThePlayersClick) {
     }
 }
 
+TEST_F(BattleStatesSkillTest, AnEnemySpellsClickWaitShowsTheHelpTipsAndSkillsHideThem) {
+    m_Config.m_EnableWaitClickUsingSpell = true;
+    m_Battle->m_CurrentSide = 1;
+    Select(0, HandCard(kVosCardSpell, 1));
+    Select(1, BattleCard(1, 0));
+    GxTaskUIBase* tip = ShowHelpTip();
+    tip->SetPos(GxVector3(-500.0f, 0.0f, 0.0f));
+    Enter(u"StateUseSpell");
+    for (int32_t i = 0; i < 60 && Phase() != u"UseSpellPhaseWaitClick"; ++i) Step();
+    ASSERT_EQ(Phase(), u"UseSpellPhaseWaitClick");
+    EXPECT_EQ(SettledX(tip), 22.0f);
+    m_Battle->m_WaitPopUpClick = false;  // the player's click
+    Step();
+    EXPECT_EQ(SettledX(tip), -500.0f);
+    // A skill and the special skill start with the tips out of the way.
+    for (const GxWChar* state : {u"StateUseSkill", u"StateUseSpecialPhase"}) {
+        tip->SetPos(GxVector3(22.0f, 0.0f, 0.0f));
+        Enter(state);
+        EXPECT_EQ(SettledX(tip), -500.0f) << GxWideToUtf8(state);
+    }
+}
+
 TEST_F(BattleStatesSkillTest, TheSpecialSkillSpendsTheGaugeWithOrWithoutItsCutIn) {
     DBVosEnemyRow& rival = *m_Tables->m_Enemy.GetRecord(3);
     rival.CutinMotion = u"cutin_rival";
@@ -129,6 +151,11 @@ TEST_F(BattleStatesSkillTest, TheSpecialSkillSpendsTheGaugeWithOrWithoutItsCutIn
         EXPECT_EQ(m_Staging.TakeStarting("CutIn"), c.shown);
         EXPECT_EQ(m_Battle->m_SpecialGauge[c.side], 0);
         EXPECT_EQ(Slot(0), BattleCard(0, c.side));
+        // The state waits while the cut-in plays.
+        m_Staging.m_EffectRunning = true;
+        Step(3);
+        EXPECT_EQ(Current(), u"StateUseSpecialPhase");
+        m_Staging.m_EffectRunning = false;
         Step();
         EXPECT_EQ(Current(), u"StateEntireEffectField");
     }

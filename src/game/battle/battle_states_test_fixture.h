@@ -50,6 +50,18 @@ protected:
         m_Staging.Take();
     }
 
+    // A help tip of the scene standing where the tips show.
+    GxTaskUIBase* ShowHelpTip() const {
+        auto* tip = new GxFakeWidget(m_Battle->GetUIHelpFolder(), nullptr, u"vos_tip_help", 0);
+        tip->SetPos(GxVector3(22.0f, 0.0f, 0.0f));
+        return tip;
+    }
+    // The tip's x once its slide has run.
+    static float SettledX(GxTaskUIBase* tip) {
+        tip->RunActions(0, 1000);
+        return tip->GetPos().x;
+    }
+
     GxWString Current() const { return m_Battle->GetStateMachine()->GetCurrentStateName(); }
     // The current phase of the current state.
     GxWString Phase() const {

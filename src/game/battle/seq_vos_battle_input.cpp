@@ -179,7 +179,8 @@ int32_t SeqVosBattle::OnDialogAnswer(const GxWString& sender) {
             m_SelectFlags &= ~kVosSelUseTrap;
             ClearTrapTriggerMarks();
             if (m_CurrentSide != 0) m_IsManualInput = false;
-            closeWithTutorial();
+            // Declining the trap leaves the tutorial's explanation open.
+            CloseUserDialog();
         }
         return 1;
     }

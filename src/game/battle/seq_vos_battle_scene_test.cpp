@@ -559,6 +559,13 @@ TEST_F(SeqVosBattleInputTest, DialogAnswersSetTheirFlagsCloseAndRefuseUnderTheTu
     EXPECT_EQ(Answer(u"SeqVosBattle_USETRAP", u"btn_dlguser_no"), 1);
     EXPECT_EQ(TakeJournal(), GxTestCalls{"OpenTutorial Error_UseTrap 400,350,13000"});
     EXPECT_EQ(lastHint(), u"请选择Yes按钮");
+    // A "yes" to the trap closes the tutorial window with the question; an
+    // allowed "no" closes the question only.
+    EXPECT_EQ(Answer(u"SeqVosBattle_USETRAP", u"btn_dlguser_yes"), 1);
+    EXPECT_EQ(TakeJournal(), (GxTestCalls{"CloseUser(sound)", "CloseTutorial(sound)"}));
+    m_Battle->m_TutorialMask.Set(18, false);
+    EXPECT_EQ(Answer(u"SeqVosBattle_USETRAP", u"btn_dlguser_no"), 1);
+    EXPECT_EQ(TakeJournal(), GxTestCalls{"CloseUser(sound)"});
     m_World.core.SetUserData(nullptr);
 }
 

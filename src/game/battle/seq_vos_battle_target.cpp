@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/log.h"
+#include "game/battle/battle_state_base.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_battle_helpers.h"
 #include "game/battle/vos_card_param.h"
@@ -143,11 +144,11 @@ bool SeqVosBattle::CanTargetCard(const VosTaskBattleCard* task, const VosTargetF
         // The card filters decide once a category admitted the task.
         if (card != nullptr) {
             const DBVosCardRow& row = card->GetData();
-            if (filter.m_ClassMask != 0 &&
+            if (VosCountBits32(filter.m_ClassMask) > 0 &&
                 (row.Class < 0 || row.Class > 31 || (filter.m_ClassMask & (1u << row.Class)) == 0)) {
                 return false;
             }
-            if (filter.m_ElementMask != 0 &&
+            if (VosCountBits32(filter.m_ElementMask) > 0 &&
                 (row.ELM[0] < 0 || row.ELM[0] > 31 || (filter.m_ElementMask & (1u << row.ELM[0])) == 0)) {
                 return false;
             }
@@ -353,7 +354,7 @@ void SeqVosBattle::SetupActionTargetFilter() {
     const VosSkillParam* skill = GetSelectedSkillParam();
     const bool casterIsEnemy = acting == 1;
     if (skill == nullptr || skill->GetSacrificeType() == 0 || m_BattleManage.FindSelectTask(4) != nullptr) {
-        if (skill != nullptr) SetupTarget_ClassElemFilter(skill, filter);
+        SetupTarget_ClassElemFilter(skill, filter);
         if (m_TutorialMask.Test(3) || (casterIsEnemy && m_TutorialMask.Test(7))) filter.m_FieldSlotMask = 0x2;
         SetupTarget_RangeFlags(skill, filter, casterIsEnemy);
     } else {
@@ -489,6 +490,8 @@ void SeqVosBattle::OpenUserDialog(int32_t buttonKind, const GxWString& dialogId,
 }
 
 void SeqVosBattle::ShowTargetErrorMessage() {
+    // An open question keeps its place: its answer must not be read as this one's.
+    if (VosIsUserDialogActive(*this)) return;
     GxWString text;
     const int32_t acting = m_CurrentSide != 0 ? 1 : 0;
     if (const VosSkillParam* skill = GetSelectedSkillParam()) {

@@ -208,6 +208,19 @@ TEST_F(SeqVosBattleTargetTest, TheGuardedStateChangeRefusesAnActionWithoutTarget
     m_Battle->m_IsManualInput = false;
     m_Battle->ShowTargetErrorMessage();
     EXPECT_TRUE(m_Staging.TakeStarting("Dialog").empty());
+    // Nor does a question still open.
+    m_Battle->m_IsManualInput = true;
+    SelectGuardianSkill(13, 30, 5);
+    GxTestCalls journal;
+    auto* overlay = new GxFakeOverlay(m_World.root, journal);
+    overlay->m_UserDialogOpen = true;
+    overlay->m_UserDialogID = u"SeqVosBattle_USETRAP";
+    m_Battle->ShowTargetErrorMessage();
+    EXPECT_TRUE(m_Staging.TakeStarting("Dialog").empty());
+    overlay->m_UserDialogOpen = false;
+    m_Battle->ShowTargetErrorMessage();
+    EXPECT_EQ(m_Staging.TakeStarting("Dialog"),
+              (Calls{"Dialog 1 SeqVosBattle_TARGETERROR 没有需要回复的卡牌"}));
 }
 
 TEST_F(SeqVosBattleTargetTest, APassiveOfTheOwnSideReachesItsGuardiansOnly) {
@@ -500,6 +513,13 @@ TEST_F(SeqVosBattleTruthTest, SummonMoveSacrificeAndTrapSetUps) {
     m_Battle->GetSetTrapCardTask(0, 1)->Pause();
     m_Battle->SetupActionTargetFilter();
     EXPECT_EQ(Admitted(), (Names{"Zone0", "Zone2"}));
+    // An action without a skill admits nothing and is reported.
+    m_Battle->m_BattleManage.SetSelectTask(0, BattleCard(2, 0));
+    m_Battle->m_SelectedSkillIndex = -1;
+    GxTestLogCapture log;
+    m_Battle->SetupActionTargetFilter();
+    EXPECT_EQ(Admitted(), Names{});
+    EXPECT_TRUE(log.HasError(u"SeqVosBattle::SetupTarget_ClassElemFilter/pSkillParamがNULLです"));
 }
 
 TEST_F(SeqVosBattleTruthTest, CollectorsOfferOwnCardsOnlyWhenTheyCanAct) {

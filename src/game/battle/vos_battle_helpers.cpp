@@ -66,3 +66,11 @@ bool VosIsFieldAttackEffect(const GxWString& name) {
     }
     return false;
 }
+
+int32_t VosCountBits32(uint32_t word) {
+    // Pairs, then nibbles, then bytes summed in the top byte.
+    word = word - ((word >> 1) & 0x55555555u);
+    word = (word & 0x33333333u) + ((word >> 2) & 0x33333333u);
+    word = (word + (word >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int32_t>((word * 0x01010101u) >> 24);
+}

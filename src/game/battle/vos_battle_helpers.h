@@ -6,6 +6,7 @@
 //   VosGetEffectData, VosGetEffectAttackTiming - a battle effect's row
 //   VosPlayVoiceVariant        - one entry of a battle-voice row
 //   VosIsFieldAttackEffect     - the five effects that play over the whole field
+//   VosCountBits32             - the set bits of a mask
 #pragma once
 
 #include <cstdint>
@@ -36,3 +37,6 @@ int32_t VosGetEffectAttackTiming(const GxWString& name);
 bool VosPlayVoiceVariant(const DBVosVoiceRow& row, int32_t index, const VosVoicePlayer& play);
 
 bool VosIsFieldAttackEffect(const GxWString& name);
+
+// The number of set bits of the word.
+int32_t VosCountBits32(uint32_t word);

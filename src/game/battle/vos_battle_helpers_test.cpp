@@ -26,6 +26,20 @@ TEST_F(VosBattleHelpersTest, LayerNamesGiveTheEnemysOnlyForSide1) {
     }
 }
 
+TEST(VosCountBits32Test, CountsTheSetBitsOfTheWholeWord) {
+    const struct {
+        uint32_t word;
+        int32_t bits;
+    } cases[] = {{0u, 0},
+                 {1u, 1},
+                 {0x80000000u, 1},
+                 {0xFFFFFFFFu, 32},
+                 {0x55555555u, 16},
+                 {0xF0F0F00Fu, 16},
+                 {1u << 13 | 1u << 9 | 1u, 3}};
+    for (const auto& c : cases) EXPECT_EQ(VosCountBits32(c.word), c.bits) << std::hex << c.word;
+}
+
 TEST_F(VosBattleHelpersTest, CardInfoPlateIsOffsetByKindSideAndSlot) {
     MakeFullDecks();
     m_Battle->InitBattle();

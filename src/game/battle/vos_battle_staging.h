@@ -148,6 +148,9 @@ public:
     virtual bool IsCardIdle(const VosTaskBattleCard& /*card*/) const { return true; }
     // Whether a battle effect still runs (the judges and the result wait for none).
     virtual bool IsEffectRunning() const { return false; }
+    // Whether the system's tutorial window is open: the computer's moves wait
+    // until the player has read it.
+    virtual bool IsTutorialWindowActive() const { return false; }
 
     // --- sound ---
 

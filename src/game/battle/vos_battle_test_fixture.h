@@ -98,6 +98,7 @@ public:
     }
     bool IsCardIdle(const VosTaskBattleCard& card) const override { return m_Busy.count(&card) == 0; }
     bool IsEffectRunning() const override { return m_EffectRunning; }
+    bool IsTutorialWindowActive() const override { return m_TutorialWindowOpen; }
     void PlaySound(const GxWString& file) override { Note(u"Sound %s", file); }
     bool PlayCharacterVoice(int32_t slot, const GxWString& file) override {
         Note(u"Voice %d %s", slot, file);
@@ -119,6 +120,7 @@ public:
     int32_t m_PhotonLength = 50;
     std::map<const VosTaskBattleCard*, bool> m_Busy;
     bool m_EffectRunning = false;
+    bool m_TutorialWindowOpen = false;
     bool m_CameraMoving = false;
     int32_t m_VersusFrame = -1;
 

@@ -146,7 +146,8 @@ int32_t VosCardParam::CalcConditionChance(const VosSkillParam* skill, int32_t co
                                           SeqVosBattle* scene) {
     if (skill == nullptr) return 0;
     float total = 0.0f;
-    if (ApplyCondEffects(95, scene, nullptr, &total)) m_Corrections[kVosCorrConditionRate] = -total;
+    const VosSkillParam* current = scene != nullptr ? scene->GetSelectedSkillParam() : nullptr;
+    if (ApplyCondEffects(95, scene, current, &total)) m_Corrections[kVosCorrConditionRate] = -total;
     const bool curable = (condition >= kVosCondStun && condition <= kVosCondPoison) ||
                          condition == kVosCondPreventDoubleAttack || condition == kVosCondSealTrap;
     const int32_t rate = skill->GetData().InvokeRate;
@@ -342,7 +343,7 @@ bool VosCardParam::StepExpGain(int64_t elapsedUs, int32_t* barValue, int32_t* ba
     m_ExpTimeLeft -= elapsedUs / 1000;
     const float x = static_cast<float>(m_ExpTimeTotal - m_ExpTimeLeft) / static_cast<float>(m_ExpTimeTotal);
     m_EXP = VosTruncate((1.0f - x) * static_cast<float>(m_ExpStart) + x * static_cast<float>(m_ExpTarget));
-    bool levelUp = false;
+    const int32_t levelBefore = m_LV;
     const int32_t need = ExpToNextLevel(m_LV);
     if (m_EXP >= need) {
         m_EXP = 0;
@@ -353,7 +354,6 @@ bool VosCardParam::StepExpGain(int64_t elapsedUs, int32_t* barValue, int32_t* ba
             m_ExpTarget = 0;
             m_EXP = 0;
         }
-        levelUp = true;
     }
     if (barValue != nullptr) *barValue = m_EXP;
     if (barMax != nullptr) *barMax = ExpToNextLevel(m_LV);
@@ -364,7 +364,8 @@ bool VosCardParam::StepExpGain(int64_t elapsedUs, int32_t* barValue, int32_t* ba
         m_ExpAnimActive = false;
         VosGetUserData().SetCommonPartyParam(GetData().ShowName, m_LV, m_EXP);
     }
-    return levelUp;
+    // At the top level nothing is needed, yet the level stays: no level-up then.
+    return m_LV != levelBefore;
 }
 
 bool VosCardParam::FinishExpGain(int32_t* barValue, int32_t* barMax) {

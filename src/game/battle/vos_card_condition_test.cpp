@@ -333,6 +333,21 @@ TEST_F(VosCardConditionTest, ExperienceGaugeRaisesOneLevelPerStep) {
     card->m_LV = kVosMaxLevel;
     card->StartExpGain(100, 2000);  // never armed at the top
     EXPECT_FALSE(card->m_ExpAnimActive);
+
+    // Reaching the top mid-gauge raises the level once; the steps after it
+    // change no level and say so.
+    card->m_LV = kVosMaxLevel - 1;
+    card->m_EXP = 0;
+    card->StartExpGain(3 * (kVosMaxLevel - 1) * 400, 2000);  // level 98 needs 39200
+    EXPECT_TRUE(card->StepExpGain(1'000'000, &value, &max));
+    EXPECT_EQ(card->m_LV, kVosMaxLevel);
+    EXPECT_TRUE(card->m_ExpAnimActive);
+    EXPECT_FALSE(card->StepExpGain(100'000, &value, &max));
+    EXPECT_FALSE(card->StepExpGain(100'000, &value, &max));
+    EXPECT_EQ(card->m_LV, kVosMaxLevel);
+    EXPECT_EQ(max, 0);
+    EXPECT_FALSE(card->FinishExpGain(&value, &max));
+    EXPECT_FALSE(card->m_ExpAnimActive);
 }
 
 }  // namespace

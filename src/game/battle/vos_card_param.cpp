@@ -4,6 +4,7 @@
 
 #include "foundation/log.h"
 #include "foundation/random.h"
+#include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_list.h"
 #include "game/battle/vos_shown_value.h"
 #include "game/battle/vos_user_data.h"
@@ -208,8 +209,12 @@ int32_t VosCardParam::CalcAttack(const VosSkillParam* skill, bool doubleAttack, 
     float base = CalcBaseAttack();
     if (skill != nullptr) {
         base *= skill->GetAttackRate();
-        // Group 4 multiplies by the opponent's hand, which only a battle has.
-        if (skill->GetSkillGroup() == 4 && scene == nullptr) base = 0.0f;
+        // Group 4 multiplies by the waiting side's hand, which only a battle has.
+        if (skill->GetSkillGroup() == 4) {
+            base *= scene == nullptr
+                        ? 0.0f
+                        : static_cast<float>(scene->m_HandCards[scene->m_CurrentSide != 0 ? 0 : 1].size());
+        }
         if (doubleAttack) base *= skill->GetDoubleAttackRate();
     }
     if (scene != nullptr) {
@@ -250,13 +255,17 @@ int32_t VosCardParam::CalcSpellBasePower(VosCardParam* leader, SeqVosBattle* sce
                        static_cast<float>(leader->CalcAttack(nullptr, false, scene)));
 }
 
+VosCardParam* VosCardParam::FindSpellLeader(SeqVosBattle* scene, int32_t deckIndex) const {
+    // A spell is cast by the side whose turn it is, and draws on that side's leader.
+    if (scene != nullptr) return scene->GetLeaderCardParam(scene->m_CurrentSide != 0 ? 1 : 0);
+    return VosGetUserData().m_CardPool->FindDeckLeader(deckIndex, m_IsPlayerCard);
+}
+
 int32_t VosCardParam::CalcShownAttack(SeqVosBattle* scene, int32_t deckIndex) {
     const int32_t type = GetCardType();
     if (m_IsLeader || type == kVosCardGuardian) return VosTruncate(CalcBaseAttack());
     if (type != kVosCardSpell) return 0;
-    // In a battle the acting side's leader comes with the scene; outside, the deck's.
-    VosCardParam* leader =
-        scene == nullptr ? VosGetUserData().m_CardPool->FindDeckLeader(deckIndex, m_IsPlayerCard) : nullptr;
+    VosCardParam* leader = FindSpellLeader(scene, deckIndex);
     return leader != nullptr ? CalcSpellBasePower(leader, scene) : 0;
 }
 
@@ -274,8 +283,9 @@ int32_t VosCardParam::CalcDamage(VosCardParam* target, const VosSkillParam* skil
     if (skill == nullptr) return 0;
     int32_t damage = CalcAttack(skill, false, scene);
     const int32_t type = GetCardType();
-    // A spell's power needs the acting side's leader, which comes with the scene.
-    if (type == kVosCardGuardian) {
+    if (type == kVosCardSpell && scene != nullptr) {
+        damage = CalcSpellPower(FindSpellLeader(scene, scene->m_DeckIndex), scene);
+    } else if (type == kVosCardGuardian) {
         damage = CalcAttack(skill, m_IsDoubleAttack, scene);
         if (skill->GetSkillEffect() == 50) {
             damage = VosTruncate(m_Corrections[kVosCorrAttackMultiplier]) * damage;
@@ -337,6 +347,13 @@ int32_t VosCardParam::CalcDamage(VosCardParam* target, const VosSkillParam* skil
     if (!instantKill && target->ApplyCondEffects(110, scene, skill, nullptr) && result >= target->GetHP()) {
         result = target->GetHP() - 1;
     }
+    if (scene != nullptr) {
+        // The tutorial keeps the card its lesson needs standing at 1 HP.
+        const bool kept = (targetGuardian && !target->m_IsPlayerCard && scene->m_TutorialMask.Test(14)) ||
+                          (targetGuardian && target->m_IsPlayerCard && scene->m_TutorialMask.Test(15)) ||
+                          (target->m_IsLeader && target->m_IsPlayerCard && scene->m_TutorialMask.Test(16));
+        if (kept) result = std::min(result, target->GetHP() - 1);
+    }
     return result;
 }
 
@@ -345,7 +362,8 @@ int32_t VosCardParam::CalcTurnShieldRecovery(SeqVosBattle* scene) {
     if (IsConditionActive(kVosCondIceShield)) ++shields;
     if (IsConditionActive(kVosCondDissolve)) --shields;
     float total = 0.0f;
-    if (ApplyCondEffects(85, scene, nullptr, &total)) shields += VosTruncate(total);
+    const VosSkillParam* current = scene != nullptr ? scene->GetSelectedSkillParam() : nullptr;
+    if (ApplyCondEffects(85, scene, current, &total)) shields += VosTruncate(total);
     return shields;
 }
 

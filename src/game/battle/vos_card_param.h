@@ -174,6 +174,9 @@ public:
     int32_t CalcSpellPower(VosCardParam* leader, SeqVosBattle* scene);
     int32_t CalcSpellBasePower(VosCardParam* leader, SeqVosBattle* scene);
     int32_t CalcShownAttack(SeqVosBattle* scene, int32_t deckIndex);
+    // The leader a spell's power comes from: in a battle the acting side's,
+    // outside one the leader of the deck given; null when there is none.
+    VosCardParam* FindSpellLeader(SeqVosBattle* scene, int32_t deckIndex) const;
     int32_t CalcShieldDamage(const VosSkillParam* skill, bool doubleAttack, SeqVosBattle* scene);
     int32_t CalcDamage(VosCardParam* target, const VosSkillParam* skill, SeqVosBattle* scene);
     int32_t CalcTurnShieldRecovery(SeqVosBattle* scene);

@@ -128,6 +128,98 @@ TEST_F(VosCardParamBattleTest, UsableActiveSkillsFollowManaTrapZonesAndTheBoard)
     EXPECT_FALSE(trap->IsUsableActiveSkill(snare, m_Battle, false));
 }
 
+TEST_F(VosCardParamBattleTest, ASpellDrawsItsPowerFromTheActingSidesLeader) {
+    // The leaders' attack is 40 at level 1; the spell's own row says 20.
+    VosCardParam* spell = Pool().CreateCard_PlayerDeck(kSpellCard, 0, 1, false);
+    const VosSkillParam* bolt = spell->GetSkillParam(0);
+    m_Battle->m_CurrentSide = 0;
+    EXPECT_EQ(spell->CalcDamage(nullptr, bolt, m_Battle), 40);
+    EXPECT_EQ(spell->CalcDamage(m_EnemyGuardian, bolt, m_Battle), 40);
+    GxWString title;
+    spell->BuildTitleText(title, m_Battle, 0);
+    EXPECT_NE(title.find(u"基本威力40|"), GxWString::npos) << GxWideToUtf8(title);
+    EXPECT_NE(title.find(u"威力40、"), GxWString::npos) << GxWideToUtf8(title);
+    // On the other side's turn its leader lends the power; the debug view
+    // keeps the spell's own side.
+    m_EnemyLeader->SetLevel(50);
+    const int32_t enemyAttack = m_EnemyLeader->CalcAttack(nullptr, false, m_Battle);
+    ASSERT_NE(enemyAttack, 40);
+    m_Battle->m_CurrentSide = 1;
+    EXPECT_EQ(spell->CalcDamage(nullptr, bolt, m_Battle), enemyAttack);
+    EXPECT_EQ(spell->CalcShownAttack(m_Battle, 0), enemyAttack);
+    EXPECT_NE(spell->BuildDebugText(m_Battle).find(u"基本攻击力:40\n"), GxWString::npos);
+    // Without a scene the spell strikes with its own row.
+    EXPECT_EQ(spell->CalcDamage(nullptr, bolt, nullptr), 20);
+}
+
+TEST_F(VosCardParamBattleTest, AHandDiscardAttackGrowsWithTheWaitingSidesHand) {
+    m_Tables->m_Skill.GetRecord(kAttackSkill)->SkillGroup = 4;
+    const VosSkillParam* strike = m_PlayerGuardian->GetSkillParam(0);
+    m_Battle->m_CurrentSide = 0;
+    EXPECT_EQ(m_PlayerGuardian->CalcAttack(strike, false, m_Battle), 0);
+    m_Battle->SetDrawCount(1, 2);
+    for (int32_t i = 0; i <= 2 * kVosDrawInterval; ++i) m_Battle->UpdateCardDraw();
+    ASSERT_EQ(m_Battle->m_HandCards[1].size(), 2u);
+    EXPECT_EQ(m_PlayerGuardian->CalcAttack(strike, false, m_Battle), 60);
+    // The acting side's own hand does not count.
+    m_Battle->m_CurrentSide = 1;
+    EXPECT_EQ(m_EnemyGuardian->CalcAttack(m_EnemyGuardian->GetSkillParam(0), false, m_Battle), 0);
+}
+
+TEST_F(VosCardParamBattleTest, TutorialFlagsKeepTheirCardsStandingAtOneHitPoint) {
+    const struct {
+        int32_t bit;
+        bool playerAttacks;
+        bool atLeader;
+        bool capped;
+    } cases[] = {
+        {14, true, false, true},    // an enemy guardian
+        {15, false, false, true},   // a player guardian
+        {16, false, true, true},    // the player's leader
+        {14, false, false, false},  // the enemy-guardian flag spares no player card
+        {16, true, true, false},    // nor does the player-leader flag spare the enemy's leader
+    };
+    for (const auto& c : cases) {
+        VosCardParam* attacker = c.playerAttacks ? m_PlayerGuardian : m_EnemyGuardian;
+        VosCardParam* target = c.playerAttacks ? (c.atLeader ? m_EnemyLeader : m_EnemyGuardian)
+                                               : (c.atLeader ? m_PlayerLeader : m_PlayerGuardian);
+        target->m_Damage = target->CalcMaxHP() - 5;
+        m_Battle->m_TutorialMask.Clear();
+        const VosSkillParam* strike = attacker->GetSkillParam(0);
+        const int32_t blow = attacker->CalcDamage(target, strike, m_Battle);
+        ASSERT_GT(blow, 4) << c.bit;
+        m_Battle->m_TutorialMask.Set(c.bit, true);
+        EXPECT_EQ(attacker->CalcDamage(target, strike, m_Battle), c.capped ? 4 : blow) << c.bit;
+        target->m_Damage = 0;
+    }
+}
+
+TEST_F(VosCardParamBattleTest, ShieldRecoveryAndConditionChanceAskPassivesWithTheSelectedSkill) {
+    // A passive that works on the other side's turn, which an all-out skill
+    // in use on the holder's own turn leaves out.
+    DBVosSkillRow& ward = Skill(22, u"Ward");
+    ward.SkillType = 2;
+    ward.UseTimingType = 3;
+    ward.EffectPower = 30;
+    m_Tables->m_Card.GetRecord(kGuardianCard)->Skill[1] = Ref(22, u"Ward");
+    m_PlayerGuardian->BuildSkillParams();
+    const VosSkillParam* strike = m_PlayerGuardian->GetSkillParam(0);
+    m_Battle->m_CurrentSide = 0;
+    m_Battle->m_IsManualInput = true;
+    ward.SkillEffect = 85;
+    EXPECT_EQ(m_PlayerGuardian->CalcTurnShieldRecovery(m_Battle), 4 + 30);
+    ward.SkillEffect = 95;
+    EXPECT_EQ(m_PlayerGuardian->CalcConditionChance(strike, kVosCondStun, m_Battle), 100 - 30);
+    m_PlayerGuardian->m_Corrections[kVosCorrConditionRate] = 0.0f;
+    // The leader's special skill is an all-out skill and is the one chosen.
+    m_Tables->m_Skill.GetRecord(kSpecialSkill)->SkillEffect = 130;
+    m_Battle->m_SelectFlags |= kVosSelSpecial;
+    ward.SkillEffect = 85;
+    EXPECT_EQ(m_PlayerGuardian->CalcTurnShieldRecovery(m_Battle), 4);
+    ward.SkillEffect = 95;
+    EXPECT_EQ(m_PlayerGuardian->CalcConditionChance(strike, kVosCondStun, m_Battle), 100);
+}
+
 TEST_F(VosCardParamBattleTest, CounterDamageStrikesTheAttackerBackWithTheTargetsSecondSkill) {
     DBVosSkillRow& riposte = Skill(21, u"Riposte");
     riposte.SkillGroup = 1;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "foundation/format.h"
+#include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_user_data.h"
 
@@ -80,11 +81,7 @@ void VosCardParam::BuildTitleText(GxWString& text, SeqVosBattle* scene, int32_t 
         if (type == kVosCardGuardian) {
             text += skill->m_ShowName + u"(" + (skill->IsActive() ? u"主动技能" : u"被动技能") + u")|";
         } else if (type == kVosCardSpell) {
-            // In a battle the acting side's leader comes with the scene; outside, the deck's.
-            VosCardParam* leader =
-                scene == nullptr ? VosGetUserData().m_CardPool->FindDeckLeader(deckIndex, m_IsPlayerCard)
-                                 : nullptr;
-            const int32_t power = CalcSpellPower(leader, scene);
+            const int32_t power = CalcSpellPower(FindSpellLeader(scene, deckIndex), scene);
             if (power > 0) text += GxFormatString(u"威力%d、", power);
             text += GxFormatString(u"耗%d魔素、", GetEffectiveCost());
         } else if (type == kVosCardTrap) {
@@ -99,7 +96,14 @@ GxWString VosCardParam::BuildDebugText(SeqVosBattle* scene) {
     const DBVosCardRow& row = GetData();
     GxWString text = GxFormatString(u"卡牌名 %s\n", row.ShowName);
     if (GetEffectiveCost() > 0) text += GxFormatString(u"コスト %d\n", GetEffectiveCost());
-    if (row.CardType != kVosCardTrap) text += GxFormatString(u"基本攻击力:%d\n", row.ATK);
+    if (row.CardType != kVosCardTrap) {
+        // A spell's attack in a battle is what its own side's leader lends it.
+        const int32_t attack =
+            row.CardType == kVosCardSpell && scene != nullptr
+                ? CalcSpellBasePower(scene->GetLeaderCardParam(SeqVosBattle::SideOf(this)), scene)
+                : row.ATK;
+        text += GxFormatString(u"基本攻击力:%d\n", attack);
+    }
     if (scene != nullptr) CalcAttack(GetSkillParam(0), false, scene);
     if (!m_IsLeader) {
         text += u"【补正值】\n";

@@ -36,6 +36,7 @@ constexpr uint32_t kGreen = 0xFF00CC00u;   // (0, 0.8, 0)
 constexpr uint32_t kYellow = 0xFFCCCC00u;  // (0.8, 0.8, 0)
 constexpr uint32_t kGrey = 0xFF7F7F7Fu;    // (0.5, 0.5, 0.5, 1)
 constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kDumpOutline = 0x80000000u;  // black at alpha 128
 constexpr float kOverlayOrderZ = 1000.0f;
 constexpr float kUIOverlayOrderZ = 12200.0f;
 
@@ -73,12 +74,12 @@ void DrawTexts(const std::vector<VosOverlayText>& texts) {
     for (const VosOverlayText& t : texts) VosDrawFlatText(t.m_Text, t.m_Font, t.m_X, t.m_Y, t.m_Color);
 }
 
-// A font-map line: a black outline of the text's alpha, then the text.
-void DrawNotice(const GxWString& text, float x, float y, float alpha) {
+// A white font-map line of the alpha over an outline of the colour.
+void DrawNotice(const GxWString& text, float x, float y, float alpha, uint32_t outline) {
     GxGDIFontMap* map = GxGetFontMap(kVosOverlayFontMap);
     if (map == nullptr) return;
     const GxVector2 one(1.0f, 1.0f);
-    GxDrawFontMapOutline(map, text.c_str(), x, y, 1.0f, one, Argb(alpha, 0, 0, 0), 0, 0, u'\n');
+    GxDrawFontMapOutline(map, text.c_str(), x, y, 1.0f, one, outline, 0, 0, u'\n');
     GxDrawFontMapText(map, text.c_str(), x, y, one, Argb(alpha, 1, 1, 1), 0, 0, u'\n');
 }
 
@@ -310,7 +311,8 @@ int32_t VosTaskBattleOverlay::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/)
     if (m_IsDebugDraw) {
         std::vector<VosOverlayText> lines;
         BuildDebugLines(lines);
-        for (const VosOverlayText& l : lines) DrawNotice(l.m_Text, l.m_X, l.m_Y, 1.0f);
+        // The dump's outline is half transparent, so the board stays readable under it.
+        for (const VosOverlayText& l : lines) DrawNotice(l.m_Text, l.m_X, l.m_Y, 1.0f, kDumpOutline);
     }
     GxGraphics::SetTextureFilter(static_cast<GxGpuTextureFilter>(VosGetUserConfig().m_TextureFilter));
     DrawCounters();
@@ -451,8 +453,8 @@ int32_t VosTaskBattleUIOverlay::Draw(int32_t /*drawParam*/, int32_t /*listIndex*
     }
     if (IsAutoPlayNoticeShown()) {
         const float a = VosBlinkAlpha(m_BlinkCounter);
-        DrawNotice(u"自动战斗中", 1000.0f, 540.0f, a);
-        DrawNotice(u"※点击取消", 1000.0f, 572.0f, a);
+        DrawNotice(u"自动战斗中", 1000.0f, 540.0f, a, Argb(a, 0, 0, 0));
+        DrawNotice(u"※点击取消", 1000.0f, 572.0f, a, Argb(a, 0, 0, 0));
     }
     VosDrawTutorialArrows(*m_pBattleSeq);
     return 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,7 +25,9 @@
 #include "game/battlescene/vos_battle_arrows.h"
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_staging_view.h"
+#include "game/battlescene/vos_flat_text_internal.h"
 #include "graphics/font_data.h"
+#include "graphics/gdi_font_map.h"
 #include "graphics/graphics_device.h"
 #include "graphics/graphics_state.h"
 #include "graphics/image_file.h"
@@ -500,18 +503,25 @@ protected:
         GxGraphics::Term();
         GxGraphics::Settings() = GxGraphicsSettings{};
     }
-    // The pixels the overlay draws over black.
-    size_t LitPixels() {
+    // The screen after the overlay draws over the colour.
+    std::vector<uint32_t> DrawOver(uint32_t clear) {
         m_Overlay->Update(0, 16'667);
         EXPECT_TRUE(GxGraphics::BeginScene());
-        GxClearScreen(0xFF000000u, 1.0f, 0);
+        GxClearScreen(clear, 1.0f, 0);
         EXPECT_TRUE(GxGraphics::EndScene());
         m_Overlay->Draw(0, 0);
+        return ReadScreen();
+    }
+    // The back buffer as it stands.
+    std::vector<uint32_t> ReadScreen() {
         GxGpuRef<GxGpuSurface> back;
         GxGetDefaultSwapChain().GetD3DSwapChain()->GetBackBuffer(0, GxGpuBackBufferType::Mono, back.Out());
+        return GxGpuReadPixels32(*GxGraphics::Device(), back.Get());
+    }
+    // The pixels the overlay draws over black.
+    size_t LitPixels() {
         size_t lit = 0;
-        for (uint32_t pixel : GxGpuReadPixels32(*GxGraphics::Device(), back.Get()))
-            lit += (pixel & 0xFFFFFF) != 0;
+        for (uint32_t pixel : DrawOver(0xFF000000u)) lit += (pixel & 0xFFFFFF) != 0;
         return lit;
     }
 
@@ -534,6 +544,44 @@ TEST_F(VosBattleOverlayDrawTest, ACounterIsDrawnOnlyOnAPileThatHoldsCards) {
     const size_t withoutDump = LitPixels();
     m_Overlay->m_IsDebugDraw = true;
     EXPECT_GT(LitPixels(), withoutDump);
+}
+
+TEST_F(VosBattleOverlayDrawTest, TheDumpsOutlineIsHalfTransparentBlack) {
+    m_Overlay->m_IsShowCardInfo = false;
+    m_Battle->m_DeckCount = {0, 0};
+    m_Battle->m_TrashCards[0].clear();
+    m_Battle->m_TrashCards[1].clear();
+    m_Overlay->m_IsDebugDraw = true;
+    // How much darker than the grey the screen became.
+    const auto darkening = [](const std::vector<uint32_t>& pixels) {
+        int64_t sum = 0;
+        for (uint32_t pixel : pixels) sum += std::max(0, 0x80 - static_cast<int32_t>((pixel >> 16) & 0xFF));
+        return sum;
+    };
+    const int64_t dump = darkening(DrawOver(0xFF808080u));
+    // The same lines with an opaque outline, for comparison.
+    std::vector<VosOverlayText> lines;
+    m_Overlay->BuildDebugLines(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(GxGraphics::BeginScene());
+    GxClearScreen(0xFF808080u, 1.0f, 0);
+    EXPECT_TRUE(GxGraphics::EndScene());
+    {
+        VosFlatScene scene;
+        GxGraphics::SetBlendMode(0, 2);
+        GxGDIFontMap* map = GxGetFontMap(kVosOverlayFontMap);
+        ASSERT_NE(map, nullptr);
+        const GxVector2 one(1.0f, 1.0f);
+        for (const VosOverlayText& l : lines) {
+            GxDrawFontMapOutline(map, l.m_Text.c_str(), l.m_X, l.m_Y, 1.0f, one, 0xFF000000u, 0, 0, u'\n');
+            GxDrawFontMapText(map, l.m_Text.c_str(), l.m_X, l.m_Y, one, 0xFFFFFFFFu, 0, 0, u'\n');
+        }
+    }
+    const int64_t opaque = darkening(ReadScreen());
+    // The outline's offset copies overlap and darken each other where they
+    // meet; its lone edges show the half transparency.
+    EXPECT_GT(dump, 0);
+    EXPECT_LT(dump, opaque);
 }
 
 TEST(VosBobbingIconTest, AnIconHopsOnceEveryFortyFiveFrames) {

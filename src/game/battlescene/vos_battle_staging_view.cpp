@@ -16,6 +16,7 @@
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_settings.h"
+#include "game/battlescene/vos_battle_arrows.h"
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_effects_2d.h"
 #include "game/battlescene/vos_battle_input.h"
@@ -182,14 +183,25 @@ int32_t VosBattleStagingView::PlayPanelEffect(int32_t side, const GxWString& nam
     return PlayEffect2D(PanelEffectScreenPos(side), delay, false, name, kVosScreenEffectZ);
 }
 
-int32_t VosBattleStagingView::PlayStagingEffect(const GxWString& motion) {
+void VosBattleStagingView::PlayOnceAtScreenCentre(const GxWString& file, const GxWString& group,
+                                                  const GxWString& motion) {
     const GxSystemConfig& config = GxCore::GetInstance()->GetSystemConfigOrDefaults();
     auto* once = new VosTaskBattleNcEffectInstant2D(m_Battle.m_EffectOnceFolder);
-    if (!once->Setup(config.m_DirGnc + u"EFE_STAGING.gnc", config.m_DirGncGis, u"00", motion, kScreenCentreX,
+    if (!once->Setup(config.m_DirGnc + file, config.m_DirGncGis, group, motion, kScreenCentreX,
                      kScreenCentreY, kVosScreenEffectZ, GxVector4(1.0f, 1.0f, 1.0f, 0.0f),
                      GxVector2(1.0f, 1.0f), GxVector4(), GxVector4())) {
         once->Kill();
     }
+}
+
+int32_t VosBattleStagingView::PlayStagingEffect(const GxWString& motion) {
+    PlayOnceAtScreenCentre(u"EFE_STAGING.gnc", u"00", motion);
+    return 0;
+}
+
+int32_t VosBattleStagingView::PlayCutIn(const GxWString& file, const GxWString& group,
+                                        const GxWString& motion) {
+    PlayOnceAtScreenCentre(file, group, motion);
     return 0;
 }
 
@@ -314,6 +326,10 @@ void VosBattleStagingView::MoveCameraToPosition(const GxVector3& lookAt) {
 
 bool VosBattleStagingView::IsCameraMoving() const {
     return m_pCamera != nullptr && m_pCamera->IsMoving();
+}
+
+bool VosBattleStagingView::IsTutorialWindowActive() const {
+    return VosIsTutorialWindowActive(m_Battle.GetTaskManage());
 }
 
 // ---- bars and the scene's own steps ----
@@ -510,8 +526,8 @@ VosBattleStagingView* VosInstallBattleView(SeqVosBattle& battle) {
         if (GxTaskUIBase* panel = battle.GetWidgets().m_InfoPanel[side]) {
             view->SetInfoPanel(side, panel);
             view->SetSpecialBarWidget(
-                side, dynamic_cast<GxTaskUIHBarIs*>(panel->FindTaskLocal(
-                          side == 0 ? u"vos_hbar_special_player" : u"vos_hbar_special_enemy", 0)));
+                side, dynamic_cast<GxTaskUIHBarIs*>(
+                          panel->FindTaskLocal(side == 0 ? u"vos_hbar_sp_player" : u"vos_hbar_sp_enemy", 0)));
         }
         for (size_t i = 0; i < battle.m_StatusWidgets[side].size() && i < 4; ++i)
             view->SetStatusBar(side, static_cast<int32_t>(i), battle.m_StatusWidgets[side][i]);

@@ -95,6 +95,9 @@ public:
     int32_t PlayPanelEffect(int32_t side, const GxWString& name, int32_t delay) override;
     // The one-shot staging motion of "EFE_STAGING.gnc" at the screen centre; 0.
     int32_t PlayStagingEffect(const GxWString& motion) override;
+    // The special skill's cut-in, one-shot at the screen centre like the
+    // staging motions, so the state that plays it waits for it; 0.
+    int32_t PlayCutIn(const GxWString& file, const GxWString& group, const GxWString& motion) override;
     // The fight's versus panel opening vertically at the screen centre, its
     // effect looping frames 60-100, and the close: the panel gone, the effect
     // played out from frame 100. A missing motion or task shows nothing.
@@ -121,6 +124,8 @@ public:
     void ShakeCamera(const GxVector3& amplitude, int32_t lengthMs, int32_t delay) override;
     void MoveCameraToPosition(const GxVector3& lookAt) override;
     bool IsCameraMoving() const override;
+    // The system overlay's tutorial mini-window is running.
+    bool IsTutorialWindowActive() const override;
 
     // --- bars, the scene's own steps ---
 
@@ -165,6 +170,9 @@ private:
     GxNcEffectPool& Pool() const;
     VosBattleStaging& Cards() const { return m_pCards != nullptr ? *m_pCards : m_CardActors; }
     bool IsFightPhase() const;
+    // A motion of an animation project played once at the screen centre in
+    // the once folder, which holds it until it ends; a missing one shows nothing.
+    void PlayOnceAtScreenCentre(const GxWString& file, const GxWString& group, const GxWString& motion);
     // A one-shot staging effect of "EFE_STAGING.gnc" in the once folder; null without its motion.
     VosTaskBattleNcEffectInstant2D* MakeVersusEffect(const GxWChar* name, const GxWChar* motion, float orderZ,
                                                      float scaleY);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,8 +18,11 @@
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
 #include "game/battle/battle_state_base.h"
+#include "game/battle/battle_states_select.h"
 #include "game/battle/vos_battle_helpers.h"
+#include "game/battle/vos_battle_layout_fixture.h"
 #include "game/battle/vos_battle_test_fixture.h"
+#include "game/battle/vos_duel_player_ai.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_card_view.h"
@@ -563,6 +567,27 @@ TEST_F(VosBattleStagingViewTest, AStagingMotionPlaysOnceAtTheScreenCentreAndHold
     EXPECT_EQ(m_Anim.service.FindProject(u"gnc/EFE_STAGING.gnc")->refs, 0);
 }
 
+TEST_F(VosBattleStagingViewTest, TheSpecialSkillsCutInPlaysOnceAtTheScreenCentreAndHoldsTheOnceFolder) {
+    m_Anim.service.AddProject(u"gnc/cutin_pc.gnc").groups = {{u"pc", {{u"cutin_pc", {12}}}}};
+    EXPECT_EQ(m_View.PlayCutIn(u"cutin_pc.gnc", u"pc", u"cutin_pc"), 0);
+    GxTaskFolder& once = *m_Battle->m_EffectOnceFolder;
+    const auto staged = TasksOf<VosTaskBattleNcEffectInstant2D>(once);
+    ASSERT_EQ(staged.size(), 1u);
+    EXPECT_EQ(staged[0]->GetWorldPos(), GxVector3(640, 360, 0));
+    EXPECT_EQ(staged[0]->m_Z, kVosScreenEffectZ);
+    EXPECT_EQ(m_Anim.service.GetMotionFrameCount(staged[0]->GetMotion()), 12);
+    EXPECT_FALSE(m_Battle->AreOnceEffectsIdle());
+    Speed(2);
+    for (int frame = 0; frame < 6; ++frame) staged[0]->Update(0, 16'667);
+    for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
+    EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
+    EXPECT_EQ(m_Anim.service.FindProject(u"gnc/cutin_pc.gnc")->refs, 0);
+    // An enemy's cut-in that no project holds keeps nobody waiting.
+    m_View.PlayCutIn(u"cutin_none.gnc", u"en", u"cutin_none");
+    for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
+    EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
+}
+
 TEST_F(VosBattleStagingViewTest, TheVersusPanelOpensVerticallyAndItsEffectLoopsUntilClosed) {
     m_Anim.service.AddProject(u"gnc/EFE_STAGING.gnc").groups = {
         {u"01", {{u"EFE_VERSUS", {30}}, {u"EFE_VERSUS02", {120}}}}};
@@ -645,6 +670,21 @@ protected:
     VosBattleStagingView* m_View = nullptr;
 };
 
+TEST_F(VosInstalledBattleViewTest, TheComputerWaitsWhileTheSystemsTutorialWindowIsOpen) {
+    m_Battle->m_IsManualInput = false;
+    m_Battle->m_CurrentSide = 1;
+    VosDuelPlayerAI& ai = *m_Battle->m_DuelAI[1];
+    ai.m_WaitCount = ai.m_ThinkDelay;
+    GxTestCalls journal;
+    auto* overlay = new GxFakeOverlay(m_World.root, journal);
+    ASSERT_TRUE(VosIsAIGateOpen(*m_Battle));
+    overlay->m_MiniWindow = new GxTaskBase(m_World.root, nullptr, nullptr, 0);
+    EXPECT_TRUE(m_View->IsTutorialWindowActive());
+    EXPECT_FALSE(VosIsAIGateOpen(*m_Battle));
+    overlay->m_MiniWindow->Pause();
+    EXPECT_TRUE(VosIsAIGateOpen(*m_Battle));
+}
+
 TEST_F(VosInstalledBattleViewTest, TheViewComesWithTheInputManagerAndBothOverlays) {
     GxTaskManage& manager = *m_World.manager;
     auto* input = dynamic_cast<VosTaskUIBattleManage*>(manager.FindTaskByName(u"$BATMAN:SeqVosBattle"));
@@ -694,6 +734,35 @@ TEST_F(VosInstalledBattleViewTest, ACardMotionThroughTheViewMovesTheDrawnCardAct
     m_View->SetCardStaging(nullptr);
     card->StartHandMotion(0, 1);
     EXPECT_FALSE(card->IsActionIdle());
+}
+
+// The battle built over the scene's layouts, as the running game builds it.
+class VosInstalledBattleViewLayoutTest : public VosDrawnCardsFirst, public VosBattleTestBase {
+protected:
+    VosInstalledBattleViewLayoutTest() : m_Layouts(m_World) {
+        m_Battle = VosRebuildBattleScene(m_Battle, m_World.root);
+        m_Battle->SetCrtRandom(&m_Crt);
+        MakeFullDecks();
+        m_Battle->InitBattle();
+    }
+    VosBattleLayoutScope m_Layouts;
+};
+
+TEST_F(VosInstalledBattleViewLayoutTest, TheSpecialGaugeMovesTheBarOfItsInfoPanelThatTheOverlayReads) {
+    const GxWChar* names[] = {u"vos_hbar_sp_player", u"vos_hbar_sp_enemy"};
+    std::array<GxTaskUIHBarIs*, 2> bars{};
+    for (int32_t side = 0; side < 2; ++side) {
+        GxTaskUIBase* panel = m_Battle->GetWidgets().m_InfoPanel[side];
+        ASSERT_NE(panel, nullptr);
+        bars[side] = new GxTaskUIHBarIs(panel, nullptr, names[side], 0);
+    }
+    VosBattleStagingView* view = VosInstallBattleView(*m_Battle);
+    ASSERT_NE(view, nullptr);
+    for (int32_t side = 0; side < 2; ++side) {
+        EXPECT_EQ(view->GetSpecialBarWidget(side), bars[side]) << side;
+        m_Battle->SetSpecialGauge(side, 40 + side, true);
+        EXPECT_EQ(bars[side]->GetValue(), 40.0 + side) << side;
+    }
 }
 
 }  // namespace

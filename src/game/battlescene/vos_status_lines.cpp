@@ -21,7 +21,11 @@ constexpr uint32_t kRed = 0xFFFF0000u;
 
 VosTaskDeckEditStrParam::VosTaskDeckEditStrParam(GxTaskBase* parent, const GxWChar* localName,
                                                  int32_t localIndex)
-    : GxTaskBase(parent, nullptr, localName, localIndex) {}
+    : VosTaskDeckEditStrParam(parent, nullptr, localName, localIndex) {}
+
+VosTaskDeckEditStrParam::VosTaskDeckEditStrParam(GxTaskBase* parent, const GxWChar* taskName,
+                                                 const GxWChar* localName, int32_t localIndex)
+    : GxTaskBase(parent, taskName, localName, localIndex) {}
 
 int32_t VosTaskDeckEditStrParam::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {
     GxSubmitTaskDraw(this, GxTaskUIBase::kRenderList, kLineOrderZ);
@@ -46,8 +50,8 @@ int32_t VosTaskDeckEditStrParam::Draw(int32_t /*drawParam*/, int32_t /*listIndex
     return 0;
 }
 
-VosTaskMainStrParam::VosTaskMainStrParam(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex)
-    : VosTaskDeckEditStrParam(parent, localName, localIndex) {}
+VosTaskMainStrParam::VosTaskMainStrParam(GxTaskBase* parent, const GxWChar* taskName)
+    : VosTaskDeckEditStrParam(parent, taskName, nullptr, 0) {}
 
 GxWString VosTaskMainStrParam::GetCountText() const {
     return GxFormatString(u"%4d/%4d", m_CardCount, kCollectionSize);

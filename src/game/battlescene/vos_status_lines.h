@@ -30,11 +30,16 @@ public:
     uint32_t GetColor() const;
 
     int32_t m_SpellTrapCount = 0;
+
+protected:
+    VosTaskDeckEditStrParam(GxTaskBase* parent, const GxWChar* taskName, const GxWChar* localName,
+                            int32_t localIndex);
 };
 
 class VosTaskMainStrParam : public VosTaskDeckEditStrParam {
 public:
-    VosTaskMainStrParam(GxTaskBase* parent, const GxWChar* localName, int32_t localIndex);
+    // Named as a task, so it is found through the task manager by that name.
+    VosTaskMainStrParam(GxTaskBase* parent, const GxWChar* taskName);
 
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
 

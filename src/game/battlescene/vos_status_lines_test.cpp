@@ -12,7 +12,7 @@ namespace {
 class VosStatusLinesTest : public VosBattleTestBase {};
 
 TEST_F(VosStatusLinesTest, CountsArePaddedToTheirWidthsAndANegativeDeckCountIsRed) {
-    auto* hub = new VosTaskMainStrParam(m_World.root, u"vos_world_param", 0);
+    auto* hub = new VosTaskMainStrParam(m_World.root, u"vos_world_param");
     struct Case {
         int32_t owned;
         const char* text;

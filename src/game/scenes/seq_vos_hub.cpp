@@ -65,7 +65,7 @@ SeqVosMain::SeqVosMain(GxTaskBase* parent) : SeqVosScreen(parent, u"SeqVosMain")
     if (m_ShopMenu != nullptr) BuildChildLayout(*m_ShopMenu);
     m_StoryButton = RequireWidget<GxTaskUIBase>(u"vos_btn_main_story", 0, m_MenuFolder);
 
-    m_StatusLine = new VosTaskMainStrParam(ui, u"vos_world_param", 0);
+    m_StatusLine = new VosTaskMainStrParam(ui, u"vos_world_param");
     m_StandLayer = new GxTaskLayer(ui, u"$STAND:SeqVosMain", nullptr, 0);
     m_Screen = new GxTaskUIScreenFx(ui, nullptr, u"vos_screen");
 

@@ -116,6 +116,7 @@ TEST_F(SeqVosHubTest, EntryRefreshesTheHubFromThePlayerRecord) {
     EXPECT_FALSE(Menu(u"vos_btn_main_story")->IsEnabled());
     EXPECT_EQ(m_Hub->GetStatusLine()->m_CardCount, 2);
     EXPECT_EQ(m_Hub->GetStatusLine()->GetCountText(), u"   2/2000");
+    EXPECT_EQ(m_World.manager->FindTaskByName(u"vos_world_param"), m_Hub->GetStatusLine());
 
     // Ten decks: items "1" .. "10", deck 2 (item "3") with one spell and one guardian.
     VosTaskUIListViewFx* list = m_Hub->GetDeckList();
