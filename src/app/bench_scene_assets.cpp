@@ -166,8 +166,12 @@ bool WriteUserConfig(const std::string& gameFolder) {
 bool GxBenchWriteScene(const std::string& gameFolder, GxBenchSceneIcon icon, std::vector<GxWString>* errors) {
     const size_t errorsBefore = errors->size();
     SceneFolder scene(gameFolder, errors);
+    // The name plate where its layout row puts it, above the message window's
+    // left end (the settings' own default would lay it over the window's corner).
     scene.Text("system/sysconf.ini",
-               "APP_TITLE=\"gxplayer bench\"\r\nAPP_SAVEDIR=\"gxplayer_bench_SAVE\"\r\n");
+               "APP_TITLE=\"gxplayer bench\"\r\nAPP_SAVEDIR=\"gxplayer_bench_SAVE\"\r\n"
+               "NAMEWIN_POS_NOFACE_X=60\r\nNAMEWIN_POS_NOFACE_Y=478\r\n"
+               "NAMEWIN_POS_WITHFACE_X=60\r\nNAMEWIN_POS_WITHFACE_Y=478\r\n");
     scene.Text("data/db_uimodule.txt", ModuleTable(icon));
     scene.Text("data/db_uilayout.txt", kLayoutTable);
     scene.Text("data/db_vynchar.txt", kCharacterTable);

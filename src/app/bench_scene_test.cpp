@@ -14,6 +14,8 @@
 #include "app/player_services.h"
 #include "core/core.h"
 #include "core/core_test_fixture.h"
+#include "core/task_manage.h"
+#include "core/ui_widget_base.h"
 #include "core/user_config_base.h"
 #include "foundation/text_convert.h"
 #include "graphics/graphics_state.h"
@@ -81,7 +83,12 @@ public:
         m_Report.OnFramePresented(core);
         const GxGpuFrameStats stats = GxGraphics::Device()->GetFrameStats();
         ++m_Frames;
-        if (m_TypedFrame == 0 && m_Report.HasTyped()) m_TypedFrame = m_Frames;
+        if (m_TypedFrame == 0 && m_Report.HasTyped()) {
+            m_TypedFrame = m_Frames;
+            if (const auto* plate = dynamic_cast<const GxTaskUIBase*>(
+                    core.GetTaskManage()->FindTaskByName(u"$NAMEWIN:SeqVynMain")))
+                m_NamePlate = plate->GetWorldPos();
+        }
         if (m_TypedFrame != 0 && m_Frames == m_TypedFrame + 5) {
             // The icon appeared in the frames after the typing; from here the scene is still.
             m_Waiting = stats;
@@ -111,6 +118,7 @@ public:
     int32_t m_ClickFrame = 0;
     int32_t m_WaitFrames = 0;
     int64_t m_WaitStartUs = 0;
+    GxVector3 m_NamePlate{-1.0f, -1.0f, 0.0f};
     GxGpuFrameStats m_Waiting, m_Waited, m_AfterClick, m_Settled;
 };
 
@@ -156,6 +164,10 @@ TEST(BenchSceneRunTest, TheWaitingLineIsNotPresentedUntilTheClickAndTheClickIsPr
     // The start label shows its scene at once: no second of fading in and no
     // cross-fade from the boot scene first (those took 1.4 s).
     EXPECT_LT(ReportedSeconds(script.m_Lines, "first-text") - startSeconds, 0.2);
+    // The speaker's plate stands where the layout table places it, above the
+    // message window (at 40, 520), not over its corner.
+    EXPECT_EQ(script.m_NamePlate.x, 60.0f);
+    EXPECT_EQ(script.m_NamePlate.y, 478.0f);
 
     EXPECT_GE(script.m_WaitFrames, 110) << "two seconds at 60 frames a second";
     EXPECT_EQ(script.m_Waited.framesPresented, script.m_Waiting.framesPresented)

@@ -127,6 +127,10 @@ public:
     // The button's, then while held a repeat (value + 1, event 16) every
     // m_EventIntervalFrame steps from the press; the frame counter counts the steps.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while held (the repeats count steps); else as a plain button.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    // The slept steps counted, as the repeats' frame counter reads them.
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     bool SaveState(GxContentWriterBase& writer) override;
     bool LoadState(GxContentReaderBase& reader) override;
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;

@@ -44,6 +44,16 @@ int32_t GxTaskUIPressButtonIs::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+int64_t GxTaskUIPressButtonIs::GetNextWake(int64_t frameUs) const {
+    if (!IsExactly<GxTaskUIPressButtonIs>() || m_Held) return kGxTaskWakeEveryFrame;
+    return ButtonWake(frameUs);
+}
+
+void GxTaskUIPressButtonIs::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t us) {
+    CountSleptUpdates(steps);
+    WidgetStepsSlept(us);
+}
+
 int32_t GxTaskUIPressButtonIs::OnMouseLeftDown(const GxVector2& pos, uint32_t /*keys*/,
                                                bool /*doubleClick*/) {
     const GxVector3 world = GetWorldPos();

@@ -160,15 +160,14 @@ TEST_F(GxUIButtonTest, TheKeyboardFocusShowsAsHoverUntilThePointerMovesAndReturn
 }
 
 TEST_F(GxUIButtonTest, AButtonLetsTheLoopSleepExceptWhileAClickFlashesOrItsImageIsStale) {
-    // The plain, toggle, radio and text buttons change only by input; the
-    // press and timer buttons count by themselves and keep the loop awake.
+    // The plain, toggle, radio, text and (not held) press buttons change only
+    // by input; the timer button counts by itself and keeps the loop awake.
     auto* radio = new GxTaskUIRadioButtonIs(m_Scene, nullptr, u"radio", 0);
     auto* text = new GxTaskUITextButtonIs(m_Scene, nullptr, u"text", 0);
     Step();
     constexpr int64_t kNow = 1'000'000;
-    for (GxTaskUIBase* still : std::initializer_list<GxTaskUIBase*>{ok, toggle, radio, text})
+    for (GxTaskUIBase* still : std::initializer_list<GxTaskUIBase*>{ok, toggle, radio, text, repeat})
         EXPECT_NE(still->GetNextWake(kNow), kGxTaskWakeEveryFrame) << GxWideToUtf8(still->GetDebugName());
-    EXPECT_EQ(repeat->GetNextWake(kNow), kGxTaskWakeEveryFrame);
     EXPECT_EQ(timer->GetNextWake(kNow), kGxTaskWakeEveryFrame);
     // A toggle that is on, drawn with its "on" image, is still too.
     toggle->SetValueBool(true);
@@ -294,6 +293,7 @@ TEST_F(GxUIButtonTest, APressButtonRepeatsEveryIntervalWhileHeldAndCountsTheRepe
         Step();
         if (repeat->GetValue() != before) repeatSteps.push_back(n);
         EXPECT_EQ(repeat->GetImageIndex(), GxTaskUIButtonIs::kOn) << n;
+        EXPECT_EQ(repeat->GetNextWake(0), kGxTaskWakeEveryFrame) << "held: the repeats count steps";
     }
     EXPECT_EQ(repeatSteps, (std::vector<int32_t>{0, 5, 10}));
     EXPECT_EQ(repeat->GetValue(), 3.0);
@@ -308,6 +308,7 @@ TEST_F(GxUIButtonTest, APressButtonRepeatsEveryIntervalWhileHeldAndCountsTheRepe
     Step(6);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(repeat->GetImageIndex(), GxTaskUIButtonIs::kOver);
+    EXPECT_NE(repeat->GetNextWake(0), kGxTaskWakeEveryFrame) << "released: the loop may sleep";
 }
 
 TEST_F(GxUIButtonTest, ATimerButtonBecomesClickableWhenItsValueHasFilledItsRange) {

@@ -26,6 +26,10 @@ public:
     bool LoadImage() override;
     // The plain button's press, refused while the shutdown dialog is open.
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
+    // As a plain button: its slides and fades are actions.
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUIDropMenuItemIs>() ? ButtonWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 
     // Where the item rests while the menu is closed.
     const GxVector2& GetHomePos() const { return m_HomePos; }
@@ -58,6 +62,10 @@ public:
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
     // While open, closes the menu; never consumed.
     int32_t OnMouseRightDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
+    // As a plain button: the fold's pause of the items is an action.
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUIDropMenuIs>() ? ButtonWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 
     // Hides the help tip, raises the input level and takes it as the menu's
     // modal priority, resumes the children and slides item i from its home

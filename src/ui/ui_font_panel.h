@@ -19,6 +19,10 @@ public:
     bool LoadState(GxContentReaderBase& reader) override;
     // The panel's, then the module's font index.
     void ApplyModuleData(const DBUIModuleRecord& record) override;
+    // As a panel: its text changes only when set.
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxUIFontPanelFx>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 
     // The slot (0-5) and its configured size; a slot outside them keeps the size.
     void SetTextFontIndex(int32_t index);

@@ -39,6 +39,14 @@ public:
     ~GxTaskUIMenuIs() override;
 
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Changed only by input, its actions and its help tip.
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUIMenuIs>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
+    void OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t us) override {
+        CountSleptUpdates(steps);
+        WidgetStepsSlept(us);
+    }
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     // The header, the rows and the footer, each m_Height high.
     int32_t GetContentHeight() const override;

@@ -23,6 +23,11 @@ public:
 
     // The base's and the leave (not while pressed); no help tip.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Changed only by input (the pointer's leave comes with a move) and its actions.
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUIScreenFx>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
+    void OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) override { WidgetStepsSlept(us); }
     // Its texture at (0, 0), when it has one.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     void ApplyModuleData(const DBUIModuleRecord& record) override;

@@ -171,6 +171,18 @@ int32_t GxUISliderIs::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+int64_t GxUISliderIs::SliderWake(int64_t frameUs) const {
+    if (IsDragging() || m_GlideCount != 0 || m_KnobShown != m_KnobTarget) return kGxTaskWakeEveryFrame;
+    const int32_t image = !IsInputAllowed() ? kOff : m_HoverCount != 0 ? kOver : kOff;
+    if (image != m_ImageIndex) return kGxTaskWakeEveryFrame;
+    return WidgetWake(frameUs);
+}
+
+void GxUISliderIs::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t us) {
+    CountSleptUpdates(steps);
+    WidgetStepsSlept(us);
+}
+
 void GxUISliderIs::StartDrag(const GxVector2& cursor) {
     m_DragState.m_Pressed = 1;
     m_DragState.m_PressX = m_DragState.m_CurrentX = cursor.x;

@@ -24,6 +24,11 @@ public:
     ~GxTaskUITipHelpIs() override;
 
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // Changed only by its owner, input and its actions.
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUITipHelpIs>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
+    void OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) override { WidgetStepsSlept(us); }
     bool SaveState(GxContentWriterBase& writer) override;
     bool LoadState(GxContentReaderBase& reader) override;
     // The base's, the module's font index, and its image set ("uigis/" + name + ".gis") and image.

@@ -145,8 +145,15 @@ public:
     float GetKnobOffset() const { return m_KnobTarget; }
     float GetKnobShownOffset() const { return m_KnobShown; }
     bool IsDragging() const { return m_DragState.m_Pressed != 0; }
+    // The slept steps counted, and the help tip's hover time.
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
 
 protected:
+    // Every frame while dragged, while the knob glides or when the next step
+    // shows another image (the scene allowed or barred input); else the
+    // widget's own (actions, the help tip). The two sliders answer through it.
+    int64_t SliderWake(int64_t frameUs) const;
+
     GxUISliderIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName, int32_t localIndex,
                  bool vertical, const GxUIImageMessages& messages);
     ~GxUISliderIs() override;
@@ -177,6 +184,9 @@ public:
     GxTaskUIHSliderIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                       int32_t localIndex);
     ~GxTaskUIHSliderIs() override;
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUIHSliderIs>() ? SliderWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 };
 
 class GxTaskUIVSliderIs : public GxUISliderIs {
@@ -185,6 +195,9 @@ public:
     GxTaskUIVSliderIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                       int32_t localIndex);
     ~GxTaskUIVSliderIs() override;
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<GxTaskUIVSliderIs>() ? SliderWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 };
 
 class GxTaskUISpinButtonIs : public GxUIImageSetWidgetIs {

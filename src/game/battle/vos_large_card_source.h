@@ -36,6 +36,10 @@ public:
         m_IsIdleExpired = true;
         return true;
     }
+    // The idle period counts steps towards its expiry.
+    bool IsIdleRunning() const {
+        return m_IsInspectorEnabled && !m_IsIdleExpired && m_IdleCount <= m_IdleThreshold;
+    }
     // Named apart from the widget's own enabled flag, which the card widgets also carry.
     virtual bool IsInspectorEnabled() const { return m_IsInspectorEnabled; }
 

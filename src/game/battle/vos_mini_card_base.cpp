@@ -106,8 +106,7 @@ int32_t VosTaskUIMiniCardBase::Update(int32_t step, int64_t elapsed) {
 }
 
 int64_t VosTaskUIMiniCardBase::GetNextWake(int64_t frameUs) const {
-    const bool idleRunning = m_IsInspectorEnabled && !m_IsIdleExpired && m_IdleCount <= m_IdleThreshold;
-    if (m_IsBlink || m_HoverCount != 0 || idleRunning) return kGxTaskWakeEveryFrame;
+    if (m_IsBlink || m_HoverCount != 0 || IsIdleRunning()) return kGxTaskWakeEveryFrame;
     return WidgetWake(frameUs);
 }
 

@@ -21,6 +21,10 @@ public:
     // the scenes' list 0 would lie under them.
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // It shows what its scene sets: no change of its own.
+    int64_t GetNextWake(int64_t /*frameUs*/) const override {
+        return IsExactly<VosTaskDeckEditStrParam>() ? kGxTaskWakeOnInput : kGxTaskWakeEveryFrame;
+    }
     // The parent's world position; zero without a parent.
     GxVector3 GetWorldPos() const override;
 
@@ -42,6 +46,10 @@ public:
     VosTaskMainStrParam(GxTaskBase* parent, const GxWChar* taskName);
 
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // It shows the record's money and count as they are set: no change of its own.
+    int64_t GetNextWake(int64_t /*frameUs*/) const override {
+        return IsExactly<VosTaskMainStrParam>() ? kGxTaskWakeOnInput : kGxTaskWakeEveryFrame;
+    }
 
     // "%4d/%4d" of the owned count and 2000.
     GxWString GetCountText() const;

@@ -120,3 +120,7 @@ int32_t SeqVosCollection::Draw(int32_t drawParam, int32_t listIndex) {
 GxWString SeqVosCollection::GetCountText() const {
     return GxFormatString(u"%3d", m_CollectedCount);
 }
+
+int64_t SeqVosCollection::GetNextWake(int64_t /*frameUs*/) const {
+    return IsExactly<SeqVosCollection>() ? ScreenWake() : kGxTaskWakeEveryFrame;
+}

@@ -19,6 +19,8 @@ class VosTaskUILargeCard;
 
 class SeqVosCollection : public SeqVosScreen {
 public:
+    // Still but for input while nothing of the screen runs by itself (ScreenWake).
+    int64_t GetNextWake(int64_t frameUs) const override;
     static constexpr int32_t kTabCount = 6;
     static constexpr int32_t kRows = 3;
     static constexpr int32_t kCardsPerRow = 10;

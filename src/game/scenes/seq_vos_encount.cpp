@@ -477,3 +477,7 @@ int32_t SeqVosEncount::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* ev
     }
     return 0;
 }
+
+int64_t SeqVosEncount::GetNextWake(int64_t /*frameUs*/) const {
+    return IsExactly<SeqVosEncount>() ? ScreenWake() : kGxTaskWakeEveryFrame;
+}

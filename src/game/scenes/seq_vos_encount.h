@@ -21,6 +21,8 @@ class VosTaskUIMiniCardBase;
 
 class SeqVosEncount : public SeqVosScreen {
 public:
+    // Still but for input while nothing of the screen runs by itself (ScreenWake).
+    int64_t GetNextWake(int64_t frameUs) const override;
     static constexpr int32_t kPresetRows = 3;
     static constexpr int32_t kFieldCards = 4;
     static constexpr int32_t kGuardianCards = 6;

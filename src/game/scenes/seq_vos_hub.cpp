@@ -114,6 +114,11 @@ void SeqVosMain::OnSequenceLeave(int32_t workIndex) {
     if (m_ShopMenu != nullptr) m_ShopMenu->Close(0);
 }
 
+int64_t SeqVosMain::GetNextWake(int64_t /*frameUs*/) const {
+    if (!IsExactly<SeqVosMain>() || m_DeckEditPending != 0) return kGxTaskWakeEveryFrame;
+    return ScreenWake();
+}
+
 int32_t SeqVosMain::Update(int32_t step, int64_t elapsed) {
     SeqVosBase::Update(step, elapsed);
     if (m_DeckEditPending != 0) {

@@ -37,6 +37,9 @@ public:
     void OnSequenceLeave(int32_t workIndex) override;
     // The queued UI events, then a chosen deck handed to the story; the frame count.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while a chosen deck waits to be handed over; then still but
+    // for input (ScreenWake).
+    int64_t GetNextWake(int64_t frameUs) const override;
     // With no widget under the cursor this frame the help text empties; then the scene's drawing.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     // While the deck list is shown, a right click closes it as its close button does.

@@ -341,3 +341,7 @@ int32_t SeqVosResultGetCard::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEve
     }
     return 0;
 }
+
+int64_t SeqVosResultGetCard::GetNextWake(int64_t /*frameUs*/) const {
+    return IsExactly<SeqVosResultGetCard>() ? ScreenWake() : kGxTaskWakeEveryFrame;
+}

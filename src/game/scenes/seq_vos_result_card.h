@@ -28,6 +28,8 @@ struct DBVosCardRow;
 
 class SeqVosResultGetCard : public SeqVosScreen {
 public:
+    // Still but for input while nothing of the screen runs by itself (ScreenWake).
+    int64_t GetNextWake(int64_t frameUs) const override;
     static constexpr int32_t kRewardCards = 8;
     static constexpr int32_t kCardLimit = 2000;
     // Kinds of AddRewardCard.

@@ -194,6 +194,13 @@ int32_t SeqVosResultGetExp::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+int64_t SeqVosResultGetExp::GetNextWake(int64_t /*frameUs*/) const {
+    if (!IsExactly<SeqVosResultGetExp>() || !IsExpGainFinished() ||
+        (m_Next != nullptr && !m_Next->IsEnabled()))
+        return kGxTaskWakeEveryFrame;
+    return ScreenWake();
+}
+
 int32_t SeqVosResultGetExp::SubmitDraw(int32_t step, int64_t elapsed) {
     SubmitOverWidgets();
     return SeqVosScreen::SubmitDraw(step, elapsed);

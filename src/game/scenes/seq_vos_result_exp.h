@@ -37,6 +37,9 @@ public:
     // The queued UI events, a time step of the gains, then the next button
     // once every gain has ended.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while a bar fills or the next button waits to be enabled;
+    // then still but for input (ScreenWake).
+    int64_t GetNextWake(int64_t frameUs) const override;
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     // Over the widgets: "EXP+n" at the bars of the cards that gained.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;

@@ -72,6 +72,17 @@ int32_t SeqVosScreen::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+void SeqVosScreen::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t /*us*/) {
+    CountSleptUpdates(steps);
+}
+
+int64_t SeqVosScreen::ScreenWake() const {
+    if (IsTransiting()) return kGxTaskWakeEveryFrame;
+    if (GetStateMachine() != nullptr && GetStateMachine()->GetCurrentState() != nullptr)
+        return kGxTaskWakeEveryFrame;
+    return FolderWake();
+}
+
 void SeqVosScreen::OnSequenceLeave(int32_t workIndex) {
     SeqVosBase::OnSequenceLeave(workIndex);
     m_BGLayer->Clear();

@@ -62,6 +62,8 @@ public:
 
     // The queued UI events (and the state, as every game scene), then the frame count.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // The frames a sleeping loop skipped count as updates.
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // The transition scene's leave, the background emptied and the visit's image set given back.
     void OnSequenceLeave(int32_t workIndex) override;
     // The pictures GetVisitPictures lists queued on the image prefetch's
@@ -77,6 +79,12 @@ public:
     static void CaptureForSave();
 
 protected:
+    // When the screen changes by itself, for the screens whose update is this
+    // class's (each answers through it for itself, as GetNextWake asks): every
+    // frame while it fades in, its state machine has a state to run, or UI
+    // events wait for the update; else only input changes it.
+    int64_t ScreenWake() const;
+
     // The widget of the folder (null: the UI folder) as the class; a missing
     // one is reported by the lookup, one of another class too. Null then.
     template <typename W>

@@ -71,6 +71,10 @@ SeqVosShopScene::SeqVosShopScene(GxTaskBase* parent, const GxWChar* className, c
     m_ListView->m_GridOrigin = GxVector2(8.0f, 78.0f);
 }
 
+int64_t SeqVosShopScene::GetNextWake(int64_t /*frameUs*/) const {
+    return IsExactly<SeqVosShopBuy>() || IsExactly<SeqVosShopSell>() ? ScreenWake() : kGxTaskWakeEveryFrame;
+}
+
 int32_t SeqVosShopScene::SubmitDraw(int32_t step, int64_t elapsed) {
     SubmitOverWidgets();
     return SeqVosScreen::SubmitDraw(step, elapsed);

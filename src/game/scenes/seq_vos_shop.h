@@ -37,6 +37,9 @@ public:
         uint32_t m_Color;
     };
 
+    // The buy and sell screens are still but for input while nothing of
+    // theirs runs by itself (ScreenWake).
+    int64_t GetNextWake(int64_t frameUs) const override;
     // The widgets' submission, then the scene over them for the figures.
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     // Draw parameter 2 draws the figures; any other the scene's own drawing.

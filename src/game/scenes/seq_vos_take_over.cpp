@@ -189,3 +189,7 @@ int32_t SeqVosTakeOver::OnUIHoverEvent(GxTaskUIBase* sender, const GxUIEvent* /*
         m_HelpPanel->SetText(sender->GetDescript());
     return 0;
 }
+
+int64_t SeqVosTakeOver::GetNextWake(int64_t /*frameUs*/) const {
+    return IsExactly<SeqVosTakeOver>() ? ScreenWake() : kGxTaskWakeEveryFrame;
+}

@@ -19,6 +19,8 @@ class VosUserRoundData;
 
 class SeqVosTakeOver : public SeqVosScreen, public VosEventLabelTarget {
 public:
+    // Still but for input while nothing of the screen runs by itself (ScreenWake).
+    int64_t GetNextWake(int64_t frameUs) const override;
     enum Toggle : int32_t { kMoney = 0, kCard = 1, kHeroineLv = 2, kWardenLv = 3, kCollection = 4 };
     static constexpr int32_t kToggleCount = 5;
 

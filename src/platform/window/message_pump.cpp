@@ -1,6 +1,7 @@
 #include "platform/window/message_pump.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "platform/input/sdl_input_source_internal.h"
 #include "platform/sys/clock.h"
 #include "platform/window/cursor_internal.h"
+#include "platform/window/pump_wake_internal.h"
 #include "platform/window/sdl_message_convert_internal.h"
 
 GxSysMessagePump::GxSysMessagePump() : m_Converter(std::make_unique<GxSysSdlMessageConverter>()) {
@@ -24,8 +26,14 @@ void GxSysMessagePump::PumpEvents() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
     std::vector<GxSysWindowMessage> converted;
     SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) {
+    // Not SDL_PollEvent: a poll cycle ends at the marker SDL leaves in its
+    // queue, and SDL's event wait leaves one in front of the events that woke
+    // it, so a poll right after a wait found nothing and the input stayed
+    // queued until the next wait ran out.
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         ++m_EventCount;
+        if (GxSysIsPumpWakeEvent(event)) continue;
         GxSysGetSdlInputSource().OnEvent(event);
         GxSysNotePointerEvent(event);
         if (event.type == SDL_MOUSEWHEEL) {
@@ -43,15 +51,38 @@ void GxSysMessagePump::PumpEvents() {
 
 namespace {
 
-// How long a wait sleeps between two looks when the video driver cannot block
-// on its events: short enough for a close, long enough to cost nothing.
-constexpr uint32_t kPollSliceMs = 50;
+// While a pad is attached a wait looks at it once a frame: SDL reads pads in
+// its pump, and no descriptor tells that one changed.
+constexpr uint32_t kPadLookMs = 16;
+// A wake that found nothing may have come from another thread just before its
+// event went into SDL's queue (SDL tells its watches first): looked again this
+// soon before the wait goes on.
+constexpr uint32_t kLateEventLookMs = 2;
 
-// Drivers whose event wait sleeps in the system until an event or the timeout
-// (others poll every millisecond inside SDL).
+// Drivers whose own event wait sleeps in the system until an event, the
+// timeout or an event from another thread.
 bool DriverBlocksOnEvents() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+bool PadAttached() {
+    return SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0;
+}
+
+// Sleeps on the wake counter, which every event another thread pushes, every
+// signal and every GxSysWakeMessagePump sets; true when it was set.
+bool WaitOnWakeCounter(uint32_t ms) {
+    const int fd = GxSysPumpWakeFd();
+    if (fd < 0) {
+        GxSysSleepMs(ms);
+        return false;
+    }
+    pollfd wake{fd, POLLIN, 0};
+    const int ready = poll(&wake, 1, static_cast<int>(std::min<uint32_t>(ms, INT32_MAX)));
+    if (ready > 0) GxSysDrainPumpWake();
+    // A signal that interrupted the poll is a wake too.
+    return ready != 0;
 }
 
 }  // namespace
@@ -63,20 +94,51 @@ bool GxSysMessagePump::HasWaiting() {
     return came;
 }
 
+bool GxSysMessagePump::WaitsInWindowSystem() const {
+    if (m_WaitKind != GxSysPumpWait::ByDriver) return m_WaitKind == GxSysPumpWait::WindowSystem;
+    return SDL_WasInit(SDL_INIT_EVENTS) != 0 && DriverBlocksOnEvents();
+}
+
+// Both are looked at, so that a wake's event is taken with it.
+bool GxSysMessagePump::HasWaitingOrWake() {
+    const bool wake = GxSysTakePumpWakeRequest();
+    return HasWaiting() || wake;
+}
+
 bool GxSysMessagePump::WaitForWaiting(uint32_t timeoutMs) {
-    if (HasWaiting()) return true;
-    const bool inSystem = GxSysClockIsReal() && SDL_WasInit(SDL_INIT_EVENTS) != 0 && DriverBlocksOnEvents();
-    if (inSystem) {
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX)));
-        return HasWaiting();
-    }
+    if (HasWaitingOrWake()) return true;
     const uint32_t start = GxSysTimeMs();
-    const uint32_t slice = GxSysClockIsReal() ? kPollSliceMs : timeoutMs;
+    if (!GxSysClockIsReal()) {
+        // A test clock moves on by the sleep (ending early where a test
+        // scheduled its input).
+        for (;;) {
+            const uint32_t passed = GxSysTimeMs() - start;
+            if (passed >= timeoutMs) return false;
+            GxSysSleepMs(timeoutMs - passed);
+            if (HasWaitingOrWake()) return true;
+        }
+    }
+    GxSysWrapTerminationSignals();
+    const bool inSystem = WaitsInWindowSystem() && SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    if (inSystem) {
+        GxSysStartSystemWaitWaker();
+    } else {
+        GxSysWatchPushedEvents();
+    }
+    bool lookSoon = false;
     for (;;) {
         const uint32_t passed = GxSysTimeMs() - start;
         if (passed >= timeoutMs) return false;
-        GxSysSleepMs(std::min(timeoutMs - passed, slice));
-        if (HasWaiting()) return true;
+        uint32_t ms = timeoutMs - passed;
+        if (inSystem) {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(ms, INT32_MAX)));
+        } else {
+            if (PadAttached()) ms = std::min(ms, kPadLookMs);
+            if (lookSoon) ms = std::min(ms, kLateEventLookMs);
+            const bool woken = WaitOnWakeCounter(ms);
+            lookSoon = woken && !lookSoon;
+        }
+        if (HasWaitingOrWake()) return true;
     }
 }
 

@@ -13,6 +13,8 @@
 
 class GxSysSdlMessageConverter;
 
+enum class GxSysPumpWait { ByDriver, WindowSystem, OwnCounter };
+
 class GxSysMessagePump {
 public:
     GxSysMessagePump();
@@ -29,25 +31,43 @@ public:
     // last ask (an event may reach only the input source, as a pad's do).
     bool HasWaiting();
     // Blocks until something is waiting (as HasWaiting) or timeoutMs passed on
-    // the program's clock; true when something came. The real clock waits in
-    // the window system; a driver that cannot block there (the headless one)
-    // is looked at every few tens of milliseconds, and a test clock only moves
-    // its time on.
+    // the program's clock; true when something came. It wakes at once for
+    // every event of the window system, every event another thread puts into
+    // SDL's queue, a signal and GxSysWakeMessagePump. On the real clock it
+    // sleeps in the window system's wait where SDL has one (X11, Wayland) and
+    // otherwise on the pump's own wake counter (the headless driver); a test
+    // clock only moves its time on.
     bool WaitForWaiting(uint32_t timeoutMs);
+    // Which wait blocks; chosen by the video driver unless set (tests run the
+    // window system's on the headless driver, where SDL's wait looks every
+    // millisecond but takes its events the same way).
+    void SetWaitKind(GxSysPumpWait kind) { m_WaitKind = kind; }
+    bool WaitsInWindowSystem() const;
     // Posts GX_WM_QUIT with the exit code in wParam.
     void PostQuitMessage(int32_t exitCode);
     // Double clicks become GX_WM_*DBLCLK messages only when switched on.
     void SetDoubleClicks(bool on);
 
 private:
+    bool HasWaitingOrWake();
+
     std::deque<GxSysWindowMessage> m_Queue;
     uint64_t m_EventCount = 0;
     uint64_t m_EventsAsked = 0;
+    GxSysPumpWait m_WaitKind = GxSysPumpWait::ByDriver;
     std::unique_ptr<GxSysSdlMessageConverter> m_Converter;
 };
 
 // The pump of the main thread; it lives for the whole run.
 GxSysMessagePump& GxSysGetMessagePump();
+
+// Ends the main thread's wait for messages at once, or makes its next wait
+// return at once; what woke it is then looked at by the loop (a signal's flag,
+// a message another thread left). Safe from any thread and from a signal
+// handler. The handlers of SIGTERM and SIGINT found installed when a wait
+// starts are wrapped to call it after they ran; a handler of ours calls it
+// itself.
+void GxSysWakeMessagePump();
 
 // Moves the pointer to (x, y) of the window's client area as the window
 // system's motion event does: the event is queued in the window system and

@@ -229,11 +229,24 @@ int32_t VosTaskUIDuelFieldPanelFx::Update(int32_t step, int64_t elapsed) {
         if (IsInputAllowed() && CanRaiseEvents(kUIEventMouseLeave))
             RaiseSlotEvent(kUIEventMouseLeave, s, pointer);
     }
+    StepPulse();
+    return 0;
+}
+
+void VosTaskUIDuelFieldPanelFx::StepPulse() {
     ++m_FrameCount;
     m_Pulse += m_IsPulseFalling ? -kPulseStep : kPulseStep;
     if (m_Pulse >= 1.0f) m_IsPulseFalling = true;
     if (m_Pulse <= 0.0f) m_IsPulseFalling = false;
-    return 0;
+}
+
+int64_t VosTaskUIDuelFieldPanelFx::GetNextWake(int64_t frameUs) const {
+    return IsExactly<VosTaskUIDuelFieldPanelFx>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
+}
+
+void VosTaskUIDuelFieldPanelFx::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t us) {
+    WidgetStepsSlept(us);
+    for (int32_t step = 0; step < steps; ++step) StepPulse();
 }
 
 int32_t VosTaskUIDuelFieldPanelFx::Draw(int32_t drawParam, int32_t listIndex) {

@@ -36,6 +36,11 @@ public:
     // The panel's update, the leave of slots no longer under the box (event 8),
     // the frame count and the pulse.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Still but for input as a panel: the pulse shows only while the deck
+    // editor draws a carried card's places, which keeps the loop awake.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    // The slept steps' frame counts and pulse, as the awake loop would have stepped them.
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // The panel, then the empty slots filled red while no guardian stands in
     // the front row (else only an empty leader slot).
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
@@ -68,6 +73,7 @@ public:
     int32_t m_FrameCount = 0;
 
 private:
+    void StepPulse();
     bool CheckSlot(int32_t slot, const GxWChar* method) const;
     bool BoxOverlaps(int32_t slot, const GxVector2& pointer) const;
     // Raises the event for every slot under the box; 1 when one was consumed.

@@ -749,3 +749,9 @@ void SeqVosDeck::GiveTestCards() {
         }
     }
 }
+
+int64_t SeqVosDeck::GetNextWake(int64_t /*frameUs*/) const {
+    // A carried card's places pulse every frame.
+    if (!IsExactly<SeqVosDeck>() || IsDragging()) return kGxTaskWakeEveryFrame;
+    return ScreenWake();
+}

@@ -25,6 +25,9 @@ class VosTaskUIMiniCardIs;
 
 class SeqVosDeck : public SeqVosScreen {
 public:
+    // Every frame while a card is carried; then still but for input while
+    // nothing of the screen runs by itself (ScreenWake).
+    int64_t GetNextWake(int64_t frameUs) const override;
     static constexpr int32_t kStockRows = 3;
     static constexpr int32_t kStockCardsPerRow = 8;
     // Decks 10 and 11 are the enemy's and the working deck: never edited here.

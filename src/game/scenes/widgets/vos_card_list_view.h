@@ -31,6 +31,10 @@ public:
                             int32_t localIndex);
     ~VosTaskUICardListViewFx() override;
 
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<VosTaskUICardListViewFx>() ? ListWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
+
     // Every mini card hidden and emptied, then the list's refresh: each visible
     // row shows its record on its own mini cards (ShowRow).
     void RefreshRows(bool enable) override;
@@ -93,6 +97,9 @@ public:
 
     VosTaskUICollectionCardListViewFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                                       int32_t localIndex);
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<VosTaskUICollectionCardListViewFx>() ? ListWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 
     // The base's, then a mini card is clickable exactly when it shows a card.
     void RefreshRows(bool enable) override;

@@ -69,8 +69,17 @@ int32_t VosTaskUILargeCard::Update(int32_t step, int64_t elapsed) {
 }
 
 int64_t VosTaskUILargeCard::GetNextWake(int64_t frameUs) const {
-    if ((m_IsAutoInspect && !m_Inspectors.empty()) || m_IsShowing) return kGxTaskWakeEveryFrame;
-    return GxTaskUIBase::GetNextWake(frameUs);
+    if (!IsExactly<VosTaskUILargeCard>()) return kGxTaskWakeEveryFrame;
+    // What it shows follows its widgets' hovers (input) and idle periods
+    // (counted every step until they expire); a shown picture fades in.
+    if (m_IsAutoInspect) {
+        for (const VosCardInspector* inspector : m_Inspectors) {
+            if (inspector->IsIdleRunning()) return kGxTaskWakeEveryFrame;
+        }
+    }
+    const GxSharedAssetTexture* face = m_IsShowing ? FindCardFaceAsset() : nullptr;
+    if (face != nullptr && (!face->IsReady() || GetFaceFade() < 1.0f)) return kGxTaskWakeEveryFrame;
+    return WidgetWake(frameUs);
 }
 
 void VosTaskUILargeCard::InspectCards() {

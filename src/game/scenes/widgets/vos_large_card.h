@@ -30,7 +30,8 @@ public:
 
     // Nothing while the shutdown dialog is open; else the base's, then the inspection.
     int32_t Update(int32_t step, int64_t elapsed) override;
-    // Every frame while it watches widgets or shows a card.
+    // Every frame while a watched widget's idle period runs or the shown
+    // picture fades in; else only input changes it.
     int64_t GetNextWake(int64_t frameUs) const override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     // The picture follows the card: nothing to take by path.

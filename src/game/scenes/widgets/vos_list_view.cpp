@@ -215,9 +215,8 @@ int32_t VosTaskUIListViewFx::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
-int64_t VosTaskUIListViewFx::GetNextWake(int64_t frameUs) const {
-    // The leave is found in the update while hovered.
-    return m_HoverCount != 0 ? kGxTaskWakeEveryFrame : GxTaskUIBase::GetNextWake(frameUs);
+void VosTaskUIListViewFx::OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) {
+    WidgetStepsSlept(us);
 }
 
 int32_t VosTaskUIListViewFx::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {

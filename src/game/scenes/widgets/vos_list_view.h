@@ -24,7 +24,10 @@ public:
     ~VosTaskUIListViewFx() override;
 
     int32_t Update(int32_t step, int64_t elapsed) override;
-    int64_t GetNextWake(int64_t frameUs) const override;
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<VosTaskUIListViewFx>() ? ListWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     void ApplyModuleData(const DBUIModuleRecord& record) override;
     bool SetImagePath(const GxWString& path) override;
@@ -79,6 +82,10 @@ public:
     bool m_IsSliderResync = false;
 
 protected:
+    // The lists change by input, their actions and their help tip: while one
+    // is hovered, the move that leaves it wakes the loop and the update finds
+    // the leave. Each list class answers through it for itself.
+    int64_t ListWake(int64_t frameUs) const { return WidgetWake(frameUs); }
     int32_t TopIndex() const { return GetValueInt(); }
     // The position of a row's event, or -1 when the sender is none of the rows.
     int32_t RowPosition(const GxTaskUIBase* sender) const;

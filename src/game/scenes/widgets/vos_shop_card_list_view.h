@@ -23,6 +23,9 @@ public:
 
     VosTaskUIShopBuyCardListViewFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                                    int32_t localIndex);
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<VosTaskUIShopBuyCardListViewFx>() ? ListWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 
     // The base's, then the rows above the mini cards.
     void CreateCardGrid(int32_t rows, int32_t cardsPerRow, const GxWChar* rowName) override;
@@ -50,6 +53,9 @@ public:
 
     VosTaskUIShopSellCardListViewFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                                     int32_t localIndex);
+    int64_t GetNextWake(int64_t frameUs) const override {
+        return IsExactly<VosTaskUIShopSellCardListViewFx>() ? ListWake(frameUs) : kGxTaskWakeEveryFrame;
+    }
 
     // The buy view's form, then one lock toggle per mini card from the UI
     // module "vos_btn_lock" through the owning scene (none when it is missing).
