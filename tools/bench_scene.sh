@@ -166,8 +166,8 @@ rss = status_mib(p.pid, 'VmRSS')
 print(f"resident-waiting      {rss:.1f} MiB  ({rss - floor_rss:+.1f} MiB above the floor, "
       f"{rss - draw_rss:+.1f} MiB above the drawing floor)")
 print(f"resident-peak         {status_mib(p.pid, 'VmHWM'):.1f} MiB")
-# A window close ends the player in order; when the game asks first, a
-# second close while the question is open confirms it.
+# SIGTERM ends the player in order, without the quit question (as a logout
+# does); a second one is sent should the first be lost.
 out = None
 for _ in range(2):
     p.send_signal(signal.SIGTERM)

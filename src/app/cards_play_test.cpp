@@ -30,23 +30,6 @@ namespace {
 using namespace demo_play;
 using namespace cellar_play;
 
-// The error log's lines, the byte-order mark and blank lines dropped (every
-// screen of the game has its layout and files now).
-std::vector<std::string> ErrorsOfPlayedScreens(const std::string& log) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < log.size()) {
-        size_t end = log.find('\n', start);
-        if (end == std::string::npos) end = log.size();
-        std::string line = log.substr(start, end - start);
-        start = end + 1;
-        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-}
-
 // The committed log of the duel the whole play plays with seed 1: deck 1 as
 // edited in step 4 (the battle test's duel plays it unedited).
 constexpr char kWholePlayDuelLog[] = "battle/cellar_duel_whole_play_seed_1.log";
@@ -87,7 +70,7 @@ TEST(CardsPlayTest, ANewGamePlaysFromTheTitleToTheMothsDefeatSavesLoadsAndQuits)
     const ::testing::AssertionResult played = PlaysWhole(env, r, scenes);
     const std::string errors = ReadLog(r.saving.saves / "error.log");
     ASSERT_TRUE(played) << errors;
-    EXPECT_EQ(ErrorsOfPlayedScreens(errors), std::vector<std::string>{});
+    EXPECT_EQ(ErrorLinesBesideTheFolderBox(r.saving.saves / "error.log"), std::vector<std::string>{});
     // The hub hands the deck list's choice to the story at its label, which
     // changes to the editor; its explore item the cellar's label, which
     // changes to the dungeon; the cellar's exit label goes back through the story.

@@ -356,6 +356,28 @@ inline std::string ReadLog(const fs::path& path) {
     return GxWideToUtf8(text);
 }
 
+// The error log's lines (no byte-order mark, line ends or blank lines) other
+// than the box that told of a new save folder, which a first start writes
+// there: an empty list when the run logged no error. No file is no line.
+inline std::vector<std::string> ErrorLinesBesideTheFolderBox(const fs::path& path) {
+    std::vector<std::string> lines;
+    if (!fs::exists(path)) return lines;
+    const std::string log = ReadLog(path);
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        const bool folderBox = line.rfind("[", 0) == 0 && line.find("] 存档文件夹 [") != std::string::npos &&
+                               line.size() >= 12 && line.compare(line.size() - 12, 12, "已创建。") == 0;
+        if (!line.empty() && !folderBox) lines.push_back(line);
+    }
+    return lines;
+}
+
 // How often a log names the file: by its own name, without its folders, in
 // any case (as a missing file is reported). Another file of the same stem (a
 // picture's image set) is another file.

@@ -238,7 +238,7 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     // The choice taken is kept on the auto-save page (auto save is on by default).
     EXPECT_TRUE(fs::exists(save / "autosave_001.gd"));
 
-    EXPECT_FALSE(fs::exists(save / "error.log")) << GxCoreTestLogText(save / "error.log");
+    EXPECT_EQ(ErrorLinesBesideTheFolderBox(save / "error.log"), std::vector<std::string>{});
     EXPECT_TRUE(fs::exists(save / "userconf.dat"));
     // What the player has seen outlives the run: the seven lines of the lake's
     // way read (the park's line not), the second choice taken, the lake seen.
@@ -299,7 +299,7 @@ TEST(DemoPlayTest, TheStoryPlaysToTheEndWithASaveAndItsLoadAndASecondStartShowsT
     // The name plate keeps its own colour.
     EXPECT_GT(WhitePixels(readLine, 240, 476, 470, 512), 20);
 
-    EXPECT_FALSE(fs::exists(save / "error.log")) << GxCoreTestLogText(save / "error.log");
+    EXPECT_EQ(ErrorLinesBesideTheFolderBox(save / "error.log"), std::vector<std::string>{});
     // The only message: the first start's note that the save folder was made.
     ASSERT_EQ(env.Boxes().size(), 1u);
     EXPECT_NE(env.Boxes()[0].find("[gxplayer_demo_SAVE]"), std::string::npos);
@@ -345,7 +345,7 @@ TEST(DemoPlayTest, TheKeyboardStartsTheStoryAndTheSettingsLeadBackToTheTitle) {
     ASSERT_TRUE(PlaysThrough(script));
     EXPECT_EQ(script.Scenes(),
               (std::vector<std::string>{"SeqBoot+", "SeqTitle+", "SeqVynMain+", "SeqConfig+", "SeqTitle+"}));
-    EXPECT_FALSE(fs::exists(save / "error.log")) << GxCoreTestLogText(save / "error.log");
+    EXPECT_EQ(ErrorLinesBesideTheFolderBox(save / "error.log"), std::vector<std::string>{});
 }
 
 // The assets of every scope of the shared-asset manager.

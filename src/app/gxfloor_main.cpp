@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
         pump.WaitForWaiting(1000);
         GxSysWindowMessage message;
         while (pump.PeekMessage(message)) {
-            if (message.m_Message == GX_WM_CLOSE || message.m_Message == GX_WM_QUIT) {
+            if (message.m_Message == GX_WM_CLOSE || message.m_Message == GX_WM_DESTROY ||
+                message.m_Message == GX_WM_QUIT) {
                 if (picture) picture->Release();
                 return 0;
             }

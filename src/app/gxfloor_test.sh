@@ -2,7 +2,7 @@
 # The benchmark scene's floor run from a shell, headless: it presents once,
 # prints when on the monotonic clock ("bench-report first-present SECONDS",
 # which the tool that started it compares with its own start), stays up, and
-# ends with 0 on a window close (SIGTERM, which SDL turns into one). Any
+# ends with 0 on SIGTERM (which SDL turns into a quit event). Any
 # further arguments go to gxfloor (--draw: the drawing floor).
 # Usage: gxfloor_test.sh GXFLOOR [ARG...]
 set -euo pipefail

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The program run from a shell, headless: gxplayer --game DEMO --frames 60
 # --screenshot FILE exits with 0, writes a 1280x720 PNG of the last frame and
-# leaves its logs in the save folder: the debug and device logs, and no error
-# log, as the demo starts without an error; a refused battle start exits with
-# 2. Usage: gxplayer_run_test.sh GXPLAYER DEMO
+# leaves its logs in the save folder: the debug and device logs, and an error
+# log holding only the box that told of the new save folder, as the demo
+# starts without an error; a refused battle start exits with 2; a copy of the
+# demo with a damaged file does not start: it exits with 1 and names the file
+# (and the line) on standard error, as no one could see its box.
+# Usage: gxplayer_run_test.sh GXPLAYER DEMO
 set -euo pipefail
 player="$1"
 demo="$2"
@@ -18,7 +21,12 @@ save="$home/Documents/gxplayer_demo_SAVE"
 for log in debug.log device.log; do
   [ -f "$save/$log" ] || { echo "no $log" >&2; exit 1; }
 done
-[ ! -e "$save/error.log" ] || { echo "errors at the demo's start:" >&2; iconv -f UTF-16LE -t UTF-8 "$save/error.log" >&2; exit 1; }
+# The first start's only line in the error log is the box that told of the new
+# save folder (no one saw it: no box is opened on the offscreen driver).
+[ -f "$save/error.log" ] || { echo "the save folder's box is not in the error log" >&2; exit 1; }
+errors="$(iconv -f UTF-16 -t UTF-8 "$save/error.log" | tr -d '\r')"
+grep -q '^\[.*\] 存档文件夹 \[gxplayer_demo_SAVE\] 已创建。$' <<<"$errors" || { echo "no save folder box in: $errors" >&2; exit 1; }
+if grep -v '^\[' <<<"$errors" | grep -q .; then echo "errors at the demo's start: $errors" >&2; exit 1; fi
 # A developer battle against an enemy the game lacks is refused, naming the row, with 2.
 set +e
 "$player" --game "$demo" --start-battle Nobody --frames 600 2>"$home/refusal.txt"
@@ -26,4 +34,27 @@ code=$?
 set -e
 [ "$code" = 2 ] || { echo "--start-battle Nobody ended with $code, not 2" >&2; exit 1; }
 grep -q 'unknown enemy row "Nobody"' "$home/refusal.txt" || { cat "$home/refusal.txt" >&2; exit 1; }
+# Damaged copies of the demo: each start fails with 1, naming what is damaged.
+damaged() {  # NAME EXPECTED-ON-STDERR, after the copy in $home/game was damaged
+  set +e
+  "$player" --game "$home/game" --frames 600 2>"$home/damaged.txt"
+  code=$?
+  set -e
+  [ "$code" = 1 ] || { echo "$1: ended with $code, not 1" >&2; cat "$home/damaged.txt" >&2; exit 1; }
+  grep -qF "$2" "$home/damaged.txt" || { echo "$1: no \"$2\" in:" >&2; cat "$home/damaged.txt" >&2; exit 1; }
+}
+fresh() { rm -rf "$home/game"; cp -r "$demo" "$home/game"; }
+fresh
+head -c 1000 "$demo/bincode/kivcode.qvb" >"$home/game/bincode/kivcode.qvb"
+damaged "a cut compiled script" "bincode/kivcode.qvb"
+fresh
+printf '5\tbroken\0row\n' >>"$home/game/data/db_uimodule.txt"
+damaged "a NUL in the widget table" "[data/db_uimodule.txt]"
+iconv -f UTF-16 -t UTF-8 "$save/error.log" | grep -qF "(File:data/db_uimodule.txt/Line:" \
+  || { echo "the damaged line is not named in the error log" >&2; exit 1; }
+fresh
+printf 'APP_TITLE="gxplayer demo"\nAPP_SAVEDIR="gxplayer_demo_\x1b"\n' >"$home/game/system/sysconf.ini"
+rm -rf "$home/Documents"
+damaged "a damaged save folder line" "system/sysconf.ini の 2 行目"
+[ ! -e "$home/Documents" ] || { echo "a save folder was made for a damaged line" >&2; exit 1; }
 echo "gxplayer run: ok"

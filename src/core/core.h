@@ -130,6 +130,11 @@ public:
     int64_t WndProc(const GxSysWindowMessage& message);
     // Asks the main loop to end after its pass.
     void RequestQuit();
+    // A start that cannot go on: the main loop ends after its pass and the
+    // program exits with a non-zero code, so a launcher or a script sees it.
+    void EndFailedStart();
+    // What the program returns: 0, or 1 after EndFailedStart.
+    int GetExitCode() const { return m_ExitCode; }
     // Game files that are missing or damaged, named to the player in a message
     // box (the error log has the details). With `fatal` the game cannot go on
     // without them and the run ends; otherwise it goes on without them.
@@ -237,7 +242,9 @@ public:
 
 private:
     // Init's steps after the configuration is loaded (core_init.cpp).
-    void PrepareSaveFolder();
+    // Finds or makes the save folder; returns what the player is to be told
+    // (a folder made, or none could be), empty when nothing.
+    GxWString PrepareSaveFolder();
     void InitDevices();
     // Shows a start-up message box with the configured title as caption.
     void ShowStartMessage(const GxWString& text) const;
@@ -260,6 +267,7 @@ private:
     bool m_WindowActive = false;
     bool m_Running = false;
     bool m_Quit = false;
+    int m_ExitCode = 0;
     bool m_AudioStarted = false;
     bool m_SoundStarted = false;
     GxFrameTimer m_FrameTimer;
@@ -288,7 +296,8 @@ private:
 };
 
 // The program: the file layer prepared, the core's Init, main loop and Term,
-// the file layer cleared. Returns 0, as the program's entry does in every case.
+// the file layer cleared. Returns 0, or 1 when the start failed (Init refused,
+// or EndFailedStart during the set-up or the first scenes).
 int GxRunProgram(const GxWString& commandLine);
 
 // The picture viewer's cursors: 1 arrow, 2 cross, 3 move, 4 north-south, 5

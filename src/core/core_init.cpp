@@ -46,13 +46,15 @@ int GxRunProgram(const GxWString& commandLine) {
     // The system pack is optional: a missing one is no error.
     GxMountPackFile(u"syschs.gxp");
     GxCore* core = GxCore::GetInstance();
+    int code = 1;
     if (core->Init(commandLine)) {
         core->MainLoop();
         core->Term();
+        code = core->GetExitCode();
     }
     GxClearFileCache();
     GxUnmountAllPackFiles();
-    return 0;
+    return code;
 }
 
 bool GxCore::HasCommandOption(const std::vector<GxWString>& tokens, GxWStringView option) {
@@ -82,7 +84,7 @@ void GxCore::ReportBrokenGameFiles(const std::vector<GxWString>& files, bool fat
     if (fatal) {
         ShowStartMessage(
             GxFormatString(u"游戏文件 [%s] 缺失或已损坏，无法开始游戏。\n详情请参阅 error.log。", names));
-        RequestQuit();
+        EndFailedStart();
     } else {
         ShowStartMessage(GxFormatString(
             u"游戏文件 [%s] 已损坏，部分内容可能无法正常显示。\n详情请参阅 error.log。", names));
@@ -90,6 +92,7 @@ void GxCore::ReportBrokenGameFiles(const std::vector<GxWString>& files, bool fat
 }
 
 bool GxCore::Init(const GxWString& commandLine) {
+    m_ExitCode = 0;
     // 1. The install path, as the file layer gives it ('/' separators and a trailing '/').
     if (GxGetCurrentDirectory().size() >= static_cast<size_t>(kInstallPathLimit)) {
         GxMessageBox(kDefaultTitle,
@@ -102,12 +105,14 @@ bool GxCore::Init(const GxWString& commandLine) {
     // 2-3. The system configuration (required) and the developer settings (optional).
     GxSystemConfig* config = CreateSystemConfig();
     if (!config->LoadSystemFile()) {
-        ShowStartMessage(
+        GxWString text =
             u"システム設定ファイルの読み込みに失敗しました。考えられる原因は以下の通りです。\n·ウイルス対策ソ"
             u"フトによっ"
             u"て動作がブロックされている。\n·インストールが正しく行われていない。\n·実行ファイルの作業ディレ"
             u"クトリが正し"
-            u"く無い。");
+            u"く無い。";
+        if (!config->m_LoadProblem.empty()) text += u"\n\n" + config->m_LoadProblem;
+        ShowStartMessage(text);
         return false;
     }
     config->LoadSettingFile();
@@ -129,7 +134,7 @@ bool GxCore::Init(const GxWString& commandLine) {
     CreateSharedAssetManage();
     // 8-9. A writer killed part way in an earlier run left its temporary file
     // beside the user's files; this run holds the lock, so none is being written.
-    PrepareSaveFolder();
+    const GxWString folderNotice = PrepareSaveFolder();
     GxSysRemoveLeftWriteFiles(GxSysNativePath(config->m_SaveFolder));
     GxResetErrorCount();
     GxSetDebugLogPath(config->m_SaveFolder + u"debug.log");
@@ -137,6 +142,9 @@ bool GxCore::Init(const GxWString& commandLine) {
     GxSetDeviceLogPath(config->m_SaveFolder + u"device.log");
     // 10.
     InitDefaults();
+    // Shown once the logs have their place (and a clean start has cleared
+    // them), so the error log keeps it too.
+    if (!folderNotice.empty()) ShowStartMessage(folderNotice);
     // 11.
     CreateTaskManage();
     CreateUIManage();
@@ -156,29 +164,31 @@ bool GxCore::Init(const GxWString& commandLine) {
     return true;
 }
 
-void GxCore::PrepareSaveFolder() {
+GxWString GxCore::PrepareSaveFolder() {
     GxSystemConfig& config = *m_SystemConfig;
     const bool documents = config.m_SaveToMyDocuments;
     const GxWString base = documents ? GxGetMyDocumentsPath() : GxGetCurrentDirectory();
     GxWString folder = GxPathCombine(base, config.m_AppSaveDir, u'/');
+    GxWString notice;
     if (!GxIsDirectory(folder)) {
         if (GxCreateDirectory(folder)) {
-            ShowStartMessage(GxFormatString(
+            notice = GxFormatString(
                 documents ? u"存档文件夹 [%s] 已创建。" : u"游戏安装目录下的存档文件夹 [%s] 已创建。",
-                config.m_AppSaveDir));
+                config.m_AppSaveDir);
         } else {
-            ShowStartMessage(u"存档文件夹创建失败。");
+            notice = u"存档文件夹创建失败。";
             folder.clear();
         }
     }
     // An empty folder stays empty: the user's files then go to the working folder.
     config.m_SaveFolder = GxPathAddSeparator(folder, u'/');
+    return notice;
 }
 
 void GxCore::InitDevices() {
-    if (!CreateMainWindow()) RequestQuit();
+    if (!CreateMainWindow()) EndFailedStart();
     if (!GxGraphics::Init(GetMainWindowHandle(), nullptr, NoResetWork, ForgetShownFrame)) {
-        RequestQuit();
+        EndFailedStart();
     } else {
         // The shared effect pool; a failure shows when effects fail to load later.
         GxShaderInit();

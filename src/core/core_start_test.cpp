@@ -169,6 +169,10 @@ TEST(GxCoreStartTest, AHeadlessRunShowsTheBootSceneAndEndsInOrderOnAWindowClose)
     EXPECT_TRUE(core.IsWindowCreated());
     EXPECT_TRUE(core.GetSystemConfig()->m_NoMovie);
     EXPECT_EQ(env.Boxes(), std::vector<std::string>{"Core start|存档文件夹 [Saved] 已创建。"});
+    EXPECT_NE(
+        GxCoreTestLogText(env.Home() / "Documents" / "Saved" / "error.log").find("[Core start] 存档文件夹"),
+        std::string::npos)
+        << "the box is kept in the error log";
     EXPECT_EQ(core.GetModule(1), &novel);
     EXPECT_EQ(core.GetModule(10), &game);
     EXPECT_EQ(core.GetTaskManage()->GetSystemTask(), core.GetTaskManage()->FindTaskByName(u"SeqSystem"));

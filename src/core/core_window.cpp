@@ -139,6 +139,11 @@ void GxCore::RequestQuit() {
     }
 }
 
+void GxCore::EndFailedStart() {
+    m_ExitCode = 1;
+    RequestQuit();
+}
+
 namespace {
 
 // The device shows a full-screen mode now: its back buffer is fitted into the

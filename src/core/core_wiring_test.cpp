@@ -179,7 +179,7 @@ TEST(GxCoreWiringTest, AStoryThatCannotBeLoadedIsNamedAndEndsTheRun) {
     GxCoreServices services;
     services.m_ScriptHost = &script;
     core.SetServices(services);
-    EXPECT_EQ(GxRunProgram(u""), 0);
+    EXPECT_EQ(GxRunProgram(u""), 1) << "a failed start is no success";
     GxCore::SetInstance(nullptr);
     ASSERT_FALSE(env.Boxes().empty());
     EXPECT_NE(env.Boxes().back().find("Broken|"), std::string::npos) << env.Boxes().back();
@@ -192,21 +192,25 @@ TEST(GxCoreWiringTest, AStoryThatCannotBeLoadedIsNamedAndEndsTheRun) {
 // goes on. A table the game leaves out is no damage.
 TEST(GxCoreWiringTest, DamagedTablesAreNamedAndARequiredOneEndsTheRun) {
     const std::string garbled = "1\tok\n\x89PNG\x1A\t\xFF\xFE\n";
+    const std::string nul("1\tok\n2\tn\0l\n3\tok\n", 16);
+    const std::string digitFirst = "1\tok\n1\x83\x9Fzz\tgarbage\n";
     const struct {
         const char* file;
+        std::string content;
         bool endsTheRun;
         const char* told;
     } cases[] = {
-        {"data/db_uilayout.txt", true, "无法开始游戏"},
-        {"data/db_vynchar.txt", true, "无法开始游戏"},
-        {"data/db_bgmmode.txt", false, "部分内容"},
+        {"data/db_uilayout.txt", garbled, true, "无法开始游戏"},
+        {"data/db_uimodule.txt", nul, true, "无法开始游戏"},
+        {"data/db_vynchar.txt", digitFirst, true, "无法开始游戏"},
+        {"data/db_bgmmode.txt", garbled, false, "部分内容"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         GxCoreStartEnvironment env;
         GxTestEngineTablesScope tables;
         env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Broken\"\nAPP_SAVEDIR=\"Save\"\n");
-        env.Game().Write(c.file, garbled);
+        env.Game().Write(c.file, c.content);
         GxCoreJournal journal;
         GxJournalScriptHost script(journal);
         GxQuitAtThirdFrame observer;
@@ -216,7 +220,7 @@ TEST(GxCoreWiringTest, DamagedTablesAreNamedAndARequiredOneEndsTheRun) {
         services.m_ScriptHost = &script;
         services.m_FrameObserver = &observer;
         core.SetServices(services);
-        EXPECT_EQ(GxRunProgram(u""), 0);
+        EXPECT_EQ(GxRunProgram(u""), c.endsTheRun ? 1 : 0);
         GxCore::SetInstance(nullptr);
         // The pass the quit arrives in still runs its frame.
         if (c.endsTheRun) {
@@ -231,7 +235,33 @@ TEST(GxCoreWiringTest, DamagedTablesAreNamedAndARequiredOneEndsTheRun) {
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0].find(std::string("[") + c.file + "]"), std::string::npos) << told[0];
         EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+        // The box is kept in the error log, beside the damaged line it names.
+        const std::string log = GxCoreTestLogText(env.Home() / "Documents" / "Save" / "error.log");
+        EXPECT_NE(log.find("游戏文件 [" + std::string(c.file) + "]"), std::string::npos) << log;
+        EXPECT_NE(log.find("(File:" + std::string(c.file) + "/Line:2)"), std::string::npos) << log;
     }
+}
+
+// A save folder line that does not read stops the start with the line named,
+// and no folder is made in its place: the player's saves are not hidden
+// behind a new, empty one.
+TEST(GxCoreWiringTest, ADamagedSaveFolderLineStopsTheStartWithoutANewFolder) {
+    GxCoreStartEnvironment env;
+    GxTestEngineTablesScope tables;
+    env.Game().Write("system/sysconf.ini", std::string("APP_TITLE=\"Broken\"\nAPP_SAVE\0DIR=\"Save\"\n", 39));
+    GxCoreJournal journal;
+    GxJournalScriptHost script(journal);
+    GxCore core;
+    GxCore::SetInstance(&core);
+    GxCoreServices services;
+    services.m_ScriptHost = &script;
+    core.SetServices(services);
+    EXPECT_EQ(GxRunProgram(u""), 1);
+    GxCore::SetInstance(nullptr);
+    ASSERT_EQ(env.Boxes().size(), 1u);
+    EXPECT_NE(env.Boxes()[0].find("system/sysconf.ini の 2 行目"), std::string::npos) << env.Boxes()[0];
+    EXPECT_FALSE(fs::exists(env.Home() / "Documents" / "Tessaly_SAVE"));
+    EXPECT_FALSE(fs::exists(env.Home() / "Documents" / "Save"));
 }
 
 }  // namespace

@@ -175,10 +175,14 @@ public:
     virtual bool HasNameError() const { return m_NameError != 0; }
     virtual GxWString GetFileName() const { return m_FileName; }
     virtual bool AddNameMap(const GxWString& name, int32_t id);
-    // The latest Load met a row it could not read: an ID cell without a
-    // number, or an ID outside the table. Such a file is damaged even when
-    // Load gave true; the rows are reported in the error log.
+    // The latest Load met a line it could not read: stray control bytes, an
+    // ID cell that is no whole number, or an ID outside the table. Each such
+    // line is skipped and reported in the error log with the file and line;
+    // the rows after it are read. Such a file is damaged even when Load gave
+    // true.
     bool WasLastLoadDamaged() const { return m_LastLoadDamaged; }
+    // Rows the latest Load stored.
+    int32_t GetLastLoadRowCount() const { return m_LastLoadRows; }
 
 protected:
     // The load shared by every table; see db_load.cpp.
@@ -189,6 +193,7 @@ protected:
     static void StoreRow(GxDBRecord& record, const GxDBTableLayout& layout, int32_t id,
                          const std::vector<GxWString>& cells);
 
+    void ReportDamagedRow(int32_t lineNumber);
     static int32_t FindColumn(const GxDBTableLayout& layout, const GxWChar* column);
     void* FieldAddress(const GxDBTableLayout& layout, int32_t id, const GxWChar* column);
     // The table's out-of-range message for an ID a caller asked for.
@@ -199,6 +204,7 @@ protected:
     GxWString m_FileName;
     uint8_t m_NameError = 0;
     bool m_LastLoadDamaged = false;
+    int32_t m_LastLoadRows = 0;
 };
 
 template <class Record, int32_t Capacity>

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/db_base.h"
+#include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/math_vector.h"
 #include "foundation/text_lines.h"
@@ -31,15 +32,6 @@ float CellToFloat(const GxWString& cell) {
         ascii.push_back(static_cast<char>(c));
     }
     return GxNarrowToFloat(std::strtod(ascii.c_str(), nullptr));
-}
-
-// An ID cell with no digit at all: a row the file's authors did not write
-// (a damaged or garbled file), though it is still stored as record 0.
-bool HoldsNoNumber(const GxWString& cell) {
-    for (GxWChar c : cell) {
-        if (c >= u'0' && c <= u'9') return false;
-    }
-    return true;
 }
 
 int32_t CountCells(const GxWString& line) {
@@ -100,19 +92,35 @@ void GxDBBase::StoreRow(GxDBRecord& record, const GxDBTableLayout& layout, int32
     }
 }
 
+void GxDBBase::ReportDamagedRow(int32_t lineNumber) {
+    m_LastLoadDamaged = true;
+    GxPrintError(
+        u"GxDBBase::Load/行が読み取れないため飛ばしました。ファイルが壊れている可能性があります "
+        u"(File:%s/Line:%d)\n",
+        m_FileName, lineNumber);
+}
+
 bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
     m_FileName = path != nullptr ? path : u"";
     m_LastLoadDamaged = false;
+    m_LastLoadRows = 0;
     std::vector<GxWString> lines;
-    if (!GxLoadTextLines(lines, m_FileName, false)) return false;
+    if (!GxLoadTableLines(lines, m_FileName)) return false;
 
     const int32_t cellsPerRow = layout.CellsPerRow();
     std::vector<GxWString> cells;
+    bool allInRange = true;
     for (size_t i = 0; i < lines.size(); ++i) {
         const GxWString& line = lines[i];
         const int32_t lineNumber = static_cast<int32_t>(i) + 1;
         // Only the very first character makes a comment.
         if (line.empty() || line[0] == u'#') continue;
+        // A damaged line (stray bytes, a NUL) is no row: stored, it would
+        // overwrite a good record with garbage. The rows after it still load.
+        if (GxIsDamagedTextLine(line)) {
+            ReportDamagedRow(lineNumber);
+            continue;
+        }
         // Cut at tabs before unquoting: a quoted cell can not hold a tab.
         GxSplitTableRow(cells, line, cellsPerRow);
         if (cells[0].empty()) continue;
@@ -120,22 +128,22 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
         int32_t id = 0;
         if (cells[0] == u"*") {
             id = ++m_MaxID;
-        } else {
+        } else if (GxIsWholeInteger(cells[0])) {
             id = CellToInt(cells[0]);
-            if (HoldsNoNumber(cells[0])) {
-                m_LastLoadDamaged = true;
-                GxPrintError(
-                    u"GxDBBase::Load/IDが数値ではありません。ファイルが壊れている可能性があります "
-                    u"(File:%s/Line:%d)\n",
-                    m_FileName, lineNumber);
-            }
+        } else {
+            // "12ab" or "abc": no ID its authors wrote; read as a number it
+            // would replace record 12 or record 0.
+            ReportDamagedRow(lineNumber);
+            continue;
         }
         GxDBRecord* record = GetRecord(id);
         if (record == nullptr) {
             m_LastLoadDamaged = true;
-            // The file ends here: the rows before it stay, the rest is not read.
-            GxPrintError(layout.m_RangeErrorFormat, m_FileName, id);
-            return false;
+            allInRange = false;
+            // Only this row is lost: the rows after it are read.
+            GxPrintError(layout.m_RangeErrorFormat, GxFormatString(u"%s/Line:%d", m_FileName, lineNumber),
+                         id);
+            continue;
         }
         const int32_t given = CountCells(line);
         if (given != cellsPerRow) {
@@ -146,9 +154,10 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
         }
         if (id > m_MaxID) m_MaxID = id;
         StoreRow(*record, layout, id, cells);
+        ++m_LastLoadRows;
         if (layout.m_NameColumn > 0) {
             AddNameMap(*static_cast<GxWString*>(layout.m_Columns[layout.m_NameColumn].m_Field(*record)), id);
         }
     }
-    return true;
+    return allInRange;
 }

@@ -62,7 +62,7 @@ TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
     m_Game.WriteAnsi("data/bgm.txt", Row({"010", "octal", "a.ogg", "0x10", "-3"}) +              // ID 8
                                          Row({"0x10", "hex", "b.ogg", "4294967295", "0b101"}) +  // ID 16
                                          Row({"  +3", "blanks", "c.ogg", "12abc", "abc"}) +
-                                         Row({"abc", "no digits", "", "", ""}));  // stored as record 0
+                                         Row({"0", "zero", "", "", ""}));
     DBBGMMode& music = T().m_BGMMode;
     EXPECT_TRUE(music.Load(u"data/bgm.txt"));
     EXPECT_EQ(music.GetRecord(8)->Name, u"octal");
@@ -72,7 +72,7 @@ TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
     EXPECT_EQ(music.GetRecord(16)->ButtonIndex, 5);
     EXPECT_EQ(music.GetRecord(3)->LoopPosTime, 12u);
     EXPECT_EQ(music.GetRecord(3)->ButtonIndex, 0);
-    EXPECT_EQ(music.GetRecord(0)->Name, u"no digits");
+    EXPECT_EQ(music.GetRecord(0)->Name, u"zero");
     EXPECT_EQ(music.GetMaxID(), 16);
 
     m_Game.WriteAnsi("data/layout.txt",
@@ -90,27 +90,44 @@ TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
     EXPECT_FLOAT_EQ(layout.GetRecord(2)->Top, -static_cast<float>(kGxUITableCoordinateLimit));
 }
 
-// A row whose ID cell holds no number is no row the authors wrote (a garbled
-// or cut file): it is still stored as record 0, but the file counts as
-// damaged and the error log names it with the line. So does an ID out of
-// range. The next good load clears the mark.
-TEST_F(GxDBLoadTest, RowsThatAreNoTableRowsMarkTheFileDamaged) {
-    GxTestLogCapture log;
+// A line no author wrote (a garbled or cut file) is skipped, named in the
+// error log with its file and line, and marks the file damaged; the good rows
+// around it load, and no garbage reaches a record. The next good load clears
+// the mark.
+TEST_F(GxDBLoadTest, DamagedLinesAreSkippedAndNamedAndTheRowsAfterThemLoad) {
     DBRPMode& table = T().m_RPMode;
     m_Game.WriteAnsi("data/good.txt", Row({"1", "0", "a"}) + Row({"*", "0", "b"}) + Row({"'3'", "0", "c"}));
     EXPECT_TRUE(table.Load(u"data/good.txt"));
     EXPECT_FALSE(table.WasLastLoadDamaged());
+    EXPECT_EQ(table.GetLastLoadRowCount(), 3);
 
-    m_Game.Write("data/garbled.txt",
-                 Row({"1", "0", "a"}) + "\x89PNG\x1A\t\xFF\xFE\t?\n" + Row({"2", "0", "b"}));
-    EXPECT_TRUE(table.Load(u"data/garbled.txt"));
-    EXPECT_TRUE(table.WasLastLoadDamaged());
-    EXPECT_TRUE(log.HasError(u"(File:data/garbled.txt/Line:2)"));
-    EXPECT_EQ(table.GetRecord(2)->Thumbnail, u"b") << "the rows after it are read";
-
-    m_Game.WriteAnsi("data/range.txt", Row({"320", "0", "far"}));
-    EXPECT_FALSE(table.Load(u"data/range.txt"));
-    EXPECT_TRUE(table.WasLastLoadDamaged());
+    const struct {
+        const char* name;
+        std::string damaged;  // the file's line 2
+        bool utf8;
+    } cases[] = {
+        {"binary bytes", std::string("\x89PNG\x1A\t\xFF\xFE\t?"), false},
+        {"a NUL byte", std::string("7\t0\tna\0me", 10), false},
+        {"a NUL byte in UTF-8", std::string("7\t0\tna\0me", 10), true},
+        {"garbage after a digit", "1\x83zz\t9\tgarbage", false},
+        {"undecodable UTF-8", "1\t0\t\xC3\x28", true},
+        {"no digits", "abc\t0\tnone", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GxTestLogCapture log;
+        const std::string bom = c.utf8 ? "\xEF\xBB\xBF" : "";
+        m_Game.Write("data/garbled.txt",
+                     bom + Row({"1", "0", "a"}) + c.damaged + "\n" + Row({"2", "0", "b"}));
+        EXPECT_TRUE(table.Load(u"data/garbled.txt"));
+        EXPECT_TRUE(table.WasLastLoadDamaged());
+        EXPECT_TRUE(log.HasError(u"(File:data/garbled.txt/Line:2)"));
+        EXPECT_EQ(table.GetRecord(1)->Thumbnail, u"a") << "no damaged line replaces a record";
+        EXPECT_EQ(table.GetRecord(0)->Thumbnail, u"");
+        EXPECT_EQ(table.GetRecord(7)->Thumbnail, u"");
+        EXPECT_EQ(table.GetRecord(2)->Thumbnail, u"b") << "the rows after it are read";
+        EXPECT_EQ(table.GetLastLoadRowCount(), 2);
+    }
 
     EXPECT_TRUE(table.Load(u"data/good.txt"));
     EXPECT_FALSE(table.WasLastLoadDamaged());
@@ -147,18 +164,18 @@ TEST_F(GxDBLoadTest, ShortAndLongRowsAreStoredAndNoted) {
     EXPECT_EQ(log.Errors().size(), 0u);
 }
 
-TEST_F(GxDBLoadTest, AnIdOutsideTheTableEndsThatFilesLoad) {
-    // The rows before the bad one stay, the bad row and every later row are
-    // not read, and the ID is reported once.
+TEST_F(GxDBLoadTest, AnIdOutsideTheTableLosesOnlyItsRow) {
+    // The bad row is reported once with its file and line, the rows around
+    // it are read, and the load says false.
     const struct {
         const char* badId;
         const GxWChar* message;
         int32_t maxId;
     } cases[] = {
-        {"1024", u"DBUILayout/ID out of range[data/layout.txt/1024]\n", 1023},
-        {"-1", u"DBUILayout/ID out of range[data/layout.txt/-1]\n", 1023},
+        {"1024", u"DBUILayout/ID out of range[data/layout.txt/Line:3/1024]\n", 1023},
+        {"-1", u"DBUILayout/ID out of range[data/layout.txt/Line:3/-1]\n", 1023},
         // "*" after the last record: the maximum ID was raised before the refusal.
-        {"*", u"DBUILayout/ID out of range[data/layout.txt/1024]\n", 1024},
+        {"*", u"DBUILayout/ID out of range[data/layout.txt/Line:3/1024]\n", 1024},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.badId);
@@ -168,9 +185,10 @@ TEST_F(GxDBLoadTest, AnIdOutsideTheTableEndsThatFilesLoad) {
                                                 Row({c.badId, "bad"}) + Row({"5", "after"}));
         DBUILayout& layout = scope.Tables().m_UILayout;
         EXPECT_FALSE(layout.Load(u"data/layout.txt"));
+        EXPECT_TRUE(layout.WasLastLoadDamaged());
         EXPECT_EQ(layout.GetRecord(4)->ParentName, u"before");
         EXPECT_EQ(layout.GetRecord(1023)->ParentName, u"last");
-        EXPECT_EQ(layout.GetRecord(5)->ParentName, u"");
+        EXPECT_EQ(layout.GetRecord(5)->ParentName, u"after");
         EXPECT_EQ(layout.GetMaxID(), c.maxId);
         ASSERT_EQ(log.Errors().size(), 1u);
         EXPECT_TRUE(log.HasError(c.message));

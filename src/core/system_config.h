@@ -45,10 +45,15 @@ public:
     virtual ~GxSystemConfig() = default;
 
     // Reads "system/sysconf.ini" and mounts its packs; false (nothing changed)
-    // when the file can not be read.
+    // when the file can not be read, or when its save folder line is damaged
+    // (m_LoadProblem then names the line).
     bool LoadSystemFile();
     // Reads "setting.ini"; false when there is none, which is normal.
     bool LoadSettingFile();
+
+    // What made the latest LoadSystemFile fail, for the player's message;
+    // empty when it did not say.
+    GxWString m_LoadProblem;
 
     GxWString GetSaveFolder() const { return m_SaveFolder; }
     // "" for a slot outside 1..165.

@@ -1,4 +1,5 @@
 // Filling GxSystemConfig from "system/sysconf.ini" and "setting.ini".
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,21 @@ private:
     const GxINIFile& m_Ini;
     mutable int32_t m_Found = 0;
 };
+
+// The save folder's value as the file gives it: a quote opened must close,
+// and something must be left inside.
+bool IsReadableFolderValue(const GxWString& raw) {
+    GxWString value = GxTrimString(raw, 3);
+    if (!value.empty() && (value[0] == u'"' || value[0] == u'\'')) {
+        if (value.size() < 2 || value.back() != value[0]) return false;
+        value = value.substr(1, value.size() - 2);
+    }
+    return !GxTrimString(value, 3).empty();
+}
+
+bool Contains(const std::vector<int32_t>& lines, int32_t line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 }  // namespace
 
@@ -121,6 +137,31 @@ bool GxSystemConfig::LoadSystemFile() {
         *this = before;
         GxPrintError(u"%s: 設定が一つも読み取れません。ファイルが壊れている可能性があります\n", kSystemFile);
         return false;
+    }
+    // The save folder decides where the player's saves are: a value that does
+    // not read, or a damaged line where it may have stood, must not quietly
+    // become the default folder, or the saves would seem gone. The start
+    // stops with the line named, and no folder is made.
+    const std::vector<int32_t>& damaged = ini.GetDamagedLines();
+    const int32_t saveDirLine = ini.GetKeyLine(u"APP_SAVEDIR");
+    int32_t badLine = 0;
+    if (saveDirLine > 0) {
+        if (Contains(damaged, saveDirLine) || !IsReadableFolderValue(ini.GetString(u"APP_SAVEDIR", u"")))
+            badLine = saveDirLine;
+    } else if (!damaged.empty()) {
+        badLine = damaged.front();
+    }
+    if (badLine > 0) {
+        *this = before;
+        m_LoadProblem = GxFormatString(
+            u"%s の %d 行目 (APP_SAVEDIR) が読み取れません。ファイルが壊れている可能性があります",
+            kSystemFile, badLine);
+        GxPrintError(u"%s\n", m_LoadProblem);
+        return false;
+    }
+    for (int32_t line : damaged) {
+        GxPrintError(u"%s の %d 行目が読み取れません。ファイルが壊れている可能性があります\n", kSystemFile,
+                     line);
     }
     // A pack that fails to mount is the pack layer's to report; the other
     // packs and the configuration still count.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/system_config.h"
+#include "foundation/format.h"
+#include "foundation/text_convert.h"
 #include "foundation/text_lines.h"
 #include "support/foundation/game_folder.h"
 #include "support/foundation/log_capture.h"
@@ -37,6 +39,43 @@ TEST_F(GxSystemConfigLoadTest, AFileWithoutAnyKnownKeyFailsAndChangesNothing) {
     EXPECT_TRUE(log.HasError(u"system/sysconf.ini"));
     EXPECT_EQ(m_Config.m_AppTitle, u"Tessaly");
     EXPECT_EQ(m_Config.m_AppSaveDir, u"Tessaly_SAVE");
+}
+
+// The save folder's line decides where the player's saves are: a damaged one
+// fails the load with the line named, instead of taking the default folder,
+// and nothing else is changed. A NUL elsewhere hides no later key.
+TEST_F(GxSystemConfigLoadTest, ADamagedSaveFolderLineFailsNamingTheLine) {
+    const struct {
+        const char* name;
+        std::string file;
+        int32_t line;
+    } cases[] = {
+        {"an unclosed quote", "APP_TITLE=\"T\"\nAPP_SAVEDIR='Test_SAVE\n", 2},
+        {"an empty value", "APP_TITLE=\"T\"\nFONT_SIZE_0=3\nAPP_SAVEDIR=\n", 3},
+        {"a NUL in the line", std::string("APP_TITLE=\"T\"\nAPP_SAVE\0DIR='Test_SAVE'\n", 39), 2},
+        {"a control byte in the value", "APP_TITLE=\"T\"\nAPP_SAVEDIR='Te\x1Bst'\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Game.Write("system/sysconf.ini", c.file);
+        GxTestLogCapture log;
+        GxSystemConfig config;
+        EXPECT_FALSE(config.LoadSystemFile());
+        EXPECT_EQ(config.m_AppTitle, u"Tessaly");
+        EXPECT_EQ(config.m_AppSaveDir, u"Tessaly_SAVE");
+        const GxWString line = GxFormatString(u"system/sysconf.ini の %d 行目", c.line);
+        EXPECT_NE(config.m_LoadProblem.find(line), GxWString::npos) << GxWideToUtf8(config.m_LoadProblem);
+        EXPECT_TRUE(log.HasError(line));
+    }
+
+    // A NUL on another line: the lines after it are still read, and the
+    // damaged line is named.
+    m_Game.Write("system/sysconf.ini", std::string("APP_TITLE=\"T\0\"\nAPP_SAVEDIR='Test_SAVE'\n", 39));
+    GxTestLogCapture log;
+    GxSystemConfig config;
+    EXPECT_TRUE(config.LoadSystemFile());
+    EXPECT_EQ(config.m_AppSaveDir, u"Test_SAVE");
+    EXPECT_TRUE(log.HasError(u"system/sysconf.ini の 1 行目"));
 }
 
 TEST_F(GxSystemConfigLoadTest, SystemValuesAreRead) {

@@ -1,5 +1,6 @@
 #include "foundation/log.h"
 
+#include <algorithm>
 #include <set>
 
 #include "foundation/missing_file_report.h"
@@ -103,7 +104,23 @@ void GxSetErrorLogPath(const GxWString& path) {
     State().missingFiles.clear();
 }
 
+namespace {
+thread_local GxMissingFileWatch* t_MissingFileWatch = nullptr;
+}  // namespace
+
+GxMissingFileWatch::GxMissingFileWatch() : m_Outer(t_MissingFileWatch) {
+    t_MissingFileWatch = this;
+}
+
+GxMissingFileWatch::~GxMissingFileWatch() {
+    t_MissingFileWatch = m_Outer;
+}
+
 bool GxIsFirstMissingFileReport(const GxWString& path) {
+    if (GxMissingFileWatch* watch = t_MissingFileWatch; watch != nullptr) {
+        std::vector<GxWString>& files = watch->m_Files;
+        if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+    }
     GxMutexScopedLock lock(State().mutex);
     return State().missingFiles.insert(GxStringToLower(path)).second;
 }
@@ -147,5 +164,16 @@ void GxSetLogConsole(GxDebugListenerBase* console) {
 
 int GxMessageBoxText(const GxWString& caption, const GxWString& text) {
     GxWString cut = text.size() >= kMessageBoxUnits ? text.substr(0, kMessageBoxUnits - 1) : text;
-    return GxSysMessageBox(caption, cut);
+    // What the player was told stays on record: the box is gone once
+    // answered, and a box no one saw must still be found. It is no error of
+    // its own, so the error count stays.
+    GxWString errorPath;
+    {
+        GxMutexScopedLock lock(State().mutex);
+        errorPath = State().errorPath;
+        if (!errorPath.empty()) GxSysAppendUtf16Text(errorPath, u"[" + caption + u"] " + cut + u"\n");
+    }
+    if (GxSysMessageBox(caption, cut) == kGxSysMessageBoxNotShown || errorPath.empty())
+        GxSysWriteMessageToStandardError(caption, cut);
+    return kGxSysMessageBoxOk;
 }

@@ -65,7 +65,10 @@ void GxSetLogConsole(GxDebugListenerBase* console);
 // that logs from a static destructor never meets a destroyed lock.
 GxMutex& GxGetLogMutex();
 
-// Shows the formatted text (cut at 521 characters) in a modal box; nothing is logged.
+// Shows the formatted text (cut at 521 characters) in a modal box, and writes
+// it as "[caption] text" to the error log; before the error log has a path,
+// and wherever no box could be shown, to standard error. Returns the OK
+// button's id.
 int GxMessageBoxText(const GxWString& caption, const GxWString& text);
 template <typename... A>
 int GxMessageBox(const GxWString& caption, GxWStringView format, const A&... args) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -173,6 +174,24 @@ TEST_F(GxLogTest, DeletingLogs) {
     GxDeleteDeviceLog();  // no file: harmless
     GxDeleteErrorLog();
     GxDeleteDebugLog();
+}
+
+// What a box told the player is kept in the error log, as one line that is
+// no error of its own.
+TEST_F(GxLogTest, AMessageBoxsTextIsKeptInTheErrorLog) {
+    OpenAll();
+    int32_t shown = 0;
+    GxSysSetMessageBoxHook([&](const GxWString&, const GxWString&) {
+        ++shown;
+        return kGxSysMessageBoxOk;
+    });
+    GxMessageBox(u"Game", u"存档文件夹 [%s] 已创建。", u"Save");
+    GxSysSetMessageBoxHook(nullptr);
+    EXPECT_EQ(shown, 1);
+    const std::vector<unsigned char> log = ReadBytes(m_Dir / "error.log");
+    const std::vector<unsigned char> line = Utf16Le(u"[Game] 存档文件夹 [Save] 已创建。\r\n");
+    EXPECT_NE(std::search(log.begin(), log.end(), line.begin(), line.end()), log.end());
+    EXPECT_EQ(GxGetErrorCount(), 0);
 }
 
 TEST(GxMessageBoxTest, FormatsAndCutsTheText) {

@@ -1,5 +1,9 @@
-// Missing files said once per run.
+// Missing files said once per run, and watched for by a caller:
+//   GxIsFirstMissingFileReport - whether to name a missing file in the error log
+//   GxMissingFileWatch         - the missing files met on this thread while it lives
 #pragma once
+
+#include <vector>
 
 #include "platform/sys/wide_string.h"
 
@@ -7,3 +11,23 @@
 // a file asked for again and again (one picture on many cards, a sound at
 // every play) is reported once per run, not at every try.
 bool GxIsFirstMissingFileReport(const GxWString& path);
+
+// Collects every file met missing on this thread while it lives, said in the
+// log or not: a load that fails (an image set without one of its pictures)
+// can then name the file that is missing rather than the one it was asked
+// for. Watches nest; the innermost one collects.
+class GxMissingFileWatch {
+public:
+    GxMissingFileWatch();
+    ~GxMissingFileWatch();
+    GxMissingFileWatch(const GxMissingFileWatch&) = delete;
+    GxMissingFileWatch& operator=(const GxMissingFileWatch&) = delete;
+
+    // In the order met, each once.
+    const std::vector<GxWString>& Files() const { return m_Files; }
+
+private:
+    friend bool GxIsFirstMissingFileReport(const GxWString& path);
+    GxMissingFileWatch* m_Outer;
+    std::vector<GxWString> m_Files;
+};

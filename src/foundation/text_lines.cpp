@@ -22,12 +22,22 @@ size_t CharLength(const char* p, const char* end, bool ansi) {
     return ansi ? GxAnsiCharLength(p, end) : 1;
 }
 
+// What a table reader keeps of a NUL: DEL, a character no table row holds,
+// so the line stays a line of its own and is reported as damaged.
+constexpr char kKeptNul = 0x7F;
+
 // The line reader shared by both widths. `out` may be null (skip only).
+// With `keepNul` a NUL is read as DEL instead of ending the text.
 template <typename Char, typename Str>
-void ReadLine(const Char*& pos, const Char* end, int32_t& lines, Str* out, bool ansi) {
+void ReadLine(const Char*& pos, const Char* end, int32_t& lines, Str* out, bool ansi, bool keepNul = false) {
     while (pos < end) {
         Char c = *pos;
         if (c == 0) {
+            if (keepNul) {
+                if (out) out->push_back(static_cast<Char>(kKeptNul));
+                ++pos;
+                continue;
+            }
             pos = end;  // a NUL ends the text
             return;
         }
@@ -110,11 +120,11 @@ Str ReadQuoted(const Char*& pos, const Char* end, int32_t& lines) {
 
 // Splits 8-bit text into lines and hands each to `add`.
 template <typename Add>
-void ForEachLine(const char* pos, const char* end, bool ansi, Add add) {
+void ForEachLine(const char* pos, const char* end, bool ansi, Add add, bool keepNul = false) {
     int32_t lines = 0;
-    while (pos < end && *pos != 0) {
+    while (pos < end && (keepNul || *pos != 0)) {
         std::string line;
-        ReadLine(pos, end, lines, &line, ansi);
+        ReadLine(pos, end, lines, &line, ansi, keepNul);
         add(line);
     }
 }
@@ -161,32 +171,47 @@ GxWString GxReadContentToken(const GxWChar*& pos, const GxWChar* end, int32_t& l
     return ReadQuoted<GxWChar, GxWString>(pos, end, lines);
 }
 
-bool GxLoadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool skipEmpty) {
+namespace {
+
+bool LoadLines(std::vector<GxWString>& lines, const GxWString& path, bool skipEmpty, bool keepNul) {
     GxBinBuffer buffer;
     if (!GxLoadFile(buffer, path, false, false)) return false;
     if (buffer.GetSize() == 0) return false;
     const uint8_t* data = buffer.GetData();
-    const size_t size = buffer.GetSize();
+    size_t size = buffer.GetSize();
     auto append = [&lines, skipEmpty](GxWString line) {
         if (skipEmpty && line.empty()) return;
         lines.push_back(std::move(line));
     };
 
     const char* bytes = reinterpret_cast<const char*>(data);
-    switch (GxDetectTextEncoding(data, size)) {
+    const int32_t encoding = GxDetectTextEncoding(data, size);
+    // NULs that only pad the end of a table are no damaged line.
+    if (keepNul && encoding != kUtf16Le) {
+        while (size > 0 && data[size - 1] == 0) --size;
+    }
+    switch (encoding) {
         case kUtf8:
-            ForEachLine(bytes + 3, bytes + size, false,
-                        [&](const std::string& l) { append(GxUtf8ToWide(l)); });
+            ForEachLine(
+                bytes + 3, bytes + size, false, [&](const std::string& l) { append(GxUtf8ToWide(l)); },
+                keepNul);
             return true;
         case kUtf16Le: {
             // Copied into 16-bit units (the buffer carries no alignment
             // promise); an odd last byte is not a character.
             GxWString text((size - 2) / 2, u'\0');
             std::memcpy(text.data(), data + 2, text.size() * 2);
+            if (keepNul) {
+                while (!text.empty() && text.back() == 0) text.pop_back();
+            }
             const GxWChar* pos = text.data();
             const GxWChar* end = pos + text.size();
             int32_t counter = 0;
-            while (pos < end && *pos != 0) append(GxReadLineW(pos, end, counter));
+            while (pos < end && (keepNul || *pos != 0)) {
+                GxWString line;
+                ReadLine(pos, end, counter, &line, false, keepNul);
+                append(std::move(line));
+            }
             return true;
         }
         case kUtf16Be:
@@ -195,9 +220,20 @@ bool GxLoadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool 
                 path);
             return false;
         default:
-            ForEachLine(bytes, bytes + size, true, [&](const std::string& l) { append(GxAnsiToWide(l)); });
+            ForEachLine(
+                bytes, bytes + size, true, [&](const std::string& l) { append(GxAnsiToWide(l)); }, keepNul);
             return true;
     }
+}
+
+}  // namespace
+
+bool GxLoadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool skipEmpty) {
+    return LoadLines(lines, path, skipEmpty, false);
+}
+
+bool GxLoadTableLines(std::vector<GxWString>& lines, const GxWString& path) {
+    return LoadLines(lines, path, false, true);
 }
 
 bool GxReadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool skipEmpty) {

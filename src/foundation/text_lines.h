@@ -2,6 +2,7 @@
 // the line and quoted-token readers of the text content streams.
 //   GxDetectTextEncoding                       - 0 ANSI, 1 UTF-8, 2 UTF-16LE, 3 UTF-16BE
 //   GxLoadTextLines, GxReadTextLines           - a file as wide lines
+//   GxLoadTableLines                           - a data table's file as wide lines
 //   GxLoadTextLinesA, GxReadTextLinesA         - a file as raw 8-bit lines
 //   GxReadLineA, GxReadLineW, GxSkipLineA      - one line at a position
 //   GxReadQuotedTokenA, GxReadContentToken     - one double-quoted token
@@ -30,6 +31,11 @@ size_t GxAnsiCharLength(const char* p, const char* end);
 // not load, is empty, or is UTF-16 big-endian (reported, not supported).
 bool GxLoadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool skipEmpty);
 bool GxReadTextLines(std::vector<GxWString>& lines, const GxWString& path, bool skipEmpty);
+// GxLoadTextLines with empty lines kept, except that a NUL does not end the
+// text: a damaged table must lose only its damaged line, not every row after
+// it. The NUL is read as DEL (U+007F), which no row holds, so the table
+// reader finds the line by GxIsDamagedTableLine and names it.
+bool GxLoadTableLines(std::vector<GxWString>& lines, const GxWString& path);
 // No conversion and no byte-order mark handling; true for an empty file.
 bool GxLoadTextLinesA(std::vector<std::string>& lines, const GxWString& path, bool skipEmpty);
 bool GxReadTextLinesA(std::vector<std::string>& lines, const GxWString& path, bool skipEmpty);

@@ -2,6 +2,7 @@
 
 #include "foundation/string_util.h"
 #include "foundation/text_lines.h"
+#include "foundation/text_number.h"
 
 int32_t GxSplitString(std::vector<GxWString>& fields, const GxWString& text, const GxWString& delimiter) {
     fields.clear();
@@ -70,6 +71,26 @@ int32_t GxSplitTableRow(std::vector<GxWString>& cells, const GxWString& line, in
         if (!cell.empty() && (cell[0] == u'"' || cell[0] == u'\'')) cell = GxUnquoteString(cell, 0);
     }
     return n;
+}
+
+bool GxIsDamagedTextLine(GxWStringView line) {
+    for (GxWChar c : line) {
+        if ((c < 0x20 && c != u'\t') || c == 0x7F || c == 0xFFFD) return true;
+    }
+    return false;
+}
+
+bool GxIsWholeInteger(const GxWString& text) {
+    const auto blank = [](GxWChar c) { return c == u' ' || c == u'\t'; };
+    const GxWChar* pos = text.c_str();
+    while (blank(*pos)) ++pos;
+    const GxWChar* end = nullptr;
+    GxStringToInt(pos, &end, 0, false);
+    bool digit = false;
+    for (const GxWChar* p = pos; p < end; ++p) digit = digit || (*p >= u'0' && *p <= u'9');
+    if (!digit) return false;
+    while (blank(*end)) ++end;
+    return *end == 0;
 }
 
 int32_t GxTrimStrings(std::vector<GxWString>& lines, int32_t mode) {

@@ -1,6 +1,8 @@
 // Cutting text into fields and putting it back together:
 //   GxSplitString, GxSplitStringA, GxSplitStringFixed - fields at a delimiter
 //   GxSplitTableRow        - one row of a tab-separated data table
+//   GxIsDamagedTextLine    - a line no author wrote (control characters, undecodable text)
+//   GxIsWholeInteger       - a cell that is one integer and nothing else
 //   GxTrimStrings, GxJoinStrings
 //   GxParseKeyValueLines   - key=value lines (the INI files)
 #pragma once
@@ -26,6 +28,16 @@ int32_t GxSplitStringFixed(std::vector<GxWString>& fields, const GxWString& text
 // A data-table row: the line cut at tabs into exactly `count` cells, and every
 // cell that starts with '"' or '\'' unquoted, so a cell may keep outer blanks.
 int32_t GxSplitTableRow(std::vector<GxWString>& cells, const GxWString& line, int32_t count);
+
+// A line that no author of a table or settings file wrote: it holds a
+// control character other than tab (a NUL that GxLoadTableLines kept reads
+// as DEL) or a character the decoder could not read (U+FFFD). Such a line is
+// damaged, whatever its cells would read as.
+bool GxIsDamagedTextLine(GxWStringView line);
+// Blanks, an integer as GxStringToInt reads it with automatic radix (at
+// least one digit), blanks, and nothing else: "12", " 0x1F ", "-3". "12ab",
+// "" and "x" are not.
+bool GxIsWholeInteger(const GxWString& text);
 
 // GxTrimString(element, mode) on every element; returns the element count.
 int32_t GxTrimStrings(std::vector<GxWString>& lines, int32_t mode);

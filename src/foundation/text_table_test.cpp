@@ -118,3 +118,44 @@ TEST(GxJoinTrimTest, JoinAndTrimEveryElement) {
 }
 
 }  // namespace
+
+// A table's file keeps every line past a NUL: the NUL reads as DEL, which
+// marks its line damaged, and the lines after it are still there.
+TEST(GxTableRowTest, ANulMarksItsLineAndKeepsTheLinesAfterIt) {
+    GxTestTempFolder dir;
+    const std::string utf16 = std::string(
+        "\xFF\xFE"
+        "1\0\t\0a\0\0\0\n\0"
+        "2\0",
+        14);
+    for (const std::string& bytes : {std::string("1\ta\0b\n2\tc\n", 10),
+                                     std::string("\xEF\xBB\xBF"
+                                                 "1\ta\0b\n2\tc\n",
+                                                 13),
+                                     utf16}) {
+        dir.WriteFile("db.txt", bytes);
+        std::vector<GxWString> lines;
+        ASSERT_TRUE(GxLoadTableLines(lines, dir.Join(u"db.txt")));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_TRUE(GxIsDamagedTextLine(lines[0]));
+        EXPECT_FALSE(GxIsDamagedTextLine(lines[1]));
+        EXPECT_EQ(lines[1].substr(0, 1), u"2");
+        // Other readers keep the rule that a NUL ends the text.
+        ASSERT_TRUE(GxReadTextLines(lines, dir.Join(u"db.txt"), false));
+        EXPECT_EQ(lines.size(), 1u);
+    }
+}
+
+TEST(GxTableRowTest, DamagedLinesAndWholeIntegers) {
+    EXPECT_FALSE(GxIsDamagedTextLine(u"1\t短い\t\"q\""));
+    for (const GxWString& line :
+         {GxWString(u"1\x01"
+                    u"a"),
+          GxWString(u"a\x7F"), GxWString(u"\xFFFD"), GxWString(u"a\x1B[0m"), GxWString(1, u'\0')}) {
+        EXPECT_TRUE(GxIsDamagedTextLine(line));
+    }
+    for (const GxWChar* whole : {u"0", u"12", u" 0x1F ", u"-3", u"+4", u"010", u"0b101"})
+        EXPECT_TRUE(GxIsWholeInteger(whole)) << GxWideToUtf8(whole);
+    for (const GxWChar* broken : {u"", u" ", u"x", u"12ab", u"1 2", u"1.5", u"-", u"09"})
+        EXPECT_FALSE(GxIsWholeInteger(broken)) << GxWideToUtf8(broken);
+}

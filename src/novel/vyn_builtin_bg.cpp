@@ -67,8 +67,8 @@ bool ChangePicture(const PictureKind& kind, const VynCall& call) {
     GxWString path;
     // A missing picture with the switch off goes on: the layer shows the error picture.
     if (!VynResolveResource(kind.kind, VynResourceFolder(kind.kind), call.Arg(0).ToStr(), &path)) {
-        if (kind.event && !VynMissingResource(call, kind.kind, u"图像文件未找到[%s]", path)) return false;
         if (!kind.event && config.m_ErrorStopNotFound_BG) return call.Fail(u"图像文件未找到");
+        if (!VynMissingResource(call, kind.kind, u"图像文件未找到[%s]", path)) return false;
     }
     if (kind.event) {
         MarkGallerySeen(path);

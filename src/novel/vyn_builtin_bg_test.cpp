@@ -73,12 +73,19 @@ TEST_F(VynBGBuiltinTest, AMissingRuleStopsEvenWithoutAWipe) {
     EXPECT_EQ(Files(Background()), std::vector<GxWString>{u"cg/bg/room.png"}) << "the old picture stays";
 }
 
+// A missing background is named to the player as a missing standing picture
+// is (a notice, a line in the error log), and the story goes on.
 TEST_F(VynBGBuiltinTest, AMissingPictureShowsTheErrorPictureUnlessTheSwitchStops) {
+    GxTestCalls notices;
+    new GxFakeOverlay(m_World.root, notices);
     Start({u"*start", u"BG.SW(\"gone\", 0)", u"mark()", u"pause()", u"BG.SW(\"gone\", 0)", u"mark()",
            u"*noname", u"BG.SW()", u"mark()"});
     Frame();
     EXPECT_EQ(Marks(), 1);
     EXPECT_TRUE(Background()->IsShowingPlaceholder());
+    EXPECT_TRUE(m_Log.HasError(u"图像文件未找到[cg/bg/gone]"));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("图像文件未找到[cg/bg/gone]"), std::string::npos) << notices[0];
 
     m_World.config->m_ErrorStopNotFound_BG = true;
     Click();

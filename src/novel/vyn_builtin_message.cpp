@@ -147,7 +147,7 @@ bool VynBuiltin::Builtin_TEXT(const GxWString& name, int32_t, GxKivVariable& arg
         GxWString path;
         const int32_t character = VynFindVoice(voice, &path);
         if (character == 0) {
-            if (Config().m_ErrorStopNotFound_VO) return call.Fail(u"语音文件未找到[%s]", voice);
+            if (!VynMissingResource(call, VynResourceKind::Voice, u"语音文件未找到[%s]", voice)) return false;
         } else if (VynSoundBase* sound = VynGetServices().m_Sound) {
             sound->PlayVoiceTrack(0, character, path, recordOnly);
         }

@@ -55,7 +55,10 @@ TEST_F(VynBuiltinSoundTest, EffectsPlayOnceUnlessToldAndBackgroundVoicesLoop) {
 TEST_F(VynBuiltinSoundTest, AMissingSoundIsSkippedOrStopsTheScriptByItsSwitch) {
     EXPECT_EQ(Calls({u"BGM(\"none\")", u"SE(\"none\")", u"BGV(\"../none\")", u"VO(\"none\")"}), Calls_{});
     EXPECT_FALSE(Kiv()->GetErrorFlag());
-    EXPECT_FALSE(m_Log.HasError(u"未找到"));
+    // A missing voice is named, as a missing picture is; music and effects are not.
+    EXPECT_TRUE(m_Log.HasError(u"语音文件未找到[none]"));
+    for (const GxWChar* silent : {u"BGM文件未找到", u"SE文件未找到", u"BGV文件未找到"})
+        EXPECT_FALSE(m_Log.HasError(silent)) << GxWideToUtf8(silent);
     const struct {
         bool GxSystemConfig::*flag;
         GxWStringView statement;

@@ -147,11 +147,14 @@ bool VynMissingResource(const VynCall& call, VynResourceKind kind, GxWStringView
         case VynResourceKind::Stand:
         case VynResourceKind::NcAnimation:
         case VynResourceKind::Face:
+        case VynResourceKind::BG:
+        case VynResourceKind::EV:
+        case VynResourceKind::Voice:
             if (stop) return call.Fail(message, shown);
             if (call.m_Worker)
                 call.m_Worker->ReportError(call.m_Name, call.m_Entity, call.m_ExecStack, message, shown);
-            // The story goes on without the picture; the player is told which
-            // file is missing instead of seeing a character silently absent.
+            // The story goes on without the picture or voice; the player is
+            // told which file is missing instead of meeting a silent gap.
             GxNoticePlayer(GxCore::GetInstance()->GetTaskManage(), GxFormatString(message, shown));
             return true;
         default:

@@ -90,9 +90,8 @@ TEST_F(VynPresentationScriptTest, AMissingFileStopsTheScriptOnlyWhereItsSwitchSa
             const bool goOn = VynMissingResource(Call(args), kinds[k], u"missing[%s]", u"name");
             EXPECT_EQ(goOn, pass == 0 ? withoutFile[k] : withFile[k]);
             const bool reported = m_Log.Errors().size() > errors;
-            const bool alwaysReported = kinds[k] == VynResourceKind::Stand ||
-                                        kinds[k] == VynResourceKind::Face ||
-                                        kinds[k] == VynResourceKind::Rule;
+            // Only the music of the kinds here goes on without a word.
+            const bool alwaysReported = kinds[k] != VynResourceKind::BGM;
             EXPECT_EQ(reported, alwaysReported || !goOn);
             EXPECT_EQ(Kiv()->GetErrorFlag(), !goOn);
             Kiv()->ResetRunState();

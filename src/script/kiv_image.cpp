@@ -246,5 +246,9 @@ bool GxKivLoadImage(GxKiv& kiv, GxKivWorker& worker, const GxBinBuffer& image) {
 bool GxKivLoadBinCode(GxKiv& kiv, GxKivWorker& worker) {
     GxBinBuffer image;
     if (!GxLoadFile(image, kGxKivImagePath, false, false)) return false;
-    return GxKivLoadImage(kiv, worker, image);
+    if (GxKivLoadImage(kiv, worker, image)) return true;
+    // The messages above say what was wrong, not with which file.
+    GxPrintError(u"GxKivLoadBinCode/読み込めませんでした。ファイルが壊れている可能性があります (File:%s)\n",
+                 kGxKivImagePath);
+    return false;
 }

@@ -228,14 +228,17 @@ TEST(GxKivImageTest, TheHostLoadsTheImageFromTheGameFolder) {
         EXPECT_FALSE(log.Errors().empty());  // the file layer names the missing file
     }
     std::filesystem::create_directories(game.Native() / "bincode");
-    game.WriteFile("bincode/kivcode.qvb", "");
-    {
+    // An empty or cut image: the report names the file, not only what was wrong in it.
+    const std::string image = GxTestReadSmallKivImage();
+    for (const std::string& cut : {std::string(), image.substr(0, 40), image.substr(0, image.size() / 2)}) {
+        SCOPED_TRACE(cut.size());
+        game.WriteFile("bincode/kivcode.qvb", cut);
         Runtime runtime;
         GxTestLogCapture log;
         EXPECT_FALSE(GxKivLoadBinCode(runtime.kiv, runtime.worker));
-        EXPECT_TRUE(log.Errors().empty());  // an empty image fails without a word of its own
+        EXPECT_TRUE(log.HasError(u"(File:bincode/kivcode.qvb)"));
     }
-    game.WriteFile("bincode/kivcode.qvb", GxTestReadSmallKivImage());
+    game.WriteFile("bincode/kivcode.qvb", image);
     Runtime runtime;
     ASSERT_TRUE(GxKivLoadBinCode(runtime.kiv, runtime.worker));
     EXPECT_TRUE(runtime.worker.Start(u"start"));

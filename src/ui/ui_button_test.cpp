@@ -159,6 +159,39 @@ TEST_F(GxUIButtonTest, TheKeyboardFocusShowsAsHoverUntilThePointerMovesAndReturn
     EXPECT_EQ(Draw(ok), Names{"btn_off.png"});
 }
 
+// A question's keys: the arrows and Tab walk its buttons (Shift+Tab back),
+// Return presses the focused one, Escape and BackSpace press its No.
+TEST_F(GxUIButtonTest, AQuestionsKeysWalkItsButtonsAndEscapeAnswersNo) {
+    MoveTo(10, 10);
+    GxTaskUIButtonIs* const yesNo[] = {ok, repeat};
+    const struct {
+        uint32_t key;
+        bool shift;
+        GxTaskUIButtonIs* focused;
+    } walk[] = {
+        {GX_VK_RIGHT, false, ok},    {GX_VK_RIGHT, false, repeat}, {GX_VK_LEFT, false, ok},
+        {GX_VK_LEFT, false, repeat}, {GX_VK_TAB, false, ok},       {GX_VK_TAB, true, repeat},
+        {GX_VK_DOWN, false, ok},     {GX_VK_UP, false, repeat},
+    };
+    for (const auto& w : walk) {
+        EXPECT_EQ(GxUIDialogKey(yesNo, repeat, w.key, w.shift), 1);
+        EXPECT_TRUE(w.focused->HasKeyFocus()) << w.key;
+    }
+    EXPECT_EQ(GxUIDialogKey(yesNo, repeat, GX_VK_LEFT, false), 1);
+    EXPECT_EQ(GxUIDialogKey(yesNo, repeat, GX_VK_RETURN, false), 1);
+    Step();
+    ASSERT_EQ(m_Scene->handled.size(), 1u);
+    EXPECT_EQ(m_Scene->handled[0].m_Sender, ok);
+    for (uint32_t no : {GX_VK_ESCAPE, GX_VK_BACK}) {
+        m_Scene->handled.clear();
+        EXPECT_EQ(GxUIDialogKey(yesNo, repeat, no, false), 1);
+        Step();
+        ASSERT_EQ(m_Scene->handled.size(), 1u);
+        EXPECT_EQ(m_Scene->handled[0].m_Sender, repeat);
+    }
+    EXPECT_EQ(GxUIDialogKey(yesNo, repeat, u'A', false), 0) << "other keys pass on";
+}
+
 TEST_F(GxUIButtonTest, AButtonLetsTheLoopSleepExceptWhileAClickFlashesOrItsImageIsStale) {
     // The plain, toggle, radio, text and (not held) press buttons change only
     // by input; the timer button counts by itself and keeps the loop awake.

@@ -6,7 +6,9 @@
 #include "core/fonts.h"
 #include "core/system_config.h"
 #include "core/ui_widget_base.h"
+#include "graphics/font_data.h"
 #include "graphics/gdi_font_map.h"
+#include "graphics/text_columns.h"
 #include "ui/message_draw.h"
 #include "ui/ui_text_settings.h"
 
@@ -85,4 +87,66 @@ void GxUITextBoxStyle::Draw(const GxTaskActor& actor, const GxWString& text, con
                                  GxDrawFontMapTextBoxCenter)(&covered, map, text.c_str(), box, color, 0, edge,
                                                              blend, newline);
     }
+}
+
+GxWString GxUIKeepNamesWhole(const GxWString& text, int32_t boxWidth, int32_t advance,
+                             int32_t (*charWidth)(const void* font, char16_t code), const void* font,
+                             char16_t newline) {
+    GxWString out;
+    int32_t running = 0;
+    bool lineOpen = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const GxWChar c = text[i];
+        if (c == newline) {
+            out.push_back(c);
+            lineOpen = false;
+            running = 0;
+            continue;
+        }
+        if (c == u'[' && lineOpen) {
+            // The name's width up to its last character: while that keeps the
+            // line open, the closing bracket still lands on the same line.
+            const size_t close = text.find(u']', i);
+            int32_t name = 0;
+            for (size_t k = i; close != GxWString::npos && k < close; ++k) name += charWidth(font, text[k]);
+            const bool cutHere = close != GxWString::npos && !(running + name + advance < boxWidth);
+            const bool fitsALine = name + advance < boxWidth;
+            if (cutHere && fitsALine) {
+                out.push_back(newline);
+                running = 0;
+            }
+        }
+        out.push_back(c);
+        lineOpen = true;
+        running += charWidth(font, c);
+        // Where the drawing ends a line by width.
+        if (!(running + advance < boxWidth)) {
+            lineOpen = false;
+            running = 0;
+        }
+    }
+    return out;
+}
+
+GxWString GxUITextBoxStyle::KeepNamesWhole(const GxWString& text, int32_t boxWidth) const {
+    if (text.find(u'[') == GxWString::npos) return text;
+    const GxWChar newline = GxUIConfig().m_LineBreakChar;
+    if (GxFontData* font = GxGetUserFont(m_TextFontIndex); font && font->IsCreated()) {
+        return GxUIKeepNamesWhole(
+            text, boxWidth, static_cast<int32_t>(font->GetAdvanceWidth()),
+            [](const void* f, char16_t code) {
+                return static_cast<int32_t>(static_cast<const GxFontData*>(f)->GetCellWidth(code));
+            },
+            font, newline);
+    }
+    if (GxGDIFontMap* map = GxGetFontMap(m_TextFontIndex)) {
+        return GxUIKeepNamesWhole(
+            text, boxWidth, static_cast<int32_t>(map->GetSize()),
+            [](const void* f, char16_t code) {
+                return static_cast<int32_t>(static_cast<const GxGDIFontMap*>(f)->GetSize()) *
+                       GxGetCharColumns(code) / 2;
+            },
+            map, newline);
+    }
+    return text;
 }

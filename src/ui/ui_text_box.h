@@ -43,6 +43,10 @@ struct GxUITextBoxStyle {
     // in the text colour (both faded by the actor's alpha), with the slot's user
     // bitmap font when it is created, else its font map. The caller has begun the scene.
     void Draw(const GxTaskActor& actor, const GxWString& text, const GxRect& box, GxUITextAlign align) const;
+    // The text with a line break put before each bracketed name ("[cg/bg/x]")
+    // that the box's width would otherwise cut, measured with the font Draw
+    // uses: a notice names a file whole. A name longer than a line is cut as before.
+    GxWString KeepNamesWhole(const GxWString& text, int32_t boxWidth) const;
 
     template <typename Sync, typename Self>
     static bool SyncFields(Sync& sync, Self& self) {
@@ -62,6 +66,13 @@ struct GxUITextBoxStyle {
     bool m_UseEdge = true;  // kept and saved; the outline is always drawn
     int32_t m_AutoAlign = 1;
 };
+
+// KeepNamesWhole with the widths given: a line ends where the next character
+// would reach the box's edge (charWidth of each character, plus `advance`),
+// as the text box drawing wraps.
+GxWString GxUIKeepNamesWhole(const GxWString& text, int32_t boxWidth, int32_t advance,
+                             int32_t (*charWidth)(const void* font, char16_t code), const void* font,
+                             char16_t newline);
 
 // A second base of the widgets that hold a text box style.
 class GxUITextBoxStyled {

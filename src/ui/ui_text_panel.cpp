@@ -26,11 +26,12 @@ int32_t GxUITextPanelBase<Panel>::Draw(int32_t drawParam, int32_t listIndex) {
 }
 
 template <typename Panel>
-int32_t GxUITextPanelBase<Panel>::DrawWithAlign(int32_t drawParam, int32_t listIndex, GxUITextAlign align) {
+int32_t GxUITextPanelBase<Panel>::DrawWithAlign(int32_t drawParam, int32_t listIndex, GxUITextAlign align,
+                                                const GxWString* text) {
     if (!this->IsActiveInScene()) return 0;
     Panel::Draw(drawParam, listIndex);
     GxUIDrawScope scope;
-    m_TextStyle.Draw(*this, this->m_Text, GxUITextBoxStyle::BoxOf(*this), align);
+    m_TextStyle.Draw(*this, text ? *text : this->m_Text, GxUITextBoxStyle::BoxOf(*this), align);
     return 0;
 }
 
@@ -75,8 +76,9 @@ GxTaskUINoticePanelFx::~GxTaskUINoticePanelFx() = default;
 
 int32_t GxTaskUINoticePanelFx::Draw(int32_t drawParam, int32_t listIndex) {
     const int32_t align = m_TextStyle.m_AutoAlign;
+    const GxWString text = m_TextStyle.KeepNamesWhole(m_Text, GetClientWidth());
     return DrawWithAlign(drawParam, listIndex,
-                         align == 1 || align == 2 ? GxUITextAlign::Center : GxUITextAlign::LeftTop);
+                         align == 1 || align == 2 ? GxUITextAlign::Center : GxUITextAlign::LeftTop, &text);
 }
 
 void GxTaskUINoticePanelFx::Show(int32_t holdMs) {

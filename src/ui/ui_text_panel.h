@@ -35,7 +35,9 @@ public:
 
 protected:
     // The drawing: the background and the text with the alignment given.
-    int32_t DrawWithAlign(int32_t drawParam, int32_t listIndex, GxUITextAlign align);
+    // The panel and its text (m_Text unless `text` is given) in the box.
+    int32_t DrawWithAlign(int32_t drawParam, int32_t listIndex, GxUITextAlign align,
+                          const GxWString* text = nullptr);
 };
 
 class GxTaskUITextPanelFx : public GxUITextPanelBase<GxTaskUIPanelFx> {
@@ -76,7 +78,8 @@ public:
                           int32_t localIndex);
     ~GxTaskUINoticePanelFx() override;
 
-    // As the text panel's, but align 1 and 2 both centre lines and block.
+    // As the text panel's, but align 1 and 2 both centre lines and block, and
+    // a bracketed file name is moved whole to the next line rather than cut.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     // Slides down from above the screen's right edge, stays `holdMs`, slides
     // out to the right and hides; it fades in and out with the slides.

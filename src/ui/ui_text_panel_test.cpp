@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text_convert.h"
 #include "support/ui/ui_fixture.h"
+#include "ui/ui_text_box.h"
 
 namespace {
 
@@ -87,3 +89,32 @@ TEST_F(GxUITextPanelTest, ANoticeSlidesDownAtTheRightStaysAndSlidesOut) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t TenPixels(const void*, char16_t) {
+    return 10;
+}
+
+}  // namespace
+
+// A notice names a file whole: a bracketed name the box would cut moves to
+// the next line; one that fits, or one longer than a line, stays as it was.
+TEST(GxUIKeepNamesWholeTest, ABracketedNameTheBoxWouldCutMovesToTheNextLine) {
+    const struct {
+        const GxWChar* text;
+        int32_t box;
+        const GxWChar* kept;
+    } cases[] = {
+        {u"图像文件未找到[cg/stand/taro/gone]", 250, u"图像文件未找到|[cg/stand/taro/gone]"},
+        {u"图像文件未找到[cg/stand/taro/gone]", 400, u"图像文件未找到[cg/stand/taro/gone]"},
+        {u"图像文件未找到[cg/stand/taro/gone]", 150, u"图像文件未找到[cg/stand/taro/gone]"},
+        {u"[cg/stand/taro/gone] 未找到", 250, u"[cg/stand/taro/gone] 未找到"},
+        {u"a|bcdefg[cg/bg/x]", 150, u"a|bcdefg|[cg/bg/x]"},
+        {u"open [never closed", 100, u"open [never closed"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GxUIKeepNamesWhole(c.text, c.box, 10, TenPixels, nullptr, u'|'), c.kept)
+            << GxWideToUtf8(c.text) << " in " << c.box;
+    }
+}

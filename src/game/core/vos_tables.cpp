@@ -13,21 +13,27 @@ VosGameTables& BuiltIn() {
 
 }  // namespace
 
-void VosGameTables::LoadAll() {
-    m_Card.Load(u"datavos/db_vos_card.txt");
-    m_Deck.Load(u"datavos/db_vos_deck.txt");
-    m_Skill.Load(u"datavos/db_vos_skill.txt");
-    m_Enemy.Load(u"datavos/db_vos_enemy.txt");
-    m_HeroineEvent.Load(u"datavos/db_vos_heroineevent.txt");
-    m_DuelAI.Load(u"datavos/db_vos_duelai.txt");
-    m_Dungeon.Load(u"datavos/db_vos_dungeon.txt");
-    m_Voice.Load(u"datavos/db_vos_voice.txt");
-    m_StageTexture.Load(u"datavos/db_vos_stagetexture.txt");
-    m_StageNcProj.Load(u"datavos/db_vos_stagencproj.txt");
-    m_StageModel.Load(u"datavos/db_vos_stagemodel.txt");
-    m_StageWall.Load(u"datavos/db_vos_stagewall.txt");
-    m_Effect.Load(u"datavos/db_effect.txt");
+std::vector<GxWString> VosGameTables::LoadAll() {
+    std::vector<GxWString> damaged;
+    const auto load = [&damaged](GxDBBase& table, const GxWChar* path) {
+        table.Load(path);
+        if (table.WasLastLoadDamaged()) damaged.emplace_back(path);
+    };
+    load(m_Card, u"datavos/db_vos_card.txt");
+    load(m_Deck, u"datavos/db_vos_deck.txt");
+    load(m_Skill, u"datavos/db_vos_skill.txt");
+    load(m_Enemy, u"datavos/db_vos_enemy.txt");
+    load(m_HeroineEvent, u"datavos/db_vos_heroineevent.txt");
+    load(m_DuelAI, u"datavos/db_vos_duelai.txt");
+    load(m_Dungeon, u"datavos/db_vos_dungeon.txt");
+    load(m_Voice, u"datavos/db_vos_voice.txt");
+    load(m_StageTexture, u"datavos/db_vos_stagetexture.txt");
+    load(m_StageNcProj, u"datavos/db_vos_stagencproj.txt");
+    load(m_StageModel, u"datavos/db_vos_stagemodel.txt");
+    load(m_StageWall, u"datavos/db_vos_stagewall.txt");
+    load(m_Effect, u"datavos/db_effect.txt");
     ResolveNames();
+    return damaged;
 }
 
 void VosGameTables::ResolveNames() {

@@ -7,6 +7,8 @@
 // vos_stage_tables.h and vos_effect_tables.h.
 #pragma once
 
+#include <vector>
+
 #include "game/core/vos_card_tables.h"
 #include "game/core/vos_effect_tables.h"
 #include "game/core/vos_opponent_tables.h"
@@ -34,8 +36,9 @@ struct VosGameTables {
 
     // Loads every table the game reads from its file and resolves the names
     // the card and deck rows hold. A missing or damaged file leaves its table
-    // with what it read; the game starts all the same, so nothing is returned.
-    void LoadAll();
+    // with what it read (each damaged line is named in the error log and
+    // skipped); the game starts all the same. Returns the damaged files.
+    std::vector<GxWString> LoadAll();
     // The fix-ups LoadAll runs after the files: skills of the cards, cards of
     // the decks. The stage preload belongs to the module core, which owns the
     // stages.

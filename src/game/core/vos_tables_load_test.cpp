@@ -169,18 +169,22 @@ TEST_F(VosTablesLoadTest, DuplicateNamesAndRepeatedIds) {
     EXPECT_EQ(cards.FindIDByName(u"new", 0), 3);
 }
 
-TEST_F(VosTablesLoadTest, IdsOutsideTheTableStopTheLoad) {
+// A row whose ID is outside the table is reported with its file and line and
+// lost alone: the rows after it are read, and the load says false.
+TEST_F(VosTablesLoadTest, IdsOutsideTheTableLoseOnlyTheirRow) {
     const struct {
         const char* name;
         std::string lines;
         int32_t badId;
+        int32_t line;
     } cases[] = {
-        {"at the capacity", CardRow("1", "kept") + CardRow("512", "over") + CardRow("2", "never"), 512},
-        {"below zero", CardRow("1", "kept") + CardRow("-1", "under") + CardRow("2", "never"), -1},
+        {"at the capacity", CardRow("1", "kept") + CardRow("512", "over") + CardRow("2", "after"), 512, 2},
+        {"below zero", CardRow("1", "kept") + CardRow("-1", "under") + CardRow("2", "after"), -1, 2},
         {"star after the last row",
-         CardRow("511", "last") + CardRow("1", "kept") + CardRow("*", "over") + CardRow("2", "never"), 512},
-        {"beyond 32 bits", CardRow("1", "kept") + CardRow("4294967808", "wraps") + CardRow("2", "never"),
-         512},
+         CardRow("511", "last") + CardRow("1", "kept") + CardRow("*", "over") + CardRow("2", "after"), 512,
+         3},
+        {"beyond 32 bits", CardRow("1", "kept") + CardRow("4294967808", "wraps") + CardRow("2", "after"), 512,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,14 +192,33 @@ TEST_F(VosTablesLoadTest, IdsOutsideTheTableStopTheLoad) {
         auto cards = std::make_unique<DBVosCard>();
         m_Game.WriteAnsi("datavos/c.txt", c.lines);
         EXPECT_FALSE(cards->Load(u"datavos/c.txt"));
-        const GxWString message = GxFormatString(u"DBVosCard/ID out of range[datavos/c.txt/%d]\n", c.badId);
+        EXPECT_TRUE(cards->WasLastLoadDamaged());
+        const GxWString message =
+            GxFormatString(u"DBVosCard/ID out of range[datavos/c.txt/Line:%d/%d]\n", c.line, c.badId);
         ASSERT_EQ(log.Errors().size(), 1u);
         EXPECT_EQ(log.Errors()[0], message);
         EXPECT_EQ(cards->GetRecord(1)->Name, u"kept");
         EXPECT_EQ(cards->FindIDByName(u"kept", 0), 1);
-        EXPECT_EQ(cards->GetRecord(2)->Name, u"");
-        EXPECT_EQ(cards->FindIDByName(u"never", 0), 0);
+        EXPECT_EQ(cards->GetRecord(2)->Name, u"after");
+        EXPECT_EQ(cards->FindIDByName(u"after", 0), 2);
     }
+}
+
+// The card game's tables share the engine's reader: a damaged line (stray
+// bytes, a NUL) is named with its file and line and skipped, and the files
+// with such lines are the ones LoadAll returns.
+TEST_F(VosTablesLoadTest, DamagedLinesAreNamedAndTheFilesReturned) {
+    m_Game.Write("datavos/db_vos_card.txt",
+                 CardRow("1", "kept") + std::string("7\tbro\0ken\n", 10) + CardRow("2", "after"));
+    m_Game.Write("datavos/db_vos_enemy.txt", "1\x83zz\tgarbage\n");
+    GxTestLogCapture log;
+    const std::vector<GxWString> damaged = m_T->LoadAll();
+    EXPECT_EQ(damaged, (std::vector<GxWString>{u"datavos/db_vos_card.txt", u"datavos/db_vos_enemy.txt"}));
+    EXPECT_TRUE(log.HasError(u"(File:datavos/db_vos_card.txt/Line:2)"));
+    EXPECT_TRUE(log.HasError(u"(File:datavos/db_vos_enemy.txt/Line:1)"));
+    EXPECT_EQ(m_T->m_Card.GetRecord(2)->Name, u"after");
+    EXPECT_EQ(m_T->m_Card.GetRecord(7)->Name, u"");
+    EXPECT_EQ(m_T->m_Enemy.GetMaxID(), -1);
 }
 
 TEST_F(VosTablesLoadTest, EncodingsByByteOrderMark) {

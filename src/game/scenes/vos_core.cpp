@@ -238,10 +238,16 @@ void VosCore::Term() {
     m_pStagePools.reset();
 }
 
-void VosCore::LoadUITables() {
+std::vector<GxWString> VosCore::LoadUITables() {
     GxEngineTables& engine = GxGetEngineTables();
-    for (const GxWChar* path : kUIModuleFiles) engine.m_UIModule.Load(path);
-    for (const GxWChar* path : kUILayoutFiles) engine.m_UILayout.Load(path);
+    std::vector<GxWString> damaged;
+    const auto load = [&damaged](GxDBBase& table, const GxWChar* path) {
+        table.Load(path);
+        if (table.WasLastLoadDamaged()) damaged.emplace_back(path);
+    };
+    for (const GxWChar* path : kUIModuleFiles) load(engine.m_UIModule, path);
+    for (const GxWChar* path : kUILayoutFiles) load(engine.m_UILayout, path);
+    return damaged;
 }
 
 GxWString VosCore::CommonImageSetPath() const {
@@ -249,8 +255,11 @@ GxWString VosCore::CommonImageSetPath() const {
 }
 
 void VosCore::LoadResources() {
-    LoadUITables();
-    m_Tables->LoadAll();
+    // Damaged tables are named to the player in one box, as the engine's are;
+    // their good rows are loaded and the game goes on.
+    std::vector<GxWString> damaged = LoadUITables();
+    for (GxWString& path : m_Tables->LoadAll()) damaged.push_back(std::move(path));
+    if (GxCore* core = GxCore::GetInstance(); core != nullptr) core->ReportBrokenGameFiles(damaged, false);
     // The master stages read the stage tables while they load.
     if (m_pStages != nullptr) m_pStages->Preload(m_Tables->m_Dungeon);
     // The battle's named effects, loaded once for every battle; failed rows report themselves.

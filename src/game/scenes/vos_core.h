@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "core/module_core.h"
 #include "platform/sys/wide_string.h"
@@ -129,7 +130,8 @@ public:
     const GxWString& GetCardImageFolder() const { return m_CardImageFolder; }
 
 private:
-    void LoadUITables();
+    // The card game's screens in the engine's UI tables; returns the damaged files.
+    std::vector<GxWString> LoadUITables();
     // "ui_voscommon.gis" from the configured UI image-set folder.
     GxWString CommonImageSetPath() const;
     // The shared assets' job queue, null without one.

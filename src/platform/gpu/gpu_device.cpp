@@ -363,12 +363,12 @@ GxGpuResult GxGpuDevice::Present(const GxGpuRect* source, const GxGpuRect* dest,
     const GxGpuRect src =
         source ? *source
                : GxGpuRect{0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
-    // Full screen shows the whole picture with its proportions kept; a window
-    // is stretched, as its client area has the picture's shape.
-    const GxGpuRect dst = dest                 ? *dest
-                          : !m_Params.windowed ? GxGpuFitRect(src.right - src.left, src.bottom - src.top,
-                                                              drawableWidth, drawableHeight)
-                                               : GxGpuRect{0, 0, drawableWidth, drawableHeight};
+    // The whole picture with its proportions kept, full screen or not: a
+    // window has the picture's shape, unless a window manager squeezed it,
+    // and then the picture is letterboxed rather than drawn out of shape.
+    const GxGpuRect dst =
+        dest ? *dest
+             : GxGpuFitRect(src.right - src.left, src.bottom - src.top, drawableWidth, drawableHeight);
     if (!GxGpuRectIsInside(src, desc.width, desc.height) || dst.left >= dst.right || dst.top >= dst.bottom) {
         m_Recorder->RunKept();
         return kGxGpuErrInvalidCall;

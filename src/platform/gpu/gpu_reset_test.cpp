@@ -152,6 +152,26 @@ TEST(GpuFitRectTest, KeepsTheProportionsWithBarsOnTheLongSide) {
     }
 }
 
+// A window on a display too small for it keeps the picture's shape: scaled
+// down until it fits the free area, never squeezed in one direction.
+TEST(GpuFitClientTest, AWindowTooLargeForTheDisplayKeepsItsShape) {
+    struct Case {
+        int32_t freeWidth, freeHeight, width, height;
+    };
+    const Case kCases[] = {
+        {1920, 1040, 1280, 720},  // fits: unchanged
+        {1024, 738, 1024, 576},   // too narrow
+        {1600, 560, 996, 560},    // too low
+        {800, 400, 711, 400},     // both
+        {0, 0, 1280, 720},        // an unknown display limits nothing
+    };
+    for (const Case& c : kCases) {
+        const GxGpuWindowPlacement client = GxGpuFitClient(1280, 720, c.freeWidth, c.freeHeight);
+        EXPECT_EQ(client.width, c.width) << c.freeWidth << "x" << c.freeHeight;
+        EXPECT_EQ(client.height, c.height) << c.freeWidth << "x" << c.freeHeight;
+    }
+}
+
 TEST_F(GpuResetTest, LostDeviceHookDrivesAResetThatRecreatesDefaultPoolResources) {
     // What the engine holds: a managed texture, a default-pool render target
     // and depth buffer, and a changed render state.

@@ -57,16 +57,39 @@ void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32
     int bottom = 0;
     int right = 0;
     if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    int outerWidth = width + left + right;
-    int outerHeight = height + top + bottom;
-    const bool limit = HasRealDisplay();
-    if (limit && screen.width > 0) outerWidth = std::min(outerWidth, screen.width);
-    if (limit && screen.height > 0) outerHeight = std::min(outerHeight, screen.height);
-    SDL_SetWindowSize(w, std::max(outerWidth - left - right, 1), std::max(outerHeight - top - bottom, 1));
+    // On a display too small for it the client keeps the picture's shape,
+    // scaled down to what the display leaves free beside its panels: a
+    // window squeezed by the window manager in one direction only would show
+    // the picture out of shape.
+    if (HasRealDisplay()) {
+        SDL_Rect usable{0, 0, 0, 0};
+        const int display = std::max(SDL_GetWindowDisplayIndex(w), 0);
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+            usable = {screen.x, screen.y, screen.width, screen.height};
+        const GxGpuWindowPlacement client =
+            GxGpuFitClient(width, height, usable.w - left - right, usable.h - top - bottom);
+        width = client.width;
+        height = client.height;
+    }
+    const int outerWidth = width + left + right;
+    const int outerHeight = height + top + bottom;
+    SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
     if (keepPosition) return;
     const int x = std::max(screen.width / 2 - outerWidth / 2, 0);
     const int y = std::max(screen.height / 2 - outerHeight / 2, 0);
     SDL_SetWindowPosition(w, screen.x + x + left, screen.y + y + top);
+}
+
+GxGpuWindowPlacement GxGpuFitClient(int32_t width, int32_t height, int32_t freeWidth, int32_t freeHeight) {
+    GxGpuWindowPlacement out;
+    out.width = width;
+    out.height = height;
+    // An unknown free area limits nothing.
+    if (freeWidth <= 0 || freeHeight <= 0 || (width <= freeWidth && height <= freeHeight)) return out;
+    const GxGpuRect fit = GxGpuFitRect(width, height, freeWidth, freeHeight);
+    out.width = std::max(fit.right - fit.left, 1);
+    out.height = std::max(fit.bottom - fit.top, 1);
+    return out;
 }
 
 GxGpuRect GxGpuFitRect(int32_t sourceWidth, int32_t sourceHeight, int32_t areaWidth, int32_t areaHeight) {

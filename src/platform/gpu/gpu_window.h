@@ -14,8 +14,9 @@ struct GxGpuWindowPlacement {
     int32_t height = 0;
 };
 
-// Windowed: framed, with the client size given (the whole window at most the
-// size of the display), centred unless keepPosition. Full screen: no frame,
+// Windowed: framed, with the client size given, centred unless
+// keepPosition; on a display too small for it, the client is scaled down
+// with its proportions kept until the whole window fits (GxGpuFitClient). Full screen: no frame,
 // covering the display (the size given only when the display's is unknown).
 // A null window does nothing.
 void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32_t height, bool keepPosition);
@@ -23,6 +24,11 @@ void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32
 GxGpuWindowPlacement GxGpuGetWindowPlacement(GxWindowHandle window);
 // The size of the display the window is on.
 GxGpuWindowPlacement GxGpuGetDisplayBounds(GxWindowHandle window);
+
+// A window's client size on a display with the given free area (beside the
+// window's frame): the size itself when it fits, else the largest size of
+// its proportions that does. A free side of 0 or less limits nothing.
+GxGpuWindowPlacement GxGpuFitClient(int32_t width, int32_t height, int32_t freeWidth, int32_t freeHeight);
 
 // The largest rectangle of the source's proportions centred in an area of
 // the given size: how a full-screen picture fills a display of another shape,

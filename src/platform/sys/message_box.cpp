@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/sys/text_codec.h"
@@ -15,7 +17,28 @@ GxSysMessageBoxHook& Hook() {
     return *hook;
 }
 
+bool IsHeadlessDriver(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// A box opened here would wait for a click that can never come: SDL opens
+// its own X11 window for the box whatever video driver the program runs on.
+bool NoOneCanAnswer() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+    if (IsHeadlessDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER))) return true;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0);
+}
+
 }  // namespace
+
+void GxSysWriteMessageToStandardError(GxWStringView caption, GxWStringView text) {
+    const std::string c = GxSysFromWide(caption, GxSysCodePage::Utf8);
+    const std::string t = GxSysFromWide(text, GxSysCodePage::Utf8);
+    std::fprintf(stderr, "[%s] %s\n", c.c_str(), t.c_str());
+    std::fflush(stderr);
+}
 
 void GxSysSetMessageBoxHook(GxSysMessageBoxHook hook) {
     std::lock_guard<std::mutex> lock(g_HookMutex);
@@ -29,11 +52,12 @@ int GxSysMessageBox(GxWStringView caption, GxWStringView text) {
         hook = Hook();
     }
     if (hook) return hook(GxWString(caption), GxWString(text));
+    if (NoOneCanAnswer()) return kGxSysMessageBoxNotShown;
 
     std::string c = GxSysFromWide(caption, GxSysCodePage::Utf8);
     std::string t = GxSysFromWide(text, GxSysCodePage::Utf8);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, c.c_str(), t.c_str(), nullptr) != 0) {
-        std::fprintf(stderr, "[%s] %s\n", c.c_str(), t.c_str());
+        return kGxSysMessageBoxNotShown;
     }
     return kGxSysMessageBoxOk;
 }

@@ -37,7 +37,7 @@ TEST(GxSysMessagePumpTest, EventsArriveAsMessagesBehindPostedOnes) {
     EXPECT_EQ(m.m_Message, 0x100u);
     EXPECT_EQ(m.m_WParam, 0x1Bu);
     ASSERT_TRUE(pump.PeekMessage(m));
-    EXPECT_EQ(m.m_Message, 0x10u);
+    EXPECT_EQ(m.m_Message, GX_WM_DESTROY) << "a signal's quit event ends the run without the close question";
     ASSERT_TRUE(pump.PeekMessage(m));
     EXPECT_EQ(m.m_Message, 0x12u);
     EXPECT_EQ(m.m_WParam, 3u);

@@ -246,9 +246,12 @@ void GxSysSdlMessageConverter::Convert(const SDL_Event& event, std::vector<GxSys
             }
             break;
         case SDL_QUIT:
-            // Asked from outside (a signal, the session ending): treated as
-            // closing the window, so the listeners may still refuse.
-            out.push_back({GX_WM_CLOSE, 0, 0});
+            // Asked from outside: SIGTERM or SIGINT (the session ending, a
+            // service manager, Ctrl+C), which SDL turns into this event; the
+            // window's own close comes as SDL_WINDOWEVENT_CLOSE. No one is
+            // there to answer a question: the program ends as after a
+            // confirmed quit, writing what a quit writes.
+            out.push_back({GX_WM_DESTROY, 0, 0});
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

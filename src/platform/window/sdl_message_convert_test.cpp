@@ -168,9 +168,10 @@ TEST(GxSysSdlMessageConvertTest, WindowEvents) {
     ExpectOne(c, Window(SDL_WINDOWEVENT_MOVED), {0x047, 0, 0});
     ExpectOne(c, Window(SDL_WINDOWEVENT_SIZE_CHANGED), {0x047, 0, 0});
     EXPECT_TRUE(Convert(c, Window(SDL_WINDOWEVENT_SHOWN)).empty());
+    // A signal (SDL's quit event) ends the run without the close question.
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    ExpectOne(c, quit, {0x010, 0, 0});
+    ExpectOne(c, quit, {0x002, 0, 0});
 }
 
 TEST(GxSysWindowMessageTest, ParameterHalves) {

@@ -10,12 +10,14 @@
 #include "core/frame_render_targets.h"
 #include "core/system_config.h"
 #include "core/user_config_base.h"
+#include "platform/window/virtual_key.h"
 #include "scenes/savedata/novel_scene_test_fixture.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "scenes/saveload/seq_load.h"
 #include "scenes/saveload/seq_save.h"
 #include "scenes/system_scenes_test_fixture.h"
 #include "script/script_host.h"
+#include "ui/ui_button.h"
 
 namespace {
 
@@ -52,14 +54,21 @@ public:
 
 class SeqSaveLoadTest : public GxSystemScenesFixture {
 public:
-    SeqSaveLoadTest() {
+    // With `realButtons` the scenes' buttons are the engine's own, which the
+    // keyboard can focus and press.
+    explicit SeqSaveLoadTest(bool realButtons = false) {
         GxGetKivSystem().Init(&world.core);
         world.core.SetUserDataPerman(std::make_unique<GxUserDataPerman>(&world.core));
         GxCoreServices services;
         services.m_SaveData = &m_SaveData;
         world.core.SetServices(services);
-        world.core.GetUIWidgetFactory().Register(kPushButtonType,
-                                                 &GxCreateTestWidget<kPushButtonType, GxTestPushButton>);
+        if (realButtons) {
+            world.core.GetUIWidgetFactory().Register(kPushButtonType,
+                                                     &GxCreateTestWidget<kPushButtonType, GxTaskUIButtonIs>);
+        } else {
+            world.core.GetUIWidgetFactory().Register(kPushButtonType,
+                                                     &GxCreateTestWidget<kPushButtonType, GxTestPushButton>);
+        }
         AddModule(50, u"btn_slot", kPushButtonType, 100, 40);
         int32_t id = 50;
         for (const char16_t* group : {u"$UI:SeqSave", u"$UI:SeqLoad"}) {
@@ -267,6 +276,46 @@ TEST_F(SeqSaveLoadTest, TheRightButtonGoesBackOnlyWhileInputIsAllowed) {
     Pass();
     EXPECT_EQ(Current(), u"SeqVynMain");
     EXPECT_EQ(world.manager->GetSeqWorker(0)->m_CurrentParam1, 4);
+}
+
+class SeqSlotKeysTest : public SeqSaveLoadTest {
+public:
+    SeqSlotKeysTest() : SeqSaveLoadTest(true) {}
+    bool Focused(int32_t plate) {
+        auto* button = dynamic_cast<GxTaskUIButtonIs*>(Slot(load, u"btn_fileplate", plate));
+        return button != nullptr && button->HasKeyFocus();
+    }
+    int32_t Key(uint32_t vk) {
+        const int32_t used = world.manager->OnKeyDown(vk, 0);
+        Pass();
+        return used;
+    }
+};
+
+// The slot pages by keyboard: the arrows walk the plates (two columns of
+// four, passing over the empty slots of the load page), Return asks the
+// plate's question, BackSpace goes back.
+TEST_F(SeqSlotKeysTest, TheArrowsWalkThePlatesReturnChoosesAndBackSpaceGoesBack) {
+    for (int32_t slot : {1, 2, 6}) WriteSlot(slot, u"saved");
+    Open(load);
+    EXPECT_EQ(Key(GX_VK_DOWN), 1);
+    EXPECT_TRUE(Focused(0)) << "the first plate with a file";
+    EXPECT_EQ(Key(GX_VK_DOWN), 1);
+    EXPECT_TRUE(Focused(1));
+    EXPECT_EQ(Key(GX_VK_DOWN), 1);
+    EXPECT_TRUE(Focused(0)) << "round past the empty slots 3 and 4";
+    EXPECT_EQ(Key(GX_VK_RIGHT), 1);
+    EXPECT_TRUE(Focused(5)) << "slot 6, in the right column";
+    EXPECT_EQ(Key(GX_VK_LEFT), 1);
+    EXPECT_TRUE(Focused(1)) << "slot 2, beside it in the left column";
+    EXPECT_FALSE(Focused(5));
+    EXPECT_EQ(Key(GX_VK_RETURN), 1);
+    EXPECT_EQ(Widget(u"dlg_user")->GetText(), kGxLoadQuestion);
+    Answer(u"btn_dlguser_no");
+
+    EXPECT_EQ(Key(GX_VK_BACK), 1);
+    Pass();
+    EXPECT_EQ(Current(), u"SeqVynMain");
 }
 
 TEST_F(SeqSaveLoadTest, QuickLoadReadsOnceOnTheThirtySecondUpdate) {

@@ -14,9 +14,12 @@
 #include "foundation/format.h"
 #include "foundation/system_files.h"
 #include "graphics/texture.h"
+#include "platform/window/virtual_key.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/system/seq_system.h"
 #include "sound/sound_front.h"
+#include "ui/ui_button.h"
+#include "ui/ui_key_focus.h"
 
 namespace {
 
@@ -186,6 +189,18 @@ void GxSeqSlotList::GoBack(int32_t startMode) {
     if (worker && worker->m_Previous)
         manager->ChangeSequenceByNameString(GetSeqWorkIndex(), worker->m_PreviousName, startMode);
     ClearUIEvents();
+}
+
+int32_t GxSeqSlotList::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+    if (virtualKey == GX_VK_BACK) {
+        auto* back = dynamic_cast<GxTaskUIButtonIs*>(FindWidget(u"btn_back", 0));
+        return back && back->PressByKey() != 0 ? 1 : 0;
+    }
+    std::array<GxTaskUIButtonIs*, kPlateCount> plates{};
+    for (int32_t i = 0; i < kPlateCount; ++i)
+        plates[static_cast<size_t>(i)] = dynamic_cast<GxTaskUIButtonIs*>(FindWidget(u"btn_fileplate", i));
+    // Plate i stands in column i / 4, row i % 4 (PlateOrigin).
+    return GxUIGridKey(plates, kPlateCount / 2, virtualKey);
 }
 
 int32_t GxSeqSlotList::OnMouseRightDown(const GxVector2& /*pos*/, uint32_t /*keys*/, bool /*doubleClick*/) {

@@ -4,7 +4,8 @@
 // saved title; the pages are chosen by the layout's page buttons, the current
 // page and the newest slot written are user settings, so they survive scenes
 // and restarts. While the scene is shown, user notices wait and skip and auto
-// mode of the novel scene are off. The right button presses "btn_back".
+// mode of the novel scene are off. The right button and BackSpace press
+// "btn_back"; the arrows and Return choose a plate.
 //   by file: seq_slot_list.cpp (tree, entering, leaving, pages, buttons),
 //   seq_slot_list_draw.cpp (the plates and the newest page's marker)
 #pragma once
@@ -47,6 +48,10 @@ public:
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     // Presses "btn_back" when it may take input; never consumed.
     int32_t OnMouseRightDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
+    // The keyboard: the arrows move a focus over the plates (two columns of
+    // four; the load page passes over empty slots), Return presses the
+    // focused plate, BackSpace presses "btn_back".
+    int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
 
     // The current page's thumbnails, headers, plates and markers read anew.
     virtual void RefreshPage();

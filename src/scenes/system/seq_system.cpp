@@ -1,5 +1,7 @@
 #include "scenes/system/seq_system.h"
 
+#include <vector>
+
 #include "core/core.h"
 #include "core/core_lookups.h"
 #include "core/db_engine_tables.h"
@@ -24,6 +26,8 @@
 #include "scenes/savedata/user_data.h"
 #include "scenes/system/seq_system_internal.h"
 #include "sound/sound_front.h"
+#include "ui/ui_button.h"
+#include "ui/ui_key_focus.h"
 
 namespace {
 
@@ -289,6 +293,18 @@ bool SeqSystem::IsShutdownDialogActive() const {
 
 // ---- window, keys and buttons ----
 
+std::vector<GxTaskUIButtonIs*> SeqSystem::DialogButtons(GxTaskUIBase* dialog) {
+    std::vector<GxTaskUIButtonIs*> buttons;
+    if (!dialog) return buttons;
+    // The order the dialog was built in is the order on screen: Yes before
+    // No, OK before Cancel; the hidden ones take no input.
+    for (GxTaskBase* child = dialog->GetFirstChild(); child; child = child->GetNextSibling()) {
+        auto* button = dynamic_cast<GxTaskUIButtonIs*>(child);
+        if (button && button->TakesKeyInput()) buttons.push_back(button);
+    }
+    return buttons;
+}
+
 int32_t SeqSystem::OnWindowClose() {
     if (IsShutdownDialogActive()) return 0;
     Sound().PlaySystemVoice(kGxSystemVoiceQuit);
@@ -297,6 +313,21 @@ int32_t SeqSystem::OnWindowClose() {
 }
 
 int32_t SeqSystem::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+    // An open question takes the keys a player answers it with. The quit
+    // question stands over the user's: it answers first.
+    if (IsShutdownDialogActive()) {
+        if (virtualKey == GX_VK_ESCAPE || virtualKey == GX_VK_BACK) {
+            CloseShutdownDialog(true);
+            return 1;
+        }
+        const std::vector<GxTaskUIButtonIs*> buttons = DialogButtons(m_ShutdownDialog);
+        if (GxUIDialogKey(buttons, nullptr, virtualKey, GxInputIsShiftDown()) != 0) return 1;
+    } else if (IsUserDialogActive()) {
+        const std::vector<GxTaskUIButtonIs*> buttons = DialogButtons(m_UserDialog);
+        // No, Cancel or the lone OK: the last button shown.
+        GxTaskUIButtonIs* answerNo = buttons.empty() ? nullptr : buttons.back();
+        if (GxUIDialogKey(buttons, answerNo, virtualKey, GxInputIsShiftDown()) != 0) return 1;
+    }
     if (virtualKey == GX_VK_ESCAPE) {
         const GxUIManage* manage = UIManage();
         if (manage && manage->m_WindowHidden) return 0;

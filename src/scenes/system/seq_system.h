@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "core/seq_base.h"
 #include "core/system_overlay.h"
@@ -31,6 +32,7 @@
 
 class GxTaskLayer;
 class GxTaskUIBase;
+class GxTaskUIButtonIs;
 class GxTutorialContentElement;
 class GxTutorialState;
 class GxUserData;
@@ -145,6 +147,8 @@ public:
 
 private:
     void BuildDialogs(GxTaskFolder* ui);
+    // The dialog's buttons that take input now, in their order on screen.
+    static std::vector<GxTaskUIButtonIs*> DialogButtons(GxTaskUIBase* dialog);
     void BuildTutorial(GxTaskFolder* ui);
     void BuildTips(GxTaskFolder* ui);
     // Resets the dialog's widgets, raises the modal count unless it is open

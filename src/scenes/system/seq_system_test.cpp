@@ -15,6 +15,7 @@
 #include "platform/window/window_message.h"
 #include "scenes/system/seq_system_test_fixture.h"
 #include "support/platform/fake_input_source.h"
+#include "ui/ui_button.h"
 #include "ui/ui_tip_help.h"
 
 namespace {
@@ -201,6 +202,72 @@ TEST_F(GxSeqSystemTest, EachButtonTypeShowsItsButtonsAnsweringToTheOpener) {
     overlay->CloseUserDialog(true);
     EXPECT_EQ(overlay->GetUserDialogOwner(), nullptr);
     EXPECT_EQ(overlay->GetUserDialogID(), u"SeqTest_ASK") << "the ID stays for the answering scene";
+}
+
+// A keyboard player answers both questions: the arrows and Tab choose a
+// button, Return presses it, Escape and BackSpace answer No; Escape on the
+// user's question answers it instead of opening the quit question over it.
+TEST_F(GxSeqSystemTest, TheQuestionsAreAnsweredByTheKeyboard) {
+    world.core.GetUIWidgetFactory().Register(kButtonType, &GxCreateTestWidget<kButtonType, GxTaskUIButtonIs>);
+    Build();
+    const auto key = [&](uint32_t vk) {
+        const int32_t used = overlay->OnKeyDown(vk, 0);
+        Step();
+        return used;
+    };
+    const auto focused = [&](const GxWChar* dialog, const GxWChar* name) {
+        auto* button = dynamic_cast<GxTaskUIButtonIs*>(Local(dialog, name));
+        return button != nullptr && button->HasKeyFocus();
+    };
+    const struct {
+        int32_t type;
+        const GxWChar* first;
+        const GxWChar* last;
+    } questions[] = {{3, u"btn_dlguser_yes", u"btn_dlguser_no"},
+                     {2, u"btn_dlguser_ok", u"btn_dlguser_cancel"}};
+    for (const auto& q : questions) {
+        SCOPED_TRACE(q.type);
+        for (uint32_t no : {GX_VK_ESCAPE, GX_VK_BACK}) {
+            overlay->OpenUserDialog(scene, u"SeqTest_ASK", u"Sure?", q.type);
+            scene->handled.clear();
+            EXPECT_EQ(key(no), 1);
+            EXPECT_FALSE(GxIsShutdownDialogActive()) << "no quit question over the user's";
+            ASSERT_EQ(scene->handled.size(), 1u);
+            EXPECT_EQ(scene->handled[0].m_Sender, Local(u"dlg_user", q.last));
+            overlay->CloseUserDialog(false);
+        }
+        overlay->OpenUserDialog(scene, u"SeqTest_ASK", u"Sure?", q.type);
+        scene->handled.clear();
+        EXPECT_EQ(key(GX_VK_RETURN), 1) << "held, though nothing is chosen yet";
+        EXPECT_TRUE(scene->handled.empty());
+        EXPECT_EQ(key(GX_VK_RIGHT), 1);
+        EXPECT_TRUE(focused(u"dlg_user", q.first));
+        EXPECT_EQ(key(GX_VK_TAB), 1);
+        EXPECT_TRUE(focused(u"dlg_user", q.last));
+        EXPECT_EQ(key(GX_VK_LEFT), 1);
+        EXPECT_TRUE(focused(u"dlg_user", q.first));
+        EXPECT_EQ(key(GX_VK_RETURN), 1);
+        ASSERT_EQ(scene->handled.size(), 1u);
+        EXPECT_EQ(scene->handled[0].m_Sender, Local(u"dlg_user", q.first));
+        overlay->CloseUserDialog(false);
+    }
+
+    // The quit question: Right and Return say Yes (the close comes back
+    // through the window), BackSpace says No.
+    GxSysMessagePump& pump = GxSysGetMessagePump();
+    GxSysWindowMessage message;
+    while (pump.PeekMessage(message)) {
+    }
+    EXPECT_EQ(key(GX_VK_ESCAPE), 1);
+    ASSERT_TRUE(GxIsShutdownDialogActive());
+    EXPECT_EQ(key(GX_VK_BACK), 1);
+    EXPECT_FALSE(GxIsShutdownDialogActive());
+    EXPECT_EQ(key(GX_VK_ESCAPE), 1);
+    EXPECT_EQ(key(GX_VK_RIGHT), 1);
+    EXPECT_TRUE(focused(u"dlg_shutdown", u"btn_dlgshutdown_yes"));
+    EXPECT_EQ(key(GX_VK_RETURN), 1);
+    ASSERT_TRUE(pump.PeekMessage(message));
+    EXPECT_EQ(message.m_Message, GX_WM_CLOSE);
 }
 
 TEST_F(GxSeqSystemTest, TheNovelsDialogAnswerLandsInTheGameData) {

@@ -17,6 +17,7 @@
 #include "core/ui_widget_base.h"
 #include "foundation/file_handle.h"
 #include "foundation/log.h"
+#include "foundation/missing_file_report.h"
 #include "foundation/string_util.h"
 #include "foundation/text_lines.h"
 #include "graphics/graphics_state.h"
@@ -119,9 +120,16 @@ void SeqTitle::OnSequenceEnter(int32_t workIndex) {
     m_BGLayer->LoadImage(config.m_DirUI + config.m_BgTitle, 0);
     // Without its image set the title shows none of its buttons and the
     // player has no way in: the file is named and the run ends.
+    // The box names the picture that is missing when the set itself is there.
     const GxWString imageSet = config.m_DirUIGis + kImageSetName;
-    if (!GxNcImageSetPool::Add(imageSet) && TitleWidgetsUseImageSet())
-        core.ReportBrokenGameFiles({imageSet}, true);
+    GxMissingFileWatch missing;
+    if (!GxNcImageSetPool::Add(imageSet) && TitleWidgetsUseImageSet()) {
+        std::vector<GxWString> files;
+        for (const GxWString& file : missing.Files()) {
+            if (file != imageSet) files.push_back(file);
+        }
+        core.ReportBrokenGameFiles(files.empty() ? std::vector<GxWString>{imageSet} : files, true);
+    }
     GxClearUserNotices();
     // The reset keeps the music playing; its record must go on saying so, or
     // the same title music would start again on every return to the title.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "anim2d/nc_core_service.h"
+#include "anim2d/nc_image_set_factory.h"
+#include "anim2d/nc_texture_link.h"
+#include "core/anim2d_service.h"
 #include "core/core.h"
 #include "core/db_engine_tables.h"
 #include "core/system_config.h"
@@ -124,6 +128,34 @@ TEST_F(SeqTitleTest, AMissingTitleImageSetIsNamedAndEndsTheRun) {
     while (GxSysGetMessagePump().PeekMessage(message))
         quitAsked = quitAsked || message.m_Message == GX_WM_QUIT || message.m_Message == GX_WM_DESTROY;
     EXPECT_TRUE(quitAsked);
+}
+
+// A set that is there but misses one of its pictures: the box names the
+// picture, which is what the player has to put back.
+TEST_F(SeqTitleTest, ATitleImageSetWithoutItsPictureNamesThePicture) {
+    GxTestGis gis;
+    gis.crammedFiles.push_back(u"ui_title_0.png");
+    gis.images.push_back({u"btn.png", {GxTestPattern(0, 0, 0, 64, 64)}});
+    game.Write("uigis/ui_title.gis", GxTestGisBytes(gis));
+    // The image sets are read for real; their picture does not load.
+    GxAnim2DServiceBase* previousService = GxSetAnim2DService(&GxNcGetCoreService());
+    GxFakeTextureLink textures;
+    textures.refused.insert(u"uigis/ui_title_0.png");
+    GxNcTextureLink* previousLink = GxNcSetTextureLink(&textures);
+    std::vector<GxWString> boxes;
+    GxSysSetMessageBoxHook([&boxes](const GxWString&, const GxWString& text) {
+        boxes.push_back(text);
+        return kGxSysMessageBoxOk;
+    });
+    tables.Tables().m_UIModule.GetRecord(40)->ImageSetName = u"ui_title";
+    EnterFrom(u"SeqBoot");
+    GxSysSetMessageBoxHook(nullptr);
+    GxNcGetCrammedImageSetFactory().ReleaseAll();
+    GxNcSetTextureLink(previousLink);
+    GxSetAnim2DService(previousService);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(u"[uigis/ui_title_0.png]"), GxWString::npos) << GxWideToUtf8(boxes[0]);
+    EXPECT_EQ(boxes[0].find(u"ui_title.gis"), GxWString::npos) << GxWideToUtf8(boxes[0]);
 }
 
 // The arrows walk the buttons that take input (the locked extras button is
