@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "app/demo_cards_screen_tables.h"
 #include "app/demo_play_fixture.h"
 #include "core/db_engine_tables.h"
+#include "core/db_write.h"
 #include "foundation/text_convert.h"
 #include "script/kiv_source.h"
 #include "support/platform/temp_folder.h"
@@ -79,6 +81,42 @@ TEST(DemoGameTest, EveryMadeFileOfTheCardGameIsTheCommittedOne) {
     ExpectNoErrors(errors);
     // The scripts stay: the cellar's region script among them is a made file.
     ExpectCommitted(temp.Native(), GX_DEMO_CARDS_DIR);
+}
+
+// The rows of a table's text whose cells (the ID left out) name `part`.
+std::multiset<std::string> RowsNaming(const std::string& text, const std::string& part) {
+    std::multiset<std::string> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#' || line.find(part) == std::string::npos) continue;
+        rows.insert(line.substr(line.find('\t')));
+    }
+    return rows;
+}
+
+// The settings screen's and the notice panels' rows live once, in the
+// generator: the card game's tables are made from them, and the story demo's
+// hand-written tables hold the same rows.
+TEST(DemoGameTest, TheStoryDemosSharedScreenRowsAreTheGeneratorsOnes) {
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    GxDemoAddSharedScreenRows(*modules, *layouts, 1, 1);
+    std::string moduleText, layoutText;
+    ASSERT_TRUE(GxDBFormatTable(*modules, "shared", &moduleText));
+    ASSERT_TRUE(GxDBFormatTable(*layouts, "shared", &layoutText));
+    for (const char* part : {"\tui_config\t", "\ttip_notice\t"}) {
+        SCOPED_TRACE(part);
+        const std::multiset<std::string> made = RowsNaming(moduleText, part);
+        EXPECT_FALSE(made.empty());
+        EXPECT_EQ(RowsNaming(ReadBytes(GX_DEMO_DIR "/data/db_uimodule.txt"), part), made);
+        EXPECT_EQ(RowsNaming(ReadBytes(GX_DEMO_CARDS_DIR "/data/db_uimodule.txt"), part), made);
+    }
+    const std::multiset<std::string> madeLayouts = RowsNaming(layoutText, "SeqConfig");
+    EXPECT_EQ(madeLayouts.size(), 93u);
+    EXPECT_EQ(RowsNaming(ReadBytes(GX_DEMO_DIR "/data/db_uilayout.txt"), "SeqConfig"), madeLayouts);
+    EXPECT_EQ(RowsNaming(ReadBytes(GX_DEMO_CARDS_DIR "/data/db_uilayout.txt"), "SeqConfig"), madeLayouts);
 }
 
 // Screens that add their rows to a table another screen fills take the IDs
