@@ -217,7 +217,7 @@ void AddEngineTables(GxDemoScreenAssets& out) {
     GxDemoAddUILayouts(*layouts, 1, kEnginePlaces);
     GxDemoCardsAddSlotScreenModules(*modules);
     GxDemoCardsAddSlotScreenPlaces(*layouts);
-    GxDemoAddSharedScreenRows(*modules, *layouts, GxDemoFirstFreeID(*modules), GxDemoFirstFreeID(*layouts));
+    GxDemoAddSharedScreenRows(*modules, *layouts, kGxCardsFirstSharedModuleID, kGxCardsFirstSharedLayoutID);
     out.m_Files.push_back({"data", "db_uimodule.txt",
                            TableText(*modules,
                                      "The Lantern Cellar: the overlay's dialogs, the message window, "

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
@@ -122,16 +123,23 @@ TEST(DemoGameTest, TheStoryDemosSharedScreenRowsAreTheGeneratorsOnes) {
 // Screens that add their rows to a table another screen fills take the IDs
 // after its rows: a row whose ID is taken again is replaced when the game
 // loads the table (the hub's shop items once took three of its explore
-// menu's places, and the cellar's item led nowhere).
+// menu's places, and the cellar's item led nowhere). The UI module and
+// layout files all load into one table each: their IDs are one range (the
+// settings' voice plates once lost their rows to the hub's).
 TEST(DemoGameTest, NoTableOfTheCardGameHoldsAnIDTwice) {
     size_t tables = 0;
+    std::map<std::string, std::set<std::string>> idsOf;
     for (const char* folder : {"/data", "/datavos"}) {
         for (const auto& entry :
              std::filesystem::directory_iterator(GX_DEMO_CARDS_DIR + std::string(folder))) {
             if (entry.path().extension() != ".txt") continue;
             ++tables;
             std::ifstream in(entry.path(), std::ios::binary);
-            std::set<std::string> ids;
+            const std::string file = entry.path().filename().string();
+            const std::string table = file.find("uilayout") != std::string::npos   ? "uilayout"
+                                      : file.find("uimodule") != std::string::npos ? "uimodule"
+                                                                                   : file;
+            std::set<std::string>& ids = idsOf[table];
             for (std::string line; std::getline(in, line);) {
                 if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
                 const std::string id = line.substr(0, line.find('\t'));

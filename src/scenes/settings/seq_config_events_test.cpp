@@ -233,8 +233,12 @@ TEST_F(GxSeqConfigEventsTest, WithoutItsImageSetTheScreenReportsOnceAndGoesBack)
     EXPECT_EQ(worker->m_Current, scene);
     EXPECT_EQ(worker->m_CurrentParam1, 5);
     const std::vector<GxWString>& errors = log.Errors();
+    // One failed load: the image-set pool's report, once.
     EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
-                            [](const GxWString& e) { return e.find(u"ui_config.gis") != GxWString::npos; }),
+                            [](const GxWString& e) {
+                                return e.find(u"イメージセット読み込み失敗") != GxWString::npos &&
+                                       e.find(u"ui_config.gis") != GxWString::npos;
+                            }),
               1);
     for (const std::string& hook : Hooks()) {
         EXPECT_EQ(hook.find("Config"), std::string::npos) << hook << ": the settings neither read nor stored";
