@@ -208,9 +208,11 @@ TEST_F(SeqVosEncountTest, EscapeTakesTheKindsWay) {
         const GxWChar* scene;
         const GxWChar* story;  // the story's report of the label it could not start
     } cases[] = {
-        {0, u"", u"SeqVynMain", u"因脚本中不存在 EV_RAN 标签无法执行\n"},
-        {3, u"", u"SeqVynMain", u"因脚本中不存在  标签无法执行\n"},
-        {1, u"@fled", u"SeqVynMain", u"脚本 map01 中不存在 @fled 标签无法执行\n"},
+        // A label the story lacks is reported: a story's duel keeps the
+        // encounter screen, a dungeon's goes back to the floor.
+        {0, u"", u"", u"因脚本中不存在 EV_RAN 标签无法执行\n"},
+        {3, u"", u"", u"因脚本中不存在  标签无法执行\n"},
+        {1, u"@fled", u"SeqVosDungeon", u"脚本 map01 中不存在 @fled 标签无法执行\n"},
         {1, u"", u"SeqVosDungeon", nullptr},
     };
     for (const auto& c : cases) {
@@ -232,6 +234,15 @@ TEST_F(SeqVosEncountTest, EscapeTakesTheKindsWay) {
                   c.kind == 1 ? std::vector<GxWString>{u"3 Wolf"} : std::vector<GxWString>{});
         EXPECT_EQ(encounter.m_ObjectName.empty(), c.kind == 1);  // a dungeon encounter is used up
     }
+}
+
+// Mix hands over to the story's label; a story without it (the card demo
+// has no mixing) keeps the encounter, with the report.
+TEST_F(SeqVosEncountTest, MixWithoutItsLabelKeepsTheEncounter) {
+    EnterScene();
+    Click(Ui(u"vos_btn_cardmix_encount"));
+    EXPECT_EQ(Pending(), u"");
+    EXPECT_TRUE(ReportedOnce(u"因脚本中不存在 VOS_COMPOSITE_START 标签无法执行\n"));
 }
 
 // Rows: the use deck's mark at (248, 2), others' empty at (250, 2); number

@@ -167,6 +167,10 @@ void SeqVosScreen::JumpToLabel(const GxWString& label) {
     VynJumpToLabel(WorkSlot(), label);
 }
 
+void SeqVosScreen::FinishAtLabel(const GxWString& label) {
+    if (!VynJumpToLabel(WorkSlot(), label)) ChangeTo(u"SeqVosMain");
+}
+
 void SeqVosScreen::LeaveEncounter(GxWString label) {
     VosUserStageEncountInfo& encounter = User().m_BattleParam.m_EncountInfo;
     if (label.empty()) {
@@ -175,8 +179,11 @@ void SeqVosScreen::LeaveEncounter(GxWString label) {
         return;
     }
     const GxWString script = encounter.m_ScriptName;
-    VynJumpToScriptLabel(WorkSlot(), nullptr, label, script);
+    const bool handedOver = VynJumpToScriptLabel(WorkSlot(), nullptr, label, script);
     encounter.Reset();
+    // The story lacks the label (reported): back to the floor rather than a
+    // screen with nothing left to do.
+    if (!handedOver) ChangeTo(u"SeqVosDungeon");
 }
 
 void SeqVosScreen::LeaveUnfoughtBattle() {

@@ -336,7 +336,9 @@ void VosCore::OnBeforeLoad() {
 
 void VosCore::ConfigToUI(GxTaskBase* page) {
     auto* folder = dynamic_cast<GxTaskFolder*>(page);
-    if (folder == nullptr || m_pConfig == nullptr) return;
+    // A game that lays out no game page (the page holds no control) has
+    // nothing to show: only a page that lacks some of its pairs is reported.
+    if (folder == nullptr || folder->GetFirstChild() == nullptr || m_pConfig == nullptr) return;
     for (const ConfigButton& button : kConfigButtons) {
         const bool on = button.m_Flag != nullptr ? (*m_pConfig).*button.m_Flag
                                                  : (*m_pConfig).*button.m_Value != button.m_OffValue;
@@ -347,7 +349,7 @@ void VosCore::ConfigToUI(GxTaskBase* page) {
 
 void VosCore::ConfigFromUI(GxTaskBase* page) {
     auto* folder = dynamic_cast<GxTaskFolder*>(page);
-    if (folder == nullptr || m_pConfig == nullptr) return;
+    if (folder == nullptr || folder->GetFirstChild() == nullptr || m_pConfig == nullptr) return;
     for (const ConfigButton& button : kConfigButtons) {
         GxTaskUIBase* first = FindButton(*folder, button.m_LocalName, 0);
         if (first == nullptr) continue;

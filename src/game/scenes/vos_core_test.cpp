@@ -359,6 +359,11 @@ TEST_F(VosCoreSettingsTest, EachSettingShowsOnItsRadioPairAndIsTakenFromButtonZe
     EXPECT_FALSE(On(u"btn_mipmapfilter", 0));
     vos.ConfigToUI(nullptr);
     vos.ConfigFromUI(nullptr);
+    // A game without a game page (its folder holds no control) reports nothing.
+    auto* empty = new GxTaskFolder(world.root, u"EmptyGamePage", nullptr, 0);
+    vos.ConfigToUI(empty);
+    vos.ConfigFromUI(empty);
+    EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 TEST_F(VosCoreSettingsTest, ResetConfigRestoresEveryDefaultIncludingTheCameraFlags) {

@@ -44,16 +44,21 @@ bool VosUserDungeon::Write(GxContentWriterBase& writer) const {
     for (const bool flag : m_DummyBool) writer.WriteBool("m_DummyBool", flag);
     for (const int32_t value : m_DummyS32) writer.WriteS32("m_DummyS32", value);
     m_pPlayer->Write(writer);
-    // Built stages of loaded masters only.
+    // Built stages of loaded masters, and every stage the story made playable:
+    // the hub's explore areas are table rows without a stage file, never built,
+    // and their flag is all that opens the dungeon again after a load.
+    const DBVosDungeon& table = VosGetGameTables().m_Dungeon;
     std::array<int32_t, kStageCount> saved{};
     int32_t count = 0;
-    for (int32_t i = 0; i < kStageCount && m_pStages != nullptr; ++i) {
-        const VosStage* master = m_pStages->GetStage(i);
-        if (master != nullptr && !master->m_BasicInfo.m_StageName.empty() &&
-            m_UserStages[static_cast<size_t>(i)]->IsBuilt())
-            saved[static_cast<size_t>(count++)] = i;
+    for (int32_t i = 0; i < kStageCount; ++i) {
+        const VosUserStage& stage = *m_UserStages[static_cast<size_t>(i)];
+        const VosStage* master = m_pStages != nullptr ? m_pStages->GetStage(i) : nullptr;
+        const bool builtOnItsMaster =
+            master != nullptr && !master->m_BasicInfo.m_StageName.empty() && stage.IsBuilt();
+        const DBVosDungeonRow* row = table.PeekRecord(i);
+        const bool playable = stage.m_IsPlayable && row != nullptr && !row->Name.empty();
+        if (builtOnItsMaster || playable) saved[static_cast<size_t>(count++)] = i;
     }
-    const DBVosDungeon& table = VosGetGameTables().m_Dungeon;
     writer.ListBegin("m_pUserStageArray", "", static_cast<uint32_t>(count));
     for (int32_t k = 0; k < count; ++k) {
         const int32_t index = saved[static_cast<size_t>(k)];

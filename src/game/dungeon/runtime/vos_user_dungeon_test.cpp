@@ -109,6 +109,28 @@ TEST_F(VosUserDungeonTest, OnlyBuiltStagesOfLoadedMastersAreSaved) {
     }
 }
 
+TEST_F(VosUserDungeonTest, AnAreaTheStoryMadePlayableKeepsItsFlagWithoutAStageFile) {
+    // "hall" is a table row without a loaded stage (the hub's explore areas
+    // are such rows): the story's flag is all its user stage holds.
+    m_Dungeon.GetUserStage(4)->m_IsPlayable = true;
+    const std::string text =
+        GxTestWriteContent(GxTestContentWriter::String, [&](GxContentWriterBase& w) { m_Dungeon.Write(w); });
+    const size_t list = text.find("m_pUserStageArray");
+    ASSERT_NE(list, std::string::npos);
+    EXPECT_NE(text.find("hall", list), std::string::npos);
+    EXPECT_EQ(text.find("gate", list), std::string::npos) << "a row the story left alone is not saved";
+    for (const GxTestContentForm& form : kGxTestSaveForms) {
+        SCOPED_TRACE(GxTestContentWriterName(form.writer));
+        GxTestStoredContent stored(form.writer, form.reader, "DUN",
+                                   [&](GxContentWriterBase& w) { EXPECT_TRUE(m_Dungeon.Write(w)); });
+        VosUserDungeon read(&m_Stages);
+        ASSERT_TRUE(read.Read(stored.Reader()));
+        EXPECT_TRUE(read.GetUserStage(4)->m_IsPlayable);
+        EXPECT_FALSE(read.GetUserStage(4)->IsBuilt());
+        EXPECT_FALSE(read.GetUserStage(5)->m_IsPlayable);
+    }
+}
+
 TEST_F(VosUserDungeonTest, AStageTheTableDoesNotHoldIsReadAndDropped) {
     m_Dungeon.GetUserStage(1)->Build(*m_Stages.GetStage(1));
     m_Dungeon.GetUserStage(2)->Build(*m_Stages.GetStage(2));

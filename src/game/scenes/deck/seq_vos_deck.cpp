@@ -242,6 +242,20 @@ void SeqVosDeck::SaveWorkingDeck() {
     }
 }
 
+bool SeqVosDeck::HasUnsavedEdits() const {
+    if (m_DeckIndex < 0 || m_DeckIndex >= kEditablePresets) return false;
+    for (const VosCardListElement& e : VosGetUserData().m_CardPool->GetOwnedList().m_Elements) {
+        const VosCardParam& card = *e.m_pCard;
+        const VosCardDeckEntry& working = card.GetDeckEntry(kVosEditDeck);
+        const VosCardDeckEntry& preset = card.GetDeckEntry(m_DeckIndex);
+        if (working.m_IsAssignDeck != preset.m_IsAssignDeck) return true;
+        if (working.m_IsAssignDeck && (working.m_GuardianDeckIndex != preset.m_GuardianDeckIndex ||
+                                       working.m_FieldSet != preset.m_FieldSet))
+            return true;
+    }
+    return false;
+}
+
 void SeqVosDeck::ClearDeckCards(int32_t deckIndex, int32_t kindMask) {
     VosClearDeckCards(deckIndex, kindMask);
     m_pFieldWindow->ClearSlots();
@@ -450,7 +464,12 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
     }
     if (Named(sender, u"vos_btn_back_deck")) {
         PlaySound(kSoundPush, sender);
-        OpenDialogIfFree(kDialogBack, u"编辑未保存，是否继续？", kDialogYesNo);
+        // The question only where there is something to lose.
+        if (HasUnsavedEdits()) {
+            OpenDialogIfFree(kDialogBack, u"编辑未保存，是否继续？", kDialogYesNo);
+        } else {
+            ReturnToCaller();
+        }
         return 1;
     }
     if (Named(sender, u"vos_btn_decide_deck")) {

@@ -147,6 +147,22 @@ TEST_F(SeqVosDeckTest, BackWithYesLeavesThePresetUntouched) {
     EXPECT_TRUE(Picture(kVosEditDeck).empty());
 }
 
+// Back asks only when the working deck differs from the preset: a card
+// placed and taken out again leaves nothing to lose.
+TEST_F(SeqVosDeckTest, BackWithoutEditsLeavesWithoutTheQuestion) {
+    BuildPreset();
+    VosCardParam* spell = PoolCard(2);
+    Enter();
+    Press(u"vos_btn_decktab_spelltrap");
+    PressStockCard(spell);
+    ASSERT_TRUE(spell->IsAssignDeck(kVosEditDeck));
+    Pool().RemoveFromDeck(spell->m_CardEntityID, kVosEditDeck);
+    EXPECT_EQ(Press(u"vos_btn_back_deck"), 1);
+    EXPECT_EQ(m_Overlay->GetUserDialogID(), u"");
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(Current(), m_Caller);
+}
+
 TEST_F(SeqVosDeckTest, AThirtyFirstSpellIsRefusedInOneDialog) {
     BuildPreset();
     for (int32_t i = 0; i < 28; ++i) InPreset(2, -2);

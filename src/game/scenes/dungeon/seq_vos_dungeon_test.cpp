@@ -367,10 +367,6 @@ protected:
         return Widget(m_Scene->GetDeckList(), name, index);
     }
     int32_t ModalCount() const { return m_World.ui->m_InputLevel; }
-    // The story was asked to start at the label (no script is loaded in these tests).
-    ::testing::AssertionResult AskedForLabel(const std::string& label) const {
-        return ReportedOnce(u"因脚本中不存在 " + GxUtf8ToWide(label) + u" 标签无法执行\n");
-    }
     // The player walking towards a block three steps ahead.
     void StartWalk() {
         const GxPoint2 at = Player().GetBlockPos();
@@ -510,6 +506,7 @@ TEST_F(SeqVosDungeonMenuTest, TheDeckListOpensModallyAndClosesByItsButtonOrARigh
 }
 
 TEST_F(SeqVosDungeonMenuTest, TheThirdItemAtTopFourChoosesDeckSixAndTheNextStepEditsIt) {
+    LoadStory({u"VOS_DECK_EDIT"});
     m_User->m_HasDeckNum = 0;
     EnterDungeon();
     EXPECT_EQ(m_Scene->GetDeckList()->GetElementCount(), 0);
@@ -535,11 +532,12 @@ TEST_F(SeqVosDungeonMenuTest, TheThirdItemAtTopFourChoosesDeckSixAndTheNextStepE
     EXPECT_FALSE(m_Scene->IsDeckSelectOpen());
     EXPECT_EQ(ModalCount(), 0);
     EXPECT_FALSE(m_Scene->IsDeckEditRequested());
-    EXPECT_TRUE(AskedForLabel("VOS_DECK_EDIT"));
+    EXPECT_FALSE(m_Log.HasError(u"标签无法执行")) << "the story holds the label";
     EXPECT_EQ(Pending(), u"SeqVynMain");
 }
 
 TEST_F(SeqVosDungeonMenuTest, ExitAsksOnceYesLeavesByTheAbortLabelNoOnlyCloses) {
+    LoadStory({u"EV_CAVE_ABORT"});
     EnterDungeon();
     Click(Menu(u"vos_btn_exit_dungeon"));
     ASSERT_EQ(Journal("OpenUser"), std::vector<std::string>{"OpenUser 要中断探索回到据点吗？ 3"});
@@ -559,7 +557,7 @@ TEST_F(SeqVosDungeonMenuTest, ExitAsksOnceYesLeavesByTheAbortLabelNoOnlyCloses) 
     EXPECT_EQ(Journal("CloseUser").size(), 2u);
     EXPECT_EQ(Player().m_TreadOnRegionIndex, 0);
     EXPECT_TRUE(Player().m_WalkPathLog.empty());
-    EXPECT_TRUE(AskedForLabel("EV_CAVE_ABORT"));
+    EXPECT_FALSE(m_Log.HasError(u"标签无法执行")) << "the story holds the label";
     EXPECT_EQ(Pending(), u"SeqVynMain");
 }
 
