@@ -195,6 +195,8 @@ TEST_F(VosTablesLoadTest, IdsOutsideTheTableStopTheLoad) {
         EXPECT_EQ(cards->FindIDByName(u"kept", 0), 1);
         EXPECT_EQ(cards->GetRecord(2)->Name, u"");
         EXPECT_EQ(cards->FindIDByName(u"never", 0), 0);
+        // The refused ID is not taken as the highest: the highest stays a row of the table.
+        EXPECT_LT(cards->GetMaxID(), DBVosCard::kCapacity);
     }
 }
 

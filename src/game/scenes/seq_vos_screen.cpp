@@ -168,9 +168,13 @@ void SeqVosScreen::LeaveEncounter(GxWString label) {
     encounter.Reset();
 }
 
-void SeqVosScreen::ResetForScene() {
+void SeqVosScreen::ResetUserDataForScene(bool stopSETracks) {
     if (auto* data = dynamic_cast<GxUserData*>(GetTaskManage()->GetCore()->GetUserData()))
-        data->ResetForScene(true);
+        data->ResetForScene(stopSETracks);
+}
+
+void SeqVosScreen::ResetForScene() {
+    ResetUserDataForScene(true);
     if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
 }
 
