@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "core/shared_asset.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_mini_card_base.h"
@@ -283,6 +284,22 @@ TEST_F(SeqVosEncountTest, PresetRowsShowTheDecksAndTheUseDeck) {
     }
 }
 
+// The developer key "1" fills the preset list again, in developer mode only:
+// a deck built by hand meanwhile shows.
+TEST_F(SeqVosEncountTest, TheDeveloperKeyOneFillsThePresetsAgain) {
+    MakeDeck(1, 1, 1, 5);
+    EnterScene();
+    VosTaskUIListViewFx* list = m_Scene->GetPresetList();
+    MakeDeck(2, 0, 0, 3);
+    EXPECT_EQ(m_Scene->OnKeyDown(0x31, 0), 0);
+    EXPECT_EQ(list->GetElement(2)->m_Cells[2].m_Text, u"0/30") << "outside developer mode";
+    m_World.config->m_DebugModeFlag = true;
+    EXPECT_EQ(m_Scene->OnKeyDown(0x32, 0), 0);
+    EXPECT_EQ(list->GetElement(2)->m_Cells[2].m_Text, u"0/30") << "another key";
+    EXPECT_EQ(m_Scene->OnKeyDown(0x31, 0), 0);
+    EXPECT_EQ(list->GetElement(2)->m_Cells[2].m_Text, u"3/30");
+}
+
 // A row click moves the use deck and its mark; over the row's edit button the
 // click is the button's: deck editing opens for that row's deck.
 TEST_F(SeqVosEncountTest, ARowClickMovesTheUseDeckUnlessItIsOverTheEditButton) {
@@ -432,6 +449,33 @@ TEST_F(SeqVosEncountTest, TheDeckCheckPanelsLeaderAndGuardianPage) {
     // The enemy's guardian sits in guardian slot 2 and on field slot 0.
     EXPECT_EQ(m_Scene->GetGuardianCard(2)->GetCard()->m_CardID, 1);
     EXPECT_EQ(m_Scene->GetFieldCard(1)->GetCard()->m_CardID, 1);
+}
+
+// The enemy's tab left open when the encounter is left: the next encounter
+// builds the enemy's deck afresh (the pool frees the last one first) and the
+// panel shows the new cards over the freed ones its mini cards last showed.
+TEST_F(SeqVosEncountTest, TheEnemyTabLeftOpenShowsTheNextEncountersDeck) {
+    // The card-image scope, as the game has it: a refill lets the pictures of
+    // the cards its mini cards showed go.
+    GxSharedAssetManage* assets = m_World.core.CreateSharedAssetManage();
+    assets->CreateScope(GxSharedAssetManage::kScopeScene);
+    MakeDeck(1, 2, 0, 0);
+    EnterScene();
+    Choose(u"vos_btn_deckchecktab_enemy");
+    const VosCardParam* first = Pool().FindDeckLeader(kVosEnemyDeck, false);
+    ASSERT_NE(first, nullptr);
+    const uint64_t firstId = first->m_CardEntityID;
+    ASSERT_EQ(m_Scene->GetFieldCard(0)->GetCardEntityID(), firstId);
+
+    EnterScene();
+    EXPECT_EQ(Pool().FindByEntityID(firstId), nullptr) << "the last encounter's deck is freed";
+    Choose(u"vos_btn_deckchecktab_enemy");
+    const VosCardParam* second = Pool().FindDeckLeader(kVosEnemyDeck, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(m_Scene->GetFieldCard(0)->GetCard(), second);
+    EXPECT_EQ(m_Scene->GetGuardianCard(2)->GetCard()->m_CardID, 1);
+    m_World.core.DeleteTaskManage();
+    assets->Flush();
 }
 
 // The spells and traps page: entries at (14 + 192 c, 75 + 22 r) with the

@@ -203,9 +203,13 @@ void SeqVosScreen::LeaveUnfoughtBattle() {
     LeaveEncounter(encounter.m_EscapeLabel);
 }
 
-void SeqVosScreen::ResetForScene() {
+void SeqVosScreen::ResetUserDataForScene(bool stopSETracks) {
     if (auto* data = dynamic_cast<GxUserData*>(GetTaskManage()->GetCore()->GetUserData()))
-        data->ResetForScene(true);
+        data->ResetForScene(stopSETracks);
+}
+
+void SeqVosScreen::ResetForScene() {
+    ResetUserDataForScene(true);
     if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
 }
 

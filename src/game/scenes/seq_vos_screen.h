@@ -178,6 +178,9 @@ protected:
     // reset of the user data with the SE tracks stopped, and the script
     // worker's execution and variable stacks cleared.
     void ResetForScene();
+    // The engine's per-scene reset of the user data alone (background voice,
+    // script holds, voice-track records, novel layers).
+    void ResetUserDataForScene(bool stopSETracks);
     // The start mode this scene was made current with.
     int32_t GetStartMode() const;
     // Every picture of the card-image scope let go (before a card list is refilled).

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,6 +202,32 @@ TEST_F(VosCoreEffectTest, TheResourceLoadFillsTheEffectPoolAndTheReleaseEmptiesI
     vos.ReleaseResources();
     EXPECT_EQ(GxGetNcEffectPool().GetCount(), 0u);
     EXPECT_EQ(anim.service.FindProject(u"gnc/heal.gnc")->refs, 0);
+    vos.Term();
+}
+
+// The common image set loads before the battle's effects: its failure is
+// told before an effect's.
+TEST(VosCoreTest, TheCommonImageSetLoadsBeforeTheEffects) {
+    GxTestGameFolder game;
+    GxTestEngineTablesScope tables;
+    GxUITestWorld world;
+    GxFakeAnim2DScope anim;
+    game.WriteAnsi("datavos/db_effect.txt", "1\tEFE_GONE\tgone.gnc\t00\tGONE\t10\t1.0\t1.5\tGone\n");
+    GxTestLogCapture log;
+    VosCore vos;
+    vos.Init(&world.core);
+    vos.LoadResources();
+    const Lines& errors = log.Errors();
+    const auto at = [&errors](const GxWString& start) {
+        return std::find_if(errors.begin(), errors.end(),
+                            [&](const GxWString& e) { return e.starts_with(start); }) -
+               errors.begin();
+    };
+    const auto imageSet = at(u"GxNcImageSetPool::Add");
+    const auto effect = at(u"GxNcEffectPool::LoadAllEffect");
+    ASSERT_LT(effect, static_cast<std::ptrdiff_t>(errors.size()));
+    EXPECT_LT(imageSet, effect);
+    vos.ReleaseResources();
     vos.Term();
 }
 

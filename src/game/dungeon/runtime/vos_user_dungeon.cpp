@@ -79,14 +79,23 @@ bool VosUserDungeon::Read(GxContentReaderBase& reader) {
     reader.ReadBool("m_IsExitBtnEnabled", &m_IsExitBtnEnabled);
     for (bool& flag : m_DummyBool) reader.ReadBool("m_DummyBool", &flag);
     for (int32_t& value : m_DummyS32) reader.ReadS32("m_DummyS32", &value);
-    // Whatever the stages' list holds, every stage is bound to its master.
+    // Whatever the stages' list holds, every stage is bound to its master;
+    // a set-up stage of a loaded master is first brought in step with it, so
+    // a save made with older stage files keeps no twin whose master is gone
+    // and gains the new masters' twins.
     struct BindAtEnd {
         VosUserDungeon& dungeon;
         ~BindAtEnd() {
             if (dungeon.m_pStages == nullptr) return;
             for (int32_t i = 0; i < kStageCount; ++i) {
-                if (const VosStage* master = dungeon.m_pStages->GetStage(i))
-                    dungeon.m_UserStages[static_cast<size_t>(i)]->Bind(*master);
+                const VosStage* master = dungeon.m_pStages->GetStage(i);
+                if (master == nullptr) continue;
+                VosUserStage& stage = *dungeon.m_UserStages[static_cast<size_t>(i)];
+                if (!master->m_BasicInfo.m_StageName.empty() && stage.IsBuilt()) {
+                    stage.SyncObjects(*master, stage.m_PresetIndex);
+                    stage.SyncActors(*master, stage.m_PresetIndex);
+                }
+                stage.Bind(*master);
             }
         }
     } bindAtEnd{*this};
@@ -136,7 +145,8 @@ void VosUserDungeon::OnReturnFromBattle(int32_t result, const VosUserStageEncoun
     VosUserStagePlayer& player = *m_pPlayer;
     switch (result) {
         case kVosBattleWon:
-            if (auto* enemy = dynamic_cast<VosUserStageEnemy*>(stage->FindActor(encounter.m_ObjectName)))
+            // The beaten enemy hides; an actor of that name that is no enemy is reported.
+            if (VosUserStageEnemy* enemy = VosFindActorEnemy(*stage, encounter.m_ObjectName))
                 enemy->m_Visible = false;
             player.CancelWalkPath();
             break;

@@ -32,6 +32,7 @@
 #include "game/dungeon/tasks/vos_task_dungeon_player.h"
 #include "game/dungeon/view/vos_task_dungeon_map.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
+#include "game/scenes/vos_core.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "game/scenes/widgets/vos_text_log.h"
 #include "graphics/gdi_font_map.h"
@@ -426,6 +427,35 @@ TEST_F(SeqVosDungeonMenuTest, AFreshEntryClearsTheLogARestartKeepsIt) {
     m_World.manager->ApplyPendingSequences();
     Enter(m_Scene, 0);
     EXPECT_EQ(log->GetLineCount(), 0) << "a fresh entry clears them";
+}
+
+// A story that changes to the floor leaves nothing of its own running: the
+// entry resets the engine's user data for the scene (holds, voice records).
+TEST_F(SeqVosDungeonMenuTest, EntryEndsWhatTheStoryLeftInTheUserData) {
+    auto owned = std::make_unique<GxUserData>(m_World.core);
+    GxUserData& user = *owned;
+    m_World.core.SetUserData(std::move(owned));
+    user.m_Holds.m_Hold_WaitTime = 1;
+    user.m_Holds.m_Hold_WaitTime_TimeLeft = 500;
+    user.m_Holds.m_Hold_EndOfBGV = 1;
+    EnterDungeon();
+    EXPECT_EQ(user.m_Holds.m_Hold_WaitTime, 0);
+    EXPECT_EQ(user.m_Holds.m_Hold_WaitTime_TimeLeft, 0);
+    EXPECT_EQ(user.m_Holds.m_Hold_EndOfBGV, 0);
+}
+
+// The screen outlives a play: the title and a load each empty its message
+// log, so a dungeon entered or loaded next shows none of the last play's lines.
+TEST_F(SeqVosDungeonMenuTest, TheTitleAndALoadEmptyTheLogOfTheLastPlay) {
+    EnterDungeon();
+    VosTaskUITextLogFx* log = m_Scene->GetTextLog();
+    m_Scene->AddTextLogLine(u"one");
+    VosCore module;  // not started: no player record to reset
+    module.OnEnterTitle();
+    EXPECT_EQ(log->GetLineCount(), 0);
+    m_Scene->AddTextLogLine(u"two");
+    module.OnBeforeLoad();
+    EXPECT_EQ(log->GetLineCount(), 0);
 }
 
 TEST_F(SeqVosDungeonMenuTest, EntryTakesTheMenuFromTheRecords) {
