@@ -229,6 +229,7 @@ TEST(CardsPlayTest, ANewGamePlaysFromTheTitleToTheMothsDefeatSavesLoadsAndQuits)
     GxGameDataHeader header;
     EXPECT_TRUE(GxReadGameDataHeader(GxUtf8ToWide((s.saves / "gamesave_001.gd").string()), header));
     EXPECT_EQ(header.m_RestoreSequence, u"SeqVosDungeon");
+    EXPECT_EQ(header.m_GameDataTitle, u"The Lantern Cellar") << "the save screen's title line";
     EXPECT_EQ(PngSize(s.saves / "thumb_001.png"), std::make_pair(160u, 90u));
     // 11. The exit to the hub, whose count is one higher than before the
     // duel; the quit question; the settings written on the orderly way out.

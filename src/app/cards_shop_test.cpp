@@ -79,7 +79,7 @@ struct ShopRecord {
     int32_t clicks = 0;
     int32_t moneyBefore = 0, moneyAfter = 0, total = 0, price = 0;
     int32_t ownedBefore = 0, ownedAfter = 0, stockBefore = 0, stockLeft = 0;
-    Box lastCard{};
+    Box lastCard{}, firstCard{};
     bool actionEnabledBefore = true, actionEnabledAfter = false;
     GxWString bought;
     std::vector<GxWString> onSale, forSale, collection;
@@ -87,7 +87,7 @@ struct ShopRecord {
     // scroll column and the places of its lock toggles.
     std::vector<Box> uncollected, locks;
     Box sellUp{}, sellSlider{};
-    Frame hub, buy, afterBuy, sell, catalogue;
+    Frame hub, buy, picked, afterBuy, sell, catalogue;
 };
 
 bool Apart(const Box& a, const Box& b) {
@@ -125,6 +125,7 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
                          r.onSale = Shown(list);
                          r.stockBefore = static_cast<int32_t>(r.onSale.size());
                          r.lastCard = Place(*list.GetMiniCard(r.stockBefore - 1));
+                         r.firstCard = Place(*list.GetMiniCard(0));
                          r.moneyBefore = VosGetUserData().m_Money;
                          r.actionEnabledBefore = r.play->HasWidget(u"vos_btn_shop_buy") &&
                                                  r.play->Widget(u"vos_btn_shop_buy")->IsEnabled();
@@ -136,6 +137,7 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
     steps.push_back({"the card picked",
                      [&r] { return Current<SeqVosShopBuy>(*r.play)->GetSelectedCount() == 1; },
                      [&r] {
+                         r.picked = r.play->Read();
                          r.total = Current<SeqVosShopBuy>(*r.play)->GetSelectedTotal();
                          r.actionEnabledAfter = r.play->Widget(u"vos_btn_shop_buy")->IsEnabled();
                          EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_shop_buy"));
@@ -207,6 +209,10 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
     EXPECT_GT(ChangedPixels(r.buy, r.afterBuy, last.left, last.top, last.right, last.bottom),
               (last.right - last.left) * (last.bottom - last.top) / 2);
     EXPECT_EQ(r.stockLeft, r.stockBefore - 1);
+    // The picked card is marked: a band across its middle.
+    const Box band{r.firstCard.left - 10, r.firstCard.top + 62, r.firstCard.left + 90, r.firstCard.top + 86};
+    EXPECT_GT(ChangedPixels(r.buy, r.picked, band.left, band.top, band.right, band.bottom),
+              (band.right - band.left) * (band.bottom - band.top) / 2);
     // Bought for its price: the money down by it, the card in the pool, the
     // money's figure redrawn over its box.
     EXPECT_GT(r.price, 0);

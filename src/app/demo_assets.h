@@ -135,6 +135,15 @@ struct GxDemoScreenAssets {
     std::vector<File> m_Files;
 };
 GxDemoScreenAssets GxDemoMakeScreenAssets();
+// The part of those every demo game shares: the settings screen's three page
+// backgrounds and the image sets of its controls ("ui_config") and of the
+// voice page's faces ("ui_facepanel"), and the system overlay's notice plate.
+GxDemoScreenAssets GxDemoMakeSharedScreenAssets();
+// Their UI modules and layout rows: the overlay's two notice panels and the
+// settings screen's system, sound and voice pages, as the story demo's tables
+// lay them out; their IDs counted up from the first ones given.
+void GxDemoAddSharedScreenRows(DBUIModule& modules, DBUILayout& layouts, int32_t firstModuleID,
+                               int32_t firstLayoutID);
 // Every file of the assets into `gameFolder`, its folders made as needed; each
 // file not written adds a line to *errors. False when any failed.
 bool GxDemoWriteScreenAssets(const std::string& gameFolder, const GxDemoScreenAssets& assets,

@@ -217,15 +217,18 @@ void AddEngineTables(GxDemoScreenAssets& out) {
     GxDemoAddUILayouts(*layouts, 1, kEnginePlaces);
     GxDemoCardsAddSlotScreenModules(*modules);
     GxDemoCardsAddSlotScreenPlaces(*layouts);
+    GxDemoAddSharedScreenRows(*modules, *layouts, kGxCardsFirstSharedModuleID, kGxCardsFirstSharedLayoutID);
     out.m_Files.push_back({"data", "db_uimodule.txt",
                            TableText(*modules,
                                      "The Lantern Cellar: the overlay's dialogs, the message window, "
                                      "name plate and face window, the title's buttons; the save and load "
-                                     "screens' plates, back button and newest mark")});
+                                     "screens' plates, back button and newest mark; the overlay's notice "
+                                     "panels; the settings' controls")});
     out.m_Files.push_back({"data", "db_uilayout.txt",
                            TableText(*layouts,
                                      "The Lantern Cellar: the message window with its face window "
-                                     "and name plate; the title's buttons; the save and load screens")});
+                                     "and name plate; the title's buttons; the save and load screens; "
+                                     "the settings' system, sound and voice pages")});
     auto characters = std::make_unique<DBVynChar>();
     DBVynCharRecord& mira = *characters->GetRecord(1);
     mira.ID = 1;
@@ -698,9 +701,13 @@ GxDemoScreenAssets StoryAssets() {
     GxDemoCardsAddCellarIcons(icons);
     GxDemoCardsAddEncounterIcons(icons);
     GxDemoCardsAddResultIcons(icons);
+    GxDemoCardsAddShopIcons(icons);
     out.m_ImageSets.emplace_back("ui_iconpool", std::move(icons));
     AddEngineTables(out);
     GxDemoCardsAddSlotScreenFiles(out);
+    GxDemoScreenAssets shared = GxDemoMakeSharedScreenAssets();
+    for (auto& picture : shared.m_Pictures) out.m_Pictures.push_back(std::move(picture));
+    for (auto& set : shared.m_ImageSets) out.m_ImageSets.push_back(std::move(set));
     return out;
 }
 

@@ -33,6 +33,10 @@ inline constexpr char16_t kGxCardsExploreArea[] = u"探索01";
 // and the battle's rows take the others, the dungeon screen's from 301.
 inline constexpr int32_t kGxCardsFirstInformationModuleID = 361;
 inline constexpr int32_t kGxCardsFirstInformationLayoutID = 601;
+// The settings' and the notices' rows of the engine's tables, in free ranges
+// of the same: 19 modules and 93 layout rows.
+inline constexpr int32_t kGxCardsFirstSharedModuleID = 481;
+inline constexpr int32_t kGxCardsFirstSharedLayoutID = 401;
 
 // Into `folder` (its folders made as needed); the scripts are read from
 // "<folder>/scripts", where the cellar's region script is written first. Each failure adds a line to *errors;

@@ -99,6 +99,13 @@ void BuildStage(VosStage& stage, int32_t wallID) {
     moth.m_Movable = true;
     moth.m_EnemyPropertyFlags = 0x1u | 0x8u;  // a little faster than the slowest; no escape from its duel
     for (const char16_t* step : kPatrol) moth.m_WalkSteps.emplace_back(step);
+    // A lost duel goes on in the story, which takes Mira back up to the shop:
+    // without a label she would stand beside the moth, which meets her again.
+    for (auto& [name, actor] : stage.m_Actors) {
+        auto* enemy = dynamic_cast<VosStageEnemy*>(actor.get());
+        if (enemy != nullptr && &enemy->m_Presets[0] == &moth)
+            enemy->m_DefeatScript.m_LabelName = GxUtf8ToWide(kGxCellarDefeatLabel);
+    }
 }
 
 // The moth, 128 x 112: pale green wings with eye spots spread about a white
@@ -232,7 +239,19 @@ bool GxDemoCardsWriteCellarScript(const std::string& scriptsFolder) {
     return GxDemoWriteBytes(scriptsFolder + "/map/" + kGxCellarStage + ".txt",
                             "// The lantern cellar's events. Stepping into the oil store, once.\n"
                             "*CELLAR_OIL_STORE\n"
-                            "vos_ShowInstantMessage(\"Wing dust on the oil jars. The moth is near.\")\n");
+                            "vos_ShowInstantMessage(\"Wing dust on the oil jars. The moth is near.\")\n"
+                            "// The moth won the duel: Mira climbs back up to the shop, where the hub\n"
+                            "// lets her mend her deck before she goes down again.\n"
+                            "*" +
+                                std::string(kGxCellarDefeatLabel) +
+                                "\n"
+                                "NAME.MODE(1)\n"
+                                "BG(\"bg_shop\", 0)\n"
+                                "FC(\"mira\", \"mira_face\")\n"
+                                "'Mira「The moth put out my lantern. I only just found the stairs.」\n"
+                                "'Mira「I will mend my deck before I go down again.」\n"
+                                "FC(\"mira\")\n"
+                                "vos_JumpToMain()\n");
 }
 
 bool GxDemoCardsWriteCellar(const std::string& gameFolder, std::vector<GxWString>* errors,

@@ -39,6 +39,8 @@ inline constexpr char kGxCellarMoth[] = "cellar_moth";
 inline constexpr char kGxCellarMothName[] = "Lamp Moth";
 inline constexpr char kGxCellarMothDeck[] = "MothDeck";
 // The moth's face as the encounter shows it, a cell of the icon image set.
+// The story's label a duel lost to the moth goes on at (in the cellar's script).
+inline constexpr char kGxCellarDefeatLabel[] = "CELLAR_DEFEAT";
 inline constexpr char kGxCellarMothFace[] = "vos_encountface_moth";
 // Where Mira starts, and the block the moth starts its patrol on.
 inline constexpr int32_t kGxCellarStartX = 16, kGxCellarStartZ = 27;

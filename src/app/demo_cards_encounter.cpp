@@ -95,7 +95,9 @@ std::vector<Place> Places() {
         {{ui, u"vos_tip_decklook", u"vos_tip_decklook_ldguardian", 0, 650, 246, 10000, 1}, 0, 0},
         {{ui, u"vos_tip_decklook", u"vos_tip_decklook_spelltrap", 0, 650, 246, 10000, 1}, 0, 0},
         {{ui, u"vos_tip_helpwindow", u"vos_tip_helpwindow", 0, 20, 664, 10000, 1}, 0, 0},
-        {{ui, u"vos_btn_cardmix_encount", u"vos_btn_cardmix_encount", 0, 720, 660, 10000, 1}, 0, 0},
+        // Made but hidden: the cellar has no card mixing, and a button that
+        // leads nowhere only makes a player wonder what was missed.
+        {{ui, u"vos_btn_cardmix_encount", u"vos_btn_cardmix_encount", 0, 720, 660, 10000, 0}, 0, 0},
         {{ui, u"vos_btn_escape_encount", u"vos_btn_escape_encount", 0, 890, 660, 10000, 1}, 0, 0},
         {{ui, u"vos_btn_battlestart", u"vos_btn_battlestart", 0, 1090, 660, 10000, 1}, 0, 0},
     };

@@ -156,4 +156,50 @@ TEST(CardsSaveLoadPlayTest,
     EXPECT_EQ(Differing(r.atSave, again.loaded, 2), 0);
 }
 
+// The story opens the cellar to explore at the new game's hub: saved there and
+// loaded in a second start, the hub's Explore takes a click again.
+TEST(CardsSaveLoadPlayTest, TheHubsExploreStaysOpenAfterAHubSaveIsLoadedInASecondStart) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    const fs::path saves = env.Home() / "Documents" / "gxplayer_cards_SAVE";
+    DemoPlay* play = nullptr;
+    bool exploreAtSave = false, exploreAfterLoad = false;
+    auto atHub = [&play] { return CurrentScene<SeqVosMain>(*play) != nullptr; };
+    std::vector<DemoPlay::Step> first;
+    first.push_back({"the new game's hub", atHub, [&] {
+                         exploreAtSave = Enabled(*play, u"vos_btn_main_explore");
+                         EXPECT_TRUE(play->ClickWidget(u"vos_btn_main_save"));
+                     }});
+    first.push_back({"the save screen", [&play] { return play->Scene() == "SeqSave"; },
+                     [&play] { EXPECT_TRUE(play->ClickWidget(u"btn_fileplate", 0)); }});
+    first.push_back({"the save question", [&play] { return play->HasWidget(u"btn_dlguser_yes"); },
+                     [&play] { EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes")); }});
+    first.push_back({"saved", [&saves] { return fs::exists(saves / "gamesave_001.gd"); },
+                     [&play] { play->Core().RequestQuit(); }});
+    DemoPlay firstScript(std::move(first));
+    play = &firstScript;
+    ASSERT_TRUE(PlaysThrough(firstScript, [](GxPlayerServices& services) {
+        services.SetSeed(1);
+        services.SetStartLabel(u"NEW_GAME_HUB");
+    })) << ReadLog(saves / "error.log");
+    ASSERT_TRUE(exploreAtSave);
+
+    std::vector<DemoPlay::Step> second;
+    second.push_back({"the title", [&play] { return play->Scene() == "SeqTitle"; },
+                      [&play] { EXPECT_TRUE(play->ClickWidget(u"btn_title_load")); }});
+    second.push_back({"the load screen", [&play] { return play->Scene() == "SeqLoad"; },
+                      [&play] { EXPECT_TRUE(play->ClickWidget(u"btn_fileplate", 0)); }});
+    second.push_back({"the load question", [&play] { return play->HasWidget(u"btn_dlguser_yes"); },
+                      [&play] { EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_yes")); }});
+    second.push_back({"the loaded hub", atHub, [&] {
+                          exploreAfterLoad = Enabled(*play, u"vos_btn_main_explore");
+                          play->Core().RequestQuit();
+                      }});
+    DemoPlay secondScript(std::move(second));
+    play = &secondScript;
+    ASSERT_TRUE(PlaysThrough(secondScript, [](GxPlayerServices& services) { services.SetSeed(1); }))
+        << ReadLog(saves / "error.log");
+    EXPECT_TRUE(exploreAfterLoad);
+}
+
 }  // namespace

@@ -344,3 +344,23 @@ void GxDemoCardsAddShopPrices(DBVosCard& cards) {
         row->StockSupply = 1;
     }
 }
+
+void GxDemoCardsAddShopIcons(GxDemoImageSet& icons) {
+    // A picked card: a lantern-gold band across its middle, wider than the card.
+    GxDemoPicture picked = GxDemoPlate(100, 24, 0xE0E0A830, 2);
+    picked.Text((100 - GxDemoPicture::TextWidth(16, "PICKED")) / 2, 4, 16, "PICKED", 0x201408);
+    icons.Add("vos_tip_select.png", std::move(picked));
+    // The coin before a price.
+    GxDemoPicture coin(16, 16, 0x00000000);
+    coin.Ellipse(8, 8, 7, 7, 0xFF8C6418);
+    coin.Ellipse(8, 8, 5, 5, 0xFFF0C850);
+    icons.Add("icon_shop_money.png", std::move(coin));
+    // A card some deck holds: a small blue badge with a D.
+    GxDemoPicture decked = GxDemoPlate(24, 24, 0xF0304C8C, 2);
+    decked.Text((24 - GxDemoPicture::TextWidth(16, "D")) / 2, 4, 16, "D", 0xFFFFFF);
+    icons.Add("icon_deckcard.png", std::move(decked));
+    // A card new to the stock.
+    GxDemoPicture fresh = GxDemoPlate(40, 16, 0xF0C03020, 1);
+    fresh.Text((40 - GxDemoPicture::TextWidth(12, "NEW")) / 2, 2, 12, "NEW", 0xFFFFFF);
+    icons.Add("icon_new.png", std::move(fresh));
+}

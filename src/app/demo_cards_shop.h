@@ -11,6 +11,8 @@
 //                                (counted from `hubFirstID`)
 //   GxDemoCardsAddShopPrices   - what the shop stocks at its first level and
 //                                the cards' buying and selling prices
+//   GxDemoCardsAddShopIcons    - the marks the buy and sell grids draw on
+//                                their cards, for the icon set
 #pragma once
 
 #include "app/demo_assets.h"
@@ -31,3 +33,4 @@ void GxDemoCardsAddShopScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoI
 void GxDemoCardsAddHubShopItems(DBUIModule& modules, DBUILayout& layouts, int32_t hubFirstID,
                                 GxDemoImageSet& hubSet);
 void GxDemoCardsAddShopPrices(DBVosCard& cards);
+void GxDemoCardsAddShopIcons(GxDemoImageSet& icons);

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "app/demo_cards_screen_tables.h"
 #include "app/demo_play_fixture.h"
 #include "core/db_engine_tables.h"
+#include "core/db_write.h"
 #include "foundation/text_convert.h"
 #include "script/kiv_source.h"
 #include "support/platform/temp_folder.h"
@@ -81,19 +84,62 @@ TEST(DemoGameTest, EveryMadeFileOfTheCardGameIsTheCommittedOne) {
     ExpectCommitted(temp.Native(), GX_DEMO_CARDS_DIR);
 }
 
+// The rows of a table's text whose cells (the ID left out) name `part`.
+std::multiset<std::string> RowsNaming(const std::string& text, const std::string& part) {
+    std::multiset<std::string> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#' || line.find(part) == std::string::npos) continue;
+        rows.insert(line.substr(line.find('\t')));
+    }
+    return rows;
+}
+
+// The settings screen's and the notice panels' rows live once, in the
+// generator: the card game's tables are made from them, and the story demo's
+// hand-written tables hold the same rows.
+TEST(DemoGameTest, TheStoryDemosSharedScreenRowsAreTheGeneratorsOnes) {
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    GxDemoAddSharedScreenRows(*modules, *layouts, 1, 1);
+    std::string moduleText, layoutText;
+    ASSERT_TRUE(GxDBFormatTable(*modules, "shared", &moduleText));
+    ASSERT_TRUE(GxDBFormatTable(*layouts, "shared", &layoutText));
+    for (const char* part : {"\tui_config\t", "\ttip_notice\t"}) {
+        SCOPED_TRACE(part);
+        const std::multiset<std::string> made = RowsNaming(moduleText, part);
+        EXPECT_FALSE(made.empty());
+        EXPECT_EQ(RowsNaming(ReadBytes(GX_DEMO_DIR "/data/db_uimodule.txt"), part), made);
+        EXPECT_EQ(RowsNaming(ReadBytes(GX_DEMO_CARDS_DIR "/data/db_uimodule.txt"), part), made);
+    }
+    const std::multiset<std::string> madeLayouts = RowsNaming(layoutText, "SeqConfig");
+    EXPECT_EQ(madeLayouts.size(), 93u);
+    EXPECT_EQ(RowsNaming(ReadBytes(GX_DEMO_DIR "/data/db_uilayout.txt"), "SeqConfig"), madeLayouts);
+    EXPECT_EQ(RowsNaming(ReadBytes(GX_DEMO_CARDS_DIR "/data/db_uilayout.txt"), "SeqConfig"), madeLayouts);
+}
+
 // Screens that add their rows to a table another screen fills take the IDs
 // after its rows: a row whose ID is taken again is replaced when the game
 // loads the table (the hub's shop items once took three of its explore
-// menu's places, and the cellar's item led nowhere).
+// menu's places, and the cellar's item led nowhere). The UI module and
+// layout files all load into one table each: their IDs are one range (the
+// settings' voice plates once lost their rows to the hub's).
 TEST(DemoGameTest, NoTableOfTheCardGameHoldsAnIDTwice) {
     size_t tables = 0;
+    std::map<std::string, std::set<std::string>> idsOf;
     for (const char* folder : {"/data", "/datavos"}) {
         for (const auto& entry :
              std::filesystem::directory_iterator(GX_DEMO_CARDS_DIR + std::string(folder))) {
             if (entry.path().extension() != ".txt") continue;
             ++tables;
             std::ifstream in(entry.path(), std::ios::binary);
-            std::set<std::string> ids;
+            const std::string file = entry.path().filename().string();
+            const std::string table = file.find("uilayout") != std::string::npos   ? "uilayout"
+                                      : file.find("uimodule") != std::string::npos ? "uimodule"
+                                                                                   : file;
+            std::set<std::string>& ids = idsOf[table];
             for (std::string line; std::getline(in, line);) {
                 if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
                 const std::string id = line.substr(0, line.find('\t'));

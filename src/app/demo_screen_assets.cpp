@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "app/demo_assets.h"
+#include "core/db_engine_tables.h"
+#include "ui/ui_button.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_text_panel.h"
+#include "ui/ui_value_widgets.h"
 
 namespace {
 
@@ -122,7 +127,199 @@ GxDemoImageSet FacePanelSet() {
     return set;
 }
 
+// The settings' controls on "ui_config": every module the screen's layout rows name.
+struct ConfigModule {
+    const char16_t* name;
+    int32_t type;
+    const char16_t* image;
+    int32_t width, height, clientLeft;
+};
+constexpr int32_t kRadio = GxTaskUIRadioButtonIs::kUIType;
+constexpr int32_t kButton = GxTaskUIButtonIs::kUIType;
+const ConfigModule kConfigModules[] = {
+    {u"conf_tab", kRadio, u"btn_tab_system", 160, 40, 0},
+    {u"conf_off", kRadio, u"btn_pair_off", 72, 28, 0},
+    {u"conf_on", kRadio, u"btn_pair_on", 72, 28, 0},
+    {u"conf_size100", kRadio, u"btn_size_100", 72, 28, 0},
+    {u"conf_size80", kRadio, u"btn_size_80", 72, 28, 0},
+    {u"conf_size75", kRadio, u"btn_size_75", 72, 28, 0},
+    {u"conf_slider", GxTaskUIHSliderIs::kUIType, u"hsld", 320, 28, 10},
+    {u"conf_back", kButton, u"btn_back", 160, 48, 0},
+    {u"conf_title", kButton, u"btn_title", 160, 48, 0},
+    {u"conf_test", kButton, u"btn_test_voice", 72, 28, 0},
+    {u"conf_plate", GxTaskUIPanelIs::kUIType, u"tip_voiceplate", 380, 124, 0},
+    {u"conf_tab_sound", kRadio, u"btn_tab_sound", 160, 40, 0},
+    {u"conf_tab_voice", kRadio, u"btn_tab_voice", 160, 40, 0},
+    {u"conf_up", kButton, u"btn_scroll_up", 72, 28, 0},
+    {u"conf_down", kButton, u"btn_scroll_down", 72, 28, 0},
+    {u"conf_vslider", GxTaskUIHSliderIs::kUIType, u"hsld_voice", 250, 28, 10},
+    {u"conf_sysvoice", GxTaskUIToggleButtonIs::kUIType, u"btn_systemvoice", 140, 28, 0},
+};
+
+// The controls' column beside each caption column, the second choice of a
+// pair 80 pixels right of the first.
+constexpr int32_t kLeftControl = 330, kRightControl = 1040, kChoiceStep = 80;
+
+// A switch: its off and on choices, a radio group of their own.
+struct Switch {
+    const char16_t* name;
+    int32_t x, row, group;
+};
+const Switch kSystemSwitches[] = {
+    {u"btn_scrmode", kLeftControl, 3, 101},       {u"btn_scrfix", kLeftControl, 5, 102},
+    {u"btn_scrfilter", kLeftControl, 6, 103},     {u"btn_waitvsync", kLeftControl, 7, 104},
+    {u"btn_usecompshader", kLeftControl, 8, 105}, {u"btn_skipunread", kRightControl, 0, 106},
+    {u"btn_showface", kRightControl, 1, 107},     {u"btn_useautosave", kRightControl, 2, 108},
+    {u"btn_fastshowtext", kRightControl, 3, 109}, {u"btn_chgcolortext", kRightControl, 4, 110},
+    {u"btn_chgcolormenu", kRightControl, 5, 111}, {u"btn_keepautomode", kRightControl, 6, 112},
+    {u"btn_keepskipmode", kRightControl, 7, 113},
+};
+const Switch kSoundSwitches[] = {
+    {u"btn_voicestoptiming", kRightControl, 0, 115}, {u"btn_waitvoice", kRightControl, 1, 116},
+    {u"btn_novoiceskipmode", kRightControl, 2, 117}, {u"btn_muteoninactive", kRightControl, 3, 118},
+    {u"btn_usesystemvoice", kRightControl, 4, 119},
+};
+// A slider of the left column: its row and range.
+struct SliderRow {
+    const char16_t* name;
+    int32_t row, min, max;
+};
+const SliderRow kSystemSliders[] = {
+    {u"hsld_textspeed", 0, -200, 0}, {u"hsld_autospeed", 1, -10000, -500}, {u"hsld_winalpha", 2, -255, 0}};
+const SliderRow kSoundSliders[] = {{u"hsld_vol_master", 0, 0, 100}, {u"hsld_vol_bgm", 1, 0, 100},
+                                   {u"hsld_vol_se", 2, 0, 100},     {u"hsld_vol_movie", 3, 0, 100},
+                                   {u"hsld_vol_rest", 4, 0, 100},   {u"hsld_vol_systemvoice", 5, 0, 100}};
+// The voice page's grid of plates: three across, three down.
+constexpr int32_t kPlates = 9, kPlateColumns = 3, kPlateLeft = 60, kPlateTop = 200, kPlateAcross = 400,
+                  kPlateDown = 140;
+
+class ConfigRows {
+public:
+    ConfigRows(DBUILayout& layouts, int32_t firstID) : m_Layouts(layouts), m_ID(firstID) {}
+    DBUILayoutRecord& Add(const char16_t* parent, const char16_t* module, const char16_t* name, int32_t index,
+                          int32_t x, int32_t y) {
+        DBUILayoutRecord& row = *m_Layouts.GetRecord(m_ID);
+        row.ID = m_ID++;
+        row.ParentName = parent;
+        row.ModuleName = module;
+        row.TaskName = name;
+        row.TaskIndex = index;
+        row.Create = row.Visible = row.Enabled = 1;
+        row.Left = static_cast<float>(x);
+        row.Top = static_cast<float>(y);
+        row.OrderZ = 100;
+        row.AutoHelpTime = -1;
+        return row;
+    }
+    void Switches(const char16_t* page, std::span<const Switch> switches) {
+        for (const Switch& s : switches) {
+            Add(page, u"conf_off", s.name, 0, s.x, RowY(s.row)).GroupID = s.group;
+            Add(page, u"conf_on", s.name, 1, s.x + kChoiceStep, RowY(s.row)).GroupID = s.group;
+        }
+    }
+    void Sliders(const char16_t* page, std::span<const SliderRow> sliders) {
+        for (const SliderRow& s : sliders) {
+            DBUILayoutRecord& row = Add(page, u"conf_slider", s.name, 0, kLeftControl, RowY(s.row));
+            row.Min = s.min;
+            row.Max = s.max;
+        }
+    }
+
+private:
+    DBUILayout& m_Layouts;
+    int32_t m_ID;
+};
+
 }  // namespace
+
+void GxDemoAddSharedScreenRows(DBUIModule& modules, DBUILayout& layouts, int32_t firstModuleID,
+                               int32_t firstLayoutID) {
+    int32_t id = firstModuleID;
+    // The system overlay's two notice panels: its own notices and the story's.
+    for (const char16_t* name : {u"tip_sysnotice", u"tip_usernotice"}) {
+        DBUIModuleRecord& row = *modules.GetRecord(id);
+        row.ID = id++;
+        row.UIType = GxTaskUINoticePanelFx::kUIType;
+        row.Name = name;
+        row.ImageSetName = u"cg/ui/";
+        row.ImageName = u"tip_notice";
+        row.Width = 420;
+        row.Height = 56;
+        row.ClientLeft = 16;
+        row.ClientTop = 10;
+        row.ClientWidth = 388;
+        row.ClientHeight = 36;
+        row.FontIndex = 2;
+        row.AnimeSpeed = 2;
+    }
+    for (const ConfigModule& m : kConfigModules) {
+        DBUIModuleRecord& row = *modules.GetRecord(id);
+        row.ID = id++;
+        row.UIType = m.type;
+        row.Name = m.name;
+        row.ImageSetName = u"ui_config";
+        row.ImageName = m.image;
+        row.Width = m.width;
+        row.Height = m.height;
+        row.ClientLeft = m.clientLeft;
+        row.AnimeSpeed = 2;
+    }
+    ConfigRows rows(layouts, firstLayoutID);
+    const char16_t* ui = u"$UI:SeqConfig";
+    // The page tabs, one radio group, the system page chosen at the start.
+    DBUILayoutRecord& systemTab = rows.Add(ui, u"conf_tab", u"btn_tabconf_system", 0, 300, 40);
+    systemTab.GroupID = 1;
+    systemTab.Value = 1;
+    rows.Add(ui, u"conf_tab_sound", u"btn_tabconf_sound", 0, 470, 40).GroupID = 1;
+    rows.Add(ui, u"conf_tab_voice", u"btn_tabconf_voice", 0, 640, 40).GroupID = 1;
+    rows.Add(ui, u"conf_back", u"btn_back", 0, 1080, 72);
+    rows.Add(ui, u"conf_title", u"btn_title", 0, 900, 72);
+
+    const char16_t* system = u"$UI_SYSTEM:SeqConfig";
+    rows.Sliders(system, kSystemSliders);
+    rows.Switches(system, kSystemSwitches);
+    const char16_t* const sizes[] = {u"conf_size100", u"conf_size80", u"conf_size75"};
+    for (int32_t i = 0; i < 3; ++i)
+        rows.Add(system, sizes[i], u"btn_winsize", i, kLeftControl + kChoiceStep * i, RowY(4)).GroupID = 114;
+
+    const char16_t* sound = u"$UI_SOUND:SeqConfig";
+    rows.Sliders(sound, kSoundSliders);
+    rows.Switches(sound, kSoundSwitches);
+
+    const char16_t* voice = u"$UI_VOICE:SeqConfig";
+    rows.Add(voice, u"conf_slider", u"hsld_vol_voicemaster", 0, kLeftControl, RowY(0)).Max = 100;
+    rows.Add(voice, u"conf_slider", u"hsld_scroll_voice", 0, kLeftControl, 640);
+    rows.Add(voice, u"conf_up", u"btn_scrollup_voice", 0, 1180, 200);
+    rows.Add(voice, u"conf_down", u"btn_scrolldown_voice", 0, 1180, 580);
+    // The plates and their controls are shown by the page as the
+    // voice-volume table fills them.
+    for (int32_t i = 0; i < kPlates; ++i) {
+        const int32_t x = kPlateLeft + kPlateAcross * (i % kPlateColumns);
+        const int32_t y = kPlateTop + kPlateDown * (i / kPlateColumns);
+        DBUILayoutRecord& plate = rows.Add(voice, u"conf_plate", u"tip_voiceplate", i, x, y);
+        plate.Visible = plate.Enabled = 0;
+        plate.OrderZ = 90;
+        DBUILayoutRecord& volume = rows.Add(voice, u"conf_vslider", u"hsld_vol_voice", i, x + 110, y + 16);
+        volume.Visible = 0;
+        volume.Max = 100;
+        rows.Add(voice, u"conf_test", u"btn_test_voice", i, x + 110, y + 70).Visible = 0;
+        rows.Add(voice, u"conf_sysvoice", u"btn_systemvoice", i, x + 200, y + 70).Visible = 0;
+    }
+}
+
+GxDemoScreenAssets GxDemoMakeSharedScreenAssets() {
+    GxDemoScreenAssets assets;
+    assets.m_Pictures.push_back(
+        {"cg/ui", "bg_config_system.png", SettingsPage(kSystemPage, std::size(kSystemPage))});
+    assets.m_Pictures.push_back(
+        {"cg/ui", "bg_config_sound.png", SettingsPage(kSoundPage, std::size(kSoundPage))});
+    assets.m_Pictures.push_back(
+        {"cg/ui", "bg_config_voice.png", SettingsPage(kVoicePage, std::size(kVoicePage))});
+    assets.m_ImageSets.emplace_back("ui_config", ConfigSet());
+    assets.m_ImageSets.emplace_back("ui_facepanel", FacePanelSet());
+    assets.m_Pictures.push_back({"cg/ui", "tip_notice.png", GxDemoPlate(420, 56, 0xE0182038, 2)});
+    return assets;
+}
 
 // The save and load screens' page buttons: one for each of the twenty pages
 // of eight slots, "Auto" for the page of the automatic and quick saves, the
@@ -170,19 +367,9 @@ void GxDemoAddNovelCells(GxDemoImageSet& set) {
 }
 
 GxDemoScreenAssets GxDemoMakeScreenAssets() {
-    GxDemoScreenAssets assets;
-    assets.m_Pictures.push_back(
-        {"cg/ui", "bg_config_system.png", SettingsPage(kSystemPage, std::size(kSystemPage))});
-    assets.m_Pictures.push_back(
-        {"cg/ui", "bg_config_sound.png", SettingsPage(kSoundPage, std::size(kSoundPage))});
-    assets.m_Pictures.push_back(
-        {"cg/ui", "bg_config_voice.png", SettingsPage(kVoicePage, std::size(kVoicePage))});
+    GxDemoScreenAssets assets = GxDemoMakeSharedScreenAssets();
     assets.m_Pictures.push_back({"cg/ui", "bg_vynlog.png", GxDemoScreenBackground("Backlog")});
     assets.m_Pictures.push_back({"cg/ui", "tip_logwindow.png", GxDemoPlate(980, 104, 0xC0101828, 2)});
-    // The system overlay's two notice panels (its own notices and the story's).
-    assets.m_Pictures.push_back({"cg/ui", "tip_notice.png", GxDemoPlate(420, 56, 0xE0182038, 2)});
-    assets.m_ImageSets.emplace_back("ui_config", ConfigSet());
-    assets.m_ImageSets.emplace_back("ui_facepanel", FacePanelSet());
     // The voice page's test sound of Aki: her greeting's three rising notes.
     assets.m_Tones.push_back({"sounds/test", "aki_hello.wav", {523, 659, 784}});
     return assets;

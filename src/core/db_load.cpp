@@ -127,7 +127,8 @@ bool GxDBBase::LoadRows(const GxWChar* path, const GxDBTableLayout& layout) {
 
         int32_t id = 0;
         if (cells[0] == u"*") {
-            id = ++m_MaxID;
+            // Raised below, once the ID has passed the range check.
+            id = m_MaxID + 1;
         } else if (GxIsWholeInteger(cells[0])) {
             id = CellToInt(cells[0]);
         } else {

@@ -264,25 +264,33 @@ void VynResetBGLayer() {
     layer->LoadImage(GxCore::GetInstance()->GetSystemConfigOrDefaults().m_FileCgBgDefault, 0);
 }
 
-void VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label, int32_t fadeInMilliseconds) {
+bool VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label, int32_t fadeInMilliseconds) {
+    // A label the story lacks keeps the screen the player is on: handing the
+    // slot to the story would leave an empty, black novel scene for good.
+    GxKivWorker* worker = Worker();
+    if (!worker || !worker->CanStartAt(label)) {
+        GxPrintError(u"因脚本中不存在 %s 标签无法执行\n", label);
+        return false;
+    }
     VynResetBGLayer();
     VynGlobalFadeIn(fadeInMilliseconds);
-    GxKivWorker* worker = Worker();
-    if (!worker || !worker->Start(label)) GxPrintError(u"因脚本中不存在 %s 标签无法执行\n", label);
+    worker->Start(label);
     ChangeToNovelScene(seqWorkIndex);
+    return true;
 }
 
-void VynJumpToScriptLabel(int32_t seqWorkIndex, const GxKivVariableSet* arg, const GxWString& label,
+bool VynJumpToScriptLabel(int32_t seqWorkIndex, const GxKivVariableSet* arg, const GxWString& label,
                           const GxWString& scriptName) {
-    if (!label.empty() && label[0] != u'@') {
-        VynJumpToLabel(seqWorkIndex, label);
-        return;
-    }
+    if (!label.empty() && label[0] != u'@') return VynJumpToLabel(seqWorkIndex, label);
     const GxWString script = GxStringToLower(scriptName);
+    GxKivWorker* worker = Worker();
+    if (!worker || !worker->CanStartAt(label, script)) {
+        GxPrintError(u"脚本 %s 中不存在 %s 标签无法执行\n", script, label);
+        return false;
+    }
     VynResetBGLayer();
     VynGlobalFadeIn(1000);
-    GxKivWorker* worker = Worker();
-    if (!worker || !worker->StartFrom(label, script, arg))
-        GxPrintError(u"脚本 %s 中不存在 %s 标签无法执行\n", script, label);
+    worker->StartFrom(label, script, arg);
     ChangeToNovelScene(seqWorkIndex);
+    return true;
 }

@@ -225,10 +225,11 @@ void VynGlobalFadeOut(int32_t milliseconds);
 // The configured default background (FILE_CG_BG_DEFAULT) in "$BGLAYER:SeqVynMain" at once.
 void VynResetBGLayer();
 // Background reset, a fade-in (over 1000 ms unless told), the script worker
-// started at the label (a missing label is reported and the change still
-// happens), then "SeqVynMain" made current in the worker slot.
-void VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label, int32_t fadeInMilliseconds = 1000);
+// started at the label, then "SeqVynMain" made current in the worker slot.
+// A label the script lacks is reported and changes nothing: false, and the
+// caller's screen stays.
+bool VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label, int32_t fadeInMilliseconds = 1000);
 // A global label: VynJumpToLabel. An empty or '@' label: the same, with the
 // worker started at the label of the script (its name lower-cased).
-void VynJumpToScriptLabel(int32_t seqWorkIndex, const GxKivVariableSet* arg, const GxWString& label,
+bool VynJumpToScriptLabel(int32_t seqWorkIndex, const GxKivVariableSet* arg, const GxWString& label,
                           const GxWString& scriptName);

@@ -162,12 +162,19 @@ TEST_F(VynCoreTest, JumpingToALabelResetsTheBackgroundFadesInAndChangesTheScene)
     EXPECT_EQ(worker->m_PendingSeq, m_Scene);
     EXPECT_FALSE(m_Log.HasError(u"标签"));
 
-    // A missing label is reported; the scene still changes, with the worker stopped.
+    // A missing label is reported and changes nothing: the caller's screen
+    // stays (no black novel scene), the background, the fade and the running
+    // story are as they were.
     m_World.manager->CancelPendingSequences();
-    VynJumpToLabel(1, u"nowhere");
+    RunFade(1000);
+    background->LoadSolidColor(0xFF102030u, 0);
+    EXPECT_FALSE(VynJumpToLabel(1, u"nowhere"));
     EXPECT_TRUE(m_Log.HasError(u"因脚本中不存在 nowhere 标签无法执行\n"));
-    EXPECT_FALSE(Worker()->IsRunning());
-    EXPECT_TRUE(m_World.manager->GetSeqWorker(1)->m_Pending);
+    EXPECT_TRUE(Worker()->IsRunning());
+    EXPECT_FALSE(m_World.manager->GetSeqWorker(1)->m_Pending);
+    EXPECT_NE(background->GetCurrentContent().m_ContentFileName, u"cg/bg/黒.png");
+    EXPECT_EQ(Fade()->GetAlpha(), 0);
+    EXPECT_TRUE(Fade()->IsActionIdle());
 }
 
 TEST_F(VynCoreTest, AScriptLabelJumpTakesTheScriptForLocalLabelsOnly) {
@@ -180,12 +187,16 @@ TEST_F(VynCoreTest, AScriptLabelJumpTakesTheScriptForLocalLabelsOnly) {
     ASSERT_TRUE(Worker()->IsRunning());
     EXPECT_FALSE(m_Log.HasError(u"标签"));
 
-    // An empty label also goes to the named script, whose worker finds no such label.
-    VynJumpToScriptLabel(0, nullptr, u"", u"Side");
+    // An empty label also goes to the named script, whose worker finds no
+    // such label: reported, and the slot keeps its scene.
+    m_World.manager->CancelPendingSequences();
+    EXPECT_FALSE(VynJumpToScriptLabel(0, nullptr, u"", u"Side"));
     EXPECT_TRUE(m_Log.HasError(u"脚本 side 中不存在  标签无法执行\n"));
 
-    VynJumpToScriptLabel(0, nullptr, u"@there", u"Main");
+    EXPECT_FALSE(VynJumpToScriptLabel(0, nullptr, u"@there", u"Main"));
     EXPECT_TRUE(m_Log.HasError(u"脚本 main 中不存在 @there 标签无法执行\n"));
+    EXPECT_FALSE(m_World.manager->GetSeqWorker(0)->m_Pending);
+    EXPECT_TRUE(VynJumpToScriptLabel(0, nullptr, u"@here", u"SIDE"));
     EXPECT_TRUE(m_World.manager->GetSeqWorker(0)->m_Pending);
 }
 

@@ -3,7 +3,9 @@
 // worker, the script entity, the execution stack).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "script/function_binder.h"
 #include "script/kiv_arg.h"
@@ -34,5 +36,17 @@ struct GxKivCall {
     template <typename... A>
     void Report(GxWStringView format, const A&... args) const {
         if (m_Worker) m_Worker->ReportError(m_Name, m_Entity, m_ExecStack, format, args...);
+    }
+    // True when every value is finite and fits a float (a script number
+    // past that range has no float, and converting it is undefined); else
+    // "数值无效" is reported and the built-in does nothing.
+    bool FiniteOrReport(std::initializer_list<double> values) const {
+        for (double value : values) {
+            if (!std::isfinite(value) || std::fabs(value) > 3.0e38) {
+                Report(u"数值无效");
+                return false;
+            }
+        }
+        return true;
     }
 };

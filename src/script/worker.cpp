@@ -193,6 +193,11 @@ bool GxKivWorker::StartFrom(GxWString label, GxWString scriptName, const GxKivVa
     return JumpFrom(label, scriptName, argCopy ? &*argCopy : nullptr);
 }
 
+bool GxKivWorker::CanStartAt(GxWStringView label, GxWStringView scriptName) const {
+    const GxKivScriptEntity* entity = scriptName.empty() ? nullptr : FindScriptEntity(scriptName);
+    return m_Kiv->FindLabelFrom(label, entity) != nullptr;
+}
+
 bool GxKivWorker::StartNewGameFrom(GxWString label, GxWString scriptName, const GxKivVariableSet* arg) {
     std::optional<GxKivVariableSet> argCopy;
     if (arg) argCopy = *arg;

@@ -91,6 +91,10 @@ public:
     bool JumpFrom(GxWStringView label, GxWStringView scriptName, const GxKivVariableSet* arg = nullptr);
     bool CallFrom(GxWStringView label, GxWStringView scriptName, const GxKivVariableSet* arg = nullptr);
     bool StartNewGameFrom(GxWString label, GxWString scriptName, const GxKivVariableSet* arg = nullptr);
+    // Whether Start (empty script name) or StartFrom would find the label,
+    // asked before anything changes: a caller that hands its screen over to
+    // the story keeps it when the label is missing.
+    bool CanStartAt(GxWStringView label, GxWStringView scriptName = {}) const;
 
     // Runs the top frame's script up to the end of one statement
     // (statement_executor.cpp). True while the script can go on; false when

@@ -3,7 +3,8 @@
 // used the way the dungeon does (lists, resource ids, descriptions, layer and
 // footprint lookups, writing back). And the dungeon record as the player record
 // carries it (byte 0 picks binary or text), then played on: obstacles,
-// triggers, changes, respawns, walks, queued actions, a lost battle.
+// triggers, changes, respawns, walks, queued actions, a lost battle, and the
+// minimap drawn around the player's place before and after.
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "game/dungeon/master/vos_stage_collection.h"
 #include "game/dungeon/runtime/vos_object_sound.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
+#include "game/dungeon/view/vos_task_dungeon_map.h"
 #include "support/foundation/content_fixture.h"
 #include "support/game/dungeon/stage_fixture.h"
 #include "support/platform/temp_folder.h"
@@ -181,6 +183,8 @@ void GxFuzzDungeonRecord(const uint8_t* data, size_t size) {
     VosUserStagePlayer& player = dungeon.GetPlayer();
     VosStage* master = dungeon.GetPlayerStage();
     VosUserStage* stage = dungeon.GetPlayerUserStage();
+    VosMinimapPlan plan;
+    if (master != nullptr) VosBuildMinimapPlan(plan, GxVector2(0, 0), *master, stage, player);
     if (master != nullptr && stage != nullptr) {
         stage->RebuildObstacles(*master);
         for (int32_t direction = -1; direction <= 3; ++direction) {
@@ -197,6 +201,7 @@ void GxFuzzDungeonRecord(const uint8_t* data, size_t size) {
         stage->ResetPlacement(*master, -1);
     }
     for (int32_t i = 0; i < 30; ++i) player.Update(0);
+    if (master != nullptr) VosBuildMinimapPlan(plan, GxVector2(0, 0), *master, stage, player);
     player.IsShowingArrow();
     player.GetPathEndBlock();
     for (int32_t i = 0; i < 3; ++i) player.RunActions(nullptr, &dungeon);

@@ -79,16 +79,20 @@ TEST_F(BattleStatesSkillTest, ATrapOfElevenCancelsByItsRollAtEvenChance) {
     EXPECT_LT(cancelled, 8);
 }
 
+// Auto-play plays on: the setting paces a player who plays by hand.
 TEST_F(BattleStatesSkillTest, OnlyAnEnemySpellWaitsForThePlayersClick) {
     struct Case {
         int32_t side;
         bool setting;
         int32_t waits;
+        bool autoPlay;
     };
-    for (const Case& c : {Case{1, true, 10}, Case{0, true, 0}, Case{1, false, 0}}) {
-        SCOPED_TRACE(testing::Message() << c.side << c.setting);
+    for (const Case& c : {Case{1, true, 10, false}, Case{0, true, 0, false}, Case{1, false, 0, false},
+                          Case{1, true, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << c.side << c.setting << c.autoPlay);
         const int32_t side = c.side;
         m_Config.m_EnableWaitClickUsingSpell = c.setting;
+        m_Battle->m_IsAutoPlay = c.autoPlay;
         m_Battle->m_CurrentSide = side;
         Select(0, HandCard(kVosCardSpell, side));
         Select(1, BattleCard(1, 1 - side));

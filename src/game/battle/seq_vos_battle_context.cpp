@@ -266,8 +266,10 @@ bool SeqVosBattle::IsAnyTrapSlotPaused(int32_t side) const {
 
 bool SeqVosBattle::IsWaitClickAfterSpell() const {
     const VosCardParam* card = m_PopUpCard != nullptr ? m_PopUpCard->m_pCardParam : nullptr;
+    // The setting paces a player who plays by hand: auto-play plays on (a
+    // click there asks auto-play to stop, as its notice says).
     return card != nullptr && m_WaitPopUpClick && VosGetUserConfig().m_EnableWaitClickUsingSpell &&
-           !card->m_IsPlayerCard;
+           !card->m_IsPlayerCard && !m_IsAutoPlay;
 }
 
 void SeqVosBattle::ClearTrapTriggerMarks() {

@@ -602,15 +602,24 @@ TEST_F(SeqVosBattleInputTest, RightClickInTargetSelectionAsksToCancelTheDoubleAt
     EXPECT_EQ(TakeSounds(), std::vector<int32_t>{1});
 }
 
-TEST_F(SeqVosBattleInputTest, ALeftClickAsksAutoPlayToStopOnceAndNotWhileASpellWaits) {
+TEST_F(SeqVosBattleInputTest, ALeftClickAsksAutoPlayToStopAndByHandIsTheEnemySpellsClick) {
     m_Battle->m_IsAutoPlay = true;
     m_Battle->OnMouseLeftDown(GxVector2(), 0, false);
     EXPECT_TRUE(m_Battle->m_AutoPlayStopRequested);
     m_Battle->m_AutoPlayStopRequested = false;
-    // An enemy spell waits for its click: the click is the spell's.
+    // Auto-play does not wait for the click after an enemy spell: a click
+    // while the spell shows asks auto-play to stop.
     m_Config.m_EnableWaitClickUsingSpell = true;
     m_Battle->m_PopUpCard->m_pCardParam = m_Battle->GetDeckCardTask(1, 0)->m_pCardParam;
     m_Battle->m_WaitPopUpClick = true;
+    EXPECT_FALSE(m_Battle->IsWaitClickAfterSpell());
+    m_Battle->OnMouseLeftDown(GxVector2(), 0, false);
+    EXPECT_TRUE(m_Battle->m_AutoPlayStopRequested);
+    // By hand the enemy spell waits for its click: the click is the spell's.
+    m_Battle->m_IsAutoPlay = false;
+    m_Battle->m_AutoPlayStopRequested = false;
+    m_Battle->m_WaitPopUpClick = true;
+    EXPECT_TRUE(m_Battle->IsWaitClickAfterSpell());
     m_Battle->OnMouseLeftDown(GxVector2(), 0, false);
     EXPECT_FALSE(m_Battle->m_AutoPlayStopRequested);
     EXPECT_FALSE(m_Battle->m_WaitPopUpClick);

@@ -2,6 +2,8 @@
 // it: which card it shows, whether the pointer is on it and, once the pointer
 // has left, when the card's full picture may be released.
 //   VosReleaseInspectedCardImage - the release itself, from the card-image scope
+//   VosFindPoolCard              - the card pool's card of an entity id: card
+//                                  widgets hold ids, never a card the pool may free
 // Main thread only.
 #pragma once
 
@@ -54,3 +56,5 @@ protected:
 // The card's full picture ("cg/card/" + CardImage + ".png") leaves the
 // card-image scope when it is there and has finished loading. Null does nothing.
 void VosReleaseInspectedCardImage(const VosCardParam* card);
+// Null for id 0, an id the pool does not hold, or no pool.
+VosCardParam* VosFindPoolCard(uint64_t entityId);

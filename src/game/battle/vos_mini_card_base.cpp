@@ -38,6 +38,11 @@ void VosReleaseInspectedCardImage(const VosCardParam* card) {
     if (asset != nullptr && asset->IsReady()) scope->ReleaseTexture(path);
 }
 
+VosCardParam* VosFindPoolCard(uint64_t entityId) {
+    const VosCardPool* pool = entityId != 0 ? VosGetUserData().m_CardPool.get() : nullptr;
+    return pool != nullptr ? pool->FindByEntityID(entityId) : nullptr;
+}
+
 VosTaskUIMiniCardBase::VosTaskUIMiniCardBase(GxTaskFolder* parent, const GxWChar* localName,
                                              int32_t localIndex)
     : GxTaskUIBase(parent, nullptr, localName, localIndex) {}
@@ -45,13 +50,14 @@ VosTaskUIMiniCardBase::VosTaskUIMiniCardBase(GxTaskFolder* parent, const GxWChar
 VosTaskUIMiniCardBase::~VosTaskUIMiniCardBase() = default;
 
 uint64_t VosTaskUIMiniCardBase::GetCardEntityID() const {
-    return m_pCard != nullptr ? m_pCard->m_CardEntityID : 0;
+    return GetCard() != nullptr ? m_CardEntityID : 0;
 }
 
 void VosTaskUIMiniCardBase::SetCard(VosCardParam* card) {
-    if (m_pCard != nullptr && IsInspectorEnabled()) VosReleaseInspectedCardImage(m_pCard);
-    m_pCard = card;
-    if (m_pCard != nullptr) {
+    // A card the pool has freed since has no picture left to let go.
+    if (IsInspectorEnabled()) VosReleaseInspectedCardImage(GetCard());
+    m_CardEntityID = card != nullptr ? card->m_CardEntityID : 0;
+    if (card != nullptr) {
         LoadImage();
     } else {
         ReleaseImage();
@@ -72,8 +78,9 @@ bool VosTaskUIMiniCardBase::SetImagePath(const GxWString& /*path*/) {
 }
 
 bool VosTaskUIMiniCardBase::LoadImage() {
-    if (m_pCard == nullptr) return false;
-    const GxIconPoolEntry* entry = GxIconPoolFindEntry(m_pCard->GetData().CardImageSmall);
+    const VosCardParam* card = GetCard();
+    if (card == nullptr) return false;
+    const GxIconPoolEntry* entry = GxIconPoolFindEntry(card->GetData().CardImageSmall);
     m_pSmallImage = entry != nullptr ? entry->m_Image : nullptr;
     GxUIApplyImageSize(*this, m_pSmallImage);
     return true;
@@ -123,7 +130,7 @@ int32_t VosTaskUIMiniCardBase::OnMouseMove(const GxVector2& pos, uint32_t /*keys
 
 int32_t VosTaskUIMiniCardBase::OnMouseLeftDown(const GxVector2& pos, uint32_t /*keys*/,
                                                bool /*doubleClick*/) {
-    if (!IsInputAllowed() || m_pCard == nullptr) return 0;
+    if (!IsInputAllowed() || GetCard() == nullptr) return 0;
     const GxVector3 world = GetWorldPos();
     if (!HitTestClient(world, pos.x, pos.y)) return 0;
     m_EventState = kUIEventLButtonDown;
@@ -135,8 +142,9 @@ int32_t VosTaskUIMiniCardBase::OnMouseLeftDown(const GxVector2& pos, uint32_t /*
 int32_t VosTaskUIMiniCardBase::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
     GxCore* core = GxCore::GetInstance();
     if (core == nullptr || !core->GetSystemConfigOrDefaults().m_DebugModeFlag) return 0;
-    if (!IsInspecting() || m_pCard == nullptr) return 0;
-    VosCardParam& card = *m_pCard;
+    VosCardParam* shown = GetCard();
+    if (!IsInspecting() || shown == nullptr) return 0;
+    VosCardParam& card = *shown;
     switch (virtualKey) {
         case kVosKeyMinus:
             card.SetLevel(card.m_LV - 1);

@@ -1,5 +1,5 @@
 // The mini card's state and input, below the drawing the card grids add:
-//   VosTaskUIMiniCardBase   - one card (borrowed from the card pool) with the
+//   VosTaskUIMiniCardBase   - one card of the card pool (held by its entity id) with the
 //                             flags its owners set (details, highlight, battle
 //                             panel, covered, clickable, blink, back), its small
 //                             image from the icon pool, hover and click events,
@@ -54,9 +54,14 @@ public:
     uint64_t GetCardEntityID() const override;
     bool IsInspecting() const override { return m_HoverCount != 0; }
 
-    // A card that was inspected lets its full picture go first.
+    // A card that was inspected lets its full picture go first. The card is
+    // held by its entity id: the pool frees cards while widgets keep showing
+    // them (deleted and temporary cards at scene entries, the enemy's deck at
+    // each encounter, everything at a new game or a load), so every read
+    // looks the card up again.
     void SetCard(VosCardParam* card);
-    VosCardParam* GetCard() const { return m_pCard; }
+    // The pool's card of the id held; null once the pool has let it go.
+    VosCardParam* GetCard() const { return VosFindPoolCard(m_CardEntityID); }
     const GxNcOriginImage* GetSmallImage() const { return m_pSmallImage; }
     const GxVector2& GetLastCursor() const { return m_LastCursor; }
     int32_t GetFrameCount() const { return m_FrameCount; }
@@ -74,7 +79,7 @@ protected:
     int32_t m_FrameCount = 0;
 
 private:
-    VosCardParam* m_pCard = nullptr;                 // not owned
+    uint64_t m_CardEntityID = 0;                     // 0: no card
     const GxNcOriginImage* m_pSmallImage = nullptr;  // the icon pool's
     GxVector2 m_LastCursor{-1.0f, -1.0f};
 };

@@ -1,5 +1,7 @@
 #include "game/battle/vos_user_battle_param.h"
 
+#include <algorithm>
+
 #include "core/core.h"
 #include "core/seq_base.h"
 #include "core/system_overlay.h"
@@ -70,7 +72,12 @@ bool VosUserDataBattleParam::Read(GxContentReaderBase& reader) {
     if (m_BattleUseDeck < 0 || m_BattleUseDeck >= kUseDeckCount) m_BattleUseDeck = 0;
     m_ResultEXP.assign(kResultEXPCount, 0);
     m_RewardMoney = 0;
-    for (int32_t& exp : m_ResultEXP) reader.ReadS32("m_ResultEXP", &exp);
+    for (int32_t& exp : m_ResultEXP) {
+        reader.ReadS32("m_ResultEXP", &exp);
+        // A battle gives no negative experience: a damaged value would leave
+        // the result screen's gauge waiting on a fill that never ends.
+        exp = std::max(exp, 0);
+    }
     return reader.GetErrorCount() == 0;
 }
 
@@ -112,7 +119,6 @@ bool VosUserDataBattleParam::IsExistFixMemberInUseDeck(std::vector<VosFixMember>
     if (m_FixMembers.empty()) return true;
     VosCardList deck;
     VosGetUserData().m_CardPool->QueryDeckCards(deck, VosCardFilter{}, m_BattleUseDeck);
-    const size_t before = missing->size();
     for (const VosFixMember& member : m_FixMembers) {
         bool found = false;
         for (const VosCardListElement& e : deck.m_Elements) {
@@ -124,7 +130,8 @@ bool VosUserDataBattleParam::IsExistFixMemberInUseDeck(std::vector<VosFixMember>
         }
         if (!found) missing->push_back(member);
     }
-    return missing->size() == before;
+    // The answer is the list's: one the caller handed in with members already is not all there.
+    return missing->empty();
 }
 
 void VosUserDataBattleParam::AddBattleTutorialPage(int32_t number, const GxWString& tutorial,

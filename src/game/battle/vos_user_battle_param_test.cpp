@@ -51,6 +51,14 @@ TEST_F(VosBattleParamTest, ReadLeavesSevenResultEXPAndAUsableDeck) {
     read.m_ResultEXP.assign(2, 9);
     EXPECT_FALSE(read.Read(*empty));
     EXPECT_EQ(read.m_ResultEXP, std::vector<int32_t>(7, 0));
+
+    // A damaged record's negative experience reads as none.
+    VosUserDataBattleParam damaged;
+    damaged.m_ResultEXP = {-5, 2, -1000000, 0, 0, 0, 0};
+    GxTestStoredContent content(GxTestContentWriter::Memory, GxTestContentReader::Binary, "BP",
+                                [&](GxContentWriterBase& w) { EXPECT_TRUE(damaged.Write(w)); });
+    ASSERT_TRUE(read.Read(content.Reader()));
+    EXPECT_EQ(read.m_ResultEXP, (std::vector<int32_t>{0, 2, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(VosBattleParamTest, RuleTextsOfTheTwoEdgeCasesCharacterForCharacter) {
@@ -92,6 +100,14 @@ TEST_F(VosBattleParamTest, AFixedMemberNeedingALeaderIsMissingWhenHeldAsAGuardia
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].m_Name, u"hero");
     EXPECT_TRUE(missing[0].m_NeedsLeader);
+    // The answer is whether the list is empty: all found with a list already
+    // holding a member is not all there.
+    Battle().m_FixMembers.clear();
+    Battle().AddFixMember(u"mage", true);
+    EXPECT_FALSE(Battle().IsExistFixMemberInUseDeck(&missing));
+    EXPECT_EQ(missing.size(), 1u);
+    missing.clear();
+    EXPECT_TRUE(Battle().IsExistFixMemberInUseDeck(&missing));
 
     GxTestLogCapture log;
     EXPECT_FALSE(Battle().IsExistFixMemberInUseDeck(nullptr));

@@ -201,6 +201,8 @@ TEST_F(VosTablesLoadTest, IdsOutsideTheTableLoseOnlyTheirRow) {
         EXPECT_EQ(cards->FindIDByName(u"kept", 0), 1);
         EXPECT_EQ(cards->GetRecord(2)->Name, u"after");
         EXPECT_EQ(cards->FindIDByName(u"after", 0), 2);
+        // The refused ID is not taken as the highest: the highest stays a row of the table.
+        EXPECT_LT(cards->GetMaxID(), DBVosCard::kCapacity);
     }
 }
 

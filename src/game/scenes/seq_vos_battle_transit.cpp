@@ -146,5 +146,6 @@ void SeqVosBattleReleaser::Release() {
         if (kind == kVosBattleKindStory) params.GetAfterDefeatedLabel(label);
         if (kind == kVosBattleKindTutorial) label = kTutorialLabel;
     }
-    VynJumpToLabel(0, label);
+    // The releaser shows nothing to stay on.
+    FinishAtLabel(label);
 }

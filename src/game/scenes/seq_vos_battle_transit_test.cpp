@@ -231,6 +231,7 @@ TEST_F(VosBattleTransitTest, TheLoaderRefusesAnEnemyWithoutAWholeDeckByName) {
 TEST_F(VosBattleTransitTest, TheReleaserRoutesByKindAndResult) {
     new GxRecordingScene(m_World.root, u"SeqVosResultGetExp");
     new GxRecordingScene(m_World.root, u"SeqVosDungeon");
+    new GxRecordingScene(m_World.root, u"SeqVosMain");
     const struct {
         int32_t kind;
         int32_t result;
@@ -240,21 +241,24 @@ TEST_F(VosBattleTransitTest, TheReleaserRoutesByKindAndResult) {
         const char* label;  // the label the story was started at ("-": none; "script": "@escaped" of "map01")
         bool encounterKept;
     } cases[] = {
+        // No script is loaded here: every label is missing from the story,
+        // which reports it. A dungeon battle then goes back to the dungeon,
+        // any other to the hub: the releaser shows nothing to stay on.
         {1, 1, u"", u"", u"SeqVosResultGetExp", "-", true},
         {1, 2, u"", u"", u"SeqVosDungeon", "-", false},
-        {1, 2, u"EV_LOST", u"", u"SeqVynMain", "EV_LOST", false},
-        {1, 3, u"", u"@escaped", u"SeqVynMain", "script", false},
+        {1, 2, u"EV_LOST", u"", u"SeqVosDungeon", "EV_LOST", false},
+        {1, 3, u"", u"@escaped", u"SeqVosDungeon", "script", false},
         {1, 3, u"", u"", u"SeqVosDungeon", "-", false},
-        {0, 1, u"", u"", u"SeqVynMain", "EV_FREE_WON", true},
-        {0, 2, u"", u"", u"SeqVynMain", "EV_FREE_LOST", true},
-        {0, 3, u"", u"", u"SeqVynMain", "EV_FREE_ESCAPED", true},
-        {2, 1, u"", u"", u"SeqVynMain", "EV_STORY_WON", true},
-        {2, 2, u"", u"", u"SeqVynMain", "EV_STORY_LOST", true},
-        {2, 3, u"", u"", u"SeqVynMain", "", true},
-        {3, 0, u"", u"", u"SeqVynMain", "", true},
-        {3, 1, u"", u"", u"SeqVynMain", "VOS_TUTORIAL_RESULT", true},
-        {3, 2, u"", u"", u"SeqVynMain", "VOS_TUTORIAL_RESULT", true},
-        {3, 3, u"", u"", u"SeqVynMain", "VOS_TUTORIAL_RESULT", true},
+        {0, 1, u"", u"", u"SeqVosMain", "EV_FREE_WON", true},
+        {0, 2, u"", u"", u"SeqVosMain", "EV_FREE_LOST", true},
+        {0, 3, u"", u"", u"SeqVosMain", "EV_FREE_ESCAPED", true},
+        {2, 1, u"", u"", u"SeqVosMain", "EV_STORY_WON", true},
+        {2, 2, u"", u"", u"SeqVosMain", "EV_STORY_LOST", true},
+        {2, 3, u"", u"", u"SeqVosMain", "", true},
+        {3, 0, u"", u"", u"SeqVosMain", "", true},
+        {3, 1, u"", u"", u"SeqVosMain", "VOS_TUTORIAL_RESULT", true},
+        {3, 2, u"", u"", u"SeqVosMain", "VOS_TUTORIAL_RESULT", true},
+        {3, 3, u"", u"", u"SeqVosMain", "VOS_TUTORIAL_RESULT", true},
     };
     size_t seen = 0;
     for (const auto& c : cases) {

@@ -412,6 +412,12 @@ GxWString SeqVosEncount::CheckUseDeck() const {
     return text;
 }
 
+int32_t SeqVosEncount::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+    const GxSystemConfig* config = GetTaskManage()->GetCore()->GetSystemConfig();
+    if (config != nullptr && config->m_DebugModeFlag && virtualKey == 0x31) RefreshDeckPresetList();
+    return 0;
+}
+
 int32_t SeqVosEncount::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) {
     if (SeqVosScreen::OnUIButtonEvent(sender, event) != 0) return 0;
     if (sender == nullptr) return 0;

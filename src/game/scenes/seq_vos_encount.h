@@ -44,6 +44,9 @@ public:
     // nothing is hovered.
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
     int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
+    // In developer mode the key "1" fills the deck-preset list again (after
+    // decks were changed by hand); never consumed.
+    int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
     // The sender's description on the help line ("*" empties it).
     int32_t OnUIHoverEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
     // The preset list's top row is remembered.

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "core/shared_asset.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_mini_card_base.h"
@@ -208,9 +209,11 @@ TEST_F(SeqVosEncountTest, EscapeTakesTheKindsWay) {
         const GxWChar* scene;
         const GxWChar* story;  // the story's report of the label it could not start
     } cases[] = {
-        {0, u"", u"SeqVynMain", u"因脚本中不存在 EV_RAN 标签无法执行\n"},
-        {3, u"", u"SeqVynMain", u"因脚本中不存在  标签无法执行\n"},
-        {1, u"@fled", u"SeqVynMain", u"脚本 map01 中不存在 @fled 标签无法执行\n"},
+        // A label the story lacks is reported: a story's duel keeps the
+        // encounter screen, a dungeon's goes back to the floor.
+        {0, u"", u"", u"因脚本中不存在 EV_RAN 标签无法执行\n"},
+        {3, u"", u"", u"因脚本中不存在  标签无法执行\n"},
+        {1, u"@fled", u"SeqVosDungeon", u"脚本 map01 中不存在 @fled 标签无法执行\n"},
         {1, u"", u"SeqVosDungeon", nullptr},
     };
     for (const auto& c : cases) {
@@ -232,6 +235,15 @@ TEST_F(SeqVosEncountTest, EscapeTakesTheKindsWay) {
                   c.kind == 1 ? std::vector<GxWString>{u"3 Wolf"} : std::vector<GxWString>{});
         EXPECT_EQ(encounter.m_ObjectName.empty(), c.kind == 1);  // a dungeon encounter is used up
     }
+}
+
+// Mix hands over to the story's label; a story without it (the card demo
+// has no mixing) keeps the encounter, with the report.
+TEST_F(SeqVosEncountTest, MixWithoutItsLabelKeepsTheEncounter) {
+    EnterScene();
+    Click(Ui(u"vos_btn_cardmix_encount"));
+    EXPECT_EQ(Pending(), u"");
+    EXPECT_TRUE(ReportedOnce(u"因脚本中不存在 VOS_COMPOSITE_START 标签无法执行\n"));
 }
 
 // Rows: the use deck's mark at (248, 2), others' empty at (250, 2); number
@@ -270,6 +282,22 @@ TEST_F(SeqVosEncountTest, PresetRowsShowTheDecksAndTheUseDeck) {
         EXPECT_EQ(Ui(u"vos_btn_deckedit_encount", row)->GetWorldPos(), GxVector3(at.x + 112, at.y + 100, 0));
         EXPECT_EQ(m_Scene->GetPresetCard(row)->GetPos(), GxVector3(8, 8, 0));
     }
+}
+
+// The developer key "1" fills the preset list again, in developer mode only:
+// a deck built by hand meanwhile shows.
+TEST_F(SeqVosEncountTest, TheDeveloperKeyOneFillsThePresetsAgain) {
+    MakeDeck(1, 1, 1, 5);
+    EnterScene();
+    VosTaskUIListViewFx* list = m_Scene->GetPresetList();
+    MakeDeck(2, 0, 0, 3);
+    EXPECT_EQ(m_Scene->OnKeyDown(0x31, 0), 0);
+    EXPECT_EQ(list->GetElement(2)->m_Cells[2].m_Text, u"0/30") << "outside developer mode";
+    m_World.config->m_DebugModeFlag = true;
+    EXPECT_EQ(m_Scene->OnKeyDown(0x32, 0), 0);
+    EXPECT_EQ(list->GetElement(2)->m_Cells[2].m_Text, u"0/30") << "another key";
+    EXPECT_EQ(m_Scene->OnKeyDown(0x31, 0), 0);
+    EXPECT_EQ(list->GetElement(2)->m_Cells[2].m_Text, u"3/30");
 }
 
 // A row click moves the use deck and its mark; over the row's edit button the
@@ -421,6 +449,33 @@ TEST_F(SeqVosEncountTest, TheDeckCheckPanelsLeaderAndGuardianPage) {
     // The enemy's guardian sits in guardian slot 2 and on field slot 0.
     EXPECT_EQ(m_Scene->GetGuardianCard(2)->GetCard()->m_CardID, 1);
     EXPECT_EQ(m_Scene->GetFieldCard(1)->GetCard()->m_CardID, 1);
+}
+
+// The enemy's tab left open when the encounter is left: the next encounter
+// builds the enemy's deck afresh (the pool frees the last one first) and the
+// panel shows the new cards over the freed ones its mini cards last showed.
+TEST_F(SeqVosEncountTest, TheEnemyTabLeftOpenShowsTheNextEncountersDeck) {
+    // The card-image scope, as the game has it: a refill lets the pictures of
+    // the cards its mini cards showed go.
+    GxSharedAssetManage* assets = m_World.core.CreateSharedAssetManage();
+    assets->CreateScope(GxSharedAssetManage::kScopeScene);
+    MakeDeck(1, 2, 0, 0);
+    EnterScene();
+    Choose(u"vos_btn_deckchecktab_enemy");
+    const VosCardParam* first = Pool().FindDeckLeader(kVosEnemyDeck, false);
+    ASSERT_NE(first, nullptr);
+    const uint64_t firstId = first->m_CardEntityID;
+    ASSERT_EQ(m_Scene->GetFieldCard(0)->GetCardEntityID(), firstId);
+
+    EnterScene();
+    EXPECT_EQ(Pool().FindByEntityID(firstId), nullptr) << "the last encounter's deck is freed";
+    Choose(u"vos_btn_deckchecktab_enemy");
+    const VosCardParam* second = Pool().FindDeckLeader(kVosEnemyDeck, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(m_Scene->GetFieldCard(0)->GetCard(), second);
+    EXPECT_EQ(m_Scene->GetGuardianCard(2)->GetCard()->m_CardID, 1);
+    m_World.core.DeleteTaskManage();
+    assets->Flush();
 }
 
 // The spells and traps page: entries at (14 + 192 c, 75 + 22 r) with the

@@ -79,7 +79,7 @@ protected:
     }
     GxTaskUIBase* Menu(const GxWChar* name) { return Widget(m_Hub->GetMenuFolder(), name); }
     GxTaskUIBase* DeckItem(int32_t row) { return Widget(m_Hub->GetDeckList(), u"vos_litem_deckselect", row); }
-    // The story was asked to start at the label (no script is loaded in these tests).
+    // The story was asked to start at the label and lacks it.
     ::testing::AssertionResult AskedForLabel(const std::string& label) const {
         return ReportedOnce(u"因脚本中不存在 " + GxUtf8ToWide(label) + u" 标签无法执行\n");
     }
@@ -162,15 +162,20 @@ TEST_F(SeqVosHubTest, ExploreNeedsAPlayableAreaAndItsItemsStartTheAreaLabels) {
     EXPECT_EQ(VosGetExploreDungeonID(0), 18);
     EXPECT_EQ(VosGetExploreDungeonID(7), 11);
     EXPECT_EQ(VosGetExploreDungeonID(8), 0);
+    LoadStory({u"EV_AREA8"});
     Click(ExploreItem(0));
-    EXPECT_TRUE(AskedForLabel("EV_AREA8"));
-    // The hub handed over; the last item's press is handled as the first's was.
+    EXPECT_FALSE(m_Log.HasError(u"标签无法执行")) << "the story holds the label";
+    EXPECT_EQ(Pending(), u"SeqVynMain");
+    // The last item's press is handled as the first's was; its label is not
+    // in the story: reported, and the hub stays.
+    m_World.manager->ApplyPendingSequences();
     EXPECT_EQ(m_Hub->OnUIButtonEvent(ExploreItem(7), nullptr), 1);
     EXPECT_TRUE(AskedForLabel("EV_AREA1"));
-    EXPECT_EQ(Pending(), u"SeqVynMain");
+    EXPECT_EQ(Pending(), u"");
 }
 
 TEST_F(SeqVosHubTest, TheThirdItemAtScrollFourChoosesDeckSixAndTheNextFrameEditsIt) {
+    LoadStory({u"VOS_DECK_EDIT"});
     EnterHub();
     Click(Menu(u"vos_btn_main_party"));
     VosTaskUIListViewFx* list = m_Hub->GetDeckList();
@@ -186,7 +191,7 @@ TEST_F(SeqVosHubTest, TheThirdItemAtScrollFourChoosesDeckSixAndTheNextFrameEdits
     EXPECT_EQ(m_World.ui->m_InputLevel, 0);
     EXPECT_EQ(Pending(), u"") << "the hand-over waits for the hub's update";
     Step();
-    EXPECT_TRUE(AskedForLabel("VOS_DECK_EDIT"));
+    EXPECT_FALSE(m_Log.HasError(u"标签无法执行")) << "the story holds the label";
     EXPECT_EQ(Pending(), u"SeqVynMain");
 }
 

@@ -328,7 +328,7 @@ int32_t SeqVosResultGetCard::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEve
         PlaySound(kSoundPush, sender);
         const VosUserStageEncountInfo& encounter = User().m_BattleParam.m_EncountInfo;
         if (!encounter.m_IsEncountBattle) {
-            VynJumpToLabel(0, label);
+            FinishAtLabel(label);
         } else {
             LeaveEncounter(encounter.m_VictoryLabel);
         }

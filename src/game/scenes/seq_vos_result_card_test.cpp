@@ -288,9 +288,12 @@ TEST_F(SeqVosResultGetCardTest, ANewCardShowsItsEffectOnceAndIsNewNoMore) {
 }
 
 // The next button: the script's result label outside an encounter; the
-// encounter's victory label in its script; else back to the dungeon.
+// encounter's victory label in its script; else back to the dungeon. No
+// script is loaded: a label the story lacks is reported and the game goes on
+// at the hub, or for an encounter in the dungeon.
 TEST_F(SeqVosResultGetCardTest, TheNextButtonsThreeWays) {
     StandIn(u"SeqVosDungeon");
+    StandIn(u"SeqVosMain");
     VosGetUserData().m_ResultNextLabel = u"EV_AFTER";
     const struct {
         bool encounter;
@@ -298,8 +301,8 @@ TEST_F(SeqVosResultGetCardTest, TheNextButtonsThreeWays) {
         const GxWChar* scene;
         const GxWChar* error;  // the story's report of the label it could not start
     } cases[] = {
-        {false, u"", u"SeqVynMain", u"因脚本中不存在 EV_AFTER 标签无法执行\n"},
-        {true, u"@won", u"SeqVynMain", u"脚本 map01 中不存在 @won 标签无法执行\n"},
+        {false, u"", u"SeqVosMain", u"因脚本中不存在 EV_AFTER 标签无法执行\n"},
+        {true, u"@won", u"SeqVosDungeon", u"脚本 map01 中不存在 @won 标签无法执行\n"},
         {true, u"", u"SeqVosDungeon", nullptr},
     };
     for (const auto& c : cases) {

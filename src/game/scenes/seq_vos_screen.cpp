@@ -167,6 +167,10 @@ void SeqVosScreen::JumpToLabel(const GxWString& label) {
     VynJumpToLabel(WorkSlot(), label);
 }
 
+void SeqVosScreen::FinishAtLabel(const GxWString& label) {
+    if (!VynJumpToLabel(WorkSlot(), label)) ChangeTo(u"SeqVosMain");
+}
+
 void SeqVosScreen::LeaveEncounter(GxWString label) {
     VosUserStageEncountInfo& encounter = User().m_BattleParam.m_EncountInfo;
     if (label.empty()) {
@@ -175,8 +179,11 @@ void SeqVosScreen::LeaveEncounter(GxWString label) {
         return;
     }
     const GxWString script = encounter.m_ScriptName;
-    VynJumpToScriptLabel(WorkSlot(), nullptr, label, script);
+    const bool handedOver = VynJumpToScriptLabel(WorkSlot(), nullptr, label, script);
     encounter.Reset();
+    // The story lacks the label (reported): back to the floor rather than a
+    // screen with nothing left to do.
+    if (!handedOver) ChangeTo(u"SeqVosDungeon");
 }
 
 void SeqVosScreen::LeaveUnfoughtBattle() {
@@ -196,9 +203,13 @@ void SeqVosScreen::LeaveUnfoughtBattle() {
     LeaveEncounter(encounter.m_EscapeLabel);
 }
 
-void SeqVosScreen::ResetForScene() {
+void SeqVosScreen::ResetUserDataForScene(bool stopSETracks) {
     if (auto* data = dynamic_cast<GxUserData*>(GetTaskManage()->GetCore()->GetUserData()))
-        data->ResetForScene(true);
+        data->ResetForScene(stopSETracks);
+}
+
+void SeqVosScreen::ResetForScene() {
+    ResetUserDataForScene(true);
     if (GxKivWorker* worker = GxGetKivSystem().GetWorker()) worker->ClearStacks();
 }
 

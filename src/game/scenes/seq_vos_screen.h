@@ -154,11 +154,17 @@ protected:
     void LeaveDeckSelectList(VosTaskUIListViewFx& list);
     // Worker 0 changes to the named scene (a missing scene is reported).
     void ChangeTo(const GxWChar* sceneName);
-    // The story takes over this scene's worker at the label.
+    // The story takes over this scene's worker at the label; a label the
+    // story lacks is reported and the scene stays.
     void JumpToLabel(const GxWString& label);
+    // The same for a screen whose work is done (a result, a take-over): one
+    // that stayed would leave nothing to do, so a label the story lacks
+    // (reported) goes on at the game's home, the hub.
+    void FinishAtLabel(const GxWString& label);
     // A dungeon encounter is over: with a label the story takes over this
     // scene's worker at that label of the encounter's script, without one
-    // worker 0 goes back to the dungeon; the encounter record is used up
+    // (or when the story lacks it) worker 0 goes back to the dungeon; the
+    // encounter record is used up
     // either way (reset after the story has been started from it).
     void LeaveEncounter(GxWString label);
     // Out of a battle that is not fought, the way an escape at the encounter
@@ -172,6 +178,9 @@ protected:
     // reset of the user data with the SE tracks stopped, and the script
     // worker's execution and variable stacks cleared.
     void ResetForScene();
+    // The engine's per-scene reset of the user data alone (background voice,
+    // script holds, voice-track records, novel layers).
+    void ResetUserDataForScene(bool stopSETracks);
     // The start mode this scene was made current with.
     int32_t GetStartMode() const;
     // Every picture of the card-image scope let go (before a card list is refilled).

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,11 @@
 #include "graphics/font_data.h"
 #include "graphics/graphics_state.h"
 #include "graphics/image_file.h"
+#include "script/kiv_source.h"
+#include "script/script_host.h"
 #include "support/core/engine_tables_scope.h"
+#include "support/script/kiv_image_fixture.h"
+#include "support/script/kiv_program_builder.h"
 #include "ui/ui_widget_registry.h"
 
 // One widget of a layout group.
@@ -85,6 +91,32 @@ protected:
         GxTestGis empty;
         for (const char* set : {"uigis/ui_vosinfo.gis", "uigis/ui_vosmain.gis"})
             m_Game->Write(set, GxTestGisBytes(empty));
+    }
+
+    void TearDown() override {
+        if (m_StoryLoaded) GxKivSystemTerm();
+        VosWidgetTest::TearDown();
+    }
+
+    // A story whose script holds these global labels (each ends the script),
+    // compiled and loaded into the script system: the labels a screen hands
+    // over to are found, and the story takes the screen's worker.
+    void LoadStory(std::initializer_list<const char16_t*> labels) {
+        GxKiv program;
+        GxTestKivScriptBuilder main(program, u"main");
+        std::vector<GxWString> owned;
+        for (const char16_t* label : labels) {
+            owned.push_back(GxWString(u"*") + label);
+            owned.push_back(u"EXIT()");
+        }
+        const std::vector<GxWStringView> lines(owned.begin(), owned.end());
+        std::vector<GxWString> errors;
+        GxKivCompileSourceLines(main.Kiv(), main.Script(), std::span(lines), {}, &errors, true);
+        for (const GxWString& error : errors) ADD_FAILURE() << "story: " << GxWideToUtf8(error);
+        m_Game->Write("bincode/kivcode.qvb", GxTestSaveKivImage(program, GxTestContentWriter::Text));
+        GxKivSystemInit(nullptr);
+        m_StoryLoaded = true;
+        ASSERT_TRUE(GxKivLoadBinCode());
     }
 
     // The module rows above and the layout rows given, loaded as the game's UI tables.
@@ -200,4 +232,5 @@ protected:
     GxTestEngineTablesScope m_EngineTables;
     GxTestCalls m_Journal;
     GxFakeOverlay* m_Overlay = nullptr;
+    bool m_StoryLoaded = false;
 };

@@ -148,6 +148,9 @@ private:
     void SetupFilter();
     // The sell question, with the deck warning when a picked card is in a deck.
     GxWString SellQuestion();
+    // The picks hold every guardian the player owns that could stand on a
+    // deck's field: no deck could duel after the sale.
+    bool SaleLeavesNoWarden() const;
     void GoBack();
 
     GxTaskUIBase* m_ShowLocked = nullptr;

@@ -27,7 +27,23 @@ constexpr int32_t kLimitCheckStart = 1;  // entered from the script's card-limit
 constexpr GxWChar kErrorDialog[] = u"SeqVosShopSell_ERROR";
 constexpr GxWChar kSellDialog[] = u"SeqVosShopSell_SELLCARDS";
 
+// A guardian that can stand on a deck's field (a leader cannot).
+bool IsWarden(const VosCardParam& card) {
+    return !card.m_IsDeleted && !card.IsLeaderCard() && card.GetCardType() == kVosCardGuardian;
+}
+
 }  // namespace
+
+bool SeqVosShopSell::SaleLeavesNoWarden() const {
+    bool owned = false;
+    for (const VosCardListElement& element : User().m_CardPool->GetOwnedList().m_Elements) {
+        const VosCardParam& card = *element.m_pCard;
+        if (!IsWarden(card)) continue;
+        if (!card.m_IsShopSelect) return false;
+        owned = true;
+    }
+    return owned;
+}
 
 SeqVosShopSell::SeqVosShopSell(GxTaskBase* parent) : SeqVosShopScene(parent, u"SeqVosShopSell", u"sell") {
     if (m_ListView != nullptr)
@@ -109,7 +125,7 @@ void SeqVosShopSell::GoBack() {
     if (user.m_ShopSellReturnScene.empty()) user.m_ShopSellReturnScene = u"SeqVosMain";
     if (GetStartMode() == kLimitCheckStart) {
         user.m_CardPool->PurgeDeletedCards();
-        JumpToLabel(u"VOS_LIMIT_CHECK");
+        FinishAtLabel(u"VOS_LIMIT_CHECK");
         return;
     }
     GetTaskManage()->ChangeSequenceByNameString(0, user.m_ShopSellReturnScene, 0);
@@ -158,6 +174,12 @@ int32_t SeqVosShopSell::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* e
         PlaySound(kSoundPush, sender);
         if (view != nullptr) view->ClearSelection();
     } else if (sender == m_ActionButton) {
+        // No deck can duel without a Warden on its field, and the shop sells
+        // none: selling the last ones would leave the game unwinnable.
+        if (SaleLeavesNoWarden()) {
+            OpenDialog(kErrorDialog, u"出售后将没有可以设置的Warden。|请至少保留1张Warden。", kDialogOk);
+            return 1;
+        }
         OpenDialog(kSellDialog, SellQuestion(), kDialogYesNo);
         return 1;
     } else {

@@ -95,6 +95,28 @@ TEST_F(SeqVosShopSellTest, LockingUnpicksAndLockedCardsAreListedOnRequestButNeve
     EXPECT_FALSE(card->m_IsShopSelect) << "unlocking never picks";
 }
 
+// The last guardians that could stand on a field are not sold: no deck
+// could duel again, and the shop sells none. One kept, the others sell.
+TEST_F(SeqVosShopSellTest, TheLastWardensAreRefusedWithAMessage) {
+    m_Tables->m_Card.GetRecord(1)->SellMoney = 20;
+    VosCardParam* wolves[] = {PoolCard(1), PoolCard(1)};
+    VosCardParam* spell = PoolCard(2);
+    EnterShop();
+    for (VosCardParam* card : {wolves[0], wolves[1], spell}) ClickCard(card);
+    Click(Button(u"vos_btn_shop_sell"));
+    EXPECT_EQ(Journal("OpenUser").back(), "OpenUser 出售后将没有可以设置的Warden。|请至少保留1张Warden。 1");
+    Answer(m_Shop, u"btn_dlguser_ok");
+    for (VosCardParam* card : {wolves[0], wolves[1], spell}) EXPECT_FALSE(card->m_IsDeleted);
+
+    ClickCard(wolves[1]);  // one kept
+    Click(Button(u"vos_btn_shop_sell"));
+    EXPECT_EQ(Journal("OpenUser").back(), "OpenUser 要出售选中的卡牌吗？ 3");
+    Answer(m_Shop, u"btn_dlguser_yes");
+    EXPECT_TRUE(wolves[0]->m_IsDeleted);
+    EXPECT_FALSE(wolves[1]->m_IsDeleted);
+    EXPECT_TRUE(spell->m_IsDeleted);
+}
+
 TEST_F(SeqVosShopSellTest, ADeckCardSellsAfterTheWarningAndMoneyStopsAtTheCap) {
     PoolCard(1);  // no sale price: never listed
     VosCardParam* working = PoolCard(3);
@@ -158,10 +180,11 @@ TEST_F(SeqVosShopSellTest, BackGoesToTheReturnSceneOrFromTheLimitCheckToItsLabel
 
     m_World.manager->ApplyPendingSequences();
     StandIn(u"SeqVynMain");
+    LoadStory({u"VOS_LIMIT_CHECK"});
     EnterShop(1);
     Click(Button(u"vos_btn_back_shop_sell"));
     EXPECT_EQ(Pool().GetOwnedList().GetCount(), 0) << "the sold card purged";
-    EXPECT_TRUE(ReportedOnce(u"因脚本中不存在 VOS_LIMIT_CHECK 标签无法执行\n")) << "the label was asked for";
+    EXPECT_FALSE(m_Log.HasError(u"标签无法执行")) << "the story holds the label";
     EXPECT_EQ(Pending(), u"SeqVynMain");
 }
 

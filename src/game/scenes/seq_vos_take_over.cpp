@@ -148,7 +148,7 @@ bool SeqVosTakeOver::TakeOverExec() {
     user.ApplyCommonPartyParams();
     pool.PurgeShopCards();
     user.m_Shop.AddStockForLevel(pool, 1);
-    JumpToLabel(m_EventLabel);
+    FinishAtLabel(m_EventLabel);
     return true;
 }
 

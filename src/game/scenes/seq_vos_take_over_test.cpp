@@ -68,6 +68,7 @@ TEST_F(SeqVosTakeOverTest, WithEveryToggleOffNothingIsCarriedButTheShopAndStoryG
     WriteRoundData(700, {{1, 9}});
     Pool().AddShopCard(2, 1);
     m_User->m_Money = 40;
+    LoadStory({u"EV_ROUND2"});
     EnterScreen();
     for (int32_t i = 0; i < SeqVosTakeOver::kToggleCount; ++i) EXPECT_TRUE(Toggle(i)->GetValueBool()) << i;
     for (int32_t i = 0; i < SeqVosTakeOver::kToggleCount; ++i) Toggle(i)->SetValueBool(false);
@@ -78,7 +79,7 @@ TEST_F(SeqVosTakeOverTest, WithEveryToggleOffNothingIsCarriedButTheShopAndStoryG
     VosCardList stock;
     Pool().QueryShopCards(stock, VosCardFilter{});
     EXPECT_EQ(stock.GetCount(), 0) << "the old stock went (no row stocks level 1 here)";
-    EXPECT_TRUE(ReportedOnce(u"因脚本中不存在 EV_ROUND2 标签无法执行\n"));
+    EXPECT_FALSE(m_Log.HasError(u"标签无法执行")) << "the story holds the label";
     EXPECT_EQ(Pending(), u"SeqVynMain");
 }
 

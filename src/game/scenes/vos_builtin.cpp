@@ -64,8 +64,9 @@ constexpr GxKivBuiltinEntry<VosBuiltin> kBuiltinTable[] = {
 }  // namespace
 
 VosBuiltin::VosBuiltin(GxCore* core)
-    : m_pCore(core),
-      m_StageBuiltins([](const GxWChar* scene, int32_t startMode) { VosJumpToScene(scene, startMode); }) {}
+    : m_pCore(core), m_StageBuiltins([](const GxWChar* scene, int32_t startValue, int32_t startMode) {
+          VosJumpToScene(scene, startMode, startValue);
+      }) {}
 
 void VosBuiltin::Register(GxKivFunctionBinder* binder) {
     if (binder == nullptr) return;

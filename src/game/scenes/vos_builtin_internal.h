@@ -32,4 +32,4 @@ VosUserData& VosBuiltinUserData();
 void VosAddInfoNotice(const GxWString& text);
 // Worker 0 changes to the scene of that task name at the next frame; a
 // missing scene is reported.
-void VosJumpToScene(const GxWChar* sceneName, int32_t startMode = 0);
+void VosJumpToScene(const GxWChar* sceneName, int32_t startMode = 0, int32_t startValue = 0);

@@ -27,14 +27,14 @@ void VosAddInfoNotice(const GxWString& text) {
     GxAddUserNotice(text, u"icon_info", 1, 0xFFFFFFFFu);
 }
 
-void VosJumpToScene(const GxWChar* sceneName, int32_t startMode) {
+void VosJumpToScene(const GxWChar* sceneName, int32_t startMode, int32_t startValue) {
     GxTaskManage* manager = GxCore::GetInstance()->GetTaskManage();
     GxTaskBase* scene = manager != nullptr ? manager->FindTaskByName(sceneName) : nullptr;
     if (scene == nullptr) {
         GxPrintError(u"遷移先のシーケンスが見つかりません(%s)\n", GxWString(sceneName));
         return;
     }
-    manager->ChangeSequence(0, scene, 0, startMode);
+    manager->ChangeSequence(0, scene, startValue, startMode);
 }
 
 VOS_BUILTIN(JumpToMain) {
@@ -222,7 +222,10 @@ VOS_BUILTIN(AddBattleTutorialPage) {
         call.Report(u"未找到新手教程文件名 %s", tutorial);
         return true;
     }
-    const GxVector2 position(call.Given(4) ? call.Float(4) : 0.0f, call.Given(5) ? call.Float(5) : 0.0f);
+    const double x = call.Given(4) ? call.Arg(4).ToFloat() : 0.0;
+    const double y = call.Given(5) ? call.Arg(5).ToFloat() : 0.0;
+    if (!call.FiniteOrReport({x, y})) return true;
+    const GxVector2 position(static_cast<float>(x), static_cast<float>(y));
     Battle().AddBattleTutorialPage(call.IntOr(2, 0), tutorial, call.Arg(1).ToStr(), call.Arg(3).ToStr(),
                                    position);
     return true;

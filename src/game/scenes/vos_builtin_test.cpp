@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -365,6 +366,12 @@ TEST_F(VosBuiltinTest, TutorialPagesGatherByNameWithTheirOptionalValues) {
     EXPECT_EQ(tutorial->m_Images[1], u"pic.png");
     EXPECT_EQ(tutorial->m_ImagePositions[1].x, 1.5f);
     EXPECT_EQ(tutorial->m_ImagePositions[1].y, 0.0f);
+    // A picture position no float holds is refused with a report, the page not added.
+    Call("vos_AddBattleTutorialPage", {Str(u"intro"), Str(u"huge"), Int(1), Str(u"p.png"), Flt(1e300)});
+    Call("vos_AddBattleTutorialPage",
+         {Str(u"intro"), Str(u"nan"), Int(1), Str(u"p.png"), Flt(0), Flt(std::nan(""))});
+    EXPECT_EQ(Reports(), (Lines(2, u"err * -1 vos_addbattletutorialpage:数值无效")));
+    EXPECT_EQ(tutorial->m_Texts.size(), 2u);
     Call("vos_ClearBattleTutorialPage");
     EXPECT_EQ(Battle().FindBattleTutorial(u"intro"), nullptr);
 

@@ -8,6 +8,7 @@
 #include "core/shared_asset.h"
 #include "core/system_config.h"
 #include "core/task_folder.h"
+#include "core/task_manage.h"
 #include "core/ui_widget_base.h"
 #include "foundation/async_job.h"
 #include "foundation/content_reader.h"
@@ -37,6 +38,7 @@
 #include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/seq_vos_take_over.h"
 #include "game/scenes/vos_builtin.h"
+#include "game/scenes/widgets/vos_text_log.h"
 #include "graphics/texture.h"
 
 namespace {
@@ -260,13 +262,13 @@ void VosCore::LoadResources() {
     std::vector<GxWString> damaged = LoadUITables();
     for (GxWString& path : m_Tables->LoadAll()) damaged.push_back(std::move(path));
     if (GxCore* core = GxCore::GetInstance(); core != nullptr) core->ReportBrokenGameFiles(damaged, false);
-    // The master stages read the stage tables while they load.
-    if (m_pStages != nullptr) m_pStages->Preload(m_Tables->m_Dungeon);
+    GxNcImageSetPool::Add(CommonImageSetPath());
     // The battle's named effects, loaded once for every battle; failed rows report themselves.
     const GxSystemConfig& config = GxCore::GetInstance()->GetSystemConfigOrDefaults();
     GxGetNcEffectPool().LoadAllEffect(m_Tables->m_Effect, config.m_DirGnc, config.m_DirGncGis);
-    GxNcImageSetPool::Add(CommonImageSetPath());
     LoadCardBack();
+    // The master stages read the stage tables while they load.
+    if (m_pStages != nullptr) m_pStages->Preload(m_Tables->m_Dungeon);
 }
 
 void VosCore::LoadCardBack() {
@@ -289,9 +291,9 @@ GxAsyncJobManage* VosCore::CardBackJobs() const {
 }
 
 void VosCore::ReleaseResources() {
-    GxGetNcEffectPool().ReleaseAll();
     const GxWString imageSet = CommonImageSetPath();
     if (GxNcImageSetPool::Find(imageSet) != nullptr) GxNcImageSetPool::Release(imageSet);
+    GxGetNcEffectPool().ReleaseAll();
     VosSetCardBackTexture(nullptr);
     // A waiting load is cancelled, a running one awaited, before the texture goes.
     if (m_CardBackLoad != nullptr) {
@@ -324,19 +326,35 @@ void VosCore::CreateSequences(GxTaskBase* root) {
     for (const VosSceneClass& scene : kSceneClasses) scene.m_Create(root, scene.m_ClassName);
 }
 
+void VosCore::ClearDungeonTextLog() const {
+    GxTaskManage* manager = GetCoreOrInstance() != nullptr ? GetCoreOrInstance()->GetTaskManage() : nullptr;
+    auto* dungeon = manager != nullptr
+                        ? dynamic_cast<SeqVosDungeon*>(manager->FindTaskByName(u"SeqVosDungeon"))
+                        : nullptr;
+    if (dungeon != nullptr && dungeon->GetTextLog() != nullptr) dungeon->GetTextLog()->ClearLines();
+}
+
 void VosCore::OnEnterTitle() {
-    if (m_pUserData == nullptr) return;
-    m_pUserData->Reset();
-    m_pUserData->StartTestDungeon();
+    if (m_pUserData != nullptr) {
+        m_pUserData->Reset();
+        m_pUserData->StartTestDungeon();
+    }
+    // The dungeon screen outlives a play: the next one starts without its lines.
+    ClearDungeonTextLog();
 }
 
 void VosCore::OnBeforeLoad() {
     if (m_pUserData != nullptr) m_pUserData->Reset();
+    // A loaded dungeon save restarts the screen with its log kept: a log of
+    // the play before the load must not be what it keeps.
+    ClearDungeonTextLog();
 }
 
 void VosCore::ConfigToUI(GxTaskBase* page) {
     auto* folder = dynamic_cast<GxTaskFolder*>(page);
-    if (folder == nullptr || m_pConfig == nullptr) return;
+    // A game that lays out no game page (the page holds no control) has
+    // nothing to show: only a page that lacks some of its pairs is reported.
+    if (folder == nullptr || folder->GetFirstChild() == nullptr || m_pConfig == nullptr) return;
     for (const ConfigButton& button : kConfigButtons) {
         const bool on = button.m_Flag != nullptr ? (*m_pConfig).*button.m_Flag
                                                  : (*m_pConfig).*button.m_Value != button.m_OffValue;
@@ -347,7 +365,7 @@ void VosCore::ConfigToUI(GxTaskBase* page) {
 
 void VosCore::ConfigFromUI(GxTaskBase* page) {
     auto* folder = dynamic_cast<GxTaskFolder*>(page);
-    if (folder == nullptr || m_pConfig == nullptr) return;
+    if (folder == nullptr || folder->GetFirstChild() == nullptr || m_pConfig == nullptr) return;
     for (const ConfigButton& button : kConfigButtons) {
         GxTaskUIBase* first = FindButton(*folder, button.m_LocalName, 0);
         if (first == nullptr) continue;

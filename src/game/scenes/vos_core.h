@@ -112,6 +112,9 @@ public:
     GxCore* GetCore() const { return m_pCore; }
     // The given core, else the process's.
     GxCore* GetCoreOrInstance() const;
+    // The dungeon screen's message log ("vos_textlog_dungeon") emptied, when
+    // the screen and its log exist.
+    void ClearDungeonTextLog() const;
     VosBuiltin* GetBuiltin() const { return m_pBuiltin.get(); }
     VosUserData* GetUserData() const { return m_pUserData.get(); }
     VosUserDataPerman* GetUserDataPerman() const { return m_pUserDataPerman.get(); }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -203,6 +205,32 @@ TEST_F(VosCoreEffectTest, TheResourceLoadFillsTheEffectPoolAndTheReleaseEmptiesI
     vos.Term();
 }
 
+// The common image set loads before the battle's effects: its failure is
+// told before an effect's.
+TEST(VosCoreTest, TheCommonImageSetLoadsBeforeTheEffects) {
+    GxTestGameFolder game;
+    GxTestEngineTablesScope tables;
+    GxUITestWorld world;
+    GxFakeAnim2DScope anim;
+    game.WriteAnsi("datavos/db_effect.txt", "1\tEFE_GONE\tgone.gnc\t00\tGONE\t10\t1.0\t1.5\tGone\n");
+    GxTestLogCapture log;
+    VosCore vos;
+    vos.Init(&world.core);
+    vos.LoadResources();
+    const Lines& errors = log.Errors();
+    const auto at = [&errors](const GxWString& start) {
+        return std::find_if(errors.begin(), errors.end(),
+                            [&](const GxWString& e) { return e.starts_with(start); }) -
+               errors.begin();
+    };
+    const auto imageSet = at(u"GxNcImageSetPool::Add");
+    const auto effect = at(u"GxNcEffectPool::LoadAllEffect");
+    ASSERT_LT(effect, static_cast<std::ptrdiff_t>(errors.size()));
+    EXPECT_LT(imageSet, effect);
+    vos.ReleaseResources();
+    vos.Term();
+}
+
 // A second start of the module in one process reads its tables afresh: a
 // table whose file is gone then has no rows, not the first start's.
 TEST_F(VosCoreEffectTest, ASecondStartDoesNotKeepTheFirstStartsRows) {
@@ -359,6 +387,11 @@ TEST_F(VosCoreSettingsTest, EachSettingShowsOnItsRadioPairAndIsTakenFromButtonZe
     EXPECT_FALSE(On(u"btn_mipmapfilter", 0));
     vos.ConfigToUI(nullptr);
     vos.ConfigFromUI(nullptr);
+    // A game without a game page (its folder holds no control) reports nothing.
+    auto* empty = new GxTaskFolder(world.root, u"EmptyGamePage", nullptr, 0);
+    vos.ConfigToUI(empty);
+    vos.ConfigFromUI(empty);
+    EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 TEST_F(VosCoreSettingsTest, ResetConfigRestoresEveryDefaultIncludingTheCameraFlags) {

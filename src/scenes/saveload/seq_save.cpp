@@ -6,6 +6,7 @@
 #include "core/task_manage.h"
 #include "core/ui_widget_base.h"
 #include "core/user_config_base.h"
+#include "foundation/log.h"
 #include "graphics/image_file.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/system/seq_system.h"
@@ -55,9 +56,12 @@ void SeqSave::SaveToSlot(int32_t slot) {
     GxCore& core = *GetTaskManage()->GetCore();
     const GxSystemConfig& config = core.GetSystemConfigOrDefaults();
     auto* data = dynamic_cast<GxUserData*>(core.GetUserData());
-    if (!data || !data->Write(true, config.GetSaveFilePath(slot))) {
+    const GxWString path = config.GetSaveFilePath(slot);
+    if (!data || !data->Write(true, path)) {
         // The slot keeps what it had (its file, its picture, the newest
-        // marker): the player must not believe the game was saved.
+        // marker): the player must not believe the game was saved. The log
+        // names the file that could not be written.
+        GxPrintError(u"%s[%s]\n", GxWString(kGxSaveFailedNotice), path);
         GxNoticeFailure(kGxSaveFailedNotice);
         RefreshPage();
         core.SaveUserFiles();

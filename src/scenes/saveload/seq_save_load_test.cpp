@@ -145,6 +145,8 @@ TEST_F(SeqSaveLoadTest, ASaveThatCannotBeWrittenIsReportedAndLeavesTheSlots) {
     thumbnail.Free();
 
     EXPECT_EQ(Widget(u"tip_sysnotice")->GetText(), kGxSaveFailedNotice) << "the notice is shown";
+    EXPECT_TRUE(log.HasError(u"存档失败[")) << "the log names the file";
+    EXPECT_TRUE(log.HasError(u"gamesave_007.gd"));
     EXPECT_EQ(User().m_LastGameDataFileNum, 3) << "the newest marker stays on the last save that worked";
     EXPECT_FALSE(save->GetHeader(6).m_Valid);
     EXPECT_TRUE(save->GetHeader(2).m_Valid) << "the other save is kept";

@@ -141,8 +141,16 @@ void SeqConfig::OnSequenceEnter(int32_t workIndex) {
         ui->StopSkipMode(window);
         ui->StopAutoMode(window);
     }
-    GxNcImageSetPool::Add(GxConfigImageSetPath(kGxConfigImageSet));
-    GxNcImageSetPool::Add(GxConfigImageSetPath(kGxConfigFaceImageSet));
+    // Without its controls' pictures the screen would be black with nothing
+    // to press: the pool has reported the missing set once, and the player
+    // goes back to where the settings were opened from, the settings untouched.
+    m_ControlsShown = GxNcImageSetPool::Add(GxConfigImageSetPath(kGxConfigImageSet)) != nullptr;
+    if (!m_ControlsShown) {
+        ReturnToPrevious();
+        return;
+    }
+    // The voice page's faces only: the page works without them.
+    m_FacesHeld = GxNcImageSetPool::Add(GxConfigImageSetPath(kGxConfigFaceImageSet)) != nullptr;
     GxFadeOutVoiceTracks(kVoiceFadeOutMs);
     m_GameTouched = false;
     m_3DTouched = false;
@@ -154,6 +162,8 @@ void SeqConfig::OnSequenceEnter(int32_t workIndex) {
 
 void SeqConfig::OnSequenceLeave(int32_t workIndex) {
     GxSeqTransitBase::OnSequenceLeave(workIndex);
+    if (!m_ControlsShown) return;
+    m_ControlsShown = false;
     if (SeqSystem* overlay = GxFindSeqSystem()) overlay->m_HoldUserNotices = false;
     ControlsToConfig();
     ReadSoundPage();
@@ -165,7 +175,8 @@ void SeqConfig::OnSequenceLeave(int32_t workIndex) {
     if (m_3DTouched) core->ForEachModule([](GxModuleCoreBase& module) { module.Notify3DConfigChanged(); });
     m_BGLayer->Clear();
     GxNcImageSetPool::Release(GxConfigImageSetPath(kGxConfigImageSet));
-    GxNcImageSetPool::Release(GxConfigImageSetPath(kGxConfigFaceImageSet));
+    if (m_FacesHeld) GxNcImageSetPool::Release(GxConfigImageSetPath(kGxConfigFaceImageSet));
+    m_FacesHeld = false;
     GxCore* writer = GetTaskManage()->GetCore();
     writer->GetSaveData().WriteUserConfig(Config(), writer);
 }

@@ -170,6 +170,8 @@ private:
     GxWString BuildResetText() const;
     void OpenDialog(const GxWChar* dialogID, const GxWString& text, int32_t type);
     void CloseDialog();
+    // The scene the settings were opened from, with the back button's start mode.
+    void ReturnToPrevious();
     GxWString CurrentDialogID() const;
 
     GxTaskFolder* m_Root = nullptr;
@@ -180,6 +182,10 @@ private:
     int32_t m_MaxVoiceRow = -1;
     bool m_GameTouched = false;
     bool m_3DTouched = false;
+    // The visit showed the controls (their image set loaded); the voice
+    // page's faces are held.
+    bool m_ControlsShown = false;
+    bool m_FacesHeld = false;
     std::set<std::tuple<const GxTaskFolder*, GxWString, int32_t>> m_ReportedMissing;
     std::unique_ptr<SeqConfigDisplayBase> m_DeviceDisplay;
     SeqConfigDisplayBase* m_Display = nullptr;

@@ -175,14 +175,18 @@ int32_t SeqConfig::OnCommandButton(const GxWString& name) {
         return 1;
     }
     if (name == u"btn_back") {
-        GxTaskManage* manager = GetTaskManage();
-        const GxSeqWorker* worker = manager->GetSeqWorker(GetSeqWorkIndex());
-        if (worker && worker->m_Previous)
-            manager->ChangeSequenceByNameString(GetSeqWorkIndex(), worker->m_PreviousName, kBackStartMode);
+        ReturnToPrevious();
         ClearUIEvents();
         return 1;
     }
     return -1;
+}
+
+void SeqConfig::ReturnToPrevious() {
+    GxTaskManage* manager = GetTaskManage();
+    const GxSeqWorker* worker = manager->GetSeqWorker(GetSeqWorkIndex());
+    if (worker && worker->m_Previous)
+        manager->ChangeSequenceByNameString(GetSeqWorkIndex(), worker->m_PreviousName, kBackStartMode);
 }
 
 // ---- dialogs ----

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
@@ -218,6 +219,31 @@ TEST_F(GxSeqConfigEventsTest, LeavingByBackOrByTheTitleStoresTheSameSettings) {
     EXPECT_EQ(byTitle.m_Volume_Movie, 33);
     EXPECT_EQ(byBack.m_Volume_Movie, 33);
     EXPECT_TRUE(byBack.m_KeepSkipModeAfterSelect);
+}
+
+// A game without the settings' image set: the screen would be black with
+// nothing to press. The missing set is reported once and the player is back
+// where the settings were opened, the settings neither read nor stored.
+TEST_F(GxSeqConfigEventsTest, WithoutItsImageSetTheScreenReportsOnceAndGoesBack) {
+    AddLayout();
+    std::filesystem::remove("uigis/ui_config.gis");
+    Enter();
+    world.manager->ApplyPendingSequences();
+    const GxSeqWorker* worker = world.manager->GetSeqWorker(0);
+    EXPECT_EQ(worker->m_Current, scene);
+    EXPECT_EQ(worker->m_CurrentParam1, 5);
+    const std::vector<GxWString>& errors = log.Errors();
+    // One failed load: the image-set pool's report, once.
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const GxWString& e) {
+                                return e.find(u"イメージセット読み込み失敗") != GxWString::npos &&
+                                       e.find(u"ui_config.gis") != GxWString::npos;
+                            }),
+              1);
+    for (const std::string& hook : Hooks()) {
+        EXPECT_EQ(hook.find("Config"), std::string::npos) << hook << ": the settings neither read nor stored";
+    }
+    EXPECT_FALSE(log.HasError(u"ui_facepanel.gis"));
 }
 
 TEST_F(GxSeqConfigEventsTest, TheRightButtonGoesBackOnlyWhileInputIsAllowed) {

@@ -18,10 +18,6 @@ constexpr GxUIImageMessages kDeckMessages = {u"VosTaskUIDeckCardItemIs/ImageSet 
 constexpr int32_t kNameFontMap = 4;
 constexpr float kNameOffset = 30.0f;
 
-VosCardParam* PoolCard(uint64_t entityId) {
-    return VosGetUserData().m_CardPool->FindByEntityID(entityId);
-}
-
 }  // namespace
 
 VosTaskUIDeckCardItemIs::VosTaskUIDeckCardItemIs(GxTaskFolder* parent, const GxWChar* taskName,
@@ -52,7 +48,7 @@ void VosTaskUIDeckCardItemIs::SetValue(double value) {
     VosListItemElement element;
     element.m_ID = value >= 0.0 && value < 18446744073709551616.0 ? static_cast<uint64_t>(value) : 0;
     // An id that names no pool card gives a row without cells: nothing reads through a missing card.
-    if (VosCardParam* card = PoolCard(element.m_ID)) {
+    if (VosCardParam* card = VosFindPoolCard(element.m_ID)) {
         VosCardFace face(*card);
         VosListItemElement::AddTextCell(element.m_Cells, face.GetElementIconName(true, 0), GxWString());
         GxWString name;
@@ -64,9 +60,9 @@ void VosTaskUIDeckCardItemIs::SetValue(double value) {
 }
 
 void VosTaskUIDeckCardItemIs::SetElement(const VosListItemElement& element, bool apply) {
-    if (IsInspectorEnabled()) VosReleaseInspectedCardImage(PoolCard(m_Element.m_ID));
+    if (IsInspectorEnabled()) VosReleaseInspectedCardImage(VosFindPoolCard(m_Element.m_ID));
     VosTaskUIListViewItemIs::SetElement(element, apply);
-    const VosCardParam* card = PoolCard(m_Element.m_ID);
+    const VosCardParam* card = VosFindPoolCard(m_Element.m_ID);
     const int32_t type = card != nullptr ? card->GetCardType() : -1;
     m_CardKind = type == kVosCardSpell ? kKindSpell : type == kVosCardTrap ? kKindTrap : kKindNone;
 }

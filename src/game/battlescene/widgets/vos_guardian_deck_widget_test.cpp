@@ -3,6 +3,7 @@
 // back, clicks reported with the slot, and senders that are no slot.
 #include <gtest/gtest.h>
 
+#include "core/shared_asset.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_guardian_deck_panel.h"
@@ -156,6 +157,32 @@ TEST_F(VosGuardianDeckWidgetTest, BadDeckDataShowsAsFarAsItGoesToldOncePerSetUp)
     for (int frame = 0; frame < 5; ++frame) m_World.manager->UpdateAll(0, 16667);
     EXPECT_EQ(log.SlightErrors().size(), 2u);
     for (VosTaskUIMiniCardBase* slot : m_Panel->m_Slots) EXPECT_EQ(slot->GetCard(), nullptr);
+}
+
+// The second battle of a run: the next encounter frees the last enemy's deck
+// and builds its own; the enemy's panel, whose slots showed the freed cards,
+// shows the new deck.
+TEST_F(VosGuardianDeckWidgetTest, TheSecondBattleShowsTheNextEnemysDeckOverTheFreedOne) {
+    // The card-image scope, as the game has it: a slot given a new card lets
+    // the picture of the one it showed go.
+    m_World.core.CreateSharedAssetManage()->CreateScope(GxSharedAssetManage::kScopeScene);
+    VosTaskUIGuardianDeckPanelFx* enemy = m_Battle->m_GuardianDeckPanel[1];
+    const uint64_t firstId = enemy->GetSlot(0)->GetCardEntityID();
+    ASSERT_NE(firstId, 0u);
+    Pool().DeleteEnemyCards();
+    ASSERT_EQ(Pool().FindByEntityID(firstId), nullptr);
+    Pool().CreateCard_EnemyDeck(kLeaderCard, 2, true);
+    std::vector<VosCardParam*> next;
+    for (int32_t g = 0; g < 2; ++g) {
+        next.push_back(Pool().CreateCard_EnemyDeck(kGuardianCard, 2, false));
+        next.back()->GetDeckEntry(kVosEnemyDeck).m_GuardianDeckIndex = g;
+    }
+    for (int32_t i = 0; i < 30; ++i) Pool().CreateCard_EnemyDeck(kSpellCard, 1, false);
+    m_Battle->InitBattle();
+    for (int frame = 0; frame < 3; ++frame) m_World.manager->UpdateAll(0, 16667);
+    EXPECT_EQ(enemy->GetSlot(0)->GetCard(), next[0]);
+    EXPECT_EQ(enemy->GetSlot(1)->GetCard(), next[1]);
+    for (int32_t c = 2; c < kVosGuardianDeckSlots; ++c) EXPECT_EQ(enemy->GetSlot(c)->GetCard(), nullptr) << c;
 }
 
 }  // namespace

@@ -44,16 +44,21 @@ bool VosUserDungeon::Write(GxContentWriterBase& writer) const {
     for (const bool flag : m_DummyBool) writer.WriteBool("m_DummyBool", flag);
     for (const int32_t value : m_DummyS32) writer.WriteS32("m_DummyS32", value);
     m_pPlayer->Write(writer);
-    // Built stages of loaded masters only.
+    // Built stages of loaded masters, and every stage the story made playable:
+    // the hub's explore areas are table rows without a stage file, never built,
+    // and their flag is all that opens the dungeon again after a load.
+    const DBVosDungeon& table = VosGetGameTables().m_Dungeon;
     std::array<int32_t, kStageCount> saved{};
     int32_t count = 0;
-    for (int32_t i = 0; i < kStageCount && m_pStages != nullptr; ++i) {
-        const VosStage* master = m_pStages->GetStage(i);
-        if (master != nullptr && !master->m_BasicInfo.m_StageName.empty() &&
-            m_UserStages[static_cast<size_t>(i)]->IsBuilt())
-            saved[static_cast<size_t>(count++)] = i;
+    for (int32_t i = 0; i < kStageCount; ++i) {
+        const VosUserStage& stage = *m_UserStages[static_cast<size_t>(i)];
+        const VosStage* master = m_pStages != nullptr ? m_pStages->GetStage(i) : nullptr;
+        const bool builtOnItsMaster =
+            master != nullptr && !master->m_BasicInfo.m_StageName.empty() && stage.IsBuilt();
+        const DBVosDungeonRow* row = table.PeekRecord(i);
+        const bool playable = stage.m_IsPlayable && row != nullptr && !row->Name.empty();
+        if (builtOnItsMaster || playable) saved[static_cast<size_t>(count++)] = i;
     }
-    const DBVosDungeon& table = VosGetGameTables().m_Dungeon;
     writer.ListBegin("m_pUserStageArray", "", static_cast<uint32_t>(count));
     for (int32_t k = 0; k < count; ++k) {
         const int32_t index = saved[static_cast<size_t>(k)];
@@ -74,14 +79,23 @@ bool VosUserDungeon::Read(GxContentReaderBase& reader) {
     reader.ReadBool("m_IsExitBtnEnabled", &m_IsExitBtnEnabled);
     for (bool& flag : m_DummyBool) reader.ReadBool("m_DummyBool", &flag);
     for (int32_t& value : m_DummyS32) reader.ReadS32("m_DummyS32", &value);
-    // Whatever the stages' list holds, every stage is bound to its master.
+    // Whatever the stages' list holds, every stage is bound to its master;
+    // a set-up stage of a loaded master is first brought in step with it, so
+    // a save made with older stage files keeps no twin whose master is gone
+    // and gains the new masters' twins.
     struct BindAtEnd {
         VosUserDungeon& dungeon;
         ~BindAtEnd() {
             if (dungeon.m_pStages == nullptr) return;
             for (int32_t i = 0; i < kStageCount; ++i) {
-                if (const VosStage* master = dungeon.m_pStages->GetStage(i))
-                    dungeon.m_UserStages[static_cast<size_t>(i)]->Bind(*master);
+                const VosStage* master = dungeon.m_pStages->GetStage(i);
+                if (master == nullptr) continue;
+                VosUserStage& stage = *dungeon.m_UserStages[static_cast<size_t>(i)];
+                if (!master->m_BasicInfo.m_StageName.empty() && stage.IsBuilt()) {
+                    stage.SyncObjects(*master, stage.m_PresetIndex);
+                    stage.SyncActors(*master, stage.m_PresetIndex);
+                }
+                stage.Bind(*master);
             }
         }
     } bindAtEnd{*this};
@@ -131,7 +145,8 @@ void VosUserDungeon::OnReturnFromBattle(int32_t result, const VosUserStageEncoun
     VosUserStagePlayer& player = *m_pPlayer;
     switch (result) {
         case kVosBattleWon:
-            if (auto* enemy = dynamic_cast<VosUserStageEnemy*>(stage->FindActor(encounter.m_ObjectName)))
+            // The beaten enemy hides; an actor of that name that is no enemy is reported.
+            if (VosUserStageEnemy* enemy = VosFindActorEnemy(*stage, encounter.m_ObjectName))
                 enemy->m_Visible = false;
             player.CancelWalkPath();
             break;

@@ -109,6 +109,28 @@ TEST_F(VosUserDungeonTest, OnlyBuiltStagesOfLoadedMastersAreSaved) {
     }
 }
 
+TEST_F(VosUserDungeonTest, AnAreaTheStoryMadePlayableKeepsItsFlagWithoutAStageFile) {
+    // "hall" is a table row without a loaded stage (the hub's explore areas
+    // are such rows): the story's flag is all its user stage holds.
+    m_Dungeon.GetUserStage(4)->m_IsPlayable = true;
+    const std::string text =
+        GxTestWriteContent(GxTestContentWriter::String, [&](GxContentWriterBase& w) { m_Dungeon.Write(w); });
+    const size_t list = text.find("m_pUserStageArray");
+    ASSERT_NE(list, std::string::npos);
+    EXPECT_NE(text.find("hall", list), std::string::npos);
+    EXPECT_EQ(text.find("gate", list), std::string::npos) << "a row the story left alone is not saved";
+    for (const GxTestContentForm& form : kGxTestSaveForms) {
+        SCOPED_TRACE(GxTestContentWriterName(form.writer));
+        GxTestStoredContent stored(form.writer, form.reader, "DUN",
+                                   [&](GxContentWriterBase& w) { EXPECT_TRUE(m_Dungeon.Write(w)); });
+        VosUserDungeon read(&m_Stages);
+        ASSERT_TRUE(read.Read(stored.Reader()));
+        EXPECT_TRUE(read.GetUserStage(4)->m_IsPlayable);
+        EXPECT_FALSE(read.GetUserStage(4)->IsBuilt());
+        EXPECT_FALSE(read.GetUserStage(5)->m_IsPlayable);
+    }
+}
+
 TEST_F(VosUserDungeonTest, AStageTheTableDoesNotHoldIsReadAndDropped) {
     m_Dungeon.GetUserStage(1)->Build(*m_Stages.GetStage(1));
     m_Dungeon.GetUserStage(2)->Build(*m_Stages.GetStage(2));
@@ -131,8 +153,41 @@ TEST_F(VosUserDungeonTest, AStageTheTableDoesNotHoldIsReadAndDropped) {
     EXPECT_EQ(read.GetUserStage(0)->GetObjects().size(), 0u) << "slot 0 takes nothing";
 }
 
+// A save made with older stage files: on the read, a built stage drops the
+// twins whose master is gone and gains twins of the new masters; the twins
+// that stay keep their state.
+TEST_F(VosUserDungeonTest, AReadBringsBuiltStagesInStepWithNewerStageFiles) {
+    m_Dungeon.GetUserStage(2)->Build(*m_Stages.GetStage(2));
+    m_Dungeon.GetUserStage(2)->FindObject(u"宝箱")->m_ObjectState = kVosObjectOnOpen;
+    const std::string saved =
+        GxTestWriteContent(GxTestContentWriter::String, [&](GxContentWriterBase& w) { m_Dungeon.Write(w); });
+    VosStage& master = *m_Stages.GetStage(2);
+    master.m_Actors.clear();
+    auto lamp = std::make_unique<VosStageTreasure>();
+    lamp->m_Name = u"lamp";
+    lamp->m_ObjectID = 9;  // its own key beside the box's
+    lamp->m_BlockPos = GxPoint2(14, 14);
+    master.m_Objects[lamp->MakeDefaultName()] = std::move(lamp);
+
+    GxTestContentSource source(GxTestContentReader::String, saved, false);
+    VosUserDungeon read(&m_Stages);
+    ASSERT_TRUE(read.Read(*source));
+    const VosUserStage& stage = *read.GetUserStage(2);
+    EXPECT_EQ(stage.FindActor(u"slime"), nullptr) << "its master is gone";
+    const VosUserStageObject* added = stage.FindObject(u"lamp");
+    ASSERT_NE(added, nullptr);
+    EXPECT_NE(added->GetMaster(), nullptr);
+    ASSERT_NE(stage.FindObject(u"宝箱"), nullptr);
+    EXPECT_EQ(stage.FindObject(u"宝箱")->m_ObjectState, kVosObjectOnOpen);
+    EXPECT_FALSE(read.GetUserStage(1)->IsBuilt()) << "a stage never set up stays so";
+}
+
 TEST_F(VosUserDungeonTest, ABattlesOutcome) {
     VosStage& master = *m_Stages.GetStage(1);
+    auto statue = std::make_unique<VosStageActor>();
+    statue->m_Name = u"statue";
+    statue->m_BlockPos = GxPoint2(14, 14);
+    master.m_Actors[statue->MakeDefaultName()] = std::move(statue);
     VosUserStage& stage = *m_Dungeon.GetUserStage(1);
     stage.Build(master);
     VosUserStagePlayer& player = m_Dungeon.GetPlayer();
@@ -184,6 +239,15 @@ TEST_F(VosUserDungeonTest, ABattlesOutcome) {
     encounter.m_StageName = u"nowhere";
     m_Dungeon.OnReturnFromBattle(kVosBattleWon, encounter);
     EXPECT_EQ(player.m_Total, 0) << "an unknown stage changes nothing";
+
+    // A won battle naming an actor that is no enemy is reported and hides nothing.
+    GxTestLogCapture log;
+    encounter.m_StageName = u"cave";
+    encounter.m_ObjectName = u"statue";
+    m_Dungeon.OnReturnFromBattle(kVosBattleWon, encounter);
+    EXPECT_TRUE(stage.FindActor(u"statue")->m_Visible);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find(u"キャストできない型です"), GxWString::npos);
 }
 
 // Builds the record the committed text form holds.

@@ -252,6 +252,8 @@ GxWString VosUserStageDecorate::GetDefaultName() const {
 }
 
 void VosUserStageObject::UpdateMove(int32_t stepIndex) {
+    // Told once; the move needs no master and goes on.
+    CheckMaster(u"VosUserStageObject::UpdateMove");
     if (stepIndex == 0) AdvanceFrameCount();
     if (IsTransitionRunning()) m_Elapsed = std::clamp(m_Elapsed + 1, 0, m_Total);
 }

@@ -267,6 +267,13 @@ TEST_F(VosUserStageEntityTest, ActorsAtBlocksAndMissingMastersReportedOnce) {
     EXPECT_NE(log.Errors()[0].find(u"VosUserStageObject::UpdateWorldMatrix/マスターデータがNULLです"),
               GxWString::npos);
     EXPECT_EQ(orphan.m_Pos, GxVector3(-400.0f, 0.2f, -400.0f));  // it still goes on
+    // Its move is told the same way (once) and goes on too.
+    VosUserStageObject mover;
+    for (int32_t i = 0; i < 3; ++i) mover.UpdateMove(0);
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_NE(log.Errors()[1].find(u"VosUserStageObject::UpdateMove/マスターデータがNULLです"),
+              GxWString::npos);
+    EXPECT_EQ(mover.m_FrameCount, 3);
 
     GxWString text;
     orphan.m_ObjectState = kVosObjectOnOpen;

@@ -357,6 +357,18 @@ void VosUserStagePlayer::UpdateWorldMatrix(const VosStageView& view) {
 
 void VosUserStagePlayer::Order(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxFColor& tint,
                                int32_t /*drawArgument*/) {
+    Submit(renderer, view, tint, GxFColor(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void VosUserStagePlayer::DrawNow(GxPmeSceneRenderer& renderer, const VosStageView& view,
+                                 const GxFColor& colour, const GxFColor& additive) {
+    Submit(renderer, view, colour, additive);
+    renderer.RenderBucket(kVosSpriteBucket, 0);
+    renderer.ClearCurrent();
+}
+
+void VosUserStagePlayer::Submit(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxFColor& tint,
+                                const GxFColor& additive) {
     if (m_pNcInstance == nullptr) m_pNcInstance = std::make_unique<GxNcMotionSnapShotEx>();
     VosStagePools* pools = VosGetStagePools();
     const VosNcProjectParam* entry = pools != nullptr ? pools->m_NcProjects.Find(m_GNCFileName) : nullptr;
@@ -383,6 +395,7 @@ void VosUserStagePlayer::Order(GxPmeSceneRenderer& renderer, const VosStageView&
                         static_cast<uint32_t>(GetDrawMode()), 1);
     m_pNcPacket->m_WorldMatrix = m_WorldMatrix;
     m_pNcPacket->m_Color = tint;
+    m_pNcPacket->m_AddColor = additive;
     if (GxPmeSortedPacketList* list = renderer.GetBucket(kVosSpriteBucket))
         list->Add(m_pNcPacket.get(), GXSORT_DESCENDING);
 }

@@ -72,6 +72,11 @@ public:
     // bucket 8; nothing while the project is missing or loading.
     virtual void Order(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxFColor& tint,
                        int32_t drawArgument);
+    // The see-through silhouette: the same sprite ordered with the colour and
+    // an additive colour into the renderer, whose sprite bucket is drawn at
+    // once and emptied.
+    void DrawNow(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxFColor& colour,
+                 const GxFColor& additive);
     virtual void ReleaseNcInstance();
     virtual void ClearActions();
     // Moves 1 unit towards the current step, which is logged and done once
@@ -150,6 +155,9 @@ public:
 
 private:
     void StageIndexFromName();
+    // The sprite's packet into bucket 8 with both colours.
+    void Submit(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxFColor& tint,
+                const GxFColor& additive);
 
     ActionList m_ActionList;
     const GxNcMotion* m_pCurrentMotion = nullptr;

@@ -204,7 +204,7 @@ VOS_STAGE_BUILTIN(RespawnStage) {
 }
 
 VOS_STAGE_BUILTIN(JumpToDungeon) {
-    if (m_Jump != nullptr) m_Jump(kDungeonScene, 0);
+    if (m_Jump != nullptr) m_Jump(kDungeonScene, 0, 0);
     return true;
 }
 
@@ -256,11 +256,13 @@ VOS_STAGE_BUILTIN(ClearWalkPathLog) {
 }
 
 VOS_STAGE_BUILTIN(SwitchToVynMain) {
-    if (CurrentSceneName() != u"SeqVynMain" && m_Jump != nullptr) m_Jump(u"SeqVynMain", 0);
+    if (CurrentSceneName() != u"SeqVynMain" && m_Jump != nullptr) m_Jump(u"SeqVynMain", 0, 0);
     return true;
 }
 
 VOS_STAGE_BUILTIN(SwitchToDungeon) {
-    if (CurrentSceneName() != kDungeonScene && m_Jump != nullptr) m_Jump(kDungeonScene, 1);
+    // Start value 1: the screen keeps its message log and what the script
+    // still has to run (a story event returning to the floor).
+    if (CurrentSceneName() != kDungeonScene && m_Jump != nullptr) m_Jump(kDungeonScene, 1, 0);
     return true;
 }

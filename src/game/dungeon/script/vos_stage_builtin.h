@@ -17,9 +17,9 @@
 
 class VosStageBuiltin {
 public:
-    // How the game changes worker 0 to a named scene with a start mode
-    // (missing scenes are reported there).
-    using SceneJump = void (*)(const GxWChar* sceneName, int32_t startMode);
+    // How the game changes worker 0 to a named scene with a start value and
+    // a start mode (missing scenes are reported there).
+    using SceneJump = void (*)(const GxWChar* sceneName, int32_t startValue, int32_t startMode);
 
     explicit VosStageBuiltin(SceneJump jump) : m_Jump(jump) {}
 

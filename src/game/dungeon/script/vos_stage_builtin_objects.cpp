@@ -1,6 +1,4 @@
 // The stage-object, action, camera, exit-button and message-log built-ins.
-#include <cmath>
-#include <initializer_list>
 #include <memory>
 
 #include "game/dungeon/master/vos_stage.h"
@@ -45,19 +43,6 @@ Named FindNamed(const Current& current, const GxWString& name) {
 float SpeedOfFrames(float frames) {
     return frames > 0.0f ? VosTaskDungeonCamera::kSpeedUnit / frames : 0.0f;
 }
-
-// The camera numbers of a call, refused with a report when one is not finite
-// (NaN or an infinity would leave the view nowhere).
-bool FiniteOrReport(const GxKivCall& call, std::initializer_list<double> values) {
-    for (double value : values) {
-        if (!std::isfinite(value) || std::fabs(value) > 3.0e38) {
-            call.Report(u"数值无效");
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 VOS_STAGE_BUILTIN(SetStageObjectVisible) {
@@ -222,7 +207,7 @@ VOS_STAGE_BUILTIN(SetStageCameraLookAtBlockPos) {
     VosDungeonScene* scene = DungeonSceneOrReport(call);
     if (scene == nullptr) return true;
     const double frames = call.Arg(2).ToFloat();
-    if (!FiniteOrReport(call, {frames})) return true;
+    if (!call.FiniteOrReport({frames})) return true;
     // In floats: a huge block would overflow the integer centre.
     const float x =
         static_cast<float>(call.Arg(0).ToInt()) * kVosBlockSize - kVosStageHalfSize + kVosBlockSize / 2;
@@ -237,7 +222,7 @@ VOS_STAGE_BUILTIN(SetStageCameraLookAtObject) {
     VosDungeonScene* scene = DungeonSceneOrReport(call);
     if (scene == nullptr) return true;
     const double frames = call.Arg(1).ToFloat();
-    if (!FiniteOrReport(call, {frames})) return true;
+    if (!call.FiniteOrReport({frames})) return true;
     const Current current = CurrentStage();
     const GxWString target = call.Arg(0).ToStr();
     GxVector3 position;
@@ -257,7 +242,7 @@ VOS_STAGE_BUILTIN(SetStageCameraLookAtPlayer) {
     VosDungeonScene* scene = DungeonSceneOrReport(call);
     if (scene == nullptr) return true;
     const double frames = call.Arg(0).ToFloat();
-    if (!FiniteOrReport(call, {frames})) return true;
+    if (!call.FiniteOrReport({frames})) return true;
     scene->GetCamera()->LookAtPlayer(SpeedOfFrames(static_cast<float>(frames)));
     return true;
 }
@@ -268,7 +253,7 @@ VOS_STAGE_BUILTIN(SetStageCameraYaw) {
     if (scene == nullptr) return true;
     const double yaw = call.Arg(0).ToFloat();
     const double frames = call.Arg(1).ToFloat();
-    if (!FiniteOrReport(call, {yaw, frames})) return true;
+    if (!call.FiniteOrReport({yaw, frames})) return true;
     scene->GetCamera()->SetYaw(static_cast<float>(yaw), SpeedOfFrames(static_cast<float>(frames)));
     return true;
 }
@@ -279,7 +264,7 @@ VOS_STAGE_BUILTIN(SetStageCameraPitch) {
     if (scene == nullptr) return true;
     const double pitch = call.Arg(0).ToFloat();
     const double frames = call.Arg(1).ToFloat();
-    if (!FiniteOrReport(call, {pitch, frames})) return true;
+    if (!call.FiniteOrReport({pitch, frames})) return true;
     scene->GetCamera()->SetPitch(static_cast<float>(pitch), SpeedOfFrames(static_cast<float>(frames)));
     return true;
 }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,9 +37,10 @@ bool Silent(const GxWString& /*path*/) {
     return true;
 }
 
-std::vector<std::pair<std::u16string, int32_t>> g_Jumps;
-void RecordJump(const GxWChar* scene, int32_t startMode) {
-    g_Jumps.emplace_back(scene, startMode);
+// The scene, start value and start mode of each jump asked for.
+std::vector<std::tuple<std::u16string, int32_t, int32_t>> g_Jumps;
+void RecordJump(const GxWChar* scene, int32_t startValue, int32_t startMode) {
+    g_Jumps.emplace_back(scene, startValue, startMode);
 }
 
 // The dungeon screen as a scene task of the name the built-ins look for.
@@ -351,8 +353,10 @@ TEST_F(VosStageBuiltinTest, SceneSwitchesTheExitButtonAndTheMessageLog) {
     Call("vos_SwitchToVynMain");
     InsideDungeon();
     Call("vos_SwitchToDungeon");
-    const std::vector<std::pair<std::u16string, int32_t>> jumps = {
-        {u"SeqVosDungeon", 0}, {u"SeqVosDungeon", 1}, {u"SeqVynMain", 0}};
+    // The switch back to the floor enters it with start value 1, which keeps
+    // its message log and the script's stacks (start mode 1 would clear them).
+    const std::vector<std::tuple<std::u16string, int32_t, int32_t>> jumps = {
+        {u"SeqVosDungeon", 0, 0}, {u"SeqVosDungeon", 1, 0}, {u"SeqVynMain", 0, 0}};
     EXPECT_EQ(g_Jumps, jumps) << "no switch to the scene already current";
 
     Call("vos_SetStageExitBtnEnable", {Int(0)});

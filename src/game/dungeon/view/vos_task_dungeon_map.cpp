@@ -6,6 +6,7 @@
 #include "core/render_list.h"
 #include "game/core/vos_tables.h"
 #include "game/dungeon/master/vos_stage.h"
+#include "game/dungeon/runtime/vos_block_geometry.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "graphics/draw.h"
 #include "graphics/graphics_device.h"
@@ -70,12 +71,18 @@ void VosBuildMinimapPlan(VosMinimapPlan& plan, const GxVector2& panel, const Vos
     const float px = panel.x, py = panel.y;
     constexpr float b = VosMinimapPlan::kBlockPixels;
     plan.m_Clip = GxFRect{px + kClipInset, py + kClipInset, px + kClipEnd, py + kClipEnd};
-    const float gx = (player.m_Pos.x + 400.0f) / 20.0f;
-    const float gz = (player.m_Pos.z + 400.0f) / 20.0f;
-    const auto bx = static_cast<int32_t>(gx);
-    const auto bz = static_cast<int32_t>(gz);
-    const float fx = std::fmod(gx, 1.0f);
-    const float fz = std::fmod(gz, 1.0f);
+    // The position comes from saves and stage files: the block through the
+    // guarded conversion, and held a radius and one beyond the stage (the map
+    // of a place farther off is as empty), so the sums below stay in range.
+    const GxPoint2 block = VosBlockOfPosition(player.m_Pos);
+    const int32_t bx = std::clamp(block.x, -kRadius - 1, kVosStageBlocks + kRadius);
+    const int32_t bz = std::clamp(block.y, -kRadius - 1, kVosStageBlocks + kRadius);
+    const auto fraction = [](float position) {
+        const float f = std::fmod((position + kVosStageHalfSize) / kVosBlockSize, 1.0f);
+        return std::isfinite(f) ? f : 0.0f;
+    };
+    const float fx = fraction(player.m_Pos.x);
+    const float fz = fraction(player.m_Pos.z);
 
     for (int32_t k = bz - kRadius; k <= bz + kRadius; ++k) {
         for (int32_t i = bx - kRadius; i <= bx + kRadius; ++i) {
@@ -95,7 +102,9 @@ void VosBuildMinimapPlan(VosMinimapPlan& plan, const GxVector2& panel, const Vos
         stage->CollectObjects(doors, 1 << kVosEntityDoor);
         const VosGameTables& tables = VosGetGameTables();
         for (const VosUserStageObject* door : doors) {
-            if (!door->m_Visible || door->m_ObjectState == kVosObjectOnOpen) continue;
+            // Enabled: shown and its action switched on; an open door is no obstacle to mark.
+            if (!door->m_Visible || !door->m_ActionEnabled || door->m_ObjectState == kVosObjectOnOpen)
+                continue;
             const float dx = static_cast<float>(door->m_BlockPos.x - (2 * bx - 2 * kRadius));
             const float dz = static_cast<float>(door->m_BlockPos.y - (2 * bz - 2 * kRadius));
             const DBVosStageModelRow* row = tables.m_StageModel.GetRecord(door->m_ModelID);

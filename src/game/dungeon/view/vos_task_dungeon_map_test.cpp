@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -27,7 +28,7 @@ bool Silent(const GxWString& /*path*/) {
     return true;
 }
 
-// A stage with walls, a ceiling and four doors around block (15, 15).
+// A stage with walls, a ceiling and five doors around block (15, 15).
 class VosMinimapWorld {
 public:
     VosMinimapWorld() {
@@ -53,12 +54,15 @@ public:
         for (const auto& w : walls)
             stage.m_Wall.m_Cells[static_cast<size_t>(w.x + w.z * 40)].m_WallType = w.code;
         stage.m_Ceiling.m_Cells[static_cast<size_t>(15 + 14 * 39)].m_CeilingType = 1;
-        // Doors at half blocks: plain, secret, open, hidden.
+        // Doors at half blocks: plain, secret, open, hidden, with its action switched off.
         const struct {
             const char16_t* name;
             int32_t x, z, model;
-        } doors[] = {
-            {u"plain", 30, 28, 6}, {u"secret", 26, 28, 7}, {u"open", 22, 28, 6}, {u"hidden", 20, 28, 6}};
+        } doors[] = {{u"plain", 30, 28, 6},
+                     {u"secret", 26, 28, 7},
+                     {u"open", 22, 28, 6},
+                     {u"hidden", 20, 28, 6},
+                     {u"switched off", 24, 28, 6}};
         int64_t id = 0;
         for (const auto& d : doors) {
             auto door = std::make_unique<VosStageDoor>();
@@ -74,6 +78,7 @@ public:
         for (const auto& [key, object] : m_Dungeon.GetUserStage(3)->GetObjects()) {
             if (object->m_Name == u"open") object->m_ObjectState = kVosObjectOnOpen;
             if (object->m_Name == u"hidden") object->m_Visible = false;
+            if (object->m_Name == u"switched off") object->m_ActionEnabled = false;
         }
         m_Dungeon.EnterStageAtStart(u"cave");
     }
@@ -134,7 +139,7 @@ TEST_F(VosMinimapPlanTest, MarksAroundThePlayer) {
         {2, 2, 100 + 160, 50 + 160, true, 150, 0xFFFFFFFF},              // player, 180 - 30
     };
     ASSERT_EQ(plan.m_Marks.size(),
-              std::size(expected));  // codes 16, 64, -3, the open and the hidden door: none
+              std::size(expected));  // codes 16, 64, -3, the open, hidden and switched-off doors: none
     // Doors come in key order; compare as a set by place.
     for (const Expected& e : expected) {
         bool found = false;
@@ -173,6 +178,27 @@ TEST_F(VosMinimapPlanTest, HalfABlockScrollsEightPixelsAndTheEdgeDrawsNothingBey
     ASSERT_EQ(corner.m_Marks.size(), 4u);  // the wall at (0, 0), two doors and the player
     EXPECT_FLOAT_EQ(corner.m_Marks[0].m_Pos.x, 100 + 9.5f * 16);
     EXPECT_EQ(corner.m_Lines.size(), 44u);
+}
+
+// The player's place comes from saves and stage files: NaN, an infinity or a
+// place far off any stage draws the grid, the doors (left to the clip) and the
+// player's mark but no wall or ceiling, with no undefined conversion or
+// overflow on the way (the sanitizer's check).
+TEST_F(VosMinimapPlanTest, APlaceFromADamagedSaveDrawsNoWallsAndOverflowsNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const GxVector3 places[] = {GxVector3(nan, 0, nan), GxVector3(inf, 0, -inf), GxVector3(3e38f, 0, -3e38f),
+                                GxVector3(4.3e10f, 0, 0), GxVector3(0, 0, -4.3e10f)};
+    for (const GxVector3& place : places) {
+        SCOPED_TRACE(testing::Message() << place.x << "," << place.z);
+        m_Dungeon.GetPlayer().m_Pos = place;
+        const VosMinimapPlan& plan = Build();
+        ASSERT_EQ(plan.m_Marks.size(), 3u) << "the plain and the secret door, the player";
+        EXPECT_EQ(plan.m_Marks[0].m_Column, 1);
+        EXPECT_EQ(plan.m_Marks[1].m_Column, 1);
+        EXPECT_EQ(plan.m_Marks[2].m_Column, 2);
+        EXPECT_EQ(plan.m_Lines.size(), 44u);
+    }
 }
 
 TEST_F(VosMinimapPlanTest, TheMapKeepsTheLoopAwakeOnlyWhileItsPictureChanges) {

@@ -90,6 +90,7 @@ GxMatrix VosWallPieceMatrix(const VosStageWallCell& cell, const DBVosStageWallRo
 
 void VosViewRecord::Clear() {
     m_Drawn = m_Background = m_Floor = m_Mist = m_Arrow = m_Silhouette = m_MapModel = false;
+    m_SilhouetteColor = m_SilhouetteAdditive = GxFColor(0, 0, 0, 0);
     m_WallPieces = 0;
     m_Buckets.clear();
     m_Quads.clear();
@@ -570,10 +571,16 @@ void VosTaskDungeonView::DrawCeilings(const VosStage& master) {
 }
 
 void VosTaskDungeonView::DrawSilhouette() {
-    // The player alone, in its own renderer, darkened and half transparent.
+    // The player alone, in its own renderer, darkened and half transparent,
+    // with a quarter of the stage's actor colour added.
     const VosStageView view = VosStageView::FromCamera(GxGraphics::GetCamera());
-    m_pDungeon->GetPlayer().Order(m_SilhouetteRenderer, view, GxFColor(0.0f, 0.0f, 0.0f, 0.5f), 0);
-    m_SilhouetteRenderer.RenderBucket(8, 0);
-    m_SilhouetteRenderer.ClearCurrent();
+    const DBVosDungeonRow& dungeon =
+        VosGetGameTables().m_Dungeon.GetRow(m_pDungeon->GetPlayer().GetStageIndex());
+    const GxFColor actor = FromDB(dungeon.ActorColor);
+    const GxFColor colour(0.0f, 0.0f, 0.0f, 0.5f);
+    const GxFColor additive(actor.r * 0.25f, actor.g * 0.25f, actor.b * 0.25f, 0.0f);
+    m_pDungeon->GetPlayer().DrawNow(m_SilhouetteRenderer, view, colour, additive);
     m_Record.m_Silhouette = true;
+    m_Record.m_SilhouetteColor = colour;
+    m_Record.m_SilhouetteAdditive = additive;
 }

@@ -70,6 +70,9 @@ struct VosViewRecord {
     bool m_Mist = false;
     bool m_Arrow = false;
     bool m_Silhouette = false;
+    // The player's see-through silhouette: its colour and additive colour.
+    GxFColor m_SilhouetteColor{0, 0, 0, 0};
+    GxFColor m_SilhouetteAdditive{0, 0, 0, 0};
     // Wall pieces and the map model submitted with their materials' states
     // (a snapshot without them draws nothing).
     int32_t m_WallPieces = 0;

@@ -80,6 +80,7 @@ protected:
         auto& cave = *m_Tables->m_Dungeon.GetRecord(3);
         cave.ID = 3;
         cave.Name = u"cave";
+        cave.ActorColor.m_ARGB = 0xFF804020;  // the silhouette adds a quarter of it
         m_Tables->m_Dungeon.AddNameMap(u"cave", 3);
         auto& own = *m_Tables->m_StageNcProj.GetRecord(1);  // the player's shadow
         own.ID = 1;
@@ -248,7 +249,16 @@ TEST_F(VosDungeonViewTest, NothingBeforeLoadedThenEveryPassInOrder) {
     // With the guide on, range, cursor and path show through walls too; the player always does.
     EXPECT_EQ(r.Count(VosViewQuadKind::Range, true), 1u);
     EXPECT_EQ(r.Count(VosViewQuadKind::Cursor, true), 1u);
+    // The player always does: darkened, half transparent, a quarter of the actor colour added.
     EXPECT_TRUE(r.m_Silhouette);
+    const GxFColor& colour = r.m_SilhouetteColor;
+    EXPECT_EQ(std::vector<float>({colour.r, colour.g, colour.b, colour.a}),
+              std::vector<float>({0, 0, 0, 0.5f}));
+    const GxFColor& added = r.m_SilhouetteAdditive;
+    EXPECT_FLOAT_EQ(added.r, 0x80 / 255.0f * 0.25f);
+    EXPECT_FLOAT_EQ(added.g, 0x40 / 255.0f * 0.25f);
+    EXPECT_FLOAT_EQ(added.b, 0x20 / 255.0f * 0.25f);
+    EXPECT_EQ(added.a, 0.0f);
 }
 
 TEST_F(VosDungeonViewTest, CursorOnlyInsideTheRangeAndSeeThroughOnlyWithTheGuide) {

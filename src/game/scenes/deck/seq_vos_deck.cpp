@@ -132,6 +132,9 @@ void SeqVosDeck::BuildWidgets() {
         m_pFieldWindow->SetSlotRect(i, GxFRect{left, at.y + 50.0f, left + 88.0f, at.y + 174.0f});
     }
     m_pFieldWindow->m_pLargeCard = m_pLargeCard;
+    // Every field slot's card, the leader's too, is shown large under the pointer.
+    for (int32_t i = 0; i < VosTaskUIDuelFieldPanelFx::kSlots; ++i)
+        m_pLargeCard->AddInspector(m_pFieldWindow->GetSlotCard(i));
     m_pManaGauge = new VosTaskManaGauge(m_pFieldWindow, u"vos_mana_gauge", 0);
     m_pManaGauge->m_Pos = GxVector3(8.0f, 22.0f, 0.0f);
     m_pFieldWindow->m_pManaGauge = m_pManaGauge;
@@ -152,6 +155,8 @@ void SeqVosDeck::BuildWidgets() {
         firstPattern(desc);
         m_pLargeCard->m_pDescText = desc;
     }
+    // The title's figures (a spell's power) are the working deck's.
+    m_pLargeCard->m_TitleDeckIndex = kVosEditDeck;
     m_pOrganizeWindow = FindOrMake<GxTaskUIPanelFx>(u"vos_tip_autoorganize_window");
     BuildChildLayout(*m_pOrganizeWindow);
     m_pOrganizeWindow->SetModalFlag(true);
@@ -240,6 +245,20 @@ void SeqVosDeck::SaveWorkingDeck() {
         to.m_GuardianDeckIndex = from.m_GuardianDeckIndex;
         to.m_FieldSet = from.m_FieldSet;
     }
+}
+
+bool SeqVosDeck::HasUnsavedEdits() const {
+    if (m_DeckIndex < 0 || m_DeckIndex >= kEditablePresets) return false;
+    for (const VosCardListElement& e : VosGetUserData().m_CardPool->GetOwnedList().m_Elements) {
+        const VosCardParam& card = *e.m_pCard;
+        const VosCardDeckEntry& working = card.GetDeckEntry(kVosEditDeck);
+        const VosCardDeckEntry& preset = card.GetDeckEntry(m_DeckIndex);
+        if (working.m_IsAssignDeck != preset.m_IsAssignDeck) return true;
+        if (working.m_IsAssignDeck && (working.m_GuardianDeckIndex != preset.m_GuardianDeckIndex ||
+                                       working.m_FieldSet != preset.m_FieldSet))
+            return true;
+    }
+    return false;
 }
 
 void SeqVosDeck::ClearDeckCards(int32_t deckIndex, int32_t kindMask) {
@@ -440,7 +459,8 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
         if (!Named(sender, kTabs[i].name)) continue;
         PlaySound(kSoundOpen, sender);
         Settings().m_DeckEdit_StockListCardTabPage = i + 1;
-        Refresh(true);
+        // Each tab opens where the player left it: the places are kept per tab.
+        Refresh(false);
         return 1;
     }
     if (Named(sender, u"vos_btn_decktab_all") || Named(sender, u"vos_btn_usable_element")) {
@@ -450,7 +470,12 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
     }
     if (Named(sender, u"vos_btn_back_deck")) {
         PlaySound(kSoundPush, sender);
-        OpenDialogIfFree(kDialogBack, u"编辑未保存，是否继续？", kDialogYesNo);
+        // The question only where there is something to lose.
+        if (HasUnsavedEdits()) {
+            OpenDialogIfFree(kDialogBack, u"编辑未保存，是否继续？", kDialogYesNo);
+        } else {
+            ReturnToCaller();
+        }
         return 1;
     }
     if (Named(sender, u"vos_btn_decide_deck")) {
@@ -641,15 +666,11 @@ bool SeqVosDeck::IsAutoOrganizeOpen() const {
 }
 
 void SeqVosDeck::OpenAutoOrganize() {
-    GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage();
-    m_pOrganizeWindow->SetModalPriority(ui != nullptr ? ui->RaiseInputLevel() : 0);
-    m_pOrganizeWindow->Resume();
+    OpenModalWindow(*m_pOrganizeWindow);
 }
 
 void SeqVosDeck::CloseAutoOrganize() {
-    if (GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage()) ui->LowerInputLevel();
-    m_pOrganizeWindow->SetModalPriority(0);
-    m_pOrganizeWindow->Pause();
+    CloseModalWindow(*m_pOrganizeWindow);
 }
 
 int32_t SeqVosDeck::OnMouseRightDown(const GxVector2& /*pos*/, uint32_t /*keys*/, bool /*doubleClick*/) {

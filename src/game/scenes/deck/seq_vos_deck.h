@@ -65,6 +65,9 @@ public:
 
     void LoadWorkingDeck();
     void SaveWorkingDeck();
+    // The working deck differs from the preset it was copied from: a card in
+    // one and not the other, or in another guardian or field slot.
+    bool HasUnsavedEdits() const;
     // Every card of the deck whose kind is in the mask leaves it; the field
     // window emptied, then the refresh.
     void ClearDeckCards(int32_t deckIndex, int32_t kindMask);

@@ -121,6 +121,19 @@ TEST_F(SeqVosDeckScreenTest, TheLargeCardShowsTheDeckListRowUnderThePointer) {
     EXPECT_EQ(shown->m_CardEntityID, bolt->m_CardEntityID);
 }
 
+// The field window's cards, the leader's too, report to the large card beside
+// the stock's mini cards and the deck list's rows, and the large card's title
+// figures are the working deck's.
+TEST_F(SeqVosDeckScreenTest, TheFieldCardsReportToTheLargeCardOfTheWorkingDeck) {
+    InPreset(10, -1);
+    EnterDeck();
+    const VosTaskUILargeCard* large = m_Deck->GetLargeCard();
+    EXPECT_EQ(large->m_TitleDeckIndex, kVosEditDeck);
+    EXPECT_EQ(large->GetInspectorCount(),
+              m_Deck->GetStockList()->GetMiniCardCount() + 3 + VosTaskUIDuelFieldPanelFx::kSlots)
+        << "the stock's cards, the three deck rows and the seven field slots";
+}
+
 TEST_F(SeqVosDeckScreenTest, AMousePressOnADeckListRowTakesItsSpellOutOfTheDeck) {
     InPreset(10, -1);
     InPreset(1, 0);

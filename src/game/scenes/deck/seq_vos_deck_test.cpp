@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "core/shared_asset.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
 #include "core/ui_test_fixture.h"
@@ -147,6 +148,22 @@ TEST_F(SeqVosDeckTest, BackWithYesLeavesThePresetUntouched) {
     EXPECT_TRUE(Picture(kVosEditDeck).empty());
 }
 
+// Back asks only when the working deck differs from the preset: a card
+// placed and taken out again leaves nothing to lose.
+TEST_F(SeqVosDeckTest, BackWithoutEditsLeavesWithoutTheQuestion) {
+    BuildPreset();
+    VosCardParam* spell = PoolCard(2);
+    Enter();
+    Press(u"vos_btn_decktab_spelltrap");
+    PressStockCard(spell);
+    ASSERT_TRUE(spell->IsAssignDeck(kVosEditDeck));
+    Pool().RemoveFromDeck(spell->m_CardEntityID, kVosEditDeck);
+    EXPECT_EQ(Press(u"vos_btn_back_deck"), 1);
+    EXPECT_EQ(m_Overlay->GetUserDialogID(), u"");
+    m_World.manager->ApplyPendingSequences();
+    EXPECT_EQ(Current(), m_Caller);
+}
+
 TEST_F(SeqVosDeckTest, AThirtyFirstSpellIsRefusedInOneDialog) {
     BuildPreset();
     for (int32_t i = 0; i < 28; ++i) InPreset(2, -2);
@@ -227,6 +244,48 @@ TEST_F(SeqVosDeckTest, TheStockOffersNeitherDeckCardsNorTheLeadersNamesakes) {
     EXPECT_TRUE(wolf->IsAssignDeck(kVosEditDeck));
     EXPECT_TRUE(StockCards().empty()) << "a card in the working deck is not offered";
     (void)namesake;
+}
+
+// A card sold while the editor was away (marked deleted, then freed by the
+// pool at the hub's entry) is gone from the stock of the next visit: the stock's
+// mini cards showed it when the editor was left and are refilled over it.
+TEST_F(SeqVosDeckTest, ACardSoldWhileTheEditorWasAwayIsGoneFromTheNextVisitsStock) {
+    // The card-image scope, as the game has it: a refill lets the pictures of
+    // the cards its mini cards showed go.
+    GxSharedAssetManage* assets = m_World.core.CreateSharedAssetManage();
+    assets->CreateScope(GxSharedAssetManage::kScopeScene);
+    BuildPreset();
+    m_User->m_UISetting.m_DeckEdit_StockListCardTabPage = 2;
+    VosCardParam* sold = PoolCard(1);
+    const uint64_t soldId = sold->m_CardEntityID;
+    VosCardParam* kept = PoolCard(1);
+    Enter();
+    ASSERT_EQ(StockCards(), (std::vector<VosCardParam*>{kept, sold}));
+
+    m_World.MakeCurrent(0, m_Caller);
+    sold->m_IsDeleted = true;
+    Pool().PurgeDeletedCards();
+    Enter();
+    EXPECT_EQ(StockCards(), std::vector<VosCardParam*>{kept});
+    EXPECT_EQ(Pool().FindByEntityID(soldId), nullptr);
+    m_World.core.DeleteTaskManage();
+    assets->Flush();
+}
+
+// Each stock tab opens where the player left it: a press on another tab and
+// back keeps the trap page's place.
+TEST_F(SeqVosDeckTest, EachStockTabKeepsItsPlaceAcrossTabPresses) {
+    BuildPreset();
+    for (int32_t i = 0; i < 40; ++i) PoolCard(3);  // five rows of eight traps
+    m_User->m_UISetting.m_DeckEdit_StockListCardTabPage = 3;
+    Enter();
+    VosTaskUICardListViewFx* stock = m_Deck->GetStockList();
+    m_User->m_UISetting.m_DeckEdit_StockListTopIndexes[2] = 2;  // as a scroll leaves it
+    Press(u"vos_btn_decktab_warden");
+    EXPECT_EQ(m_User->m_UISetting.m_DeckEdit_StockListCardTabPage, 2);
+    Press(u"vos_btn_decktab_spelltrap");
+    EXPECT_EQ(m_User->m_UISetting.m_DeckEdit_StockListTopIndexes[2], 2);
+    EXPECT_EQ(stock->GetValueInt(), 2);
 }
 
 TEST_F(SeqVosDeckTest, APresetOutsideZeroToNineIsReportedAndLeftAlone) {
@@ -316,6 +375,15 @@ TEST_F(SeqVosDeckTest, ARightClickCancelsTheOrganiseWindowAndOkOrganises) {
     EXPECT_FALSE(m_Deck->IsAutoOrganizeOpen());
     EXPECT_EQ(m_World.sound.m_Played.back().first, 1) << "the cancel sound";
     EXPECT_EQ(Picture(kVosEditDeck), before);
+
+    // Its actions left waiting (a layout's fade, say) are done as it opens and as it closes.
+    GxTaskUIBase* window = m_Deck->GetOrganizeWindow();
+    window->AddHide();
+    Press(u"vos_btn_auto_organize");
+    EXPECT_TRUE(window->IsActionIdle()) << "opened";
+    window->AddHide();
+    EXPECT_EQ(m_Deck->OnMouseRightDown(GxVector2(5, 5), 0, false), 1);
+    EXPECT_TRUE(window->IsActionIdle()) << "closed";
 
     Press(u"vos_btn_auto_organize");
     Press(u"vos_btn_organize_hp");

@@ -134,6 +134,9 @@ void SeqVosDungeon::OnSequenceEnter(int32_t workIndex) {
     // Decoded on the workers while the stage is set up below.
     PrefetchVisitImageSet(kDungeonImageSet);
     if (VynGameDataBase* data = VynGetServices().m_GameData) data->SetRestoreSequence(kClassName);
+    // A story's background voice, holds and layers end here; the sound
+    // effects of the floor's objects play on.
+    ResetUserDataForScene(false);
     VosUserDungeon* dungeon = VosGetUserDungeon();
     const GxSeqWorker* worker = GetTaskManage()->GetSeqWorker(workIndex < 0 ? 0 : workIndex);
     const int32_t startValue = worker != nullptr ? worker->m_CurrentParam0 : 0;

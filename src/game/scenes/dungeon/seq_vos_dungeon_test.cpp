@@ -32,6 +32,7 @@
 #include "game/dungeon/tasks/vos_task_dungeon_player.h"
 #include "game/dungeon/view/vos_task_dungeon_map.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
+#include "game/scenes/vos_core.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "game/scenes/widgets/vos_text_log.h"
 #include "graphics/gdi_font_map.h"
@@ -367,10 +368,6 @@ protected:
         return Widget(m_Scene->GetDeckList(), name, index);
     }
     int32_t ModalCount() const { return m_World.ui->m_InputLevel; }
-    // The story was asked to start at the label (no script is loaded in these tests).
-    ::testing::AssertionResult AskedForLabel(const std::string& label) const {
-        return ReportedOnce(u"因脚本中不存在 " + GxUtf8ToWide(label) + u" 标签无法执行\n");
-    }
     // The player walking towards a block three steps ahead.
     void StartWalk() {
         const GxPoint2 at = Player().GetBlockPos();
@@ -430,6 +427,35 @@ TEST_F(SeqVosDungeonMenuTest, AFreshEntryClearsTheLogARestartKeepsIt) {
     m_World.manager->ApplyPendingSequences();
     Enter(m_Scene, 0);
     EXPECT_EQ(log->GetLineCount(), 0) << "a fresh entry clears them";
+}
+
+// A story that changes to the floor leaves nothing of its own running: the
+// entry resets the engine's user data for the scene (holds, voice records).
+TEST_F(SeqVosDungeonMenuTest, EntryEndsWhatTheStoryLeftInTheUserData) {
+    auto owned = std::make_unique<GxUserData>(m_World.core);
+    GxUserData& user = *owned;
+    m_World.core.SetUserData(std::move(owned));
+    user.m_Holds.m_Hold_WaitTime = 1;
+    user.m_Holds.m_Hold_WaitTime_TimeLeft = 500;
+    user.m_Holds.m_Hold_EndOfBGV = 1;
+    EnterDungeon();
+    EXPECT_EQ(user.m_Holds.m_Hold_WaitTime, 0);
+    EXPECT_EQ(user.m_Holds.m_Hold_WaitTime_TimeLeft, 0);
+    EXPECT_EQ(user.m_Holds.m_Hold_EndOfBGV, 0);
+}
+
+// The screen outlives a play: the title and a load each empty its message
+// log, so a dungeon entered or loaded next shows none of the last play's lines.
+TEST_F(SeqVosDungeonMenuTest, TheTitleAndALoadEmptyTheLogOfTheLastPlay) {
+    EnterDungeon();
+    VosTaskUITextLogFx* log = m_Scene->GetTextLog();
+    m_Scene->AddTextLogLine(u"one");
+    VosCore module;  // not started: no player record to reset
+    module.OnEnterTitle();
+    EXPECT_EQ(log->GetLineCount(), 0);
+    m_Scene->AddTextLogLine(u"two");
+    module.OnBeforeLoad();
+    EXPECT_EQ(log->GetLineCount(), 0);
 }
 
 TEST_F(SeqVosDungeonMenuTest, EntryTakesTheMenuFromTheRecords) {
@@ -510,6 +536,7 @@ TEST_F(SeqVosDungeonMenuTest, TheDeckListOpensModallyAndClosesByItsButtonOrARigh
 }
 
 TEST_F(SeqVosDungeonMenuTest, TheThirdItemAtTopFourChoosesDeckSixAndTheNextStepEditsIt) {
+    LoadStory({u"VOS_DECK_EDIT"});
     m_User->m_HasDeckNum = 0;
     EnterDungeon();
     EXPECT_EQ(m_Scene->GetDeckList()->GetElementCount(), 0);
@@ -535,11 +562,12 @@ TEST_F(SeqVosDungeonMenuTest, TheThirdItemAtTopFourChoosesDeckSixAndTheNextStepE
     EXPECT_FALSE(m_Scene->IsDeckSelectOpen());
     EXPECT_EQ(ModalCount(), 0);
     EXPECT_FALSE(m_Scene->IsDeckEditRequested());
-    EXPECT_TRUE(AskedForLabel("VOS_DECK_EDIT"));
+    EXPECT_FALSE(m_Log.HasError(u"标签无法执行")) << "the story holds the label";
     EXPECT_EQ(Pending(), u"SeqVynMain");
 }
 
 TEST_F(SeqVosDungeonMenuTest, ExitAsksOnceYesLeavesByTheAbortLabelNoOnlyCloses) {
+    LoadStory({u"EV_CAVE_ABORT"});
     EnterDungeon();
     Click(Menu(u"vos_btn_exit_dungeon"));
     ASSERT_EQ(Journal("OpenUser"), std::vector<std::string>{"OpenUser 要中断探索回到据点吗？ 3"});
@@ -559,7 +587,7 @@ TEST_F(SeqVosDungeonMenuTest, ExitAsksOnceYesLeavesByTheAbortLabelNoOnlyCloses) 
     EXPECT_EQ(Journal("CloseUser").size(), 2u);
     EXPECT_EQ(Player().m_TreadOnRegionIndex, 0);
     EXPECT_TRUE(Player().m_WalkPathLog.empty());
-    EXPECT_TRUE(AskedForLabel("EV_CAVE_ABORT"));
+    EXPECT_FALSE(m_Log.HasError(u"标签无法执行")) << "the story holds the label";
     EXPECT_EQ(Pending(), u"SeqVynMain");
 }
 

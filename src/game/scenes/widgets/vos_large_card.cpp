@@ -21,11 +21,6 @@ namespace {
 // The card's picture within its texture.
 const GxFRect kFaceSource{4.0f, 4.0f, 264.0f, 366.0f};
 
-VosCardParam* PoolCard(uint64_t entityId) {
-    const VosCardPool* pool = VosGetUserData().m_CardPool.get();
-    return pool != nullptr ? pool->FindByEntityID(entityId) : nullptr;
-}
-
 GxWString FacePath(const VosCardParam& card) {
     GxWString path;
     card.GetCardImagePath(path);
@@ -82,21 +77,27 @@ int64_t VosTaskUILargeCard::GetNextWake(int64_t frameUs) const {
     return WidgetWake(frameUs);
 }
 
+VosCardParam* VosTaskUILargeCard::GetCard() const {
+    return VosFindPoolCard(m_CardEntityID);
+}
+
 void VosTaskUILargeCard::InspectCards() {
-    m_pCard = nullptr;
+    m_CardEntityID = 0;
     m_IsShowing = false;
+    const VosCardParam* shown = nullptr;
     for (VosCardInspector* inspector : m_Inspectors) {
-        VosCardParam* card = PoolCard(inspector->GetCardEntityID());
+        VosCardParam* card = VosFindPoolCard(inspector->GetCardEntityID());
         if (card == nullptr || !inspector->IsInspecting()) continue;
         m_IsShowing = true;
-        m_pCard = card;
+        m_CardEntityID = card->m_CardEntityID;
+        shown = card;
         LoadImage();
         break;
     }
     for (VosCardInspector* inspector : m_Inspectors) {
-        const VosCardParam* card = PoolCard(inspector->GetCardEntityID());
+        const VosCardParam* card = VosFindPoolCard(inspector->GetCardEntityID());
         if (card == nullptr || !inspector->TestIdleExpired()) continue;
-        if (m_pCard != nullptr && SameShowName(*m_pCard, *card)) {
+        if (shown != nullptr && SameShowName(*shown, *card)) {
             inspector->ResetIdle();  // the shown card uses the same picture
         } else {
             VosReleaseInspectedCardImage(card);
@@ -105,7 +106,7 @@ void VosTaskUILargeCard::InspectCards() {
 }
 
 void VosTaskUILargeCard::ShowCard(VosCardParam* card) {
-    m_pCard = card;
+    m_CardEntityID = card != nullptr ? card->m_CardEntityID : 0;
     m_IsShowing = card != nullptr;
     LoadImage();
 }
@@ -115,10 +116,10 @@ bool VosTaskUILargeCard::SetImagePath(const GxWString& /*path*/) {
 }
 
 bool VosTaskUILargeCard::LoadImage() {
-    if (m_pCard == nullptr) return false;
+    const VosCardParam* card = GetCard();
+    if (card == nullptr) return false;
     GxSharedScope* scope = CardImageScope();
-    if (scope != nullptr && scope->GetAssetCount() < kMaxCardImages)
-        scope->LoadTexture(FacePath(*m_pCard), 1);
+    if (scope != nullptr && scope->GetAssetCount() < kMaxCardImages) scope->LoadTexture(FacePath(*card), 1);
     m_Width = kWidth;
     m_Height = kHeight;
     m_ClientWidth = kWidth - 2 * m_ClientLeft;
@@ -128,8 +129,9 @@ bool VosTaskUILargeCard::LoadImage() {
 
 GxSharedAssetTexture* VosTaskUILargeCard::FindCardFaceAsset() const {
     GxSharedScope* scope = CardImageScope();
-    if (m_pCard == nullptr || scope == nullptr) return nullptr;
-    return scope->FindTexture(FacePath(*m_pCard));
+    const VosCardParam* card = GetCard();
+    if (card == nullptr || scope == nullptr) return nullptr;
+    return scope->FindTexture(FacePath(*card));
 }
 
 float VosTaskUILargeCard::GetFaceFade() const {
@@ -148,11 +150,12 @@ int32_t VosTaskUILargeCard::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
 }
 
 void VosTaskUILargeCard::DrawCard() {
+    VosCardParam* card = GetCard();
     GxSharedAssetTexture* asset = FindCardFaceAsset();
     GxActorVisualParam visual = GetVisual();
     const GxVector3 world = GetWorldPos();
     visual.m_Pos = world;
-    if (m_pCard == nullptr && m_IsAutoInspect) {
+    if (card == nullptr && m_IsAutoInspect) {
         visual.m_Color0 = GxFColor(1.0f, 1.0f, 1.0f, 1.0f);
         VosCore* core = VosCore::GetInstance();
         VosDrawCardImageQuad(kWidth, kHeight, visual, kFaceSource,
@@ -164,17 +167,18 @@ void VosTaskUILargeCard::DrawCard() {
     GetVisual().m_Color0 = GxFColor(1.0f, 1.0f, 1.0f, GetFaceFade());
     visual.m_Color0 = GetVisual().m_Color0;
     VosDrawCardImageQuad(kWidth, kHeight, visual, kFaceSource, asset->GetTexture());
-    VosCardFace(*m_pCard).DrawCardFace(GxVector2(world.x, world.y), visual, asset->GetTexture(), nullptr,
-                                       nullptr, m_IsDetails);
+    VosCardFace(*card).DrawCardFace(GxVector2(world.x, world.y), visual, asset->GetTexture(), nullptr,
+                                    nullptr, m_IsDetails);
     UpdateTitleText();
 }
 
 void VosTaskUILargeCard::UpdateTitleText() {
-    if (m_pDescText == nullptr || m_pCard == nullptr) return;
+    VosCardParam* card = GetCard();
+    if (m_pDescText == nullptr || card == nullptr) return;
     GxWString title;
-    m_pCard->BuildTitleText(title, nullptr, m_TitleDeckIndex);
-    if (m_pCard->m_IsLeader) {
-        if (const VosSkillParam* special = m_pCard->GetSkillParam(2)) {
+    card->BuildTitleText(title, nullptr, m_TitleDeckIndex);
+    if (card->m_IsLeader) {
+        if (const VosSkillParam* special = card->GetSkillParam(2)) {
             GxWString name;
             special->GetShowName(name);
             title += name + u"|" + special->GetData().Descript;

@@ -60,7 +60,9 @@ public:
     // A fixed card (for a scene that turns auto-inspection off): shown and
     // its picture requested; null shows nothing.
     void ShowCard(VosCardParam* card);
-    VosCardParam* GetCard() const { return m_pCard; }
+    // The pool's card of the id shown: held by id as the card widgets hold
+    // theirs, so a card the pool has freed since is none.
+    VosCardParam* GetCard() const;
     bool IsShowing() const { return m_IsShowing; }
     int32_t GetInspectorCount() const { return static_cast<int32_t>(m_Inspectors.size()); }
 
@@ -76,5 +78,5 @@ private:
 
     bool m_IsShowing = false;
     std::vector<VosCardInspector*> m_Inspectors;  // not owned
-    VosCardParam* m_pCard = nullptr;              // the pool's
+    uint64_t m_CardEntityID = 0;                  // 0: none
 };
