@@ -240,6 +240,8 @@ bool GxDemoCardsWriteCellarScript(const std::string& scriptsFolder) {
                             "// The lantern cellar's events. Stepping into the oil store, once.\n"
                             "*CELLAR_OIL_STORE\n"
                             "vos_ShowInstantMessage(\"Wing dust on the oil jars. The moth is near.\")\n"
+                            "// The event ends here: the walk goes on.\n"
+                            "EXIT()\n"
                             "// The moth won the duel: Mira climbs back up to the shop, where the hub\n"
                             "// lets her mend her deck before she goes down again.\n"
                             "*" +

@@ -97,12 +97,16 @@ TEST(CardsDungeonMenuTest, ADuelLostToTheMothGoesOnInTheStoryAndBackToTheHub) {
                          play->Core().GetTaskManage()->ChangeSequenceByName(0, u"SeqVosBattleReleaser", 0, 0);
                      },
                      false});
-    steps.push_back({"Mira back in the shop", [&play] { return play->Scene() == "SeqVynMain"; },
+    // The story fades in from black: the step waits for the shop's picture
+    // to light most of the screen (a black dead end never does).
+    steps.push_back({"Mira back in the shop",
                      [&] {
+                         if (play->Scene() != "SeqVynMain") return false;
                          const Frame frame = play->Read();
                          lit = kWidth * kHeight - ColourPixels(frame, 0xFF000000, 0, 0, kWidth, kHeight);
-                         DemoPlay::Click(640, 300);
-                     }});
+                         return lit > kWidth * kHeight / 2;
+                     },
+                     [] { DemoPlay::Click(640, 300); }});
     steps.push_back({"the story clicked through to the hub",
                      [&] {
                          if (play->Scene() == "SeqVosMain") return true;

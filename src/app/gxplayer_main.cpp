@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     VosRegisterGameWidgets(VosGetUIWidgetFactory());
     VosRegisterSceneWidgets(VosGetUIWidgetFactory());
     const int code = GxRunProgram(options.m_CommandLine);
-    if (services.IsDungeonStartRefused() || services.IsBattleStartRefused()) return 2;
+    if (services.IsStartRefused()) return 2;
     if (options.m_BenchReport) benchReport.ReportExit();
     if (!services.ScreenshotWritten()) {
         std::fprintf(stderr, "gxplayer: the screenshot %s was not written\n",

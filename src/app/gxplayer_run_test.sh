@@ -3,7 +3,7 @@
 # --screenshot FILE exits with 0, writes a 1280x720 PNG of the last frame and
 # leaves its logs in the save folder: the debug and device logs, and an error
 # log holding only the box that told of the new save folder, as the demo
-# starts without an error; a refused battle start exits with 2; a copy of the
+# starts without an error; a refused battle start or start label exits with 2; a copy of the
 # demo with a damaged file does not start: it exits with 1 and names the file
 # (and the line) on standard error, as no one could see its box.
 # Usage: gxplayer_run_test.sh GXPLAYER DEMO
@@ -34,6 +34,13 @@ code=$?
 set -e
 [ "$code" = 2 ] || { echo "--start-battle Nobody ended with $code, not 2" >&2; exit 1; }
 grep -q 'unknown enemy row "Nobody"' "$home/refusal.txt" || { cat "$home/refusal.txt" >&2; exit 1; }
+# So is a start label the story lacks.
+set +e
+"$player" --game "$demo" --start-label NO_SUCH_LABEL --frames 600 2>"$home/refusal.txt"
+code=$?
+set -e
+[ "$code" = 2 ] || { echo "--start-label NO_SUCH_LABEL ended with $code, not 2" >&2; exit 1; }
+grep -q 'no label NO_SUCH_LABEL' "$home/refusal.txt" || { cat "$home/refusal.txt" >&2; exit 1; }
 # Damaged copies of the demo: each start fails with 1, naming what is damaged.
 damaged() {  # NAME EXPECTED-ON-STDERR, after the copy in $home/game was damaged
   set +e

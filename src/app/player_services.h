@@ -80,10 +80,9 @@ public:
     void SetStartLabel(GxWString label) { m_Scenes.SetStartLabel(std::move(label)); }
     // The stage the boot scene puts a fresh player on (--start-dungeon), before the start.
     void SetDungeonStart(GxPlayerDungeonStart start) { m_Scenes.SetDungeonStart(std::move(start)); }
-    // The boot scene refused the dungeon start (and ended the run).
-    bool IsDungeonStartRefused() const { return m_Scenes.IsDungeonStartRefused(); }
     void SetBattleStart(GxPlayerBattleStart start) { m_Scenes.SetBattleStart(std::move(start)); }
-    bool IsBattleStartRefused() const { return m_Scenes.IsBattleStartRefused(); }
+    // The boot scene refused the start label, dungeon or duel (and ended the run).
+    bool IsStartRefused() const { return m_Scenes.IsStartRefused(); }
     // --seed: none leaves the generators on the clock's seed.
     void SetSeed(std::optional<uint32_t> seed) { m_Scenes.SetSeed(seed); }
     // One more observer of presented frames (not owned), before Lend.

@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/task_manage.h"
+#include "foundation/text_convert.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/scenes/vos_core.h"
 #include "novel/vyn_core.h"
@@ -50,7 +51,7 @@ bool GxPlayerBootScene::RequestFirstScene() {
         std::string refusal;
         if (!GxStartBattle(m_Start->m_Battle, *GetTaskManage(), &refusal)) {
             std::fprintf(stderr, "gxplayer: --start-battle: %s\n", refusal.c_str());
-            m_Start->m_BattleRefused = true;
+            m_Start->m_Refused = true;
             GetTaskManage()->GetCore()->RequestQuit();
         }
         return true;
@@ -60,14 +61,21 @@ bool GxPlayerBootScene::RequestFirstScene() {
         if (!GxStartDungeon(m_Start->m_Dungeon, VosCore::GetInstance()->GetStages(), *GetTaskManage(),
                             &refusal)) {
             std::fprintf(stderr, "gxplayer: --start-dungeon: %s\n", refusal.c_str());
-            m_Start->m_DungeonRefused = true;
+            m_Start->m_Refused = true;
             GetTaskManage()->GetCore()->RequestQuit();
         }
         return true;
     }
     // Nothing was on screen before: the label's scene shows at once,
     // without the second of fading in that a jump from the title takes.
-    VynJumpToLabel(0, m_Start->m_Label, 0);
+    // A label the story lacks is refused as a dungeon or a duel that cannot
+    // be set up is: the boot scene would otherwise stay on its empty screen.
+    if (!VynJumpToLabel(0, m_Start->m_Label, 0)) {
+        std::fprintf(stderr, "gxplayer: --start-label: the story has no label %s\n",
+                     GxWideToUtf8(m_Start->m_Label).c_str());
+        m_Start->m_Refused = true;
+        GetTaskManage()->GetCore()->RequestQuit();
+    }
     return true;
 }
 

@@ -27,9 +27,8 @@
 struct GxPlayerDeveloperStart {
     GxWString m_Label;
     GxPlayerDungeonStart m_Dungeon;
-    bool m_DungeonRefused = false;  // set by the boot scene
     GxPlayerBattleStart m_Battle;
-    bool m_BattleRefused = false;    // set by the boot scene
+    bool m_Refused = false;          // set by the boot scene: the start could not be made
     std::optional<uint32_t> m_Seed;  // none: the generators keep the clock's seed
     // Whether a start replaces the opening and the title (the seed does not).
     bool HasAny() const {
@@ -61,9 +60,9 @@ public:
     // Empty: the boot scene goes on as the game's settings say.
     void SetStartLabel(GxWString label) { m_Start.m_Label = std::move(label); }
     void SetDungeonStart(GxPlayerDungeonStart start) { m_Start.m_Dungeon = std::move(start); }
-    bool IsDungeonStartRefused() const { return m_Start.m_DungeonRefused; }
     void SetBattleStart(GxPlayerBattleStart start) { m_Start.m_Battle = std::move(start); }
-    bool IsBattleStartRefused() const { return m_Start.m_BattleRefused; }
+    // The developer start was refused (said on standard error) and the player quit.
+    bool IsStartRefused() const { return m_Start.m_Refused; }
     void SetSeed(std::optional<uint32_t> seed) { m_Start.m_Seed = seed; }
 
 private:

@@ -174,8 +174,9 @@ TEST_F(GxDBLoadTest, AnIdOutsideTheTableLosesOnlyItsRow) {
     } cases[] = {
         {"1024", u"DBUILayout/ID out of range[data/layout.txt/Line:3/1024]\n", 1023},
         {"-1", u"DBUILayout/ID out of range[data/layout.txt/Line:3/-1]\n", 1023},
-        // "*" after the last record: the maximum ID was raised before the refusal.
-        {"*", u"DBUILayout/ID out of range[data/layout.txt/Line:3/1024]\n", 1024},
+        // "*" after the last record is refused without raising the highest ID,
+        // so a later "*" cannot name a record past the table either.
+        {"*", u"DBUILayout/ID out of range[data/layout.txt/Line:3/1024]\n", 1023},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.badId);

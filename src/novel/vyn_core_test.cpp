@@ -189,7 +189,9 @@ TEST_F(VynCoreTest, AScriptLabelJumpTakesTheScriptForLocalLabelsOnly) {
 
     // An empty label also goes to the named script, whose worker finds no
     // such label: reported, and the slot keeps its scene.
+    m_World.manager->RequestSeqReset(0);
     m_World.manager->CancelPendingSequences();
+    ASSERT_FALSE(m_World.manager->GetSeqWorker(0)->m_Pending);
     EXPECT_FALSE(VynJumpToScriptLabel(0, nullptr, u"", u"Side"));
     EXPECT_TRUE(m_Log.HasError(u"脚本 side 中不存在  标签无法执行\n"));
 

@@ -180,6 +180,7 @@ TEST_F(VosBattleTransitTest, TheLoaderWaitsForAFinishedJobAndGoesOnWithNoneQueue
 // and the player goes back as after an escape at the encounter.
 TEST_F(VosBattleTransitTest, TheLoaderRefusesAnEnemyWithoutAWholeDeckByName) {
     new GxRecordingScene(m_World.root, u"SeqVosDungeon");
+    new GxRecordingScene(m_World.root, u"SeqVosMain");
     DBVosDeckRow& leaderless = *m_Tables->m_Deck.GetRecord(2);
     leaderless.Name = u"Leaderless";
     leaderless.Guardian[0] = Ref(kGuardianCard, u"Guard");
@@ -195,11 +196,12 @@ TEST_F(VosBattleTransitTest, TheLoaderRefusesAnEnemyWithoutAWholeDeckByName) {
         const GxWChar* scene;
         std::vector<std::string> dungeon;
     } cases[] = {
-        {u"Nobody", 0, u"unknown enemy row \"Nobody\"", u"SeqVynMain", {}},
+        // No story holds a free duel's escape label here: the hub.
+        {u"Nobody", 0, u"unknown enemy row \"Nobody\"", u"SeqVosMain", {}},
         {u"Broken",
          2,
          u"deck row \"Leaderless\" (the deck of enemy Broken) has no leader",
-         u"SeqVynMain",
+         u"SeqVosMain",
          {}},
         {u"Broken", 1, u"deck row \"Leaderless\"", u"SeqVosDungeon", {"dungeon 3 Wolf"}},
     };

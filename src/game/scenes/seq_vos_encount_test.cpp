@@ -104,6 +104,7 @@ protected:
         m_User->SetDungeon(std::move(dungeon));
         StandIn(u"SeqVynMain");
         StandIn(u"SeqVosDungeon");
+        StandIn(u"SeqVosMain");
         StandIn(u"SeqVosBattleLoader");
         m_Away = StandIn(u"SeqVosHub");
     }
@@ -197,7 +198,7 @@ TEST_F(SeqVosEncountTest, TheEncounterSetsTheDuelAndEscapeFollowsTheKind) {
     }
 }
 
-// Kind 0 runs the opponent's escape label, kind 3 an empty one; a dungeon
+// Kind 0 runs the opponent's escape label, kind 3 goes to the hub; a dungeon
 // encounter hands the escape to the dungeon, then runs its label in its
 // script or goes back to the dungeon.
 TEST_F(SeqVosEncountTest, EscapeTakesTheKindsWay) {
@@ -209,10 +210,10 @@ TEST_F(SeqVosEncountTest, EscapeTakesTheKindsWay) {
         const GxWChar* scene;
         const GxWChar* story;  // the story's report of the label it could not start
     } cases[] = {
-        // A label the story lacks is reported: a story's duel keeps the
-        // encounter screen, a dungeon's goes back to the floor.
-        {0, u"", u"", u"因脚本中不存在 EV_RAN 标签无法执行\n"},
-        {3, u"", u"", u"因脚本中不存在  标签无法执行\n"},
+        // A label the story lacks is reported: a free duel's escape goes on
+        // at the hub, a dungeon's back to the floor.
+        {0, u"", u"SeqVosMain", u"因脚本中不存在 EV_RAN 标签无法执行\n"},
+        {3, u"", u"SeqVosMain", nullptr},
         {1, u"@fled", u"SeqVosDungeon", u"脚本 map01 中不存在 @fled 标签无法执行\n"},
         {1, u"", u"SeqVosDungeon", nullptr},
     };

@@ -189,14 +189,16 @@ void SeqVosScreen::LeaveEncounter(GxWString label) {
 void SeqVosScreen::LeaveUnfoughtBattle() {
     VosUserDataBattleParam& params = User().m_BattleParam;
     VosUserStageEncountInfo& encounter = params.m_EncountInfo;
+    // A duel that was never fought has nothing of its own to show: the story
+    // goes on at the escape's label where there is one, else the hub.
     if (params.m_BattleKind == kVosBattleKindFree) {
         GxWString label;
         params.GetAfterSimEscapeLabel(label);
-        VynJumpToLabel(0, label);
+        FinishAtLabel(label);
         return;
     }
     if (params.m_BattleKind != kVosBattleKindDungeon) {
-        VynJumpToLabel(0, GxWString());
+        ChangeTo(u"SeqVosMain");
         return;
     }
     User().GetDungeon().OnReturnFromBattle(kVosBattleEscaped, encounter);

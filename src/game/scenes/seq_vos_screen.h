@@ -168,9 +168,10 @@ protected:
     // either way (reset after the story has been started from it).
     void LeaveEncounter(GxWString label);
     // Out of a battle that is not fought, the way an escape at the encounter
-    // goes: a free battle at its escape label, a story battle back to the
-    // story, a dungeon battle back in the dungeon a block before the enemy
-    // (at the encounter's escape label when it has one).
+    // goes: a free battle at its escape label (the hub when the story lacks
+    // it), a story battle to the hub (the story goes on only from a fought
+    // duel's result labels), a dungeon battle back in the dungeon a block
+    // before the enemy (at the encounter's escape label when it has one).
     void LeaveUnfoughtBattle();
     // This scene's sequence worker (0 while it has none).
     int32_t WorkSlot() const;
