@@ -118,6 +118,7 @@ public:
     void Value(const char* key, GxS16 value) { Note(m_Writer.WriteS16(key, value)); }
     void Value(const char* key, GxU16 value) { Note(m_Writer.WriteU16(key, value)); }
     void Value(const char* key, GxS32 value) { Note(m_Writer.WriteS32(key, value)); }
+    void ValueOrZero(const char* key, GxS32 value) { Value(key, value); }
     void Value(const char* key, GxU32 value) { Note(m_Writer.WriteU32(key, value)); }
     void Value(const char* key, GxS64 value) { Note(m_Writer.WriteS64(key, value)); }
     void Value(const char* key, GxU64 value) { Note(m_Writer.WriteU64(key, value)); }
@@ -207,6 +208,9 @@ public:
     void Value(const char* key, GxS16& value) { m_Reader.ReadS16(key, &value); }
     void Value(const char* key, GxU16& value) { m_Reader.ReadU16(key, &value); }
     void Value(const char* key, GxS32& value) { m_Reader.ReadS32(key, &value); }
+    // A value that cannot be read becomes 0 instead of keeping what it held:
+    // for codes whose earlier value would mean something else.
+    void ValueOrZero(const char* key, GxS32& value) { value = m_Reader.GetS32(key); }
     void Value(const char* key, GxU32& value) { m_Reader.ReadU32(key, &value); }
     void Value(const char* key, GxS64& value) { m_Reader.ReadS64(key, &value); }
     void Value(const char* key, GxU64& value) { m_Reader.ReadU64(key, &value); }

@@ -257,11 +257,17 @@ int32_t GxPmeMeshMemory::ComputeMasterLocalBones() {
     if (influences == 0) return m_MasterLocalBoneIndics[0];
     std::vector<int32_t> order(static_cast<size_t>(bones));
     std::iota(order.begin(), order.end(), 0);
-    // Heaviest first; of equal sums the higher bone index first.
-    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        const float sa = sums[static_cast<size_t>(a)];
-        const float sb = sums[static_cast<size_t>(b)];
-        return sa != sb ? sa > sb : a > b;
+    // Heaviest first; of equal sums the higher bone index first. A sum made
+    // NaN by a damaged weight ranks below every other (the sums are never
+    // negative), so the order stays a strict weak one, as the sort requires.
+    const auto rank = [&sums](int32_t bone) {
+        const float sum = sums[static_cast<size_t>(bone)];
+        return std::isnan(sum) ? -1.0f : sum;
+    };
+    std::sort(order.begin(), order.end(), [&rank](int32_t a, int32_t b) {
+        const float ra = rank(a);
+        const float rb = rank(b);
+        return ra != rb ? ra > rb : a > b;
     });
     int32_t slot = 0;
     for (size_t i = 0; i < order.size() && i < 4; ++i) {

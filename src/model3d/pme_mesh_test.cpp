@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 #include "support/model3d/pme_record_fixture.h"
 
@@ -204,6 +205,29 @@ TEST(PmeMesh, BoundsAndMasterBones) {
     EXPECT_EQ(mesh.m_MasterLocalBoneIndics[3], -1);
     EXPECT_FLOAT_EQ(mesh.m_MasterLocalBoneWeights[0], 0.5f);
     EXPECT_FLOAT_EQ(mesh.m_MasterLocalBoneWeights[2], 0.3f);
+}
+
+// Damaged weights (NaN) among many bones: the bones rank in a strict order,
+// the NaN sums last, so the heaviest real bones are the masters.
+TEST(PmeMesh, NaNWeightsRankBelowEveryBone) {
+    constexpr int32_t kBones = 40;
+    GxPmeMeshMemory mesh;
+    mesh.CreateLumps(1);
+    GxPmeLumpMemory& lump = *mesh.GetLump(0);
+    for (int32_t t = 0; t < kBones / 2; ++t) AddTriangle(lump, 1, false);
+    mesh.AllocLocalBoneTable(kBones);
+    for (size_t i = 0; i < lump.m_Vertices.size(); ++i) {
+        GxPmeVertex& v = lump.m_Vertices[i];
+        // One vertex per bone; the rest none.
+        const int32_t bone = i < kBones ? static_cast<int32_t>(i) : -1;
+        v.m_AffectBoneIndex = GxPoint4{bone, -1, -1, -1};
+        // Every third bone damaged; the others weigh by their index.
+        v.m_Weight = GxVector4(bone % 3 == 0 ? NAN : 0.1f + 0.02f * static_cast<float>(bone), 0, 0, 0);
+    }
+    EXPECT_EQ(mesh.ComputeMasterLocalBones(), 38);
+    EXPECT_EQ(mesh.m_MasterLocalBoneIndics[1], 37);
+    EXPECT_EQ(mesh.m_MasterLocalBoneIndics[2], 35);
+    EXPECT_EQ(mesh.m_MasterLocalBoneIndics[3], 34);
 }
 
 TEST(PmeMesh, HitTests) {

@@ -3,8 +3,12 @@
 //   kGxTestPmeForms  - the forms
 //   GxTestPmeWrite   - the bytes a record's write makes (expected to succeed)
 //   GxTestPmeRead    - reads them back: the read's result with no error counted
-//   GxTestPmeDamage  - reads every cut and every byte-flipped copy; a cut
-//                      binary stream must fail, and nothing may crash
+//   GxTestPmeDamage  - reads every cut and every byte-flipped copy; nothing
+//                      may crash, and the read must answer false for: a cut
+//                      binary or compressed stream, a text stream cut before
+//                      its last line, a flipped byte of the header's magic (in
+//                      every form), and in the compressed form a flipped
+//                      byte of the uncompressed size or of the zlib stream
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,13 +51,29 @@ inline bool GxTestPmeRead(const GxTestPmeForm& form, const std::string& bytes,
 
 inline void GxTestPmeDamage(const GxTestPmeForm& form, const std::string& bytes,
                             const std::function<bool(GxContentReaderBase&)>& read) {
+    const bool text = form.reader == GxTestContentReader::Text;
+    const bool compressed = form.reader == GxTestContentReader::Compressed;
+    // A text stream cut within its last line may read as whole: a number cut
+    // short is still a number, and the line end is not needed.
+    const size_t content = bytes.find_last_not_of(" \t\r\n");
+    const size_t lastLine = content == std::string::npos ? 0 : bytes.rfind('\n', content);
+    const size_t wholeFrom = lastLine == std::string::npos ? 0 : lastLine + 1;
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         const bool ok = GxTestPmeRead(form, bytes.substr(0, cut), read);
-        if (form.reader == GxTestContentReader::Binary) EXPECT_FALSE(ok) << "cut at " << cut;
+        if (!text || cut < wholeFrom) EXPECT_FALSE(ok) << form.name << " cut at " << cut;
     }
+    // The compressed header: 16 bytes of magic (the name, then padding that is
+    // not read), the version (any is read), the uncompressed size (checked
+    // against the stream), the compressed size (the stream's own end is what
+    // counts), then the zlib stream, which checks every byte.
+    constexpr size_t kUncompressedSizeAt = 20, kStreamAt = 28;
+    const size_t magic = std::string(kGxTestPmeMagic).size();
     for (size_t at = 0; at < bytes.size(); ++at) {
         std::string flipped = bytes;
         flipped[at] = static_cast<char>(flipped[at] ^ 0xA5);
-        GxTestPmeRead(form, flipped, read);
+        const bool ok = GxTestPmeRead(form, flipped, read);
+        const bool checked = at >= kStreamAt || (at >= kUncompressedSizeAt && at < kUncompressedSizeAt + 4);
+        if (at < magic || (compressed && checked))
+            EXPECT_FALSE(ok) << form.name << " byte " << at << " flipped";
     }
 }

@@ -40,13 +40,13 @@ bool VosStageActionScript::SyncFields(Sync& sync, Self& self) {
 
 template <typename Sync, typename Self>
 bool VosStageActionChangeSelf::SyncFields(Sync& sync, Self& self) {
-    sync.Value("m_ChangeStateType", self.m_ChangeStateType);
+    sync.ValueOrZero("m_ChangeStateType", self.m_ChangeStateType);
     return sync.Ok();
 }
 
 template <typename Sync, typename Self>
 bool VosStageActionChangeState::SyncFields(Sync& sync, Self& self) {
-    sync.Value("m_ChangeStateType", self.m_ChangeStateType);
+    sync.ValueOrZero("m_ChangeStateType", self.m_ChangeStateType);
     SyncNames(sync, "m_TargetNames", "m_TargetName", self.m_TargetNames);
     return sync.Ok();
 }
@@ -54,7 +54,7 @@ bool VosStageActionChangeState::SyncFields(Sync& sync, Self& self) {
 template <typename Sync, typename Self>
 bool VosStageActionJump::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_StageName", self.m_StageName);
-    sync.Value("m_DirType", self.m_DirType);
+    sync.ValueOrZero("m_DirType", self.m_DirType);
     sync.Value("m_Pos", self.m_Pos);
     return sync.Ok();
 }

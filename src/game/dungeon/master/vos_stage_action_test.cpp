@@ -106,6 +106,41 @@ TEST(VosStageActionTest, AfterOneFailedValueEveryLaterReadOfTheStreamFails) {
     EXPECT_FALSE(self.Read(*source));
 }
 
+// A change code or a direction that cannot be read becomes 0, not what the
+// record held before (a jump's -1 would keep the player's facing).
+TEST(VosStageActionTest, ACodeThatCannotBeReadIsZero) {
+    GxTestLogCapture log;
+    const auto damaged = [](const char* key) {
+        return GxTestWriteContent(GxTestContentWriter::String,
+                                  [key](GxContentWriterBase& w) { w.WriteString(key, u"north"); });
+    };
+    {
+        GxTestContentSource source(GxTestContentReader::String, damaged("m_ChangeStateType"), false);
+        VosStageActionChangeSelf self;
+        self.m_ChangeStateType = kVosChangeToggle;
+        EXPECT_FALSE(self.Read(*source));
+        EXPECT_EQ(self.m_ChangeStateType, 0);
+    }
+    {
+        GxTestContentSource source(GxTestContentReader::String, damaged("m_ChangeStateType"), false);
+        VosStageActionChangeState state;
+        state.m_ChangeStateType = kVosChangeHide;
+        EXPECT_FALSE(state.Read(*source));
+        EXPECT_EQ(state.m_ChangeStateType, 0);
+    }
+    {
+        const std::string bytes = GxTestWriteContent(GxTestContentWriter::String, [](GxContentWriterBase& w) {
+            w.WriteString("m_StageName", u"B1F");
+            w.WriteString("m_DirType", u"north");
+        });
+        GxTestContentSource source(GxTestContentReader::String, bytes, false);
+        VosStageActionJump jump;
+        ASSERT_EQ(jump.m_DirType, -1);
+        EXPECT_FALSE(jump.Read(*source));
+        EXPECT_EQ(jump.m_DirType, 0);
+    }
+}
+
 TEST(VosStageActionTest, ChangeCodesOutsideTheTableHaveAnEmptyLabel) {
     EXPECT_EQ(GxWString(VosStageChangeCodeLabel(0)), u"何もしない");
     EXPECT_EQ(GxWString(VosStageChangeCodeLabel(12)), u"領域を侵入可能に(領域のみ)");
