@@ -27,20 +27,17 @@ done
 errors="$(iconv -f UTF-16 -t UTF-8 "$save/error.log" | tr -d '\r')"
 grep -q '^\[.*\] 存档文件夹 \[gxplayer_demo_SAVE\] 已创建。$' <<<"$errors" || { echo "no save folder box in: $errors" >&2; exit 1; }
 if grep -v '^\[' <<<"$errors" | grep -q .; then echo "errors at the demo's start: $errors" >&2; exit 1; fi
-# A developer battle against an enemy the game lacks is refused, naming the row, with 2.
-set +e
-"$player" --game "$demo" --start-battle Nobody --frames 600 2>"$home/refusal.txt"
-code=$?
-set -e
-[ "$code" = 2 ] || { echo "--start-battle Nobody ended with $code, not 2" >&2; exit 1; }
-grep -q 'unknown enemy row "Nobody"' "$home/refusal.txt" || { cat "$home/refusal.txt" >&2; exit 1; }
-# So is a start label the story lacks.
-set +e
-"$player" --game "$demo" --start-label NO_SUCH_LABEL --frames 600 2>"$home/refusal.txt"
-code=$?
-set -e
-[ "$code" = 2 ] || { echo "--start-label NO_SUCH_LABEL ended with $code, not 2" >&2; exit 1; }
-grep -q 'no label NO_SUCH_LABEL' "$home/refusal.txt" || { cat "$home/refusal.txt" >&2; exit 1; }
+# A developer start the game cannot make is refused with 2, naming what is missing.
+refused() {  # OPTION VALUE EXPECTED-ON-STDERR
+  set +e
+  "$player" --game "$demo" "$1" "$2" --frames 600 2>"$home/refusal.txt"
+  code=$?
+  set -e
+  [ "$code" = 2 ] || { echo "$1 $2 ended with $code, not 2" >&2; exit 1; }
+  grep -qF "$3" "$home/refusal.txt" || { cat "$home/refusal.txt" >&2; exit 1; }
+}
+refused --start-battle Nobody 'unknown enemy row "Nobody"'
+refused --start-label NO_SUCH_LABEL 'no label NO_SUCH_LABEL'
 # Damaged copies of the demo: each start fails with 1, naming what is damaged.
 damaged() {  # NAME EXPECTED-ON-STDERR, after the copy in $home/game was damaged
   set +e
