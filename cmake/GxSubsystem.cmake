@@ -5,7 +5,10 @@
 #   gx_subsystem(foundation
 #     DEPS gx_platform             # public link dependencies (libraries below it)
 #     PRIVATE_DEPS ZLIB::ZLIB      # only this library sees these
-#     TEST_DEPS ...)               # extra libraries for the test executable
+#     TEST_DEPS ...                # extra libraries for the test executable
+#     TEST_EACH_CASE               # a CTest entry per test case, not per suite
+#     TEST_TIMEOUT 900             # seconds a CTest entry may take (else ctest's --timeout)
+#     TEST_COST 100)               # CTest starts the costliest entries first
 # The test-support library a subsystem's tests link: the one of its own layer
 # (tests/support/<name>), else the one of the nearest layer below that has one.
 function(gx_test_support_for name out)
@@ -45,8 +48,61 @@ function(gx_test_code_options target)
   endif()
 endfunction()
 
+# The CTest entries of a test program, made when CTest starts and the program
+# is newer than its list (cmake/GxTestList.cmake): one per test suite, or one
+# per case with EACH_CASE (the long plays, which CTest then spreads across
+# cores) or with GX_TEST_EACH_CASE set in ctest's environment.
+# TIMEOUT: seconds an entry may take, for those that play a whole game under
+# the sanitizers (else ctest's --timeout holds). COST: the order CTest starts
+# entries in when it has no times of an earlier run (a fresh clone, as CI has):
+# the costliest first, so that the minutes-long plays do not start last and
+# leave the other cores idle.
+function(gx_add_test_program target)
+  cmake_parse_arguments(GX "" "EACH_CASE;TIMEOUT;COST" "" ${ARGN})
+  # The video and audio drivers that need no device.
+  set(properties "ENVIRONMENT SDL_VIDEODRIVER=offscreen ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy")
+  if(GX_TIMEOUT)
+    string(APPEND properties " TIMEOUT ${GX_TIMEOUT}")
+  endif()
+  if(GX_COST)
+    string(APPEND properties " COST ${GX_COST}")
+  endif()
+  # A case that skips itself shows as skipped; a suite with a skipped case
+  # passes when the rest passes.
+  set(case_properties "${properties} SKIP_REGULAR_EXPRESSION [=[\\[  SKIPPED \\]]=]")
+  if(GX_EACH_CASE)
+    set(each_case ON)
+  else()
+    set(each_case OFF)
+  endif()
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  set(script ${PROJECT_SOURCE_DIR}/cmake/GxTestList.cmake)
+  set(program "$<TARGET_FILE:${target}>")
+  file(GENERATE OUTPUT ${base}_include.cmake CONTENT
+"if(EXISTS [==[${program}]==])
+  if(NOT EXISTS [==[${base}_tests.cmake]==] OR
+     NOT [==[${base}_tests.cmake]==] IS_NEWER_THAN [==[${program}]==] OR
+     NOT [==[${base}_tests.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR
+     NOT [==[${base}_tests.cmake]==] IS_NEWER_THAN [==[${script}]==])
+    set(GX_PROGRAM [==[${program}]==])
+    set(GX_NAME ${target})
+    set(GX_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+    set(GX_TESTS_FILE [==[${base}_tests.cmake]==])
+    set(GX_EACH_CASE ${each_case})
+    set(GX_CASE_PROPERTIES [==[${case_properties}]==])
+    set(GX_SUITE_PROPERTIES [==[${properties}]==])
+    include([==[${script}]==])
+  endif()
+  include([==[${base}_tests.cmake]==])
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
+endfunction()
+
 function(gx_subsystem name)
-  cmake_parse_arguments(GX "" "TEST_TIMEOUT;TEST_COST" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(GX "TEST_EACH_CASE" "TEST_TIMEOUT;TEST_COST" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources ${all_sources})
@@ -65,26 +121,7 @@ function(gx_subsystem name)
     gx_test_support_for(${name} support)
     target_link_libraries(gx_${name}_tests PRIVATE gx_${name} ${support}
                           ${GX_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    # TEST_TIMEOUT: seconds a test of this subsystem may take, for those that
-    # play a whole game under the sanitizers (else ctest's --timeout holds).
-    set(timeout_property "")
-    if(GX_TEST_TIMEOUT)
-      set(timeout_property TIMEOUT ${GX_TEST_TIMEOUT})
-    endif()
-    # TEST_COST: the order CTest starts tests in when it has no times of an
-    # earlier run (a fresh clone, as CI has): the costliest first, so that the
-    # minutes-long plays do not start last and leave the other cores idle.
-    set(cost_property "")
-    if(GX_TEST_COST)
-      set(cost_property COST ${GX_TEST_COST})
-    endif()
-    gtest_discover_tests(gx_${name}_tests
-      DISCOVERY_MODE PRE_TEST
-      # Listing the tests of a sanitizer build can take seconds on a busy machine.
-      DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      # One variable per property: the discovery splits any list, even an escaped one.
-      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
-                 ${timeout_property} ${cost_property})
+    gx_add_test_program(gx_${name}_tests EACH_CASE "${GX_TEST_EACH_CASE}" TIMEOUT "${GX_TEST_TIMEOUT}"
+                        COST "${GX_TEST_COST}")
   endif()
 endfunction()

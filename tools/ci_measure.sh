@@ -3,7 +3,7 @@
 # compiler cache, `.ci/run`, pinned to a number of cores. Prints the phases
 # (configure, build, tests, as tools/test.sh reports them), the machine's load
 # before and after, the slowest compiles and links (.ninja_log) and the slowest
-# tests (CTest's cost data).
+# CTest entries (CTest's cost data).
 #
 #   tools/ci_measure.sh [--cores N] [--first-core K] [--ref REF] [--keep DIR]
 #
@@ -72,9 +72,10 @@ if [ -f "$build/.ninja_log" ]; then
 fi
 cost="$build/Testing/Temporary/CTestCostData.txt"
 if [ -f "$cost" ]; then
-  echo "ci_measure: the 30 slowest tests (seconds, name)"
+  # An entry is a test suite, or one case of the programs that have an entry per case (the plays).
+  echo "ci_measure: the 30 slowest CTest entries (seconds, name)"
   # name runs cost, up to the "---" line that starts the failed list.
   awk '/^---/ { exit } { printf "%8.1f  %s\n", $3, $1 }' "$cost" | sort -rn | head -30
-  awk '/^---/ { exit } { t += $3; n++ } END { printf "  %d tests, %.0f test-seconds in all\n", n, t }' "$cost"
+  awk '/^---/ { exit } { t += $3; n++ } END { printf "  %d entries, %.0f test-seconds in all\n", n, t }' "$cost"
 fi
 exit "$status"

@@ -5,20 +5,18 @@
 # permanent data) and an orderly shut-down with exit code 0, no error logged.
 # Usage: gxplayer_signal_test.sh GXPLAYER DEMO
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 player="$1"
 demo="$2"
-home="$(mktemp -d)"
+source "$here/gxplayer_headless.sh"
+# A player left running by a failed step is ended before the home goes.
 pid=""
 cleanup() {
   if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
   rm -rf "$home"
 }
 trap cleanup EXIT
-export HOME="$home" XDG_RUNTIME_DIR="$home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-unset XDG_DOCUMENTS_DIR
-export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 save="$home/Documents/gxplayer_demo_SAVE"
-cd "$home"
 for signal in TERM INT; do
   rm -rf "$save"
   # A job started in the background of a script ignores SIGINT, which SDL then

@@ -82,7 +82,7 @@ int32_t VosTaskDungeonOverlay::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/
     if (m_Plan.m_Icon != nullptr)
         GxIconPoolDraw(m_Plan.m_Icon, GxVector3(m_Plan.m_IconPos.x, m_Plan.m_IconPos.y, 0.0f),
                        GxVector2(m_Plan.m_IconScale, m_Plan.m_IconScale), 0, 0xFFFFFFFF);
-    for (const VosOverlayText& text : m_Plan.m_Texts) {
+    for (const VosDungeonOverlayText& text : m_Plan.m_Texts) {
         if (GxGDIFontMap* map = GxGetFontMap(text.m_FontSlot)) {
             GxDrawFontMapOutline(map, text.m_Text.c_str(), text.m_Pos.x, text.m_Pos.y, 1.0f, GxVector2(1, 1),
                                  kOutlineColor, 0, 2, u'\n');

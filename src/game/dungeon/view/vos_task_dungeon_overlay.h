@@ -22,7 +22,7 @@ class VosUserStageEntityBase;
 
 const char16_t* VosEntityIconName(int32_t kind);
 
-struct VosOverlayText {
+struct VosDungeonOverlayText {
     GxWString m_Text;
     GxVector2 m_Pos;
     int32_t m_FontSlot = 0;
@@ -34,7 +34,7 @@ struct VosOverlayPlan {
     const char16_t* m_Icon = nullptr;  // none
     GxVector2 m_IconPos;               // top-left corner
     float m_IconScale = 0.0f;
-    std::vector<VosOverlayText> m_Texts;
+    std::vector<VosDungeonOverlayText> m_Texts;
 };
 
 // The pulse 0.5 x sin(((2 f) mod 180) degrees) + 0.5 of frame f.
