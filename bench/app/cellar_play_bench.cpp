@@ -11,6 +11,10 @@
 //                              time from the start to the program's end
 //   peak_rss_mib             - the process's peak resident size
 //   duel_turns               - the turn the duel ended on
+// On the error stream, each screen visited in turn (a scene of the story's
+// worker, from its first frame to the next scene's): the loop's frames, those
+// presented, the process's CPU seconds (every thread), and the resident size
+// and the heap in use at its last frame.
 // The time column is the slowest scene change;
 // and on the error stream each scene change: from the click (the last input
 // a step posted before it) to the first frame presented with the new scene
@@ -22,6 +26,7 @@
 // Argument prefetch: 1 as the game runs, 0 with the screens' pictures decoded
 // as they are asked for (one at a time on the main thread), for comparison.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -38,6 +43,7 @@
 #include "graphics/graphics_device.h"
 #include "graphics/image_prefetch.h"
 #include "platform/gpu/gpu_device.h"
+#include "platform/sys/process_usage.h"
 #include "support/cpu_clock.h"
 
 namespace {
@@ -71,6 +77,15 @@ public:
     SceneChangeClock(const demo_play::DemoPlay& play, std::vector<bool> acts)
         : m_Play(play), m_Acts(std::move(acts)) {}
 
+    // A screen's share of the play: from its first frame to the next screen's.
+    struct Screen {
+        std::string scene;
+        int64_t frames = 0;
+        uint64_t presented = 0;
+        double cpuMs = 0;                     // every thread's
+        double residentMiB = 0, heapMiB = 0;  // at its last frame
+    };
+
     bool NeedsEveryFrame() const override { return false; }
 
     void OnFramePresented(GxCore& /*core*/) override {
@@ -83,6 +98,8 @@ public:
         // earlier pass (the play acts after the update, from this same pass).
         const std::string scene = m_Play.Scene();
         if (scene != m_Scene) {
+            CloseScreen(allCpuNow, presented);
+            m_Screens.push_back({scene, m_Frames, presented, allCpuNow});
             // A click a few frames before the change made it; else the old
             // scene ran on (its lines, the duel, a walk) and went by itself,
             // timed from the end of its last frame.
@@ -122,13 +139,31 @@ public:
         m_LastPassEnd = now;
         m_LastPassEndCpu = cpuNow;
         m_LastPassEndAllCpu = allCpuNow;
+        m_LastPresentedCount = presented;
     }
 
+    // The screen shown last ends with the play.
+    void Finish() { CloseScreen(bench_clock::ProcessCpuMs(), m_LastPresentedCount); }
+
     int64_t Frames() const { return m_Frames; }
+    const std::vector<Screen>& Screens() const { return m_Screens; }
     uint64_t Presented() const { return m_Presented; }
     const std::vector<Change>& Changes() const { return m_Changes; }
 
 private:
+    // The open screen's figures from its start marks to now.
+    void CloseScreen(double allCpuNow, uint64_t presented) {
+        if (m_Screens.empty() || m_ScreenClosed == m_Screens.size()) return;
+        Screen& screen = m_Screens.back();
+        screen.frames = m_Frames - screen.frames;
+        screen.presented = presented - screen.presented;
+        screen.cpuMs = allCpuNow - screen.cpuMs;
+        screen.residentMiB = static_cast<double>(GxSysGetProcessUsage().residentBytes) / (1024.0 * 1024.0);
+        const struct mallinfo2 heap = mallinfo2();
+        screen.heapMiB = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+        m_ScreenClosed = m_Screens.size();
+    }
+
     const demo_play::DemoPlay& m_Play;
     std::vector<bool> m_Acts;
     int64_t m_Frames = 0;
@@ -139,8 +174,11 @@ private:
     int64_t m_ActedFrame = 0, m_PendingFromFrame = 0;
     bool m_ActedSinceChange = false, m_Pending = false, m_PendingFromClick = false;
     uint64_t m_Presented = 0;
+    uint64_t m_LastPresentedCount = 0;
     std::string m_Scene;
     std::vector<Change> m_Changes;
+    std::vector<Screen> m_Screens;
+    size_t m_ScreenClosed = 0;
 };
 
 void CellarWholePlay(benchmark::State& state) {
@@ -179,6 +217,7 @@ void CellarWholePlay(benchmark::State& state) {
             state.SkipWithError(play.Failure().empty() ? "the play ended early" : play.Failure().c_str());
             return;
         }
+        clock.Finish();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         double slowest = 0;
@@ -190,6 +229,13 @@ void CellarWholePlay(benchmark::State& state) {
                          change.from, change.fromClick ? "the click" : "the old scene's last frame");
             slowest = std::max(slowest, change.ms);
         }
+        std::fprintf(stderr, "%-24s %7s %9s %7s %12s %8s\n", "screen", "frames", "presented", "cpu_s",
+                     "resident_mib", "heap_mib");
+        for (const SceneChangeClock::Screen& screen : clock.Screens())
+            std::fprintf(stderr, "%-24s %7lld %9llu %7.2f %12.1f %8.1f\n", screen.scene.c_str(),
+                         static_cast<long long>(screen.frames),
+                         static_cast<unsigned long long>(screen.presented), screen.cpuMs / 1e3,
+                         screen.residentMiB, screen.heapMiB);
         state.SetIterationTime(slowest / 1e3);
         state.counters["frames"] = static_cast<double>(clock.Frames());
         state.counters["frames_presented"] = static_cast<double>(clock.Presented());
