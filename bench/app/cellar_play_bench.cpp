@@ -13,8 +13,12 @@
 //   duel_turns               - the turn the duel ended on
 // On the error stream, each screen visited in turn (a scene of the story's
 // worker, from its first frame to the next scene's): the loop's frames, those
-// presented, the process's CPU seconds (every thread), and the resident size
-// and the heap in use at its last frame.
+// presented, the process's CPU seconds (every thread), and at its last frame
+// the resident size, the heap in use and what the stores of image sets and
+// layer pictures keep of screens let go.
+// The frames the test's steps read back for its checks (3.5 MiB each) are the
+// test's, not the program's: each is dropped once the step that read it is
+// done, so that the sizes are the program's own.
 // The time column is the slowest scene change;
 // and on the error stream each scene change: from the click (the last input
 // a step posted before it) to the first frame presented with the new scene
@@ -36,10 +40,12 @@
 #include <utility>
 #include <vector>
 
+#include "anim2d/nc_image_set_factory.h"
 #include "app/demo_cards_play_steps.h"
 #include "app/demo_play_fixture.h"
 #include "core/core.h"
 #include "core/core_test_fixture.h"
+#include "core/layer_image_store.h"
 #include "graphics/graphics_device.h"
 #include "graphics/image_prefetch.h"
 #include "platform/gpu/gpu_device.h"
@@ -74,8 +80,9 @@ public:
     };
 
     // `acts`: for each step, whether it acts (posts input) when it is done.
-    SceneChangeClock(const demo_play::DemoPlay& play, std::vector<bool> acts)
-        : m_Play(play), m_Acts(std::move(acts)) {}
+    SceneChangeClock(const demo_play::DemoPlay& play, std::vector<bool> acts,
+                     cellar_play::WholePlayRecord& record)
+        : m_Play(play), m_Acts(std::move(acts)), m_Record(record) {}
 
     // A screen's share of the play: from its first frame to the next screen's.
     struct Screen {
@@ -84,6 +91,7 @@ public:
         uint64_t presented = 0;
         double cpuMs = 0;                     // every thread's
         double residentMiB = 0, heapMiB = 0;  // at its last frame
+        double keptSetsMiB = 0, keptLayersMiB = 0;
     };
 
     bool NeedsEveryFrame() const override { return false; }
@@ -128,6 +136,7 @@ public:
         }
         if (m_Play.StepIndex() != m_StepSeen) {
             m_StepSeen = m_Play.StepIndex();
+            DropReadFrames();
             if (m_StepSeen > 0 && m_Acts[m_StepSeen - 1]) {
                 m_ActedAt = now;
                 m_ActedAtCpu = cpuNow;
@@ -140,9 +149,11 @@ public:
         m_LastPassEndCpu = cpuNow;
         m_LastPassEndAllCpu = allCpuNow;
         m_LastPresentedCount = presented;
+        // The last step done: the program ends within a few frames, its screen with it.
+        if (m_Play.Finished()) CloseScreen(allCpuNow, presented);
     }
 
-    // The screen shown last ends with the play.
+    // The screen shown last ends with the play (if the steps did not finish).
     void Finish() { CloseScreen(bench_clock::ProcessCpuMs(), m_LastPresentedCount); }
 
     int64_t Frames() const { return m_Frames; }
@@ -151,6 +162,17 @@ public:
     const std::vector<Change>& Changes() const { return m_Changes; }
 
 private:
+    // The pictures the steps read back, which only the test's checks use.
+    void DropReadFrames() {
+        cellar_play::CardsRecord& c = m_Record.cards;
+        for (demo_play::Frame* frame :
+             {&c.title, &c.firstLine, &c.hub, &c.deckList, &c.deckEditor, &c.logFrame, &c.dragging,
+              &c.afterDrag, &c.cellar.frame, &m_Record.battle.encounter, &m_Record.battle.enemyPage,
+              &m_Record.battle.board, &m_Record.results.expFrame, &m_Record.results.rewardFrame,
+              &m_Record.saving.atSave, &m_Record.saving.loaded})
+            std::vector<uint32_t>().swap(frame->pixels);
+    }
+
     // The open screen's figures from its start marks to now.
     void CloseScreen(double allCpuNow, uint64_t presented) {
         if (m_Screens.empty() || m_ScreenClosed == m_Screens.size()) return;
@@ -161,11 +183,15 @@ private:
         screen.residentMiB = static_cast<double>(GxSysGetProcessUsage().residentBytes) / (1024.0 * 1024.0);
         const struct mallinfo2 heap = mallinfo2();
         screen.heapMiB = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+        screen.keptSetsMiB =
+            static_cast<double>(GxNcGetCrammedImageSetFactory().GetStoredBytes()) / (1024.0 * 1024.0);
+        screen.keptLayersMiB = static_cast<double>(GxLayerGetKeptImageBytes()) / (1024.0 * 1024.0);
         m_ScreenClosed = m_Screens.size();
     }
 
     const demo_play::DemoPlay& m_Play;
     std::vector<bool> m_Acts;
+    cellar_play::WholePlayRecord& m_Record;
     int64_t m_Frames = 0;
     size_t m_StepSeen = 0;
     double m_ActedAt = 0, m_LastPassEnd = 0, m_PendingFrom = 0;
@@ -204,7 +230,7 @@ void CellarWholePlay(benchmark::State& state) {
         }
         demo_play::DemoPlay play(std::move(steps));
         r.Attach(play, env.Clock(), env.Home() / "Documents" / "gxplayer_cards_SAVE");
-        SceneChangeClock clock(play, std::move(acts));
+        SceneChangeClock clock(play, std::move(acts), r);
         const double cpuFrom = bench_clock::ProcessCpuMs();
         const double wallFrom = WallMs();
         const int32_t code = demo_play::RunDemo(play, [&clock](GxPlayerServices& services) {
@@ -229,13 +255,13 @@ void CellarWholePlay(benchmark::State& state) {
                          change.from, change.fromClick ? "the click" : "the old scene's last frame");
             slowest = std::max(slowest, change.ms);
         }
-        std::fprintf(stderr, "%-24s %7s %9s %7s %12s %8s\n", "screen", "frames", "presented", "cpu_s",
-                     "resident_mib", "heap_mib");
+        std::fprintf(stderr, "%-24s %7s %9s %7s %12s %8s %13s %15s\n", "screen", "frames", "presented",
+                     "cpu_s", "resident_mib", "heap_mib", "kept_sets_mib", "kept_layers_mib");
         for (const SceneChangeClock::Screen& screen : clock.Screens())
-            std::fprintf(stderr, "%-24s %7lld %9llu %7.2f %12.1f %8.1f\n", screen.scene.c_str(),
+            std::fprintf(stderr, "%-24s %7lld %9llu %7.2f %12.1f %8.1f %13.1f %15.1f\n", screen.scene.c_str(),
                          static_cast<long long>(screen.frames),
                          static_cast<unsigned long long>(screen.presented), screen.cpuMs / 1e3,
-                         screen.residentMiB, screen.heapMiB);
+                         screen.residentMiB, screen.heapMiB, screen.keptSetsMiB, screen.keptLayersMiB);
         state.SetIterationTime(slowest / 1e3);
         state.counters["frames"] = static_cast<double>(clock.Frames());
         state.counters["frames_presented"] = static_cast<double>(clock.Presented());
