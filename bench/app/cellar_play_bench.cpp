@@ -35,7 +35,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +94,7 @@ public:
         double cpuMs = 0;                     // every thread's
         double residentMiB = 0, heapMiB = 0;  // at its last frame
         double keptSetsMiB = 0, keptLayersMiB = 0;
+        double fileMiB = 0;  // of the resident size: pages of mapped files (the code)
     };
 
     bool NeedsEveryFrame() const override { return false; }
@@ -162,6 +165,33 @@ public:
     const std::vector<Change>& Changes() const { return m_Changes; }
 
 private:
+    // The resident pages of mapped files (the program's and its libraries'
+    // code and data), from the system's map of the process: the rest of the
+    // resident size is memory the process made (heaps, the renderer's own
+    // maps, stacks).
+    static double ResidentFileMiB() {
+        std::FILE* maps = std::fopen("/proc/self/smaps", "r");
+        if (maps == nullptr) return 0;
+        char line[512];
+        bool file = false;
+        uint64_t kib = 0;
+        while (std::fgets(line, sizeof(line), maps) != nullptr) {
+            unsigned long long value = 0;
+            if (std::sscanf(line, "Rss: %llu kB", &value) == 1) {
+                if (file) kib += value;
+            } else if (std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                       !std::isupper(static_cast<unsigned char>(line[0]))) {
+                // A map's first line: "start-end perms offset dev inode [path]";
+                // a memory file (memfd) or /dev/zero is made memory, not a file's.
+                const char* path = std::strchr(line, '/');
+                file = path != nullptr && std::strncmp(path, "/memfd:", 7) != 0 &&
+                       std::strncmp(path, "/dev/zero", 9) != 0;
+            }
+        }
+        std::fclose(maps);
+        return static_cast<double>(kib) / 1024.0;
+    }
+
     // The pictures the steps read back, which only the test's checks use.
     void DropReadFrames() {
         cellar_play::CardsRecord& c = m_Record.cards;
@@ -186,6 +216,7 @@ private:
         screen.keptSetsMiB =
             static_cast<double>(GxNcGetCrammedImageSetFactory().GetStoredBytes()) / (1024.0 * 1024.0);
         screen.keptLayersMiB = static_cast<double>(GxLayerGetKeptImageBytes()) / (1024.0 * 1024.0);
+        screen.fileMiB = ResidentFileMiB();
         m_ScreenClosed = m_Screens.size();
     }
 
@@ -255,13 +286,14 @@ void CellarWholePlay(benchmark::State& state) {
                          change.from, change.fromClick ? "the click" : "the old scene's last frame");
             slowest = std::max(slowest, change.ms);
         }
-        std::fprintf(stderr, "%-24s %7s %9s %7s %12s %8s %13s %15s\n", "screen", "frames", "presented",
-                     "cpu_s", "resident_mib", "heap_mib", "kept_sets_mib", "kept_layers_mib");
+        std::fprintf(stderr, "%-24s %7s %9s %7s %12s %8s %8s %13s %15s\n", "screen", "frames", "presented",
+                     "cpu_s", "resident_mib", "file_mib", "heap_mib", "kept_sets_mib", "kept_layers_mib");
         for (const SceneChangeClock::Screen& screen : clock.Screens())
-            std::fprintf(stderr, "%-24s %7lld %9llu %7.2f %12.1f %8.1f %13.1f %15.1f\n", screen.scene.c_str(),
-                         static_cast<long long>(screen.frames),
+            std::fprintf(stderr, "%-24s %7lld %9llu %7.2f %12.1f %8.1f %8.1f %13.1f %15.1f\n",
+                         screen.scene.c_str(), static_cast<long long>(screen.frames),
                          static_cast<unsigned long long>(screen.presented), screen.cpuMs / 1e3,
-                         screen.residentMiB, screen.heapMiB, screen.keptSetsMiB, screen.keptLayersMiB);
+                         screen.residentMiB, screen.fileMiB, screen.heapMiB, screen.keptSetsMiB,
+                         screen.keptLayersMiB);
         state.SetIterationTime(slowest / 1e3);
         state.counters["frames"] = static_cast<double>(clock.Frames());
         state.counters["frames_presented"] = static_cast<double>(clock.Presented());
