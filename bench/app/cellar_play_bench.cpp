@@ -11,6 +11,14 @@
 //                              time from the start to the program's end
 //   peak_rss_mib             - the process's peak resident size
 //   duel_turns               - the turn the duel ended on
+// On the error stream, each screen visited in turn (a scene of the story's
+// worker, from its first frame to the next scene's): the loop's frames, those
+// presented, the process's CPU seconds (every thread), and at its last frame
+// the resident size, the heap in use and what the stores of image sets and
+// layer pictures keep of screens let go.
+// The frames the test's steps read back for its checks (3.5 MiB each) are the
+// test's, not the program's: each is dropped once the step that read it is
+// done, so that the sizes are the program's own.
 // The time column is the slowest scene change;
 // and on the error stream each scene change: from the click (the last input
 // a step posted before it) to the first frame presented with the new scene
@@ -22,22 +30,28 @@
 // Argument prefetch: 1 as the game runs, 0 with the screens' pictures decoded
 // as they are asked for (one at a time on the main thread), for comparison.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "anim2d/nc_image_set_factory.h"
 #include "app/demo_cards_play_steps.h"
 #include "app/demo_play_fixture.h"
 #include "core/core.h"
 #include "core/core_test_fixture.h"
+#include "core/layer_image_store.h"
 #include "graphics/graphics_device.h"
 #include "graphics/image_prefetch.h"
 #include "platform/gpu/gpu_device.h"
+#include "platform/sys/process_usage.h"
 #include "support/cpu_clock.h"
 
 namespace {
@@ -68,8 +82,20 @@ public:
     };
 
     // `acts`: for each step, whether it acts (posts input) when it is done.
-    SceneChangeClock(const demo_play::DemoPlay& play, std::vector<bool> acts)
-        : m_Play(play), m_Acts(std::move(acts)) {}
+    SceneChangeClock(const demo_play::DemoPlay& play, std::vector<bool> acts,
+                     cellar_play::WholePlayRecord& record)
+        : m_Play(play), m_Acts(std::move(acts)), m_Record(record) {}
+
+    // A screen's share of the play: from its first frame to the next screen's.
+    struct Screen {
+        std::string scene;
+        int64_t frames = 0;
+        uint64_t presented = 0;
+        double cpuMs = 0;                     // every thread's
+        double residentMiB = 0, heapMiB = 0;  // at its last frame
+        double keptSetsMiB = 0, keptLayersMiB = 0;
+        double fileMiB = 0;  // of the resident size: pages of mapped files (the code)
+    };
 
     bool NeedsEveryFrame() const override { return false; }
 
@@ -83,6 +109,8 @@ public:
         // earlier pass (the play acts after the update, from this same pass).
         const std::string scene = m_Play.Scene();
         if (scene != m_Scene) {
+            CloseScreen(allCpuNow, presented);
+            m_Screens.push_back({scene, m_Frames, presented, allCpuNow});
             // A click a few frames before the change made it; else the old
             // scene ran on (its lines, the duel, a walk) and went by itself,
             // timed from the end of its last frame.
@@ -111,6 +139,7 @@ public:
         }
         if (m_Play.StepIndex() != m_StepSeen) {
             m_StepSeen = m_Play.StepIndex();
+            DropReadFrames();
             if (m_StepSeen > 0 && m_Acts[m_StepSeen - 1]) {
                 m_ActedAt = now;
                 m_ActedAtCpu = cpuNow;
@@ -122,15 +151,78 @@ public:
         m_LastPassEnd = now;
         m_LastPassEndCpu = cpuNow;
         m_LastPassEndAllCpu = allCpuNow;
+        m_LastPresentedCount = presented;
+        // The last step done: the program ends within a few frames, its screen with it.
+        if (m_Play.Finished()) CloseScreen(allCpuNow, presented);
     }
 
+    // The screen shown last ends with the play (if the steps did not finish).
+    void Finish() { CloseScreen(bench_clock::ProcessCpuMs(), m_LastPresentedCount); }
+
     int64_t Frames() const { return m_Frames; }
+    const std::vector<Screen>& Screens() const { return m_Screens; }
     uint64_t Presented() const { return m_Presented; }
     const std::vector<Change>& Changes() const { return m_Changes; }
 
 private:
+    // The resident pages of mapped files (the program's and its libraries'
+    // code and data), from the system's map of the process: the rest of the
+    // resident size is memory the process made (heaps, the renderer's own
+    // maps, stacks).
+    static double ResidentFileMiB() {
+        std::FILE* maps = std::fopen("/proc/self/smaps", "r");
+        if (maps == nullptr) return 0;
+        char line[512];
+        bool file = false;
+        uint64_t kib = 0;
+        while (std::fgets(line, sizeof(line), maps) != nullptr) {
+            unsigned long long value = 0;
+            if (std::sscanf(line, "Rss: %llu kB", &value) == 1) {
+                if (file) kib += value;
+            } else if (std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                       !std::isupper(static_cast<unsigned char>(line[0]))) {
+                // A map's first line: "start-end perms offset dev inode [path]";
+                // a memory file (memfd) or /dev/zero is made memory, not a file's.
+                const char* path = std::strchr(line, '/');
+                file = path != nullptr && std::strncmp(path, "/memfd:", 7) != 0 &&
+                       std::strncmp(path, "/dev/zero", 9) != 0;
+            }
+        }
+        std::fclose(maps);
+        return static_cast<double>(kib) / 1024.0;
+    }
+
+    // The pictures the steps read back, which only the test's checks use.
+    void DropReadFrames() {
+        cellar_play::CardsRecord& c = m_Record.cards;
+        for (demo_play::Frame* frame :
+             {&c.title, &c.firstLine, &c.hub, &c.deckList, &c.deckEditor, &c.logFrame, &c.dragging,
+              &c.afterDrag, &c.cellar.frame, &m_Record.battle.encounter, &m_Record.battle.enemyPage,
+              &m_Record.battle.board, &m_Record.results.expFrame, &m_Record.results.rewardFrame,
+              &m_Record.saving.atSave, &m_Record.saving.loaded})
+            std::vector<uint32_t>().swap(frame->pixels);
+    }
+
+    // The open screen's figures from its start marks to now.
+    void CloseScreen(double allCpuNow, uint64_t presented) {
+        if (m_Screens.empty() || m_ScreenClosed == m_Screens.size()) return;
+        Screen& screen = m_Screens.back();
+        screen.frames = m_Frames - screen.frames;
+        screen.presented = presented - screen.presented;
+        screen.cpuMs = allCpuNow - screen.cpuMs;
+        screen.residentMiB = static_cast<double>(GxSysGetProcessUsage().residentBytes) / (1024.0 * 1024.0);
+        const struct mallinfo2 heap = mallinfo2();
+        screen.heapMiB = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+        screen.keptSetsMiB =
+            static_cast<double>(GxNcGetCrammedImageSetFactory().GetStoredBytes()) / (1024.0 * 1024.0);
+        screen.keptLayersMiB = static_cast<double>(GxLayerGetKeptImageBytes()) / (1024.0 * 1024.0);
+        screen.fileMiB = ResidentFileMiB();
+        m_ScreenClosed = m_Screens.size();
+    }
+
     const demo_play::DemoPlay& m_Play;
     std::vector<bool> m_Acts;
+    cellar_play::WholePlayRecord& m_Record;
     int64_t m_Frames = 0;
     size_t m_StepSeen = 0;
     double m_ActedAt = 0, m_LastPassEnd = 0, m_PendingFrom = 0;
@@ -139,8 +231,11 @@ private:
     int64_t m_ActedFrame = 0, m_PendingFromFrame = 0;
     bool m_ActedSinceChange = false, m_Pending = false, m_PendingFromClick = false;
     uint64_t m_Presented = 0;
+    uint64_t m_LastPresentedCount = 0;
     std::string m_Scene;
     std::vector<Change> m_Changes;
+    std::vector<Screen> m_Screens;
+    size_t m_ScreenClosed = 0;
 };
 
 void CellarWholePlay(benchmark::State& state) {
@@ -166,7 +261,7 @@ void CellarWholePlay(benchmark::State& state) {
         }
         demo_play::DemoPlay play(std::move(steps));
         r.Attach(play, env.Clock(), env.Home() / "Documents" / "gxplayer_cards_SAVE");
-        SceneChangeClock clock(play, std::move(acts));
+        SceneChangeClock clock(play, std::move(acts), r);
         const double cpuFrom = bench_clock::ProcessCpuMs();
         const double wallFrom = WallMs();
         const int32_t code = demo_play::RunDemo(play, [&clock](GxPlayerServices& services) {
@@ -179,6 +274,7 @@ void CellarWholePlay(benchmark::State& state) {
             state.SkipWithError(play.Failure().empty() ? "the play ended early" : play.Failure().c_str());
             return;
         }
+        clock.Finish();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         double slowest = 0;
@@ -190,6 +286,14 @@ void CellarWholePlay(benchmark::State& state) {
                          change.from, change.fromClick ? "the click" : "the old scene's last frame");
             slowest = std::max(slowest, change.ms);
         }
+        std::fprintf(stderr, "%-24s %7s %9s %7s %12s %8s %8s %13s %15s\n", "screen", "frames", "presented",
+                     "cpu_s", "resident_mib", "file_mib", "heap_mib", "kept_sets_mib", "kept_layers_mib");
+        for (const SceneChangeClock::Screen& screen : clock.Screens())
+            std::fprintf(stderr, "%-24s %7lld %9llu %7.2f %12.1f %8.1f %8.1f %13.1f %15.1f\n",
+                         screen.scene.c_str(), static_cast<long long>(screen.frames),
+                         static_cast<unsigned long long>(screen.presented), screen.cpuMs / 1e3,
+                         screen.residentMiB, screen.fileMiB, screen.heapMiB, screen.keptSetsMiB,
+                         screen.keptLayersMiB);
         state.SetIterationTime(slowest / 1e3);
         state.counters["frames"] = static_cast<double>(clock.Frames());
         state.counters["frames_presented"] = static_cast<double>(clock.Presented());

@@ -114,11 +114,14 @@ namespace {
 
 // A screen shown again (the hub after the deck editor, the shop, the cellar)
 // finds the image sets and background pictures its last visit let go of in
-// these stores instead of decoding them again. Each holds a few screens'
-// worth: a 1024x1024 image set is 4 MiB, a 1280x720 background 3.75 MiB of
-// tiles; the least recently let go leave first.
-constexpr uint64_t kKeptImageSetBytes = uint64_t{32} << 20;
-constexpr uint64_t kKeptLayerImageBytes = uint64_t{24} << 20;
+// these stores instead of decoding them again; the least recently let go
+// leave first. Each holds about one screen's worth (the hub's or the deck
+// editor's sets are 3-4 MiB, a 1280x720 background 3.75 MiB of tiles): on a
+// software renderer a kept texture is resident memory, and stores that kept
+// a few screens' worth (32 and 24 MiB) made the player after a duel and its
+// results 30 MiB larger than before it, for pictures no screen asked for again.
+constexpr uint64_t kKeptImageSetBytes = uint64_t{12} << 20;
+constexpr uint64_t kKeptLayerImageBytes = uint64_t{8} << 20;
 
 }  // namespace
 

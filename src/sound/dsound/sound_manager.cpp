@@ -209,11 +209,11 @@ bool GxSoundUpdateHasWork() {
     GxMutexScopedLock lock(s.lock);
     if (!s.ready) return false;
     if (!s.oneShots.empty()) return true;
-    for (const GxSoundPlayerStatic& p : s.statics) {
-        if (p.GetFadeState() != 0) return true;
+    for (GxSoundPlayerStatic& p : s.statics) {
+        if (p.HasFadeToStep()) return true;
     }
-    for (const GxSoundPlayerStream& p : s.streams) {
-        if (p.GetFadeState() != 0) return true;
+    for (GxSoundPlayerStream& p : s.streams) {
+        if (p.HasFadeToStep()) return true;
     }
     return false;
 }

@@ -234,3 +234,22 @@ TEST_F(SoundManagerTest, ChannelOperationsRefuseChannelsOutsideTheTable) {
     ASSERT_TRUE(GxSoundFadeOut(31, 0));
     EXPECT_FALSE(GxSoundIsPlaying(31)) << "a fade-out of 0 stops at once";
 }
+
+// The main loop sleeps while the update has nothing to step: a fade asked of
+// a channel that plays nothing is none (the update leaves a silent player
+// alone, so such a fade would keep the loop awake for good); a fade of a
+// playing sound is, until it ends.
+TEST_F(SoundManagerTest, OnlyAFadeOfASoundThatPlaysGivesTheUpdateWork) {
+    ASSERT_TRUE(GxSoundInit(nullptr, false));
+    EXPECT_FALSE(GxSoundUpdateHasWork());
+    ASSERT_TRUE(GxSoundFadeOut(15, 200));
+    EXPECT_FALSE(GxSoundUpdateHasWork()) << "a fade of a silent channel";
+    ASSERT_TRUE(GxSoundPlayStream(3, u"bgm/a.wav", -1, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(GxSoundUpdateHasWork());
+    ASSERT_TRUE(GxSoundFadeOut(3, 200));
+    EXPECT_TRUE(GxSoundUpdateHasWork());
+    clock.AdvanceMs(200);
+    ASSERT_TRUE(GxSoundUpdate());
+    EXPECT_FALSE(GxSoundIsPlaying(3));
+    EXPECT_FALSE(GxSoundUpdateHasWork());
+}

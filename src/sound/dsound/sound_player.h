@@ -45,6 +45,10 @@ public:
     int32_t GetTargetVolume() const { return m_Fade.GetTarget(); }
     // 0 none, 1 fading in, 2 fading out.
     int32_t GetFadeState() const { return m_Fade.GetState(); }
+    // A fade the next update steps: the update leaves a player that plays
+    // nothing alone, so a fade asked of a silent channel (the push sound's
+    // fade of the system voice) is none.
+    bool HasFadeToStep() { return GetFadeState() != 0 && IsPlaying(); }
     // Clock milliseconds of the last play.
     uint32_t GetPlayStart() const { return m_PlayStart; }
     // Milliseconds of the sound (of the range, for a range play).

@@ -115,10 +115,10 @@ bool GxAudioManager::UpdateHasWork() {
     if (!m_Ready) return false;
     if (!m_OneShots.empty()) return true;
     for (const auto& p : m_Statics) {
-        if (p && p->GetFadeState() != 0) return true;
+        if (p && p->HasFadeToStep()) return true;
     }
     for (const auto& p : m_Streams) {
-        if (p && p->GetFadeState() != 0) return true;
+        if (p && p->HasFadeToStep()) return true;
     }
     return false;
 }

@@ -176,3 +176,22 @@ TEST_F(GxAudioManagerTest, ShutDownStopsEverything) {
     EXPECT_EQ(GxTestSoundLength(pull.Pull(100)), 0u);
     EXPECT_FALSE(GxAudioPlayStream(2, u"bgm/a.wav", 0, 0, 0, 1.0f, 0, 0));
 }
+
+// The main loop sleeps while the update has nothing to step: a fade asked of
+// a channel that plays nothing is none (the update leaves a silent player
+// alone, so such a fade would keep the loop awake for good); a fade of a
+// playing sound is, until it ends.
+TEST_F(GxAudioManagerTest, OnlyAFadeOfASoundThatPlaysGivesTheUpdateWork) {
+    ASSERT_TRUE(GxAudioInit(false));
+    EXPECT_FALSE(GxAudioUpdateHasWork());
+    ASSERT_TRUE(GxAudioFadeOut(15, 200));
+    EXPECT_FALSE(GxAudioUpdateHasWork()) << "a fade of a silent channel";
+    ASSERT_TRUE(GxAudioPlayStream(4, u"bgm/a.wav", -1, 0, 0, 1.0f, 0, 0));
+    EXPECT_FALSE(GxAudioUpdateHasWork());
+    ASSERT_TRUE(GxAudioFadeOut(4, 200));
+    EXPECT_TRUE(GxAudioUpdateHasWork());
+    clock.AdvanceMs(200);
+    ASSERT_TRUE(GxAudioUpdate());
+    EXPECT_FALSE(GxAudioIsPlaying(4));
+    EXPECT_FALSE(GxAudioUpdateHasWork());
+}

@@ -55,6 +55,10 @@ public:
     virtual int32_t GetLoopCount() = 0;
     virtual bool IsPlaying() = 0;
     int32_t GetFadeState() const { return m_Fade.GetState(); }
+    // A fade the next update steps: the update leaves a player that plays
+    // nothing alone, so a fade asked of a silent channel (the push sound's
+    // fade of the system voice) is none.
+    bool HasFadeToStep() { return GetFadeState() != 0 && IsPlaying(); }
     uint32_t GetPlayStart() const { return m_PlayStart; }
     uint32_t GetLength() const { return m_Length; }
     // Ends a running fade at once (a fade-out stops the sound).
