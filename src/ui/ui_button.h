@@ -61,8 +61,9 @@ public:
     // The button takes input now: shown, enabled and allowed by its scene.
     bool TakesKeyInput() const;
     // A press from the keyboard, as a click on it: the "on" flash and the
-    // button event. 1 when the receiver took it.
-    int32_t PressByKey();
+    // button event (the classes add what their click does). 1 when the
+    // receiver took it.
+    virtual int32_t PressByKey();
 
     int32_t GetImageIndex() const { return m_ImageIndex; }
     int32_t GetPatternIndex() const { return m_PatternIndex; }
@@ -136,6 +137,9 @@ public:
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
     // Anywhere: the hold ends and the value goes back to 0; never consumed.
     int32_t OnMouseLeftUp(const GxVector2& pos, uint32_t keys) override;
+    // The press, then one repeat (value 1, event 16) and the value back to 0:
+    // a key is a press held for one step (one line of a scroll button).
+    int32_t PressByKey() override;
 
     void SetEventIntervalFrame(int32_t frames) { m_EventIntervalFrame = frames; }
     int32_t GetEventIntervalFrame() const { return m_EventIntervalFrame; }
@@ -175,6 +179,8 @@ public:
     // The button's four images and "_onover", "_onna".
     bool LoadImage() override;
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
+    // As the click: the value switched (with m_AutoToggleFlag), then the event.
+    int32_t PressByKey() override;
 
     void SetAutoToggleFlag(bool flag) { m_AutoToggleFlag = flag; }
     bool GetAutoToggleFlag() const { return m_AutoToggleFlag; }

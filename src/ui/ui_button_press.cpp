@@ -70,6 +70,15 @@ int32_t GxTaskUIPressButtonIs::OnMouseLeftUp(const GxVector2& /*pos*/, uint32_t 
     return 0;
 }
 
+int32_t GxTaskUIPressButtonIs::PressByKey() {
+    const int32_t taken = GxTaskUIButtonIs::PressByKey();
+    if (!TakesKeyInput()) return taken;
+    SetValue(1.0);
+    if (CanRaiseEvents(kUIEventValueChange)) RaiseEvent(kUIEventValueChange);
+    SetValue(0.0);
+    return taken;
+}
+
 template <typename Sync, typename Self>
 bool GxTaskUIPressButtonIs::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_EventIntervalFrame", self.m_EventIntervalFrame);

@@ -163,33 +163,129 @@ TEST_F(GxUIButtonTest, TheKeyboardFocusShowsAsHoverUntilThePointerMovesAndReturn
 // Return presses the focused one, Escape and BackSpace press its No.
 TEST_F(GxUIButtonTest, AQuestionsKeysWalkItsButtonsAndEscapeAnswersNo) {
     MoveTo(10, 10);
-    GxTaskUIButtonIs* const yesNo[] = {ok, repeat};
+    // A plain button as No (a press button's key press also steps its hold).
+    auto* no = Widget<GxTaskUIButtonIs>(u"btn_text");
+    ASSERT_NE(no, nullptr);
+    GxTaskUIButtonIs* const yesNo[] = {ok, no};
     const struct {
         uint32_t key;
         bool shift;
         GxTaskUIButtonIs* focused;
     } walk[] = {
-        {GX_VK_RIGHT, false, ok},    {GX_VK_RIGHT, false, repeat}, {GX_VK_LEFT, false, ok},
-        {GX_VK_LEFT, false, repeat}, {GX_VK_TAB, false, ok},       {GX_VK_TAB, true, repeat},
-        {GX_VK_DOWN, false, ok},     {GX_VK_UP, false, repeat},
+        {GX_VK_RIGHT, false, ok}, {GX_VK_RIGHT, false, no}, {GX_VK_LEFT, false, ok}, {GX_VK_LEFT, false, no},
+        {GX_VK_TAB, false, ok},   {GX_VK_TAB, true, no},    {GX_VK_DOWN, false, ok}, {GX_VK_UP, false, no},
     };
     for (const auto& w : walk) {
-        EXPECT_EQ(GxUIDialogKey(yesNo, repeat, w.key, w.shift), 1);
+        EXPECT_EQ(GxUIDialogKey(yesNo, no, w.key, w.shift), 1);
         EXPECT_TRUE(w.focused->HasKeyFocus()) << w.key;
     }
-    EXPECT_EQ(GxUIDialogKey(yesNo, repeat, GX_VK_LEFT, false), 1);
-    EXPECT_EQ(GxUIDialogKey(yesNo, repeat, GX_VK_RETURN, false), 1);
+    EXPECT_EQ(GxUIDialogKey(yesNo, no, GX_VK_LEFT, false), 1);
+    EXPECT_EQ(GxUIDialogKey(yesNo, no, GX_VK_RETURN, false), 1);
     Step();
     ASSERT_EQ(m_Scene->handled.size(), 1u);
     EXPECT_EQ(m_Scene->handled[0].m_Sender, ok);
-    for (uint32_t no : {GX_VK_ESCAPE, GX_VK_BACK}) {
+    for (uint32_t key : {GX_VK_ESCAPE, GX_VK_BACK}) {
         m_Scene->handled.clear();
-        EXPECT_EQ(GxUIDialogKey(yesNo, repeat, no, false), 1);
+        EXPECT_EQ(GxUIDialogKey(yesNo, no, key, false), 1);
         Step();
         ASSERT_EQ(m_Scene->handled.size(), 1u);
-        EXPECT_EQ(m_Scene->handled[0].m_Sender, repeat);
+        EXPECT_EQ(m_Scene->handled[0].m_Sender, no);
     }
-    EXPECT_EQ(GxUIDialogKey(yesNo, repeat, u'A', false), 0) << "other keys pass on";
+    EXPECT_EQ(GxUIDialogKey(yesNo, no, u'A', false), 0) << "other keys pass on";
+}
+
+// The arrows on a screen of widgets placed freely: the nearest place that
+// way, a place level with the origin before a nearer one off to the side.
+TEST(GxUIArrowTargetTest, AnArrowLeadsToTheNearestPlaceThatWayLevelOnesFirst) {
+    const GxFRect places[] = {
+        {0, 0, 100, 40},       // 0
+        {400, 0, 500, 40},     // 1: level with 0, far to the right
+        {150, 50, 190, 70},    // 2: nearer to 0's right, but below its row
+        {0, 100, 100, 140},    // 3: below 0
+        {0, 200, 600, 240},    // 4: a wide bar under everything
+        {700, 400, 800, 440},  // 5: alone, off to the lower right
+    };
+    const struct {
+        int32_t from;
+        uint32_t key;
+        int32_t to;
+    } cases[] = {
+        {0, GX_VK_RIGHT, 1}, {1, GX_VK_LEFT, 0}, {0, GX_VK_DOWN, 3},  {3, GX_VK_UP, 0},
+        {2, GX_VK_LEFT, 0},  {1, GX_VK_DOWN, 4}, {3, GX_VK_DOWN, 4},  {4, GX_VK_UP, 3},
+        {4, GX_VK_DOWN, 5},  {5, GX_VK_UP, 4},   {0, GX_VK_LEFT, -1}, {5, GX_VK_RIGHT, -1},
+        {0, GX_VK_UP, -1},   {0, GX_VK_TAB, -1}, {6, GX_VK_DOWN, -1}, {-1, GX_VK_DOWN, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GxUIArrowTarget(places, c.from, c.key), c.to) << "from " << c.from << " key " << c.key;
+}
+
+// A screen's keys over buttons and a widget that is no button: the arrows go
+// by place, Tab by the given order, Return presses as a click: the toggle
+// switches, the press button steps once, the other widget raises its click.
+TEST_F(GxUIButtonTest, AScreensKeysWalkItsWidgetsByPlaceAndPressThemAsAClick) {
+    auto* frame = Widget<GxTaskUIBase>(u"frame");
+    ASSERT_NE(frame, nullptr);
+    MoveTo(10, 10);
+    Step();
+    Events();
+    GxUIScreenKeyFocus focus;
+    GxTaskUIBase* const widgets[] = {ok, toggle, repeat,
+                                     frame};  // ok, toggle, repeat in a row; frame under ok
+    const auto focused = [&]() -> GxTaskUIBase* {
+        for (GxTaskUIBase* w : widgets) {
+            auto* b = dynamic_cast<GxTaskUIButtonIs*>(w);
+            if (b ? b->HasKeyFocus() : focus.GetFramed() == w) return w;
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(focus.OnKey(widgets, GX_VK_RETURN, false), 0) << "nothing focused: Return passes on";
+    const struct {
+        uint32_t key;
+        bool shift;
+        GxTaskUIBase* then;
+    } walk[] = {
+        {GX_VK_RIGHT, false, ok}, {GX_VK_RIGHT, false, toggle}, {GX_VK_DOWN, false, frame},
+        {GX_VK_UP, false, ok},    {GX_VK_LEFT, false, ok},      {GX_VK_TAB, false, toggle},
+        {GX_VK_TAB, true, ok},    {GX_VK_TAB, true, frame},     {GX_VK_TAB, false, ok},
+    };
+    for (const auto& w : walk) {
+        EXPECT_EQ(focus.OnKey(widgets, w.key, w.shift), 1) << w.key;
+        EXPECT_EQ(focused(), w.then) << "after key " << w.key;
+    }
+    EXPECT_EQ(focus.GetFramed(), nullptr) << "a button shows its own focus";
+    EXPECT_FALSE(toggle->HasKeyFocus()) << "one focus at a time";
+
+    // The toggle's focus shows as its hover image, and Return switches it.
+    focus.OnKey(widgets, GX_VK_RIGHT, false);
+    Step();
+    ASSERT_TRUE(toggle->GetValueBool());
+    EXPECT_EQ(toggle->GetImageIndex(), GxTaskUIButtonIs::kOnOver);
+    focus.OnKey(widgets, GX_VK_RETURN, false);
+    Step();
+    EXPECT_FALSE(toggle->GetValueBool());
+    EXPECT_EQ(Events(), Codes{kUIEventLButtonDown});
+
+    // The press button: one step of its hold, then its value back at 0.
+    focus.OnKey(widgets, GX_VK_RIGHT, false);
+    focus.OnKey(widgets, GX_VK_RETURN, false);
+    Step();
+    EXPECT_EQ(Events(), (Codes{kUIEventLButtonDown, kUIEventValueChange}));
+    EXPECT_EQ(repeat->GetValueInt(), 0);
+
+    // The frame: its click event, the focus held by the keys' owner.
+    focus.OnKey(widgets, GX_VK_LEFT, false);
+    focus.OnKey(widgets, GX_VK_LEFT, false);
+    focus.OnKey(widgets, GX_VK_DOWN, false);
+    ASSERT_EQ(focus.GetFramed(), frame);
+    focus.OnKey(widgets, GX_VK_RETURN, false);
+    Step();
+    ASSERT_EQ(m_Scene->handled.size(), 1u);
+    EXPECT_EQ(m_Scene->handled[0].m_Sender, frame);
+    EXPECT_EQ(m_Scene->handled[0].m_Code, kUIEventLButtonDown);
+    // A framed widget no longer among those taking keys loses the focus.
+    GxTaskUIBase* const withoutFrame[] = {ok, toggle, repeat};
+    focus.OnKey(withoutFrame, GX_VK_RETURN, false);
+    EXPECT_EQ(focus.GetFramed(), nullptr);
 }
 
 TEST_F(GxUIButtonTest, AButtonLetsTheLoopSleepExceptWhileAClickFlashesOrItsImageIsStale) {

@@ -47,8 +47,14 @@ int32_t GxTaskUIToggleButtonIs::OnMouseLeftDown(const GxVector2& pos, uint32_t /
     });
 }
 
+int32_t GxTaskUIToggleButtonIs::PressByKey() {
+    if (!TakesKeyInput()) return 0;
+    if (m_AutoToggleFlag) Toggle();
+    return GxTaskUIButtonIs::PressByKey();
+}
+
 int32_t GxTaskUIToggleButtonIs::ChooseImageIndex(bool allowed) const {
-    const bool pointed = allowed && m_HoverCount != 0;
+    const bool pointed = allowed && IsPointed();
     return GetValueBool() ? (pointed ? kOnOver : kOn) : (pointed ? kOver : kOff);
 }
 

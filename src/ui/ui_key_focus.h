@@ -5,11 +5,17 @@
 //   GxUIKeyFocusKey - a list of buttons (Up, Down, Return)
 //   GxUIDialogKey   - a question's buttons (arrows, Tab, Return, Escape, BackSpace)
 //   GxUIGridKey     - buttons in a grid (the four arrows, Return)
+//   GxUIArrowTarget - the widget an arrow leads to among widgets placed freely
+//   GxUIScreenKeyFocus - the keyboard on a screen of widgets placed freely
+//                     (arrows, Tab, Return), buttons and other widgets alike
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "foundation/math_vector.h"
+
+class GxTaskUIBase;
 class GxTaskUIButtonIs;
 
 // One key over the buttons, in the order the arrows walk them (nulls and
@@ -36,3 +42,42 @@ int32_t GxUIDialogKey(std::span<GxTaskUIButtonIs* const> buttons, GxTaskUIButton
 // takes input. Return presses the focused
 // button. 1 when the key was used; Return without a focus is not.
 int32_t GxUIGridKey(std::span<GxTaskUIButtonIs* const> buttons, int32_t rows, uint32_t virtualKey);
+
+// The client rectangle of the widget on the logical screen (the whole widget
+// when it has no client rectangle): where a click on it lands.
+GxFRect GxUIScreenPlace(const GxTaskUIBase& widget);
+
+// The place an arrow key leads to from place `from`: the nearest place whose
+// centre lies beyond the centre of `from` in the arrow's direction, a place
+// level with it across that direction before one off to the side. -1 when
+// no place lies that way, `from` is outside the span or the key is no arrow.
+int32_t GxUIArrowTarget(std::span<const GxFRect> places, int32_t from, uint32_t virtualKey);
+
+// The keyboard on a screen whose widgets stand anywhere (the card game's
+// screens): the arrows move the focus to the nearest widget in their
+// direction (GxUIArrowTarget; with no focus any arrow takes the first
+// widget), Tab and Shift+Tab to the next and previous widget in the given
+// order, round at the ends, and Return presses the focused widget. A button
+// holds the focus itself (its hover image shows it) and is pressed as a
+// click on it; any other widget the screen lets the keys press (a card) is
+// held here, shown by the frame of GxUIDrawKeyFocusFrame, and pressed by its
+// click event.
+class GxUIScreenKeyFocus {
+public:
+    // One key over the widgets that take keys now, in reading order. 1 when
+    // the key was used (an arrow with nowhere to go too); Return without a
+    // focus is not.
+    int32_t OnKey(std::span<GxTaskUIBase* const> widgets, uint32_t virtualKey, bool shiftDown);
+    // The focused widget that is no button: the one the screen frames; null
+    // when a button or nothing holds the focus.
+    GxTaskUIBase* GetFramed() const { return m_Framed; }
+    // The focus of a widget that is no button given up (a screen left).
+    void Clear() { m_Framed = nullptr; }
+
+private:
+    GxTaskUIBase* m_Framed = nullptr;
+};
+
+// The frame round a focused widget that shows no focus of its own, in the
+// widgets' render pass.
+void GxUIDrawKeyFocusFrame(const GxTaskUIBase& widget);

@@ -88,6 +88,10 @@ int32_t SeqVosCollection::FindTab(const GxTaskUIBase* sender) const {
     return -1;
 }
 
+std::vector<GxWString> SeqVosCollection::BackKeyButtons() const {
+    return {u"vos_btn_back_collection"};
+}
+
 int32_t SeqVosCollection::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) {
     if (GxSeqBase::OnUIButtonEvent(sender, event) != 0) return 0;
     if (sender == nullptr) return 0;

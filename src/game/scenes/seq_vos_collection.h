@@ -49,6 +49,10 @@ public:
     VosTaskUICollectionCardListViewFx* GetListView() const { return m_ListView; }
     VosTaskUILargeCard* GetLargeCard() const { return m_LargeCard; }
 
+protected:
+    // BackSpace: Back.
+    std::vector<GxWString> BackKeyButtons() const override;
+
 private:
     // The index in the tab table of a sender, or -1.
     int32_t FindTab(const GxTaskUIBase* sender) const;

@@ -412,10 +412,13 @@ GxWString SeqVosEncount::CheckUseDeck() const {
     return text;
 }
 
-int32_t SeqVosEncount::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+int32_t SeqVosEncount::OnKeyDown(uint32_t virtualKey, uint32_t keyData) {
     const GxSystemConfig* config = GetTaskManage()->GetCore()->GetSystemConfig();
-    if (config != nullptr && config->m_DebugModeFlag && virtualKey == 0x31) RefreshDeckPresetList();
-    return 0;
+    if (config != nullptr && config->m_DebugModeFlag && virtualKey == 0x31) {
+        RefreshDeckPresetList();
+        return 0;
+    }
+    return SeqVosScreen::OnKeyDown(virtualKey, keyData);
 }
 
 int32_t SeqVosEncount::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) {

@@ -206,6 +206,10 @@ void SeqVosMain::CloseDeckSelect() {
     if (m_DeckList != nullptr) CloseModalWindow(*m_DeckList);
 }
 
+std::vector<GxWString> SeqVosMain::BackKeyButtons() const {
+    return {u"vos_btn_close_deckselect"};
+}
+
 bool SeqVosMain::GetVisitPictures(VisitPictures* pictures) {
     pictures->background = u"bg_mainmenu.png";
     pictures->imageSet = u"ui_vosmain.gis";

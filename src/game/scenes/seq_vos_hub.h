@@ -75,6 +75,10 @@ public:
     bool IsDeckListShown() const;
     bool IsExploreAvailable() const { return m_ExploreAvailable != 0; }
 
+protected:
+    // BackSpace: the deck list's close.
+    std::vector<GxWString> BackKeyButtons() const override;
+
 private:
     // The explore items "vos_btn_exploremenu" 0, 1, ... that exist.
     std::vector<GxTaskUIBase*> ExploreItems() const;

@@ -2,7 +2,7 @@
 // (its rows, the choice at a scroll position, its right click, and leaving
 // without taking another window's hold), the explore menu by playable areas
 // and the area labels, the standing picture, the help texts, the status line,
-// and carried cards kept only when the script decided so.
+// carried cards kept only when the script decided so, and the keyboard.
 #include "game/scenes/seq_vos_hub.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "graphics/font_data.h"
 #include "graphics/graphics_state.h"
 #include "graphics/image_file.h"
+#include "platform/window/virtual_key.h"
 #include "scenes/savedata/user_data.h"
 #include "ui/ui_drop_menu.h"
 
@@ -205,6 +206,61 @@ TEST_F(SeqVosHubTest, ARightClickClosesTheShownListLikeItsButtonAndIsNotTakenOth
     EXPECT_FALSE(m_Hub->IsDeckListShown());
     EXPECT_EQ(m_World.ui->m_InputLevel, 0);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"1/5"}) << "the close button's cancel sound";
+}
+
+// The keyboard on the hub: the arrows walk the menu, Return opens the deck
+// list, and while it is shown the keys reach only its widgets (it is modal);
+// BackSpace closes it as its close button does and folds an open drop menu;
+// Return on a row edits that deck.
+TEST_F(SeqVosHubTest, TheKeysWalkTheMenuOpenTheDeckListAndBackSpaceClosesIt) {
+    LoadStory({u"VOS_DECK_EDIT"});
+    EnterHub();
+    const auto focusOn = [this](const GxWChar* name, uint32_t key) {
+        auto* button = dynamic_cast<GxTaskUIButtonIs*>(Menu(name));
+        for (int32_t i = 0; i < 10 && button != nullptr && !button->HasKeyFocus(); ++i)
+            EXPECT_EQ(m_World.manager->OnKeyDown(key, 0), 1);
+        return button != nullptr && button->HasKeyFocus();
+    };
+    ASSERT_TRUE(focusOn(u"vos_btn_main_party", GX_VK_RIGHT));
+    m_World.manager->OnKeyDown(GX_VK_RETURN, 0);
+    Step();
+    ASSERT_TRUE(m_Hub->IsDeckListShown());
+    const std::vector<GxTaskUIBase*> inList = m_Hub->KeyWidgets();
+    EXPECT_FALSE(inList.empty());
+    for (const GxTaskUIBase* widget : inList) {
+        const GxTaskBase* up = widget;
+        while (up != nullptr && up != m_Hub->GetDeckList()) up = up->GetParent();
+        EXPECT_NE(up, nullptr) << GxWideToUtf8(widget->GetTaskLocalName()) << " is outside the shown list";
+    }
+    TakeSounds();
+    EXPECT_EQ(m_World.manager->OnKeyDown(GX_VK_BACK, 0), 1);
+    Step();
+    EXPECT_FALSE(m_Hub->IsDeckListShown());
+    EXPECT_EQ(m_World.ui->m_InputLevel, 0);
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"1/5"}) << "the close button's cancel sound";
+
+    ASSERT_TRUE(focusOn(u"vos_btn_main_shop", GX_VK_LEFT));
+    m_World.manager->OnKeyDown(GX_VK_RETURN, 0);
+    Step();
+    ASSERT_TRUE(m_Hub->GetShopMenu()->IsOpen());
+    EXPECT_EQ(m_World.manager->OnKeyDown(GX_VK_BACK, 0), 1);
+    EXPECT_FALSE(m_Hub->GetShopMenu()->IsOpen());
+    EXPECT_EQ(m_World.ui->m_InputLevel, 0);
+
+    ASSERT_TRUE(focusOn(u"vos_btn_main_party", GX_VK_RIGHT));
+    m_World.manager->OnKeyDown(GX_VK_RETURN, 0);
+    Step();
+    ASSERT_TRUE(m_Hub->IsDeckListShown());
+    m_World.manager->OnKeyDown(GX_VK_DOWN, 0);
+    m_World.manager->OnKeyDown(GX_VK_DOWN, 0);
+    auto* row = dynamic_cast<GxTaskUIButtonIs*>(DeckItem(1));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->HasKeyFocus());
+    EXPECT_FALSE(dynamic_cast<GxTaskUIButtonIs*>(Menu(u"vos_btn_main_party"))->HasKeyFocus());
+    m_World.manager->OnKeyDown(GX_VK_RETURN, 0);
+    EXPECT_EQ(m_User->m_SelectDeckPreset, 1);
+    Step();
+    EXPECT_EQ(Pending(), u"SeqVynMain");
 }
 
 TEST_F(SeqVosHubTest, LeavingGivesBackOnlyTheListsOwnHold) {

@@ -7,6 +7,7 @@
 #include "core/fonts.h"
 #include "core/frame_render_targets.h"
 #include "core/image_set_pool.h"
+#include "core/input.h"
 #include "core/render_list.h"
 #include "core/shared_asset.h"
 #include "core/system_config.h"
@@ -19,16 +20,19 @@
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_mini_card_base.h"
 #include "game/battle/vos_user_data.h"
 #include "game/scenes/vos_core.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "graphics/draw.h"
 #include "graphics/image_prefetch.h"
 #include "novel/vyn_core.h"
+#include "platform/window/virtual_key.h"
 #include "scenes/savedata/user_data.h"
 #include "script/script_host.h"
 #include "script/worker.h"
 #include "ui/ui_button.h"
+#include "ui/ui_drop_menu.h"
 #include "ui/ui_image_widget.h"
 #include "ui/ui_value_widgets.h"
 
@@ -37,6 +41,8 @@ namespace {
 constexpr float kBackgroundZ = -10.0f;
 constexpr GxWChar kDefaultUIImageFolder[] = u"cg/uivos/";
 constexpr int32_t kScrollRepeatFrames = 7;
+// The list rows' state bits that make them take a press (pressable, draggable).
+constexpr uint32_t kRowPressBits = (1u << SeqVosScreen::kPressableRowBit) | (1u << 2);
 
 GxWString TreeName(const GxWChar* role, const GxWChar* className) {
     return GxWString(role) + className;
@@ -85,6 +91,7 @@ int64_t SeqVosScreen::ScreenWake() const {
 
 void SeqVosScreen::OnSequenceLeave(int32_t workIndex) {
     SeqVosBase::OnSequenceLeave(workIndex);
+    m_KeyFocus.Clear();
     m_BGLayer->Clear();
     if (!m_VisitImageSet.empty()) {
         GxNcImageSetPool::Release(m_VisitImageSet);
@@ -345,4 +352,81 @@ void SeqVosScreen::LeaveDeckSelectList(VosTaskUIListViewFx& list) {
 void SeqVosScreen::CaptureForSave() {
     // The frame the player saw at the click, not the scene drawn once more.
     GxCaptureSaveThumbnail();
+}
+
+// ---- the keyboard ----
+
+std::vector<GxTaskUIBase*> SeqVosScreen::KeyWidgets() {
+    std::vector<GxTaskUIBase*> widgets;
+    // The walk the mouse's input takes: paused and dead subtrees are out.
+    const auto walk = [&](auto& self, GxTaskBase* chain) -> void {
+        for (GxTaskBase* task = chain; task != nullptr; task = task->GetNextSibling()) {
+            if (!task->IsRunning()) continue;
+            self(self, task->GetFirstChild());
+            auto* widget = dynamic_cast<GxTaskUIBase*>(task);
+            if (widget == nullptr || !TakesKeyPress(*widget)) continue;
+            if (auto* button = dynamic_cast<GxTaskUIButtonIs*>(widget)) {
+                const auto* row = dynamic_cast<const VosTaskUIListViewItemIs*>(button);
+                const bool takes = button->TakesKeyInput() &&
+                                   (row == nullptr || (row->GetStateFlags() & kRowPressBits) != 0);
+                // A focus left on a button that no longer takes keys would
+                // show again beside the new one when the button comes back.
+                if (!takes && button->HasKeyFocus()) button->SetKeyFocus(false);
+                if (takes) widgets.push_back(button);
+            } else if (auto* card = dynamic_cast<VosTaskUIMiniCardBase*>(widget)) {
+                if (card->m_IsClickable && card->GetCard() != nullptr && IsUIInputAllowed(card, 0))
+                    widgets.push_back(card);
+            }
+        }
+    };
+    walk(walk, m_UI->GetParent()->GetFirstChild());
+    std::stable_sort(widgets.begin(), widgets.end(), [](const GxTaskUIBase* a, const GxTaskUIBase* b) {
+        const GxFRect pa = GxUIScreenPlace(*a);
+        const GxFRect pb = GxUIScreenPlace(*b);
+        return pa.top != pb.top ? pa.top < pb.top : pa.left < pb.left;
+    });
+    return widgets;
+}
+
+int32_t SeqVosScreen::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+    if (virtualKey == GX_VK_BACK) return PressBackKey();
+    if (virtualKey != GX_VK_LEFT && virtualKey != GX_VK_RIGHT && virtualKey != GX_VK_UP &&
+        virtualKey != GX_VK_DOWN && virtualKey != GX_VK_TAB && virtualKey != GX_VK_RETURN)
+        return 0;
+    const std::vector<GxTaskUIBase*> widgets = KeyWidgets();
+    return m_KeyFocus.OnKey(widgets, virtualKey, GxInputIsShiftDown());
+}
+
+int32_t SeqVosScreen::PressBackKey() {
+    const std::vector<GxTaskUIBase*> widgets = KeyWidgets();
+    for (GxTaskUIBase* widget : widgets) {
+        auto* menu = dynamic_cast<GxTaskUIDropMenuIs*>(widget);
+        if (menu != nullptr && menu->IsOpen()) {
+            menu->Close(GxTaskUIDropMenuIs::kCloseMs);
+            return 1;
+        }
+    }
+    for (const GxWString& name : BackKeyButtons()) {
+        for (GxTaskUIBase* widget : widgets) {
+            auto* button = dynamic_cast<GxTaskUIButtonIs*>(widget);
+            if (button != nullptr && button->GetTaskLocalName() == name)
+                return button->PressByKey() != 0 ? 1 : 0;
+        }
+    }
+    return 0;
+}
+
+int32_t SeqVosScreen::SubmitDraw(int32_t step, int64_t elapsed) {
+    const GxTaskUIBase* framed = m_KeyFocus.GetFramed();
+    if (framed != nullptr && framed->IsVisibleInTree()) {
+        if (GxTaskRenderManage* list = GetTaskManage()->GetCore()->GetRenderList(GxTaskUIBase::kRenderList))
+            list->AddTask(kOverWidgetsZ + 1.0f, this, kDrawKeyFocus, kGxRenderAddAscending);
+    }
+    return SeqVosBase::SubmitDraw(step, elapsed);
+}
+
+int32_t SeqVosScreen::Draw(int32_t drawParam, int32_t listIndex) {
+    if (drawParam != kDrawKeyFocus) return SeqVosBase::Draw(drawParam, listIndex);
+    if (const GxTaskUIBase* framed = m_KeyFocus.GetFramed()) GxUIDrawKeyFocusFrame(*framed);
+    return 0;
 }

@@ -9,6 +9,11 @@
 // to the story at a label and the end of a dungeon encounter.
 // Widgets the screens need are looked up once, when the screen is built, so a
 // layout that lacks one reports it once; the steps that need it are skipped.
+// The keyboard: the arrows, Tab and Return walk and press the screen's
+// buttons, pressable list rows and clickable cards (GxUIScreenKeyFocus);
+// BackSpace folds an open drop menu or presses the screen's Back or the
+// close of its open window (BackKeyButtons). Escape stays the overlay's
+// quit question.
 // Main thread only.
 #pragma once
 
@@ -17,6 +22,7 @@
 
 #include "foundation/math_vector.h"
 #include "game/core/seq_vos_base.h"
+#include "ui/ui_key_focus.h"
 
 class GxSystemOverlayBase;
 class GxTaskLayer;
@@ -39,6 +45,9 @@ public:
     // The draw parameter and depth of what a screen draws over its widgets.
     static constexpr int32_t kDrawOverWidgets = 2;
     static constexpr float kOverWidgetsZ = 13000.0f;
+    // The draw parameter of the keyboard's focus frame, over everything else
+    // (clear of the parameters the screens use for their own drawing).
+    static constexpr int32_t kDrawKeyFocus = 16;
 
     // A logical screen point of a screen's fixed layout.
     struct Point {
@@ -64,8 +73,22 @@ public:
     int32_t Update(int32_t step, int64_t elapsed) override;
     // The frames a sleeping loop skipped count as updates.
     void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
-    // The transition scene's leave, the background emptied and the visit's image set given back.
+    // The transition scene's leave, the background emptied, the visit's image
+    // set given back and the keyboard's focus dropped.
     void OnSequenceLeave(int32_t workIndex) override;
+    // The base's, and the frame of a focused card while one holds the focus.
+    int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
+    // The focus frame for kDrawKeyFocus; else the base's.
+    int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // Arrows, Tab and Return over KeyWidgets; BackSpace as the screen's Back.
+    // Other keys pass on.
+    int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
+    // The widgets the keyboard reaches now, in reading order (top to bottom,
+    // then left to right): the buttons that take input, list rows that take
+    // presses, and cards with a click; TakesKeyPress may leave some out.
+    std::vector<GxTaskUIBase*> KeyWidgets();
+    // The focused card (the frame marks it); null when a button or nothing has the focus.
+    GxTaskUIBase* GetKeyFramed() const { return m_KeyFocus.GetFramed(); }
     // The pictures GetVisitPictures lists queued on the image prefetch's
     // workers, while the scene before is left (unless this visit holds its set).
     void PrepareEntry() override;
@@ -173,6 +196,13 @@ protected:
     // duel's result labels), a dungeon battle back in the dungeon a block
     // before the enemy (at the encounter's escape label when it has one).
     void LeaveUnfoughtBattle();
+    // Whether the keyboard may press the widget; a screen leaves out widgets
+    // whose click starts what only the mouse can finish (a drag).
+    virtual bool TakesKeyPress(const GxTaskUIBase& /*widget*/) const { return true; }
+    // The buttons BackSpace presses, by local name: the first that takes
+    // input wins, so the close of a window the screen opened is named before
+    // the screen's own Back (a modal window bars the rest). None by default.
+    virtual std::vector<GxWString> BackKeyButtons() const { return {}; }
     // This scene's sequence worker (0 while it has none).
     int32_t WorkSlot() const;
     // A fresh start for a screen that leaves the story: the engine's per-scene
@@ -204,7 +234,12 @@ private:
     void ReportOtherClass(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const;
     GxTaskBase* RequireTask(const GxWChar* localName, int32_t index, GxTaskFolder* folder) const;
 
+    // BackSpace: an open drop menu folds, else the first of BackKeyButtons
+    // that takes input is pressed. 1 when something was done.
+    int32_t PressBackKey();
+
     GxTaskFolder* m_UI = nullptr;
     GxTaskLayer* m_BGLayer = nullptr;
     GxWString m_VisitImageSet;  // added on entry, released on leave
+    GxUIScreenKeyFocus m_KeyFocus;
 };

@@ -116,6 +116,10 @@ bool SeqVosShopScene::IsMiniCard(const GxTaskUIBase* sender) {
     return sender->GetTaskLocalName().starts_with(VosTaskUICardListViewFx::kMiniCardName);
 }
 
+std::vector<GxWString> SeqVosShopScene::BackKeyButtons() const {
+    return {m_BackName};
+}
+
 bool SeqVosShopScene::Is(const GxTaskUIBase* sender, const GxWChar* name) {
     return sender->GetTaskLocalName() == name;
 }
@@ -287,9 +291,10 @@ int32_t SeqVosShopBuy::OnUIValueChangedEvent(GxTaskUIBase* sender, const GxUIEve
     return 1;
 }
 
-int32_t SeqVosShopBuy::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
-    if (!GetTaskManage()->GetCore()->GetSystemConfigOrDefaults().m_DebugModeFlag) return 0;
-    if (virtualKey != kDeveloperMoneyKey) return 0;
+int32_t SeqVosShopBuy::OnKeyDown(uint32_t virtualKey, uint32_t keyData) {
+    if (!GetTaskManage()->GetCore()->GetSystemConfigOrDefaults().m_DebugModeFlag ||
+        virtualKey != kDeveloperMoneyKey)
+        return SeqVosScreen::OnKeyDown(virtualKey, keyData);
     User().m_Money = kVosMaxMoney;
     return 1;
 }

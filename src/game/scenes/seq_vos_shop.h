@@ -69,6 +69,8 @@ protected:
     void ShowHelp(const GxWString& text);
     // The action button is enabled exactly while something is picked.
     void EnableActionButton();
+    // BackSpace: Back.
+    std::vector<GxWString> BackKeyButtons() const override;
 
     VosTaskUICardListViewFx* m_ListView = nullptr;
     int32_t m_SelectedCount = 0;

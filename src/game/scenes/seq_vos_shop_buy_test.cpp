@@ -1,13 +1,18 @@
 // The buy screen: picks within the card limit (sold cards not yet purged
 // counting as owned), the new mark, picks kept across tabs, paying with the
 // money held and the money cap, the figures drawn over the widgets, a card
-// the pool refuses left in the stock unpaid, and the developer key.
+// the pool refuses left in the stock unpaid, the developer key, and the
+// keyboard over the card grid.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "game/battle/vos_card_param.h"
 #include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/widgets/vos_shop_card_list_view.h"
+#include "platform/window/virtual_key.h"
+#include "ui/ui_button.h"
 
 namespace {
 
@@ -188,6 +193,62 @@ TEST_F(SeqVosShopBuyTest, ACardThePoolRefusesStaysInStockPickedAndUnpaid) {
     EXPECT_EQ(m_Shop->GetSelectedCount(), 1);
     EXPECT_TRUE(m_Log.HasError(u"SeqVosShopBuy::Buy/"));
     EXPECT_EQ(Journal("OpenUser"), std::vector<std::string>{kLimitDialog});
+}
+
+// The keyboard over the card grid: the cards are among what the keys walk
+// (a frame marks the focused one, as a button shows its hover image), Return
+// picks a card as its click does, and the Buy button it enables takes the
+// keys too.
+// The buy screen on a device of the logical screen's size, read back.
+class SeqVosShopBuyScreenTest : public SeqVosShopBuyTest {
+protected:
+    SeqVosShopBuyScreenTest() {
+        m_BackBufferWidth = 1280;
+        m_BackBufferHeight = 720;
+    }
+};
+
+TEST_F(SeqVosShopBuyScreenTest, TheKeysReachTheCardsAFrameMarksTheFocusedOneAndReturnPicksIt) {
+    VosCardParam* card = Pool().AddShopCard(2, 1);
+    m_User->m_Money = 1000;
+    EnterShop();
+    auto* buy = dynamic_cast<GxTaskUIButtonIs*>(Button(u"vos_btn_shop_buy"));
+    ASSERT_NE(buy, nullptr);
+    const std::vector<GxTaskUIBase*> widgets = m_Shop->KeyWidgets();
+    const auto has = [&widgets](const GxTaskUIBase* w) {
+        return std::find(widgets.begin(), widgets.end(), w) != widgets.end();
+    };
+    EXPECT_TRUE(has(Mini(0)));
+    EXPECT_FALSE(has(Mini(1))) << "a place of the grid without a card";
+    EXPECT_FALSE(has(buy)) << "nothing picked: Buy takes no input";
+    EXPECT_TRUE(has(Button(u"vos_btn_back_shop_buy")));
+    for (size_t i = 0; i <= widgets.size() && m_Shop->GetKeyFramed() != Mini(0); ++i)
+        EXPECT_EQ(m_World.manager->OnKeyDown(GX_VK_TAB, 0), 1);
+    ASSERT_EQ(m_Shop->GetKeyFramed(), Mini(0));
+
+    const std::vector<uint32_t>& screen =
+        DrawAndReadScreen([this] { m_Shop->Draw(SeqVosScreen::kDrawKeyFocus, 5); });
+    ASSERT_EQ(screen.size(), 1280u * 720u);
+    const GxFRect place = GxUIScreenPlace(*Mini(0));
+    const auto at = [&screen](float x, float y) {
+        return screen[static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)];
+    };
+    const float middle = (place.top + place.bottom) / 2;
+    EXPECT_EQ(at(place.left - 1, middle), 0xFFFFE680u) << "the frame's left side";
+    EXPECT_EQ(at(place.right, middle), 0xFFFFE680u) << "the frame's right side";
+    EXPECT_EQ(at(place.left - 4, middle), kBlack) << "only the frame";
+
+    EXPECT_EQ(m_World.manager->OnKeyDown(GX_VK_RETURN, 0), 1);
+    Step();
+    EXPECT_TRUE(card->m_IsShopSelect);
+    for (size_t i = 0; i <= widgets.size() + 1 && !buy->HasKeyFocus(); ++i)
+        m_World.manager->OnKeyDown(GX_VK_TAB, 0);
+    ASSERT_TRUE(buy->HasKeyFocus());
+    EXPECT_EQ(m_Shop->GetKeyFramed(), nullptr) << "one focus at a time";
+    m_World.manager->OnKeyDown(GX_VK_RETURN, 0);
+    Step();
+    EXPECT_EQ(m_User->m_Money, 700);
+    EXPECT_EQ(Pool().GetOwnedList().GetCount(), 1);
 }
 
 TEST_F(SeqVosShopBuyTest, TheMoneyKeyWorksOnlyInDeveloperMode) {

@@ -152,6 +152,10 @@ bool SeqVosTakeOver::TakeOverExec() {
     return true;
 }
 
+std::vector<GxWString> SeqVosTakeOver::BackKeyButtons() const {
+    return {u"vos_btn_back_takeover"};
+}
+
 int32_t SeqVosTakeOver::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) {
     if (GxSeqBase::OnUIButtonEvent(sender, event) != 0) return 0;
     if (sender == nullptr) return 0;

@@ -49,6 +49,10 @@ public:
     // False, with a report and nothing changed, without a readable file.
     bool TakeOverExec();
 
+protected:
+    // BackSpace: Back.
+    std::vector<GxWString> BackKeyButtons() const override;
+
 private:
     bool IsOn(int32_t toggle) const;
     // The module core's round data record; a record of the screen's own without one.

@@ -643,7 +643,7 @@ int32_t SeqVosDeck::SubmitDraw(int32_t step, int64_t elapsed) {
         list->AddTask(kPlainDepth, this, kDrawPlain, kGxRenderAddAscending);
         list->AddTask(kDragDepth, this, kDrawDrag, kGxRenderAddAscending);
     }
-    return SeqVosBase::SubmitDraw(step, elapsed);
+    return SeqVosScreen::SubmitDraw(step, elapsed);
 }
 
 int32_t SeqVosDeck::Draw(int32_t drawParam, int32_t listIndex) {
@@ -656,7 +656,7 @@ int32_t SeqVosDeck::Draw(int32_t drawParam, int32_t listIndex) {
         }
         return 0;
     }
-    return SeqVosBase::Draw(drawParam, listIndex);
+    return SeqVosScreen::Draw(drawParam, listIndex);
 }
 
 // ---- the organise window ----
@@ -720,9 +720,9 @@ int32_t SeqVosDeck::OnAutoOrganizeButton(GxTaskUIBase* sender) {
 
 // ---- developer keys ----
 
-int32_t SeqVosDeck::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+int32_t SeqVosDeck::OnKeyDown(uint32_t virtualKey, uint32_t keyData) {
     const GxSystemConfig* config = GetTaskManage()->GetCore()->GetSystemConfig();
-    if (config == nullptr || !config->m_DebugModeFlag) return 0;
+    if (config == nullptr || !config->m_DebugModeFlag) return SeqVosScreen::OnKeyDown(virtualKey, keyData);
     switch (virtualKey) {
         case 0x31:
             GiveTestCards();
@@ -740,8 +740,18 @@ int32_t SeqVosDeck::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
             return 0;
         }
         default:
-            return 0;
+            return SeqVosScreen::OnKeyDown(virtualKey, keyData);
     }
+}
+
+bool SeqVosDeck::TakesKeyPress(const GxTaskUIBase& widget) const {
+    // A field card's press starts a drag that only the mouse can drop; the
+    // slot's reset button takes the card off by key.
+    return !Named(&widget, u"vos_duelfield_card") && &widget != m_pDragCard;
+}
+
+std::vector<GxWString> SeqVosDeck::BackKeyButtons() const {
+    return {u"vos_btn_cancel_organize", u"vos_btn_back_deck"};
 }
 
 void SeqVosDeck::GiveTestCards() {

@@ -106,6 +106,12 @@ public:
     int32_t m_OrganizeMode = kVosOrganizeAttack;
     int32_t m_OrganizeElement = -1;
 
+protected:
+    // Not the field cards (their press starts a drag) nor the dragged card.
+    bool TakesKeyPress(const GxTaskUIBase& widget) const override;
+    // The organise window's Cancel, else Back.
+    std::vector<GxWString> BackKeyButtons() const override;
+
 private:
     // The widget of the layout, or one made here in its place.
     template <typename Widget>

@@ -1,7 +1,8 @@
 // The deck editor built from a layout and drawn on a 1280x720 device: the
 // lists' scroll buttons and sliders, the deck list's rows inspected by the
 // large card, the picture loads of a visit, and by readback the dragged card
-// over the field's highlights following the pointer and the spell and trap count.
+// over the field's highlights following the pointer and the spell and trap count,
+// and the keyboard.
 #include <gtest/gtest.h>
 
 #include "core/shared_asset.h"
@@ -14,6 +15,7 @@
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_large_card.h"
 #include "game/scenes/widgets/vos_list_view.h"
+#include "platform/window/virtual_key.h"
 #include "ui/ui_button.h"
 
 namespace {
@@ -203,6 +205,40 @@ TEST_F(SeqVosDeckScreenTest, TheDraggedCardFollowsThePointerOverTheFieldsHighlig
     DrawScene();
     EXPECT_EQ(Pixel(420, 320), kBlack) << "no drag, nothing at the pointer";
     EXPECT_EQ(Pixel(20, 160), kBlack) << "nor highlights";
+}
+
+// The keyboard in the deck editor: the stock's cards are walked, the field
+// cards are not (their press starts a drag that only the mouse can drop);
+// BackSpace cancels the open organise window first (it is modal), then goes
+// back as Back does.
+TEST_F(SeqVosDeckScreenTest, BackSpaceCancelsTheOrganiseWindowThenGoesBackAndFieldCardsAreNotWalked) {
+    const std::string ui = "$UI:SeqVosDeck";
+    LoadLayout({{ui, "btn", "vos_btn_auto_organize", 0, 900, 100},
+                {ui, "btn", "vos_btn_back_deck", 0, 1100, 650},
+                {"vos_tip_autoorganize_window", "btn", "vos_btn_cancel_organize", 0, 500, 400}});
+    InPreset(10, -1);
+    InPreset(1, 0);
+    PoolCard(3);
+    m_User->m_UISetting.m_DeckEdit_StockListCardTabPage = 3;  // the traps
+    m_User->m_DeckEditReturnScene = u"SeqVosMain";
+    EnterDeck();
+    ASSERT_NE(m_Deck->GetFieldWindow()->GetSlotCard(1)->GetCard(), nullptr) << "a guardian on the field";
+    int32_t stockCards = 0;
+    for (const GxTaskUIBase* widget : m_Deck->KeyWidgets()) {
+        EXPECT_NE(widget->GetParent(), m_Deck->GetFieldWindow()) << GxWideToUtf8(widget->GetTaskLocalName());
+        stockCards += widget->GetTaskLocalName() == VosTaskUICardListViewFx::kMiniCardName ? 1 : 0;
+    }
+    EXPECT_EQ(stockCards, 1) << "the trap in the stock";
+
+    Click(Widget(m_Deck->GetUIFolder(), u"vos_btn_auto_organize"));
+    ASSERT_TRUE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(m_World.manager->OnKeyDown(GX_VK_BACK, 0), 1);
+    Step();
+    EXPECT_FALSE(m_Deck->IsAutoOrganizeOpen());
+    EXPECT_EQ(Pending(), u"") << "the editor stays";
+    EXPECT_EQ(m_World.manager->OnKeyDown(GX_VK_BACK, 0), 1);
+    Step();
+    EXPECT_EQ(Pending(), u"SeqVosMain");
 }
 
 TEST_F(SeqVosDeckScreenTest, TheSpellAndTrapCountStandsAtTheTopRight) {

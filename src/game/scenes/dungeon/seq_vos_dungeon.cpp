@@ -494,6 +494,10 @@ void SeqVosDungeon::ShowMinimap(bool visible) {
     }
 }
 
+std::vector<GxWString> SeqVosDungeon::BackKeyButtons() const {
+    return {u"vos_btn_close_deckselect", u"vos_btn_exit_dungeon"};
+}
+
 int32_t SeqVosDungeon::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) {
     if (GxSeqBase::OnUIButtonEvent(sender, event) != 0) return 1;
     if (sender == nullptr) return 0;

@@ -112,6 +112,10 @@ public:
     VosTaskUIListViewFx* GetDeckList() const { return m_DeckList; }
     bool IsDeckEditRequested() const { return m_DeckEditRequest; }
 
+protected:
+    // BackSpace: the deck list's close, else the question whether to leave the dungeon.
+    std::vector<GxWString> BackKeyButtons() const override;
+
 private:
     static constexpr int32_t kDrawEntryFade = 1;
     static constexpr int32_t kDrawFlash = 3;

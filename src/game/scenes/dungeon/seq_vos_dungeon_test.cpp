@@ -37,6 +37,7 @@
 #include "game/scenes/widgets/vos_text_log.h"
 #include "graphics/gdi_font_map.h"
 #include "novel/vyn_test_fixture.h"
+#include "platform/window/virtual_key.h"
 #include "scenes/savedata/user_data.h"
 #include "script/function_binder.h"
 #include "script/kiv.h"
@@ -533,6 +534,22 @@ TEST_F(SeqVosDungeonMenuTest, TheDeckListOpensModallyAndClosesByItsButtonOrARigh
     // Closing with nothing open leaves the count at 0.
     m_Scene->CloseDeckSelect();
     EXPECT_EQ(ModalCount(), 0);
+}
+
+// BackSpace in the dungeon: the open deck list's close first (it is modal),
+// else the question whether to leave the dungeon, as the exit button asks.
+TEST_F(SeqVosDungeonMenuTest, BackSpaceClosesTheDeckListElseAsksToLeaveTheDungeon) {
+    EnterDungeon();
+    Click(Menu(u"vos_btn_deck_dungeon"));
+    ASSERT_TRUE(m_Scene->IsDeckSelectOpen());
+    EXPECT_EQ(m_World.manager->OnKeyDown(GX_VK_BACK, 0), 1);
+    Step();
+    EXPECT_FALSE(m_Scene->IsDeckSelectOpen());
+    EXPECT_EQ(ModalCount(), 0);
+    EXPECT_TRUE(Journal("OpenUser").empty());
+    EXPECT_EQ(m_World.manager->OnKeyDown(GX_VK_BACK, 0), 1);
+    Step();
+    EXPECT_EQ(Journal("OpenUser"), std::vector<std::string>{"OpenUser 要中断探索回到据点吗？ 3"});
 }
 
 TEST_F(SeqVosDungeonMenuTest, TheThirdItemAtTopFourChoosesDeckSixAndTheNextStepEditsIt) {
