@@ -291,6 +291,10 @@ void MakeTables(VosGameTables& t) {
 // power's label at x 290 and figure at 326 (up to three digits of the 8-pixel
 // number font), inside the item's picture.
 constexpr int32_t kActionMenuWidth = 380;
+// The navigation panel holds the turn-end, auto-play and escape buttons and
+// under them the battle-condition button, which the tutorial's arrow finds
+// in this panel; it ends above the player's info panel.
+constexpr int32_t kNaviHeight = 190;
 // A card's hit-point bar on the board stands at the card's information point;
 // the overlay writes its hit points 45 to the right of that point, so the bar
 // ends before them.
@@ -302,7 +306,7 @@ using Place = GxDemoUIPlace;
 // clang-format off
 const Module kModules[] = {
     {u"vos_panel_info", GxTaskUIPanelFx::kUIType, u"vos_panel_info", 1280, 100, 0},
-    {u"vos_panel_navi", GxTaskUIPanelFx::kUIType, u"vos_panel_navi", 196, 150, 0},
+    {u"vos_panel_navi", GxTaskUIPanelFx::kUIType, u"vos_panel_navi", 196, kNaviHeight, 0},
     {u"vos_panel_text", GxTaskUITextPanelFx::kUIType, u"vos_panel_text", 360, 120, 2},
     {u"vos_panel_keyhelp", GxTaskUIPanelFx::kUIType, u"vos_panel_keyhelp", 360, 28, 0},
     {u"vos_panel_turn", GxTaskUIPanelFx::kUIType, u"vos_panel_turn", 320, 44, 0},
@@ -322,8 +326,9 @@ const Module kModules[] = {
 
 // The $UI folder holds four widgets besides the action menu, which the
 // scene's slides place in child order: the player's guardian deck, the turn
-// panel (with the battle-condition button), the enemy's guardian deck and
-// the navigation panel. A guardian deck's cards (two rows, 16 and 71 down,
+// panel, the enemy's guardian deck and the navigation panel. The scene builds
+// the widgets inside the info panels and the navigation panel only, so every
+// button stands in one of them. A guardian deck's cards (two rows, 16 and 71 down,
 // 124 high) reach 195 below the panel's top: the player's ends above its info
 // panel; the enemy's starts below the enemy's face (160 high at the top
 // right) and ends above the turn panel. On the enemy's info panel, which
@@ -331,14 +336,16 @@ const Module kModules[] = {
 // its gauge. The three help tips stand on the left, above the player's
 // guardian deck: the scene's message, the title line of the card under the
 // mouse, and the mouse buttons' help, one line high so that it ends above
-// the guardian deck's cards.
+// the guardian deck's cards. The three information windows are made shown:
+// the scene keeps them paused until their buttons open them, and a window
+// made hidden would stay hidden when opened.
 // clang-format off
 const Place kPlaces[] = {
     {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_playerinfo", 0, 0, 620, 10000, 1},
     {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_enemyinfo", 0, 0, 0, 10000, 1},
-    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_player", 0, 460, 480, 12000, 0},
-    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_enemy", 0, 460, 110, 12000, 0},
-    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_battlecond", 0, 460, 300, 12000, 0},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_player", 0, 460, 480, 12000, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_enemy", 0, 460, 110, 12000, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_battlecond", 0, 460, 300, 12000, 1},
     {u"vos_tip_playerinfo", u"vos_btn_spskill", u"vos_btn_spskill_exec", 0, 560, 56, 10010, 1},
     {u"vos_tip_playerinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_player", 0, 686, 56, 10010, 1},
     {u"vos_tip_playerinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_player", 0, 200, 40, 10010, 1},
@@ -351,16 +358,16 @@ const Place kPlaces[] = {
     {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_player", 0, 6, 420, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_panel_turn", u"vos_tip_turn", 0, 960, 352, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_enemy", 0, 958, 150, 10000, 1},
-    {u"$UI:SeqVosBattle", u"vos_panel_navi", u"vos_tip_navi_window", 0, 1084, 464, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_panel_navi", u"vos_tip_navi_window", 0, 1084, 424, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 0, 0, 0, 13000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 1, 0, 0, 13000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 2, 0, 0, 13000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 3, 0, 0, 13000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 4, 0, 0, 13000, 1},
-    {u"vos_tip_turn", u"vos_btn_condition", u"vos_btn_battleend_condition", 0, 10, 50, 10010, 1},
     {u"vos_tip_navi_window", u"vos_btn_turnend", u"vos_btn_turnend", 0, 50, 8, 10010, 1},
     {u"vos_tip_navi_window", u"vos_btn_autoplay", u"vos_btn_autoplay", 0, 50, 54, 10010, 1},
     {u"vos_tip_navi_window", u"vos_btn_escape", u"vos_btn_escape", 0, 50, 100, 10010, 1},
+    {u"vos_tip_navi_window", u"vos_btn_condition", u"vos_btn_battleend_condition", 0, 8, 148, 10010, 1},
     {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_helpwindow_battle", 0, 22, 120, 14000, 1},
     {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_cardinfo_battle", 0, 7, 250, 14000, 1},
     {u"$UIHELP:SeqVosBattle", u"vos_panel_keyhelp", u"vos_tip_keyhelp_battle", 0, 21, 380, 14000, 1},
@@ -574,7 +581,8 @@ GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
     out.m_ImageSets.emplace_back(kCommonSet, CommonSet());
     out.m_Pictures.push_back({kPanelFolder, "bg_battle.png", BattleBackground()});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_info.png", GxDemoPlate(1280, 100, 0xC0101828, 2)});
-    out.m_Pictures.push_back({kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, 150, 0xD0182440, 2)});
+    out.m_Pictures.push_back(
+        {kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, kNaviHeight, 0xD0182440, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_text.png", GxDemoPlate(360, 120, 0xE0101828, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_keyhelp.png",
                               Label(360, 28, "Left click: choose    Right click: back", 0xE0101828)});

@@ -16,6 +16,7 @@
 #include "app/start_battle.h"
 #include "core/system_overlay.h"
 #include "core/task_cast_string.h"
+#include "core/ui_manage.h"
 #include "foundation/text_convert.h"
 #include "game/battle/battle_states_fight.h"
 #include "game/battle/seq_vos_battle.h"
@@ -24,6 +25,7 @@
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_battle_arrows.h"
 #include "game/battlescene/vos_battle_staging_view.h"
+#include "ui/ui_button.h"
 
 namespace {
 
@@ -179,7 +181,7 @@ TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
     // The navigation panel slid in to its place, its button drawn there.
     EXPECT_NEAR(autoplayX, 1134.0f, 2.0f);
     int32_t bright = 0;  // the button's light rim and label
-    for (int32_t y = 519; y < 558; ++y) {
+    for (int32_t y = 479; y < 518; ++y) {
         for (int32_t x = 1134; x < 1230; ++x) {
             const Rgb c = Channels(frame.At(x, y));
             if (c.r + c.g + c.b > 0x200) ++bright;
@@ -399,6 +401,72 @@ TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
     for (size_t i = 0; i < first.size(); ++i) {
         ASSERT_EQ(again[i], first[i]) << "line " << i;
     }
+}
+
+// The full-deck duel's leaders carry a special skill: at the first card
+// selection the player's "?" shows the skill's window with its name, drawn on
+// the screen, and holds it over the following still frames; the next click
+// on the board closes it again. The navigation panel's conditions button
+// shows its window alike, which a click on the window itself closes.
+TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Veteran";
+    DemoPlay* play = nullptr;
+    Frame before;
+    Frame shown;
+    Frame conditions;
+    Box skillBox;
+    Box conditionBox;
+    bool detailEnabled = false;
+    int32_t inputLevel = -1;
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the first card selection", [&] { return AtCardSelection(*play); },
+                     [&] {
+                         before = play->Read();
+                         const auto* detail = dynamic_cast<const GxTaskUIButtonIs*>(
+                             play->Widget(u"vos_btn_spskill_detail_player"));
+                         detailEnabled = detail != nullptr && detail->IsEnabled();
+                         EXPECT_TRUE(play->ClickWidget(u"vos_btn_spskill_detail_player"));
+                     }});
+    // Still: the window stays open over the frames after the click.
+    steps.push_back({"the special skill's window",
+                     [&] { return play->HasWidget(u"vos_tip_spskillinfo_player"); },
+                     [&] {
+                         shown = play->Read();
+                         skillBox = WidgetBox(*play->Widget(u"vos_tip_spskillinfo_player"));
+                         DemoPlay::Click(760, 250);  // the board between the cards
+                     }});
+    steps.push_back({"the window closed by the click",
+                     [&] { return !play->HasWidget(u"vos_tip_spskillinfo_player"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_battleend_condition")); }});
+    steps.push_back({"the conditions window", [&] { return play->HasWidget(u"vos_tip_battlecond"); },
+                     [&] {
+                         conditions = play->Read();
+                         conditionBox = WidgetBox(*play->Widget(u"vos_tip_battlecond"));
+                         // On the window itself.
+                         EXPECT_TRUE(play->ClickWidget(u"vos_tip_battlecond"));
+                     }});
+    steps.push_back({"the conditions closed by the click",
+                     [&] { return !play->HasWidget(u"vos_tip_battlecond"); },
+                     [&] {
+                         inputLevel = play->Core().GetUIManage()->m_InputLevel;
+                         play->Core().RequestQuit();
+                     }});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysTheBattle(script, start)) << script.Failure();
+    EXPECT_TRUE(detailEnabled);
+    EXPECT_GT(ChangedPixels(before, shown, skillBox.left, skillBox.top, skillBox.right, skillBox.bottom),
+              2000);
+    // The skill's name written in the window's light text.
+    EXPECT_GT(WhitePixels(shown, skillBox.left, skillBox.top, skillBox.right, skillBox.bottom),
+              WhitePixels(before, skillBox.left, skillBox.top, skillBox.right, skillBox.bottom) + 50);
+    EXPECT_GT(ChangedPixels(before, conditions, conditionBox.left, conditionBox.top, conditionBox.right,
+                            conditionBox.bottom),
+              2000);
+    EXPECT_EQ(inputLevel, 0);  // both windows gave their level back
 }
 
 // The demo's target arrow: a red disc in a white rim, 48 x 48.
