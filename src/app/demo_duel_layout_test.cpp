@@ -1,0 +1,74 @@
+// The card game's duel laid out as the battle scene builds it: the demo's
+// battle layout table (demo_cards/datavos/db_uilayout_vos_battle.txt) read
+// against the widget groups the scene makes and the widgets it reads.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "core/db_engine_tables.h"
+#include "foundation/text_convert.h"
+#include "ui/ui_value_widgets.h"
+
+namespace {
+
+struct BattleTables {
+    // The battle's modules and the common ones (the tutorial window's).
+    std::unique_ptr<DBUIModule> modules[2] = {std::make_unique<DBUIModule>(), std::make_unique<DBUIModule>()};
+    std::unique_ptr<DBUILayout> layouts = std::make_unique<DBUILayout>();
+
+    BattleTables() {
+        EXPECT_TRUE(
+            modules[0]->Load(GxUtf8ToWide(GX_DEMO_CARDS_DIR "/datavos/db_uimodule_vos_battle.txt").c_str()));
+        EXPECT_TRUE(
+            modules[1]->Load(GxUtf8ToWide(GX_DEMO_CARDS_DIR "/datavos/db_uimodule_vos_common.txt").c_str()));
+        EXPECT_TRUE(
+            layouts->Load(GxUtf8ToWide(GX_DEMO_CARDS_DIR "/datavos/db_uilayout_vos_battle.txt").c_str()));
+    }
+    const DBUIModuleRecord* Module(const GxWString& name) const {
+        for (const auto& table : modules) {
+            for (int32_t id = 0; id < table->GetRecordCapacity(); ++id) {
+                const DBUIModuleRecord* record = std::as_const(*table).GetRecord(id);
+                if (record != nullptr && record->Name == name) return record;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// The scene builds the layout groups of its three folders, of the two info
+// panels and of the navigation panel, and the system overlay the tutorial
+// window's: a row under any other parent makes no widget. Inside an info
+// panel the scene moves the side's hit-point and special-gauge bars; a bar
+// of another name would stand still beside them.
+TEST(DemoDuelLayoutTest, EveryRowStandsInAGroupTheSceneBuildsAndEveryInfoBarIsOneItMoves) {
+    const BattleTables tables;
+    const std::set<GxWString> built = {u"$UIINFO:SeqVosBattle", u"$UI:SeqVosBattle",  u"$UIHELP:SeqVosBattle",
+                                       u"vos_tip_playerinfo",   u"vos_tip_enemyinfo", u"vos_tip_navi_window",
+                                       u"$TUTOROOT:SeqSystem",  u"$MINIWIN:SeqSystem"};
+    const std::set<std::pair<GxWString, GxWString>> moved = {{u"vos_tip_playerinfo", u"vos_hbar_hp_player"},
+                                                             {u"vos_tip_playerinfo", u"vos_hbar_sp_player"},
+                                                             {u"vos_tip_enemyinfo", u"vos_hbar_hp_enemy"},
+                                                             {u"vos_tip_enemyinfo", u"vos_hbar_sp_enemy"}};
+    int32_t rows = 0;
+    int32_t bars = 0;
+    for (int32_t id = 0; id < tables.layouts->GetRecordCapacity(); ++id) {
+        const DBUILayoutRecord* row = std::as_const(*tables.layouts).GetRecord(id);
+        if (row == nullptr || row->TaskName.empty()) continue;
+        ++rows;
+        const std::string name = GxWideToUtf8(row->TaskName);
+        EXPECT_TRUE(built.count(row->ParentName)) << name << " under " << GxWideToUtf8(row->ParentName);
+        const DBUIModuleRecord* module = tables.Module(row->ModuleName);
+        ASSERT_NE(module, nullptr) << name;
+        if (module->UIType == GxTaskUIHBarIs::kUIType && row->ParentName.rfind(u"vos_tip_", 0) == 0) {
+            ++bars;
+            EXPECT_TRUE(moved.count({row->ParentName, row->TaskName})) << name;
+        }
+    }
+    EXPECT_GT(rows, 20);
+    EXPECT_EQ(bars, 4);
+}
+
+}  // namespace
