@@ -441,23 +441,28 @@ void WriteTable(GxDemoScreenAssets& out, const std::string& folder, const std::s
 
 }  // namespace
 
+// The name stands at the top, between the level the face prints at the left
+// and the elements and shields at the right: the foot of a face holds the
+// skill rows, the hit points and the mana, which the game prints over it.
 GxDemoPicture GxDemoCardFace(const char* label, uint32_t colour) {
     GxDemoPicture p(kCardWidth, kCardHeight, 0xFF202020);
     p.VerticalGradient(4, kCardHeight - 8, colour, 0xFF101010);
     p.Frame(0, 0, kCardWidth, kCardHeight, 4, 0xFFE0C870);
     p.Frame(20, 60, kCardWidth - 40, 180, 2, 0xFFE0C870);
     p.Ellipse(kCardWidth / 2, 150, 60, 60, 0xC0FFFFFF);
-    p.Text((kCardWidth - GxDemoPicture::TextWidth(24, label)) / 2, 256, 24, label, 0xFFFFFF);
+    p.Text((kCardWidth - GxDemoPicture::TextWidth(24, label)) / 2, 22, 24, label, 0xFFFFFF);
     return OnCardTexture(p);
 }
 
+// The name in the middle: the mini card prints the level, the elements and
+// the shields over the top and the hit-point bar (a leader's mana) over the foot.
 GxDemoPicture GxDemoSmallCard(const char* label, uint32_t colour) {
     constexpr int32_t kWidth = 88;
     constexpr int32_t kHeight = 124;
     GxDemoPicture p(kWidth, kHeight, 0xFF202020);
     p.VerticalGradient(2, kHeight - 4, colour, 0xFF101010);
     p.Frame(0, 0, kWidth, kHeight, 2, 0xFFE0C870);
-    p.Text((kWidth - GxDemoPicture::TextWidth(12, label)) / 2, 100, 12, label, 0xFFFFFF);
+    p.Text((kWidth - GxDemoPicture::TextWidth(12, label)) / 2, 62, 12, label, 0xFFFFFF);
     return p;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/demo_assets.h"
 #include "core/db_engine_tables.h"
 #include "foundation/text_convert.h"
 #include "ui/ui_value_widgets.h"
@@ -69,6 +70,50 @@ TEST(DemoDuelLayoutTest, EveryRowStandsInAGroupTheSceneBuildsAndEveryInfoBarIsOn
     }
     EXPECT_GT(rows, 20);
     EXPECT_EQ(bars, 4);
+}
+
+struct Box {
+    const char* what;
+    uint32_t left, top, right, bottom;
+};
+
+// Pixels of the box that differ between the two pictures.
+int32_t Differing(const GxDemoPicture& a, const GxDemoPicture& b, const Box& box) {
+    int32_t count = 0;
+    for (uint32_t y = box.top; y < box.bottom; ++y) {
+        for (uint32_t x = box.left; x < box.right; ++x) count += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    }
+    return count;
+}
+
+// The game prints a card's details over its picture: on the face the level,
+// elements, cost and shields at the top corners, the two skill rows, the
+// hit points and a leader's mana at the foot; on the small card the level,
+// elements and shields at the top and the hit-point bar (a leader's mana)
+// at the foot. The name the picture carries stands clear of all of them.
+TEST(DemoDuelLayoutTest, ACardsNameStandsClearOfWhatTheGamePrintsOverItsPicture) {
+    constexpr uint32_t kColour = 0xFF3A6EA5;
+    const Box face[] = {{"level", 4, 4, 56, 52},
+                        {"elements and cost", 208, 4, 268, 34},
+                        {"shields", 204, 38, 250, 80},
+                        {"skill rows", 18, 252, 264, 312},
+                        {"hit points and mana", 4, 312, 264, 366}};
+    const Box small[] = {{"level and elements", 4, 4, 88, 26},
+                         {"shields", 56, 22, 88, 46},
+                         {"hit points and mana", 4, 90, 88, 124}};
+    for (const char* name : {"Lamplight", "Sentinel", "Captain"}) {
+        SCOPED_TRACE(name);
+        const GxDemoPicture named = GxDemoCardFace(name, kColour);
+        const GxDemoPicture plain = GxDemoCardFace("", kColour);
+        EXPECT_GT(Differing(named, plain, {"whole", 0, 0, 268, 370}), 100) << "the name is drawn";
+        for (const Box& box : face) EXPECT_EQ(Differing(named, plain, box), 0) << "face: " << box.what;
+        const GxDemoPicture namedSmall = GxDemoSmallCard(name, kColour);
+        const GxDemoPicture plainSmall = GxDemoSmallCard("", kColour);
+        EXPECT_GT(Differing(namedSmall, plainSmall, {"whole", 0, 0, 88, 124}), 30)
+            << "the small name is drawn";
+        for (const Box& box : small)
+            EXPECT_EQ(Differing(namedSmall, plainSmall, box), 0) << "small card: " << box.what;
+    }
 }
 
 }  // namespace
