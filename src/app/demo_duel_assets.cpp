@@ -291,6 +291,23 @@ void MakeTables(VosGameTables& t) {
 // power's label at x 290 and figure at 326 (up to three digits of the 8-pixel
 // number font), inside the item's picture.
 constexpr int32_t kActionMenuWidth = 380;
+// The player's hand lies at the foot of the screen between x 366 and 1024
+// from y 640 down, as the camera shows its four places; the pointer finds a
+// card above the bottom 51 lines, which belong to the interface's bar. The
+// player's info panel leaves the hand free above that bar: the panel is the
+// block at the left under the face and name plate (the scene puts the face
+// at the panel's corner), with the special-skill buttons; the mana gauge,
+// which the scene places 840 right and 13 down of the corner, ends above the
+// hand; the leader's bars stand on a plate of their own right of the hand,
+// and a plate 51 lines high joins the two under the hand.
+constexpr int32_t kBarRows = 51;
+constexpr int32_t kPlayerInfoTop = 607;
+constexpr int32_t kPlayerInfoWidth = 364;
+constexpr int32_t kPlayerInfoHeight = 720 - kPlayerInfoTop;
+constexpr int32_t kPlayerSideLeft = 1028;
+constexpr int32_t kPlayerSideWidth = 1280 - kPlayerSideLeft;
+constexpr int32_t kPlayerSideHeight = 93;
+constexpr int32_t kPlayerFootWidth = kPlayerSideLeft - kPlayerInfoWidth;
 // The navigation panel holds the turn-end, auto-play and escape buttons and
 // under them the battle-condition button, which the tutorial's arrow finds
 // in this panel; it ends above the player's info panel.
@@ -306,6 +323,9 @@ using Place = GxDemoUIPlace;
 // clang-format off
 const Module kModules[] = {
     {u"vos_panel_info", GxTaskUIPanelFx::kUIType, u"vos_panel_info", 1280, 100, 0},
+    {u"vos_panel_info_player", GxTaskUIPanelFx::kUIType, u"vos_panel_info_player", kPlayerInfoWidth, kPlayerInfoHeight, 0},
+    {u"vos_panel_info_side", GxTaskUIPanelFx::kUIType, u"vos_panel_info_side", kPlayerSideWidth, kPlayerSideHeight, 0},
+    {u"vos_panel_info_foot", GxTaskUIPanelFx::kUIType, u"vos_panel_info_foot", kPlayerFootWidth, kBarRows, 0},
     {u"vos_panel_navi", GxTaskUIPanelFx::kUIType, u"vos_panel_navi", 196, kNaviHeight, 0},
     {u"vos_panel_text", GxTaskUITextPanelFx::kUIType, u"vos_panel_text", 360, 120, 2},
     {u"vos_panel_keyhelp", GxTaskUIPanelFx::kUIType, u"vos_panel_keyhelp", 360, 28, 0},
@@ -341,19 +361,21 @@ const Module kModules[] = {
 // made hidden would stay hidden when opened.
 // clang-format off
 const Place kPlaces[] = {
-    {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_playerinfo", 0, 0, 620, 10000, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_info_player", u"vos_tip_playerinfo", 0, 0, kPlayerInfoTop, 10000, 1},
     {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_enemyinfo", 0, 0, 0, 10000, 1},
     {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_player", 0, 460, 480, 12000, 1},
     {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_enemy", 0, 460, 110, 12000, 1},
     {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_battlecond", 0, 460, 300, 12000, 1},
-    {u"vos_tip_playerinfo", u"vos_btn_spskill", u"vos_btn_spskill_exec", 0, 560, 56, 10010, 1},
-    {u"vos_tip_playerinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_player", 0, 686, 56, 10010, 1},
-    {u"vos_tip_playerinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_player", 0, 200, 40, 10010, 1},
-    {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_player", 0, 200, 64, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_btn_spskill", u"vos_btn_spskill_exec", 0, 180, 56, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_player", 0, 306, 56, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_panel_info_side", u"vos_tip_playerinfo_side", 0, kPlayerSideLeft, 720 - kPlayerInfoTop - kPlayerSideHeight, 10005, 1},
+    {u"vos_tip_playerinfo", u"vos_panel_info_foot", u"vos_tip_playerinfo_foot", 0, kPlayerInfoWidth, 720 - kPlayerInfoTop - kBarRows, 10005, 1},
+    {u"vos_tip_playerinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_player", 0, kPlayerSideLeft + 6, 33, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_player", 0, kPlayerSideLeft + 6, 57, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_enemy", 0, 500, 56, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_enemy", 0, 720, 40, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_enemy", 0, 720, 64, 10010, 1},
-    {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_player", 0, 6, 420, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_player", 0, 6, 412, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_panel_turn", u"vos_tip_turn", 0, 960, 352, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_enemy", 0, 958, 150, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_panel_navi", u"vos_tip_navi_window", 0, 1084, 424, 10000, 1},
@@ -584,6 +606,12 @@ GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
     out.m_ImageSets.emplace_back(kCommonSet, CommonSet());
     out.m_Pictures.push_back({kPanelFolder, "bg_battle.png", BattleBackground()});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_info.png", GxDemoPlate(1280, 100, 0xC0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_info_player.png",
+                              GxDemoPlate(kPlayerInfoWidth, kPlayerInfoHeight, 0xC0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_info_side.png",
+                              GxDemoPlate(kPlayerSideWidth, kPlayerSideHeight, 0xC0101828, 2)});
+    out.m_Pictures.push_back(
+        {kPanelFolder, "vos_panel_info_foot.png", GxDemoPlate(kPlayerFootWidth, kBarRows, 0xC0101828, 2)});
     out.m_Pictures.push_back(
         {kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, kNaviHeight, 0xD0182440, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_text.png", GxDemoPlate(360, 120, 0xE0101828, 2)});

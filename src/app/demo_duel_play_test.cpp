@@ -24,6 +24,7 @@
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_battle_arrows.h"
+#include "game/battlescene/vos_battle_input.h"
 #include "game/battlescene/vos_battle_staging_view.h"
 #include "ui/ui_button.h"
 
@@ -467,6 +468,100 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
                             conditionBox.bottom),
               2000);
     EXPECT_EQ(inputLevel, 0);  // both windows gave their level back
+}
+
+// The screen box of a card as the pointer finds it (scanned in steps of 4
+// over the lower half of the screen, where the player's hand lies).
+Box CardBox(VosTaskBattleCard& card) {
+    Box box{kWidth, kHeight, -1, -1};
+    for (int32_t y = kHeight / 2; y < kHeight; y += 4) {
+        for (int32_t x = 0; x < kWidth; x += 4) {
+            float distance = 0.0f;
+            if (!card.HitTestScreenPoint(static_cast<float>(x), static_cast<float>(y), &distance)) continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 4),
+                   std::max(box.bottom, y + 4)};
+        }
+    }
+    return box;
+}
+
+// The shown widgets below the task, with their boxes on the screen.
+void ShownBoxes(GxTaskBase* first, std::vector<std::pair<std::string, Box>>& out) {
+    for (GxTaskBase* task = first; task != nullptr; task = task->GetNextSibling()) {
+        const auto* widget = dynamic_cast<const GxTaskUIBase*>(task);
+        if (widget != nullptr && (!widget->IsVisible() || !widget->IsRunning())) continue;
+        if (widget != nullptr && widget->GetContentWidth() > 0)
+            out.emplace_back(GxWideToUtf8(widget->GetTaskLocalName()), WidgetBox(*widget));
+        ShownBoxes(task->GetFirstChild(), out);
+    }
+}
+
+// The full-deck duel deals the player four cards, which lie at the foot of
+// the screen: above the interface's bottom bar no info panel, bar, button or
+// plate stands over them, and each card is lit under the pointer there.
+TEST(DemoDuelPlayTest, TheHandLiesClearOfTheInfoPanelsAndEachCardIsLitWhereItShows) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Veteran";
+    DemoPlay* play = nullptr;
+    SeqVosBattle* battle = nullptr;
+    std::vector<Box> hand;
+    std::vector<std::pair<std::string, Box>> shown;
+    std::vector<const VosTaskBattleCard*> lit;
+    size_t next = 0;
+    // The pointer finds cards above the interface's bottom bar.
+    constexpr auto kBarTop = static_cast<int32_t>(kHeight - VosTaskUIBattleManage::kBarRows);
+    const auto pointAt = [&](size_t i) {
+        const Box& box = hand[i];
+        DemoPlay::Post(GX_WM_MOUSEMOVE, 0, (box.left + box.right) / 2, (box.top + kBarTop) / 2);
+    };
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the first card selection with the hand dealt",
+                     [&] {
+                         battle = Battle(*play);
+                         return AtCardSelection(*play) && battle->m_HandCards[0].size() == 4;
+                     },
+                     [&] {
+                         for (VosTaskBattleCard* card : battle->m_HandCards[0])
+                             hand.push_back(CardBox(*card));
+                         ShownBoxes(battle->GetUIInfoFolder()->GetFirstChild(), shown);
+                         pointAt(0);
+                     }});
+    for (size_t i = 0; i < 4; ++i) {
+        steps.push_back({"hand card " + std::to_string(i) + " under the pointer",
+                         [&, i] {
+                             const VosTaskBattleCard* hovered = battle->m_BattleManage.m_pHoverCard;
+                             return hovered != nullptr && hovered == battle->m_HandCards[0][i];
+                         },
+                         [&, i] {
+                             lit.push_back(battle->m_BattleManage.m_pHoverCard);
+                             if (i + 1 < 4) {
+                                 pointAt(i + 1);
+                             } else {
+                                 play->Core().RequestQuit();
+                             }
+                             next = i + 1;
+                         },
+                         false});
+    }
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysTheBattle(script, start)) << script.Failure() << " (" << next << " cards lit)";
+    ASSERT_EQ(hand.size(), 4u);
+    EXPECT_EQ(lit.size(), 4u);
+    ASSERT_FALSE(shown.empty());
+    for (Box card : hand) {
+        EXPECT_LT(card.top, kBarTop - 20) << "the card shows above the bar";
+        card.bottom = kBarTop;
+        for (const auto& [name, box] : shown) {
+            const bool apart = box.right <= card.left || card.right <= box.left || box.bottom <= card.top ||
+                               card.bottom <= box.top;
+            EXPECT_TRUE(apart) << name << " (" << box.left << "," << box.top << "-" << box.right << ","
+                               << box.bottom << ") over the hand card at (" << card.left << "," << card.top
+                               << "-" << card.right << "," << card.bottom << ")";
+        }
+    }
 }
 
 // The demo's target arrow: a red disc in a white rim, 48 x 48.
