@@ -308,6 +308,10 @@ constexpr int32_t kPlayerSideLeft = 1028;
 constexpr int32_t kPlayerSideWidth = 1280 - kPlayerSideLeft;
 constexpr int32_t kPlayerSideHeight = 93;
 constexpr int32_t kPlayerFootWidth = kPlayerSideLeft - kPlayerInfoWidth;
+// The battle-condition window: the rules in font 4 (20 pixels), each rule on
+// one line, ten lines with a turn limit and room for one more.
+constexpr int32_t kConditionWidth = 600;
+constexpr int32_t kConditionHeight = 236;
 // The navigation panel holds the turn-end, auto-play and escape buttons and
 // under them the battle-condition button, which the tutorial's arrow finds
 // in this panel; it ends above the player's info panel.
@@ -328,6 +332,7 @@ const Module kModules[] = {
     {u"vos_panel_info_foot", GxTaskUIPanelFx::kUIType, u"vos_panel_info_foot", kPlayerFootWidth, kBarRows, 0},
     {u"vos_panel_navi", GxTaskUIPanelFx::kUIType, u"vos_panel_navi", 196, kNaviHeight, 0},
     {u"vos_panel_text", GxTaskUITextPanelFx::kUIType, u"vos_panel_text", 360, 120, 2},
+    {u"vos_panel_condition", GxTaskUITextPanelFx::kUIType, u"vos_panel_condition", kConditionWidth, kConditionHeight, 4},
     {u"vos_panel_keyhelp", GxTaskUIPanelFx::kUIType, u"vos_panel_keyhelp", 360, 28, 0},
     {u"vos_panel_turn", GxTaskUIPanelFx::kUIType, u"vos_panel_turn", 320, 44, 0},
     {u"vos_guardian_deck", VosTaskUIGuardianDeckPanelFx::kUIType, u"", 316, 150, 0},
@@ -365,7 +370,7 @@ const Place kPlaces[] = {
     {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_enemyinfo", 0, 0, 0, 10000, 1},
     {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_player", 0, 460, 480, 12000, 1},
     {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_enemy", 0, 460, 110, 12000, 1},
-    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_battlecond", 0, 460, 300, 12000, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_condition", u"vos_tip_battlecond", 0, 340, 180, 12000, 1},
     {u"vos_tip_playerinfo", u"vos_btn_spskill", u"vos_btn_spskill_exec", 0, 180, 56, 10010, 1},
     {u"vos_tip_playerinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_player", 0, 306, 56, 10010, 1},
     {u"vos_tip_playerinfo", u"vos_panel_info_side", u"vos_tip_playerinfo_side", 0, kPlayerSideLeft, 720 - kPlayerInfoTop - kPlayerSideHeight, 10005, 1},
@@ -615,6 +620,8 @@ GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
     out.m_Pictures.push_back(
         {kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, kNaviHeight, 0xD0182440, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_text.png", GxDemoPlate(360, 120, 0xE0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_condition.png",
+                              GxDemoPlate(kConditionWidth, kConditionHeight, 0xE0101828, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_keyhelp.png",
                               Label(360, 28, "Left click: choose    Right click: back", 0xE0101828)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_turn.png", Label(320, 44, "TURN", 0xD0182440)});

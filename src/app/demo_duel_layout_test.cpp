@@ -10,7 +10,11 @@
 
 #include "app/demo_assets.h"
 #include "core/db_engine_tables.h"
+#include "core/system_config.h"
 #include "foundation/text_convert.h"
+#include "game/battle/vos_user_battle_param.h"
+#include "graphics/gdi_font_map.h"
+#include "graphics/text_columns.h"
 #include "ui/ui_value_widgets.h"
 
 namespace {
@@ -27,6 +31,13 @@ struct BattleTables {
             modules[1]->Load(GxUtf8ToWide(GX_DEMO_CARDS_DIR "/datavos/db_uimodule_vos_common.txt").c_str()));
         EXPECT_TRUE(
             layouts->Load(GxUtf8ToWide(GX_DEMO_CARDS_DIR "/datavos/db_uilayout_vos_battle.txt").c_str()));
+    }
+    const DBUILayoutRecord* Row(const GxWString& taskName) const {
+        for (int32_t id = 0; id < layouts->GetRecordCapacity(); ++id) {
+            const DBUILayoutRecord* row = std::as_const(*layouts).GetRecord(id);
+            if (row != nullptr && row->TaskName == taskName) return row;
+        }
+        return nullptr;
     }
     const DBUIModuleRecord* Module(const GxWString& name) const {
         for (const auto& table : modules) {
@@ -70,6 +81,52 @@ TEST(DemoDuelLayoutTest, EveryRowStandsInAGroupTheSceneBuildsAndEveryInfoBarIsOn
     }
     EXPECT_GT(rows, 20);
     EXPECT_EQ(bars, 4);
+}
+
+// A font map's character width: half its size per column.
+int32_t MapCharWidth(const void* size, char16_t code) {
+    return *static_cast<const int32_t*>(size) * GxGetCharColumns(code) / 2;
+}
+
+// The duel's windows and help panels wrap their texts in their client box and
+// never cut them: the text runs below the box when it does not fit. The
+// longest text each shows in the demo fits: the battle's rules with a turn
+// limit (the condition window draws them in font 4), a leader's special
+// skill as the skill window shows it (the demo's longest skill line), and the
+// help window's longest prompt.
+TEST(DemoDuelLayoutTest, TheLongestTextOfEachWindowFitsItsBox) {
+    const BattleTables tables;
+    const GxSystemConfig config;  // the demo sets no font sizes of its own
+    VosUserDataBattleParam rules;
+    rules.m_TurnLimit = 30;
+    const VosBattleRuleFacts duel;
+    GxWString ruleText;
+    rules.BuildBattleRuleText(ruleText, &duel);
+    const struct {
+        const char16_t* window;
+        GxWString text;
+        int32_t fontIndex;  // -1: the module's
+    } texts[] = {
+        {u"vos_tip_battlecond", ruleText, 4},
+        {u"vos_tip_spskillinfo_player", u"|Finale|Finale", -1},
+        {u"vos_tip_spskillinfo_enemy", u"|Finale|Finale", -1},
+        {u"vos_tip_helpwindow_battle", u"请选择进行追击的Warden", -1},
+        {u"vos_tip_helpwindow_battle", u"请选择要献祭的亡灵", -1},
+    };
+    for (const auto& t : texts) {
+        const std::string name = GxWideToUtf8(t.window);
+        const DBUILayoutRecord* row = tables.Row(t.window);
+        ASSERT_NE(row, nullptr) << name;
+        const DBUIModuleRecord* module = tables.Module(row->ModuleName);
+        ASSERT_NE(module, nullptr) << name;
+        int32_t size = config.m_FontSize[t.fontIndex >= 0 ? t.fontIndex : module->FontIndex];
+        bool lastEmpty = false;
+        const auto lines =
+            GxWrapText(t.text.c_str(), module->ClientWidth, size, MapCharWidth, &size, u'|', &lastEmpty);
+        const auto rows = static_cast<int32_t>(lines.size()) - (lastEmpty ? 1 : 0);
+        EXPECT_LE(rows * size, module->ClientHeight) << name << ": " << rows << " lines of " << size << " in "
+                                                     << module->ClientWidth << " x " << module->ClientHeight;
+    }
 }
 
 struct Box {
