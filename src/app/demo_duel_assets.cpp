@@ -308,6 +308,13 @@ constexpr int32_t kPlayerSideLeft = 1028;
 constexpr int32_t kPlayerSideWidth = 1280 - kPlayerSideLeft;
 constexpr int32_t kPlayerSideHeight = 93;
 constexpr int32_t kPlayerFootWidth = kPlayerSideLeft - kPlayerInfoWidth;
+// The help tips: the scene's prompt on one line of font 2 (24 pixels), the
+// longest with room to spare; under it the title text of the card under the
+// pointer, up to eight lines, ending above the mouse buttons' help at 380.
+constexpr int32_t kHelpWidth = 400;
+constexpr int32_t kHelpHeight = 40;
+constexpr int32_t kCardInfoWidth = 360;
+constexpr int32_t kCardInfoHeight = 210;
 // The battle-condition window: the rules in font 4 (20 pixels), each rule on
 // one line, ten lines with a turn limit and room for one more.
 constexpr int32_t kConditionWidth = 600;
@@ -332,6 +339,8 @@ const Module kModules[] = {
     {u"vos_panel_info_foot", GxTaskUIPanelFx::kUIType, u"vos_panel_info_foot", kPlayerFootWidth, kBarRows, 0},
     {u"vos_panel_navi", GxTaskUIPanelFx::kUIType, u"vos_panel_navi", 196, kNaviHeight, 0},
     {u"vos_panel_text", GxTaskUITextPanelFx::kUIType, u"vos_panel_text", 360, 120, 2},
+    {u"vos_panel_help", GxTaskUITextPanelFx::kUIType, u"vos_panel_help", kHelpWidth, kHelpHeight, 2},
+    {u"vos_panel_cardinfo", GxTaskUITextPanelFx::kUIType, u"vos_panel_cardinfo", kCardInfoWidth, kCardInfoHeight, 2},
     {u"vos_panel_condition", GxTaskUITextPanelFx::kUIType, u"vos_panel_condition", kConditionWidth, kConditionHeight, 4},
     {u"vos_panel_keyhelp", GxTaskUIPanelFx::kUIType, u"vos_panel_keyhelp", 360, 28, 0},
     {u"vos_panel_turn", GxTaskUIPanelFx::kUIType, u"vos_panel_turn", 320, 44, 0},
@@ -393,8 +402,8 @@ const Place kPlaces[] = {
     {u"vos_tip_navi_window", u"vos_btn_autoplay", u"vos_btn_autoplay", 0, 50, 54, 10010, 1},
     {u"vos_tip_navi_window", u"vos_btn_escape", u"vos_btn_escape", 0, 50, 100, 10010, 1},
     {u"vos_tip_navi_window", u"vos_btn_condition", u"vos_btn_battleend_condition", 0, 8, 148, 10010, 1},
-    {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_helpwindow_battle", 0, 22, 120, 14000, 1},
-    {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_cardinfo_battle", 0, 7, 250, 14000, 1},
+    {u"$UIHELP:SeqVosBattle", u"vos_panel_help", u"vos_tip_helpwindow_battle", 0, 22, 120, 14000, 1},
+    {u"$UIHELP:SeqVosBattle", u"vos_panel_cardinfo", u"vos_tip_cardinfo_battle", 0, 7, 380 - 4 - kCardInfoHeight, 14000, 1},
     {u"$UIHELP:SeqVosBattle", u"vos_panel_keyhelp", u"vos_tip_keyhelp_battle", 0, 21, 380, 14000, 1},
 };
 // clang-format on
@@ -620,6 +629,10 @@ GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
     out.m_Pictures.push_back(
         {kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, kNaviHeight, 0xD0182440, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_text.png", GxDemoPlate(360, 120, 0xE0101828, 2)});
+    out.m_Pictures.push_back(
+        {kPanelFolder, "vos_panel_help.png", GxDemoPlate(kHelpWidth, kHelpHeight, 0xE0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_cardinfo.png",
+                              GxDemoPlate(kCardInfoWidth, kCardInfoHeight, 0xE0101828, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_condition.png",
                               GxDemoPlate(kConditionWidth, kConditionHeight, 0xE0101828, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_keyhelp.png",
