@@ -11,6 +11,14 @@
 #include <vector>
 
 #include "app/demo_play_fixture.h"
+#include "core/system_overlay.h"
+#include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_user_data.h"
+#include "game/battlescene/widgets/vos_duel_field_panel.h"
+#include "game/battlescene/widgets/vos_mini_card.h"
+#include "game/scenes/deck/seq_vos_deck.h"
+#include "game/scenes/seq_vos_hub.h"
+#include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_large_card.h"
 
 namespace {
@@ -112,6 +120,68 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeB
             EXPECT_TRUE(Apart(a, b) || nested) << a.name << " and " << b.name << " overlap";
         }
     }
+}
+
+// A deck needs a Warden on the field besides its leader: the second deck of a
+// new game, empty, with only the leader placed from the stock, is refused at
+// the confirmation with the message saying so, the editor stays, and the
+// deck stays empty. (A leader with one Warden on the field is a whole deck:
+// the demo's two-card duel plays one.)
+TEST(CardsDeckScreenTest, AConfirmWithTheLeaderAloneIsRefusedWithTheWardenMessage) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    DemoPlay* play = nullptr;
+    const auto editor = [&]() -> SeqVosDeck* {
+        const GxSeqWorker* worker = play->Core().GetTaskManage()->GetSeqWorker(0);
+        return worker != nullptr ? dynamic_cast<SeqVosDeck*>(worker->m_Current) : nullptr;
+    };
+    const auto dialog = [&] {
+        const GxSystemOverlayBase* overlay = GxFindSystemOverlay(play->Core().GetTaskManage());
+        return overlay != nullptr && overlay->IsUserDialogActive() ? overlay->GetUserDialogID() : GxWString();
+    };
+    GxWString leader;
+    GxWString refusal;
+    bool stayed = false;
+    int32_t deckCards = -1;
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the hub", [&] { return play->Scene() == "SeqVosMain"; },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_main_party")); }});
+    steps.push_back({"the deck list", [&] { return play->HasWidget(u"vos_litem_deckselect", 1); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_litem_deckselect", 1)); }});
+    steps.push_back({"the empty deck's editor", [&] { return editor() != nullptr; },
+                     [&] { EXPECT_TRUE(DemoPlay::ClickOn(editor()->GetStockList()->GetMiniCard(0))); }});
+    steps.push_back({"the leader placed",
+                     [&] {
+                         const VosTaskUIMiniCardIs* slot = editor()->GetFieldWindow()->GetSlotCard(0);
+                         return slot != nullptr && slot->GetCard() != nullptr;
+                     },
+                     [&] {
+                         leader = editor()->GetFieldWindow()->GetSlotCard(0)->GetCard()->GetData().Name;
+                         EXPECT_TRUE(play->ClickWidget(u"vos_btn_decide_deck"));
+                     }});
+    // The dialog's lone OK (index 1; index 0 is the OK beside a cancel).
+    steps.push_back({"the refusal",
+                     [&] { return !dialog().empty() && play->HasWidget(u"btn_dlguser_ok", 1); },
+                     [&] {
+                         refusal = dialog();
+                         EXPECT_TRUE(play->ClickWidget(u"btn_dlguser_ok", 1));
+                     }});
+    steps.push_back({"the editor after the refusal", [&] { return dialog().empty(); },
+                     [&] {
+                         stayed = editor() != nullptr;
+                         deckCards = VosGetUserData().m_CardPool->CountDeckGuardianCards(1);
+                         play->Core().RequestQuit();
+                     }});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysThrough(script, [](GxPlayerServices& services) {
+        services.SetSeed(1);
+        services.SetStartLabel(u"NEW_GAME_HUB");
+    })) << script.Failure();
+    EXPECT_EQ(leader, u"Duelist");
+    EXPECT_EQ(refusal, u"SeqVosDeck_DECKEDITERROR");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(deckCards, 0);
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ constexpr int32_t kEnemyPanelWidth = 610;
 // beside the deck presets only in the 18-pixel font (font map 5), not the
 // 24-pixel one of the other panels.
 constexpr int32_t kRulesFont = 5;
+// The description of the card under the pointer in font 1 (15 pixels): a
+// leader's, the longest, takes nine lines, which end above the help line.
+constexpr int32_t kCardDescFont = 1;
+constexpr int32_t kCardDescHeight = 160;
 
 // clang-format off
 const GxDemoUIModule kModules[] = {
@@ -55,7 +59,7 @@ const GxDemoUIModule kModules[] = {
     {u"vos_tip_decklook", GxTaskUIPanelFx::kUIType, u"vos_tip_decklook", 610, 310, 0},
     {u"vos_tip_info_enemy", GxTaskUITextPanelFx::kUIType, u"vos_tip_enemy", kEnemyPanelWidth, 176, 2},
     {u"vos_tip_info_battleend", GxTaskUITextPanelFx::kUIType, u"vos_tip_rules", 280, 260, kRulesFont},
-    {u"vos_tip_carddesc_encount", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc_info", 330, 150, 2},
+    {u"vos_tip_carddesc_encount", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc_info", 330, kCardDescHeight, kCardDescFont},
 };
 // clang-format on
 
@@ -156,7 +160,7 @@ void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxD
         {kGxCardsPanels, "vos_tip_enemy.png", GxDemoPlate(kEnemyPanelWidth, 176, kPanelFill, 2)});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_rules.png", GxDemoPlate(280, 260, kPanelFill, 2)});
     out.m_Pictures.push_back(
-        {kGxCardsPanels, "vos_tip_carddesc_info.png", GxDemoPlate(330, 150, 0xD0101828, 2)});
+        {kGxCardsPanels, "vos_tip_carddesc_info.png", GxDemoPlate(330, kCardDescHeight, 0xD0101828, 2)});
 }
 
 void GxDemoCardsAddEncounterIcons(GxDemoImageSet& icons) {

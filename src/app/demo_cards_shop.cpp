@@ -35,7 +35,9 @@ constexpr float kGridTop = 78.0f;
 // column right of it, up to the screen's right edge.
 constexpr int32_t kCollectionLeft = 274, kCollectionTop = 56, kCollectionWidth = 1006,
                   kCollectionHeight = 600;
-constexpr int32_t kDescWidth = 260, kDescHeight = 250;
+// The card description panel holds the longest card text of the demo, a
+// leader's with its special skill: ten lines of font 2.
+constexpr int32_t kDescWidth = 260, kDescHeight = 266;
 
 // A button or tab of the image set: its module (whose cell is named as
 // the module without "vos_") and label.

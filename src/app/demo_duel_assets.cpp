@@ -291,6 +291,38 @@ void MakeTables(VosGameTables& t) {
 // power's label at x 290 and figure at 326 (up to three digits of the 8-pixel
 // number font), inside the item's picture.
 constexpr int32_t kActionMenuWidth = 380;
+// The player's hand lies at the foot of the screen between x 366 and 1024
+// from y 640 down, as the camera shows its four places; the pointer finds a
+// card above the bottom 51 lines, which belong to the interface's bar. The
+// player's info panel leaves the hand free above that bar: the panel is the
+// block at the left under the face and name plate (the scene puts the face
+// at the panel's corner), with the special-skill buttons; the mana gauge,
+// which the scene places 840 right and 13 down of the corner, ends above the
+// hand; the leader's bars stand on a plate of their own right of the hand,
+// and a plate 51 lines high joins the two under the hand.
+constexpr int32_t kBarRows = 51;
+constexpr int32_t kPlayerInfoTop = 607;
+constexpr int32_t kPlayerInfoWidth = 364;
+constexpr int32_t kPlayerInfoHeight = 720 - kPlayerInfoTop;
+constexpr int32_t kPlayerSideLeft = 1028;
+constexpr int32_t kPlayerSideWidth = 1280 - kPlayerSideLeft;
+constexpr int32_t kPlayerSideHeight = 93;
+constexpr int32_t kPlayerFootWidth = kPlayerSideLeft - kPlayerInfoWidth;
+// The help tips: the scene's prompt on one line of font 2 (24 pixels), the
+// longest with room to spare; under it the title text of the card under the
+// pointer, up to eight lines, ending above the mouse buttons' help at 380.
+constexpr int32_t kHelpWidth = 400;
+constexpr int32_t kHelpHeight = 40;
+constexpr int32_t kCardInfoWidth = 360;
+constexpr int32_t kCardInfoHeight = 210;
+// The battle-condition window: the rules in font 4 (20 pixels), each rule on
+// one line, ten lines with a turn limit and room for one more.
+constexpr int32_t kConditionWidth = 600;
+constexpr int32_t kConditionHeight = 236;
+// The navigation panel holds the turn-end, auto-play and escape buttons and
+// under them the battle-condition button, which the tutorial's arrow finds
+// in this panel; it ends above the player's info panel.
+constexpr int32_t kNaviHeight = 190;
 // A card's hit-point bar on the board stands at the card's information point;
 // the overlay writes its hit points 45 to the right of that point, so the bar
 // ends before them.
@@ -302,8 +334,14 @@ using Place = GxDemoUIPlace;
 // clang-format off
 const Module kModules[] = {
     {u"vos_panel_info", GxTaskUIPanelFx::kUIType, u"vos_panel_info", 1280, 100, 0},
-    {u"vos_panel_navi", GxTaskUIPanelFx::kUIType, u"vos_panel_navi", 196, 150, 0},
+    {u"vos_panel_info_player", GxTaskUIPanelFx::kUIType, u"vos_panel_info_player", kPlayerInfoWidth, kPlayerInfoHeight, 0},
+    {u"vos_panel_info_side", GxTaskUIPanelFx::kUIType, u"vos_panel_info_side", kPlayerSideWidth, kPlayerSideHeight, 0},
+    {u"vos_panel_info_foot", GxTaskUIPanelFx::kUIType, u"vos_panel_info_foot", kPlayerFootWidth, kBarRows, 0},
+    {u"vos_panel_navi", GxTaskUIPanelFx::kUIType, u"vos_panel_navi", 196, kNaviHeight, 0},
     {u"vos_panel_text", GxTaskUITextPanelFx::kUIType, u"vos_panel_text", 360, 120, 2},
+    {u"vos_panel_help", GxTaskUITextPanelFx::kUIType, u"vos_panel_help", kHelpWidth, kHelpHeight, 2},
+    {u"vos_panel_cardinfo", GxTaskUITextPanelFx::kUIType, u"vos_panel_cardinfo", kCardInfoWidth, kCardInfoHeight, 2},
+    {u"vos_panel_condition", GxTaskUITextPanelFx::kUIType, u"vos_panel_condition", kConditionWidth, kConditionHeight, 4},
     {u"vos_panel_keyhelp", GxTaskUIPanelFx::kUIType, u"vos_panel_keyhelp", 360, 28, 0},
     {u"vos_panel_turn", GxTaskUIPanelFx::kUIType, u"vos_panel_turn", 320, 44, 0},
     {u"vos_guardian_deck", VosTaskUIGuardianDeckPanelFx::kUIType, u"", 316, 150, 0},
@@ -322,8 +360,9 @@ const Module kModules[] = {
 
 // The $UI folder holds four widgets besides the action menu, which the
 // scene's slides place in child order: the player's guardian deck, the turn
-// panel (with the battle-condition button), the enemy's guardian deck and
-// the navigation panel. A guardian deck's cards (two rows, 16 and 71 down,
+// panel, the enemy's guardian deck and the navigation panel. The scene builds
+// the widgets inside the info panels and the navigation panel only, so every
+// button stands in one of them. A guardian deck's cards (two rows, 16 and 71 down,
 // 124 high) reach 195 below the panel's top: the player's ends above its info
 // panel; the enemy's starts below the enemy's face (160 high at the top
 // right) and ends above the turn panel. On the enemy's info panel, which
@@ -331,38 +370,40 @@ const Module kModules[] = {
 // its gauge. The three help tips stand on the left, above the player's
 // guardian deck: the scene's message, the title line of the card under the
 // mouse, and the mouse buttons' help, one line high so that it ends above
-// the guardian deck's cards.
+// the guardian deck's cards. The three information windows are made shown:
+// the scene keeps them paused until their buttons open them, and a window
+// made hidden would stay hidden when opened.
 // clang-format off
 const Place kPlaces[] = {
-    {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_playerinfo", 0, 0, 620, 10000, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_info_player", u"vos_tip_playerinfo", 0, 0, kPlayerInfoTop, 10000, 1},
     {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_enemyinfo", 0, 0, 0, 10000, 1},
-    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_player", 0, 460, 480, 12000, 0},
-    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_enemy", 0, 460, 110, 12000, 0},
-    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_battlecond", 0, 460, 300, 12000, 0},
-    {u"vos_tip_playerinfo", u"vos_btn_spskill", u"vos_btn_spskill_exec", 0, 560, 56, 10010, 1},
-    {u"vos_tip_playerinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_player", 0, 686, 56, 10010, 1},
-    {u"vos_tip_playerinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_player", 0, 200, 40, 10010, 1},
-    {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_player", 0, 200, 64, 10010, 1},
-    {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_special_player", 0, 380, 64, 10010, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_player", 0, 460, 480, 12000, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_enemy", 0, 460, 110, 12000, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_condition", u"vos_tip_battlecond", 0, 340, 180, 12000, 1},
+    {u"vos_tip_playerinfo", u"vos_btn_spskill", u"vos_btn_spskill_exec", 0, 180, 56, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_player", 0, 306, 56, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_panel_info_side", u"vos_tip_playerinfo_side", 0, kPlayerSideLeft, 720 - kPlayerInfoTop - kPlayerSideHeight, 10005, 1},
+    {u"vos_tip_playerinfo", u"vos_panel_info_foot", u"vos_tip_playerinfo_foot", 0, kPlayerInfoWidth, 720 - kPlayerInfoTop - kBarRows, 10005, 1},
+    {u"vos_tip_playerinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_player", 0, kPlayerSideLeft + 6, 33, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_player", 0, kPlayerSideLeft + 6, 57, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_enemy", 0, 500, 56, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_enemy", 0, 720, 40, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_enemy", 0, 720, 64, 10010, 1},
-    {u"vos_tip_enemyinfo", u"vos_hbar_sp_leader", u"vos_hbar_special_enemy", 0, 540, 64, 10010, 1},
-    {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_player", 0, 6, 420, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_player", 0, 6, 412, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_panel_turn", u"vos_tip_turn", 0, 960, 352, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_enemy", 0, 958, 150, 10000, 1},
-    {u"$UI:SeqVosBattle", u"vos_panel_navi", u"vos_tip_navi_window", 0, 1084, 464, 10000, 1},
+    {u"$UI:SeqVosBattle", u"vos_panel_navi", u"vos_tip_navi_window", 0, 1084, 424, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 0, 0, 0, 13000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 1, 0, 0, 13000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 2, 0, 0, 13000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 3, 0, 0, 13000, 1},
     {u"$UI:SeqVosBattle", u"vos_btn_actmenu", u"vos_btn_actmenu", 4, 0, 0, 13000, 1},
-    {u"vos_tip_turn", u"vos_btn_condition", u"vos_btn_battleend_condition", 0, 10, 50, 10010, 1},
     {u"vos_tip_navi_window", u"vos_btn_turnend", u"vos_btn_turnend", 0, 50, 8, 10010, 1},
     {u"vos_tip_navi_window", u"vos_btn_autoplay", u"vos_btn_autoplay", 0, 50, 54, 10010, 1},
     {u"vos_tip_navi_window", u"vos_btn_escape", u"vos_btn_escape", 0, 50, 100, 10010, 1},
-    {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_helpwindow_battle", 0, 22, 120, 14000, 1},
-    {u"$UIHELP:SeqVosBattle", u"vos_panel_text", u"vos_tip_cardinfo_battle", 0, 7, 250, 14000, 1},
+    {u"vos_tip_navi_window", u"vos_btn_condition", u"vos_btn_battleend_condition", 0, 8, 148, 10010, 1},
+    {u"$UIHELP:SeqVosBattle", u"vos_panel_help", u"vos_tip_helpwindow_battle", 0, 22, 120, 14000, 1},
+    {u"$UIHELP:SeqVosBattle", u"vos_panel_cardinfo", u"vos_tip_cardinfo_battle", 0, 7, 380 - 4 - kCardInfoHeight, 14000, 1},
     {u"$UIHELP:SeqVosBattle", u"vos_panel_keyhelp", u"vos_tip_keyhelp_battle", 0, 21, 380, 14000, 1},
 };
 // clang-format on
@@ -436,23 +477,28 @@ void WriteTable(GxDemoScreenAssets& out, const std::string& folder, const std::s
 
 }  // namespace
 
+// The name stands at the top, between the level the face prints at the left
+// and the elements and shields at the right: the foot of a face holds the
+// skill rows, the hit points and the mana, which the game prints over it.
 GxDemoPicture GxDemoCardFace(const char* label, uint32_t colour) {
     GxDemoPicture p(kCardWidth, kCardHeight, 0xFF202020);
     p.VerticalGradient(4, kCardHeight - 8, colour, 0xFF101010);
     p.Frame(0, 0, kCardWidth, kCardHeight, 4, 0xFFE0C870);
     p.Frame(20, 60, kCardWidth - 40, 180, 2, 0xFFE0C870);
     p.Ellipse(kCardWidth / 2, 150, 60, 60, 0xC0FFFFFF);
-    p.Text((kCardWidth - GxDemoPicture::TextWidth(24, label)) / 2, 256, 24, label, 0xFFFFFF);
+    p.Text((kCardWidth - GxDemoPicture::TextWidth(24, label)) / 2, 22, 24, label, 0xFFFFFF);
     return OnCardTexture(p);
 }
 
+// The name in the middle: the mini card prints the level, the elements and
+// the shields over the top and the hit-point bar (a leader's mana) over the foot.
 GxDemoPicture GxDemoSmallCard(const char* label, uint32_t colour) {
     constexpr int32_t kWidth = 88;
     constexpr int32_t kHeight = 124;
     GxDemoPicture p(kWidth, kHeight, 0xFF202020);
     p.VerticalGradient(2, kHeight - 4, colour, 0xFF101010);
     p.Frame(0, 0, kWidth, kHeight, 2, 0xFFE0C870);
-    p.Text((kWidth - GxDemoPicture::TextWidth(12, label)) / 2, 100, 12, label, 0xFFFFFF);
+    p.Text((kWidth - GxDemoPicture::TextWidth(12, label)) / 2, 62, 12, label, 0xFFFFFF);
     return p;
 }
 
@@ -574,8 +620,21 @@ GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
     out.m_ImageSets.emplace_back(kCommonSet, CommonSet());
     out.m_Pictures.push_back({kPanelFolder, "bg_battle.png", BattleBackground()});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_info.png", GxDemoPlate(1280, 100, 0xC0101828, 2)});
-    out.m_Pictures.push_back({kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, 150, 0xD0182440, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_info_player.png",
+                              GxDemoPlate(kPlayerInfoWidth, kPlayerInfoHeight, 0xC0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_info_side.png",
+                              GxDemoPlate(kPlayerSideWidth, kPlayerSideHeight, 0xC0101828, 2)});
+    out.m_Pictures.push_back(
+        {kPanelFolder, "vos_panel_info_foot.png", GxDemoPlate(kPlayerFootWidth, kBarRows, 0xC0101828, 2)});
+    out.m_Pictures.push_back(
+        {kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, kNaviHeight, 0xD0182440, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_text.png", GxDemoPlate(360, 120, 0xE0101828, 2)});
+    out.m_Pictures.push_back(
+        {kPanelFolder, "vos_panel_help.png", GxDemoPlate(kHelpWidth, kHelpHeight, 0xE0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_cardinfo.png",
+                              GxDemoPlate(kCardInfoWidth, kCardInfoHeight, 0xE0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_condition.png",
+                              GxDemoPlate(kConditionWidth, kConditionHeight, 0xE0101828, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_keyhelp.png",
                               Label(360, 28, "Left click: choose    Right click: back", 0xE0101828)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_turn.png", Label(320, 44, "TURN", 0xD0182440)});

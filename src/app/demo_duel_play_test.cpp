@@ -16,6 +16,7 @@
 #include "app/start_battle.h"
 #include "core/system_overlay.h"
 #include "core/task_cast_string.h"
+#include "core/ui_manage.h"
 #include "foundation/text_convert.h"
 #include "game/battle/battle_states_fight.h"
 #include "game/battle/seq_vos_battle.h"
@@ -23,7 +24,9 @@
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_battle_arrows.h"
+#include "game/battlescene/vos_battle_input.h"
 #include "game/battlescene/vos_battle_staging_view.h"
+#include "ui/ui_button.h"
 
 namespace {
 
@@ -179,7 +182,7 @@ TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
     // The navigation panel slid in to its place, its button drawn there.
     EXPECT_NEAR(autoplayX, 1134.0f, 2.0f);
     int32_t bright = 0;  // the button's light rim and label
-    for (int32_t y = 519; y < 558; ++y) {
+    for (int32_t y = 479; y < 518; ++y) {
         for (int32_t x = 1134; x < 1230; ++x) {
             const Rgb c = Channels(frame.At(x, y));
             if (c.r + c.g + c.b > 0x200) ++bright;
@@ -398,6 +401,166 @@ TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
     ASSERT_EQ(again.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i) {
         ASSERT_EQ(again[i], first[i]) << "line " << i;
+    }
+}
+
+// The full-deck duel's leaders carry a special skill: at the first card
+// selection the player's "?" shows the skill's window with its name, drawn on
+// the screen, and holds it over the following still frames; the next click
+// on the board closes it again. The navigation panel's conditions button
+// shows its window alike, which a click on the window itself closes.
+TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Veteran";
+    DemoPlay* play = nullptr;
+    Frame before;
+    Frame shown;
+    Frame conditions;
+    Box skillBox;
+    Box conditionBox;
+    bool detailEnabled = false;
+    int32_t inputLevel = -1;
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the first card selection", [&] { return AtCardSelection(*play); },
+                     [&] {
+                         before = play->Read();
+                         const auto* detail = dynamic_cast<const GxTaskUIButtonIs*>(
+                             play->Widget(u"vos_btn_spskill_detail_player"));
+                         detailEnabled = detail != nullptr && detail->IsEnabled();
+                         EXPECT_TRUE(play->ClickWidget(u"vos_btn_spskill_detail_player"));
+                     }});
+    // Still: the window stays open over the frames after the click.
+    steps.push_back({"the special skill's window",
+                     [&] { return play->HasWidget(u"vos_tip_spskillinfo_player"); },
+                     [&] {
+                         shown = play->Read();
+                         skillBox = WidgetBox(*play->Widget(u"vos_tip_spskillinfo_player"));
+                         DemoPlay::Click(760, 250);  // the board between the cards
+                     }});
+    steps.push_back({"the window closed by the click",
+                     [&] { return !play->HasWidget(u"vos_tip_spskillinfo_player"); },
+                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_battleend_condition")); }});
+    steps.push_back({"the conditions window", [&] { return play->HasWidget(u"vos_tip_battlecond"); },
+                     [&] {
+                         conditions = play->Read();
+                         conditionBox = WidgetBox(*play->Widget(u"vos_tip_battlecond"));
+                         // On the window itself.
+                         EXPECT_TRUE(play->ClickWidget(u"vos_tip_battlecond"));
+                     }});
+    steps.push_back({"the conditions closed by the click",
+                     [&] { return !play->HasWidget(u"vos_tip_battlecond"); },
+                     [&] {
+                         inputLevel = play->Core().GetUIManage()->m_InputLevel;
+                         play->Core().RequestQuit();
+                     }});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysTheBattle(script, start)) << script.Failure();
+    EXPECT_TRUE(detailEnabled);
+    EXPECT_GT(ChangedPixels(before, shown, skillBox.left, skillBox.top, skillBox.right, skillBox.bottom),
+              2000);
+    // The skill's name written in the window's light text.
+    EXPECT_GT(WhitePixels(shown, skillBox.left, skillBox.top, skillBox.right, skillBox.bottom),
+              WhitePixels(before, skillBox.left, skillBox.top, skillBox.right, skillBox.bottom) + 50);
+    EXPECT_GT(ChangedPixels(before, conditions, conditionBox.left, conditionBox.top, conditionBox.right,
+                            conditionBox.bottom),
+              2000);
+    EXPECT_EQ(inputLevel, 0);  // both windows gave their level back
+}
+
+// The screen box of a card as the pointer finds it (scanned in steps of 4
+// over the lower half of the screen, where the player's hand lies).
+Box CardBox(VosTaskBattleCard& card) {
+    Box box{kWidth, kHeight, -1, -1};
+    for (int32_t y = kHeight / 2; y < kHeight; y += 4) {
+        for (int32_t x = 0; x < kWidth; x += 4) {
+            float distance = 0.0f;
+            if (!card.HitTestScreenPoint(static_cast<float>(x), static_cast<float>(y), &distance)) continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 4),
+                   std::max(box.bottom, y + 4)};
+        }
+    }
+    return box;
+}
+
+// The shown widgets below the task, with their boxes on the screen.
+void ShownBoxes(GxTaskBase* first, std::vector<std::pair<std::string, Box>>& out) {
+    for (GxTaskBase* task = first; task != nullptr; task = task->GetNextSibling()) {
+        const auto* widget = dynamic_cast<const GxTaskUIBase*>(task);
+        if (widget != nullptr && (!widget->IsVisible() || !widget->IsRunning())) continue;
+        if (widget != nullptr && widget->GetContentWidth() > 0)
+            out.emplace_back(GxWideToUtf8(widget->GetTaskLocalName()), WidgetBox(*widget));
+        ShownBoxes(task->GetFirstChild(), out);
+    }
+}
+
+// The full-deck duel deals the player four cards, which lie at the foot of
+// the screen: above the interface's bottom bar no info panel, bar, button or
+// plate stands over them, and each card is lit under the pointer there.
+TEST(DemoDuelPlayTest, TheHandLiesClearOfTheInfoPanelsAndEachCardIsLitWhereItShows) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"Veteran";
+    DemoPlay* play = nullptr;
+    SeqVosBattle* battle = nullptr;
+    std::vector<Box> hand;
+    std::vector<std::pair<std::string, Box>> shown;
+    std::vector<const VosTaskBattleCard*> lit;
+    size_t next = 0;
+    // The pointer finds cards above the interface's bottom bar.
+    constexpr auto kBarTop = static_cast<int32_t>(kHeight - VosTaskUIBattleManage::kBarRows);
+    const auto pointAt = [&](size_t i) {
+        const Box& box = hand[i];
+        DemoPlay::Post(GX_WM_MOUSEMOVE, 0, (box.left + box.right) / 2, (box.top + kBarTop) / 2);
+    };
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the first card selection with the hand dealt",
+                     [&] {
+                         battle = Battle(*play);
+                         return AtCardSelection(*play) && battle->m_HandCards[0].size() == 4;
+                     },
+                     [&] {
+                         for (VosTaskBattleCard* card : battle->m_HandCards[0])
+                             hand.push_back(CardBox(*card));
+                         ShownBoxes(battle->GetUIInfoFolder()->GetFirstChild(), shown);
+                         pointAt(0);
+                     }});
+    for (size_t i = 0; i < 4; ++i) {
+        steps.push_back({"hand card " + std::to_string(i) + " under the pointer",
+                         [&, i] {
+                             const VosTaskBattleCard* hovered = battle->m_BattleManage.m_pHoverCard;
+                             return hovered != nullptr && hovered == battle->m_HandCards[0][i];
+                         },
+                         [&, i] {
+                             lit.push_back(battle->m_BattleManage.m_pHoverCard);
+                             if (i + 1 < 4) {
+                                 pointAt(i + 1);
+                             } else {
+                                 play->Core().RequestQuit();
+                             }
+                             next = i + 1;
+                         },
+                         false});
+    }
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysTheBattle(script, start)) << script.Failure() << " (" << next << " cards lit)";
+    ASSERT_EQ(hand.size(), 4u);
+    EXPECT_EQ(lit.size(), 4u);
+    ASSERT_FALSE(shown.empty());
+    for (Box card : hand) {
+        EXPECT_LT(card.top, kBarTop - 20) << "the card shows above the bar";
+        card.bottom = kBarTop;
+        for (const auto& [name, box] : shown) {
+            const bool apart = box.right <= card.left || card.right <= box.left || box.bottom <= card.top ||
+                               card.bottom <= box.top;
+            EXPECT_TRUE(apart) << name << " (" << box.left << "," << box.top << "-" << box.right << ","
+                               << box.bottom << ") over the hand card at (" << card.left << "," << card.top
+                               << "-" << card.right << "," << card.bottom << ")";
+        }
     }
 }
 

@@ -97,6 +97,9 @@ void SeqVosBattle::BuildUI() {
         if (window == nullptr) continue;
         window->Pause();
         SetTextAlign(window, 0);
+        // A press on the open window itself reaches the scene too, which
+        // closes the windows at every press.
+        window->SetEventBlockFlag(false);
     }
     for (int32_t side = 0; side < kVosSides; ++side) {
         GxTaskUIBase* panel = FindWidget<GxTaskUIBase>(m_UIInfoFolder, kInfoPanelNames[side]);

@@ -1,0 +1,129 @@
+// The card game's card texts against the panels that show them, on a copy of
+// demo_cards/ started at its story label: a panel wraps its text in its client
+// box and never cuts it, so the longest text of each panel must fit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/demo_play_fixture.h"
+#include "core/db_engine_tables.h"
+#include "core/system_config.h"
+#include "game/battle/vos_card_param.h"
+#include "game/battle/vos_card_pool.h"
+#include "game/core/vos_tables.h"
+#include "graphics/gdi_font_map.h"
+#include "graphics/text_columns.h"
+
+namespace {
+
+using namespace demo_play;
+
+// A font map's character width: half its size per column.
+int32_t MapCharWidth(const void* size, char16_t code) {
+    return *static_cast<const int32_t*>(size) * GxGetCharColumns(code) / 2;
+}
+
+// The client box and font size of the widget of that name in a screen's tables.
+struct PanelBox {
+    int32_t width = 0, height = 0, fontSize = 0;
+};
+PanelBox FindPanel(const std::string& screen, const GxWString& taskName) {
+    auto modules = std::make_unique<DBUIModule>();
+    auto layouts = std::make_unique<DBUILayout>();
+    const std::string folder = std::string(GX_DEMO_CARDS_DIR) + "/datavos/";
+    EXPECT_TRUE(modules->Load(GxUtf8ToWide(folder + "db_uimodule_vos_" + screen + ".txt").c_str()));
+    EXPECT_TRUE(layouts->Load(GxUtf8ToWide(folder + "db_uilayout_vos_" + screen + ".txt").c_str()));
+    const GxSystemConfig config;  // the demo sets no font sizes of its own
+    for (int32_t id = 0; id < layouts->GetRecordCapacity(); ++id) {
+        const DBUILayoutRecord* row = std::as_const(*layouts).GetRecord(id);
+        if (row == nullptr || row->TaskName != taskName) continue;
+        for (int32_t m = 0; m < modules->GetRecordCapacity(); ++m) {
+            const DBUIModuleRecord* module = std::as_const(*modules).GetRecord(m);
+            if (module != nullptr && module->Name == row->ModuleName)
+                return {module->ClientWidth, module->ClientHeight, config.m_FontSize[module->FontIndex]};
+        }
+    }
+    ADD_FAILURE() << "no panel " << GxWideToUtf8(taskName) << " in " << screen;
+    return {};
+}
+
+// The text's height in the panel: its lines (a last empty one not drawn) times the font size.
+int32_t TextHeight(const GxWString& text, const PanelBox& panel) {
+    int32_t size = panel.fontSize;
+    bool lastEmpty = false;
+    const auto lines = GxWrapText(text.c_str(), panel.width, size, MapCharWidth, &size, u'|', &lastEmpty);
+    return (static_cast<int32_t>(lines.size()) - (lastEmpty ? 1 : 0)) * size;
+}
+
+// Every card of the game at the top level, as a plain card and, where its
+// row may lead, as a leader: the large card's description (the title text,
+// and a leader's special skill with its description) fits the description
+// panels of the deck editor, the shop, the collection and the encounter; the
+// title text fits the duel's card tip.
+TEST(CardsTextsTest, EveryCardsTextFitsThePanelsThatShowIt) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    const struct {
+        const char* screen;
+        const char16_t* panel;
+        bool withSpecialSkill;
+    } panels[] = {{"deck", u"vos_tip_carddesc_deck", true},
+                  {"infomation", u"vos_tip_carddesc_shop_buy", true},
+                  {"infomation", u"vos_tip_carddesc_shop_sell", true},
+                  {"infomation", u"vos_tip_carddesc_collection", true},
+                  {"infomation", u"vos_tip_carddesc_encount", true},
+                  {"battle", u"vos_tip_cardinfo_battle", false}};
+    struct Text {
+        std::string card;
+        GxWString title, description;
+    };
+    std::vector<Text> texts;
+    DemoPlay* play = nullptr;
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the hub", [&] { return play->Scene() == "SeqVosMain"; },
+                     [&] {
+                         const DBVosCard& cards = VosGetGameTables().m_Card;
+                         for (int32_t id = 1; id < cards.GetRecordCapacity(); ++id) {
+                             const DBVosCardRow& row = cards.GetRow(id);
+                             if (row.ID != id || row.Name.empty()) continue;
+                             for (const bool leader : {false, true}) {
+                                 if (leader && row.LeaderEnableFlag == 0) continue;
+                                 std::unique_ptr<VosCardParam> card = VosCreateCardParam(id, kVosMaxLevel);
+                                 card->m_IsLeader = leader;
+                                 card->BuildCardParam();
+                                 Text text{GxWideToUtf8(row.Name) + (leader ? " leading" : ""), {}, {}};
+                                 card->BuildTitleText(text.title, nullptr, 0);
+                                 text.description = text.title;
+                                 if (const VosSkillParam* special =
+                                         leader ? card->GetSkillParam(2) : nullptr) {
+                                     GxWString name;
+                                     special->GetShowName(name);
+                                     text.description += name + u"|" + special->GetData().Descript;
+                                 }
+                                 texts.push_back(std::move(text));
+                             }
+                         }
+                         play->Core().RequestQuit();
+                     }});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysThrough(script, [](GxPlayerServices& services) {
+        services.SetSeed(1);
+        services.SetStartLabel(u"NEW_GAME_HUB");
+    })) << script.Failure();
+    ASSERT_GE(texts.size(), 7u);
+    for (const auto& p : panels) {
+        const PanelBox box = FindPanel(p.screen, p.panel);
+        for (const Text& text : texts) {
+            const GxWString& shown = p.withSpecialSkill ? text.description : text.title;
+            EXPECT_LE(TextHeight(shown, box), box.height)
+                << text.card << " in " << GxWideToUtf8(p.panel) << " (" << box.width << " x " << box.height
+                << ", font " << box.fontSize << "): " << GxWideToUtf8(shown);
+        }
+    }
+}
+
+}  // namespace
