@@ -369,4 +369,43 @@ TEST_F(PmeLitEffectTest, UnchangedSecondFrameIsNotPresented) {
     EXPECT_EQ(d.GetFrameStats().framesPresented, before.framesPresented + 1);
 }
 
+// The lit program is built once for each set of lights in use (a software
+// rasterizer would otherwise run all sixteen light entries for every pixel):
+// a light in any entry still shines, the same lights again build nothing,
+// and a set seen before is not built again.
+TEST_F(PmeLitEffectTest, EachSetOfLightsBuildsItsProgramOnce) {
+    GxGpuDevice& d = *GxGraphics::Device();
+    d.SetFrameComparison(false);
+    LitModel plane(Quad(2.0f, 0.0f), Fx(), false);
+    Instance a(plane.model);
+    GxLightTable& lights = GxGraphics::GetLightTable();
+    auto built = [&] { return d.GetFrameStats().programsBuilt; };
+
+    const uint64_t start = built();
+    EXPECT_EQ(Grey(At(Draw({&a.snap}), 128, 128)), 0u);
+    const uint64_t unlit = built();
+    EXPECT_EQ(unlit, start + 1);
+    Draw({&a.snap});
+    EXPECT_EQ(built(), unlit);
+
+    // Two dark point lights before the one that shines: the third entry is read.
+    lights.AddPointLight(GxVector3(0, 0, -0.5f), 1.5f, GxFColor(0, 0, 0, 1), 200.0f);
+    lights.AddPointLight(GxVector3(0, 0, -0.5f), 1.5f, GxFColor(0, 0, 0, 1), 200.0f);
+    lights.AddPointLight(GxVector3(0, 0, -0.5f), 1.5f, GxFColor(1, 1, 1, 1), 200.0f);
+    EXPECT_GT(Grey(At(Draw({&a.snap}), 128, 128)), 100u);
+    EXPECT_EQ(built(), unlit + 1);
+    EXPECT_GT(Grey(At(Draw({&a.snap}), 128, 128)), 100u);
+    EXPECT_EQ(built(), unlit + 1);
+
+    lights.m_PointLightCount = 0;
+    lights.AddSpotLight(GxVector3(0, 0, -1.0f), GxVector3(0, 0, 1), 3.0f, 1.0f, GxFColor(1, 1, 1, 1), 200.0f);
+    EXPECT_GT(Grey(At(Draw({&a.snap}), 128, 128)), 30u);
+    EXPECT_EQ(built(), unlit + 2);
+
+    // Back to no lights: the program built first serves again.
+    lights.m_SpotLightCount = 0;
+    EXPECT_EQ(Grey(At(Draw({&a.snap}), 128, 128)), 0u);
+    EXPECT_EQ(built(), unlit + 2);
+}
+
 }  // namespace

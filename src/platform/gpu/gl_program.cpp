@@ -1,5 +1,6 @@
 #include "platform/gpu/gl_program.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ GLuint Compile(std::string_view name, GLenum stage, std::string_view prefix, std
 
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> g_ProgramsBuilt{0};
+}  // namespace
+
+uint64_t GxGlProgramsBuilt() {
+    return g_ProgramsBuilt.load(std::memory_order_relaxed);
+}
+
 GLuint GxGlBuildProgram(std::string_view name, std::string_view prefix, std::string_view vertexSource,
                         std::string_view fragmentSource) {
     if (vertexSource.empty() || fragmentSource.empty()) {
@@ -74,6 +83,7 @@ GLuint GxGlBuildProgram(std::string_view name, std::string_view prefix, std::str
         glDeleteProgram(program);
         return 0;
     }
+    g_ProgramsBuilt.fetch_add(1, std::memory_order_relaxed);
     return program;
 }
 

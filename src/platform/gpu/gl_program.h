@@ -15,6 +15,9 @@
 GLuint GxGlBuildProgram(std::string_view name, std::string_view prefix, std::string_view vertexSource,
                         std::string_view fragmentSource);
 
+// The programs GxGlBuildProgram has linked in this process.
+uint64_t GxGlProgramsBuilt();
+
 // The definitions that specialise the fixed-function sources to a key.
 std::string GxGlFixedProgramPrefix(const GxGlFixedKey& key);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gpu/gl_program.h"
 #include "platform/gpu/gl_renderer.h"
 #include "platform/gpu/gpu_format.h"
 #include "platform/gpu/gpu_frame_recorder.h"
@@ -143,6 +144,12 @@ GxGpuDevice::~GxGpuDevice() {
     }
     m_Core->renderer = nullptr;
     m_Core->Close();
+}
+
+GxGpuFrameStats GxGpuDevice::GetFrameStats() const {
+    GxGpuFrameStats stats = m_FrameStats;
+    stats.programsBuilt = GxGlProgramsBuilt();
+    return stats;
 }
 
 bool GxGpuDevice::IsRenderThread() const {

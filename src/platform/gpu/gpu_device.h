@@ -70,6 +70,10 @@ struct GxGpuFrameStats {
     uint64_t framesPresented = 0;  // Present calls that showed the back buffer
     uint64_t framesSkipped = 0;    // Present calls that found the picture unchanged
     uint64_t damagedPixels = 0;    // pixels drawn again at the ends of frames, over every target
+    // Shader programs compiled and linked, by every device of the process: a
+    // software rasterizer also compiles each one to machine code, so a frame
+    // that builds one is costly, and one that repeats builds none.
+    uint64_t programsBuilt = 0;
 };
 
 class GxGpuDevice {
@@ -213,7 +217,7 @@ public:
     // changed or not. Exposure and size events of the device window do this
     // by themselves.
     void InvalidateWindow();
-    GxGpuFrameStats GetFrameStats() const { return m_FrameStats; }
+    GxGpuFrameStats GetFrameStats() const;
     // The pixels of a render target (or back buffer) that the last frame
     // changed, as disjoint rectangles; false when comparison is off or the
     // last frame did not use it.

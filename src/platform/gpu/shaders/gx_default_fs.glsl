@@ -14,7 +14,18 @@
 // only inside the cone, softened over its outer fifth. Empty entries (zero
 // colour) add nothing.
 //
-// The device's alpha test applies to the result (u_AlphaFunc 0: none).
+// The device's alpha test applies to the result.
+//
+// The layer builds this text once for each set of what a draw uses (the layer
+// puts "#version 330 core" and these definitions before it): a software
+// rasterizer runs every instruction of the program for every pixel, lights
+// that are not there and branches not taken included, and a program that may
+// discard loses the early depth test.
+//   GX_DIR_LIGHT     1 when the directional light's direction is not zero
+//   GX_POINT_LIGHTS  the point-light entries read: the last one with a radius, plus one
+//   GX_SPOT_LIGHTS   the same for the spot lights
+//   GX_HAS_TEXTURE   1 when texture 0 is bound
+//   GX_ALPHA_FUNC    the alpha test's comparison, 0 for none
 
 uniform vec4 CameraPos;
 uniform vec4 FogParam;
@@ -37,8 +48,6 @@ uniform vec4 MaterialEmissive;
 uniform float MaterialPower;
 
 uniform sampler2D u_Texture;
-uniform bool u_HasTexture;
-uniform int u_AlphaFunc;   // the device's compare function, 0 for no test
 uniform float u_AlphaRef;  // 0-255
 
 in vec3 v_WorldPos;
@@ -62,7 +71,7 @@ void AddLight(vec3 n, vec3 toEye, vec3 toLight, vec3 colour) {
 
 bool AlphaPasses(float alpha) {
     float a = floor(clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
-    switch (u_AlphaFunc) {
+    switch (GX_ALPHA_FUNC) {
         case 1: return false;
         case 2: return a < u_AlphaRef;
         case 3: return a == u_AlphaRef;
@@ -85,8 +94,10 @@ void main() {
     float up = length(GroundToSkyDir.xyz) > 0.0 ? dot(n, normalize(GroundToSkyDir.xyz)) : 0.0;
     vec3 ambient = mix(GroundColor.rgb, SkyColor.rgb, 0.5 + 0.5 * up) * MaterialAmbient.rgb;
 
+#if GX_DIR_LIGHT
     if (length(DirLightDir.xyz) > 0.0) AddLight(n, toEye, -normalize(DirLightDir.xyz), DirLightColor.rgb);
-    for (int i = 0; i < 8; ++i) {
+#endif
+    for (int i = 0; i < GX_POINT_LIGHTS; ++i) {
         vec3 toLight = PointLightPos[i].xyz - v_WorldPos;
         float d = length(toLight);
         float radius = PointLightPos[i].w;
@@ -94,7 +105,7 @@ void main() {
         vec3 l = d > 0.0 ? toLight / d : n;
         AddLight(n, toEye, l, PointLightColor[i].rgb * PointLightColor[i].a * (1.0 - d / radius));
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < GX_SPOT_LIGHTS; ++i) {
         vec3 toLight = SpotLightPos[i].xyz - v_WorldPos;
         float d = length(toLight);
         float radius = SpotLightPos[i].w;
@@ -106,11 +117,17 @@ void main() {
         AddLight(n, toEye, l, SpotLightColor[i].rgb * SpotLightColor[i].a * (1.0 - d / radius) * cone);
     }
 
-    vec4 texel = u_HasTexture ? texture(u_Texture, v_TexCoord) : vec4(1.0);
+#if GX_HAS_TEXTURE
+    vec4 texel = texture(u_Texture, v_TexCoord);
+#else
+    vec4 texel = vec4(1.0);
+#endif
     vec3 lit = ambient + g_Diffuse * MaterialDiffuse.rgb + MaterialEmissive.rgb;
     vec3 colour = lit * texel.rgb * v_Color.rgb + g_Specular * MaterialSpecular.rgb;
     float alpha = MaterialAlpha * MaterialDiffuse.a * texel.a * v_Color.a;
+#if GX_ALPHA_FUNC != 0
     if (!AlphaPasses(alpha)) discard;
+#endif
 
     float fog = clamp((eyeDistance - FogParam.x) * FogParam.y, 0.0, 1.0);
     o_Color = vec4(mix(clamp(colour, 0.0, 1.0), FogColor.rgb, fog), clamp(alpha, 0.0, 1.0));

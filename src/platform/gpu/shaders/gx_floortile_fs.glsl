@@ -11,6 +11,12 @@
 // texel to the next one, so every cell keeps its own tile up to its edges
 // whatever the sampler's filter. A tile slot without a texture reads white;
 // without a cell texture every cell shows tile 0.
+//
+// The layer builds this text once for each set of bound slots and alpha test
+// (as gx_default_fs.glsl explains), putting "#version 330 core" and these
+// definitions before it:
+//   GX_TEXTURE_MASK  bit i set when texture slot i (0 to 4) is bound
+//   GX_ALPHA_FUNC    the alpha test's comparison, 0 for none
 
 uniform vec4 CameraPos;
 uniform vec4 FogParam;
@@ -20,8 +26,6 @@ uniform vec4 MaterialDiffuse;
 uniform vec4 MaterialEmissive;
 
 uniform sampler2D u_Texture[5];
-uniform bool u_HasTexture[5];
-uniform int u_AlphaFunc;   // the device's compare function, 0 for no test
 uniform float u_AlphaRef;  // 0-255
 
 in vec3 v_WorldPos;
@@ -32,7 +36,7 @@ out vec4 o_Color;
 
 bool AlphaPasses(float alpha) {
     float a = floor(clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
-    switch (u_AlphaFunc) {
+    switch (GX_ALPHA_FUNC) {
         case 1: return false;
         case 2: return a < u_AlphaRef;
         case 3: return a == u_AlphaRef;
@@ -44,8 +48,12 @@ bool AlphaPasses(float alpha) {
     }
 }
 
+bool HasTexture(int i) {
+    return ((GX_TEXTURE_MASK >> i) & 1) != 0;
+}
+
 vec4 Tile(int i) {
-    if (!u_HasTexture[i]) return vec4(1.0);
+    if (!HasTexture(i)) return vec4(1.0);
     if (i == 0) return texture(u_Texture[0], v_Tile[0]);
     if (i == 1) return texture(u_Texture[1], v_Tile[1]);
     if (i == 2) return texture(u_Texture[2], v_Tile[2]);
@@ -54,7 +62,7 @@ vec4 Tile(int i) {
 
 void main() {
     vec4 cell = vec4(1.0, 0.0, 0.0, 1.0);
-    if (u_HasTexture[4]) {
+    if (HasTexture(4)) {
         ivec2 size = textureSize(u_Texture[4], 0);
         ivec2 at = clamp(ivec2(floor(v_Cell * vec2(size))), ivec2(0), size - 1);
         cell = texelFetch(u_Texture[4], at, 0);
@@ -63,7 +71,9 @@ void main() {
     vec3 tile = Tile(0).rgb * cell.r + Tile(1).rgb * cell.g + Tile(2).rgb * cell.b + Tile(3).rgb * rest;
     vec3 colour = tile * MaterialDiffuse.rgb * v_Color.rgb + MaterialEmissive.rgb;
     float alpha = MaterialAlpha;
+#if GX_ALPHA_FUNC != 0
     if (!AlphaPasses(alpha)) discard;
+#endif
 
     float fog = clamp((length(CameraPos.xyz - v_WorldPos) - FogParam.x) * FogParam.y, 0.0, 1.0);
     o_Color = vec4(mix(clamp(colour, 0.0, 1.0), FogColor.rgb, fog), clamp(alpha, 0.0, 1.0));
