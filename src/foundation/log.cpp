@@ -106,7 +106,23 @@ void GxSetErrorLogPath(const GxWString& path) {
 
 namespace {
 thread_local GxMissingFileWatch* t_MissingFileWatch = nullptr;
+thread_local GxDamagedFileWatch* t_DamagedFileWatch = nullptr;
 }  // namespace
+
+GxDamagedFileWatch::GxDamagedFileWatch() : m_Outer(t_DamagedFileWatch) {
+    t_DamagedFileWatch = this;
+}
+
+GxDamagedFileWatch::~GxDamagedFileWatch() {
+    t_DamagedFileWatch = m_Outer;
+}
+
+void GxNoteDamagedFile(const GxWString& path) {
+    GxDamagedFileWatch* watch = t_DamagedFileWatch;
+    if (watch == nullptr) return;
+    std::vector<GxWString>& files = watch->m_Files;
+    if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+}
 
 GxMissingFileWatch::GxMissingFileWatch() : m_Outer(t_MissingFileWatch) {
     t_MissingFileWatch = this;

@@ -1,6 +1,10 @@
-// Missing files said once per run, and watched for by a caller:
+// Missing files said once per run, and missing or damaged files watched for
+// by a caller:
 //   GxIsFirstMissingFileReport - whether to name a missing file in the error log
 //   GxMissingFileWatch         - the missing files met on this thread while it lives
+//   GxNoteDamagedFile, GxDamagedFileWatch - files that are there but do not
+//                                read as what they should be (a picture that
+//                                does not decode), met on this thread
 #pragma once
 
 #include <vector>
@@ -29,5 +33,28 @@ public:
 private:
     friend bool GxIsFirstMissingFileReport(const GxWString& path);
     GxMissingFileWatch* m_Outer;
+    std::vector<GxWString> m_Files;
+};
+
+// A file that is there but did not read as what it should be: noted to the
+// innermost GxDamagedFileWatch of this thread, if any. The reader reports the
+// failure in the log itself; the watch lets the one who asked for the file
+// tell the player which file it was.
+void GxNoteDamagedFile(const GxWString& path);
+
+// Collects the files noted damaged on this thread while it lives, each once,
+// in the order met. Watches nest; the innermost one collects.
+class GxDamagedFileWatch {
+public:
+    GxDamagedFileWatch();
+    ~GxDamagedFileWatch();
+    GxDamagedFileWatch(const GxDamagedFileWatch&) = delete;
+    GxDamagedFileWatch& operator=(const GxDamagedFileWatch&) = delete;
+
+    const std::vector<GxWString>& Files() const { return m_Files; }
+
+private:
+    friend void GxNoteDamagedFile(const GxWString& path);
+    GxDamagedFileWatch* m_Outer;
     std::vector<GxWString> m_Files;
 };

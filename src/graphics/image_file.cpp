@@ -25,8 +25,17 @@ bool ReadHead(const GxWString& path, uint8_t* out, uint32_t count) {
     }
     const bool read = GxFileRead(out, count, handle) == count;
     GxFileClose(handle);
-    if (!read) GxPrintError(u"Error/GetInfoFromFile Read error(Name:%s)\n", path);
+    if (!read) {
+        GxPrintError(u"Error/GetInfoFromFile Read error(Name:%s)\n", path);
+        GxNoteDamagedFile(path);
+    }
     return read;
+}
+
+// A file that is there and did not decode: its reader's watch learns of it
+// (a missing one was said as missing already).
+void NoteIfDamaged(const GxWString& path) {
+    if (GxFileExists(path)) GxNoteDamagedFile(path);
 }
 
 void Take(const GxGpuImageInfo& from, GxImageInfo* info, bool withDepth) {
@@ -49,6 +58,7 @@ bool GxGetImageInfoFromFile(const GxWString& path, GxImageInfo* info) {
             GxPrintError(png ? u"Error/GetInfoFromFile This file is not PNG image(Name:%s)\n"
                              : u"Error/GetInfoFromFile This file is not DDS image(Name:%s)\n",
                          path);
+            GxNoteDamagedFile(path);
             return false;
         }
         Take(header, info, !png);
@@ -58,6 +68,7 @@ bool GxGetImageInfoFromFile(const GxWString& path, GxImageInfo* info) {
     if (!GxLoadFile(buffer, path, true, true) ||
         GxGpuFailed(GxGpuGetImageInfoFromMemory(buffer.GetData(), buffer.GetSize(), &header))) {
         GxPrintError(u"Error/GetInfoFromFile Failed(Name:%s)\n", path);
+        NoteIfDamaged(path);
         return false;
     }
     Take(header, info, true);
@@ -96,6 +107,7 @@ bool GxCreateScratchSurfaceFromFile(const GxWString& path, GxGpuSurface** surfac
         GxGpuFailed(GxGpuLoadSurfaceFromFileInMemory(*surface, nullptr, buffer.GetData(), buffer.GetSize(),
                                                      nullptr, kGxGpuImageFilterNone, colorKey, nullptr))) {
         GxPrintError(u"Error/ImageLoadFromFile Failed(Name:\"%s\")\n", path);
+        NoteIfDamaged(path);
         return false;
     }
     return true;
@@ -131,6 +143,7 @@ bool GxLoadImageFileInBands(const GxWString& path, uint32_t bandRows, GxGpuForma
     if (!GxLoadFile(buffer, path, true, true) ||
         GxGpuFailed(GxGpuDecodeImageInBands(buffer.GetData(), buffer.GetSize(), bandRows, held))) {
         GxPrintError(u"Error/ImageLoadFromFile Failed(Name:\"%s\")\n", path);
+        NoteIfDamaged(path);
         return false;
     }
     return true;

@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "foundation/bin_buffer.h"
+#include "foundation/file_handle.h"
 #include "foundation/file_load.h"
 #include "foundation/log.h"
 #include "foundation/math_vector.h"
+#include "foundation/missing_file_report.h"
 #include "graphics/device_report.h"
 #include "graphics/graphics_device.h"
 #include "graphics/image_file.h"
@@ -260,6 +262,8 @@ bool GxTexture::CreateFromFile(const GxWString& file, GxGpuFormat format, uint32
         SetLoadFailed(true);
         return false;
     }
+    // A file whose header read but whose pictures did not decode.
+    if (GxGpuFailed(result) && result != kGxGpuErrNotFound && GxFileExists(file)) GxNoteDamagedFile(file);
     return Finish(result, u"Error/Texture CreateFromFile Failed(Name:\"%s\" Size:%d,%d %s)\n");
 }
 
@@ -330,6 +334,7 @@ bool GxTexture::CreateFromFileMultiBlend(const GxWString& name, const std::vecto
     std::vector<uint32_t> base = DecodeFile(files[0], &width, &height);
     if (base.empty()) {
         GxPrintError(u"Error/Texture CreateFromFileMultiBlend Failed(Name:\"%s\")\n", files[0]);
+        if (GxFileExists(files[0])) GxNoteDamagedFile(files[0]);
         SetLoadFailed(true);
         return false;
     }
@@ -339,6 +344,7 @@ bool GxTexture::CreateFromFileMultiBlend(const GxWString& name, const std::vecto
         const std::vector<uint32_t> layer = DecodeFile(files[i], &lw, &lh);
         if (layer.empty()) {
             GxPrintError(u"Error/Texture CreateFromFileMultiBlend Failed(Name:\"%s\")\n", files[i]);
+            if (GxFileExists(files[i])) GxNoteDamagedFile(files[i]);
             continue;
         }
         for (uint32_t y = 0; y < std::min(height, lh); ++y)

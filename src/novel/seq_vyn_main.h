@@ -141,7 +141,9 @@ public:
     // the permanent data, its label is jumped to or called and the menu is
     // reset. An index outside 1-10 is reported and ignored.
     virtual void DecideSelect(int32_t index);
-    // The name plate at its with-face or without-face position.
+    // The name plate at its with-face or without-face position, and the
+    // message text beside the face or, with no face shown, where the face
+    // window stands (UpdateTextIndent).
     void UpdateNameWindowPos() override;
     // The widget of that local name among the message window's children, else
     // among the system buttons, shown or hidden.
@@ -197,6 +199,15 @@ private:
     GxTaskUIBase* MessageWindowChild(const GxWChar* localName) const;
     // Where UpdateNameWindowPos puts the name plate (there must be one).
     GxVector3 NameWindowPos() const;
+    // A face is on show: there is a face layer with content and the player
+    // has the face window on.
+    bool IsFaceShown() const;
+    // The message window's text region: its module's client rectangle while a
+    // face is shown; with none shown, moved left to the face window's left
+    // when the face stands left of the text (no empty indent beside a
+    // narrator's line). The line length stays, so a line's breaks never
+    // depend on whether the face came before or after its layout.
+    void UpdateTextIndent();
     // The held layer of the separate layer hold: a TaskName ("$...") or a standing picture.
     GxTaskLayer* FindSeparateLayer(const GxWString& name) const;
     // The statements the proceed test lets run.

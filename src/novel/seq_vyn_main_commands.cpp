@@ -137,6 +137,7 @@ void SeqVynMain::SyncFace(int32_t faceSyncMode) {
     const auto clear = [this, fade] {
         m_FaceLayer->Unload(fade);
         if (m_FaceWindow) m_FaceWindow->Hide();
+        UpdateTextIndent();
     };
     const VynGameDataBase* data = VynGetServices().m_GameData;
     if (!data || data->GetSpeakerName().empty()) {
@@ -175,6 +176,8 @@ void SeqVynMain::SyncFace(int32_t faceSyncMode) {
     }
     if (ShownFiles(*m_FaceLayer) != faces) m_FaceLayer->LoadTextureFiles(faces, fade);
     SetShown(m_FaceWindow, m_FaceLayer->HasContent() && VynUserConfig().m_ShowFaceWindow);
+    // The line just set is drawn this frame: its indent follows the face now.
+    UpdateTextIndent();
 }
 
 void SeqVynMain::OpenSelectMenu() {

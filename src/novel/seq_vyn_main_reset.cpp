@@ -144,6 +144,7 @@ void SeqVynMain::ApplyWindowLook(int32_t letterMarginWidth, int32_t windowOpacit
 void SeqVynMain::ClearFace() {
     if (m_FaceLayer) m_FaceLayer->Clear();
     if (m_FaceWindow) m_FaceWindow->Hide();
+    UpdateTextIndent();
 }
 
 void SeqVynMain::ClearName() {

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "core/layer_content.h"
 #include "core/novel_scene.h"
 #include "core/task_layer.h"
 #include "core/ui_manage.h"
+#include "core/user_config_base.h"
 #include "novel/vyn_tasks.h"
 #include "novel/vyn_test_fixture.h"
+#include "ui/ui_message_window.h"
 
 namespace {
 
@@ -285,6 +288,42 @@ TEST_F(SeqVynMainTest, TheNamePlateFollowsTheFace) {
     m_Scene->UpdateNameWindowPos();
     EXPECT_EQ(m_Scene->GetNameWindow()->GetPos().x, 264.0f);
     EXPECT_EQ(m_Scene->GetNameWindow()->GetPos().y, 530.0f);
+}
+
+// The text stands beside a shown face; a line shown without one (a
+// narrator's, a speaker without a face picture, faces turned off by the
+// player) starts where the face window stands instead of keeping the face's
+// indent, with the same line length.
+TEST_F(SeqVynMainTest, WithoutAShownFaceTheTextStartsWhereTheFaceWindowStands) {
+    // The message window's text region beside the face: from 80, 200 wide.
+    const std::string faceless = "\t300\t100\t0\t0\t300\t100\t";
+    const size_t at = m_Modules.find(faceless);
+    ASSERT_NE(at, std::string::npos);
+    m_Modules.replace(at, faceless.size(), "\t300\t100\t80\t0\t200\t100\t");
+    BuildAndEnter();
+    GxTaskUIMessageWindowFx* window = m_Scene->GetMessageWindow();
+    ASSERT_NE(window, nullptr);
+    const auto region = [window] {
+        const GxMessageLayout& layout = window->GetLayout();
+        return std::vector<int32_t>{layout.m_TextRegionLeft, layout.m_TextRegionWidth};
+    };
+    // The face window stands at 10 in the message window, as "FC.POS" puts it.
+    ASSERT_NE(m_Scene->GetFaceWindow(), nullptr);
+    m_Scene->GetFaceWindow()->SetPos(GxVector3(10.0f, 4.0f, 0.0f));
+    m_Scene->UpdateNameWindowPos();
+    EXPECT_EQ(region(), (std::vector<int32_t>{10, 200})) << "no face: a narrator's line";
+    m_Scene->GetFaceLayer()->LoadImage(u"cg/face/taro.png", 0);
+    m_Scene->UpdateNameWindowPos();
+    EXPECT_EQ(region(), (std::vector<int32_t>{80, 200})) << "beside the face";
+    GxUserConfigBase* settings = m_World.core.CreateUserConfig();
+    settings->m_ShowFaceWindow = false;
+    m_Scene->UpdateNameWindowPos();
+    EXPECT_EQ(region(), (std::vector<int32_t>{10, 200})) << "faces turned off";
+    settings->m_ShowFaceWindow = true;
+    m_Scene->UpdateNameWindowPos();
+    ASSERT_EQ(region()[0], 80);
+    m_Scene->ClearFace();
+    EXPECT_EQ(region(), (std::vector<int32_t>{10, 200})) << "the face cleared: at once";
 }
 
 }  // namespace

@@ -255,12 +255,32 @@ bool SeqVynMain::EndBGTransit() {
 }
 
 void SeqVynMain::UpdateNameWindowPos() {
+    UpdateTextIndent();
     if (!m_NameWindow) return;
     m_NameWindow->SetPos(NameWindowPos());
 }
 
+bool SeqVynMain::IsFaceShown() const {
+    return m_FaceLayer && VynUserConfig().m_ShowFaceWindow && m_FaceLayer->HasContent();
+}
+
+void SeqVynMain::UpdateTextIndent() {
+    if (!m_MessageWindow) return;
+    // The module's client left is the region's left with a face (the other
+    // three stay as the module set them).
+    const int32_t left = m_MessageWindow->GetClientLeft();
+    int32_t textLeft = left;
+    if (m_FaceWindow && !IsFaceShown()) {
+        const auto faceLeft = static_cast<int32_t>(m_FaceWindow->GetPos().x);
+        if (faceLeft >= 0 && faceLeft < left) textLeft = faceLeft;
+    }
+    GxMessageLayout& layout = m_MessageWindow->GetLayout();
+    m_MessageWindow->SetTextRegion(textLeft, layout.m_TextRegionTop, layout.m_TextRegionWidth,
+                                   layout.m_TextRegionHeight);
+}
+
 GxVector3 SeqVynMain::NameWindowPos() const {
-    const bool withFace = m_FaceLayer && VynUserConfig().m_ShowFaceWindow && m_FaceLayer->HasContent();
+    const bool withFace = IsFaceShown();
     int32_t x = withFace ? Config().m_NamewinPosWithfaceX : Config().m_NamewinPosNofaceX;
     int32_t y = withFace ? Config().m_NamewinPosWithfaceY : Config().m_NamewinPosNofaceY;
     if (const VynGameDataBase* data = VynGetServices().m_GameData) data->GetNameWindowPos(withFace, &x, &y);

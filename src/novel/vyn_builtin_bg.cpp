@@ -7,6 +7,7 @@
 #include "core/layer_tree.h"
 #include "core/system_config.h"
 #include "core/task_layer.h"
+#include "foundation/missing_file_report.h"
 #include "foundation/path_util.h"
 #include "novel/seq_vyn_main.h"
 #include "novel/vyn_core.h"
@@ -86,6 +87,7 @@ bool ChangePicture(const PictureKind& kind, const VynCall& call) {
     background->SetPos(GxVector3(call.Float(3), call.Float(4), pos.z));
     const GxFColor color = VynArgColor(call, 5);
     const bool clearStands = !call.Given(6) || call.Arg(6).ToInt() == 0;
+    GxDamagedFileWatch damaged;
     if (time > 0) {
         scene->StartBGTransit(path, rule, time, clearStands);
     } else {
@@ -95,6 +97,7 @@ bool ChangePicture(const PictureKind& kind, const VynCall& call) {
         background->LoadImage(path, 0);
     }
     background->SetColor0(color);
+    VynReportDamagedPictures(call, damaged);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // main novel scene, with fixture pictures in "cg/bg/", "cg/ev/" and "cg/tr/".
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +101,33 @@ TEST_F(VynBGBuiltinTest, AMissingPictureShowsTheErrorPictureUnlessTheSwitchStops
     Frame();
     EXPECT_TRUE(m_Log.HasError(u"请指定图像文件"));
     EXPECT_EQ(Marks(), 1);
+}
+
+// A picture that is there but does not decode (bytes that are no picture,
+// a picture cut short) is reported as a missing standing picture is: the
+// error log's line with the script's place and a notice naming the file;
+// the story goes on, whatever the stop switches for files not found say.
+TEST_F(VynBGBuiltinTest, ADamagedPictureIsNamedInTheLogAndANoticeAndTheStoryGoesOn) {
+    m_Game.Write("cg/bg/broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "no picture here");
+    Png("cg/stand/taro/whole.png", 40, 70, 0xFF00FF00u);
+    std::ifstream whole("cg/stand/taro/whole.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 60u);
+    m_Game.Write("cg/stand/taro/cut.png", bytes.substr(0, 60));
+    GxTestCalls notices;
+    new GxFakeOverlay(m_World.root, notices);
+    m_World.config->m_ErrorStopNotFound_BG = true;
+    m_World.config->m_ErrorStopNotFound_STAND = true;
+    Start({u"*start", u"BG(\"broken\", 0)", u"mark()", u"SP.LCG(\"太郎\", \"cut\", 0, 0, \"\", 0)", u"mark()",
+           u"pause()"});
+    Frame();
+    EXPECT_FALSE(Stopped());
+    EXPECT_EQ(Marks(), 2);
+    EXPECT_TRUE(m_Log.HasError(u"图像文件已损坏[cg/bg/broken.png]"));
+    EXPECT_TRUE(m_Log.HasError(u"图像文件已损坏[cg/stand/taro/cut.png]"));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_NE(notices[0].find("图像文件已损坏[cg/bg/broken.png]"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[1].find("图像文件已损坏[cg/stand/taro/cut.png]"), std::string::npos) << notices[1];
 }
 
 TEST_F(VynBGBuiltinTest, AnEventPictureLoadsItsKnockoutAndMarksItsGalleryCell) {

@@ -7,6 +7,7 @@
 #include "core/system_config.h"
 #include "core/ui_widget_base.h"
 #include "core/user_config_base.h"
+#include "foundation/missing_file_report.h"
 #include "novel/seq_vyn_main.h"
 #include "novel/vyn_core.h"
 #include "novel/vyn_picture_internal.h"
@@ -52,7 +53,9 @@ bool LoadFace(const VynCall& call, SeqVynMain& scene, int32_t character,
         paths.push_back(path);
     }
     VynTaskFaceLayer* face = scene.GetFaceLayer();
+    GxDamagedFileWatch damaged;
     face->LoadTextureFiles(paths, VynPictureConfig().m_FaceTransitTime);
+    VynReportDamagedPictures(call, damaged);
     if (face->HasContent() && VynUserConfig().m_ShowFaceWindow) {
         scene.GetFaceWindow()->Show();
     } else {

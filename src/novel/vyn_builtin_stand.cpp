@@ -10,6 +10,7 @@
 #include "core/layer_tree.h"
 #include "core/system_config.h"
 #include "core/task_layer.h"
+#include "foundation/missing_file_report.h"
 #include "foundation/path_util.h"
 #include "novel/seq_vyn_main.h"
 #include "novel/vyn_core.h"
@@ -154,7 +155,9 @@ bool VynBuiltin::Builtin_SP_LCG(const GxWString& name, int32_t, GxKivVariable& a
         std::vector<GxWString> paths;
         bool result = false;
         if (!ResolvePictures(call, character->StandPath, {picture}, &paths, &result)) return result;
+        GxDamagedFileWatch damaged;
         layer->LoadTextureFiles(paths, time);
+        VynReportDamagedPictures(call, damaged);
         width = Width(*layer);
         height = Height(*layer);
         LoadKnockout(*layer, character->StandPath, picture);
@@ -296,7 +299,9 @@ bool VynBuiltin::Builtin_STAND(const GxWString& name, int32_t, GxKivVariable& ar
     std::vector<GxWString> paths;
     bool result = false;
     if (!ResolvePictures(call, character->StandPath, names, &paths, &result)) return result;
+    GxDamagedFileWatch damaged;
     layer->LoadTextureFiles(paths, time);
+    VynReportDamagedPictures(call, damaged);
     PlaceByLetters(*layer, call, 1, Width(*layer), Height(*layer));
     SetOrderWhenGiven(*layer, call, 3);
     LoadKnockout(*layer, character->StandPath, names.front());

@@ -8,6 +8,7 @@
 #include "core/system_overlay.h"
 #include "core/task_manage.h"
 #include "foundation/format.h"
+#include "foundation/missing_file_report.h"
 #include "novel/seq_vyn_main.h"
 #include "novel/vyn_services.h"
 #include "script/kiv_codes.h"
@@ -139,6 +140,19 @@ int32_t VynFindVoice(const GxWString& name, GxWString* path) {
     return GxFindVoiceCharacter(*path);
 }
 
+namespace {
+
+// The story goes on without the picture or voice; the error log keeps the
+// script's place and the player is told which file it was instead of meeting
+// a silent gap.
+void ReportAndNotice(const VynCall& call, GxWStringView message, const GxWString& shown) {
+    if (call.m_Worker)
+        call.m_Worker->ReportError(call.m_Name, call.m_Entity, call.m_ExecStack, message, shown);
+    GxNoticePlayer(GxCore::GetInstance()->GetTaskManage(), GxFormatString(message, shown));
+}
+
+}  // namespace
+
 bool VynMissingResource(const VynCall& call, VynResourceKind kind, GxWStringView message,
                         const GxWString& shown) {
     const KindRule& rule = RuleOf(kind);
@@ -151,15 +165,15 @@ bool VynMissingResource(const VynCall& call, VynResourceKind kind, GxWStringView
         case VynResourceKind::EV:
         case VynResourceKind::Voice:
             if (stop) return call.Fail(message, shown);
-            if (call.m_Worker)
-                call.m_Worker->ReportError(call.m_Name, call.m_Entity, call.m_ExecStack, message, shown);
-            // The story goes on without the picture or voice; the player is
-            // told which file is missing instead of meeting a silent gap.
-            GxNoticePlayer(GxCore::GetInstance()->GetTaskManage(), GxFormatString(message, shown));
+            ReportAndNotice(call, message, shown);
             return true;
         default:
             return stop ? call.Fail(message, shown) : true;
     }
+}
+
+void VynReportDamagedPictures(const VynCall& call, const GxDamagedFileWatch& damaged) {
+    for (const GxWString& file : damaged.Files()) ReportAndNotice(call, u"图像文件已损坏[%s]", file);
 }
 
 float VynResolvePosX(const GxKivVariable& value, float current, float width) {

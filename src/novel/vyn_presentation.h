@@ -7,6 +7,7 @@
 //   VynFindMainScene        - "SeqVynMain" through the task manager
 //   VynResourceKind, VynResourceFolder, VynIsGameFolderName, VynResolveResource,
 //   VynFindVoice, VynMissingResource - resource files and the error-stop rule
+//   VynReportDamagedPictures - pictures that are there but do not decode
 //   VynResolvePosX, VynResolvePosY - the position letters
 //   VynSetWaitHold          - the wait built-ins' hide flag and release mask
 //   VynReadBlockList        - the lines of a block up to its end word
@@ -25,6 +26,7 @@
 #include "script/kiv_call.h"
 #include "script/worker.h"
 
+class GxDamagedFileWatch;
 class SeqVynMain;
 
 struct VynCall : GxKivCall {
@@ -89,6 +91,11 @@ int32_t VynFindVoice(const GxWString& name, GxWString* path);
 //   rule image, movie: always reported, false.
 bool VynMissingResource(const VynCall& call, VynResourceKind kind, GxWStringView message,
                         const GxWString& shown);
+// The pictures met damaged while the watch ran (there, but not decoding):
+// each reported as a missing standing picture is with its switch off - the
+// error log's line with the script's place and a notice naming the file -
+// and the story goes on without it (the stop switches are for files not found).
+void VynReportDamagedPictures(const VynCall& call, const GxDamagedFileWatch& damaged);
 
 // The position letters on the 1280x720 screen. An Int or Float argument is
 // its number. X: "L" 0, "M" centred, "R" right, anything else (also nothing)
