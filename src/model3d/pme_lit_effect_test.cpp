@@ -372,7 +372,8 @@ TEST_F(PmeLitEffectTest, UnchangedSecondFrameIsNotPresented) {
 // The lit program is built once for each set of lights in use (a software
 // rasterizer would otherwise run all sixteen light entries for every pixel):
 // a light in any entry still shines, the same lights again build nothing,
-// and a set seen before is not built again.
+// and a set seen before is not built again. The same holds for a material's
+// highlights, which a black specular colour leaves out.
 TEST_F(PmeLitEffectTest, EachSetOfLightsBuildsItsProgramOnce) {
     GxGpuDevice& d = *GxGraphics::Device();
     d.SetFrameComparison(false);
@@ -406,6 +407,17 @@ TEST_F(PmeLitEffectTest, EachSetOfLightsBuildsItsProgramOnce) {
     lights.m_SpotLightCount = 0;
     EXPECT_EQ(Grey(At(Draw({&a.snap}), 128, 128)), 0u);
     EXPECT_EQ(built(), unlit + 2);
+
+    // A black specular colour leaves the highlights out; one that is not puts them in.
+    GxGraphics::SetDirectionalLight(GxFColor(0.3f, 0.3f, 0.3f, 1), GxVector3(0, 0, 1));
+    const uint32_t matte = Grey(At(Draw({&a.snap}), 128, 128));
+    EXPECT_GT(matte, 0u);
+    EXPECT_EQ(built(), unlit + 2);
+    plane.material->m_Specular = GxFColor(1, 1, 1, 1);
+    Instance shiny(plane.model);
+    const uint32_t highlight = Grey(At(Draw({&shiny.snap}), 128, 128));
+    EXPECT_GT(highlight, matte + 40);
+    EXPECT_EQ(built(), unlit + 3);
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ constexpr uint32_t kExtraWords = 2;
 // What a draw's values ask of the program's text (the definitions the shader
 // files list), packed into one number: bits 0-3 the point-light entries read,
 // 4-7 the spot-light entries, 8 the directional light, 9-13 the bound texture
-// slots, 14-16 the alpha test.
+// slots, 14-16 the alpha test, 17 a specular colour that is not black (a
+// black one adds nothing: its highlights are left uncomputed).
 uint32_t VariantKey(const ProgramDesc& desc, const size_t* offsets, const uint32_t* values) {
     const auto* floats = reinterpret_cast<const float*>(values);
     const size_t extra = offsets[desc.uniformCount];
@@ -127,6 +128,8 @@ uint32_t VariantKey(const ProgramDesc& desc, const size_t* offsets, const uint32
     key |= entries(at("PointLightPos"));
     key |= entries(at("SpotLightPos")) << 4;
     key |= (dir[0] != 0.0f || dir[1] != 0.0f || dir[2] != 0.0f ? 1u : 0u) << 8;
+    const float* specular = at("MaterialSpecular");
+    key |= (specular[0] != 0.0f || specular[1] != 0.0f || specular[2] != 0.0f ? 1u : 0u) << 17;
     return key;
 }
 
@@ -145,6 +148,7 @@ std::string VariantDefines(const ProgramDesc& desc, uint32_t key) {
         define("GX_SPOT_LIGHTS", (key >> 4) & 15);
         define("GX_DIR_LIGHT", (key >> 8) & 1);
         define("GX_HAS_TEXTURE", (key >> 9) & 1);
+        define("GX_SPECULAR", (key >> 17) & 1);
     } else {
         define("GX_TEXTURE_MASK", (key >> 9) & 31);
     }

@@ -25,6 +25,7 @@
 //   GX_POINT_LIGHTS  the point-light entries read: the last one with a radius, plus one
 //   GX_SPOT_LIGHTS   the same for the spot lights
 //   GX_HAS_TEXTURE   1 when texture 0 is bound
+//   GX_SPECULAR      1 when the material's specular colour is not black
 //   GX_ALPHA_FUNC    the alpha test's comparison, 0 for none
 
 uniform vec4 CameraPos;
@@ -63,10 +64,12 @@ vec3 g_Specular;
 void AddLight(vec3 n, vec3 toEye, vec3 toLight, vec3 colour) {
     float lambert = max(dot(n, toLight), 0.0);
     g_Diffuse += colour * lambert;
+#if GX_SPECULAR
     if (lambert > 0.0) {
         vec3 h = normalize(toLight + toEye);
         g_Specular += colour * pow(max(dot(n, h), 0.0), max(MaterialPower, 1.0));
     }
+#endif
 }
 
 bool AlphaPasses(float alpha) {
@@ -123,7 +126,11 @@ void main() {
     vec4 texel = vec4(1.0);
 #endif
     vec3 lit = ambient + g_Diffuse * MaterialDiffuse.rgb + MaterialEmissive.rgb;
+#if GX_SPECULAR
     vec3 colour = lit * texel.rgb * v_Color.rgb + g_Specular * MaterialSpecular.rgb;
+#else
+    vec3 colour = lit * texel.rgb * v_Color.rgb;
+#endif
     float alpha = MaterialAlpha * MaterialDiffuse.a * texel.a * v_Color.a;
 #if GX_ALPHA_FUNC != 0
     if (!AlphaPasses(alpha)) discard;
