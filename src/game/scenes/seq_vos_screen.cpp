@@ -390,9 +390,9 @@ std::vector<GxTaskUIBase*> SeqVosScreen::KeyWidgets() {
 
 int32_t SeqVosScreen::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
     if (virtualKey == GX_VK_BACK) return PressBackKey();
-    if (virtualKey != GX_VK_LEFT && virtualKey != GX_VK_RIGHT && virtualKey != GX_VK_UP &&
-        virtualKey != GX_VK_DOWN && virtualKey != GX_VK_TAB && virtualKey != GX_VK_RETURN)
-        return 0;
+    const bool arrow = virtualKey == GX_VK_LEFT || virtualKey == GX_VK_RIGHT || virtualKey == GX_VK_UP ||
+                       virtualKey == GX_VK_DOWN;
+    if (arrow ? !ArrowsMoveKeyFocus() : virtualKey != GX_VK_TAB && virtualKey != GX_VK_RETURN) return 0;
     const std::vector<GxTaskUIBase*> widgets = KeyWidgets();
     return m_KeyFocus.OnKey(widgets, virtualKey, GxInputIsShiftDown());
 }

@@ -203,6 +203,9 @@ protected:
     // input wins, so the close of a window the screen opened is named before
     // the screen's own Back (a modal window bars the rest). None by default.
     virtual std::vector<GxWString> BackKeyButtons() const { return {}; }
+    // Whether the arrows move the focus; a screen whose arrows do something
+    // else (the dungeon's walk) leaves them to it and keeps Tab and Return.
+    virtual bool ArrowsMoveKeyFocus() const { return true; }
     // This scene's sequence worker (0 while it has none).
     int32_t WorkSlot() const;
     // A fresh start for a screen that leaves the story: the engine's per-scene

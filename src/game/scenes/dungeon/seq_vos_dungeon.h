@@ -115,6 +115,8 @@ public:
 protected:
     // BackSpace: the deck list's close, else the question whether to leave the dungeon.
     std::vector<GxWString> BackKeyButtons() const override;
+    // The arrows walk the player (held keys); the menu takes Tab and Return.
+    bool ArrowsMoveKeyFocus() const override { return false; }
 
 private:
     static constexpr int32_t kDrawEntryFade = 1;

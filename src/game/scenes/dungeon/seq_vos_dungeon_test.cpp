@@ -552,6 +552,24 @@ TEST_F(SeqVosDungeonMenuTest, BackSpaceClosesTheDeckListElseAsksToLeaveTheDungeo
     EXPECT_EQ(Journal("OpenUser"), std::vector<std::string>{"OpenUser 要中断探索回到据点吗？ 3"});
 }
 
+// The arrows walk the player in the dungeon: the menu's focus leaves them
+// alone and moves by Tab.
+TEST_F(SeqVosDungeonMenuTest, TheArrowsAreTheWalksAndTabWalksTheMenu) {
+    EnterDungeon();
+    for (uint32_t arrow : {GX_VK_UP, GX_VK_DOWN, GX_VK_LEFT, GX_VK_RIGHT})
+        EXPECT_EQ(m_World.manager->OnKeyDown(arrow, 0), 0) << arrow;
+    const std::vector<GxTaskUIBase*> widgets = m_Scene->KeyWidgets();
+    ASSERT_FALSE(widgets.empty());
+    for (GxTaskUIBase* widget : widgets) {
+        const auto* button = dynamic_cast<GxTaskUIButtonIs*>(widget);
+        EXPECT_TRUE(button == nullptr || !button->HasKeyFocus()) << GxWideToUtf8(widget->GetTaskLocalName());
+    }
+    EXPECT_EQ(m_World.manager->OnKeyDown(GX_VK_TAB, 0), 1);
+    const auto* first = dynamic_cast<GxTaskUIButtonIs*>(widgets.front());
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->HasKeyFocus());
+}
+
 TEST_F(SeqVosDungeonMenuTest, TheThirdItemAtTopFourChoosesDeckSixAndTheNextStepEditsIt) {
     LoadStory({u"VOS_DECK_EDIT"});
     m_User->m_HasDeckNum = 0;
