@@ -59,6 +59,9 @@ echo "ci_measure: .ci/run exit $status after $((end - start)) s (log: $work/ci.l
 grep -E '^test\.sh: ' "$work/ci.log" || true
 grep -E 'tests passed|tests failed|Total Test time' "$work/ci.log" || true
 
+# The reports below cut their lists short with head: a sort that head stops
+# reading from is not a failure of the run.
+set +o pipefail
 build="$work/clone/build/asan"
 if [ -f "$build/.ninja_log" ]; then
   awk -F'\t' 'NR > 1 { if (s == "" || $1 < s) s = $1; if ($2 > e) e = $2 }

@@ -1,8 +1,10 @@
 #include "game/dungeon/master/vos_stage_entity.h"
 
+#include "anim2d/nc_snapshot.h"
 #include "game/core/vos_tables.h"
 #include "game/dungeon/master/vos_stage_record.h"
 #include "game/dungeon/master/vos_voxel_array.h"
+#include "model3d/pme_snapshot.h"
 
 // ---------------------------------------------------------------------------
 // The base
@@ -45,6 +47,16 @@ bool VosStageEntityBase::SyncFields(Sync& sync, Self& self) {
     return sync.Ok();
 }
 
+VosStageEntityBase::VosStageEntityBase(int32_t type, int32_t subType)
+    : m_ObjectType(type), m_ObjectSubType(subType) {}
+
+VosStageEntityBase::~VosStageEntityBase() = default;
+
+void VosStageEntityBase::ResetAttachments() {
+    if (m_pMotionSnapShot != nullptr) m_pMotionSnapShot->Clear();
+    if (m_pAttachedObject != nullptr) m_pAttachedObject->Detach();
+}
+
 bool VosStageEntityBase::FinishRead(bool ok, VosStage* stage) {
     m_StartPos = m_Pos;
     const VosGameTables& tables = VosGetGameTables();
@@ -52,6 +64,7 @@ bool VosStageEntityBase::FinishRead(bool ok, VosStage* stage) {
     m_NcProjectID = tables.m_StageNcProj.FindIDByName(m_NcProjectName, 0);
     m_ModelID = tables.m_StageModel.FindIDByName(m_ModelName, 0);
     m_pOwnerStage = stage;
+    ResetAttachments();
     return ok;
 }
 

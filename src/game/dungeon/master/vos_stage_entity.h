@@ -27,6 +27,8 @@
 
 class VosStage;
 class VosStageActor;
+class GxNcMotionSnapShotEx;
+class GxPmeModelSnapShot;
 class VosStageObject;
 class VosVoxelArray2;
 
@@ -64,13 +66,19 @@ const char16_t* VosStageTriggerModeName(int32_t mode);
 
 class VosStageEntityBase {
 public:
-    virtual ~VosStageEntityBase() = default;
+    // Out of line: the attachments' types are complete only there.
+    virtual ~VosStageEntityBase();
     VosStageEntityBase(const VosStageEntityBase&) = delete;
     VosStageEntityBase& operator=(const VosStageEntityBase&) = delete;
 
     // The class's own type code: the selector the stage file stores before
     // the record (the record's `m_ObjectType` may say otherwise).
     virtual int32_t GetClassType() const = 0;
+    // Clears the optional animation attachments: the motion snapshot is
+    // cleared and the attached model snapshot forgets its model. Master data
+    // never attaches either; every Read ends with it, so an entity read again
+    // keeps nothing of what it showed before.
+    virtual void ResetAttachments();
     virtual bool Write(GxContentWriterBase& writer) const = 0;
     // Reads every value (a failed one is counted and the rest still read),
     // then takes the start position from the position, looks the resource
@@ -121,16 +129,20 @@ public:
     int32_t m_TextureID = 0;
     GxWString m_NcProjectName;
     int32_t m_NcProjectID = 0;
+    // Owned; empty in master data.
+    std::unique_ptr<GxNcMotionSnapShotEx> m_pMotionSnapShot;
     GxWString m_ModelName;
     int32_t m_ModelID = 0;
     // The model's footprint, not owned; master data has none.
     const VosVoxelArray2* m_pFootprint = nullptr;
+    // Owned; empty in master data.
+    std::unique_ptr<GxPmeModelSnapShot> m_pAttachedObject;
     GxWString m_Comment;
     VosStage* m_pOwnerStage = nullptr;
 
 protected:
-    explicit VosStageEntityBase(int32_t type, int32_t subType = 0)
-        : m_ObjectType(type), m_ObjectSubType(subType) {}
+    // Out of line, as the destructor is.
+    explicit VosStageEntityBase(int32_t type, int32_t subType = 0);
     // The work every Read ends with; `ok` is the record's own answer.
     bool FinishRead(bool ok, VosStage* stage);
     // The lines every entity but the enemy begins with.

@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "anim2d/nc_snapshot.h"
 #include "foundation/format.h"
 #include "game/dungeon/master/vos_stage.h"
 #include "game/dungeon/master/vos_stage_record.h"
 #include "game/dungeon/master/vos_stage_test_fixture.h"
 #include "game/dungeon/master/vos_voxel_array.h"
+#include "model3d/pme_snapshot.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
 
@@ -90,6 +92,56 @@ TEST_F(VosStageEntityTest, ANewDoorOpensOnceAndAReadTakesTheFilesValues) {
     // The record's type code is taken as stored; the class stays a door.
     EXPECT_EQ(read.m_ObjectType, kVosEntityObject);
     EXPECT_EQ(read.GetClassType(), kVosEntityDoor);
+}
+
+// An attached model snapshot that counts the times it is told to let its model go.
+class CountingModelSnapShot final : public GxPmeModelSnapShot {
+public:
+    explicit CountingModelSnapShot(int& detaches) : m_Detaches(detaches) {}
+    void Detach() override {
+        ++m_Detaches;
+        GxPmeModelSnapShot::Detach();
+    }
+
+private:
+    int& m_Detaches;
+};
+
+TEST_F(VosStageEntityTest, EveryReadClearsTheAttachmentsWhetherTheRecordIsWholeOrCut) {
+    VosStageActor stored;
+    stored.m_ActorID = 5;
+    const std::string bytes =
+        GxTestWriteContent(GxTestContentWriter::Memory, [&](GxContentWriterBase& w) { stored.Write(w); });
+    const struct {
+        const char* name;
+        size_t cut;  // bytes taken off the record's end
+        bool read;
+    } cases[] = {{"whole", 0, true}, {"cut", 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VosStageActor actor;
+        actor.m_pMotionSnapShot = std::make_unique<GxNcMotionSnapShotEx>();
+        actor.m_pMotionSnapShot->m_Frame = 12;
+        actor.m_pMotionSnapShot->m_LoopLength = 30;
+        actor.m_pMotionSnapShot->m_Position.x = 4.0f;
+        actor.m_pMotionSnapShot->m_LayerSnapShots.resize(2);
+        int detaches = 0;
+        actor.m_pAttachedObject = std::make_unique<CountingModelSnapShot>(detaches);
+        GxTestContentSource source(GxTestContentReader::Binary, bytes.substr(0, bytes.size() - c.cut), false);
+        EXPECT_EQ(actor.Read(*source, nullptr), c.read);
+        ASSERT_NE(actor.m_pMotionSnapShot, nullptr);
+        EXPECT_EQ(actor.m_pMotionSnapShot->m_Frame, 0);
+        EXPECT_EQ(actor.m_pMotionSnapShot->m_LoopLength, 0);
+        EXPECT_EQ(actor.m_pMotionSnapShot->m_Position.x, 0.0f);
+        EXPECT_TRUE(actor.m_pMotionSnapShot->m_LayerSnapShots.empty());
+        EXPECT_EQ(detaches, 1);
+    }
+    // Master data as read has neither.
+    VosStageActor read;
+    GxTestContentSource source(GxTestContentReader::Binary, bytes, false);
+    EXPECT_TRUE(read.Read(*source, nullptr));
+    EXPECT_EQ(read.m_pMotionSnapShot, nullptr);
+    EXPECT_EQ(read.m_pAttachedObject, nullptr);
 }
 
 TEST_F(VosStageEntityTest, EveryKindRoundTripsAndFindsItsResources) {
