@@ -17,11 +17,16 @@ build="${GX_RELEASE_DIR:-$root/build/release}"
 out="$root/src/app/gxplayer_start_order.ld"
 
 bash "$root/tools/setup.sh" valgrind
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target gxplayer >/dev/null
-
+# Counted on a player linked without the list (callgrind names no function of
+# the section the list makes), and linked with it again at the end.
+link_player() {
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGX_BUILD_TESTS=OFF \
+    -DGX_START_ORDER_LINK="$1" >/dev/null
+  cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target gxplayer >/dev/null
+}
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; link_player ON' EXIT
+link_player OFF
 for game in "$root/bench/scene" "$root/bench/scene_anim"; do
   [ -d "$game" ] || continue
   name="$(basename "$game")"
