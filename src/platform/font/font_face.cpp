@@ -4,12 +4,60 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "platform/sys/text_codec.h"
 
+namespace {
+
+// A font file mapped once for all the faces opened on it. Each face mapping
+// the file for itself (as FreeType does when it opens a path) would hold the
+// pages it reads resident once per face: the story's first screen opens the
+// CJK face at two sizes, each reading about half a megabyte of the same file.
+class MappedFontFile {
+public:
+    MappedFontFile(const void* data, size_t size) : m_Data(data), m_Size(size) {}
+    ~MappedFontFile() { munmap(const_cast<void*>(m_Data), m_Size); }
+    MappedFontFile(const MappedFontFile&) = delete;
+    MappedFontFile& operator=(const MappedFontFile&) = delete;
+    const FT_Byte* Data() const { return static_cast<const FT_Byte*>(m_Data); }
+    FT_Long Size() const { return static_cast<FT_Long>(m_Size); }
+
+private:
+    const void* m_Data;
+    size_t m_Size;
+};
+
+// The mapping of the file while some face holds it; null when the file cannot be mapped.
+std::shared_ptr<const MappedFontFile> MapFontFile(const std::string& path) {
+    static std::mutex mutex;
+    static auto* files = new std::map<std::string, std::weak_ptr<const MappedFontFile>>();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (std::shared_ptr<const MappedFontFile> held = (*files)[path].lock()) return held;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    void* data = MAP_FAILED;
+    if (fstat(fd, &info) == 0 && info.st_size > 0)
+        data = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (data == MAP_FAILED) return nullptr;
+    auto mapped = std::make_shared<const MappedFontFile>(data, static_cast<size_t>(info.st_size));
+    (*files)[path] = mapped;
+    return mapped;
+}
+
+}  // namespace
+
 struct GxSysFontFaceData {
+    std::shared_ptr<const MappedFontFile> file;  // outlives the face that reads it
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     std::string family;
@@ -79,7 +127,12 @@ std::unique_ptr<GxSysFontFace> GxSysFontFace::Open(GxWStringView face, uint32_t 
     }
     auto data = std::make_unique<GxSysFontFaceData>();
     if (FT_Init_FreeType(&data->library) != 0) return nullptr;
-    if (FT_New_Face(data->library, file.path.c_str(), file.index, &data->face) != 0) return nullptr;
+    data->file = MapFontFile(file.path);
+    const FT_Error opened = data->file
+                                ? FT_New_Memory_Face(data->library, data->file->Data(), data->file->Size(),
+                                                     file.index, &data->face)
+                                : FT_New_Face(data->library, file.path.c_str(), file.index, &data->face);
+    if (opened != 0) return nullptr;
     // The height is the cell (ascent plus descent), as the original's positive font heights are.
     FT_Size_RequestRec request{};
     request.type = FT_SIZE_REQUEST_TYPE_CELL;

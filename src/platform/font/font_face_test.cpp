@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -42,6 +44,37 @@ TEST(SysFontFace, UnknownWindowsNamesTakeTheDefaultCjkFace) {
     GxSysGlyphBitmap big;
     ASSERT_TRUE(large->RenderGlyph(U'永', &big));
     EXPECT_GT(big.blackBoxY, glyph.blackBoxY * 2);
+}
+
+// The mappings of the default face's file in this process.
+int DefaultFontFileMappings() {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("wqy-microhei") != std::string::npos) ++count;
+    }
+    return count;
+}
+
+TEST(SysFontFace, FacesOnOneFileShareOneMappingOfIt) {
+    ASSERT_EQ(DefaultFontFileMappings(), 0);
+    {
+        auto small = GxSysFontFace::Open(u"黑体", 16);
+        auto large = GxSysFontFace::Open(u"WenQuanYi Micro Hei", 28);
+        ASSERT_NE(small, nullptr);
+        ASSERT_NE(large, nullptr);
+        EXPECT_EQ(DefaultFontFileMappings(), 1);
+        GxSysGlyphBitmap a;
+        GxSysGlyphBitmap b;
+        ASSERT_TRUE(small->RenderGlyph(U'永', &a));
+        large.reset();
+        // The face left still reads the file.
+        ASSERT_TRUE(small->RenderGlyph(U'永', &b));
+        EXPECT_EQ(a.levels, b.levels);
+        EXPECT_EQ(DefaultFontFileMappings(), 1);
+    }
+    // The last face closed unmaps it.
+    EXPECT_EQ(DefaultFontFileMappings(), 0);
 }
 
 }  // namespace
