@@ -148,6 +148,8 @@ void GxGlRenderer::DeleteObjects() {
     glDeleteBuffers(1, &m_IndexBuffer);
     glDeleteVertexArrays(1, &m_Vao);
     glDeleteVertexArrays(1, &m_IndexedVao);
+    if (m_TargetFence) glDeleteSync(m_TargetFence);
+    m_TargetFence = nullptr;
 }
 
 GxGlFixedProgram* GxGlRenderer::FixedProgram() {
@@ -232,6 +234,7 @@ bool GxGlRenderer::AttachTargets() {
         GxGpuBackend::AttachDepthStencil(GL_DRAW_FRAMEBUFFER, want.depth);
     }
     if (!changed) return true;
+    BoundScenesInFlight();
     glDrawBuffers(kGxGpuMaxRenderTargets, buffers);
     have = want;
     m_TargetsAttached = true;
@@ -244,6 +247,18 @@ bool GxGlRenderer::AttachTargets() {
         return false;
     }
     return true;
+}
+
+void GxGlRenderer::BoundScenesInFlight() {
+    // The fence flushes the old targets' work; waiting for the one made at
+    // the switch before leaves one piece of work rasterizing while the next
+    // is built.
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (m_TargetFence) {
+        glClientWaitSync(m_TargetFence, 0, GL_TIMEOUT_IGNORED);
+        glDeleteSync(m_TargetFence);
+    }
+    m_TargetFence = fence;
 }
 
 bool GxGlRenderer::BindTargets(bool depthWanted) {

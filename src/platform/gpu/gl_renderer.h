@@ -127,6 +127,16 @@ private:
     GxGpuResult Prepare(GLenum mode, uint32_t stride, uint32_t vertexCount, bool* draw);
     bool ResolveTargets(bool depthWanted);
     bool AttachTargets();
+    // Called as the targets change. Mesa's software rasterizer starts a new
+    // piece of work (a scene) at every target change, and makes a new scene
+    // whenever all it has are still rasterizing; a scene it is done with
+    // keeps the textures and the binned draws of its last use until it is
+    // taken again, which for all but the first may be never. A frame that
+    // changes targets many times in quick succession thus left the player
+    // with eight scenes holding some 30 MiB of let-go pictures and old draw
+    // memory. Waiting at each change for the work of the change before keeps
+    // two or three.
+    void BoundScenesInFlight();
     void SyncTextures(uint32_t units, GLuint names[]);
     void RefreshWanted(bool pretransformed, uint32_t textureMask);
     // program 0 leaves the current program alone.
@@ -189,4 +199,5 @@ private:
     GxGpuRect m_ScissorRect;
 
     Batch m_Batch;
+    GLsync m_TargetFence = nullptr;  // the fence made at the last change of targets
 };

@@ -3,15 +3,15 @@
 #include "foundation/file_handle.h"
 #include "foundation/log.h"
 
-VosStageArray::VosStageArray() {
-    for (auto& stage : m_Stages) stage = std::make_unique<VosStage>();
-}
+VosStageArray::VosStageArray() = default;
 
 VosStageArray::~VosStageArray() = default;
 
 VosStage* VosStageArray::GetStage(int32_t index) const {
     if (!DBVosDungeon::IsValidID(index)) return nullptr;
-    return m_Stages[static_cast<size_t>(index)].get();
+    std::unique_ptr<VosStage>& stage = m_Stages[static_cast<size_t>(index)];
+    if (!stage) stage = std::make_unique<VosStage>();
+    return stage.get();
 }
 
 int32_t VosStageArray::Preload(const DBVosDungeon& dungeons) {
@@ -21,7 +21,7 @@ int32_t VosStageArray::Preload(const DBVosDungeon& dungeons) {
         if (row.IsPreload == 0 || row.Name.empty()) continue;
         const GxWString path = u"stages/" + row.Name + u".vstg";
         if (GxFileExists(path) == 0) continue;
-        VosStage& stage = *m_Stages[static_cast<size_t>(id)];
+        VosStage& stage = *GetStage(id);
         // A stage that did not read keeps what it held; the reader said why.
         if (!stage.LoadStageFile(path)) continue;
         ++read;

@@ -1,7 +1,9 @@
 // VosStageArray: the game module's master stages, one per slot of the dungeon
-// table (its row index is the stage's), all made empty with the array and
-// destroyed with it, and their preload when the module loads its resources.
-// The module core owns one for the whole run.
+// table (its row index is the stage's), each made empty when first asked for
+// (a game uses a few of the table's slots, and an empty stage's layers and
+// region names are some 30 KiB) and destroyed with the array, and their
+// preload when the module loads its resources. The module core owns one for
+// the whole run.
 #pragma once
 
 #include <array>
@@ -20,7 +22,8 @@ public:
     VosStageArray(const VosStageArray&) = delete;
     VosStageArray& operator=(const VosStageArray&) = delete;
 
-    // The stage of a dungeon row; null for an index outside the table.
+    // The stage of a dungeon row, made empty on the first request; null for
+    // an index outside the table.
     VosStage* GetStage(int32_t index) const;
     // For every row from 1 up whose IsPreload is set, reads "stages/" + Name +
     // ".vstg" into the stage of that row when the file exists (on disk or in
@@ -29,5 +32,5 @@ public:
     int32_t Preload(const DBVosDungeon& dungeons);
 
 private:
-    std::array<std::unique_ptr<VosStage>, kCapacity> m_Stages;
+    mutable std::array<std::unique_ptr<VosStage>, kCapacity> m_Stages;
 };
