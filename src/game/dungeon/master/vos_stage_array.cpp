@@ -14,6 +14,10 @@ VosStage* VosStageArray::GetStage(int32_t index) const {
     return stage.get();
 }
 
+const VosStage* VosStageArray::PeekStage(int32_t index) const {
+    return DBVosDungeon::IsValidID(index) ? m_Stages[static_cast<size_t>(index)].get() : nullptr;
+}
+
 int32_t VosStageArray::Preload(const DBVosDungeon& dungeons) {
     int32_t read = 0;
     for (int32_t id = 1; id < kCapacity; ++id) {

@@ -25,6 +25,10 @@ public:
     // The stage of a dungeon row, made empty on the first request; null for
     // an index outside the table.
     VosStage* GetStage(int32_t index) const;
+    // The stage of a dungeon row if one was made; null otherwise. For walks
+    // over every row, which would make all of them: a stage never asked for
+    // is empty.
+    const VosStage* PeekStage(int32_t index) const;
     // For every row from 1 up whose IsPreload is set, reads "stages/" + Name +
     // ".vstg" into the stage of that row when the file exists (on disk or in
     // a pack). A stage whose internal name differs from the row's is reported

@@ -39,8 +39,11 @@ TEST_F(VosStageArrayTest, EveryStageStartsEmpty) {
     EXPECT_EQ(stages.GetStage(-1), nullptr);
     EXPECT_TRUE(stages.GetStage(5)->m_BasicInfo.m_StageName.empty());
     EXPECT_EQ(stages.GetStage(5)->m_Wall.m_Count, GxPoint2(40, 40));
-    // Made on the first request, the same stage after: what is written stays.
+    // Made on the first request, the same stage after: what is written stays;
+    // a peek makes none.
+    EXPECT_EQ(stages.PeekStage(6), nullptr);
     stages.GetStage(6)->m_NextObjectID = 66;
+    EXPECT_EQ(stages.PeekStage(6), stages.GetStage(6));
     EXPECT_EQ(stages.GetStage(6), stages.GetStage(6));
     EXPECT_EQ(stages.GetStage(6)->m_NextObjectID, 66);
 }

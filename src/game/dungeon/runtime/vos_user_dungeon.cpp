@@ -52,7 +52,7 @@ bool VosUserDungeon::Write(GxContentWriterBase& writer) const {
     int32_t count = 0;
     for (int32_t i = 0; i < kStageCount; ++i) {
         const VosUserStage& stage = *m_UserStages[static_cast<size_t>(i)];
-        const VosStage* master = m_pStages != nullptr ? m_pStages->GetStage(i) : nullptr;
+        const VosStage* master = m_pStages != nullptr ? m_pStages->PeekStage(i) : nullptr;
         const bool builtOnItsMaster =
             master != nullptr && !master->m_BasicInfo.m_StageName.empty() && stage.IsBuilt();
         const DBVosDungeonRow* row = table.PeekRecord(i);
@@ -88,7 +88,7 @@ bool VosUserDungeon::Read(GxContentReaderBase& reader) {
         ~BindAtEnd() {
             if (dungeon.m_pStages == nullptr) return;
             for (int32_t i = 0; i < kStageCount; ++i) {
-                const VosStage* master = dungeon.m_pStages->GetStage(i);
+                const VosStage* master = dungeon.m_pStages->PeekStage(i);
                 if (master == nullptr) continue;
                 VosUserStage& stage = *dungeon.m_UserStages[static_cast<size_t>(i)];
                 if (!master->m_BasicInfo.m_StageName.empty() && stage.IsBuilt()) {
