@@ -30,14 +30,17 @@
 // Then each change to the first frame presented with the new scene
 // answering input: its main phase running, its fade-in over, no change
 // pending and nothing blocking the interface; the dungeon once Mira may act,
-// the duel at the player's first card selection. A loader or releaser takes
-// no input of its own: the change through it is timed from the click before
-// it (the encounter's Battle to the duel's first card selection). Beside the
-// wall and CPU times, the game time those frames cover (the fake clock's:
-// the fade-ins and the screens' own animations, which the frames' speed
-// does not shorten) and the larger of the two, the time a player waits on
-// a quiet machine, where the clock runs in real time and frames slower than
-// a step catch up in logic steps.
+// the duel at the player's first card selection. A scene that hands on to the
+// next by itself, without input (a loader, a releaser, the story running a
+// label that only changes scene), is passed through: the change is timed from
+// the click before it (the hub's Deck to the deck editor, the encounter's
+// Battle to the duel's first card selection). Beside the wall and CPU times:
+// the game time those frames cover (the fake clock's, one logic step a frame:
+// the fade-ins and the screens' own animations, which faster frames do not
+// shorten), and the slowest frame's wall and CPU time. The player's clock runs
+// in real time and a frame slower than a step is caught up with more logic
+// steps (up to a quarter second's), so while the frames keep up the player
+// waits the game time.
 // Argument prefetch: 1 as the game runs, 0 with the screens' pictures decoded
 // as they are asked for (one at a time on the main thread), for comparison.
 // Argument look: 1 reads back every frame presented while a change waits for
@@ -108,6 +111,10 @@ public:
         int64_t frames = 0;
         bool fromClick = false;
         int64_t blackFrames = -1;  // -1: not looked at
+        double worstMs = 0, worstCpuMs = 0;  // the slowest frame's
+        // Where the wait began, for a scene that turns out to hand on.
+        double from = 0, fromCpu = 0, fromGame = 0;
+        int64_t fromFrame = 0;
     };
 
     // `acts`: for each step, whether it acts (posts input) when it is done.
@@ -154,8 +161,24 @@ public:
                 m_PendingFromFrame = fromClick ? m_ActedFrame : m_Frames - 1;
                 // Through a scene that takes no input the wait goes on from
                 // the click before it.
+                // The scene shown last answered, took no input and went by
+                // itself: it handed on, and the wait goes on from where its own began.
+                const bool handedOn = !m_Waiting && !m_ActedSinceChange && !m_Ready.empty();
                 if (m_Waiting && PassesThrough(m_Scene)) {
                     m_WaitVia += (m_WaitVia.empty() ? "" : ", ") + m_Scene;
+                } else if (handedOn) {
+                    const Ready last = m_Ready.back();
+                    m_Ready.pop_back();
+                    m_Waiting = true;
+                    m_WaitVia = last.via + (last.via.empty() ? "" : ", ") + m_Scene;
+                    m_WaitFromClick = last.fromClick;
+                    m_WaitFrom = last.from;
+                    m_WaitFromCpu = last.fromCpu;
+                    m_WaitFromGame = last.fromGame;
+                    m_WaitFromFrame = last.fromFrame;
+                    m_WaitBlack = std::max<int64_t>(0, last.blackFrames);
+                    m_WaitWorstMs = last.worstMs;
+                    m_WaitWorstCpuMs = last.worstCpuMs;
                 } else {
                     m_Waiting = true;
                     m_WaitVia.clear();
@@ -165,6 +188,7 @@ public:
                     m_WaitFromGame = fromClick ? m_ActedAtGame : m_LastPassEndGame;
                     m_WaitFromFrame = m_PendingFromFrame;
                     m_WaitBlack = 0;
+                    m_WaitWorstMs = m_WaitWorstCpuMs = 0;
                 }
             }
             m_Scene = scene;
@@ -172,6 +196,10 @@ public:
         }
         // A frame presented in this pass drew what this pass's update made
         // current: the first such after a change is the new scene's first.
+        if (m_Waiting) {
+            m_WaitWorstMs = std::max(m_WaitWorstMs, now - m_LastPassEnd);
+            m_WaitWorstCpuMs = std::max(m_WaitWorstCpuMs, cpuNow - m_LastPassEndCpu);
+        }
         if (presented > m_Presented) {
             if (m_Waiting && m_Look && IsBlack(m_Play.Read())) ++m_WaitBlack;
             if (m_Pending) {
@@ -183,7 +211,8 @@ public:
             if (m_Waiting && !PassesThrough(scene) && AnswersInput(scene)) {
                 m_Ready.push_back({scene, m_WaitVia, now - m_WaitFrom, cpuNow - m_WaitFromCpu,
                                    gameNow - m_WaitFromGame, m_Frames - m_WaitFromFrame, m_WaitFromClick,
-                                   m_Look ? m_WaitBlack : -1});
+                                   m_Look ? m_WaitBlack : -1, m_WaitWorstMs, m_WaitWorstCpuMs, m_WaitFrom,
+                                   m_WaitFromCpu, m_WaitFromGame, m_WaitFromFrame});
                 m_Waiting = false;
             }
             m_Presented = presented;
@@ -332,6 +361,7 @@ private:
     double m_WaitFrom = 0, m_WaitFromCpu = 0, m_WaitFromGame = 0;
     double m_ActedAtGame = 0, m_LastPassEndGame = 0;
     int64_t m_WaitFromFrame = 0, m_WaitBlack = 0;
+    double m_WaitWorstMs = 0, m_WaitWorstCpuMs = 0;
     std::vector<Ready> m_Ready;
     std::vector<Screen> m_Screens;
     size_t m_ScreenClosed = 0;
@@ -386,16 +416,15 @@ void CellarWholePlay(benchmark::State& state) {
             slowest = std::max(slowest, change.ms);
         }
         double slowestWait = 0;
-        std::fprintf(stderr, "\n%-24s %9s %9s %9s %9s %7s %7s  %s\n", "answers input", "ms", "cpu ms", "game ms",
-                     "player ms", "frames", "black", "from");
+        std::fprintf(stderr, "\n%-24s %9s %9s %9s %7s %9s %9s %7s  %s\n", "answers input", "ms", "cpu ms",
+                     "game ms", "frames", "worst ms", "worst cpu", "black", "from");
         for (const SceneChangeClock::Ready& ready : clock.Readies()) {
-            const double player = std::max(ready.ms, ready.gameMs);
             const std::string black = ready.blackFrames < 0 ? "-" : std::to_string(ready.blackFrames);
-            std::fprintf(stderr, "%-24s %9.1f %9.1f %9.1f %9.1f %7lld %7s  %s%s%s\n", ready.scene.c_str(), ready.ms,
-                         ready.cpuMs, ready.gameMs, player, static_cast<long long>(ready.frames), black.c_str(),
-                         ready.fromClick ? "the click" : "the old scene's last frame",
+            std::fprintf(stderr, "%-24s %9.1f %9.1f %9.1f %7lld %9.1f %9.1f %7s  %s%s%s\n", ready.scene.c_str(),
+                         ready.ms, ready.cpuMs, ready.gameMs, static_cast<long long>(ready.frames), ready.worstMs,
+                         ready.worstCpuMs, black.c_str(), ready.fromClick ? "the click" : "the old scene's last frame",
                          ready.via.empty() ? "" : ", through ", ready.via.c_str());
-            slowestWait = std::max(slowestWait, player);
+            slowestWait = std::max(slowestWait, ready.gameMs);
         }
         std::fprintf(stderr, "\n%-24s %7s %9s %7s %12s %8s %8s %13s %15s\n", "screen", "frames", "presented",
                      "cpu_s", "resident_mib", "file_mib", "heap_mib", "kept_sets_mib", "kept_layers_mib");
@@ -412,7 +441,7 @@ void CellarWholePlay(benchmark::State& state) {
         state.counters["wall_s"] = wall / 1e3;
         state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
         state.counters["duel_turns"] = r.battle.turns;
-        state.counters["slowest_wait_ms"] = slowestWait;
+        state.counters["slowest_wait_game_ms"] = slowestWait;
     }
 }
 
