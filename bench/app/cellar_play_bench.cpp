@@ -27,8 +27,26 @@
 // story's lines, the duel, the walk to the moth) is timed from the end of the
 // old scene's last frame. Beside the wall time, the main thread's CPU time
 // over the same span: the figure a loaded machine does not stretch.
+// Then each change to the first frame presented with the new scene
+// answering input: its main phase running, its fade-in over, no change
+// pending and nothing blocking the interface; the dungeon once Mira may act,
+// the duel at the player's first card selection. A scene that hands on to the
+// next by itself, without input (a loader, a releaser, the story running a
+// label that only changes scene), is passed through: the change is timed from
+// the click before it (the hub's Deck to the deck editor, the encounter's
+// Battle to the duel's first card selection). Beside the wall and CPU times:
+// the game time those frames cover (the fake clock's, one logic step a frame:
+// the fade-ins and the screens' own animations, which faster frames do not
+// shorten), and the slowest frame's wall and CPU time. The player's clock runs
+// in real time and a frame slower than a step is caught up with more logic
+// steps (up to a quarter second's), so while the frames keep up the player
+// waits the game time.
 // Argument prefetch: 1 as the game runs, 0 with the screens' pictures decoded
 // as they are asked for (one at a time on the main thread), for comparison.
+// Argument look: 1 reads back every frame presented while a change waits for
+// input and counts those that are black (nine in ten of their pixels), the
+// blank a player sees while a screen's pictures load; the reading back costs
+// time of its own, so a run that looks is not one to take the times from.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -48,11 +66,15 @@
 #include "core/core.h"
 #include "core/core_test_fixture.h"
 #include "core/layer_image_store.h"
+#include "core/seq_transit.h"
+#include "core/task_manage.h"
+#include "core/ui_manage.h"
 #include "graphics/graphics_device.h"
 #include "graphics/image_prefetch.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/sys/process_usage.h"
 #include "support/cpu_clock.h"
+#include "support/platform/fake_clock.h"
 
 namespace {
 
@@ -81,10 +103,24 @@ public:
         bool fromClick = false;
     };
 
+    // A change to the first frame that answers input.
+    struct Ready {
+        std::string scene;
+        std::string via;  // the scenes passed through that take no input
+        double ms = 0, cpuMs = 0, gameMs = 0;
+        int64_t frames = 0;
+        bool fromClick = false;
+        int64_t blackFrames = -1;  // -1: not looked at
+        double worstMs = 0, worstCpuMs = 0;  // the slowest frame's
+        // Where the wait began, for a scene that turns out to hand on.
+        double from = 0, fromCpu = 0, fromGame = 0;
+        int64_t fromFrame = 0;
+    };
+
     // `acts`: for each step, whether it acts (posts input) when it is done.
     SceneChangeClock(const demo_play::DemoPlay& play, std::vector<bool> acts,
-                     cellar_play::WholePlayRecord& record)
-        : m_Play(play), m_Acts(std::move(acts)), m_Record(record) {}
+                     cellar_play::WholePlayRecord& record, GxFakeClock& game, bool look)
+        : m_Play(play), m_Acts(std::move(acts)), m_Record(record), m_Game(game), m_Look(look) {}
 
     // A screen's share of the play: from its first frame to the next screen's.
     struct Screen {
@@ -103,6 +139,7 @@ public:
         const double now = WallMs();
         const double cpuNow = ThreadCpuMs();
         const double allCpuNow = bench_clock::ProcessCpuMs();
+        const double gameNow = static_cast<double>(m_Game.NowUs()) / 1e3;
         ++m_Frames;
         const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
         // This pass's update changed the scene: timed from the last act of an
@@ -122,18 +159,61 @@ public:
                 m_PendingFromCpu = fromClick ? m_ActedAtCpu : m_LastPassEndCpu;
                 m_PendingFromAllCpu = fromClick ? m_ActedAtAllCpu : m_LastPassEndAllCpu;
                 m_PendingFromFrame = fromClick ? m_ActedFrame : m_Frames - 1;
+                // Through a scene that takes no input the wait goes on from
+                // the click before it.
+                // The scene shown last answered, took no input and went by
+                // itself: it handed on, and the wait goes on from where its own began.
+                const bool handedOn = !m_Waiting && !m_ActedSinceChange && !m_Ready.empty();
+                if (m_Waiting && PassesThrough(m_Scene)) {
+                    m_WaitVia += (m_WaitVia.empty() ? "" : ", ") + m_Scene;
+                } else if (handedOn) {
+                    const Ready last = m_Ready.back();
+                    m_Ready.pop_back();
+                    m_Waiting = true;
+                    m_WaitVia = last.via + (last.via.empty() ? "" : ", ") + m_Scene;
+                    m_WaitFromClick = last.fromClick;
+                    m_WaitFrom = last.from;
+                    m_WaitFromCpu = last.fromCpu;
+                    m_WaitFromGame = last.fromGame;
+                    m_WaitFromFrame = last.fromFrame;
+                    m_WaitBlack = std::max<int64_t>(0, last.blackFrames);
+                    m_WaitWorstMs = last.worstMs;
+                    m_WaitWorstCpuMs = last.worstCpuMs;
+                } else {
+                    m_Waiting = true;
+                    m_WaitVia.clear();
+                    m_WaitFromClick = fromClick;
+                    m_WaitFrom = m_PendingFrom;
+                    m_WaitFromCpu = m_PendingFromCpu;
+                    m_WaitFromGame = fromClick ? m_ActedAtGame : m_LastPassEndGame;
+                    m_WaitFromFrame = m_PendingFromFrame;
+                    m_WaitBlack = 0;
+                    m_WaitWorstMs = m_WaitWorstCpuMs = 0;
+                }
             }
             m_Scene = scene;
             m_ActedSinceChange = false;
         }
         // A frame presented in this pass drew what this pass's update made
         // current: the first such after a change is the new scene's first.
+        if (m_Waiting) {
+            m_WaitWorstMs = std::max(m_WaitWorstMs, now - m_LastPassEnd);
+            m_WaitWorstCpuMs = std::max(m_WaitWorstCpuMs, cpuNow - m_LastPassEndCpu);
+        }
         if (presented > m_Presented) {
+            if (m_Waiting && m_Look && IsBlack(m_Play.Read())) ++m_WaitBlack;
             if (m_Pending) {
                 m_Changes.push_back({scene, now - m_PendingFrom, cpuNow - m_PendingFromCpu,
                                      allCpuNow - m_PendingFromAllCpu, m_PendingFrom,
                                      m_Frames - m_PendingFromFrame, m_PendingFromClick});
                 m_Pending = false;
+            }
+            if (m_Waiting && !PassesThrough(scene) && AnswersInput(scene)) {
+                m_Ready.push_back({scene, m_WaitVia, now - m_WaitFrom, cpuNow - m_WaitFromCpu,
+                                   gameNow - m_WaitFromGame, m_Frames - m_WaitFromFrame, m_WaitFromClick,
+                                   m_Look ? m_WaitBlack : -1, m_WaitWorstMs, m_WaitWorstCpuMs, m_WaitFrom,
+                                   m_WaitFromCpu, m_WaitFromGame, m_WaitFromFrame});
+                m_Waiting = false;
             }
             m_Presented = presented;
         }
@@ -144,6 +224,7 @@ public:
                 m_ActedAt = now;
                 m_ActedAtCpu = cpuNow;
                 m_ActedAtAllCpu = allCpuNow;
+                m_ActedAtGame = gameNow;
                 m_ActedFrame = m_Frames;
                 m_ActedSinceChange = true;
             }
@@ -151,6 +232,7 @@ public:
         m_LastPassEnd = now;
         m_LastPassEndCpu = cpuNow;
         m_LastPassEndAllCpu = allCpuNow;
+        m_LastPassEndGame = gameNow;
         m_LastPresentedCount = presented;
         // The last step done: the program ends within a few frames, its screen with it.
         if (m_Play.Finished()) CloseScreen(allCpuNow, presented);
@@ -163,8 +245,45 @@ public:
     const std::vector<Screen>& Screens() const { return m_Screens; }
     uint64_t Presented() const { return m_Presented; }
     const std::vector<Change>& Changes() const { return m_Changes; }
+    const std::vector<Ready>& Readies() const { return m_Ready; }
 
 private:
+    // Nine in ten pixels black (every fourth pixel of every fourth row looked at).
+    static bool IsBlack(const demo_play::Frame& frame) {
+        int64_t black = 0, seen = 0;
+        for (int32_t y = 0; y < demo_play::kHeight; y += 4) {
+            for (int32_t x = 0; x < demo_play::kWidth; x += 4) {
+                black += demo_play::Near(frame.At(x, y), 0xFF000000u, 8) ? 1 : 0;
+                ++seen;
+            }
+        }
+        return black * 10 >= seen * 9;
+    }
+
+    // Scenes that hand over to the next by themselves and take no input.
+    static bool PassesThrough(const std::string& scene) {
+        return scene == "SeqBoot" || scene == "SeqVosBattleLoader" || scene == "SeqVosBattleReleaser";
+    }
+
+    // Whether a click now reaches the current scene: its main phase runs (a
+    // fading scene stays in its prepare phase, its input masked), no change
+    // is pending and the interface is not blocked; the dungeon and the duel
+    // take their input in states of their own.
+    bool AnswersInput(const std::string& scene) const {
+        const GxTaskManage* manager = m_Play.Core().GetTaskManage();
+        const GxSeqWorker* worker = manager->GetSeqWorker(0);
+        if (worker == nullptr || worker->m_Current == nullptr || !worker->m_MainStarted || worker->m_Pending)
+            return false;
+        if (const auto* fading = dynamic_cast<const GxSeqTransitBase*>(worker->m_Current);
+            fading != nullptr && fading->IsTransiting())
+            return false;
+        if (const GxUIManage* ui = m_Play.Core().GetUIManage(); ui != nullptr && ui->m_InputBlock != 0)
+            return false;
+        if (scene == "SeqVosDungeon") return cards_play::MiraStands(m_Play);
+        if (scene == "SeqVosBattle") return demo_play::AtCardSelection(m_Play);
+        return true;
+    }
+
     // The resident pages of mapped files (the program's and its libraries'
     // code and data), from the system's map of the process: the rest of the
     // resident size is memory the process made (heaps, the renderer's own
@@ -223,6 +342,8 @@ private:
     const demo_play::DemoPlay& m_Play;
     std::vector<bool> m_Acts;
     cellar_play::WholePlayRecord& m_Record;
+    GxFakeClock& m_Game;
+    const bool m_Look;
     int64_t m_Frames = 0;
     size_t m_StepSeen = 0;
     double m_ActedAt = 0, m_LastPassEnd = 0, m_PendingFrom = 0;
@@ -234,6 +355,14 @@ private:
     uint64_t m_LastPresentedCount = 0;
     std::string m_Scene;
     std::vector<Change> m_Changes;
+    // The wait for the scene changed to to answer input.
+    bool m_Waiting = false, m_WaitFromClick = false;
+    std::string m_WaitVia;
+    double m_WaitFrom = 0, m_WaitFromCpu = 0, m_WaitFromGame = 0;
+    double m_ActedAtGame = 0, m_LastPassEndGame = 0;
+    int64_t m_WaitFromFrame = 0, m_WaitBlack = 0;
+    double m_WaitWorstMs = 0, m_WaitWorstCpuMs = 0;
+    std::vector<Ready> m_Ready;
     std::vector<Screen> m_Screens;
     size_t m_ScreenClosed = 0;
 };
@@ -261,7 +390,7 @@ void CellarWholePlay(benchmark::State& state) {
         }
         demo_play::DemoPlay play(std::move(steps));
         r.Attach(play, env.Clock(), env.Home() / "Documents" / "gxplayer_cards_SAVE");
-        SceneChangeClock clock(play, std::move(acts), r);
+        SceneChangeClock clock(play, std::move(acts), r, env.Clock(), state.range(1) != 0);
         const double cpuFrom = bench_clock::ProcessCpuMs();
         const double wallFrom = WallMs();
         const int32_t code = demo_play::RunDemo(play, [&clock](GxPlayerServices& services) {
@@ -286,7 +415,18 @@ void CellarWholePlay(benchmark::State& state) {
                          change.from, change.fromClick ? "the click" : "the old scene's last frame");
             slowest = std::max(slowest, change.ms);
         }
-        std::fprintf(stderr, "%-24s %7s %9s %7s %12s %8s %8s %13s %15s\n", "screen", "frames", "presented",
+        double slowestWait = 0;
+        std::fprintf(stderr, "\n%-24s %9s %9s %9s %7s %9s %9s %7s  %s\n", "answers input", "ms", "cpu ms",
+                     "game ms", "frames", "worst ms", "worst cpu", "black", "from");
+        for (const SceneChangeClock::Ready& ready : clock.Readies()) {
+            const std::string black = ready.blackFrames < 0 ? "-" : std::to_string(ready.blackFrames);
+            std::fprintf(stderr, "%-24s %9.1f %9.1f %9.1f %7lld %9.1f %9.1f %7s  %s%s%s\n", ready.scene.c_str(),
+                         ready.ms, ready.cpuMs, ready.gameMs, static_cast<long long>(ready.frames), ready.worstMs,
+                         ready.worstCpuMs, black.c_str(), ready.fromClick ? "the click" : "the old scene's last frame",
+                         ready.via.empty() ? "" : ", through ", ready.via.c_str());
+            slowestWait = std::max(slowestWait, ready.gameMs);
+        }
+        std::fprintf(stderr, "\n%-24s %7s %9s %7s %12s %8s %8s %13s %15s\n", "screen", "frames", "presented",
                      "cpu_s", "resident_mib", "file_mib", "heap_mib", "kept_sets_mib", "kept_layers_mib");
         for (const SceneChangeClock::Screen& screen : clock.Screens())
             std::fprintf(stderr, "%-24s %7lld %9llu %7.2f %12.1f %8.1f %8.1f %13.1f %15.1f\n",
@@ -301,13 +441,15 @@ void CellarWholePlay(benchmark::State& state) {
         state.counters["wall_s"] = wall / 1e3;
         state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
         state.counters["duel_turns"] = r.battle.turns;
+        state.counters["slowest_wait_game_ms"] = slowestWait;
     }
 }
 
 BENCHMARK(CellarWholePlay)
-    ->ArgName("prefetch")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"prefetch", "look"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

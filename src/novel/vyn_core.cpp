@@ -180,6 +180,17 @@ void GlobalFadeTo(int32_t alpha, int32_t milliseconds) {
     fade->AddAction(0, action);
 }
 
+// The fade-in of a jump to a label reveals the story on a screen the caller
+// faded out. On a screen that is not faded out (the fade layer clear, no fade
+// running) it would show nothing for its whole length while the story, which
+// waits for the fade, stood still: a hub's jump that only hands on to
+// another scene kept the story's empty screen a second longer for it.
+void FadeInAfterJump(int32_t milliseconds) {
+    const auto* fade = dynamic_cast<const GxTaskActor*>(FindTask(kVynGlobalFadeName));
+    if (fade && fade->GetAlpha() == 0 && fade->IsActionIdle()) return;
+    VynGlobalFadeIn(milliseconds);
+}
+
 // The main novel scene made current in the worker slot; a missing scene is reported.
 void ChangeToNovelScene(int32_t seqWorkIndex) {
     GxTaskManage* manager = TaskManage();
@@ -273,7 +284,7 @@ bool VynJumpToLabel(int32_t seqWorkIndex, const GxWString& label, int32_t fadeIn
         return false;
     }
     VynResetBGLayer();
-    VynGlobalFadeIn(fadeInMilliseconds);
+    FadeInAfterJump(fadeInMilliseconds);
     worker->Start(label);
     ChangeToNovelScene(seqWorkIndex);
     return true;
@@ -289,7 +300,7 @@ bool VynJumpToScriptLabel(int32_t seqWorkIndex, const GxKivVariableSet* arg, con
         return false;
     }
     VynResetBGLayer();
-    VynGlobalFadeIn(1000);
+    FadeInAfterJump(1000);
     worker->StartFrom(label, script, arg);
     ChangeToNovelScene(seqWorkIndex);
     return true;

@@ -177,6 +177,28 @@ TEST_F(VynCoreTest, JumpingToALabelResetsTheBackgroundFadesInAndChangesTheScene)
     EXPECT_TRUE(Fade()->IsActionIdle());
 }
 
+// On a screen that is not faded out there is nothing to fade in: the fade
+// stays idle, so the story runs from its first step. A fade still running
+// (to any alpha) is taken over by the jump's fade-in, as from a faded-out screen.
+TEST_F(VynCoreTest, AJumpOnAScreenNotFadedOutStartsNoFade) {
+    LoadScripts();
+    Build();
+    Fade()->SetAlpha(0);
+    VynJumpToLabel(0, u"start");
+    EXPECT_EQ(Fade()->GetAlpha(), 0);
+    EXPECT_TRUE(Fade()->IsActionIdle()) << "no fade for the story to wait on";
+    VynJumpToScriptLabel(0, nullptr, u"@here", u"SIDE");
+    EXPECT_TRUE(Fade()->IsActionIdle());
+
+    VynGlobalFadeOut(1000);
+    RunFade(500);
+    VynJumpToLabel(0, u"start");
+    EXPECT_EQ(Fade()->GetActionList(0).size(), 1u) << "a fade running turns into the jump's fade-in";
+    RunFade(1000);
+    EXPECT_EQ(Fade()->GetAlpha(), 0);
+    EXPECT_TRUE(Fade()->IsActionIdle());
+}
+
 TEST_F(VynCoreTest, AScriptLabelJumpTakesTheScriptForLocalLabelsOnly) {
     LoadScripts();
     Build();
