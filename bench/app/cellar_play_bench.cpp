@@ -110,7 +110,7 @@ public:
         double ms = 0, cpuMs = 0, gameMs = 0;
         int64_t frames = 0;
         bool fromClick = false;
-        int64_t blackFrames = -1;  // -1: not looked at
+        int64_t blackFrames = -1;            // -1: not looked at
         double worstMs = 0, worstCpuMs = 0;  // the slowest frame's
         // Where the wait began, for a scene that turns out to hand on.
         double from = 0, fromCpu = 0, fromGame = 0;
@@ -420,9 +420,10 @@ void CellarWholePlay(benchmark::State& state) {
                      "game ms", "frames", "worst ms", "worst cpu", "black", "from");
         for (const SceneChangeClock::Ready& ready : clock.Readies()) {
             const std::string black = ready.blackFrames < 0 ? "-" : std::to_string(ready.blackFrames);
-            std::fprintf(stderr, "%-24s %9.1f %9.1f %9.1f %7lld %9.1f %9.1f %7s  %s%s%s\n", ready.scene.c_str(),
-                         ready.ms, ready.cpuMs, ready.gameMs, static_cast<long long>(ready.frames), ready.worstMs,
-                         ready.worstCpuMs, black.c_str(), ready.fromClick ? "the click" : "the old scene's last frame",
+            std::fprintf(stderr, "%-24s %9.1f %9.1f %9.1f %7lld %9.1f %9.1f %7s  %s%s%s\n",
+                         ready.scene.c_str(), ready.ms, ready.cpuMs, ready.gameMs,
+                         static_cast<long long>(ready.frames), ready.worstMs, ready.worstCpuMs, black.c_str(),
+                         ready.fromClick ? "the click" : "the old scene's last frame",
                          ready.via.empty() ? "" : ", through ", ready.via.c_str());
             slowestWait = std::max(slowestWait, ready.gameMs);
         }

@@ -248,9 +248,9 @@ TEST(CardsDungeonMenuTest, ASaveIntoAFolderThatCannotBeWrittenShowsItsNoticeAndK
     steps.push_back({"back in the cellar", [&play] { return MiraStands(*play); },
                      [&play] { play->Core().RequestQuit(); }, false});
     ASSERT_TRUE(PlayInTheCellar(play, std::move(steps)))
-        << "the notice shown: \"" << noticeText << "\" in " << noticeLeft << "," << noticeTop << "-" << noticeRight
-        << "," << noticeBottom << ", its yellow pixels at most " << mostYellow << "; the folder held: " << folderHeld
-        << "; the slot: " << savedSlot.size() << " bytes\n"
+        << "the notice shown: \"" << noticeText << "\" in " << noticeLeft << "," << noticeTop << "-"
+        << noticeRight << "," << noticeBottom << ", its yellow pixels at most " << mostYellow
+        << "; the folder held: " << folderHeld << "; the slot: " << savedSlot.size() << " bytes\n"
         << ReadLog(saves / "error.log");
     EXPECT_TRUE(folderHeld) << "the folder took a new file: the failure was not made";
     EXPECT_EQ(noticeText, "存档失败");
