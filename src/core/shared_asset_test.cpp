@@ -164,7 +164,14 @@ TEST(GxSharedAssetTest, ACancelledLoadIsQueuedAgainByTheNextLoadOfItsName) {
     GxSharedAssetModel* waiting = scope->LoadModel(u"models/b.pme", u"models/", u"models/textures/");
 
     // A change to a scene the scope lists cancels what waits and keeps both assets.
-    std::thread opener([&] { gate.Open(); });
+    // The gate opens only once the second load has left the queue: opened
+    // sooner, the worker could take it before the cancel and finish it.
+    GxAsyncJobBase* queued = waiting->GetResource();
+    GxAsyncJobManage& jobs = world.manager.GetJobManage();
+    std::thread opener([&] {
+        while (jobs.HasJob(queued)) std::this_thread::yield();
+        gate.Open();
+    });
     world.manager.ReleaseUnusedScopes(u"SeqVosBattle");
     opener.join();
     world.manager.UpdateAssets();
