@@ -3,37 +3,55 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <array>
+#include <memory>
+
 namespace {
 
-// One table of all 65,536 code units, filled once from the C library's Unicode
-// case data: lower-casing a name is then one load per character, which matters
-// when a pack of 100,000 names is mounted.
+// The lower-case form of every code unit, filled once from the C library's
+// Unicode case data: lower-casing a name is then two loads per character,
+// which matters when a pack of 100,000 names is mounted. The table is cut in
+// 256 blocks of 256 units and only the blocks with a letter that changes get
+// storage (about twenty): a flat table would keep 128 KiB resident for good.
 class LowerTable {
 public:
     LowerTable() {
-        for (unsigned c = 0; c < 0x10000; ++c) m_Map[c] = static_cast<GxWChar>(c);
         locale_t loc = static_cast<locale_t>(nullptr);
         for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
             loc = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
             if (loc) break;
         }
-        if (!loc) {
-            // Without Unicode case data only A-Z can be folded.
-            for (unsigned c = 'A'; c <= 'Z'; ++c) m_Map[c] = static_cast<GxWChar>(c + 32);
-            return;
+        for (unsigned block = 0; block < kBlocks; ++block) {
+            Block lowered;
+            bool changes = false;
+            for (unsigned i = 0; i < kBlockSize; ++i) {
+                const unsigned c = block * kBlockSize + i;
+                lowered[i] = static_cast<GxWChar>(loc ? Lower(c, loc) : LowerAsciiOnly(c));
+                changes = changes || lowered[i] != c;
+            }
+            if (changes) m_Blocks[block] = std::make_unique<Block>(lowered);
         }
-        for (unsigned c = 0; c < 0x10000; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF) continue;  // halves of surrogate pairs stay
-            wint_t lower = towlower_l(static_cast<wint_t>(c), loc);
-            if (lower < 0x10000 && !(lower >= 0xD800 && lower <= 0xDFFF))
-                m_Map[c] = static_cast<GxWChar>(lower);
-        }
-        freelocale(loc);
+        if (loc) freelocale(loc);
     }
-    GxWChar operator[](GxWChar c) const { return m_Map[c]; }
+    GxWChar operator[](GxWChar c) const {
+        const Block* block = m_Blocks[c / kBlockSize].get();
+        return block ? (*block)[c % kBlockSize] : c;
+    }
 
 private:
-    GxWChar m_Map[0x10000];
+    static constexpr unsigned kBlockSize = 256;
+    static constexpr unsigned kBlocks = 0x10000 / kBlockSize;
+    using Block = std::array<GxWChar, kBlockSize>;
+
+    static unsigned Lower(unsigned c, locale_t loc) {
+        if (c >= 0xD800 && c <= 0xDFFF) return c;  // halves of surrogate pairs stay
+        const wint_t lower = towlower_l(static_cast<wint_t>(c), loc);
+        return lower < 0x10000 && !(lower >= 0xD800 && lower <= 0xDFFF) ? lower : c;
+    }
+    // Without Unicode case data only A-Z can be folded.
+    static unsigned LowerAsciiOnly(unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+    std::array<std::unique_ptr<Block>, kBlocks> m_Blocks;
 };
 
 const LowerTable& Table() {

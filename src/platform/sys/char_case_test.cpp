@@ -12,6 +12,9 @@ TEST(GxSysCharCaseTest, LowersEveryLetterWithALowerForm) {
     EXPECT_EQ(GxSysToLowerFull(u"ÀÉÖ"), u"àéö");
     EXPECT_EQ(GxSysToLowerFull(u"ΑΩ ДЯ"), u"αω дя");
     EXPECT_EQ(GxSysToLowerFull(u"かな漢字ａ１"), u"かな漢字ａ１");
+    // Capitals far from Latin (Latin extended, Roman numerals, circled letters,
+    // Cyrillic extended) fold as well, and the last unit stays.
+    EXPECT_EQ(GxSysToLowerFull(u"\u1E00\u2160\u24B6\uA640\uFFFF"), u"\u1E01\u2170\u24D0\uA641\uFFFF");
 }
 
 TEST(GxSysCharCaseTest, LeavesSurrogateHalvesAlone) {
