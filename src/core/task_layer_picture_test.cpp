@@ -31,7 +31,7 @@ constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFF0000FF;
 
-constexpr uint64_t kOnePicture = 4 * kGxFlexTileSize * kGxFlexTileSize;  // one tile
+constexpr uint64_t kOnePicture = 4 * 8 * 4;  // the tests' 8x4 pictures, in one tile cut to them
 
 // The player's store of let-go pictures, room for two small ones, while it lives.
 struct ImageStoreCapacity {

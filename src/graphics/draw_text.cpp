@@ -1,5 +1,6 @@
 // Immediate drawing of flex textures tile by tile and of bitmap-font text
 // glyph by glyph.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -53,10 +54,14 @@ void DrawTextureFlex(GxTextureFlex* texture, const GxSpritePlacement& placement,
                       static_cast<float>(texture->GetImageHeight()));
     const float tw = static_cast<float>(texture->GetTileWidth());
     const float th = static_cast<float>(texture->GetTileHeight());
+    // The last column and row end at the picture's edge, where their cut tiles end.
+    const float width = static_cast<float>(texture->GetImageWidth());
+    const float height = static_cast<float>(texture->GetImageHeight());
     std::vector<GxVector2> grid(static_cast<size_t>(points));
     for (uint64_t i = 0; i <= rows; ++i)
         for (uint64_t j = 0; j <= columns; ++j)
-            GxVector2(static_cast<float>(j) * tw, static_cast<float>(i) * th)
+            GxVector2(std::min(static_cast<float>(j) * tw, width),
+                      std::min(static_cast<float>(i) * th, height))
                 .Transform(grid[i * (columns + 1) + j], m);
     SetBlendMode(0, blendMode);
     Device()->SetFVF(kGxFvf2D);

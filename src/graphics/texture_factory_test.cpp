@@ -130,22 +130,24 @@ TEST_F(GraphicsFactory, FlexTexturesSplitIntoTilesWithTheirContent) {
     EXPECT_EQ(flex->GetColumnCount(), 6u);
     EXPECT_EQ(flex->GetRowCount(), 1u);
     EXPECT_EQ(flex->GetImageWidth(), 700u);
-    EXPECT_EQ(flex->GetMemorySize(), 393216u);
+    EXPECT_EQ(flex->GetMemorySize(), 700u * 90u * 4u) << "the edge tiles are cut to the picture";
     EXPECT_EQ(flex->GetObjectType(), OBJTYPE_FLEXTEXTURE);
     const std::vector<GxGpuTexture*> tiles = flex->GetTileTextures();
     ASSERT_EQ(tiles.size(), 6u);
     for (uint32_t c = 0; c < 6; ++c) {
+        // Every tile is 90 rows high; the last holds 700 - 640 = 60 columns.
+        const uint32_t w = c < 5 ? 128 : 60;
         GxGpuRef<GxGpuSurface> level;
         ASSERT_EQ(kGxGpuOk, tiles[c]->GetSurfaceLevel(0, level.Out()));
+        GxGpuSurfaceDesc desc;
+        ASSERT_EQ(kGxGpuOk, level->GetDesc(&desc));
+        EXPECT_EQ(desc.width, w) << c;
+        EXPECT_EQ(desc.height, 90u) << c;
         const std::vector<uint32_t> tile = GxGpuLockRead32(level.Get());
-        ASSERT_EQ(tile.size(), 128u * 128u);
-        EXPECT_EQ(tile[0], pixels[c * 128]) << c;                            // the tile's top-left pixel
-        EXPECT_EQ(tile[89 * 128 + 3], pixels[89 * 700 + c * 128 + 3]) << c;  // its last row
+        ASSERT_EQ(tile.size(), w * 90u);
+        EXPECT_EQ(tile[0], pixels[c * 128]) << c;  // the tile's top-left pixel
+        EXPECT_EQ(tile[89 * w + w - 1], pixels[89 * 700 + c * 128 + w - 1]) << c;  // its last pixel
     }
-    // The last tile holds 700 - 640 = 60 columns.
-    GxGpuRef<GxGpuSurface> last;
-    tiles[5]->GetSurfaceLevel(0, last.Out());
-    EXPECT_EQ(GxGpuLockRead32(last.Get())[59], pixels[699]);
 
     GxTextureFlex sizes;
     ASSERT_TRUE(sizes.CreateTexture(u"exact", 128, 128, F::Unknown));

@@ -75,9 +75,14 @@ bool GxTextureFlex::CreateTexture(const GxWString& name, uint32_t width, uint32_
     m_TileWidth = m_TileHeight = kGxFlexTileSize;
     m_Tiles.resize(size_t{m_Columns} * m_Rows);
     m_HasTiles = true;
-    for (auto& tile : m_Tiles) {
-        const GxGpuResult result = device->CreateTexture(kGxFlexTileSize, kGxFlexTileSize, 1, 0, m_Format,
-                                                         GxGpuPool::Managed, tile.Out());
+    for (size_t i = 0; i < m_Tiles.size(); ++i) {
+        // The tiles at the right and bottom edges are cut to the picture: a
+        // 1200x180 window padded out to whole tiles would hold a third more.
+        const uint32_t x = static_cast<uint32_t>(i % m_Columns) * kGxFlexTileSize;
+        const uint32_t y = static_cast<uint32_t>(i / m_Columns) * kGxFlexTileSize;
+        const GxGpuResult result =
+            device->CreateTexture(std::min(kGxFlexTileSize, width - x), std::min(kGxFlexTileSize, height - y),
+                                  1, 0, m_Format, GxGpuPool::Managed, m_Tiles[i].Out());
         if (GxGpuFailed(result)) {
             GxPrintError(u"Error/FlexTexture CreateTexture Failed(Name:\"%s\" Size:%d,%d %s)\n", name, width,
                          height, GxGraphics::GetErrorText(result));
@@ -198,6 +203,5 @@ void GxTextureFlex::Release() {
 
 uint64_t GxTextureFlex::GetMemorySize() {
     GxMutexScopedLock lock(GetMutex());
-    return uint64_t{GxD3DFormatBytesPerPixel(m_Format)} * kGxFlexTileSize * kGxFlexTileSize * m_Rows *
-           m_Columns;
+    return m_Tiles.empty() ? 0 : uint64_t{GxD3DFormatBytesPerPixel(m_Format)} * m_Width * m_Height;
 }

@@ -1,7 +1,8 @@
 // GxTextureFlex: an image of any size held as a grid of 128x128 tile
 // textures (a 700x90 picture costs six tiles instead of a 1024x128 texture).
 // Tile (column c, row r) is entry c + columns x r; the tiles at the right and
-// bottom edges hold the remaining pixels in their top-left corner. Managed
+// bottom edges are cut to the remaining pixels (the 700x90 picture's last tile
+// is 60x90). The tile width and height are the grid's pitch, 128. Managed
 // tiles survive a device reset. Shared by name through the flex factory.
 #pragma once
 
