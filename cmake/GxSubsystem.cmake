@@ -39,7 +39,18 @@ option(GX_TEST_CODE_UNOPTIMISED "Compile the test programs' own sources at -O0" 
 # and which take longer to read than most test sources take to compile, are
 # read once per test program.
 option(GX_TEST_PCH "Precompile the test framework's headers for each test program" ON)
+# GX_TEST_UNITY_BATCH: each test program's sources compiled this many to a unit
+# (0: one by one). The sanitizer build of tools/test.sh sets 8: a test source
+# spends most of its time on the headers it shares with the others and on
+# instrumenting their inline code, so the test programs build in about a third
+# of the time. Helpers in a test source's anonymous namespace then share a scope
+# with the other sources of its unit: their names are unique within the test
+# program (tools/check_unity_names.py, run with the tests).
+set(GX_TEST_UNITY_BATCH 0 CACHE STRING "Test sources compiled together in units of this many (0: one by one)")
 function(gx_test_code_options target)
+  if(GX_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GX_TEST_UNITY_BATCH})
+  endif()
   if(GX_TEST_CODE_UNOPTIMISED)
     target_compile_options(${target} PRIVATE -O0)
   endif()

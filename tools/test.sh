@@ -21,10 +21,12 @@ phase_done setup
 jobs="$(nproc)"
 # Line tables only (-g1): the sanitizers' reports still name every frame's file
 # and line, and each file compiles in a fifth less time into half the object.
-# Test sources at -O0 with the test framework precompiled (cmake/GxSubsystem.cmake).
+# Test sources at -O0 with the test framework precompiled, compiled eight to a
+# unit (cmake/GxSubsystem.cmake): the headers they share are read and their
+# inline code instrumented once per eight files instead of once per file.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGX_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-      -DGX_TEST_CODE_UNOPTIMISED=ON >/dev/null
+      -DGX_TEST_CODE_UNOPTIMISED=ON -DGX_TEST_UNITY_BATCH=8 >/dev/null
 phase_done configure
 cmake --build "$build" -j "$jobs"
 phase_done build

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kBlackRenderPacket = 0xFF000000u;
 
 // The graphics device on a 320 by 180 back buffer with identity view and
 // projection, so world x and y from -1 to 1 cover the screen; one image set
@@ -81,7 +81,7 @@ protected:
     std::vector<uint32_t> DrawAndRead(GxNcRenderPacket& packet) {
         GxGpuDevice* device = GxGraphics::Device();
         EXPECT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+        GxGraphics::Clear(kGxGpuClearTarget, kBlackRenderPacket, 1.0f, 0, nullptr);
         packet.Draw(0, nullptr);
         GxGraphics::EndScene();
         GxGpuRef<GxGpuSurface> back;
@@ -112,9 +112,10 @@ TEST_F(NcRenderPacketTest, ThreeDimensionalDrawAtAFrameMovesEveryLayerByThePosit
     // 0.5 (pixel 240); each 0.4 wide (64 pixels) and 0.4 high (36 pixels) about y 90.
     EXPECT_TRUE(GxGpuColorNear(At(pixels, 144, 90), kRed));
     EXPECT_TRUE(GxGpuColorNear(At(pixels, 240, 90), kRed));
-    EXPECT_TRUE(GxGpuColorNear(At(pixels, 96, 90), kBlack)) << "where the first layer is at frame 0";
-    EXPECT_TRUE(GxGpuColorNear(At(pixels, 144 + 40, 90), kBlack)) << "between the layers";
-    EXPECT_TRUE(GxGpuColorNear(At(pixels, 144, 90 + 24), kBlack)) << "below the layer";
+    EXPECT_TRUE(GxGpuColorNear(At(pixels, 96, 90), kBlackRenderPacket))
+        << "where the first layer is at frame 0";
+    EXPECT_TRUE(GxGpuColorNear(At(pixels, 144 + 40, 90), kBlackRenderPacket)) << "between the layers";
+    EXPECT_TRUE(GxGpuColorNear(At(pixels, 144, 90 + 24), kBlackRenderPacket)) << "below the layer";
 }
 
 // The sprite's world matrix holds only while it draws: a world-space quad
@@ -154,7 +155,7 @@ TEST_F(NcRenderPacketTest, ColoursAndAdditiveColourReachTheFans) {
     GxNcRenderPacket none;  // mode 0 draws nothing
     none.m_SnapShot = &snapshot;
     pixels = DrawAndRead(none);
-    EXPECT_TRUE(GxGpuColorNear(At(pixels, 160, 90), kBlack));
+    EXPECT_TRUE(GxGpuColorNear(At(pixels, 160, 90), kBlackRenderPacket));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace {
 
 // Pattern 0: crammed 100 by 50 at offset (10, 20) with centre (60, 45).
-GxTestGis CellSet() {
+GxTestGis SnapshotCellSet() {
     GxTestGis gis;
     gis.crammedFiles = {u"cells.png"};
     gis.images.push_back(
@@ -57,7 +57,7 @@ protected:
         GxTestGnc gnc;
         gnc.imageSets = {u"cells.gis"};
         gnc.groups.push_back({u"g", std::move(motions)});
-        Write("cells.gis", GxTestGisBytes(CellSet()));
+        Write("cells.gis", GxTestGisBytes(SnapshotCellSet()));
         Write("p.gnc", GxTestGncBytes(gnc));
         EXPECT_TRUE(project.Load(u"p.gnc", u"", loadTextures));
         return project;

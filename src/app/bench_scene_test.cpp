@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
+std::string FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -45,7 +45,7 @@ void ExpectFolderIsMade(const fs::path& committed, GxBenchSceneIcon icon) {
         if (!entry.is_regular_file()) continue;
         ++made;
         const fs::path relative = fs::relative(entry.path(), temp.Native());
-        EXPECT_TRUE(ReadBytes(entry.path()) == ReadBytes(committed / relative))
+        EXPECT_TRUE(FileBytes(entry.path()) == FileBytes(committed / relative))
             << (committed / relative).string() << " differs or is missing";
     }
     size_t kept = 0;

@@ -62,35 +62,35 @@ std::vector<std::string> ScreenErrors(const std::string& log) {
                                 "vos_litem_collection_card", "SeqVosMain"});
 }
 
-struct Box {
+struct ShopBox {
     int32_t left, top, right, bottom;
 };
 // Where a widget shows on the screen.
-Box Place(const GxTaskUIBase& widget) {
+ShopBox Place(const GxTaskUIBase& widget) {
     const GxVector3 at = widget.GetWorldPos();
     const int32_t left = static_cast<int32_t>(at.x), top = static_cast<int32_t>(at.y);
     return {left, top, left + widget.GetContentWidth(), top + widget.GetContentHeight()};
 }
 // The money the shop draws over its widgets.
-constexpr Box kMoney{1172, 464, 1256, 480};
+constexpr ShopBox kMoney{1172, 464, 1256, 480};
 
 struct ShopRecord {
     DemoPlay* play = nullptr;
     int32_t clicks = 0;
     int32_t moneyBefore = 0, moneyAfter = 0, total = 0, price = 0;
     int32_t ownedBefore = 0, ownedAfter = 0, stockBefore = 0, stockLeft = 0;
-    Box lastCard{}, firstCard{};
+    ShopBox lastCard{}, firstCard{};
     bool actionEnabledBefore = true, actionEnabledAfter = false;
     GxWString bought;
     std::vector<GxWString> onSale, forSale, collection;
     // The places of the collection's cards not collected; the sell list's
     // scroll column and the places of its lock toggles.
-    std::vector<Box> uncollected, locks;
-    Box sellUp{}, sellSlider{};
+    std::vector<ShopBox> uncollected, locks;
+    ShopBox sellUp{}, sellSlider{};
     Frame hub, buy, picked, afterBuy, sell, catalogue;
 };
 
-bool Apart(const Box& a, const Box& b) {
+bool Apart(const ShopBox& a, const ShopBox& b) {
     return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
 }
 
@@ -204,13 +204,14 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
     EXPECT_FALSE(r.actionEnabledBefore);
     EXPECT_TRUE(r.actionEnabledAfter);
     // The grid draws the cards: the last card's place empties once one is bought.
-    const Box last = r.lastCard;
+    const ShopBox last = r.lastCard;
     EXPECT_GT(last.right - last.left, 40);
     EXPECT_GT(ChangedPixels(r.buy, r.afterBuy, last.left, last.top, last.right, last.bottom),
               (last.right - last.left) * (last.bottom - last.top) / 2);
     EXPECT_EQ(r.stockLeft, r.stockBefore - 1);
     // The picked card is marked: a band across its middle.
-    const Box band{r.firstCard.left - 10, r.firstCard.top + 62, r.firstCard.left + 90, r.firstCard.top + 86};
+    const ShopBox band{r.firstCard.left - 10, r.firstCard.top + 62, r.firstCard.left + 90,
+                       r.firstCard.top + 86};
     EXPECT_GT(ChangedPixels(r.buy, r.picked, band.left, band.top, band.right, band.bottom),
               (band.right - band.left) * (band.bottom - band.top) / 2);
     // Bought for its price: the money down by it, the card in the pool, the
@@ -227,7 +228,7 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
     for (const GxWString& name : r.forSale) EXPECT_NE(name, u"Duelist");
     // Each toggle of the sell list's grid keeps clear of its scroll column.
     EXPECT_FALSE(r.locks.empty());
-    for (const Box& lock : r.locks) {
+    for (const ShopBox& lock : r.locks) {
         EXPECT_TRUE(Apart(lock, r.sellUp) && Apart(lock, r.sellSlider))
             << "the lock toggle at " << lock.left << "," << lock.top;
     }
@@ -235,7 +236,7 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
     // yet collected holds its place with the small card back (its gold rim).
     EXPECT_GT(ChangedPixels(r.hub, r.catalogue, 0, 0, kWidth, kHeight), kWidth * kHeight / 2);
     ASSERT_FALSE(r.uncollected.empty());
-    for (const Box& place : r.uncollected) {
+    for (const ShopBox& place : r.uncollected) {
         EXPECT_GT(
             ColourPixels(r.catalogue, 0xFFE0C870, place.left, place.top, place.left + 88, place.top + 124),
             400)

@@ -42,22 +42,22 @@ int32_t BrightStrokes(const Frame& frame, int32_t left, int32_t top, int32_t rig
     return count;
 }
 
-struct Box {
+struct DeckBox {
     std::string name;
     int32_t left, top, right, bottom;
 };
 
-bool Inside(const Box& a, const Box& b) {
+bool Inside(const DeckBox& a, const DeckBox& b) {
     return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
 }
 
-bool Apart(const Box& a, const Box& b) {
+bool DeckScreenApart(const DeckBox& a, const DeckBox& b) {
     return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
 }
 
 // The editor's widgets where they show, the large card at its place and size.
-std::vector<Box> Boxes(const DemoPlay& play) {
-    std::vector<Box> boxes;
+std::vector<DeckBox> Boxes(const DemoPlay& play) {
+    std::vector<DeckBox> boxes;
     for (const char16_t* name :
          {u"vos_large_card", u"vos_tip_field_window_deck", u"vos_lview_stock", u"vos_lview_deck",
           u"vos_tip_carddesc_deck", u"vos_btn_decktab_leader", u"vos_btn_decktab_warden",
@@ -82,7 +82,7 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeB
     CopyGame(GX_DEMO_CARDS_DIR);
     DemoPlay* play = nullptr;
     Frame editor;
-    std::vector<Box> boxes;
+    std::vector<DeckBox> boxes;
     std::vector<DemoPlay::Step> steps;
     steps.push_back({"the deck editor", [&] { return play->Scene() == "SeqVosDeck"; },
                      [&] {
@@ -99,7 +99,7 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeB
     // The leaders', guardians' and spells' tabs: strokes inside each one's
     // border.
     ASSERT_EQ(boxes.size(), 10u);
-    for (const Box& tab : {boxes[5], boxes[6], boxes[7]})
+    for (const DeckBox& tab : {boxes[5], boxes[6], boxes[7]})
         EXPECT_GT(BrightStrokes(editor, tab.left + 6, tab.top + 6, tab.right - 6, tab.bottom - 6), 40)
             << tab.name;
     // The back (260 x 362 at (8, 12), no card under the pointer): its gold
@@ -110,14 +110,14 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeB
     EXPECT_GT(ColourPixels(editor, kGold, 264, 40, 268, 230), 200) << "the right rim";
     EXPECT_GT(ColourPixels(editor, kGold, 264, 290, 268, 344), 40) << "the right rim's foot";
     for (size_t i = 0; i < boxes.size(); ++i) {
-        const Box& a = boxes[i];
+        const DeckBox& a = boxes[i];
         EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= 1280 && a.bottom <= 720)
             << a.name << " off the screen";
         for (size_t j = i + 1; j < boxes.size(); ++j) {
-            const Box& b = boxes[j];
+            const DeckBox& b = boxes[j];
             // Nothing lies on the large card, not even wholly.
             const bool nested = i != 0 && (Inside(a, b) || Inside(b, a));
-            EXPECT_TRUE(Apart(a, b) || nested) << a.name << " and " << b.name << " overlap";
+            EXPECT_TRUE(DeckScreenApart(a, b) || nested) << a.name << " and " << b.name << " overlap";
         }
     }
 }

@@ -48,7 +48,7 @@ int32_t FarFromTheFrame(const GxGpuImage& thumbnail, const Frame& frame, int32_t
 }
 
 // Pixels of two frames that differ by more than the tolerance in any channel.
-int32_t Differing(const Frame& a, const Frame& b, int32_t tolerance) {
+int32_t CardsSaveloadDiffering(const Frame& a, const Frame& b, int32_t tolerance) {
     return ChangedPixels(a, b, 0, 0, kWidth, kHeight, tolerance);
 }
 
@@ -108,7 +108,7 @@ TEST(CardsSaveLoadPlayTest,
     EXPECT_EQ(r.ownedAfterLoad, r.ownedAtSave);
     EXPECT_NE(std::find(r.ownedAfterLoad.begin(), r.ownedAfterLoad.end(), u"Bolt"), r.ownedAfterLoad.end());
     EXPECT_EQ(r.loadedStartMode, 2);
-    EXPECT_EQ(Differing(r.atSave, r.loaded, 2), 0);
+    EXPECT_EQ(CardsSaveloadDiffering(r.atSave, r.loaded, 2), 0);
     // The save's files: its header names the dungeon screen (the developer's
     // start runs no story, so no title), its thumbnail is the screen at one eighth.
     GxGameDataHeader header;
@@ -153,7 +153,7 @@ TEST(CardsSaveLoadPlayTest,
     EXPECT_EQ(again.loadedBlock, r.savedBlock);
     EXPECT_FALSE(again.mothShownAfterLoad);
     EXPECT_EQ(again.ownedAfterLoad, r.ownedAtSave);
-    EXPECT_EQ(Differing(r.atSave, again.loaded, 2), 0);
+    EXPECT_EQ(CardsSaveloadDiffering(r.atSave, again.loaded, 2), 0);
 }
 
 // The story opens the cellar to explore at the new game's hub: saved there and

@@ -84,7 +84,7 @@ TEST(DemoDuelLayoutTest, EveryRowStandsInAGroupTheSceneBuildsAndEveryInfoBarIsOn
 }
 
 // A font map's character width: half its size per column.
-int32_t MapCharWidth(const void* size, char16_t code) {
+int32_t DuelLayoutMapCharWidth(const void* size, char16_t code) {
     return *static_cast<const int32_t*>(size) * GxGetCharColumns(code) / 2;
 }
 
@@ -121,21 +121,21 @@ TEST(DemoDuelLayoutTest, TheLongestTextOfEachWindowFitsItsBox) {
         ASSERT_NE(module, nullptr) << name;
         int32_t size = config.m_FontSize[t.fontIndex >= 0 ? t.fontIndex : module->FontIndex];
         bool lastEmpty = false;
-        const auto lines =
-            GxWrapText(t.text.c_str(), module->ClientWidth, size, MapCharWidth, &size, u'|', &lastEmpty);
+        const auto lines = GxWrapText(t.text.c_str(), module->ClientWidth, size, DuelLayoutMapCharWidth,
+                                      &size, u'|', &lastEmpty);
         const auto rows = static_cast<int32_t>(lines.size()) - (lastEmpty ? 1 : 0);
         EXPECT_LE(rows * size, module->ClientHeight) << name << ": " << rows << " lines of " << size << " in "
                                                      << module->ClientWidth << " x " << module->ClientHeight;
     }
 }
 
-struct Box {
+struct LayoutBox {
     const char* what;
     uint32_t left, top, right, bottom;
 };
 
 // Pixels of the box that differ between the two pictures.
-int32_t Differing(const GxDemoPicture& a, const GxDemoPicture& b, const Box& box) {
+int32_t DuelLayoutDiffering(const GxDemoPicture& a, const GxDemoPicture& b, const LayoutBox& box) {
     int32_t count = 0;
     for (uint32_t y = box.top; y < box.bottom; ++y) {
         for (uint32_t x = box.left; x < box.right; ++x) count += a.At(x, y) != b.At(x, y) ? 1 : 0;
@@ -150,26 +150,27 @@ int32_t Differing(const GxDemoPicture& a, const GxDemoPicture& b, const Box& box
 // at the foot. The name the picture carries stands clear of all of them.
 TEST(DemoDuelLayoutTest, ACardsNameStandsClearOfWhatTheGamePrintsOverItsPicture) {
     constexpr uint32_t kColour = 0xFF3A6EA5;
-    const Box face[] = {{"level", 4, 4, 56, 52},
-                        {"elements and cost", 208, 4, 268, 34},
-                        {"shields", 204, 38, 250, 80},
-                        {"skill rows", 18, 252, 264, 312},
-                        {"hit points and mana", 4, 312, 264, 366}};
-    const Box small[] = {{"level and elements", 4, 4, 88, 26},
-                         {"shields", 56, 22, 88, 46},
-                         {"hit points and mana", 4, 90, 88, 124}};
+    const LayoutBox face[] = {{"level", 4, 4, 56, 52},
+                              {"elements and cost", 208, 4, 268, 34},
+                              {"shields", 204, 38, 250, 80},
+                              {"skill rows", 18, 252, 264, 312},
+                              {"hit points and mana", 4, 312, 264, 366}};
+    const LayoutBox small[] = {{"level and elements", 4, 4, 88, 26},
+                               {"shields", 56, 22, 88, 46},
+                               {"hit points and mana", 4, 90, 88, 124}};
     for (const char* name : {"Lamplight", "Sentinel", "Captain"}) {
         SCOPED_TRACE(name);
         const GxDemoPicture named = GxDemoCardFace(name, kColour);
         const GxDemoPicture plain = GxDemoCardFace("", kColour);
-        EXPECT_GT(Differing(named, plain, {"whole", 0, 0, 268, 370}), 100) << "the name is drawn";
-        for (const Box& box : face) EXPECT_EQ(Differing(named, plain, box), 0) << "face: " << box.what;
+        EXPECT_GT(DuelLayoutDiffering(named, plain, {"whole", 0, 0, 268, 370}), 100) << "the name is drawn";
+        for (const LayoutBox& box : face)
+            EXPECT_EQ(DuelLayoutDiffering(named, plain, box), 0) << "face: " << box.what;
         const GxDemoPicture namedSmall = GxDemoSmallCard(name, kColour);
         const GxDemoPicture plainSmall = GxDemoSmallCard("", kColour);
-        EXPECT_GT(Differing(namedSmall, plainSmall, {"whole", 0, 0, 88, 124}), 30)
+        EXPECT_GT(DuelLayoutDiffering(namedSmall, plainSmall, {"whole", 0, 0, 88, 124}), 30)
             << "the small name is drawn";
-        for (const Box& box : small)
-            EXPECT_EQ(Differing(namedSmall, plainSmall, box), 0) << "small card: " << box.what;
+        for (const LayoutBox& box : small)
+            EXPECT_EQ(DuelLayoutDiffering(namedSmall, plainSmall, box), 0) << "small card: " << box.what;
     }
 }
 

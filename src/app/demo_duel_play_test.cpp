@@ -203,10 +203,10 @@ const GxTaskCastString2D* ShownNumber(const SeqVosBattle& battle, const GxWStrin
 }
 
 // The box of a shown widget on the screen.
-struct Box {
+struct HandBox {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
-Box WidgetBox(const GxTaskUIBase& widget) {
+HandBox WidgetBox(const GxTaskUIBase& widget) {
     const GxVector3 pos = widget.GetWorldPos();
     return {static_cast<int32_t>(pos.x), static_cast<int32_t>(pos.y),
             static_cast<int32_t>(pos.x) + widget.GetContentWidth(),
@@ -418,8 +418,8 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
     Frame before;
     Frame shown;
     Frame conditions;
-    Box skillBox;
-    Box conditionBox;
+    HandBox skillBox;
+    HandBox conditionBox;
     bool detailEnabled = false;
     int32_t inputLevel = -1;
     std::vector<DemoPlay::Step> steps;
@@ -472,8 +472,8 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
 
 // The screen box of a card as the pointer finds it (scanned in steps of 4
 // over the lower half of the screen, where the player's hand lies).
-Box CardBox(VosTaskBattleCard& card) {
-    Box box{kWidth, kHeight, -1, -1};
+HandBox CardBox(VosTaskBattleCard& card) {
+    HandBox box{kWidth, kHeight, -1, -1};
     for (int32_t y = kHeight / 2; y < kHeight; y += 4) {
         for (int32_t x = 0; x < kWidth; x += 4) {
             float distance = 0.0f;
@@ -486,7 +486,7 @@ Box CardBox(VosTaskBattleCard& card) {
 }
 
 // The shown widgets below the task, with their boxes on the screen.
-void ShownBoxes(GxTaskBase* first, std::vector<std::pair<std::string, Box>>& out) {
+void ShownBoxes(GxTaskBase* first, std::vector<std::pair<std::string, HandBox>>& out) {
     for (GxTaskBase* task = first; task != nullptr; task = task->GetNextSibling()) {
         const auto* widget = dynamic_cast<const GxTaskUIBase*>(task);
         if (widget != nullptr && (!widget->IsVisible() || !widget->IsRunning())) continue;
@@ -506,14 +506,14 @@ TEST(DemoDuelPlayTest, TheHandLiesClearOfTheInfoPanelsAndEachCardIsLitWhereItSho
     start.m_Enemy = u"Veteran";
     DemoPlay* play = nullptr;
     SeqVosBattle* battle = nullptr;
-    std::vector<Box> hand;
-    std::vector<std::pair<std::string, Box>> shown;
+    std::vector<HandBox> hand;
+    std::vector<std::pair<std::string, HandBox>> shown;
     std::vector<const VosTaskBattleCard*> lit;
     size_t next = 0;
     // The pointer finds cards above the interface's bottom bar.
     constexpr auto kBarTop = static_cast<int32_t>(kHeight - VosTaskUIBattleManage::kBarRows);
     const auto pointAt = [&](size_t i) {
-        const Box& box = hand[i];
+        const HandBox& box = hand[i];
         DemoPlay::Post(GX_WM_MOUSEMOVE, 0, (box.left + box.right) / 2, (box.top + kBarTop) / 2);
     };
     std::vector<DemoPlay::Step> steps;
@@ -551,7 +551,7 @@ TEST(DemoDuelPlayTest, TheHandLiesClearOfTheInfoPanelsAndEachCardIsLitWhereItSho
     ASSERT_EQ(hand.size(), 4u);
     EXPECT_EQ(lit.size(), 4u);
     ASSERT_FALSE(shown.empty());
-    for (Box card : hand) {
+    for (HandBox card : hand) {
         EXPECT_LT(card.top, kBarTop - 20) << "the card shows above the bar";
         card.bottom = kBarTop;
         for (const auto& [name, box] : shown) {
@@ -583,7 +583,7 @@ TEST(DemoDuelPlayTest, TheTwoCardDuelPlayedByHandIsWonOnTurn2) {
     Frame lit;
     Frame number;
     Frame result;
-    Box enemyBar;
+    HandBox enemyBar;
     std::pair<int32_t, int32_t> leaderPoint;
     GxVector2 arrowAt;                   // the target arrow over the enemy leader, lit on turn 1
     std::vector<int32_t> enemyLeaderHP;  // at each blow's card selection and at the result

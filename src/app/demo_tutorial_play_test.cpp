@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/demo_duel_steps.h"
 #include "app/demo_play_fixture.h"
 #include "app/start_battle.h"
 #include "core/system_overlay.h"
@@ -33,10 +34,6 @@ constexpr GxWChar kFieldEntry[] = u"Tutorial_Basic_DescField";
 constexpr GxWChar kAttackEntry[] = u"Tutorial_Basic_DescMenu_Atk";
 // The demo's arrow icon: a 48-pixel square of this red in a white rim.
 constexpr uint32_t kArrowRed = 0xFFE04040;
-
-SeqVosBattle* Battle(const DemoPlay& play) {
-    return dynamic_cast<SeqVosBattle*>(play.Core().GetTaskManage()->FindTaskByName(u"SeqVosBattle"));
-}
 
 const GxTutorialState& Window(const DemoPlay& play) {
     return dynamic_cast<GxUserData&>(*play.Core().GetUserData()).m_TutorialState;

@@ -61,10 +61,10 @@ constexpr int32_t kHoverX = 640;
 constexpr int32_t kHoverY = 300;
 const GxPoint2 kHoverBlock(18, 21);
 
-using Frame = std::vector<uint32_t>;
+using DungeonFrame = std::vector<uint32_t>;
 
 // The mean of the three colour channels over the frame.
-double Brightness(const Frame& frame) {
+double Brightness(const DungeonFrame& frame) {
     double sum = 0.0;
     for (uint32_t argb : frame) sum += ((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF);
     return frame.empty() ? 0.0 : sum / (3.0 * static_cast<double>(frame.size()));
@@ -73,7 +73,7 @@ double Brightness(const Frame& frame) {
 // The share of the frame's pixels showing the floor's lit stone: warm and
 // pale, where the ground under the floor is dark and bluish and the walk
 // range blue.
-double StoneShare(const Frame& frame) {
+double StoneShare(const DungeonFrame& frame) {
     size_t stone = 0;
     for (uint32_t argb : frame) {
         const uint32_t r = (argb >> 16) & 0xFF, b = argb & 0xFF;
@@ -159,7 +159,7 @@ public:
     std::string m_Failure;
     std::vector<GxPoint2> m_Blocks;
     GxPoint2 m_DoorOpenedAt{-1, -1};
-    Frame m_Start, m_DoorOpen, m_Flash;
+    DungeonFrame m_Start, m_DoorOpen, m_Flash;
     VosUserStageEncountInfo m_Encounter;
 
     // What the start frame drew: wall pieces and the map model with their
@@ -262,7 +262,7 @@ private:
     static constexpr int32_t kSettlePasses = 4;
     static constexpr int32_t kStandPasses = 120;  // two seconds at 60 frames a second
 
-    static Frame Read() {
+    static DungeonFrame Read() {
         GxGpuDevice* device = GxGraphics::Device();
         GxGpuRef<GxGpuSurface> back;
         device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Row(std::initializer_list<const char*> cells) {
+std::string DbLoadRow(std::initializer_list<const char*> cells) {
     std::string row;
     for (const char* cell : cells) {
         if (!row.empty()) row += '\t';
@@ -43,8 +43,9 @@ TEST_F(GxDBLoadTest, CommentsAndEmptyLinesOnlyChangeTheFileName) {
 }
 
 TEST_F(GxDBLoadTest, StarTakesOneMoreThanTheLargestIdSoFar) {
-    m_Game.WriteAnsi("data/t.txt", Row({"*", "0", "a"}) + Row({"*", "0", "b"}) + Row({"5", "0", "c"}) +
-                                       Row({"*", "0", "d"}) + Row({"2", "0", "e"}) + Row({"*", "0", "f"}));
+    m_Game.WriteAnsi("data/t.txt", DbLoadRow({"*", "0", "a"}) + DbLoadRow({"*", "0", "b"}) +
+                                       DbLoadRow({"5", "0", "c"}) + DbLoadRow({"*", "0", "d"}) +
+                                       DbLoadRow({"2", "0", "e"}) + DbLoadRow({"*", "0", "f"}));
     DBRPMode& table = T().m_RPMode;
     EXPECT_TRUE(table.Load(u"data/t.txt"));
     const struct {
@@ -59,10 +60,11 @@ TEST_F(GxDBLoadTest, StarTakesOneMoreThanTheLargestIdSoFar) {
 }
 
 TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
-    m_Game.WriteAnsi("data/bgm.txt", Row({"010", "octal", "a.ogg", "0x10", "-3"}) +              // ID 8
-                                         Row({"0x10", "hex", "b.ogg", "4294967295", "0b101"}) +  // ID 16
-                                         Row({"  +3", "blanks", "c.ogg", "12abc", "abc"}) +
-                                         Row({"0", "zero", "", "", ""}));
+    m_Game.WriteAnsi("data/bgm.txt",
+                     DbLoadRow({"010", "octal", "a.ogg", "0x10", "-3"}) +              // ID 8
+                         DbLoadRow({"0x10", "hex", "b.ogg", "4294967295", "0b101"}) +  // ID 16
+                         DbLoadRow({"  +3", "blanks", "c.ogg", "12abc", "abc"}) +
+                         DbLoadRow({"0", "zero", "", "", ""}));
     DBBGMMode& music = T().m_BGMMode;
     EXPECT_TRUE(music.Load(u"data/bgm.txt"));
     EXPECT_EQ(music.GetRecord(8)->Name, u"octal");
@@ -76,14 +78,15 @@ TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
     EXPECT_EQ(music.GetMaxID(), 16);
 
     m_Game.WriteAnsi("data/layout.txt",
-                     Row({"1", "p", "0", "m", "t", "0", "1", "1", "1", "1.5", "  -2e1x", "z"}));
+                     DbLoadRow({"1", "p", "0", "m", "t", "0", "1", "1", "1", "1.5", "  -2e1x", "z"}));
     DBUILayout& layout = T().m_UILayout;
     EXPECT_TRUE(layout.Load(u"data/layout.txt"));
     EXPECT_FLOAT_EQ(layout.GetRecord(1)->Left, 1.5f);
     EXPECT_FLOAT_EQ(layout.GetRecord(1)->Top, -20.0f);
     EXPECT_FLOAT_EQ(layout.GetRecord(1)->OrderZ, 0.0f);  // no number
 
-    m_Game.WriteAnsi("data/huge.txt", Row({"2", "p", "0", "m", "t", "0", "1", "1", "1", "1e300", "-1e300"}));
+    m_Game.WriteAnsi("data/huge.txt",
+                     DbLoadRow({"2", "p", "0", "m", "t", "0", "1", "1", "1", "1e300", "-1e300"}));
     EXPECT_TRUE(layout.Load(u"data/huge.txt"));
     // Numbers past float's range read as infinities, which the layout then holds to its coordinate limit.
     EXPECT_FLOAT_EQ(layout.GetRecord(2)->Left, static_cast<float>(kGxUITableCoordinateLimit));
@@ -96,7 +99,8 @@ TEST_F(GxDBLoadTest, CellsReadInEveryRadixAndType) {
 // the mark.
 TEST_F(GxDBLoadTest, DamagedLinesAreSkippedAndNamedAndTheRowsAfterThemLoad) {
     DBRPMode& table = T().m_RPMode;
-    m_Game.WriteAnsi("data/good.txt", Row({"1", "0", "a"}) + Row({"*", "0", "b"}) + Row({"'3'", "0", "c"}));
+    m_Game.WriteAnsi("data/good.txt",
+                     DbLoadRow({"1", "0", "a"}) + DbLoadRow({"*", "0", "b"}) + DbLoadRow({"'3'", "0", "c"}));
     EXPECT_TRUE(table.Load(u"data/good.txt"));
     EXPECT_FALSE(table.WasLastLoadDamaged());
     EXPECT_EQ(table.GetLastLoadRowCount(), 3);
@@ -118,7 +122,7 @@ TEST_F(GxDBLoadTest, DamagedLinesAreSkippedAndNamedAndTheRowsAfterThemLoad) {
         GxTestLogCapture log;
         const std::string bom = c.utf8 ? "\xEF\xBB\xBF" : "";
         m_Game.Write("data/garbled.txt",
-                     bom + Row({"1", "0", "a"}) + c.damaged + "\n" + Row({"2", "0", "b"}));
+                     bom + DbLoadRow({"1", "0", "a"}) + c.damaged + "\n" + DbLoadRow({"2", "0", "b"}));
         EXPECT_TRUE(table.Load(u"data/garbled.txt"));
         EXPECT_TRUE(table.WasLastLoadDamaged());
         EXPECT_TRUE(log.HasError(u"(File:data/garbled.txt/Line:2)"));
@@ -134,8 +138,8 @@ TEST_F(GxDBLoadTest, DamagedLinesAreSkippedAndNamedAndTheRowsAfterThemLoad) {
 }
 
 TEST_F(GxDBLoadTest, QuotedCellsKeepTheirBlanksButCannotHoldATab) {
-    m_Game.WriteAnsi("data/t.txt", Row({"'1'", "0", "\"  padded  \"", "'single'", "plain \"x\""}) +
-                                       Row({"2", "0", "\"open", "tab\"", "last"}));
+    m_Game.WriteAnsi("data/t.txt", DbLoadRow({"'1'", "0", "\"  padded  \"", "'single'", "plain \"x\""}) +
+                                       DbLoadRow({"2", "0", "\"open", "tab\"", "last"}));
     DBRPMode& table = T().m_RPMode;
     EXPECT_TRUE(table.Load(u"data/t.txt"));
     EXPECT_EQ(table.GetRecord(1)->Thumbnail, u"  padded  ");
@@ -149,9 +153,9 @@ TEST_F(GxDBLoadTest, QuotedCellsKeepTheirBlanksButCannotHoldATab) {
 TEST_F(GxDBLoadTest, ShortAndLongRowsAreStoredAndNoted) {
     GxSetSkipSlightError(false);
     GxTestLogCapture log;
-    m_Game.WriteAnsi("data/t.txt", "# comment\n" + Row({"1", "7", "thumb"}) +
-                                       Row({"2", "8", "t", "label", "help", "extra", "more"}) +
-                                       Row({"3", "9", "t", "l", "h"}));
+    m_Game.WriteAnsi("data/t.txt", "# comment\n" + DbLoadRow({"1", "7", "thumb"}) +
+                                       DbLoadRow({"2", "8", "t", "label", "help", "extra", "more"}) +
+                                       DbLoadRow({"3", "9", "t", "l", "h"}));
     DBRPMode& table = T().m_RPMode;
     EXPECT_TRUE(table.Load(u"data/t.txt"));
     EXPECT_EQ(table.GetRecord(1)->Group, 7);
@@ -182,8 +186,8 @@ TEST_F(GxDBLoadTest, AnIdOutsideTheTableLosesOnlyItsRow) {
         SCOPED_TRACE(c.badId);
         GxTestEngineTablesScope scope;
         GxTestLogCapture log;
-        m_Game.WriteAnsi("data/layout.txt", Row({"4", "before"}) + Row({"1023", "last"}) +
-                                                Row({c.badId, "bad"}) + Row({"5", "after"}));
+        m_Game.WriteAnsi("data/layout.txt", DbLoadRow({"4", "before"}) + DbLoadRow({"1023", "last"}) +
+                                                DbLoadRow({c.badId, "bad"}) + DbLoadRow({"5", "after"}));
         DBUILayout& layout = scope.Tables().m_UILayout;
         EXPECT_FALSE(layout.Load(u"data/layout.txt"));
         EXPECT_TRUE(layout.WasLastLoadDamaged());
@@ -198,9 +202,10 @@ TEST_F(GxDBLoadTest, AnIdOutsideTheTableLosesOnlyItsRow) {
 
 TEST_F(GxDBLoadTest, LaterFilesReplaceWholeRecordsAndContinueTheStars) {
     GxTestLogCapture log;
-    m_Game.WriteAnsi("data/a.txt", Row({"3", "1", "btn", "set", "img", "10", "20"}) + Row({"9", "1", "bar"}));
-    m_Game.WriteAnsi("data/b.txt",
-                     Row({"3", "2", "btn2"}) + Row({"*", "1", "star"}) + Row({"7", "1", "btn"}));
+    m_Game.WriteAnsi("data/a.txt",
+                     DbLoadRow({"3", "1", "btn", "set", "img", "10", "20"}) + DbLoadRow({"9", "1", "bar"}));
+    m_Game.WriteAnsi("data/b.txt", DbLoadRow({"3", "2", "btn2"}) + DbLoadRow({"*", "1", "star"}) +
+                                       DbLoadRow({"7", "1", "btn"}));
     DBUIModule& modules = T().m_UIModule;
     EXPECT_TRUE(modules.Load(u"data/a.txt"));
     EXPECT_TRUE(modules.Load(u"data/b.txt"));
@@ -223,7 +228,7 @@ TEST_F(GxDBLoadTest, LaterFilesReplaceWholeRecordsAndContinueTheStars) {
 }
 
 TEST_F(GxDBLoadTest, TheThreeEncodingsGiveTheSameRecords) {
-    const std::string text = "# 名前\n" + Row({"1", "太郎", "0", "stand/太郎/", "", "voices/太郎/"});
+    const std::string text = "# 名前\n" + DbLoadRow({"1", "太郎", "0", "stand/太郎/", "", "voices/太郎/"});
     m_Game.WriteAnsi("data/ansi.txt", text);
     m_Game.WriteUtf8WithMark("data/utf8.txt", text);
     m_Game.WriteUtf16WithMark("data/utf16.txt", text);

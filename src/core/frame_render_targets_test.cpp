@@ -78,7 +78,7 @@ TEST(GxFrameRenderTargetsTest, ThumbnailAveragesEachEightByEightBlock) {
     EXPECT_EQ(thumb[GxFrameRenderTargets::kThumbnailWidth + 2], 0xFF132333u);
 }
 
-uint32_t BackBufferPixel(int32_t x, int32_t y) {
+uint32_t RenderTargetsBackBufferPixel(int32_t x, int32_t y) {
     GxGpuDevice* device = GxGraphics::Device();
     GxGpuRef<GxGpuSurface> backBuffer;
     if (GxGpuFailed(device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, backBuffer.Out()))) return 0;
@@ -124,7 +124,7 @@ TEST_F(GxFrameRenderTargetsDeviceTest, CaptureUsesTheSecondRenderSetAndLeavesThe
     for (int32_t alpha : {0, 255}) {
         GxClearScreen(0xFF000000, 1.0f, 0);
         targets.DrawTransitImage(alpha);
-        EXPECT_EQ(BackBufferPixel(5, 5), alpha == 0 ? 0u : 0x204060u) << alpha;
+        EXPECT_EQ(RenderTargetsBackBufferPixel(5, 5), alpha == 0 ? 0u : 0x204060u) << alpha;
     }
 
     // The rule wipe: an empty rule (black) at a quarter leaves every pixel half transparent.
@@ -284,7 +284,7 @@ TEST(GxSceneFadeTest, ASceneChangeFadesFromTheFrameShownElseFromTheSceneDrawnAne
         core.RunFrame();
         ASSERT_EQ(GxGetFrameRenderTargets().GetShownFrame(), GxFrameRenderTargets::ShownFrame::BackBuffer)
             << "a window of the logical size is drawn straight onto";
-        ASSERT_EQ(BackBufferPixel(640, 360), kShown & 0xFFFFFF);
+        ASSERT_EQ(RenderTargetsBackBufferPixel(640, 360), kShown & 0xFFFFFF);
         cases[n].after();
         from->m_Colour = kChanged;
 
@@ -295,7 +295,7 @@ TEST(GxSceneFadeTest, ASceneChangeFadesFromTheFrameShownElseFromTheSceneDrawnAne
         const uint32_t expected = cases[n].fromShown ? kShown : kChanged;
         EXPECT_EQ(transit->GetPixel(640, 360), expected) << std::hex << transit->GetPixel(640, 360);
         core.RunFrame();
-        const uint32_t first = BackBufferPixel(640, 360);
+        const uint32_t first = RenderTargetsBackBufferPixel(640, 360);
         for (int shift : {0, 8, 16}) {
             EXPECT_NEAR(static_cast<int>(first >> shift & 0xFF), static_cast<int>(expected >> shift & 0xFF),
                         1)
@@ -402,11 +402,11 @@ TEST_F(GxFrameRenderTargetsDeviceTest, FullScreenComposesTheFrameBetweenBlackBor
     s.viewOffsetX = 32.0f;
     s.viewOffsetY = 18.0f;
     t.core.RunFrame();
-    EXPECT_EQ(BackBufferPixel(160, 90), 0x208040u);
-    EXPECT_EQ(BackBufferPixel(33, 19), 0x208040u);
-    EXPECT_EQ(BackBufferPixel(30, 90), 0u) << "the left border";
-    EXPECT_EQ(BackBufferPixel(160, 16), 0u) << "the top border";
-    EXPECT_EQ(BackBufferPixel(290, 164), 0u) << "the bottom-right border";
+    EXPECT_EQ(RenderTargetsBackBufferPixel(160, 90), 0x208040u);
+    EXPECT_EQ(RenderTargetsBackBufferPixel(33, 19), 0x208040u);
+    EXPECT_EQ(RenderTargetsBackBufferPixel(30, 90), 0u) << "the left border";
+    EXPECT_EQ(RenderTargetsBackBufferPixel(160, 16), 0u) << "the top border";
+    EXPECT_EQ(RenderTargetsBackBufferPixel(290, 164), 0u) << "the bottom-right border";
 
     // With the screen filter the picture is resampled bicubically: a uniform
     // picture stays uniform, the borders stay black.
@@ -419,16 +419,16 @@ TEST_F(GxFrameRenderTargetsDeviceTest, FullScreenComposesTheFrameBetweenBlackBor
     t.core.GetUserConfig()->m_ScreenFilter = 1;
     t.core.GetSystemConfig()->m_BackBufferColor = 0xFF6040A0;
     t.core.RunFrame();
-    EXPECT_EQ(BackBufferPixel(160, 90), 0x6040A0u);
-    EXPECT_EQ(BackBufferPixel(40, 30), 0x6040A0u);
-    EXPECT_EQ(BackBufferPixel(30, 90), 0u) << "the left border";
-    EXPECT_EQ(BackBufferPixel(160, 16), 0u) << "the top border";
+    EXPECT_EQ(RenderTargetsBackBufferPixel(160, 90), 0x6040A0u);
+    EXPECT_EQ(RenderTargetsBackBufferPixel(40, 30), 0x6040A0u);
+    EXPECT_EQ(RenderTargetsBackBufferPixel(30, 90), 0u) << "the left border";
+    EXPECT_EQ(RenderTargetsBackBufferPixel(160, 16), 0u) << "the top border";
     // The filter holds nothing past its frame: the device resets (as when
     // leaving full screen) and the next frame shows again.
     EXPECT_TRUE(GxGraphics::ResetDevice(true, SCRMODE_WINDOW, SCRMODE_WINDOW, nullptr));
     t.core.GetSystemConfig()->m_BackBufferColor = 0xFF40A060;
     t.core.RunFrame();
-    EXPECT_EQ(BackBufferPixel(160, 90), 0x40A060u);
+    EXPECT_EQ(RenderTargetsBackBufferPixel(160, 90), 0x40A060u);
     GxReleasePostEffects();
     GxShaderTerm();
 
@@ -436,7 +436,7 @@ TEST_F(GxFrameRenderTargetsDeviceTest, FullScreenComposesTheFrameBetweenBlackBor
     GxReleaseFrameRenderTargets();
     t.core.GetSystemConfig()->m_BackBufferColor = 0xFF4060A0;
     t.core.RunFrame();
-    EXPECT_EQ(BackBufferPixel(5, 5), 0x4060A0u);
+    EXPECT_EQ(RenderTargetsBackBufferPixel(5, 5), 0x4060A0u);
     t.core.SetSceneRender(nullptr);
 }
 

@@ -16,7 +16,7 @@ std::vector<int> DownBits(const GxInputDevice& d) {
     return bits;
 }
 
-int Bit(uint16_t code) {
+int ReadKeyBit(uint16_t code) {
     return code & 0xFF;
 }
 
@@ -75,16 +75,16 @@ TEST(GxInputReadTest, MouseButtonsMotionAndWheel) {
         bool motionChanged, wheelChanged;
     };
     const Case kCases[] = {
-        {{0}, 0, 0, 0, {Bit(KC_MOUSE_LEFT)}, false, false},
-        {{1, 2}, 0, 0, 0, {Bit(KC_MOUSE_RIGHT), Bit(KC_MOUSE_MIDDLE)}, false, false},
-        {{7}, 0, 0, 0, {Bit(KC_MOUSE_BTN8)}, false, false},
+        {{0}, 0, 0, 0, {ReadKeyBit(KC_MOUSE_LEFT)}, false, false},
+        {{1, 2}, 0, 0, 0, {ReadKeyBit(KC_MOUSE_RIGHT), ReadKeyBit(KC_MOUSE_MIDDLE)}, false, false},
+        {{7}, 0, 0, 0, {ReadKeyBit(KC_MOUSE_BTN8)}, false, false},
         {{}, 5, -3, 0, {}, true, false},
-        {{}, 0, 0, 120, {Bit(KC_MOUSE_WHEEL_UP)}, false, true},
-        {{}, 0, 0, -240, {Bit(KC_MOUSE_WHEEL_DOWN)}, false, true},
+        {{}, 0, 0, 120, {ReadKeyBit(KC_MOUSE_WHEEL_UP)}, false, true},
+        {{}, 0, 0, -240, {ReadKeyBit(KC_MOUSE_WHEEL_DOWN)}, false, true},
         // One unit either way is no notch.
         {{}, 0, 0, 1, {}, false, false},
         {{}, 0, 0, -1, {}, false, false},
-        {{}, 0, 0, 2, {Bit(KC_MOUSE_WHEEL_UP)}, false, true},
+        {{}, 0, 0, 2, {ReadKeyBit(KC_MOUSE_WHEEL_UP)}, false, true},
     };
     for (const Case& c : kCases) {
         GxInputDevice d;
@@ -119,8 +119,8 @@ TEST(GxInputReadTest, StickSectorsFollowTheDirectionTable) {
 }
 
 TEST(GxInputReadTest, PadSticksGiveDirectionsOutsideTheDeadZone) {
-    const int U = Bit(KC_PAD_DIR1_UP), D = Bit(KC_PAD_DIR1_DOWN), L = Bit(KC_PAD_DIR1_LEFT),
-              R = Bit(KC_PAD_DIR1_RIGHT);
+    const int U = ReadKeyBit(KC_PAD_DIR1_UP), D = ReadKeyBit(KC_PAD_DIR1_DOWN),
+              L = ReadKeyBit(KC_PAD_DIR1_LEFT), R = ReadKeyBit(KC_PAD_DIR1_RIGHT);
     struct Case {
         int32_t x, y;
         std::vector<int> bits;
@@ -157,14 +157,15 @@ TEST(GxInputReadTest, SecondStickAndTriggersDependOnTheStickMode) {
     GxInputReadPadState(mode0, s);
     EXPECT_EQ(mode0.m_Stick[1].x, 900.0f);
     EXPECT_EQ(mode0.m_Stick[1].y, 0.0f);
-    EXPECT_EQ(DownBits(mode0), std::vector<int>{Bit(KC_PAD_DIR2_RIGHT)});
+    EXPECT_EQ(DownBits(mode0), std::vector<int>{ReadKeyBit(KC_PAD_DIR2_RIGHT)});
 
     GxInputDevice mode1;
     mode1.m_StickMode = 1;
     GxInputReadPadState(mode1, s);
     EXPECT_EQ(mode1.m_Stick[1].x, -800.0f);
     EXPECT_EQ(mode1.m_Stick[1].y, 100.0f);
-    EXPECT_EQ(DownBits(mode1), (std::vector<int>{Bit(KC_PAD_BTN01) + 10, Bit(KC_PAD_DIR2_LEFT)}));
+    EXPECT_EQ(DownBits(mode1),
+              (std::vector<int>{ReadKeyBit(KC_PAD_BTN01) + 10, ReadKeyBit(KC_PAD_DIR2_LEFT)}));
 
     struct Trigger {
         int32_t z;
@@ -186,8 +187,8 @@ TEST(GxInputReadTest, HatsSetTheirDirectionAndRecord) {
         float x, y;
         std::vector<int> bits;
     };
-    const int U = Bit(KC_PAD_POV1_UP), D = Bit(KC_PAD_POV1_DOWN), L = Bit(KC_PAD_POV1_LEFT),
-              R = Bit(KC_PAD_POV1_RIGHT);
+    const int U = ReadKeyBit(KC_PAD_POV1_UP), D = ReadKeyBit(KC_PAD_POV1_DOWN),
+              L = ReadKeyBit(KC_PAD_POV1_LEFT), R = ReadKeyBit(KC_PAD_POV1_RIGHT);
     const Case kCases[] = {
         {0, 0, -600, {U}},         {4500, 600, -600, {U, R}},   {9000, 600, 0, {R}},
         {13500, 600, 600, {D, R}}, {18000, 0, 600, {D}},        {22500, -600, 600, {D, L}},
@@ -211,7 +212,7 @@ TEST(GxInputReadTest, HatsSetTheirDirectionAndRecord) {
     GxSysPadState s;
     s.m_POV[1] = 9000;
     GxInputReadPadState(d, s);
-    EXPECT_EQ(DownBits(d), std::vector<int>{Bit(KC_PAD_POV2_RIGHT)});
+    EXPECT_EQ(DownBits(d), std::vector<int>{ReadKeyBit(KC_PAD_POV2_RIGHT)});
     EXPECT_EQ(d.m_Stick[3].x, 600.0f);
     EXPECT_TRUE(d.m_StickChanged[3]);
 }
@@ -223,7 +224,7 @@ TEST(GxInputReadTest, PadButtonsOneToSixteen) {
     s.m_Buttons[15] = 0x80;
     s.m_Buttons[16] = 0x80;  // beyond the sixteen the key codes name
     GxInputReadPadState(d, s);
-    EXPECT_EQ(DownBits(d), (std::vector<int>{Bit(KC_PAD_BTN01), Bit(KC_PAD_BTN16)}));
+    EXPECT_EQ(DownBits(d), (std::vector<int>{ReadKeyBit(KC_PAD_BTN01), ReadKeyBit(KC_PAD_BTN16)}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ public:
     std::vector<GxWString> lines;
 };
 
-int Bit(uint16_t code) {
+int KeyBit(uint16_t code) {
     return code & 0xFF;
 }
 
@@ -51,18 +51,18 @@ TEST_F(GxInputSystemTest, PollReadsEveryDeviceWithItsEdges) {
     m_Source.m_Pads[1].m_X = 1000;
     m_Input.Poll();
     EXPECT_TRUE(Dev(kGxInputKeyboard).IsPressed(GX_SCAN_SPACE));
-    EXPECT_TRUE(Dev(kGxInputMouse).IsPressed(Bit(KC_MOUSE_LEFT)));
-    EXPECT_TRUE(Dev(kGxInputMouse).IsPressed(Bit(KC_MOUSE_WHEEL_UP)));
-    EXPECT_TRUE(Dev(kGxInputPad1).IsPressed(Bit(KC_PAD_BTN03)));
-    EXPECT_TRUE(Dev(kGxInputPad2).IsPressed(Bit(KC_PAD_DIR1_RIGHT)));
+    EXPECT_TRUE(Dev(kGxInputMouse).IsPressed(KeyBit(KC_MOUSE_LEFT)));
+    EXPECT_TRUE(Dev(kGxInputMouse).IsPressed(KeyBit(KC_MOUSE_WHEEL_UP)));
+    EXPECT_TRUE(Dev(kGxInputPad1).IsPressed(KeyBit(KC_PAD_BTN03)));
+    EXPECT_TRUE(Dev(kGxInputPad2).IsPressed(KeyBit(KC_PAD_DIR1_RIGHT)));
 
     m_Source.SetKey(GX_SCAN_SPACE, false);
     m_Input.Poll();
     EXPECT_TRUE(Dev(kGxInputKeyboard).IsReleased(GX_SCAN_SPACE));
-    EXPECT_TRUE(Dev(kGxInputMouse).IsDown(Bit(KC_MOUSE_LEFT)));
-    EXPECT_FALSE(Dev(kGxInputMouse).IsPressed(Bit(KC_MOUSE_LEFT)));
+    EXPECT_TRUE(Dev(kGxInputMouse).IsDown(KeyBit(KC_MOUSE_LEFT)));
+    EXPECT_FALSE(Dev(kGxInputMouse).IsPressed(KeyBit(KC_MOUSE_LEFT)));
     // The wheel turned once: its bit goes up again on the next step.
-    EXPECT_TRUE(Dev(kGxInputMouse).IsReleased(Bit(KC_MOUSE_WHEEL_UP)));
+    EXPECT_TRUE(Dev(kGxInputMouse).IsReleased(KeyBit(KC_MOUSE_WHEEL_UP)));
 }
 
 TEST_F(GxInputSystemTest, TheRightStickAndTheTriggersWorkInBothStickModes) {
@@ -84,10 +84,10 @@ TEST_F(GxInputSystemTest, TheRightStickAndTheTriggersWorkInBothStickModes) {
         EXPECT_EQ(pad.m_Stick[1].x, 800.0f);
         EXPECT_EQ(pad.m_Stick[1].y, 800.0f);
         EXPECT_TRUE(pad.m_StickChanged[1]);
-        EXPECT_TRUE(pad.IsDown(Bit(KC_PAD_DIR2_RIGHT)));
-        EXPECT_TRUE(pad.IsDown(Bit(KC_PAD_DIR2_DOWN)));
-        EXPECT_FALSE(pad.IsDown(Bit(KC_PAD_DIR1_RIGHT)));
-        EXPECT_EQ(pad.IsDown(Bit(KC_PAD_BTN12)), c.rightTriggerButton);
+        EXPECT_TRUE(pad.IsDown(KeyBit(KC_PAD_DIR2_RIGHT)));
+        EXPECT_TRUE(pad.IsDown(KeyBit(KC_PAD_DIR2_DOWN)));
+        EXPECT_FALSE(pad.IsDown(KeyBit(KC_PAD_DIR1_RIGHT)));
+        EXPECT_EQ(pad.IsDown(KeyBit(KC_PAD_BTN12)), c.rightTriggerButton);
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(GxInputSystemTest, ActionDeviceFollowsTheKeyMapInEveryLayerButTheSecondPa
         }
         EXPECT_EQ(actions, s.actions);
     }
-    EXPECT_TRUE(Dev(kGxInputPad2).IsDown(Bit(KC_PAD_BTN01)));
+    EXPECT_TRUE(Dev(kGxInputPad2).IsDown(KeyBit(KC_PAD_BTN01)));
 }
 
 TEST_F(GxInputSystemTest, ActionDeviceHasItsOwnEdgesAndAnyAction) {
@@ -208,7 +208,7 @@ TEST_F(GxInputSystemTest, LostPadIsAskedBackTheSameWay) {
     pad.m_AcquireResult = GxSysInputResult::InputLost;
     m_Input.Poll();
     EXPECT_EQ(pad.m_AcquireCalls, kGxInputAcquireAttempts);
-    EXPECT_TRUE(Dev(kGxInputPad1).IsReleased(Bit(KC_PAD_BTN01)));
+    EXPECT_TRUE(Dev(kGxInputPad1).IsReleased(KeyBit(KC_PAD_BTN01)));
 }
 
 TEST_F(GxInputSystemTest, DeactivationGivesUpTheDevicesAndActivationTakesThemBack) {

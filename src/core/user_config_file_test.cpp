@@ -93,7 +93,7 @@ bool VoiceSwitch(int32_t slot) {
     return slot % 3 != 0;
 }
 
-void Set(GxUserConfigBase& c, const Stored& s) {
+void ConfigFileSet(GxUserConfigBase& c, const Stored& s) {
     if (const auto* m = std::get_if<IntMember>(&s.member)) {
         c.*(*m) = s.value;
     } else {
@@ -108,8 +108,8 @@ int32_t Value(const GxUserConfigBase& c, const Stored& s) {
 
 // Every stored member set to the table's values.
 void Fill(GxUserConfigBase& c) {
-    for (const Stored& s : kHead) Set(c, s);
-    for (const Stored& s : kTail) Set(c, s);
+    for (const Stored& s : kHead) ConfigFileSet(c, s);
+    for (const Stored& s : kTail) ConfigFileSet(c, s);
     for (int32_t slot = 0; slot < GxUserConfigBase::kVoiceSwitchCount; ++slot) {
         c.m_Volume_Voice[slot] = VoiceVolume(slot);
         c.m_SystemVoice_Activated[slot] = VoiceSwitch(slot) ? 1 : 0;

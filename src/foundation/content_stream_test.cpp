@@ -184,12 +184,12 @@ bool LoadSample(Reader form, const std::string& bytes, const char* magic) {
     return ReadSample(*in, sample).empty() && in->GetErrorCount() == 0;
 }
 
-struct FormPair {
+struct StreamFormPair {
     Writer writer;
     Reader reader;
 };
 
-const FormPair kPairs[] = {
+const StreamFormPair kPairs[] = {
     {Writer::Binary, Reader::Binary},         {Writer::Memory, Reader::Binary},
     {Writer::Compressed, Reader::Compressed}, {Writer::Text, Reader::Text},
     {Writer::Text, Reader::String},           {Writer::String, Reader::String},
@@ -197,7 +197,7 @@ const FormPair kPairs[] = {
 };
 
 TEST(ContentStreamTest, EveryValueRoundTripsThroughEveryForm) {
-    for (const FormPair& pair : kPairs) {
+    for (const StreamFormPair& pair : kPairs) {
         SCOPED_TRACE(std::string(GxTestContentWriterName(pair.writer)) + " -> " +
                      GxTestContentReaderName(pair.reader));
         std::string bytes = WriteSampleFile(pair.writer);
@@ -215,7 +215,7 @@ TEST(ContentStreamTest, EveryValueRoundTripsThroughEveryForm) {
 
 TEST(ContentStreamTest, SkipValueWalksEveryForm) {
     // After the header: 26 values, 4 list records and 8 tree records.
-    for (const FormPair& pair : kPairs) {
+    for (const StreamFormPair& pair : kPairs) {
         SCOPED_TRACE(GxTestContentWriterName(pair.writer));
         GxTestContentSource in(pair.reader, WriteSampleFile(pair.writer));
         uint32_t version = 0;
@@ -242,7 +242,7 @@ TEST(ContentStreamTest, SkipToStratumEndPassesNestedStrataAndListsAndStopsInStep
         w.TreeStratumEnd();
         w.WriteS32("m_After", 42);
     };
-    for (const FormPair& pair : kPairs) {
+    for (const StreamFormPair& pair : kPairs) {
         SCOPED_TRACE(GxTestContentWriterName(pair.writer));
         const std::string bytes = GxTestWriteContent(pair.writer, write);
         {

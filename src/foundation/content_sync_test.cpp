@@ -68,7 +68,7 @@ struct Record {
     }
 };
 
-Record Sample() {
+Record ContentSyncSample() {
     Record r;
     r.m_Small = 200;
     r.m_Big = -5'000'000'000;
@@ -105,15 +105,15 @@ void ExpectSame(const Record& a, const Record& b) {
     EXPECT_EQ(a.m_Extra, b.m_Extra);
 }
 
-struct FormPair {
+struct SyncFormPair {
     GxTestContentWriter writer;
     GxTestContentReader reader;
 };
 
-class ContentSyncFormsTest : public testing::TestWithParam<FormPair> {};
+class ContentSyncFormsTest : public testing::TestWithParam<SyncFormPair> {};
 
 TEST_P(ContentSyncFormsTest, RecordRoundTripsThroughOneFunction) {
-    const Record saved = Sample();
+    const Record saved = ContentSyncSample();
     bool wrote = false;
     std::string bytes = GxTestWriteContent(GetParam().writer, [&](GxContentWriterBase& w) {
         w.WriteHeader("SYN", 3);
@@ -129,12 +129,12 @@ TEST_P(ContentSyncFormsTest, RecordRoundTripsThroughOneFunction) {
     ExpectSame(saved, loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ContentSyncFormsTest,
-                         testing::Values(FormPair{GxTestContentWriter::Binary, GxTestContentReader::Binary},
-                                         FormPair{GxTestContentWriter::Compressed,
-                                                  GxTestContentReader::Compressed},
-                                         FormPair{GxTestContentWriter::Text, GxTestContentReader::Text},
-                                         FormPair{GxTestContentWriter::String, GxTestContentReader::String}));
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ContentSyncFormsTest,
+    testing::Values(SyncFormPair{GxTestContentWriter::Binary, GxTestContentReader::Binary},
+                    SyncFormPair{GxTestContentWriter::Compressed, GxTestContentReader::Compressed},
+                    SyncFormPair{GxTestContentWriter::Text, GxTestContentReader::Text},
+                    SyncFormPair{GxTestContentWriter::String, GxTestContentReader::String}));
 
 // A quiet binary reader placed after the header, over what `write` stored.
 class SourceAfterHeader : public GxTestStoredContent {
@@ -146,7 +146,7 @@ public:
 };
 
 TEST(ContentSyncTest, ComputedFieldAbsentOnTheWayOutIsNotRead) {
-    Record saved = Sample();
+    Record saved = ContentSyncSample();
     saved.m_HasExtra = false;
     SourceAfterHeader source([&](GxContentWriterBase& w) { saved.Save(w); });
     Record loaded;

@@ -12,9 +12,9 @@
 
 namespace {
 
-using Write = std::function<void(GxContentWriterBase&)>;
+using ContentTextWrite = std::function<void(GxContentWriterBase&)>;
 
-std::string Text(const Write& write) {
+std::string Text(const ContentTextWrite& write) {
     std::string text;
     GxContentStringWriter writer(&text);
     write(writer);
@@ -29,7 +29,7 @@ TEST(ContentTextWriterTest, WritesOneLinePerValue) {
     GxMatrix identity;
     struct LineCase {
         const char* name;
-        Write write;
+        ContentTextWrite write;
         std::string text;
     };
     const LineCase cases[] = {

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string Text(const GxBinBuffer& b) {
+std::string FileLoadText(const GxBinBuffer& b) {
     return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetSize());
 }
 
@@ -42,7 +42,7 @@ TEST_F(GxLoadFileTest, LoadsWholeFilesAndReportsFailures) {
     dir.WriteFile("empty.bin", "");
     GxBinBuffer b;
     ASSERT_TRUE(GxLoadFile(b, u"IMG\\A.PNG"));
-    EXPECT_EQ(Text(b), "png bytes");
+    EXPECT_EQ(FileLoadText(b), "png bytes");
     ASSERT_TRUE(GxLoadFile(b, u"empty.bin"));
     EXPECT_EQ(b.GetSize(), 0u);
 
@@ -77,17 +77,17 @@ TEST_F(GxLoadFileTest, LargeScrambledFilesLoadWhole) {
     ASSERT_TRUE(GxMountPackFile(u"big.gxp"));
     GxBinBuffer b;
     ASSERT_TRUE(GxLoadFile(b, u"big.bin"));
-    EXPECT_TRUE(Text(b) == data);
+    EXPECT_TRUE(FileLoadText(b) == data);
 }
 
 TEST_F(GxLoadFileTest, TextFilesEndInATwoByteZero) {
     dir.WriteFile("t.ini", "a=1");
     GxBinBuffer b;
     ASSERT_TRUE(GxLoadTextFile(b, u"t.ini"));
-    EXPECT_EQ(Text(b), std::string("a=1\0\0", 5));
+    EXPECT_EQ(FileLoadText(b), std::string("a=1\0\0", 5));
     dir.WriteFile("e.ini", "");
     ASSERT_TRUE(GxLoadTextFile(b, u"e.ini"));
-    EXPECT_EQ(Text(b), std::string("\0\0", 2));
+    EXPECT_EQ(FileLoadText(b), std::string("\0\0", 2));
 }
 
 TEST_F(GxLoadFileTest, CachedFilesAreServedUntilTheirTimeStampChanges) {
@@ -102,23 +102,23 @@ TEST_F(GxLoadFileTest, CachedFilesAreServedUntilTheirTimeStampChanges) {
     dir.WriteFile("tex/a.png", "other");
     std::filesystem::last_write_time(path, stamp);
     ASSERT_TRUE(GxLoadFile(b, u"TEX/A.png", true));
-    EXPECT_EQ(Text(b), "first");
+    EXPECT_EQ(FileLoadText(b), "first");
     ASSERT_TRUE(GxLoadFile(b, u"tex/a.png", false));  // without the cache: the disk
-    EXPECT_EQ(Text(b), "other");
+    EXPECT_EQ(FileLoadText(b), "other");
 
     // A new time stamp: read again and the cached copy replaced.
     std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
     ASSERT_TRUE(GxLoadFile(b, u"tex/a.png", true));
-    EXPECT_EQ(Text(b), "other");
+    EXPECT_EQ(FileLoadText(b), "other");
     dir.WriteFile("tex/a.png", "third");
     std::filesystem::last_write_time(path, stamp + std::chrono::seconds(2));
     ASSERT_TRUE(GxLoadFile(b, u"tex/a.png", true));
-    EXPECT_EQ(Text(b), "other");
+    EXPECT_EQ(FileLoadText(b), "other");
     EXPECT_EQ(GxGetFileCache().GetCount(), 1u);
 
     GxSetFileCacheEnabled(false);
     ASSERT_TRUE(GxLoadFile(b, u"tex/a.png", true));
-    EXPECT_EQ(Text(b), "third");
+    EXPECT_EQ(FileLoadText(b), "third");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kTol = 1e-5f;
+constexpr float kGeometryTol = 1e-5f;
 
 // Counter-clockwise seen from +Z.
 const GxVector3 kA(-1, -1, 0), kB(1, -1, 0), kC(0, 1, 0);
@@ -19,21 +19,21 @@ TEST(GeometryRayTest, TriangleTestsByWinding) {
     float t = 0;
     GxVector2 uv;
     EXPECT_TRUE(ray.IntersectTriangle(kA, kB, kC, 100, 0, t, &uv));
-    EXPECT_NEAR(t, 5, kTol);
-    EXPECT_NEAR(uv.x, 0.25f, kTol);  // the hit (0, 0, 0) = A + u (B − A) + v (C − A)
-    EXPECT_NEAR(uv.y, 0.5f, kTol);
+    EXPECT_NEAR(t, 5, kGeometryTol);
+    EXPECT_NEAR(uv.x, 0.25f, kGeometryTol);  // the hit (0, 0, 0) = A + u (B − A) + v (C − A)
+    EXPECT_NEAR(uv.y, 0.5f, kGeometryTol);
     EXPECT_TRUE(ray.IntersectTriangleBack(kA, kB, kC, 100, 0, t, nullptr));
     EXPECT_FALSE(ray.IntersectTriangleFront(kA, kB, kC, 100, 0, t, nullptr));
     // The other winding swaps the two one-sided answers.
     EXPECT_TRUE(ray.IntersectTriangleFront(kA, kC, kB, 100, 0, t, nullptr));
     EXPECT_FALSE(ray.IntersectTriangleBack(kA, kC, kB, 100, 0, t, nullptr));
     EXPECT_TRUE(ray.IntersectTriangleRecord(GxTriangle{kA, kB, kC}, 100, 0, t, nullptr));
-    EXPECT_NEAR(t, 5, kTol);
+    EXPECT_NEAR(t, 5, kGeometryTol);
 
     // t counts in direction lengths.
     const GxRay longRay(GxVector3(0, 0, -5), GxVector3(0, 0, 2));
     EXPECT_TRUE(longRay.IntersectTriangle(kA, kB, kC, 100, 0, t, nullptr));
-    EXPECT_NEAR(t, 2.5f, kTol);
+    EXPECT_NEAR(t, 2.5f, kGeometryTol);
 }
 
 TEST(GeometryRayTest, TriangleDistanceEdgeAndParallelCases) {
@@ -41,7 +41,7 @@ TEST(GeometryRayTest, TriangleDistanceEdgeAndParallelCases) {
     float t = -1;
     // Out of the distance range: false, but t is still delivered.
     EXPECT_FALSE(ray.IntersectTriangle(kA, kB, kC, 4, 0, t, nullptr));
-    EXPECT_NEAR(t, 5, kTol);
+    EXPECT_NEAR(t, 5, kGeometryTol);
     EXPECT_FALSE(ray.IntersectTriangle(kA, kB, kC, 100, 6, t, nullptr));
     EXPECT_TRUE(ray.IntersectTriangle(kA, kB, kC, 5, 5, t, nullptr)) << "both bounds are inclusive";
 
@@ -66,8 +66,8 @@ TEST(GeometryRayTest, TriangleDistanceEdgeAndParallelCases) {
 TEST(GeometryRayTest, DirectionLength) {
     GxRay ray(GxVector3(1, 2, 3), GxVector3(0, 3, 4));
     ray.SetDirectionLength(10);
-    EXPECT_NEAR(ray.direction.y, 6, kTol);
-    EXPECT_NEAR(ray.direction.z, 8, kTol);
+    EXPECT_NEAR(ray.direction.y, 6, kGeometryTol);
+    EXPECT_NEAR(ray.direction.z, 8, kGeometryTol);
     GxRay still{GxVector3(), GxVector3()};
     still.SetDirectionLength(1);
     EXPECT_EQ(still.direction, GxVector3());
@@ -77,20 +77,20 @@ TEST(GeometryPlaneTest, DistanceNormalizeAndRay) {
     GxPlane p(GxVector3(0, 0, 2), GxVector3(0, 0, 2));
     EXPECT_EQ(p.d, -4.0f);
     p.Normalize(1);
-    EXPECT_NEAR(p.normal.z, 1, kTol);
-    EXPECT_NEAR(p.d, -2, kTol);
-    EXPECT_NEAR(p.Distance(GxVector3(5, 5, 7)), 5, kTol);
+    EXPECT_NEAR(p.normal.z, 1, kGeometryTol);
+    EXPECT_NEAR(p.d, -2, kGeometryTol);
+    EXPECT_NEAR(p.Distance(GxVector3(5, 5, 7)), 5, kGeometryTol);
 
     float t = 0;
     GxVector3 hit;
     EXPECT_TRUE(p.IntersectRay(GxRay(GxVector3(1, 1, 0), GxVector3(0, 0, 1)), &t, &hit));
-    EXPECT_NEAR(t, 2, kTol);
-    EXPECT_NEAR(hit.x, 1, kTol);
-    EXPECT_NEAR(hit.z, 2, kTol);
+    EXPECT_NEAR(t, 2, kGeometryTol);
+    EXPECT_NEAR(hit.x, 1, kGeometryTol);
+    EXPECT_NEAR(hit.z, 2, kGeometryTol);
 
     // Pointing away: false, but the negative t is delivered.
     EXPECT_FALSE(p.IntersectRay(GxRay(GxVector3(0, 0, 0), GxVector3(0, 0, -1)), &t, nullptr));
-    EXPECT_NEAR(t, -2, kTol);
+    EXPECT_NEAR(t, -2, kGeometryTol);
 
     // Parallel: false, outputs untouched.
     t = 123;
@@ -115,8 +115,8 @@ TEST(GeometrySphereTest, IntersectsMergeAndTransform) {
     GxSphere m = a;
     b.centre = GxVector3(4, 0, 0);
     m.Merge(b);
-    EXPECT_NEAR(m.radius, 3, kTol);
-    EXPECT_NEAR(m.centre.x, 2, kTol);
+    EXPECT_NEAR(m.radius, 3, kGeometryTol);
+    EXPECT_NEAR(m.centre.x, 2, kGeometryTol);
     EXPECT_EQ(m.centre.w, 0.0f);
 
     // Already enclosed: unchanged; enclosing: becomes the other.
@@ -139,21 +139,21 @@ TEST(GeometrySphereTest, IntersectsMergeAndTransform) {
     d.radius = 1;
     d.centre = GxVector3(0, 2, 0);
     c.Merge(d);
-    EXPECT_NEAR(c.radius, 2.5f, kTol);
-    EXPECT_NEAR(c.centre.y, 0.5f, kTol);
+    EXPECT_NEAR(c.radius, 2.5f, kGeometryTol);
+    EXPECT_NEAR(c.centre.y, 0.5f, kGeometryTol);
 
     GxSphere s;
     s.SetFromSegment(GxVector3(0, 0, 0), GxVector3(0, 6, 8));
-    EXPECT_NEAR(s.radius, 5, kTol);
-    EXPECT_NEAR(s.centre.y, 3, kTol);
+    EXPECT_NEAR(s.radius, 5, kGeometryTol);
+    EXPECT_NEAR(s.centre.y, 3, kGeometryTol);
 
     GxMatrix mtx;
     mtx.SetScalingXYZ(1, 3, 2).TranslateXYZ(10, 0, 0);
     s.Transform(mtx);
-    EXPECT_NEAR(s.radius, 15, kTol) << "grows by the largest column scale";
-    EXPECT_NEAR(s.centre.x, 10, kTol);
-    EXPECT_NEAR(s.centre.y, 9, kTol);
-    EXPECT_NEAR(s.centre.z, 8, kTol);
+    EXPECT_NEAR(s.radius, 15, kGeometryTol) << "grows by the largest column scale";
+    EXPECT_NEAR(s.centre.x, 10, kGeometryTol);
+    EXPECT_NEAR(s.centre.y, 9, kGeometryTol);
+    EXPECT_NEAR(s.centre.z, 8, kGeometryTol);
 }
 
 TEST(GeometryBoxTest, CornersTransformAndMerge) {
@@ -177,9 +177,9 @@ TEST(GeometryBoxTest, CornersTransformAndMerge) {
     r.SetRotationZ(static_cast<float>(M_PI / 4));
     unit.Transform(r);
     const float root2 = std::sqrt(2.0f);
-    EXPECT_NEAR(unit.min.x, -root2, kTol);
-    EXPECT_NEAR(unit.max.y, root2, kTol);
-    EXPECT_NEAR(unit.max.z, 1, kTol);
+    EXPECT_NEAR(unit.min.x, -root2, kGeometryTol);
+    EXPECT_NEAR(unit.max.y, root2, kGeometryTol);
+    EXPECT_NEAR(unit.max.z, 1, kGeometryTol);
 
     GxAABB other{GxVector3(-5, 0, 0), GxVector3(0, 10, 0)};
     box.Merge(other);
@@ -225,7 +225,7 @@ TEST(GeometryFrustumTest, PlanesOfAViewProjection) {
     proj.SetPerspectiveFov(static_cast<float>(M_PI / 2), 1, 1, 100);
     view.Multiply(viewProj, proj);
     f.SetFromMatrix(viewProj);
-    for (const GxPlane& p : f.planes) EXPECT_NEAR(p.normal.Length(), 1, kTol);
+    for (const GxPlane& p : f.planes) EXPECT_NEAR(p.normal.Length(), 1, kGeometryTol);
     EXPECT_GT(f.planes[GxFrustum::kFar].Distance(GxVector3(0, 0, 0)), 0);
     GxSphere s;
     s.radius = 0.5f;

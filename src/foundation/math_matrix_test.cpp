@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr float kTol = 1e-5f;
+constexpr float kMatrixTol = 1e-5f;
 const float kPi = static_cast<float>(M_PI);
 
-void ExpectMatrixNear(const GxMatrix& a, const GxMatrix& b, float tol = kTol) {
+void ExpectMatrixNear(const GxMatrix& a, const GxMatrix& b, float tol = kMatrixTol) {
     float fa[16], fb[16];
     a.ToArray(fa);
     b.ToArray(fb);
@@ -163,9 +163,9 @@ TEST(MathMatrixTest, TranslationAndScaleQueriesReadColumns) {
     m.TranslateXYZ(7, 8, 9);
     GxVector3 s, t;
     m.GetScale(s);
-    EXPECT_NEAR(s.x, 3, kTol);
-    EXPECT_NEAR(s.y, 2, kTol);
-    EXPECT_NEAR(s.z, 4, kTol);
+    EXPECT_NEAR(s.x, 3, kMatrixTol);
+    EXPECT_NEAR(s.y, 2, kMatrixTol);
+    EXPECT_NEAR(s.z, 4, kMatrixTol);
     EXPECT_EQ(s.w, 0.0f);
     m.GetTranslation(t);
     EXPECT_EQ(t, GxVector3(7, 8, 9));
@@ -220,10 +220,10 @@ TEST(MathMatrixTest, Invert3x3ForRigidAndScaledPlacements) {
     fast = scaled;
     full.Invert();
     EXPECT_NEAR(fast.Invert3x3(), 8.0f, 1e-4f);
-    EXPECT_NEAR(fast.m11, full.m11, kTol);
-    EXPECT_NEAR(fast.m13, full.m13, kTol);
-    EXPECT_NEAR(fast.m22, full.m22, kTol);
-    EXPECT_NEAR(fast.m31, full.m31, kTol);
+    EXPECT_NEAR(fast.m11, full.m11, kMatrixTol);
+    EXPECT_NEAR(fast.m13, full.m13, kMatrixTol);
+    EXPECT_NEAR(fast.m22, full.m22, kMatrixTol);
+    EXPECT_NEAR(fast.m31, full.m31, kMatrixTol);
     EXPECT_GT(std::fabs(fast.m41 - full.m41), 0.1f);
     // The old translation through the transposed 3×3: -(t · row i).
     EXPECT_NEAR(fast.m41, -(3 * scaled.m11 + -4 * scaled.m12 + 5 * scaled.m13), 1e-4f);

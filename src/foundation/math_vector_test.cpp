@@ -9,20 +9,20 @@
 
 namespace {
 
-constexpr float kTol = 1e-5f;
+constexpr float kVectorTol = 1e-5f;
 
 void ExpectVec(const GxVector3& v, float x, float y, float z) {
-    EXPECT_NEAR(v.x, x, kTol);
-    EXPECT_NEAR(v.y, y, kTol);
-    EXPECT_NEAR(v.z, z, kTol);
+    EXPECT_NEAR(v.x, x, kVectorTol);
+    EXPECT_NEAR(v.y, y, kVectorTol);
+    EXPECT_NEAR(v.z, z, kVectorTol);
     EXPECT_EQ(v.w, 0.0f);
 }
 
 void ExpectQuat(const GxQuat& q, float x, float y, float z, float w) {
-    EXPECT_NEAR(q.x, x, kTol);
-    EXPECT_NEAR(q.y, y, kTol);
-    EXPECT_NEAR(q.z, z, kTol);
-    EXPECT_NEAR(q.w, w, kTol);
+    EXPECT_NEAR(q.x, x, kVectorTol);
+    EXPECT_NEAR(q.y, y, kVectorTol);
+    EXPECT_NEAR(q.z, z, kVectorTol);
+    EXPECT_NEAR(q.w, w, kVectorTol);
 }
 
 }  // namespace
@@ -88,8 +88,8 @@ TEST(MathVectorTest, TransformsThroughMatrix) {
     ExpectVec(GxVector3(1, 0, 0).TransformNormal(out, m), 0, 1, 0);
     GxVector2 p;
     GxVector2(1, 0).Transform(p, m);
-    EXPECT_NEAR(p.x, 10, kTol);
-    EXPECT_NEAR(p.y, 21, kTol);
+    EXPECT_NEAR(p.x, 10, kVectorTol);
+    EXPECT_NEAR(p.y, 21, kVectorTol);
 
     // Projection divides by the fourth result.
     GxMatrix proj;

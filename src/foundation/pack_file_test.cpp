@@ -12,7 +12,7 @@
 
 namespace {
 
-using Writer = GxTestPackWriter;
+using PackFileWriter = GxTestPackWriter;
 
 class GxPackFileTest : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
 TEST_F(GxPackFileTest, LooksNamesUpIgnoringCaseAndSeparators) {
     for (bool wide : {false, true}) {
         for (bool scrambled : {false, true}) {
-            Writer w;
+            PackFileWriter w;
             w.SetWideNames(wide).SetScrambled(scrambled);
             w.Add(u"data/bg/room.png", "room", 77);
             w.Add(u"ｆｕｌｌ/ａｂｃ.txt", "full");
@@ -54,7 +54,7 @@ TEST_F(GxPackFileTest, LooksNamesUpIgnoringCaseAndSeparators) {
 TEST_F(GxPackFileTest, IndexNamesKeepTheirBackslashesAndLongNamesAreUnreachable) {
     GxWString longName(kGxPackMaxNameLength + 1, u'a');
     GxWString longest(kGxPackMaxNameLength, u'b');
-    Writer w;
+    PackFileWriter w;
     w.Add(u"dir\\written.txt", "x").Add(longName, "long").Add(longest, "fits").Add(u"after.txt", "y");
     ASSERT_TRUE(Open(w.Build()));
     // Only the path asked for has '\' turned into '/'.
@@ -66,8 +66,8 @@ TEST_F(GxPackFileTest, IndexNamesKeepTheirBackslashesAndLongNamesAreUnreachable)
 }
 
 TEST_F(GxPackFileTest, ReopeningAndClosing) {
-    ASSERT_TRUE(Open(Writer().Add(u"a.txt", "a").Build()));
-    dir.WriteFile("q.gxp", Writer().Add(u"b.txt", "b").Build());
+    ASSERT_TRUE(Open(PackFileWriter().Add(u"a.txt", "a").Build()));
+    dir.WriteFile("q.gxp", PackFileWriter().Add(u"b.txt", "b").Build());
     ASSERT_TRUE(pack.Open(dir.Join(u"Q.GXP")));  // the pack's own path is looked up ignoring case too
     EXPECT_EQ(pack.Find(u"a.txt"), nullptr);
     EXPECT_NE(pack.Find(u"b.txt"), nullptr);
@@ -84,14 +84,14 @@ TEST_F(GxPackFileTest, MissingFileFailsWithoutAMessage) {
 }
 
 // Three files: a.txt (5 bytes), b.txt (3 bytes), c.txt (4 bytes).
-Writer ThreeFiles(bool scrambled = false) {
-    Writer w;
+PackFileWriter ThreeFiles(bool scrambled = false) {
+    PackFileWriter w;
     w.SetScrambled(scrambled).Add(u"a.txt", "aaaaa").Add(u"b.txt", "bbb").Add(u"c.txt", "cccc");
     return w;
 }
 
 TEST_F(GxPackFileTest, BrokenHeadersAreRefusedWithADebugLine) {
-    const Writer w = ThreeFiles();
+    const PackFileWriter w = ThreeFiles();
     const std::string good = w.Build();
     struct Case {
         const char* what;
@@ -102,27 +102,27 @@ TEST_F(GxPackFileTest, BrokenHeadersAreRefusedWithADebugLine) {
     cases.push_back({"header cut short", good.substr(0, 47)});
     {
         std::string b = good;
-        GxPutLE<uint32_t>(b, Writer::kIndexSizeAt, 0);
+        GxPutLE<uint32_t>(b, PackFileWriter::kIndexSizeAt, 0);
         cases.push_back({"index size 0", b});
     }
     {
         std::string b = good;
-        GxPutLE<uint32_t>(b, Writer::kIndexSizeAt, static_cast<uint32_t>(good.size()));
+        GxPutLE<uint32_t>(b, PackFileWriter::kIndexSizeAt, static_cast<uint32_t>(good.size()));
         cases.push_back({"index larger than the file", b});
     }
     {
         std::string b = good;
-        GxPutLE<uint32_t>(b, Writer::kIndexSizeAt, UINT32_MAX);
+        GxPutLE<uint32_t>(b, PackFileWriter::kIndexSizeAt, UINT32_MAX);
         cases.push_back({"index of 4 GiB", b});
     }
     {
         std::string b = good;
-        GxPutLE<uint64_t>(b, Writer::kDataBaseAt, good.size() + 1);
+        GxPutLE<uint64_t>(b, PackFileWriter::kDataBaseAt, good.size() + 1);
         cases.push_back({"data base past the end: no entry survives", b});
     }
     {
         std::string b = good;
-        GxPutLE<uint32_t>(b, w.EntryOffset(0) + Writer::kEntryLengthAt, 0);
+        GxPutLE<uint32_t>(b, w.EntryOffset(0) + PackFileWriter::kEntryLengthAt, 0);
         cases.push_back({"first entry length 0", b});
     }
     for (const Case& c : cases) {
@@ -138,7 +138,7 @@ TEST_F(GxPackFileTest, BrokenHeadersAreRefusedWithADebugLine) {
 }
 
 TEST_F(GxPackFileTest, DamagedEntriesAreDroppedAndWholeOnesKept) {
-    const Writer w = ThreeFiles();
+    const PackFileWriter w = ThreeFiles();
     const std::string good = w.Build();
     const size_t b = w.EntryOffset(1);  // the entry of b.txt
     struct Case {
@@ -148,15 +148,16 @@ TEST_F(GxPackFileTest, DamagedEntriesAreDroppedAndWholeOnesKept) {
         bool wide;         // a 64-bit field
         const char* kept;  // which of a, b, c are found afterwards
     } cases[] = {
-        {"entry length 0 ends the index", b + Writer::kEntryLengthAt, 0, false, "a"},
-        {"entry length 31 ends the index", b + Writer::kEntryLengthAt, 31, false, "a"},
-        {"entry length negative ends the index", b + Writer::kEntryLengthAt, 0xFFFFFFF0u, false, "a"},
-        {"entry running past the index", b + Writer::kEntryLengthAt, good.size(), false, "a"},
-        {"name without its NUL", b + Writer::kEntryLengthAt, Writer::kEntryNameAt + 4, false, "a"},
-        {"entry count larger than the index", Writer::kEntryCountAt, 4, false, "abc"},
-        {"data past the end of the file", b + Writer::kEntryOffsetAt, good.size(), true, "ac"},
-        {"size past the end of the file", b + Writer::kEntryFileSizeAt, 1000, false, "ac"},
-        {"offset sum overflows", b + Writer::kEntryOffsetAt, UINT64_MAX - 10, true, "ac"},
+        {"entry length 0 ends the index", b + PackFileWriter::kEntryLengthAt, 0, false, "a"},
+        {"entry length 31 ends the index", b + PackFileWriter::kEntryLengthAt, 31, false, "a"},
+        {"entry length negative ends the index", b + PackFileWriter::kEntryLengthAt, 0xFFFFFFF0u, false, "a"},
+        {"entry running past the index", b + PackFileWriter::kEntryLengthAt, good.size(), false, "a"},
+        {"name without its NUL", b + PackFileWriter::kEntryLengthAt, PackFileWriter::kEntryNameAt + 4, false,
+         "a"},
+        {"entry count larger than the index", PackFileWriter::kEntryCountAt, 4, false, "abc"},
+        {"data past the end of the file", b + PackFileWriter::kEntryOffsetAt, good.size(), true, "ac"},
+        {"size past the end of the file", b + PackFileWriter::kEntryFileSizeAt, 1000, false, "ac"},
+        {"offset sum overflows", b + PackFileWriter::kEntryOffsetAt, UINT64_MAX - 10, true, "ac"},
     };
     for (const Case& c : cases) {
         std::string bytes = good;
@@ -179,7 +180,7 @@ TEST_F(GxPackFileTest, DamagedEntriesAreDroppedAndWholeOnesKept) {
 }
 
 TEST_F(GxPackFileTest, ScrambledIndexIsCheckedAfterDescrambling) {
-    const Writer w = ThreeFiles(true);
+    const PackFileWriter w = ThreeFiles(true);
     std::string bytes = w.Build();
     // Write a length of 8 into the scrambled entry of b.txt: scramble it as the
     // tool would, so the reader sees 8 after descrambling.
@@ -206,10 +207,10 @@ TEST_F(GxPackFileTest, GarbageNeverReadsOutsideTheIndex) {
     for (int round = 0; round < 200; ++round) {
         std::string bytes(48 + next() % 400, '\0');
         for (char& c : bytes) c = static_cast<char>(next());
-        GxPutLE<uint32_t>(bytes, Writer::kIndexSizeAt, next() % 420);
+        GxPutLE<uint32_t>(bytes, PackFileWriter::kIndexSizeAt, next() % 420);
         uint32_t count = next() % 50;
-        GxPutLE<uint32_t>(bytes, Writer::kEntryCountAt, count);
-        GxPutLE<uint64_t>(bytes, Writer::kDataBaseAt, next() % 500);
+        GxPutLE<uint32_t>(bytes, PackFileWriter::kEntryCountAt, count);
+        GxPutLE<uint64_t>(bytes, PackFileWriter::kDataBaseAt, next() % 500);
         if (Open(bytes)) {
             EXPECT_LE(pack.GetEntryCount(), count);
         }

@@ -38,7 +38,7 @@ struct Scene {
     }
 };
 
-void Key(GxPmeMaterial& material, int32_t anime, int32_t track, float value) {
+void MaterialStateKey(GxPmeMaterial& material, int32_t anime, int32_t track, float value) {
     GxPmeAnimeNodeBase* node = material.GetAnimeNode(anime);
     node->m_TotalDuration = 60;
     node->SetKeyCount(track, 1)->m_Value = value;
@@ -76,10 +76,10 @@ TEST(PmeMaterialState, CopiedAndAnimatedValues) {
     // Animation 0 keys alpha, the diffuse red, power and the pattern; the rest
     // keep the material's values. Animation 5 does not exist: a plain copy.
     material.AddAnimeNodes(1, false);
-    Key(material, 0, 0, 0.25f);
-    Key(material, 0, 1, 0.9f);
-    Key(material, 0, 16, 30.0f);
-    Key(material, 0, 17, 6.0f);
+    MaterialStateKey(material, 0, 0, 0.25f);
+    MaterialStateKey(material, 0, 1, 0.9f);
+    MaterialStateKey(material, 0, 16, 30.0f);
+    MaterialStateKey(material, 0, 17, 6.0f);
     state.m_Technique = 4;
     state.EvaluateAnimation(material, 0, 100);
     EXPECT_FLOAT_EQ(state.m_Alpha, 0.25f);
@@ -133,7 +133,7 @@ TEST(PmeMaterialState, SnapshotStatesGrowAndCountTheModelsMaterials) {
 TEST(PmeMaterialState, OnlyTheFirstMaterialDecidesWhetherMaterialsAnimate) {
     Scene scene(2, false);
     scene.materials[1]->AddAnimeNodes(1, false);
-    Key(*scene.materials[1], 0, 0, 0.1f);
+    MaterialStateKey(*scene.materials[1], 0, 0, 0.1f);
     GxPmeModelSnapShot snap;
     snap.SetMaterialsAnimatedOf(&scene.model, 0, 5);
     EXPECT_FLOAT_EQ(snap.GetMaterialState(1)->m_Alpha, 1.0f);

@@ -18,7 +18,7 @@
 namespace {
 
 // A mesh of one triangle per lump, lump l at x = l, with material index lumpMaterials[l].
-void FillMesh(GxPmeMeshMemory& mesh, const std::vector<int32_t>& lumpMaterials, GxFColor colour) {
+void ModelBakeFillMesh(GxPmeMeshMemory& mesh, const std::vector<int32_t>& lumpMaterials, GxFColor colour) {
     mesh.CreateLumps(static_cast<int32_t>(lumpMaterials.size()));
     for (size_t l = 0; l < lumpMaterials.size(); ++l) {
         GxPmeLumpMemory& lump = *mesh.GetLump(static_cast<int32_t>(l));
@@ -50,10 +50,10 @@ TEST(PmeMerge, SharedMaterialOnceAndPosesApplied) {
     SetHash(*b.GetMaterialSet()->AddMaterial(u"other", false), 9);
     SetHash(*b.GetMaterialSet()->AddMaterial(u"rock", false), 7);  // same key as "stone"
     auto* moved = static_cast<GxPmeMeshMemory*>(a.GetPartsSet()->AddMeshPart(nullptr, u"moved", false));
-    FillMesh(*moved, {0}, GxFColor(1, 1, 1, 1));
+    ModelBakeFillMesh(*moved, {0}, GxFColor(1, 1, 1, 1));
     moved->m_PoseFirstFrame.m_Matrix.SetTranslationXYZ(0, 5, 0);
     auto* still = static_cast<GxPmeMeshMemory*>(b.GetPartsSet()->AddMeshPart(nullptr, u"still", false));
-    FillMesh(*still, {1, 0}, GxFColor(1, 1, 1, 1));
+    ModelBakeFillMesh(*still, {1, 0}, GxFColor(1, 1, 1, 1));
     still->m_IsStaticPose = true;
     still->m_PoseFirstFrame.m_Matrix.SetTranslationXYZ(0, 5, 0);
 
@@ -90,7 +90,7 @@ TEST(PmeMerge, SharedMaterialOnceAndPosesApplied) {
     GxPmeModel broken;
     ASSERT_TRUE(broken.Create(u"x"));
     auto* odd = static_cast<GxPmeMeshMemory*>(broken.GetPartsSet()->AddMeshPart(nullptr, u"odd", false));
-    FillMesh(*odd, {4}, GxFColor(1, 1, 1, 1));
+    ModelBakeFillMesh(*odd, {4}, GxFColor(1, 1, 1, 1));
     GxTestLogCapture log;
     ASSERT_TRUE(target.MergeModels({&broken}, false));
     EXPECT_EQ(log.Errors().size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(PmeBakeTest, OneStaticMeshPerMaterialFromEachPacketsOwnLump) {
     GxPmeModel source;
     ASSERT_TRUE(source.Create(u"s"));
     GxPmeMeshMemory memory;
-    FillMesh(memory, {0, 1}, GxFColor(0.5f, 0.25f, 1.0f, 1.0f));
+    ModelBakeFillMesh(memory, {0, 1}, GxFColor(0.5f, 0.25f, 1.0f, 1.0f));
     auto* mesh = static_cast<GxPmeMeshRenderable*>(source.GetPartsSet()->AddMeshPart(nullptr, u"body", true));
     ASSERT_TRUE(mesh->CopyFrom(memory, mesh->m_Node));
     const GxWString fx = m_Folder.Join(u"fx") + u"/";

@@ -54,10 +54,10 @@ struct SceneModel {
 };
 
 // A posed instance of a model at a position, with technique `technique` for all materials.
-struct Instance {
+struct SceneRendererInstance {
     GxPmeModelSnapShot snap;
 
-    Instance(const GxPmeModelBase& model, const GxVector3& at, int32_t technique = 1) {
+    SceneRendererInstance(const GxPmeModelBase& model, const GxVector3& at, int32_t technique = 1) {
         GxMatrix world;
         world.SetTranslationXYZ(at.x, at.y, at.z);
         snap.SetupStatic(&model, &world);
@@ -155,7 +155,7 @@ TEST(PmeSceneBuckets, BucketFromTypeAndRenderOrder) {
 TEST_F(PmeSceneRendererTest, LumpsLandInTheirBucketsAndTooLargeAnOrderIsDropped) {
     // Materials with orders -1, 0, 3 and 12; one lump each.
     SceneModel m(Fx(), {-1, 0, 3, 12}, {0, 1, 2, 3});
-    Instance a(m.model, GxVector3(0, 0, 5));
+    SceneRendererInstance a(m.model, GxVector3(0, 0, 5));
     GxPmeSceneRenderer r;
     GxTestLogCapture log;
     a.Submit(r);
@@ -189,7 +189,7 @@ TEST_F(PmeSceneRendererTest, LumpsLandInTheirBucketsAndTooLargeAnOrderIsDropped)
     // A lump whose material has no renderable, or whose index has no state, submits nothing.
     m.model.GetMaterial(0)->ReleaseAll();
     m.mesh->GetLump(1)->m_MaterialIndex = 9;
-    Instance b(m.model, GxVector3(0, 0, 5));
+    SceneRendererInstance b(m.model, GxVector3(0, 0, 5));
     b.Submit(r);
     EXPECT_EQ(r.GetBucket(6)->GetCount(), 0);
     EXPECT_EQ(r.GetBucket(5)->GetCount(), 0);
@@ -200,9 +200,9 @@ TEST_F(PmeSceneRendererTest, LumpsLandInTheirBucketsAndTooLargeAnOrderIsDropped)
 TEST_F(PmeSceneRendererTest, OnlyTranslucentPacketsGoBackToFront) {
     SceneModel glass(Fx(), {3}, {0});
     SceneModel solid(Fx(), {0}, {0});
-    Instance near(glass.model, GxVector3(0, 0, 5)), farA(glass.model, GxVector3(0, 0, 10)),
+    SceneRendererInstance near(glass.model, GxVector3(0, 0, 5)), farA(glass.model, GxVector3(0, 0, 10)),
         farB(glass.model, GxVector3(0, 10, 0.0001f) /* also 10 away */);
-    Instance s5(solid.model, GxVector3(0, 0, 5)), s10(solid.model, GxVector3(0, 0, 10));
+    SceneRendererInstance s5(solid.model, GxVector3(0, 0, 5)), s10(solid.model, GxVector3(0, 0, 10));
     GxPmeSceneRenderer r;
     r.SetFrustumCulling(false);
     near.Submit(r);
@@ -223,8 +223,8 @@ TEST_F(PmeSceneRendererTest, OnlyTranslucentPacketsGoBackToFront) {
 
 TEST_F(PmeSceneRendererTest, FrustumCullingAndSets) {
     SceneModel m(Fx(), {0}, {0});
-    Instance behind(m.model, GxVector3(0, 0, -10));
-    Instance ahead(m.model, GxVector3(0, 0, 10));
+    SceneRendererInstance behind(m.model, GxVector3(0, 0, -10));
+    SceneRendererInstance ahead(m.model, GxVector3(0, 0, 10));
     GxPmeSceneRenderer r;
     EXPECT_TRUE(r.IsFrustumCulling());
     behind.Submit(r);
@@ -253,7 +253,7 @@ TEST_F(PmeSceneRendererTest, SceneParametersOncePerBucketBonesPerPartMaterialPer
     // Two instances, each one part with lumps of materials 0, 0, 1 (the
     // skinned effect, which has the bone palette).
     SceneModel m(Fx(), {0, 0}, {0, 0, 1}, true);
-    Instance a(m.model, GxVector3(0, 0, 5)), b(m.model, GxVector3(0, 0, 6));
+    SceneRendererInstance a(m.model, GxVector3(0, 0, 5)), b(m.model, GxVector3(0, 0, 6));
     GxGraphics::GetLightTable().AddPointLight(GxVector3(0, 0, 5), 3.0f, GxFColor(1, 0, 0, 1), 100.0f);
     GxPmeSceneRenderer r;
     // The submitted packets again, each followed by a probe.
@@ -299,8 +299,8 @@ TEST_F(PmeSceneRendererTest, SceneParametersOncePerBucketBonesPerPartMaterialPer
 
 TEST_F(PmeSceneRendererTest, NoTechniqueDrawsNothingAndLightsOffGivesEmptyLights) {
     SceneModel m(Fx(), {0}, {0});
-    Instance none(m.model, GxVector3(0, 0, 5), -1);
-    Instance lit(m.model, GxVector3(0, 0, 6));
+    SceneRendererInstance none(m.model, GxVector3(0, 0, 5), -1);
+    SceneRendererInstance lit(m.model, GxVector3(0, 0, 6));
     GxGraphics::GetLightTable().AddPointLight(GxVector3(0, 0, 5), 3.0f, GxFColor(1, 0, 0, 1), 100.0f);
     GxPmeSceneRenderer r;
     none.Submit(r);

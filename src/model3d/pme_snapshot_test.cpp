@@ -40,7 +40,7 @@ void ExpectSameMatrix(const GxMatrix& a, const GxMatrix& b) {
 }
 
 // One key on a track of a part's animation node: a constant value.
-void Key(GxPmePartsBase& part, int32_t anime, int32_t track, float value) {
+void SnapshotKey(GxPmePartsBase& part, int32_t anime, int32_t track, float value) {
     GxPmeAnimeNodeBase* node = part.GetAnimeNode(anime);
     node->m_TotalDuration = 60;
     node->SetKeyCount(track, 1)->m_Value = value;
@@ -94,15 +94,15 @@ struct Rig {
         // Animation 0: the first bone turned 90 degrees about Z; each bone one
         // unit along its parent's X. Animation 1: the first bone at 3 and the
         // skinned mesh hidden.
-        Key(*bones[0], 0, 1, 1.0f);
-        Key(*bones[0], 0, 6, 90.0f);
-        Key(*bones[0], 1, 1, 3.0f);
+        SnapshotKey(*bones[0], 0, 1, 1.0f);
+        SnapshotKey(*bones[0], 0, 6, 90.0f);
+        SnapshotKey(*bones[0], 1, 1, 3.0f);
         for (int i = 1; i < 3; ++i) {
-            Key(*bones[i], 0, 1, 1.0f);
-            Key(*bones[i], 1, 1, 1.0f);
+            SnapshotKey(*bones[i], 0, 1, 1.0f);
+            SnapshotKey(*bones[i], 1, 1, 1.0f);
         }
-        Key(*skinned, 1, 0, 0.0f);
-        Key(*skinned, 1, 18, 4.0f);  // animation 1 also draws the mesh with material 4
+        SnapshotKey(*skinned, 1, 0, 0.0f);
+        SnapshotKey(*skinned, 1, 18, 4.0f);  // animation 1 also draws the mesh with material 4
     }
 };
 
@@ -258,7 +258,7 @@ TEST(PmeSnapshot, ADeepChainPosesWithoutRecursion) {
     constexpr int32_t kDepth = 10000;
     for (int32_t i = 0; i < kDepth; ++i) parent = parts.AddBone(parent, u"b")->m_Node;
     for (auto& part : parts.m_Parts) part->AddAnimeNodes(1, false);
-    for (int32_t i = 0; i < kDepth; ++i) Key(*parts.GetParts(2 + i), 0, 2, 1.0f);
+    for (int32_t i = 0; i < kDepth; ++i) SnapshotKey(*parts.GetParts(2 + i), 0, 2, 1.0f);
     GxPmeModelSnapShot snap;
     snap.SetupAnimated(&model, nullptr, 0, 0);
     snap.Update();

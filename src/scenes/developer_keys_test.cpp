@@ -36,10 +36,10 @@ GxKivVariable Int(int64_t value) {
 }
 
 // Keeps what shell access would start instead of starting it.
-class RecordingLauncher : public GxShellLauncherBase {
+class KeysRecordingLauncher : public GxShellLauncherBase {
 public:
-    RecordingLauncher() : m_Previous(GxSetShellLauncher(this)) {}
-    ~RecordingLauncher() override { GxSetShellLauncher(m_Previous); }
+    KeysRecordingLauncher() : m_Previous(GxSetShellLauncher(this)) {}
+    ~KeysRecordingLauncher() override { GxSetShellLauncher(m_Previous); }
     bool Start(const std::vector<GxWString>& argv) override {
         std::vector<std::string> args;
         for (const GxWString& arg : argv) args.push_back(GxWideToUtf8(arg));
@@ -89,7 +89,7 @@ protected:
     GxScopedEnv m_Editor{"EDITOR", "gedit"};
     GxTestLogCapture m_Log;
     GxUITestWorld m_World;
-    RecordingLauncher m_Launcher;
+    KeysRecordingLauncher m_Launcher;
 };
 
 TEST_F(DeveloperKeysTest, ShiftF4CyclesTheFrameRate) {

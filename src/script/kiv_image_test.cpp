@@ -29,11 +29,11 @@ constexpr GxWStringView kBadHeader =
     u"BINCODEのヘッダが異なります。新しいバージョンのスクリプトコンパイラを使用してください\n";
 constexpr GxWStringView kUnreadable = u"スクリプトが正しく読み込めませんでした\n";
 
-constexpr GxTestContentWriter kForms[] = {GxTestContentWriter::Text, GxTestContentWriter::Binary,
-                                          GxTestContentWriter::Compressed};
+constexpr GxTestContentWriter kImageForms[] = {GxTestContentWriter::Text, GxTestContentWriter::Binary,
+                                               GxTestContentWriter::Compressed};
 
 // An interpreter with its worker, loading images as the host does.
-struct Runtime {
+struct ImageRuntime {
     GxKiv kiv;
     GxKivWorker worker{kiv, u"MAIN_WORKER"};
 
@@ -48,10 +48,10 @@ TEST(GxKivImageTest, LoadsAndSavesIdenticallyInEveryForm) {
     GxKiv original;
     GxTestBuildSampleProgram(original);
     const std::string reference = GxTestSaveKivImage(original, GxTestContentWriter::Text);
-    for (GxTestContentWriter form : kForms) {
+    for (GxTestContentWriter form : kImageForms) {
         SCOPED_TRACE(GxTestContentWriterName(form));
         const std::string image = GxTestSaveKivImage(original, form);
-        Runtime runtime;
+        ImageRuntime runtime;
         GxTestLogCapture log;
         ASSERT_TRUE(runtime.Load(image));
         EXPECT_TRUE(log.Errors().empty());
@@ -63,7 +63,7 @@ TEST(GxKivImageTest, LoadsAndSavesIdenticallyInEveryForm) {
 TEST(GxKivImageTest, ALoadedImageIsReadyToRun) {
     GxKiv original;
     GxTestBuildSampleProgram(original);
-    Runtime runtime;
+    ImageRuntime runtime;
     ASSERT_TRUE(runtime.Load(GxTestSaveKivImage(original, GxTestContentWriter::Binary)));
 
     const GxKivScript* main = runtime.kiv.FindScript(u"main");
@@ -93,8 +93,8 @@ TEST(GxKivImageTest, AnyVersionIsAccepted) {
     GxKiv original;
     GxTestBuildSampleProgram(original);
     for (uint32_t version : {0u, 1u, 0xFFFFFFFFu}) {
-        for (GxTestContentWriter form : kForms) {
-            Runtime runtime;
+        for (GxTestContentWriter form : kImageForms) {
+            ImageRuntime runtime;
             EXPECT_TRUE(runtime.Load(GxTestSaveKivImage(original, form, version))) << version;
         }
     }
@@ -102,7 +102,7 @@ TEST(GxKivImageTest, AnyVersionIsAccepted) {
 
 // A runtime that already holds the sample program, to show what a refused
 // image leaves in place.
-struct LoadedRuntime : Runtime {
+struct LoadedRuntime : ImageRuntime {
     LoadedRuntime() {
         GxKiv original;
         GxTestBuildSampleProgram(original);
@@ -181,14 +181,14 @@ TEST(GxKivImageTest, AWrongEndMarkerKeepsTheProgramButFailsTheLoad) {
         EXPECT_TRUE(runtime.worker.Start(u"go"));
         EXPECT_EQ(runtime.worker.GetCurrentEntity(), nullptr);
     }
-    Runtime runtime;
+    ImageRuntime runtime;
     EXPECT_TRUE(runtime.Load(body + endLine));
 }
 
 TEST(GxKivImageTest, TheHandWrittenImageLoadsAndSavesByteForByte) {
     const std::string image = GxTestReadSmallKivImage();
     ASSERT_FALSE(image.empty());
-    Runtime runtime;
+    ImageRuntime runtime;
     GxTestLogCapture log;
     ASSERT_TRUE(runtime.Load(image));
     EXPECT_TRUE(log.Errors().empty());
@@ -222,7 +222,7 @@ TEST(GxKivImageTest, TheHostLoadsTheImageFromTheGameFolder) {
     GxTestTempFolder game;
     GxTestWorkingFolder inGame(game.Native());
     {
-        Runtime runtime;
+        ImageRuntime runtime;
         GxTestLogCapture log;
         EXPECT_FALSE(GxKivLoadBinCode(runtime.kiv, runtime.worker));
         EXPECT_FALSE(log.Errors().empty());  // the file layer names the missing file
@@ -233,13 +233,13 @@ TEST(GxKivImageTest, TheHostLoadsTheImageFromTheGameFolder) {
     for (const std::string& cut : {std::string(), image.substr(0, 40), image.substr(0, image.size() / 2)}) {
         SCOPED_TRACE(cut.size());
         game.WriteFile("bincode/kivcode.qvb", cut);
-        Runtime runtime;
+        ImageRuntime runtime;
         GxTestLogCapture log;
         EXPECT_FALSE(GxKivLoadBinCode(runtime.kiv, runtime.worker));
         EXPECT_TRUE(log.HasError(u"(File:bincode/kivcode.qvb)"));
     }
     game.WriteFile("bincode/kivcode.qvb", image);
-    Runtime runtime;
+    ImageRuntime runtime;
     ASSERT_TRUE(GxKivLoadBinCode(runtime.kiv, runtime.worker));
     EXPECT_TRUE(runtime.worker.Start(u"start"));
 }
@@ -255,7 +255,7 @@ TEST(GxKivImageTest, LabelsLoadInAnyOrderAndSaveSorted) {
         l.m_Position.m_ScriptName = u"s";
         return l;
     };
-    for (GxTestContentWriter form : kForms) {
+    for (GxTestContentWriter form : kImageForms) {
         SCOPED_TRACE(GxTestContentWriterName(form));
         const std::string image = GxTestWriteKivImage(form, [&](GxContentWriterBase& w) {
             w.ListBegin("m_pLabelDefine", "", 4);
@@ -270,7 +270,7 @@ TEST(GxKivImageTest, LabelsLoadInAnyOrderAndSaveSorted) {
             }
             w.WriteString("END_MARKER", GxWString(u"END_MARKER"));
         });
-        Runtime runtime;
+        ImageRuntime runtime;
         ASSERT_TRUE(runtime.Load(image));
         EXPECT_EQ(runtime.kiv.FindLabel(u"zeta")->m_Position.m_Line, 1);
         std::u16string order;
@@ -288,18 +288,18 @@ TEST(GxKivImageTest, LabelsLoadInAnyOrderAndSaveSorted) {
 TEST(GxKivImageTest, DamagedImagesFailSafely) {
     GxKiv original;
     GxTestBuildSampleProgram(original);
-    for (GxTestContentWriter form : kForms) {
+    for (GxTestContentWriter form : kImageForms) {
         SCOPED_TRACE(GxTestContentWriterName(form));
         const std::string image = GxTestSaveKivImage(original, form);
         GxTestLogCapture log;
         for (size_t size = 1; size < image.size(); size += 1 + image.size() / 97) {
-            Runtime runtime;
+            ImageRuntime runtime;
             EXPECT_FALSE(runtime.Load(image.substr(0, size))) << "cut to " << size;
         }
         for (size_t at = 20; at < image.size(); at += 1 + image.size() / 89) {
             std::string damaged = image;
             damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
-            Runtime runtime;
+            ImageRuntime runtime;
             runtime.Load(damaged);
         }
     }
@@ -331,11 +331,11 @@ TEST(GxKivImageTest, CountsBeyondTheDataAllocateNothing) {
              w.ListBegin("m_Tokens", "", 0xFFFFFFF0u);
          }},
     };
-    for (GxTestContentWriter form : kForms) {
+    for (GxTestContentWriter form : kImageForms) {
         for (const auto& [what, write] : cases) {
             SCOPED_TRACE(std::string(GxTestContentWriterName(form)) + ", " + what);
             const std::string image = GxTestWriteKivImage(form, write);
-            Runtime runtime;
+            ImageRuntime runtime;
             GxTestLogCapture log;
             EXPECT_FALSE(runtime.Load(image));
             EXPECT_TRUE(log.HasError(kUnreadable));

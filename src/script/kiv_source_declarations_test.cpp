@@ -31,9 +31,9 @@ std::vector<std::string> Utf8(const std::vector<GxWString>& texts) {
 
 // The program compiled from the sources, saved as an image of the form and
 // loaded by the worker as the host loads it, with the default built-ins.
-struct Runtime {
-    Runtime(std::initializer_list<GxKivSourceFile> files,
-            GxTestContentWriter form = GxTestContentWriter::Text) {
+struct DeclarationsRuntime {
+    DeclarationsRuntime(std::initializer_list<GxKivSourceFile> files,
+                        GxTestContentWriter form = GxTestContentWriter::Text) {
         GxKiv compiled;
         std::vector<GxWString> errors;
         EXPECT_TRUE(GxKivCompileProgram(compiled, std::vector<GxKivSourceFile>(files), &errors));
@@ -64,17 +64,17 @@ struct Runtime {
 };
 
 TEST(GxKivSourceDeclarationTest, AGlobalSetInASubroutineOutlivesItsReturnAndAnUndeclaredOneDoesNot) {
-    Runtime runtime({{u"main.txt",
-                      u"GLOBAL INGAME $route = 0\n"
-                      u"GLOBAL INGAME $pickedAfterCall = \"unset\"\n"
-                      u"*start\n"
-                      u"GOSUB(\"@pick\")\n"
-                      u"$pickedAfterCall = $picked\n"
-                      u"EXIT()\n"
-                      u"*@pick\n"
-                      u"$route = 2\n"
-                      u"$picked = 1\n"
-                      u"RETURN()\n"}});
+    DeclarationsRuntime runtime({{u"main.txt",
+                                  u"GLOBAL INGAME $route = 0\n"
+                                  u"GLOBAL INGAME $pickedAfterCall = \"unset\"\n"
+                                  u"*start\n"
+                                  u"GOSUB(\"@pick\")\n"
+                                  u"$pickedAfterCall = $picked\n"
+                                  u"EXIT()\n"
+                                  u"*@pick\n"
+                                  u"$route = 2\n"
+                                  u"$picked = 1\n"
+                                  u"RETURN()\n"}});
     ASSERT_TRUE(runtime.Run(u"start"));
     const GxKivVariableSet* route = runtime.worker.GetGlobalTable().Find(u"route");
     ASSERT_NE(route, nullptr);
@@ -88,17 +88,17 @@ TEST(GxKivSourceDeclarationTest, AGlobalSetInASubroutineOutlivesItsReturnAndAnUn
 }
 
 TEST(GxKivSourceDeclarationTest, AStaticIsSharedByTheLabelsOfItsScriptAndUnseenByAnother) {
-    Runtime runtime({{u"main.txt",
-                      u"STATIC $visits = 100\n"
-                      u"*first\n"
-                      u"$visits += 1\n"
-                      u"EXIT()\n"
-                      u"*second\n"
-                      u"$visits += 10\n"},
-                     {u"other.txt",
-                      u"GLOBAL NOSAVE $otherSaw = \"unset\"\n"
-                      u"*look\n"
-                      u"$otherSaw = $visits\n"}});
+    DeclarationsRuntime runtime({{u"main.txt",
+                                  u"STATIC $visits = 100\n"
+                                  u"*first\n"
+                                  u"$visits += 1\n"
+                                  u"EXIT()\n"
+                                  u"*second\n"
+                                  u"$visits += 10\n"},
+                                 {u"other.txt",
+                                  u"GLOBAL NOSAVE $otherSaw = \"unset\"\n"
+                                  u"*look\n"
+                                  u"$otherSaw = $visits\n"}});
     ASSERT_TRUE(runtime.Run(u"first"));
     ASSERT_TRUE(runtime.Run(u"second"));
     ASSERT_TRUE(runtime.Run(u"look"));
@@ -157,7 +157,7 @@ TEST(GxKivSourceDeclarationTest, EveryFormRoundTripsThroughTheImageWithItsInitia
     for (GxTestContentWriter form :
          {GxTestContentWriter::Text, GxTestContentWriter::Binary, GxTestContentWriter::Compressed}) {
         SCOPED_TRACE(GxTestContentWriterName(form));
-        Runtime runtime({source}, form);
+        DeclarationsRuntime runtime({source}, form);
         const GxKivScript* script = runtime.kiv.FindScript(u"m.txt");
         ASSERT_NE(script, nullptr);
         expectSame(own, script->m_VariableDefine, 0);

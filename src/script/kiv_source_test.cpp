@@ -10,12 +10,12 @@ namespace {
 
 using K = GxKivTokenKind;
 
-struct Compiled {
+struct KivSourceCompiled {
     GxKiv kiv;
     std::vector<GxWString> errors;
     bool ok = false;
 
-    explicit Compiled(std::initializer_list<GxKivSourceFile> files) {
+    explicit KivSourceCompiled(std::initializer_list<GxKivSourceFile> files) {
         ok = GxKivCompileProgram(kiv, std::vector<GxKivSourceFile>(files), &errors);
     }
     const GxKivScript& Script(GxWStringView name) {
@@ -87,7 +87,8 @@ TEST(GxKivSourceTest, AnUnknownCharacterOrAnOpenStringIsAFault) {
 }
 
 TEST(GxKivSourceTest, LabelsTextLinesCommentsAndEmptyLinesKeepTheirLineNumbers) {
-    Compiled program({{u"Main.TXT", u"*start\r\n  // a comment\n\n'Aki「Hello」\n  *@again \nmsg(\"x\")"}});
+    KivSourceCompiled program(
+        {{u"Main.TXT", u"*start\r\n  // a comment\n\n'Aki「Hello」\n  *@again \nmsg(\"x\")"}});
     ASSERT_TRUE(program.ok);
     const GxKivScript& main = program.Script(u"main.txt");
     ASSERT_EQ(main.GetLineCount(), 6);
@@ -108,7 +109,7 @@ TEST(GxKivSourceTest, LabelsTextLinesCommentsAndEmptyLinesKeepTheirLineNumbers) 
 }
 
 TEST(GxKivSourceTest, TheCalledBuiltinsAreDefinedInNameOrderAndCallsCarryTheirIndexes) {
-    Compiled program({{u"b.txt", u"Wait(1)\nbg(\"x\")"}, {u"a.txt", u"MSG(\"y\")\n$x = bg(\"z\")"}});
+    KivSourceCompiled program({{u"b.txt", u"Wait(1)\nbg(\"x\")"}, {u"a.txt", u"MSG(\"y\")\n$x = bg(\"z\")"}});
     ASSERT_TRUE(program.ok);
     const std::vector<GxKivBuiltinDefinition>& builtins = program.kiv.GetBuiltinDefinitions();
     ASSERT_EQ(builtins.size(), 3u);
@@ -125,7 +126,7 @@ TEST(GxKivSourceTest, TheCalledBuiltinsAreDefinedInNameOrderAndCallsCarryTheirIn
 }
 
 TEST(GxKivSourceTest, IfElseChainsPointAtTheirConditionsAndBracesAtTheirPartners) {
-    Compiled program({{u"m.txt", u"IF ($a) {\n'one\n} ELSE IF ($b) {\n'two\n} ELSE {\n'three\n}"}});
+    KivSourceCompiled program({{u"m.txt", u"IF ($a) {\n'one\n} ELSE IF ($b) {\n'two\n} ELSE {\n'three\n}"}});
     ASSERT_TRUE(program.ok);
     const GxKivScript& m = program.Script(u"m.txt");
     EXPECT_TRUE(m.GetToken(0, 0).IsKind(K::CommandStart));
@@ -141,19 +142,19 @@ TEST(GxKivSourceTest, IfElseChainsPointAtTheirConditionsAndBracesAtTheirPartners
 }
 
 TEST(GxKivSourceTest, StatementLinesOpenWithACommandStartAndTheOtherLinesDoNot) {
-    Compiled program({{u"m.txt",
-                       u"*start\n"
-                       u"GLOBAL $g\n"
-                       u"VO(\"v\")\n"
-                       u"$g = 1\n"
-                       u"$a[0] = 2\n"
-                       u"IF ($g)\n"
-                       u"{\n"
-                       u"'text\n"
-                       u"}\n"
-                       u"ELSE {\n"
-                       u"}\n"
-                       u"\"name\""}});
+    KivSourceCompiled program({{u"m.txt",
+                                u"*start\n"
+                                u"GLOBAL $g\n"
+                                u"VO(\"v\")\n"
+                                u"$g = 1\n"
+                                u"$a[0] = 2\n"
+                                u"IF ($g)\n"
+                                u"{\n"
+                                u"'text\n"
+                                u"}\n"
+                                u"ELSE {\n"
+                                u"}\n"
+                                u"\"name\""}});
     ASSERT_TRUE(program.ok);
     const GxKivScript& m = program.Script(u"m.txt");
     const std::vector<int32_t> first = {
@@ -173,7 +174,7 @@ TEST(GxKivSourceTest, StatementLinesOpenWithACommandStartAndTheOtherLinesDoNot) 
 }
 
 TEST(GxKivSourceTest, FaultsNameTheScriptAndLineAndTheRestStillCompiles) {
-    Compiled program(
+    KivSourceCompiled program(
         {{u"a.txt", u"*x\n'fine\n$a = #\nIF $b {\n}\n}\n{\nFOR ($i = 0; $i < 2; $i++) {\n}\nf(1);"},
          {u"A.txt", u""},
          {u"b.txt", u"*x"}});

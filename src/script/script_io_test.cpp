@@ -19,7 +19,7 @@ namespace {
 
 using namespace gx_kiv_test;
 
-struct Form {
+struct IoForm {
     const char* name;
     GxTestContentWriter writer;
     GxTestContentReader reader;
@@ -28,7 +28,7 @@ struct Form {
 
 // The binary file form, the compressed form, the text file form (UTF-8) and the
 // in-memory text form (code page 932).
-const Form kForms[] = {
+const IoForm kIoForms[] = {
     {"Binary", GxTestContentWriter::Binary, GxTestContentReader::Binary, "BKIV"},
     {"Compressed", GxTestContentWriter::Compressed, GxTestContentReader::Compressed, "ZKIV"},
     {"Text", GxTestContentWriter::Text, GxTestContentReader::Text, "TKIV"},
@@ -38,17 +38,17 @@ const Form kForms[] = {
 // What `write` stored in one form, ready to be read back after its header.
 class Stored : public GxTestStoredContent {
 public:
-    Stored(const Form& form, const GxTestContentWrite& write)
+    Stored(const IoForm& form, const GxTestContentWrite& write)
         : GxTestStoredContent(form.writer, form.reader, form.magic, write) {}
 };
 
-class GxKivContentTest : public testing::TestWithParam<Form> {
+class GxKivContentTest : public testing::TestWithParam<IoForm> {
 protected:
     bool IsCodePage932() const { return GetParam().writer == GxTestContentWriter::String; }
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, GxKivContentTest, testing::ValuesIn(kForms),
-                         [](const testing::TestParamInfo<Form>& info) {
+INSTANTIATE_TEST_SUITE_P(Forms, GxKivContentTest, testing::ValuesIn(kIoForms),
+                         [](const testing::TestParamInfo<IoForm>& info) {
                              return std::string(info.param.name);
                          });
 

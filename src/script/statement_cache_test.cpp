@@ -28,10 +28,10 @@ namespace {
 
 using namespace gx_kiv_test;
 
-std::string Show(const GxKivVariable& value) {
+std::string ShowCached(const GxKivVariable& value) {
     if (value.IsType(GxKivValueType::Array)) {
         std::string text = "[";
-        for (const GxKivVariable& element : value.GetElements()) text += Show(element) + ",";
+        for (const GxKivVariable& element : value.GetElements()) text += ShowCached(element) + ",";
         return text + "]";
     }
     return std::to_string(value.GetValueType()) + ":" + GxWideToUtf8(value.ToStr());
@@ -39,7 +39,7 @@ std::string Show(const GxKivVariable& value) {
 
 // mark(n) records n; state() saves the worker's running state, as a game save
 // made by a built-in in the middle of a statement does.
-class TestBuiltins {
+class CacheBuiltins {
 public:
     bool Mark(const GxWString&, int32_t, GxKivVariable& args, GxKivWorker*, GxKivScriptEntity*,
               GxKivExecStack*, GxKivVariable* result) {
@@ -66,18 +66,18 @@ public:
     std::vector<const GxKivVariable*> lists;
 };
 
-constexpr GxKivBuiltinEntry<TestBuiltins> kTestBuiltins[] = {
-    {u"mark", &TestBuiltins::Mark},
-    {u"state", &TestBuiltins::State},
-    {u"here", &TestBuiltins::Here},
+constexpr GxKivBuiltinEntry<CacheBuiltins> kCacheBuiltins[] = {
+    {u"mark", &CacheBuiltins::Mark},
+    {u"state", &CacheBuiltins::State},
+    {u"here", &CacheBuiltins::Here},
 };
 
 // A program "main" with GLOBAL x, the flow built-ins and the test built-ins.
-struct Runtime {
-    explicit Runtime(bool cached, std::initializer_list<GxWStringView> lines) {
+struct CacheRuntime {
+    explicit CacheRuntime(bool cached, std::initializer_list<GxWStringView> lines) {
         kiv.SetStatementCache(cached);
         flow.Register(binder);
-        GxKivRegisterBuiltins<TestBuiltins>(binder, &builtins, kTestBuiltins);
+        GxKivRegisterBuiltins<CacheBuiltins>(binder, &builtins, kCacheBuiltins);
         GxTestKivScriptBuilder main(kiv, u"main");
         main.Variable(u"x", GxKivScope::GlobalInGame, Int(0));
         GxTestKivSource(main, lines);
@@ -98,7 +98,7 @@ struct Runtime {
     GxKivWorker worker{kiv, u"MAIN_WORKER"};
     GxKivFunctionBinder binder;
     GxKivBuiltinDefault flow;
-    TestBuiltins builtins;
+    CacheBuiltins builtins;
 };
 
 // The same program run from the label with the cache on and with it off.
@@ -108,8 +108,8 @@ struct CachedAndCompiled {
         cached.Run(label);
         compiled.Run(label);
     }
-    Runtime cached;
-    Runtime compiled;
+    CacheRuntime cached;
+    CacheRuntime compiled;
 };
 
 // Everything a run leaves that a script or a developer can see.
@@ -121,7 +121,7 @@ struct Trace {
 };
 
 Trace EvaluateEachThreeTimes(bool cached, const std::vector<GxWStringView>& sources) {
-    Runtime runtime(cached, {u"*start"});
+    CacheRuntime runtime(cached, {u"*start"});
     EXPECT_TRUE(runtime.worker.Start(u"start"));
     Trace trace;
     for (GxWStringView source : sources) {
@@ -132,8 +132,9 @@ Trace EvaluateEachThreeTimes(bool cached, const std::vector<GxWStringView>& sour
             GxKivRunPos out;
             const bool ok =
                 runtime.kiv.Eval_Token(&result, &runtime.binder, &runtime.worker, start, out, true);
-            trace.steps.push_back(GxWideToUtf8(source) + (ok ? " ok " : " failed ") + Show(result) + " end " +
-                                  std::to_string(out.m_Pos) + (runtime.kiv.GetErrorFlag() ? " error" : "") +
+            trace.steps.push_back(GxWideToUtf8(source) + (ok ? " ok " : " failed ") + ShowCached(result) +
+                                  " end " + std::to_string(out.m_Pos) +
+                                  (runtime.kiv.GetErrorFlag() ? " error" : "") +
                                   (runtime.kiv.GetBreakpointFlag() ? " breakpoint" : ""));
             runtime.kiv.ResetRunState();
             runtime.kiv.ClearBreakpointFlag();
@@ -175,7 +176,7 @@ TEST(GxKivStatementCacheTest, KeptStatementsGiveTheSameResultsReportsAndLinesAsC
 }
 
 TEST(GxKivStatementCacheTest, AStatementWithABreakpointRaisesTheFlagOnEveryRun) {
-    Runtime runtime(true, {u"*start"});
+    CacheRuntime runtime(true, {u"*start"});
     ASSERT_TRUE(runtime.worker.Start(u"start"));
     // A breakpoint compiles to nothing: the kept list is empty, and the flag
     // must still go up whenever the statement runs.
@@ -192,7 +193,7 @@ TEST(GxKivStatementCacheTest, AStatementWithABreakpointRaisesTheFlagOnEveryRun) 
 }
 
 TEST(GxKivStatementCacheTest, ALaterRunRunsTheListTheFirstRunCompiled) {
-    Runtime runtime(true, {u"*start", u"$x = $x + 1 + here()", u"$x = ($x + here()) * 10"});
+    CacheRuntime runtime(true, {u"*start", u"$x = $x + 1 + here()", u"$x = ($x + here()) * 10"});
     ASSERT_TRUE(runtime.worker.Start(u"start"));
     // The list the frame runs when the statement's built-in is called.
     auto evaluate = [&](int32_t line) {
@@ -223,8 +224,8 @@ TEST(GxKivStatementCacheTest, ALoopRunsAlikeWithAndWithoutTheCache) {
         u"mark(100)",
     };
     CachedAndCompiled runs(program, u"start");
-    const Runtime& cached = runs.cached;
-    const Runtime& compiled = runs.compiled;
+    const CacheRuntime& cached = runs.cached;
+    const CacheRuntime& compiled = runs.compiled;
     EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{10, 2, 20, 30, 4, 40, 50, 6, 60, 1000, 100}));
     EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
@@ -237,13 +238,13 @@ TEST(GxKivStatementCacheTest, AKeptStepShowsItsTextsAndRunsAChangedLineAnew) {
     const std::initializer_list<GxWStringView> program = {u"*start", u"'hello", u"$x = $x + 1",
                                                           u"GOIF($x < 3, \"start\")", u"mark($x)"};
     CachedAndCompiled runs(program, u"start");
-    const Runtime& cached = runs.cached;
-    const Runtime& compiled = runs.compiled;
+    const CacheRuntime& cached = runs.cached;
+    const CacheRuntime& compiled = runs.compiled;
     EXPECT_EQ(cached.kiv.reports, (std::vector<GxWString>{u"msg hello", u"msg hello", u"msg hello"}));
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);
     EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{3}));
 
-    Runtime runtime(true, {u"*start", u"$x = $x + 1", u"GOIF($x < 3, \"start\")", u"mark($x)"});
+    CacheRuntime runtime(true, {u"*start", u"$x = $x + 1", u"GOIF($x < 3, \"start\")", u"mark($x)"});
     runtime.Run(u"start");
     runtime.worker.GetGlobalTable().Find(u"x")->m_Value.SetInt(0);
     runtime.Main().m_Lines[1].m_Tokens = GxTestTokenizeLine(u"$x = $x + 2 * 1");
@@ -254,8 +255,8 @@ TEST(GxKivStatementCacheTest, AKeptStepShowsItsTextsAndRunsAChangedLineAnew) {
 // A statement that calls its own label runs again while the calling frame
 // still runs its list: the inner run compiles a list of its own.
 TEST(GxKivStatementCacheTest, AStatementCallingItselfRunsAgainWhileItsListIsInUse) {
-    Runtime runtime(true, {u"*start", u"$x = 3", u"GOSUB(\"@down\")", u"mark(100)", u"EXIT()", u"*@down",
-                           u"$x = $x - 1", u"GOSUBIF($x > 0, \"@down\")", u"mark($x)", u"RETURN()"});
+    CacheRuntime runtime(true, {u"*start", u"$x = 3", u"GOSUB(\"@down\")", u"mark(100)", u"EXIT()", u"*@down",
+                                u"$x = $x - 1", u"GOSUBIF($x > 0, \"@down\")", u"mark($x)", u"RETURN()"});
     runtime.Run(u"start");
     EXPECT_EQ(runtime.builtins.marks, (std::vector<int64_t>{0, 0, 0, 100}));
     EXPECT_TRUE(runtime.kiv.reports.empty());
@@ -269,11 +270,12 @@ TEST(GxKivStatementCacheTest, AStatementCallingItselfRunsAgainWhileItsListIsInUs
 TEST(GxKivStatementCacheTest, AGameSavedInTheMiddleOfAKeptStatementHoldsItsList) {
     for (const bool cached : {false, true}) {
         SCOPED_TRACE(cached);
-        Runtime runtime(cached, {u"*start", u"mark(state(7))", u"$x = $x + 1", u"GOIF($x < 2, \"start\")"});
+        CacheRuntime runtime(cached,
+                             {u"*start", u"mark(state(7))", u"$x = $x + 1", u"GOIF($x < 2, \"start\")"});
         runtime.Run(u"start");
         ASSERT_EQ(runtime.builtins.marks.size(), 2u);
 
-        Runtime loaded(cached, {u"*start"});
+        CacheRuntime loaded(cached, {u"*start"});
         GxTestContentSource source(GxTestContentReader::Binary, runtime.builtins.saved);
         ASSERT_TRUE(loaded.worker.LoadState(*source));
         const GxKivExecStackElement& frame = loaded.Top();
@@ -291,44 +293,44 @@ TEST(GxKivStatementCacheTest, AGameSavedInTheMiddleOfAKeptStatementHoldsItsList)
 TEST(GxKivStatementCacheTest, WhatAKeptStatementFoundIsFoundAgainOnceItMayHaveChanged) {
     struct Case {
         const char* what;
-        std::function<void(Runtime&)> change;
+        std::function<void(CacheRuntime&)> change;
         int64_t expected;
     };
-    TestBuiltins other;
+    CacheBuiltins other;
     const std::vector<Case> cases = {
         {"a LOCAL made under the GLOBAL's name",
-         [](Runtime& r) { r.Top().m_LocalTable.AddLocal(u"x", Int(5)); }, 5},
+         [](CacheRuntime& r) { r.Top().m_LocalTable.AddLocal(u"x", Int(5)); }, 5},
         {"a STATIC made under the GLOBAL's name",
-         [](Runtime& r) {
+         [](CacheRuntime& r) {
              const GxKivVariable seven = Int(7);
              r.worker.FindScriptEntity(u"main")->GetStaticTable().SetValue(u"x", -1, &seven);
          },
          7},
         {"the GLOBAL table made again",
-         [](Runtime& r) {
+         [](CacheRuntime& r) {
              r.worker.InitVariables();
              r.worker.GetGlobalTable().Find(u"x")->m_Value.SetInt(7);
          },
          7},
         {"the frame made again with other LOCALs",
-         [](Runtime& r) {
+         [](CacheRuntime& r) {
              GxKivVariableTable locals;
              locals.AddLocal(u"x", Int(9));
              ASSERT_TRUE(r.worker.Jump(u"start", &locals));
          },
          9},
         {"the built-in bound again to another handler",
-         [&other](Runtime& r) {
+         [&other](CacheRuntime& r) {
              ASSERT_TRUE(r.binder.RemoveFunction(u"mark"));
-             r.binder.AddFunction(u"mark",
-                                  std::make_unique<GxKivDelegate<TestBuiltins>>(&other, &TestBuiltins::Mark));
+             r.binder.AddFunction(
+                 u"mark", std::make_unique<GxKivDelegate<CacheBuiltins>>(&other, &CacheBuiltins::Mark));
              r.worker.GetGlobalTable().Find(u"x")->m_Value.SetInt(3);
          },
          3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Runtime runtime(true, {u"*start", u"mark($x)"});
+        CacheRuntime runtime(true, {u"*start", u"mark($x)"});
         runtime.worker.GetGlobalTable().Find(u"x")->m_Value.SetInt(1);
         ASSERT_TRUE(runtime.worker.Start(u"start"));
         auto evaluate = [&runtime] {
@@ -350,8 +352,8 @@ TEST(GxKivStatementCacheTest, WhatAKeptStatementFoundIsFoundAgainOnceItMayHaveCh
 // Frames of one depth come and go at the same place: a kept statement in a
 // subroutine reads each call's own argument.
 TEST(GxKivStatementCacheTest, AKeptStatementInASubroutineReadsEachCallsArgument) {
-    Runtime runtime(true, {u"*start", u"GOSUB(\"@f\", 1)", u"GOSUB(\"@f\", 2)", u"$x = $x + 1",
-                           u"GOIF($x < 2, \"start\")", u"EXIT()", u"*@f", u"mark($_)", u"RETURN()"});
+    CacheRuntime runtime(true, {u"*start", u"GOSUB(\"@f\", 1)", u"GOSUB(\"@f\", 2)", u"$x = $x + 1",
+                                u"GOIF($x < 2, \"start\")", u"EXIT()", u"*@f", u"mark($_)", u"RETURN()"});
     runtime.Run(u"start");
     EXPECT_EQ(runtime.builtins.marks, (std::vector<int64_t>{1, 2, 1, 2}));
     EXPECT_TRUE(runtime.kiv.reports.empty());
@@ -360,7 +362,7 @@ TEST(GxKivStatementCacheTest, AKeptStatementInASubroutineReadsEachCallsArgument)
 // Clearing or loading the program drops what was kept: a new program with
 // another statement at the same place runs its own statement.
 TEST(GxKivStatementCacheTest, ClearingTheProgramDropsTheKeptStatements) {
-    Runtime runtime(true, {u"*start", u"mark(1)"});
+    CacheRuntime runtime(true, {u"*start", u"mark(1)"});
     runtime.Run(u"start");
     runtime.Run(u"start");
     for (int64_t n = 2; n <= 4; ++n) {
@@ -385,8 +387,8 @@ TEST(GxKivStatementCacheTest, AFrameKeepsItsListWhenTheProgramGoesFirst) {
     worker.InitVariables();
     ASSERT_TRUE(worker.Start(u"start"));
     GxKivFunctionBinder binder;
-    TestBuiltins builtins;
-    GxKivRegisterBuiltins<TestBuiltins>(binder, &builtins, kTestBuiltins);
+    CacheBuiltins builtins;
+    GxKivRegisterBuiltins<CacheBuiltins>(binder, &builtins, kCacheBuiltins);
     GxKivRunPos out;
     for (int run = 0; run < 2; ++run) {
         ASSERT_TRUE(kiv->Eval_Token(nullptr, &binder, &worker, GxKivRunPos(1, 0), out, false));
@@ -399,7 +401,7 @@ TEST(GxKivStatementCacheTest, AFrameKeepsItsListWhenTheProgramGoesFirst) {
     kiv.reset();
     ASSERT_EQ(worker.GetExecStack().back().m_OpcodeList.size(), list.size());
     for (size_t i = 0; i < list.size(); ++i) {
-        EXPECT_EQ(Show(worker.GetExecStack().back().m_OpcodeList[i]), Show(list[i])) << i;
+        EXPECT_EQ(ShowCached(worker.GetExecStack().back().m_OpcodeList[i]), ShowCached(list[i])) << i;
     }
 }
 
@@ -444,8 +446,8 @@ TEST(GxKivStatementCacheTest, FusedInstructionsGiveWhatTheirInstructionsGive) {
         u"$x = $r : \"|\" : $y : \"|\" : $z : \"|\" : $q : \"|\" : $t : \"|\" : $e[1]",
     };
     CachedAndCompiled runs(program, u"begin");
-    Runtime& cached = runs.cached;
-    Runtime& compiled = runs.compiled;
+    CacheRuntime& cached = runs.cached;
+    CacheRuntime& compiled = runs.compiled;
     EXPECT_EQ(cached.builtins.marks, (std::vector<int64_t>{1, 1, 20, 2, 2, 1, 0}));
     EXPECT_EQ(cached.builtins.marks, compiled.builtins.marks);
     EXPECT_EQ(cached.kiv.reports, compiled.kiv.reports);

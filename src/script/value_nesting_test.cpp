@@ -19,16 +19,16 @@
 
 namespace {
 
-using K = GxKivValueType;
+using VT = GxKivValueType;
 constexpr int32_t kLimit = GxKivVariable::kMaxNestingDepth;
 
-struct Form {
+struct NestingForm {
     const char* name;
     GxTestContentWriter writer;
     GxTestContentReader reader;
 };
 
-const Form kForms[] = {
+const NestingForm kNestingForms[] = {
     {"Binary", GxTestContentWriter::Binary, GxTestContentReader::Binary},
     {"Compressed", GxTestContentWriter::Compressed, GxTestContentReader::Compressed},
     {"Text", GxTestContentWriter::Text, GxTestContentReader::Text},
@@ -39,7 +39,7 @@ const Form kForms[] = {
 int32_t ArrayLevels(const GxKivVariable& value, const GxKivVariable** innermost) {
     int32_t levels = 0;
     const GxKivVariable* at = &value;
-    while (at->IsType(K::Array) && at->GetElements().size() == 1) {
+    while (at->IsType(VT::Array) && at->GetElements().size() == 1) {
         ++levels;
         at = &at->GetElements().front();
     }
@@ -59,10 +59,10 @@ GxKivVariable Nested(int32_t levels, int64_t innermost) {
     return value;
 }
 
-class ValueNestingTest : public testing::TestWithParam<Form> {};
+class ValueNestingTest : public testing::TestWithParam<NestingForm> {};
 
-INSTANTIATE_TEST_SUITE_P(Forms, ValueNestingTest, testing::ValuesIn(kForms),
-                         [](const testing::TestParamInfo<Form>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Forms, ValueNestingTest, testing::ValuesIn(kNestingForms),
+                         [](const testing::TestParamInfo<NestingForm>& info) { return info.param.name; });
 
 // The script builds $a 1,100 arrays deep in a loop, then the game is saved.
 TEST_P(ValueNestingTest, AScriptValueTooDeepIsSavedCutWithARunErrorAndTheOtherVariablesSurvive) {
@@ -112,7 +112,7 @@ TEST_P(ValueNestingTest, AScriptValueTooDeepIsSavedCutWithARunErrorAndTheOtherVa
     EXPECT_EQ(fresh.GetGlobalTable().Find(u"i")->m_Value.ToInt64(), 1100);
     EXPECT_EQ(fresh.GetGlobalTable().Find(u"after")->m_Value.ToStr(), u"kept");
     EXPECT_EQ(ArrayLevels(fresh.GetGlobalTable().Find(u"a")->m_Value, &innermost), kLimit);
-    EXPECT_TRUE(innermost->IsType(K::Null)) << "the part below the limit is stored as Null";
+    EXPECT_TRUE(innermost->IsType(VT::Null)) << "the part below the limit is stored as Null";
     GxKivSystemTerm();
 }
 
@@ -122,20 +122,20 @@ TEST_P(ValueNestingTest, AStoredValueTooDeepIsPassedOverAndTheNextVariablesLoad)
     GxTestStoredContent stored(GetParam().writer, GetParam().reader, "BGD", [](GxContentWriterBase& writer) {
         writer.WriteS32("m_VariablesSize", 2);
         for (int32_t i = 0; i < 2000; ++i) {
-            writer.WriteU32("m_ValueType", static_cast<uint32_t>(K::Array));
+            writer.WriteU32("m_ValueType", static_cast<uint32_t>(VT::Array));
             writer.WriteS32("m_ArraySize", i == 1000 ? 3 : 1);
             if (i == 1000) {  // siblings of every kind on the way down
-                writer.WriteU32("m_ValueType", static_cast<uint32_t>(K::Str));
+                writer.WriteU32("m_ValueType", static_cast<uint32_t>(VT::Str));
                 writer.WriteString("m_Str", u"side");
-                writer.WriteU32("m_ValueType", static_cast<uint32_t>(K::Float));
+                writer.WriteU32("m_ValueType", static_cast<uint32_t>(VT::Float));
                 writer.WriteS64("m_IntOfFloat", 0);
             }
         }
-        writer.WriteU32("m_ValueType", static_cast<uint32_t>(K::Int));
+        writer.WriteU32("m_ValueType", static_cast<uint32_t>(VT::Int));
         writer.WriteS64("m_IntOfFloat", 5);
         writer.WriteS32("m_Scope", static_cast<int32_t>(GxKivScope::GlobalInGame));
         writer.WriteString("m_Name", u"deep");
-        writer.WriteU32("m_ValueType", static_cast<uint32_t>(K::Int));
+        writer.WriteU32("m_ValueType", static_cast<uint32_t>(VT::Int));
         writer.WriteS64("m_IntOfFloat", 77);
         writer.WriteS32("m_Scope", static_cast<int32_t>(GxKivScope::GlobalInGame));
         writer.WriteString("m_Name", u"next");

@@ -14,11 +14,11 @@ namespace {
 using namespace gx_kiv_test;
 using S = GxKivScope;
 
-struct Form {
+struct SaveForm {
     GxTestContentWriter writer;
     GxTestContentReader reader;
 };
-constexpr Form kForms[] = {
+constexpr SaveForm kSaveForms[] = {
     {GxTestContentWriter::Text, GxTestContentReader::Text},
     {GxTestContentWriter::Binary, GxTestContentReader::Binary},
     {GxTestContentWriter::Compressed, GxTestContentReader::Compressed},
@@ -44,8 +44,8 @@ void BuildProgram(GxKiv& kiv, bool withB = true) {
     }
 }
 
-struct Runtime {
-    explicit Runtime(bool withB = true) {
+struct SaveRuntime {
+    explicit SaveRuntime(bool withB = true) {
         BuildProgram(kiv, withB);
         kiv.InitExternVariables();
         worker.InitVariables();
@@ -79,7 +79,7 @@ struct Runtime {
 };
 
 // A game save as the save data writes it, and its load.
-std::string SaveGame(Runtime& from, const Form& form, int32_t kind) {
+std::string SaveGame(SaveRuntime& from, const SaveForm& form, int32_t kind) {
     return GxTestWriteContent(form.writer, [&](GxContentWriterBase& w) {
         w.WriteHeader(kSaveMagic, 1);
         EXPECT_TRUE(from.kiv.SaveExternVariables(w, kind));
@@ -88,7 +88,7 @@ std::string SaveGame(Runtime& from, const Form& form, int32_t kind) {
     });
 }
 
-bool LoadGame(Runtime& into, const Form& form, const std::string& bytes, int32_t kind, bool reset) {
+bool LoadGame(SaveRuntime& into, const SaveForm& form, const std::string& bytes, int32_t kind, bool reset) {
     GxTestContentSource source(form.reader, bytes);
     uint32_t version = 0;
     EXPECT_TRUE(source->ReadHeader(kSaveMagic, &version));
@@ -102,23 +102,23 @@ bool LoadGame(Runtime& into, const Form& form, const std::string& bytes, int32_t
 }
 
 TEST(GxKivWorkerSaveTest, EachSaveKindCarriesItsVariables) {
-    for (const Form& form : kForms) {
+    for (const SaveForm& form : kSaveForms) {
         SCOPED_TRACE(GxTestContentWriterName(form.writer));
-        Runtime saved;
+        SaveRuntime saved;
         saved.Fill(100);
         const std::string game = SaveGame(saved, form, 3);
         const std::string perman = SaveGame(saved, form, 2);
 
         // Game load: INGAME variables come from the save, the reset put
         // nothing else back (PERMAN and NOSAVE keep what they held).
-        Runtime loaded;
+        SaveRuntime loaded;
         loaded.Fill(500);
         ASSERT_TRUE(LoadGame(loaded, form, game, 3, true));
         EXPECT_EQ(loaded.Pattern(u"a"), "500 100 500 500 100 500 500 100 500 ");
         EXPECT_EQ(loaded.Pattern(u"c"), "500 100 500 500 100 500 500 100 500 ");
 
         // Permanent data: only PERMAN, and the plain load resets nothing.
-        Runtime permanent;
+        SaveRuntime permanent;
         permanent.Fill(700);
         ASSERT_TRUE(LoadGame(permanent, form, perman, 2, false));
         EXPECT_EQ(permanent.Pattern(u"b"), "100 700 700 100 700 700 100 700 700 ");
@@ -126,8 +126,8 @@ TEST(GxKivWorkerSaveTest, EachSaveKindCarriesItsVariables) {
 }
 
 TEST(GxKivWorkerSaveTest, AResetLoadStartsFromTheDefinitionsOfItsKind) {
-    const Form& form = kForms[1];
-    Runtime saved;
+    const SaveForm& form = kSaveForms[1];
+    SaveRuntime saved;
     saved.Fill(100);
     // A variable the save does not carry: created after the save's program.
     GxKivVariableTable& table = saved.worker.FindScriptEntity(u"a")->GetStaticTable();
@@ -139,14 +139,14 @@ TEST(GxKivWorkerSaveTest, AResetLoadStartsFromTheDefinitionsOfItsKind) {
     }
     const std::string game = SaveGame(saved, form, 3);
 
-    Runtime loaded;
+    SaveRuntime loaded;
     loaded.Fill(500);
     ASSERT_TRUE(LoadGame(loaded, form, game, 3, true));
     // STATIC_INGAME of "a" was reset to its definition (0) and not in the save.
     EXPECT_EQ(loaded.Pattern(u"a"), "500 -3 500 500 100 500 500 100 500 ");
 
     // A table that lost a defined variable gets it back from the definitions.
-    Runtime missing;
+    SaveRuntime missing;
     GxKivVariableTable& global = missing.worker.GetGlobalTable();
     global.GetVariables().pop_front();  // GLOBAL_PERMAN
     missing.Fill(500);
@@ -155,14 +155,14 @@ TEST(GxKivWorkerSaveTest, AResetLoadStartsFromTheDefinitionsOfItsKind) {
 }
 
 TEST(GxKivWorkerSaveTest, VariablesOfScriptsThatAreGoneAreSkipped) {
-    for (const Form& form : kForms) {
+    for (const SaveForm& form : kSaveForms) {
         SCOPED_TRACE(GxTestContentWriterName(form.writer));
-        Runtime saved;  // scripts a, b, c
+        SaveRuntime saved;  // scripts a, b, c
         saved.Fill(100);
         const std::string game = SaveGame(saved, form, 0);
 
         for (bool reset : {false, true}) {
-            Runtime loaded(false);  // no script b
+            SaveRuntime loaded(false);  // no script b
             loaded.Fill(500);
             ASSERT_TRUE(LoadGame(loaded, form, game, 0, reset));
             EXPECT_EQ(loaded.Pattern(u"a"), "100 100 100 100 100 100 100 100 100 ");
@@ -174,9 +174,9 @@ TEST(GxKivWorkerSaveTest, VariablesOfScriptsThatAreGoneAreSkipped) {
 }
 
 TEST(GxKivWorkerSaveTest, AStateSavedMidScriptResumesAtTheSamePlace) {
-    for (const Form& form : kForms) {
+    for (const SaveForm& form : kSaveForms) {
         SCOPED_TRACE(GxTestContentWriterName(form.writer));
-        Runtime saved;
+        SaveRuntime saved;
         ASSERT_TRUE(saved.worker.Start(u"go_a"));
         saved.worker.GetExecStack().back().m_Position.m_Line = 2;  // past "one"
         // A call that has returned its value...
@@ -195,7 +195,7 @@ TEST(GxKivWorkerSaveTest, AStateSavedMidScriptResumesAtTheSamePlace) {
         saved.worker.GetExecStack().emplace_back().m_BlockType = 4;  // a control block above it
 
         const std::string game = SaveGame(saved, form, 3);
-        Runtime loaded;
+        SaveRuntime loaded;
         ASSERT_TRUE(loaded.worker.Start(u"go_c"));  // whatever ran before is replaced
         ASSERT_TRUE(LoadGame(loaded, form, game, 3, true));
 
@@ -233,11 +233,11 @@ TEST(GxKivWorkerSaveTest, AStateSavedMidScriptResumesAtTheSamePlace) {
 }
 
 TEST(GxKivWorkerSaveTest, AFrameOfAScriptThatIsGoneHasNoEntity) {
-    const Form& form = kForms[0];
-    Runtime saved;
+    const SaveForm& form = kSaveForms[0];
+    SaveRuntime saved;
     ASSERT_TRUE(saved.worker.Start(u"go_b"));
     const std::string game = SaveGame(saved, form, 3);
-    Runtime loaded(false);
+    SaveRuntime loaded(false);
     ASSERT_TRUE(LoadGame(loaded, form, game, 3, true));
     ASSERT_EQ(loaded.worker.GetExecStack().size(), 1u);
     EXPECT_EQ(loaded.worker.GetExecStack()[0].m_Position.m_ScriptName, u"b");
@@ -245,16 +245,16 @@ TEST(GxKivWorkerSaveTest, AFrameOfAScriptThatIsGoneHasNoEntity) {
 }
 
 TEST(GxKivWorkerSaveTest, DamagedSavesFailSafely) {
-    Runtime saved;
+    SaveRuntime saved;
     saved.Fill(1);
     ASSERT_TRUE(saved.worker.Start(u"go_a"));
     ASSERT_TRUE(saved.worker.Call(u"@inner"));
     saved.worker.GetValueStack() = {Int(5), Str(u"x")};
-    for (const Form& form : kForms) {
+    for (const SaveForm& form : kSaveForms) {
         SCOPED_TRACE(GxTestContentWriterName(form.writer));
         const std::string game = SaveGame(saved, form, 3);
         for (size_t size = 21; size < game.size(); size += 1 + game.size() / 61) {
-            Runtime loaded;
+            SaveRuntime loaded;
             GxTestContentSource source(form.reader, game.substr(0, size), false);
             uint32_t version = 0;
             source->ReadHeader(kSaveMagic, &version);
@@ -265,14 +265,14 @@ TEST(GxKivWorkerSaveTest, DamagedSavesFailSafely) {
         }
     }
     // A count of scripts far beyond the data.
-    for (const Form& form : kForms) {
+    for (const SaveForm& form : kSaveForms) {
         const std::string bytes = GxTestWriteContent(form.writer, [&](GxContentWriterBase& w) {
             w.WriteHeader(kSaveMagic, 1);
             w.WriteS32("m_VariablesSize", 0);
             w.WriteS32("m_pScriptEntitySize", 0x7FFFFFFF);
             w.ListBegin("m_ExecStack", "", 0xFFFFFFFFu);
         });
-        Runtime loaded;
+        SaveRuntime loaded;
         GxTestContentSource source(form.reader, bytes, false);
         uint32_t version = 0;
         ASSERT_TRUE(source->ReadHeader(kSaveMagic, &version));

@@ -14,7 +14,7 @@ namespace {
 
 const std::string kDemoTables = std::string(GX_DEMO_CARDS_DIR) + "/datavos/";
 // A turn of the demo's duels takes under 1,000 frames.
-constexpr int32_t kTurnLimit = 3;
+constexpr int32_t kDemoTurnLimit = 3;
 constexpr int32_t kFramesPerTurn = 4000;
 
 class DemoDuel : public VosDuelTestBase {
@@ -34,9 +34,9 @@ public:
     }
 
     void Play(const GxWString& enemy, const GxWString& deck) {
-        MakeFixtureDuel(enemy, kTurnLimit, deck, kDemoTables);
+        MakeFixtureDuel(enemy, kDemoTurnLimit, deck, kDemoTables);
         if (testing::Test::HasFatalFailure()) return;
-        Duel(kFramesPerTurn * (kTurnLimit + 1), 7);
+        Duel(kFramesPerTurn * (kDemoTurnLimit + 1), 7);
         EXPECT_TRUE(IsOver()) << "in " << GxWideToUtf8(Current()) << "/" << GxWideToUtf8(Phase()) << " turn "
                               << m_Battle->m_TurnCount;
         const int32_t result = VosGetUserData().m_BattleParam.m_BattleResult;

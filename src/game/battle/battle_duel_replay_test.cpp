@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr int32_t kTurnLimit = 30;
+constexpr int32_t kReplayTurnLimit = 30;
 
 // One full-deck duel with the real fight and field-effect states; made anew
 // for every duel, since a battle runs once.
 class FullDeckDuel : public VosDuelTestBase {
 public:
-    FullDeckDuel() : VosDuelTestBase(false) { MakeFullDeckDuel(kTurnLimit); }
+    FullDeckDuel() : VosDuelTestBase(false) { MakeFullDeckDuel(kReplayTurnLimit); }
     void TestBody() override {}
 
     // The duel's log; the generators are first left somewhere else (`scramble`)
@@ -137,7 +137,7 @@ TEST(VosDuelReplayTest, TenSeedsEachEndWithAResultInsideTheTurnLimit) {
         EXPECT_LT(duel.m_Frames, FullDeckDuel::kWatchdogFrames);
         EXPECT_EQ(duel.Current(), u"StateResultPhase");
         EXPECT_NE(VosGetUserData().m_BattleParam.m_BattleResult, 0);
-        EXPECT_LE(duel.m_Battle->m_TurnCount, kTurnLimit);
+        EXPECT_LE(duel.m_Battle->m_TurnCount, kReplayTurnLimit);
         EXPECT_GT(duel.m_Entered["StateFightPhase"], 0);
     }
 }

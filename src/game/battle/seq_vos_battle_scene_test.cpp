@@ -18,7 +18,7 @@
 
 namespace {
 
-class StandInState : public BattleStateBase {
+class SceneStandInState : public BattleStateBase {
 public:
     using BattleStateBase::BattleStateBase;
     void Enter() override {}
@@ -63,7 +63,7 @@ protected:
     void EnterState(const GxWChar* name) {
         SeqVosBase::StateMachine& machine = *m_Battle->GetStateMachine();
         machine.RemoveState(name);
-        machine.AddState(std::make_unique<StandInState>(m_Battle), name);
+        machine.AddState(std::make_unique<SceneStandInState>(m_Battle), name);
         machine.ChangeState(name);
     }
 

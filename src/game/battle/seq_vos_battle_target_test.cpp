@@ -58,9 +58,9 @@ protected:
     }
 };
 
-class NamedState : public BattleStateBase {
+class BattleTargetNamedState : public BattleStateBase {
 public:
-    explicit NamedState(SeqVosBattle* battle) : BattleStateBase(battle) {}
+    explicit BattleTargetNamedState(SeqVosBattle* battle) : BattleStateBase(battle) {}
 };
 
 // The battle with the states the guard moves between, in one of them.
@@ -70,7 +70,7 @@ protected:
         for (const GxWChar* name :
              {u"StateCardSelect", u"StateActionSelect", u"StateTargetSelect", u"StateHandCardAction",
               u"StateUseSkill", u"StateUseSpell", u"StateJudgeAction", u"StateFightPhase"}) {
-            m_Battle->GetStateMachine()->AddState(std::make_unique<NamedState>(m_Battle), name);
+            m_Battle->GetStateMachine()->AddState(std::make_unique<BattleTargetNamedState>(m_Battle), name);
         }
     }
     void Enter(const GxWChar* name) {
@@ -188,7 +188,7 @@ TEST_F(SeqVosBattleTargetTest, ATrapOfTiming10ReactsToAnAttackOnItsOwnFieldSlotO
 
 TEST_F(SeqVosBattleTargetTest, TheGuardedStateChangeRefusesAnActionWithoutTargetAndSaysWhy) {
     for (const GxWChar* name : {u"StateActionSelect", u"StateTargetSelect", u"StateJudgeAction"}) {
-        m_Battle->GetStateMachine()->AddState(std::make_unique<NamedState>(m_Battle), name);
+        m_Battle->GetStateMachine()->AddState(std::make_unique<BattleTargetNamedState>(m_Battle), name);
     }
     m_Battle->GetStateMachine()->ChangeState(u"StateActionSelect");
     Gauge(0).m_CurrentMana = 5;

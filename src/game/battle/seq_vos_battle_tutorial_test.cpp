@@ -21,7 +21,7 @@
 
 namespace {
 
-class StandInState : public BattleStateBase {
+class TutorialStandInState : public BattleStateBase {
 public:
     using BattleStateBase::BattleStateBase;
     void Enter() override {}
@@ -74,7 +74,7 @@ protected:
         SeqVosBase::StateMachine& machine = *m_Battle->GetStateMachine();
         for (const GxWChar* name : names) {
             machine.RemoveState(name);
-            machine.AddState(std::make_unique<StandInState>(m_Battle), name);
+            machine.AddState(std::make_unique<TutorialStandInState>(m_Battle), name);
         }
     }
     GxTestCalls TakeJournal() { return std::exchange(m_Journal, {}); }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int64_t kFrameUs = 16667;
+constexpr int64_t kCameraFrameUs = 16667;
 
 class VosBattleCameraTest : public testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
     ~VosBattleCameraTest() override { SetWindowActive(false); }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) m_Camera->Update(0, kFrameUs);
+        for (int i = 0; i < n; ++i) m_Camera->Update(0, kCameraFrameUs);
     }
     static void SetWindowActive(bool active) {
         GxSysWindowMessage message;
@@ -47,7 +47,7 @@ protected:
 TEST_F(VosBattleCameraTest, TheDefaultsLookAtTheBoardCentreInTheMiddleOfTheScreen) {
     EXPECT_EQ(m_Camera->GetTaskName(), u"CAMERA:SeqVosBattle");
     EXPECT_FALSE(m_Camera->IsMoving());
-    m_Camera->Update(0, kFrameUs);
+    m_Camera->Update(0, kCameraFrameUs);
     GxCamera& camera = GxGraphics::GetCamera();
     EXPECT_FLOAT_EQ(camera.GetEye().x, 100);
     EXPECT_FLOAT_EQ(camera.GetEye().y, 500);
@@ -69,7 +69,7 @@ TEST_F(VosBattleCameraTest, TheDefaultsLookAtTheBoardCentreInTheMiddleOfTheScree
     EXPECT_GT((1 - yNear / wNear) * 360, 360);
     const float wideScale = camera.GetProjectionMatrix().m22;
     m_Camera->ZoomBy(1.0f, 0);
-    m_Camera->Update(0, kFrameUs);
+    m_Camera->Update(0, kCameraFrameUs);
     EXPECT_FLOAT_EQ(camera.m_Zoom, 2.0f);
     EXPECT_GT(camera.GetProjectionMatrix().m22, wideScale * 2);
 }
@@ -125,7 +125,7 @@ TEST_F(VosBattleCameraTest, AMoveKeepsItsPaceInStepsWhenFramesRunSeveralSteps) {
     to.m_LookAt = GxVector4(0, 0, -200, 0);
     m_Camera->StartMove(to, 128);
     const auto frameOfSteps = [&](int steps) {
-        for (int step = 0; step < steps; ++step) m_Camera->Update(step, step == 0 ? kFrameUs : 0);
+        for (int step = 0; step < steps; ++step) m_Camera->Update(step, step == 0 ? kCameraFrameUs : 0);
     };
     for (int frame = 0; frame < 7; ++frame) frameOfSteps(4);
     frameOfSteps(3);

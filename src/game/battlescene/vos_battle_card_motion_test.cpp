@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int64_t kFrameUs = 16667;
+constexpr int64_t kMotionFrameUs = 16667;
 
 // The recording staging whose card motions are queued as on screen.
 class VosMotionRecordingStaging : public VosRecordingStaging {
@@ -75,7 +75,7 @@ protected:
     static int32_t FramesToIdle(VosTaskBattleCard* card, int32_t limit = 400) {
         for (int32_t frame = 0; frame < limit; ++frame) {
             if (card->IsActionIdle()) return frame;
-            card->Update(0, kFrameUs);
+            card->Update(0, kMotionFrameUs);
         }
         return -1;
     }
@@ -194,7 +194,7 @@ TEST_F(VosCardMotionTest, TheUsePopUpRisesAndFadesInAndTellsTheStaging) {
     EXPECT_EQ(calls[2].rfind("Message ", 0), 0u) << calls[2];
     EXPECT_NE(calls[2].find("Snare!"), std::string::npos) << calls[2];
 
-    for (int32_t frame = 0; frame < 16; ++frame) popUp->Update(0, kFrameUs);
+    for (int32_t frame = 0; frame < 16; ++frame) popUp->Update(0, kMotionFrameUs);
     EXPECT_GT(popUp->GetPos().y, 179.0f);
     EXPECT_LT(popUp->GetPos().y, 360.0f);
     EXPECT_GT(popUp->GetAlpha(), 0);

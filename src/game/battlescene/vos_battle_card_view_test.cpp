@@ -34,9 +34,9 @@
 
 namespace {
 
-constexpr int64_t kFrameUs = 16667;
+constexpr int64_t kViewFrameUs = 16667;
 constexpr uint32_t kClear = 0xFF000000;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kViewWhite = 0xFFFFFFFF;
 constexpr uint32_t kBackYellow = 0xFFFFFF00;
 
 // Installs the drawn actor before the battle of the fixture builds its cards.
@@ -54,8 +54,8 @@ protected:
     void SetUp() override {
         m_Window = GxTestStartGraphicsDevice(320, 180);
         ASSERT_NE(m_Window, nullptr);
-        Png("cg/card/white.png", 268, 370, kWhite);
-        Png("cg/card/card_high.png", 268, 370, kWhite);
+        Png("cg/card/white.png", 268, 370, kViewWhite);
+        Png("cg/card/card_high.png", 268, 370, kViewWhite);
         Png("cg/card/card_back.png", 268, 370, kBackYellow);
         ASSERT_TRUE(m_Back.CreateFromFile(u"cg/card/card_back.png", GxGpuFormat::A8R8G8B8, 1, 0, true));
         VosSetCardBackTexture(&m_Back);
@@ -68,7 +68,7 @@ protected:
         m_Battle->InitBattle();
         m_Battle->SetStaging(&m_OnScreen);
         m_Camera = new VosTaskBattleCamera(m_World.root);
-        m_Camera->Update(0, kFrameUs);
+        m_Camera->Update(0, kViewFrameUs);
     }
     void TearDown() override {
         VosSetProjectedQuadSink(nullptr);
@@ -153,7 +153,7 @@ TEST_F(VosBattleCardViewTest, FaceBackSealedTrapAndActedGuardianByReadback) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {"face up", 0, kSpellCard, GxVector3(), kVosDisplayDeck, false, false, 0, kWhite},
+        {"face up", 0, kSpellCard, GxVector3(), kVosDisplayDeck, false, false, 0, kViewWhite},
         {"turned over", 0, kSpellCard, GxVector3(0, 0, 180), kVosDisplayDeck, false, false, 0, kBackYellow},
         {"set trap, face down", 0, kTrapCard, GxVector3(180, 180, 0), kVosDisplaySetTrap, false, false, 0,
          kBackYellow},
@@ -162,9 +162,9 @@ TEST_F(VosBattleCardViewTest, FaceBackSealedTrapAndActedGuardianByReadback) {
         {"acted guardian on the board", 0, kGuardianCard, GxVector3(), kVosDisplayField, false, false, 2,
          0xFF999999},
         {"acted guardian in close-up", 0, kGuardianCard, GxVector3(), kVosDisplayField, true, false, 2,
-         kWhite},
+         kViewWhite},
         {"enemy guardian that has moved", 1, kGuardianCard, GxVector3(), kVosDisplayField, false, false, 1,
-         kWhite},
+         kViewWhite},
     };
     for (const Case& c : cases) {
         VosTaskBattleCardView* card = Card(c.side, c.cardId);
@@ -195,7 +195,7 @@ TEST_F(VosBattleCardViewTest, TheFlashFadesWithinItsPeriodAndAZeroPeriodEndsIt) 
     card->StartHitReaction();
     uint32_t previous = 0xFFFFFFFF;
     for (int32_t frame = 1; frame <= 13; ++frame) {
-        card->Update(0, kFrameUs);
+        card->Update(0, kViewFrameUs);
         const std::vector<VosProjectedQuad> quads = Record(card);
         ASSERT_GE(quads.size(), 1u);
         const uint32_t specular = quads[0].m_Vertices[0].specular;
@@ -213,7 +213,7 @@ TEST_F(VosBattleCardViewTest, TheFlashFadesWithinItsPeriodAndAZeroPeriodEndsIt) 
     card->m_FlashTimeLeft = 10;
     card->m_FlashPeriod = 0;
     card->m_FlashColor = GxFColor(1, 1, 1, 1);
-    card->Update(0, kFrameUs);
+    card->Update(0, kViewFrameUs);
     EXPECT_FALSE(card->m_IsFlashing);
     EXPECT_EQ(Record(card)[0].m_Vertices[0].specular, 0u);
 }
@@ -320,7 +320,7 @@ TEST_F(VosBattleCardViewTest, MissingPicturesDrawNothingAndAreReportedOnce) {
     ASSERT_NE(card->FindCardImage(), nullptr);
     card->StartHandMotion(0, 0);
     for (int32_t frame = 0; frame < 40; ++frame) {
-        card->Update(0, kFrameUs);
+        card->Update(0, kViewFrameUs);
         EXPECT_TRUE(Record(card).empty());
     }
     EXPECT_EQ(card->GetPos(), VosCalcHandSlotPos(0, 0));

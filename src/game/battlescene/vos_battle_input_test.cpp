@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int64_t kFrameUs = 16'667;
+constexpr int64_t kInputFrameUs = 16'667;
 const std::string kSelect = "sounds/battle/16_カードを選ぶ_01.wav";
 const std::string kLock = "sounds/battle/21_ターゲットロック_01.wav";
 // Category bits of the target filter: the player's leader and field guardians,
@@ -87,7 +87,7 @@ protected:
         GxGraphics::GetViewportRect(&m_PreviousViewport);
         GxGraphics::SetViewport(nullptr);
         m_Camera = new VosTaskBattleCamera(m_World.root);
-        m_Camera->Update(0, kFrameUs);
+        m_Camera->Update(0, kInputFrameUs);
         m_View.SetCamera(m_Camera);
         m_Battle->SetStaging(&m_View);
         m_Input = VosInstallBattleInput(*m_Battle, m_Camera);
@@ -415,7 +415,7 @@ TEST_F(VosBattleInputTest, CardSelectionFollowsWithTheCameraUntilItArrives) {
     MoveCursor(20.0f, 60.0f);
     for (int32_t i = 0; i < 60; ++i) {
         m_Input->OnUpdateMain();
-        m_Camera->Update(0, kFrameUs);
+        m_Camera->Update(0, kInputFrameUs);
     }
     EXPECT_EQ(Xyz(m_Camera->m_Current.m_CameraPos), GxVector3(-100.0f, 415.0f, 370.0f));
     EXPECT_FALSE(m_Camera->IsMoving()) << "the follow does not restart a move it already makes";
@@ -425,7 +425,7 @@ TEST_F(VosBattleInputTest, CardSelectionFollowsWithTheCameraUntilItArrives) {
     m_Battle->m_BattleManage.SetSelectTask(5, theirs);
     for (int32_t i = 0; i < 60; ++i) {
         m_Input->OnUpdateMain();
-        m_Camera->Update(0, kFrameUs);
+        m_Camera->Update(0, kInputFrameUs);
     }
     const GxVector3 at = m_Battle->GetBattleCardCameraLookAt(theirs);
     EXPECT_EQ(Xyz(m_Camera->m_Current.m_LookAt), GxVector3(at.x, at.y, at.z));

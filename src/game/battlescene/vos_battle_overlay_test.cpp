@@ -42,9 +42,9 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kGreen = 0xFF00CC00u;
-constexpr uint32_t kYellow = 0xFFCCCC00u;
+constexpr uint32_t kOverlayWhite = 0xFFFFFFFFu;
+constexpr uint32_t kOverlayGreen = 0xFF00CC00u;
+constexpr uint32_t kOverlayYellow = 0xFFCCCC00u;
 
 class VosBattleOverlayTest : public VosBattleTestBase {
 protected:
@@ -146,9 +146,9 @@ TEST_F(VosBattleOverlayTest, PlatesShowLevelHitPointsShieldsAndMana) {
     ASSERT_NE(hp, nullptr);
     const VosOverlayText* max = Find(texts, GxFormatString(u"%d", leader->CalcMaxHP()));
     ASSERT_NE(max, nullptr);
-    EXPECT_EQ(max->m_Color, kWhite);
+    EXPECT_EQ(max->m_Color, kOverlayWhite);
     leader->m_Corrections[kVosCorrHPRate] = 0.2f;
-    EXPECT_EQ(Find(Plate(0, 0), GxFormatString(u"%d", leader->CalcMaxHP()))->m_Color, kGreen)
+    EXPECT_EQ(Find(Plate(0, 0), GxFormatString(u"%d", leader->CalcMaxHP()))->m_Color, kOverlayGreen)
         << "a corrected maximum is green";
 
     // A guardian's shields: the maximum with the shield conditions, its colour.
@@ -160,10 +160,10 @@ TEST_F(VosBattleOverlayTest, PlatesShowLevelHitPointsShieldsAndMana) {
         int32_t max;
         uint32_t color;
     };
-    const Shields shields[] = {{false, false, 2, kWhite},
-                               {true, true, 2, kGreen},
-                               {false, true, 1, kYellow},
-                               {true, false, 3, kGreen}};
+    const Shields shields[] = {{false, false, 2, kOverlayWhite},
+                               {true, true, 2, kOverlayGreen},
+                               {false, true, 1, kOverlayYellow},
+                               {true, false, 3, kOverlayGreen}};
     for (const Shields& s : shields) {
         g.ClearConditionValues();
         if (s.guard) g.SetCondition(1.0f, kVosCondIceShield, 3);
@@ -202,7 +202,7 @@ TEST_F(VosBattleOverlayTest, TheTurnNumberPulsesRedOnTheLastTurnOnly) {
     VosUserDataBattleParam& param = VosGetUserData().m_BattleParam;
     param.m_TurnLimit = -1;
     m_Battle->m_TurnCount = 5;
-    EXPECT_EQ(m_UI->TurnNumberColor(), kWhite);
+    EXPECT_EQ(m_UI->TurnNumberColor(), kOverlayWhite);
     param.m_TurnLimit = 5;
     struct Beat {
         int32_t counter;
@@ -213,7 +213,7 @@ TEST_F(VosBattleOverlayTest, TheTurnNumberPulsesRedOnTheLastTurnOnly) {
         EXPECT_EQ(m_UI->TurnNumberColor(), (b.alpha << 24) | 0xFF3333u) << b.counter;
     }
     m_Battle->m_TurnCount = 4;
-    EXPECT_EQ(m_UI->TurnNumberColor(), kWhite);
+    EXPECT_EQ(m_UI->TurnNumberColor(), kOverlayWhite);
     param.m_TurnLimit = -1;
 }
 

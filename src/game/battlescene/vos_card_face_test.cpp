@@ -34,9 +34,9 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kGreen = 0xFF00CC00;
-constexpr uint32_t kYellow = 0xFFCCCC00;
+constexpr uint32_t kFaceWhite = 0xFFFFFFFF;
+constexpr uint32_t kGreenCardFace = 0xFF00CC00;
+constexpr uint32_t kFaceYellow = 0xFFCCCC00;
 // Font cells: 8 x 8, 16 to a row, codes 32-127; each font its own advance.
 constexpr int kFontIndices[] = {kVosFaceFontSmall, kVosFaceFontNumber, kVosFaceFontMark};
 constexpr uint32_t kAdvance[] = {7, 11, 9};
@@ -79,7 +79,7 @@ protected:
         for (size_t i = 0; i < std::size(kFontIndices); ++i) {
             const std::string file = "font" + std::to_string(kFontIndices[i]) + ".png";
             const GxWString path = m_Folder.Join(GxUtf8ToWide(file));
-            std::vector<uint32_t> pixels(128 * 64, kWhite);
+            std::vector<uint32_t> pixels(128 * 64, kFaceWhite);
             ASSERT_EQ(GxSavePngFile(path, 128, 64, pixels.data()), 1);
             GxFontData* font = GxGetBitmapFont(kFontIndices[i]);
             ASSERT_TRUE(font->CreateFixed(u"F", path, 32, 127, 8, 8, 16, kAdvance[i], 10, 1));
@@ -282,7 +282,7 @@ TEST_F(VosCardFaceTest, GuardiansShowShieldsSkillRowsAndTheirHitPointBar) {
     const Printed* attack = Find(items, GxWideToUtf8(attackText));
     ASSERT_NE(attack, nullptr);
     EXPECT_FLOAT_EQ(attack->x, 22 + 170);
-    EXPECT_EQ(attack->diffuse, kWhite);
+    EXPECT_EQ(attack->diffuse, kFaceWhite);
 
     // The large bar: back and gauge at (8 + 44, 320) centred, "HP", left "/" max.
     const Printed* back = Find(items, "icon:vos_hbar_hp_large_back");
@@ -296,7 +296,7 @@ TEST_F(VosCardFaceTest, GuardiansShowShieldsSkillRowsAndTheirHitPointBar) {
     EXPECT_FLOAT_EQ(hp->y, 320 + 2 - kIconH / 2);
     EXPECT_FLOAT_EQ(numbers->x, 8 + 56);
     EXPECT_FLOAT_EQ(numbers->y, 320 + 2 - kIconH / 2);
-    EXPECT_EQ(numbers->diffuse, kWhite);
+    EXPECT_EQ(numbers->diffuse, kFaceWhite);
 }
 
 TEST_F(VosCardFaceTest, SkillAttackAndCostColoursFollowTheirCorrections) {
@@ -308,7 +308,7 @@ TEST_F(VosCardFaceTest, SkillAttackAndCostColoursFollowTheirCorrections) {
         float add;
         uint32_t colour;
     };
-    for (const Case& c : {Case{0.25f, kGreen}, Case{-0.25f, kYellow}, Case{0.0f, kWhite}}) {
+    for (const Case& c : {Case{0.25f, kGreenCardFace}, Case{-0.25f, kFaceYellow}, Case{0.0f, kFaceWhite}}) {
         card->m_Corrections[kVosCorrAttackAdd1] = c.add;
         const auto before = card->m_Corrections;
         VosCardFace(*card).DrawSkillInfo(GxVector2(), m_Visual, nullptr, &m_World);
@@ -335,7 +335,7 @@ TEST_F(VosCardFaceTest, SkillAttackAndCostColoursFollowTheirCorrections) {
         ASSERT_NE(cost, nullptr) << printed;
         EXPECT_FLOAT_EQ(cost->x, 238);
         EXPECT_FLOAT_EQ(cost->y, 12);
-        EXPECT_EQ(cost->diffuse, printed == 4 ? kGreen : kWhite);
+        EXPECT_EQ(cost->diffuse, printed == 4 ? kGreenCardFace : kFaceWhite);
         EXPECT_EQ(Find(items, "icon:icon_cardlv"), nullptr);  // a spell shows no level
     }
 }
@@ -361,9 +361,9 @@ TEST_F(VosCardFaceTest, BarSizesPrintTheirNumbers) {
     // The green maximum stands apart from the white "32/".
     ASSERT_NE(Find(items, "32/"), nullptr);
     ASSERT_NE(Find(items, "75"), nullptr);
-    EXPECT_EQ(Find(items, "75")->diffuse, kGreen);
+    EXPECT_EQ(Find(items, "75")->diffuse, kGreenCardFace);
     EXPECT_FLOAT_EQ(Find(items, "75")->x, 28 + 2 * 7 + 7);
-    EXPECT_EQ(Find(items, "32/")->diffuse, kWhite);
+    EXPECT_EQ(Find(items, "32/")->diffuse, kFaceWhite);
 
     // A maximum of 0 is gauged against 1; no bar without the bar flag.
     Card(7, u"Ghost", kVosCardGuardian, 0);

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr uint32_t kClear = 0xFF000000;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kClearProjectedDraw = 0xFF000000;
+constexpr uint32_t kDrawWhite = 0xFFFFFFFF;
 
 void ExpectVertex(const GxVertex3D& v, float x, float y, float z, float u, float vv) {
     EXPECT_NEAR(v.x, x, 1e-4f);
@@ -94,9 +94,10 @@ protected:
 
 TEST_F(VosProjectedDrawTest, TextureQuadsKeepTheirCornerOrderAndMirrorOnlyThePositions) {
     GxFRect src{32, 16, 96, 48};  // 64 x 32 pixels of the 256 x 128 texture
-    VosDrawTextureQuadProjected(&m_Texture, GxMatrix(), src, GxVector2(10, 20), false, kWhite, 0x00112233, 3);
-    VosDrawTextureQuadProjected(&m_Texture, GxMatrix(), src, GxVector2(10, 20), true, kWhite, 0, 3);
-    VosDrawTextureQuadProjected(nullptr, GxMatrix(), src, GxVector2(), false, kWhite, 0, 3);
+    VosDrawTextureQuadProjected(&m_Texture, GxMatrix(), src, GxVector2(10, 20), false, kDrawWhite, 0x00112233,
+                                3);
+    VosDrawTextureQuadProjected(&m_Texture, GxMatrix(), src, GxVector2(10, 20), true, kDrawWhite, 0, 3);
+    VosDrawTextureQuadProjected(nullptr, GxMatrix(), src, GxVector2(), false, kDrawWhite, 0, 3);
     ASSERT_EQ(m_Quads.size(), 2u);
     const auto& q = m_Quads[0].m_Vertices;
     ExpectVertex(q[0], -22, 0, 4, 0.125f, 0.125f);
@@ -106,7 +107,7 @@ TEST_F(VosProjectedDrawTest, TextureQuadsKeepTheirCornerOrderAndMirrorOnlyThePos
     EXPECT_EQ(m_Quads[0].m_BlendMode, 3u);
     EXPECT_EQ(m_Quads[0].m_Texture, m_Texture.GetD3DTexture());
     for (const GxVertex3D& v : q) {
-        EXPECT_EQ(v.diffuse, kWhite);
+        EXPECT_EQ(v.diffuse, kDrawWhite);
         EXPECT_EQ(v.specular, 0x00112233u);
     }
     const auto& m = m_Quads[1].m_Vertices;
@@ -117,13 +118,13 @@ TEST_F(VosProjectedDrawTest, TextureQuadsKeepTheirCornerOrderAndMirrorOnlyThePos
 }
 
 TEST_F(VosProjectedDrawTest, GlyphsStepByTheirAdvanceAndAnEmptyTextDrawsNothing) {
-    const GxWString image = Png("font.png", 16, 8, std::vector<uint32_t>(16 * 8, kWhite));
+    const GxWString image = Png("font.png", 16, 8, std::vector<uint32_t>(16 * 8, kDrawWhite));
     GxFontData font;
     // Cells 8 x 8, advance 6, line height 10.
     ASSERT_TRUE(font.CreateFixed(u"FONTAB", image, 'A', 'B', 8, 8, 2, 6, 10, 1));
     GxMatrix world;
     world.m41 = 100;  // moved along x
-    EXPECT_EQ(VosDrawFontTextProjected(0, &font, u"ABA", world, GxVector2(5, 7), kWhite, 0, 1), 0);
+    EXPECT_EQ(VosDrawFontTextProjected(0, &font, u"ABA", world, GxVector2(5, 7), kDrawWhite, 0, 1), 0);
     ASSERT_EQ(m_Quads.size(), 3u);
     const float lefts[3] = {105, 111, 117};
     for (int i = 0; i < 3; ++i) {
@@ -141,15 +142,15 @@ TEST_F(VosProjectedDrawTest, GlyphsStepByTheirAdvanceAndAnEmptyTextDrawsNothing)
     EXPECT_FLOAT_EQ(m_Quads[1].m_Vertices[1].v, uvB.bottom);
 
     m_Quads.clear();
-    EXPECT_EQ(VosDrawFontTextProjected(0, &font, u"", world, GxVector2(), kWhite, 0, 1), 0);
-    EXPECT_EQ(VosDrawFontTextProjected(0, nullptr, u"AB", world, GxVector2(), kWhite, 0, 1), 0);
-    EXPECT_EQ(VosDrawFontTextProjected(0, &font, nullptr, world, GxVector2(), kWhite, 0, 1), 0);
+    EXPECT_EQ(VosDrawFontTextProjected(0, &font, u"", world, GxVector2(), kDrawWhite, 0, 1), 0);
+    EXPECT_EQ(VosDrawFontTextProjected(0, nullptr, u"AB", world, GxVector2(), kDrawWhite, 0, 1), 0);
+    EXPECT_EQ(VosDrawFontTextProjected(0, &font, nullptr, world, GxVector2(), kDrawWhite, 0, 1), 0);
     EXPECT_TRUE(m_Quads.empty());
 }
 
 TEST_F(VosProjectedDrawTest, ImagesAreCentredAndGaugesCutFromTheLeft) {
     GxNcOriginImage whole = Cell(64, 32, 128, 64, 64, 32, 0, 0);
-    VosDrawImageProjected(&whole, GxMatrix(), GxVector2(100, 50), kWhite, 0, 1);
+    VosDrawImageProjected(&whole, GxMatrix(), GxVector2(100, 50), kDrawWhite, 0, 1);
     ASSERT_EQ(m_Quads.size(), 1u);
     ExpectVertex(m_Quads[0].m_Vertices[0], 68, 0, 34, 0.5f, 0.5f);
     ExpectVertex(m_Quads[0].m_Vertices[2], 132, 0, 66, 0.75f, 0.75f);
@@ -162,7 +163,7 @@ TEST_F(VosProjectedDrawTest, ImagesAreCentredAndGaugesCutFromTheLeft) {
                           {7.0f, 64}, {-1.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
         m_Quads.clear();
-        VosDrawImageGaugeProjected(&whole, c.ratio, GxMatrix(), GxVector2(100, 50), kWhite, 0, 1);
+        VosDrawImageGaugeProjected(&whole, c.ratio, GxMatrix(), GxVector2(100, 50), kDrawWhite, 0, 1);
         ASSERT_EQ(m_Quads.size(), 1u) << c.ratio;
         const auto& q = m_Quads[0].m_Vertices;
         EXPECT_FLOAT_EQ(q[0].x, 68) << c.ratio;
@@ -175,7 +176,7 @@ TEST_F(VosProjectedDrawTest, ImagesAreCentredAndGaugesCutFromTheLeft) {
     // centre x - 45, its texture 10 pixels in.
     m_Quads.clear();
     GxNcOriginImage trimmed = Cell(100, 20, 16, 8, 90, 20, -10, 0);
-    VosDrawImageGaugeProjected(&trimmed, 0.5f, GxMatrix(), GxVector2(100, 50), kWhite, 0, 1);
+    VosDrawImageGaugeProjected(&trimmed, 0.5f, GxMatrix(), GxVector2(100, 50), kDrawWhite, 0, 1);
     ASSERT_EQ(m_Quads.size(), 1u);
     const auto& t = m_Quads[0].m_Vertices;
     EXPECT_FLOAT_EQ(t[0].x, 55);
@@ -185,12 +186,12 @@ TEST_F(VosProjectedDrawTest, ImagesAreCentredAndGaugesCutFromTheLeft) {
 
     m_Quads.clear();
     GxNcOriginImage empty;
-    VosDrawImageProjected(nullptr, GxMatrix(), GxVector2(), kWhite, 0, 1);
-    VosDrawImageProjected(&empty, GxMatrix(), GxVector2(), kWhite, 0, 1);
-    VosDrawImageGaugeProjected(&empty, 1.0f, GxMatrix(), GxVector2(), kWhite, 0, 1);
+    VosDrawImageProjected(nullptr, GxMatrix(), GxVector2(), kDrawWhite, 0, 1);
+    VosDrawImageProjected(&empty, GxMatrix(), GxVector2(), kDrawWhite, 0, 1);
+    VosDrawImageGaugeProjected(&empty, 1.0f, GxMatrix(), GxVector2(), kDrawWhite, 0, 1);
     GxNcOriginImage unbound = Cell(8, 8, 0, 0, 8, 8, 0, 0);
     unbound.m_Patterns[0].m_CrammedImage = nullptr;
-    VosDrawImageProjected(&unbound, GxMatrix(), GxVector2(), kWhite, 0, 1);
+    VosDrawImageProjected(&unbound, GxMatrix(), GxVector2(), kDrawWhite, 0, 1);
     EXPECT_TRUE(m_Quads.empty());
 }
 
@@ -201,7 +202,7 @@ protected:
         VosProjectedDrawTest::SetUp();
         VosSetProjectedQuadSink(nullptr);
         ASSERT_TRUE(GxGraphics::BeginScene());
-        GxGraphics::Clear(kGxGpuClearTarget, kClear, 1.0f, 0, nullptr);
+        GxGraphics::Clear(kGxGpuClearTarget, kClearProjectedDraw, 1.0f, 0, nullptr);
         GxGraphics::ResetRenderState();
         GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);
         GxCamera& camera = GxGraphics::GetCamera();
@@ -219,7 +220,7 @@ protected:
     uint32_t At(float x, float y) const {
         const int ix = static_cast<int>(std::floor(x));
         const int iy = static_cast<int>(std::floor(y));
-        if (ix < 0 || iy < 0 || ix >= 320 || iy >= 180) return kClear;
+        if (ix < 0 || iy < 0 || ix >= 320 || iy >= 180) return kClearProjectedDraw;
         return m_Pixels[static_cast<size_t>(iy) * 320 + static_cast<size_t>(ix)];
     }
     GxVector2 Screen(const GxVector4& p) {
@@ -243,7 +244,7 @@ TEST_F(VosProjectedReadbackTest, ATiltedQuadCoversWhatTheCameraProjectsAndAddsIt
     turned.m33 = 0.0f;
     turned.m41 = 20.0f;
     const GxFRect source{0, 0, 120, 80};
-    VosDrawTextureQuadProjected(&grey, turned, source, GxVector2(), false, kWhite, 0x00400000, 1);
+    VosDrawTextureQuadProjected(&grey, turned, source, GxVector2(), false, kDrawWhite, 0x00400000, 1);
     std::array<GxVector4, 4> corners;
     VosCalcProjectedQuadCorners(corners, turned, source);
     Read();
@@ -265,7 +266,9 @@ TEST_F(VosProjectedReadbackTest, ATiltedQuadCoversWhatTheCameraProjectsAndAddsIt
         const float ux = dx / len;
         const float uy = dy / len;
         EXPECT_TRUE(GxGpuColorNear(At(screen[i].x + 2.5f * ux, screen[i].y + 2.5f * uy), 0xFFC08080, 1)) << i;
-        EXPECT_TRUE(GxGpuColorNear(At(screen[i].x - 1.5f * ux, screen[i].y - 1.5f * uy), kClear, 1)) << i;
+        EXPECT_TRUE(
+            GxGpuColorNear(At(screen[i].x - 1.5f * ux, screen[i].y - 1.5f * uy), kClearProjectedDraw, 1))
+            << i;
     }
 }
 

@@ -17,14 +17,14 @@ namespace {
 
 using GpuDrawOrderTest = GxGpuDrawFixture;
 
-constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kBlackDrawOrder = 0xFF000000;
 
 TEST_F(GpuDrawOrderTest, EachDrawSeesTheTexturePixelsOfItsMoment) {
     GxGpuRef<GxGpuSurface> target = BindTarget(12, 4);
     GxGpuRef<GxGpuTexture> changing = MakeTexture(2, 2, std::vector<uint32_t>(4, 0xFFFF0000));
     GxGpuRef<GxGpuTexture> other = MakeTexture(2, 2, std::vector<uint32_t>(4, 0xFF0000FF));
     Begin2D();
-    Clear(kBlack);
+    Clear(kBlackDrawOrder);
     Draw(GxGpuTestSprite(0, 0, 4, 4, 0xFFFFFFFF), changing.Get());
     Fill(changing.Get(), std::vector<uint32_t>(4, 0xFF00FF00));
     Draw(GxGpuTestSprite(4, 0, 8, 4, 0xFFFFFFFF), changing.Get());
@@ -39,7 +39,7 @@ TEST_F(GpuDrawOrderTest, EachDrawSeesTheTexturePixelsOfItsMoment) {
 TEST_F(GpuDrawOrderTest, ManyDrawsUnderOneStateLandInOrder) {
     GxGpuRef<GxGpuSurface> target = BindTarget(16, 16);
     Begin2D();
-    Clear(kBlack);
+    Clear(kBlackDrawOrder);
     // More one-pixel sprites than one batch holds; each pixel is drawn over
     // many times and must end with the colour of its last sprite.
     constexpr uint32_t kDraws = 20000;
@@ -52,7 +52,7 @@ TEST_F(GpuDrawOrderTest, ManyDrawsUnderOneStateLandInOrder) {
         ASSERT_EQ(kGxGpuOk, Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 2, quad.data(),
                                                   sizeof(GxGpuTestScreenVertex)));
     }
-    std::vector<uint32_t> expected(256, kBlack);
+    std::vector<uint32_t> expected(256, kBlackDrawOrder);
     for (uint32_t i = 0; i < kDraws; ++i) expected[((i / 16 + i / 256) % 16) * 16 + i % 16] = colorOf(i);
     EXPECT_EQ(Read(target.Get()), expected);
 }
@@ -63,11 +63,11 @@ TEST_F(GpuDrawOrderTest, TargetsHoldOnlyTheirOwnDrawsAndCanBeLockedOrSampledAfte
     GxGpuRef<GxGpuTexture> firstTexture;
     GxGpuRef<GxGpuSurface> first = BindTarget(8, 8, &firstTexture);
     Begin2D();
-    Clear(kBlack);
+    Clear(kBlackDrawOrder);
     Draw(GxGpuTestSprite(0, 0, 4, 8, 0xFFFF0000), nullptr);
 
     ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, lockable.Get()));
-    Clear(kBlack);
+    Clear(kBlackDrawOrder);
     Draw(GxGpuTestSprite(4, 0, 8, 8, 0xFF00FF00), nullptr);
     // A lock reads what was drawn so far, even in the middle of a batch.
     EXPECT_EQ(GxGpuLockRead32(lockable.Get())[8 + 6], 0xFF00FF00u);
@@ -76,7 +76,7 @@ TEST_F(GpuDrawOrderTest, TargetsHoldOnlyTheirOwnDrawsAndCanBeLockedOrSampledAfte
 
     // The first target, drawn into before, is now a texture for a third.
     GxGpuRef<GxGpuSurface> third = BindTarget(8, 8);
-    Clear(kBlack);
+    Clear(kBlackDrawOrder);
     Draw(GxGpuTestSprite(0, 0, 8, 8, 0xFFFFFFFF), firstTexture.Get());
 
     const std::vector<uint32_t> a = Read(first.Get());
@@ -84,7 +84,7 @@ TEST_F(GpuDrawOrderTest, TargetsHoldOnlyTheirOwnDrawsAndCanBeLockedOrSampledAfte
     ASSERT_EQ(a.size(), 64u);
     ASSERT_EQ(c.size(), 64u);
     EXPECT_EQ(a[8 + 1], 0xFFFF0000u);
-    EXPECT_EQ(a[8 + 6], kBlack) << "draws into other targets do not reach this one";
+    EXPECT_EQ(a[8 + 6], kBlackDrawOrder) << "draws into other targets do not reach this one";
     EXPECT_EQ(c, a);
 }
 
@@ -108,7 +108,7 @@ TEST_F(GpuDrawOrderTest, StagesReadTheCoordinateSetTheyAskFor) {
         v.uv[7][0] = 0.75f;                     // the right texel
     }
     for (uint32_t set : {0u, 7u}) {
-        Clear(kBlack);
+        Clear(kBlackDrawOrder);
         Tss(kGxGpuTssTexCoordIndex, set);
         ASSERT_EQ(kGxGpuOk, Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 2, quad, sizeof(Vertex)));
         const std::vector<uint32_t> pixels = Read(target.Get());
@@ -167,7 +167,7 @@ TEST_F(GpuDrawOrderTest, ASetProgramReplacesTheFixedStages) {
     SwappingProgram program;
     ASSERT_TRUE(program.Build(8, 4));
     Begin2D();
-    Clear(kBlack);
+    Clear(kBlackDrawOrder);
     Draw(GxGpuTestSprite(0, 0, 4, 4, 0xFF808080), texture.Get());  // fixed: modulated
     ASSERT_EQ(kGxGpuOk, Dev().SetProgram(&program));
     Draw(GxGpuTestSprite(4, 0, 8, 4, 0xFF808080), texture.Get());
@@ -219,7 +219,7 @@ TEST_F(GpuDrawOrderTest, DrawsWithoutASceneOrWithBadVerticesAreRefused) {
         << "outside a scene";
     ASSERT_EQ(kGxGpuOk, Dev().BeginScene());
     m_InScene = true;
-    Clear(kBlack);
+    Clear(kBlackDrawOrder);
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().SetFVF(kGxGpuFvfXyz + 4)) << "blend weights";
     EXPECT_EQ(kGxGpuErrInvalidCall, Dev().SetFVF(kGxGpuFvfDiffuse)) << "no position";
     uint32_t fvf = 0;
@@ -241,7 +241,7 @@ TEST_F(GpuDrawOrderTest, DrawsWithoutASceneOrWithBadVerticesAreRefused) {
     Dev().SetSimulatedLoss(GxGpuSimulatedLoss::None);
     const std::vector<uint32_t> pixels = Read(target.Get());
     ASSERT_EQ(pixels.size(), 16u);
-    for (uint32_t p : pixels) EXPECT_EQ(p, kBlack);
+    for (uint32_t p : pixels) EXPECT_EQ(p, kBlackDrawOrder);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 256;
-constexpr uint32_t kHeight = 192;
+constexpr uint32_t kCompareWidth = 256;
+constexpr uint32_t kCompareHeight = 192;
 constexpr uint32_t kIconColor = 0xFFE02040;
 
 // A program that tints texture 0 by a colour it holds: the kind of parameter
@@ -49,8 +49,8 @@ public:
     }
     bool Use() override {
         glUseProgram(m_Program);
-        glUniform2f(glGetUniformLocation(m_Program, "u_Size"), static_cast<float>(kWidth),
-                    static_cast<float>(kHeight));
+        glUniform2f(glGetUniformLocation(m_Program, "u_Size"), static_cast<float>(kCompareWidth),
+                    static_cast<float>(kCompareHeight));
         glUniform1i(glGetUniformLocation(m_Program, "u_Texture"), 0);
         const float* used =
             m_Captured.size() == sizeof tint ? reinterpret_cast<const float*>(m_Captured.data()) : tint;
@@ -94,14 +94,14 @@ std::string Describe(const std::vector<GxGpuRect>& rects) {
 class GpuFrameCompareTest : public GxGpuDrawFixture {
 protected:
     GpuFrameCompareTest() {
-        m_WindowWidth = kWidth;
-        m_WindowHeight = kHeight;
+        m_WindowWidth = kCompareWidth;
+        m_WindowHeight = kCompareHeight;
     }
 
     void SetUp() override {
         GxGpuDrawFixture::SetUp();
         ASSERT_EQ(kGxGpuOk, Dev().GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, m_BackBuffer.Out()));
-        m_Frame = BindTarget(kWidth, kHeight, &m_FrameTexture);
+        m_Frame = BindTarget(kCompareWidth, kCompareHeight, &m_FrameTexture);
         std::vector<uint32_t> pattern(16);
         for (uint32_t i = 0; i < 16; ++i) pattern[i] = 0xFF000000u | (i * 0x0F0B07u);
         m_Background = MakeTexture(4, 4, pattern);
@@ -116,19 +116,19 @@ protected:
         EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
         Begin2D();
         Clear(0xFF000000);
-        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xFFFFFFFF), m_Background.Get());
+        Draw(GxGpuTestSprite(0, 0, kCompareWidth, kCompareHeight, 0xFFFFFFFF), m_Background.Get());
         Draw(GxGpuTestSprite(iconX, iconY, iconX + 32, iconY + 32, 0xFFFFFFFF), m_Icon.Get());
         if (extra) extra();
         EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_BackBuffer.Get()));
         Clear(0xFF000000);
-        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xFFFFFFFF), m_FrameTexture.Get());
+        Draw(GxGpuTestSprite(0, 0, kCompareWidth, kCompareHeight, 0xFFFFFFFF), m_FrameTexture.Get());
         EXPECT_EQ(kGxGpuOk, Dev().EndScene());
         m_InScene = false;
         return Dev().Present(nullptr, dest, nullptr, nullptr);
     }
 
     uint32_t Pixel(int32_t x, int32_t y) {
-        return Read(m_BackBuffer.Get())[static_cast<size_t>(y) * kWidth + x];
+        return Read(m_BackBuffer.Get())[static_cast<size_t>(y) * kCompareWidth + x];
     }
 
     GxGpuRef<GxGpuSurface> m_BackBuffer;
@@ -161,19 +161,19 @@ TEST_F(GpuFrameCompareTest, AnUnchangedFrameDrawsAndPresentsNothing) {
 // buffer, so it would be drawn and shown again every frame.
 TEST_F(GpuFrameCompareTest, TheNeverDrawnMarginOfALargerFrameTextureSettles) {
     GxGpuRef<GxGpuTexture> texture;
-    GxGpuRef<GxGpuSurface> target = BindTarget(kWidth * 2, kHeight * 2, &texture);
+    GxGpuRef<GxGpuSurface> target = BindTarget(kCompareWidth * 2, kCompareHeight * 2, &texture);
     auto show = [&] {
         ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, target.Get()));
         GxGpuViewport picture;
-        picture.width = kWidth;
-        picture.height = kHeight;
+        picture.width = kCompareWidth;
+        picture.height = kCompareHeight;
         ASSERT_EQ(kGxGpuOk, Dev().SetViewport(picture));
         Begin2D();
         Clear(0xFF000000);
-        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xFFFFFFFF), m_Background.Get());
+        Draw(GxGpuTestSprite(0, 0, kCompareWidth, kCompareHeight, 0xFFFFFFFF), m_Background.Get());
         ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_BackBuffer.Get()));
         Clear(0xFF000000);
-        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xFFFFFFFF), texture.Get());
+        Draw(GxGpuTestSprite(0, 0, kCompareWidth, kCompareHeight, 0xFFFFFFFF), texture.Get());
         ASSERT_EQ(kGxGpuOk, Dev().EndScene());
         m_InScene = false;
         ASSERT_EQ(kGxGpuOk, Dev().Present(nullptr, nullptr, nullptr, nullptr));
@@ -196,8 +196,8 @@ TEST_F(GpuFrameCompareTest, TheNeverDrawnMarginOfALargerFrameTextureSettles) {
 // it must not make its group draw everything again every frame.
 TEST_F(GpuFrameCompareTest, ABoundDepthBufferNobodyWritesDrawsNothingAgain) {
     GxGpuRef<GxGpuSurface> depth;
-    ASSERT_EQ(kGxGpuOk,
-              Dev().CreateDepthStencilSurface(kWidth, kHeight, GxGpuFormat::D16, 0, 0, false, depth.Out()));
+    ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(kCompareWidth, kCompareHeight, GxGpuFormat::D16, 0, 0,
+                                                        false, depth.Out()));
     ASSERT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(depth.Get()));
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
     ASSERT_EQ(kGxGpuOk, ShowFrame(40, 40));
@@ -210,7 +210,7 @@ TEST_F(GpuFrameCompareTest, ABoundDepthBufferNobodyWritesDrawsNothingAgain) {
     ASSERT_EQ(kGxGpuOk, ShowFrame(80, 40));
     const GxGpuFrameStats moved = Dev().GetFrameStats();
     EXPECT_EQ(moved.framesPresented, after.framesPresented + 1);
-    EXPECT_LT(moved.damagedPixels - after.damagedPixels, uint64_t{kWidth} * kHeight / 4);
+    EXPECT_LT(moved.damagedPixels - after.damagedPixels, uint64_t{kCompareWidth} * kCompareHeight / 4);
     EXPECT_EQ(Pixel(90, 50), kIconColor);
 }
 
@@ -228,7 +228,7 @@ struct StencilClipCase {
 };
 
 TEST_F(GpuFrameCompareTest, AStencilClipSettlesWhenUnchangedAndShowsWhenMoved) {
-    GxGpuRef<GxGpuSurface> depth = BindDepthStencil(kWidth, kHeight);
+    GxGpuRef<GxGpuSurface> depth = BindDepthStencil(kCompareWidth, kCompareHeight);
     ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
     auto inside = [&] {
         Rs(kGxGpuRsStencilEnable, 1);
@@ -236,7 +236,7 @@ TEST_F(GpuFrameCompareTest, AStencilClipSettlesWhenUnchangedAndShowsWhenMoved) {
         Rs(kGxGpuRsStencilRef, 0);
         Rs(kGxGpuRsStencilPass, kGxGpuStencilOpKeep);
         Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpKeep);
-        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xFFFFFFFF), m_Icon.Get());
+        Draw(GxGpuTestSprite(0, 0, kCompareWidth, kCompareHeight, 0xFFFFFFFF), m_Icon.Get());
         Rs(kGxGpuRsStencilEnable, 0);
     };
     auto clipped = [&](const GxGpuRect& clip, const StencilClipCase& c) {

@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 96;
-constexpr uint32_t kHeight = 64;
+constexpr uint32_t kRandomWidth = 96;
+constexpr uint32_t kRandomHeight = 64;
 constexpr uint32_t kLayerWidth = 40;
 constexpr uint32_t kLayerHeight = 24;
 constexpr int kFrames = 36;
 
-struct WorldVertex {
+struct RandomWorldVertex {
     float x, y, z;
     uint32_t diffuse;
 };
@@ -80,23 +80,23 @@ struct FrameShape {
 class GpuFrameRandomTest : public GxGpuDrawFixture {
 protected:
     GpuFrameRandomTest() {
-        m_WindowWidth = kWidth;
-        m_WindowHeight = kHeight;
+        m_WindowWidth = kRandomWidth;
+        m_WindowHeight = kRandomHeight;
     }
 
     // The resources of one run, made anew so that the run starts from nothing.
     void MakeResources() {
         ASSERT_EQ(kGxGpuOk, Dev().GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, m_BackBuffer.Out()));
         ASSERT_EQ(kGxGpuOk,
-                  Dev().CreateTexture(kWidth, kHeight, 1, kGxGpuUsageRenderTarget, GxGpuFormat::A8R8G8B8,
-                                      GxGpuPool::Default, m_FrameTexture.Out()));
+                  Dev().CreateTexture(kRandomWidth, kRandomHeight, 1, kGxGpuUsageRenderTarget,
+                                      GxGpuFormat::A8R8G8B8, GxGpuPool::Default, m_FrameTexture.Out()));
         ASSERT_EQ(kGxGpuOk, m_FrameTexture->GetSurfaceLevel(0, m_Frame.Out()));
         ASSERT_EQ(kGxGpuOk,
                   Dev().CreateTexture(kLayerWidth, kLayerHeight, 1, kGxGpuUsageRenderTarget,
                                       GxGpuFormat::A8R8G8B8, GxGpuPool::Default, m_LayerTexture.Out()));
         ASSERT_EQ(kGxGpuOk, m_LayerTexture->GetSurfaceLevel(0, m_Layer.Out()));
-        ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(kWidth, kHeight, GxGpuFormat::D24S8, 0, 0, false,
-                                                            m_Depth.Out()));
+        ASSERT_EQ(kGxGpuOk, Dev().CreateDepthStencilSurface(kRandomWidth, kRandomHeight, GxGpuFormat::D24S8,
+                                                            0, 0, false, m_Depth.Out()));
         m_Textures.clear();
         for (uint32_t t = 0; t < 3; ++t) m_Textures.push_back(MakeTexture(4, 4, TexturePixels(t * 7 + 1)));
     }
@@ -200,8 +200,8 @@ protected:
         GxGpuMatrix identity{};
         for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
         GxGpuMatrix projection{};
-        projection.m[0][0] = 2.0f / kWidth;
-        projection.m[1][1] = -2.0f / kHeight;
+        projection.m[0][0] = 2.0f / kRandomWidth;
+        projection.m[1][1] = -2.0f / kRandomHeight;
         projection.m[2][2] = 1.0f;
         projection.m[3][0] = -1.0f;
         projection.m[3][1] = 1.0f;
@@ -216,14 +216,14 @@ protected:
         ASSERT_EQ(kGxGpuOk, Dev().SetTransform(kGxGpuTsWorld, world));
         ASSERT_EQ(kGxGpuOk, Dev().SetTransform(kGxGpuTsView, identity));
         ASSERT_EQ(kGxGpuOk, Dev().SetTransform(kGxGpuTsProjection, projection));
-        const WorldVertex quad[4] = {{-9, -6, 0.5f, 0xC040E080},
-                                     {-9, 6, 0.5f, 0xC040E080},
-                                     {9, 6, 0.5f, 0xC0E04080},
-                                     {9, -6, 0.5f, 0xC0E04080}};
+        const RandomWorldVertex quad[4] = {{-9, -6, 0.5f, 0xC040E080},
+                                           {-9, 6, 0.5f, 0xC040E080},
+                                           {9, 6, 0.5f, 0xC0E04080},
+                                           {9, -6, 0.5f, 0xC0E04080}};
         ASSERT_EQ(kGxGpuOk, Dev().SetTexture(0, nullptr));
         ASSERT_EQ(kGxGpuOk, Dev().SetFVF(kWorldFvf));
         ASSERT_EQ(kGxGpuOk,
-                  Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 2, quad, sizeof(WorldVertex)));
+                  Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 2, quad, sizeof(RandomWorldVertex)));
         ASSERT_EQ(kGxGpuOk, Dev().SetFVF(kGxGpuTestScreenFvf));
     }
 
@@ -257,7 +257,7 @@ protected:
         Rs(kGxGpuRsStencilRef, 0);
         Rs(kGxGpuRsStencilPass, kGxGpuStencilOpKeep);
         Rs(kGxGpuRsStencilZFail, kGxGpuStencilOpKeep);
-        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xA0FFFFFF), m_Textures[2].Get());
+        Draw(GxGpuTestSprite(0, 0, kRandomWidth, kRandomHeight, 0xA0FFFFFF), m_Textures[2].Get());
         Rs(kGxGpuRsStencilEnable, 0);
     }
 
@@ -298,7 +298,7 @@ protected:
         EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_BackBuffer.Get()));
         EXPECT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(nullptr));
         Clear(0xFF000000);
-        Draw(GxGpuTestSprite(0, 0, kWidth, kHeight, 0xFFFFFFFF), m_FrameTexture.Get());
+        Draw(GxGpuTestSprite(0, 0, kRandomWidth, kRandomHeight, 0xFFFFFFFF), m_FrameTexture.Get());
         EXPECT_EQ(kGxGpuOk, Dev().EndScene());
         m_InScene = false;
         EXPECT_EQ(kGxGpuOk, Dev().Present(nullptr, nullptr, nullptr, nullptr));
@@ -324,8 +324,8 @@ protected:
         auto makeSprite = [&] {
             Sprite s;
             s.inLayer = chance(0.3);
-            const float maxX = s.inLayer ? kLayerWidth : kWidth;
-            const float maxY = s.inLayer ? kLayerHeight : kHeight;
+            const float maxX = s.inLayer ? kLayerWidth : kRandomWidth;
+            const float maxY = s.inLayer ? kLayerHeight : kRandomHeight;
             s.w = std::round(between(3, 20));
             s.h = std::round(between(3, 16));
             s.x = std::round(between(-4, maxX - 2));
@@ -372,7 +372,8 @@ protected:
             if (other(0.12)) shape.clip = !shape.clip;
             if (other(0.1)) shape.testFirst = !shape.testFirst;
             if (other(0.15))
-                shape.clipX = std::round(std::uniform_real_distribution<float>(-10, kWidth - 10)(planes));
+                shape.clipX =
+                    std::round(std::uniform_real_distribution<float>(-10, kRandomWidth - 10)(planes));
             shape.rewriteBetweenDraws = chance(0.06);
             shape.readLayerMidFrame = chance(0.06);
             frames.push_back(DrawFrame(sprites, shape, frame));
@@ -413,7 +414,7 @@ TEST_F(GpuFrameRandomTest, EveryFrameEqualsTheFrameDrawnWithoutComparison) {
         // well below drawing everything.
         EXPECT_GT(after.framesSkipped, before.framesSkipped);
         EXPECT_LT(after.damagedPixels - before.damagedPixels,
-                  uint64_t{kFrames} * (2 * kWidth * kHeight + kLayerWidth * kLayerHeight));
+                  uint64_t{kFrames} * (2 * kRandomWidth * kRandomHeight + kLayerWidth * kLayerHeight));
     }
 }
 

@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr GxWChar kGroup[] = u"$UI:SeqDebug";
+constexpr GxWChar kDebugGroup[] = u"$UI:SeqDebug";
 
 // Notes each program it is asked to start, as its arguments joined by "|".
-class RecordingLauncher : public GxShellLauncherBase {
+class DebugRecordingLauncher : public GxShellLauncherBase {
 public:
-    RecordingLauncher() : m_Previous(GxSetShellLauncher(this)) {}
-    ~RecordingLauncher() override { GxSetShellLauncher(m_Previous); }
+    DebugRecordingLauncher() : m_Previous(GxSetShellLauncher(this)) {}
+    ~DebugRecordingLauncher() override { GxSetShellLauncher(m_Previous); }
     bool Start(const std::vector<GxWString>& argv) override {
         GxWString line;
         for (const GxWString& arg : argv) line += (line.empty() ? u"" : u"|") + arg;
@@ -48,14 +48,14 @@ protected:
         GxExtrasSceneFixture::SetUp();
         AddModule(40, u"list", 50, 432, 300);
         AddModule(41, u"vsld", 31, 20, 300, u"test", u"vsld");
-        Place(kGroup, u"list", u"lbox_scriptselect", 0, 100, 100);
-        Place(kGroup, u"vsld", u"vsld_scriptselect", 0, 540, 100);
-        Place(kGroup, u"list", u"lbox_labelselect", 0, 600, 100);
-        Place(kGroup, u"vsld", u"vsld_labelselect", 0, 1040, 100);
-        Place(kGroup, u"btn", u"btn_runlabel", 0, 600, 500);
-        Place(kGroup, u"btn", u"btn_editlabel", 0, 750, 500);
-        Place(kGroup, u"tgl", u"btn_callfin", 0, 900, 500, 0, 0);
-        Place(kGroup, u"btn", u"btn_back", 0, 0, 0);
+        Place(kDebugGroup, u"list", u"lbox_scriptselect", 0, 100, 100);
+        Place(kDebugGroup, u"vsld", u"vsld_scriptselect", 0, 540, 100);
+        Place(kDebugGroup, u"list", u"lbox_labelselect", 0, 600, 100);
+        Place(kDebugGroup, u"vsld", u"vsld_labelselect", 0, 1040, 100);
+        Place(kDebugGroup, u"btn", u"btn_runlabel", 0, 600, 500);
+        Place(kDebugGroup, u"btn", u"btn_editlabel", 0, 750, 500);
+        Place(kDebugGroup, u"tgl", u"btn_callfin", 0, 900, 500, 0, 0);
+        Place(kDebugGroup, u"btn", u"btn_back", 0, 0, 0);
 
         GxKivSystem& script = GxGetKivSystem();
         script.Init(&m_World.core);
@@ -187,7 +187,7 @@ TEST_F(SeqDebugTest, EditingStartsTheConfiguredCommandOrTheTextEditorAtTheLabels
     m_World.config->m_DebugModeFlag = true;
     m_Game.Write("scripts/beta", "b\n");
     const GxWString path = GxGetFullPath(u"scripts/beta");
-    RecordingLauncher launcher;
+    DebugRecordingLauncher launcher;
     GxScopedEnv visual("VISUAL", "gvim");
     Enter();
     ChooseLabel(1);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr GxWChar kGroup[] = u"$UI:SeqCGMode";
+constexpr GxWChar kCgGroup[] = u"$UI:SeqCGMode";
 
 class SeqCGModeTest : public GxExtrasSceneFixture {
 protected:
@@ -29,7 +29,7 @@ protected:
     }
     // The gallery built with `pages` page buttons and made current.
     SeqCGMode* Enter(int32_t pages = 1) {
-        PlacePages(kGroup, u"btn_cgselect", pages);
+        PlacePages(kCgGroup, u"btn_cgselect", pages);
         auto* scene = new SeqCGMode(m_World.root);
         m_World.MakeCurrent(0, scene);
         return scene;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr GxWChar kGroup[] = u"$UI:SeqBGMMode";
+constexpr GxWChar kBgmGroup[] = u"$UI:SeqBGMMode";
 
 class SeqBGMModeTest : public GxExtrasSceneFixture {
 protected:
@@ -30,13 +30,13 @@ protected:
     // play and stop (group 2), previous, next, back and the marker.
     SeqBGMMode* Enter(int32_t tracks) {
         for (int32_t id = 1; id <= tracks; ++id)
-            Place(kGroup, u"radio", u"btn_bgmselect", id, 300, 100.0f + 50.0f * static_cast<float>(id), 1);
-        Place(kGroup, u"radio", u"btn_bgmplay", 0, 800, 600, 2);
-        Place(kGroup, u"radio", u"btn_bgmstop", 0, 900, 600, 2);
-        Place(kGroup, u"btn", u"btn_bgmprev", 0, 700, 600);
-        Place(kGroup, u"btn", u"btn_bgmnext", 0, 1000, 600);
-        Place(kGroup, u"btn", u"btn_back", 0, 0, 0);
-        Place(kGroup, u"null", u"tip_playing", 0, 0, 0);
+            Place(kBgmGroup, u"radio", u"btn_bgmselect", id, 300, 100.0f + 50.0f * static_cast<float>(id), 1);
+        Place(kBgmGroup, u"radio", u"btn_bgmplay", 0, 800, 600, 2);
+        Place(kBgmGroup, u"radio", u"btn_bgmstop", 0, 900, 600, 2);
+        Place(kBgmGroup, u"btn", u"btn_bgmprev", 0, 700, 600);
+        Place(kBgmGroup, u"btn", u"btn_bgmnext", 0, 1000, 600);
+        Place(kBgmGroup, u"btn", u"btn_back", 0, 0, 0);
+        Place(kBgmGroup, u"null", u"tip_playing", 0, 0, 0);
         scene = new SeqBGMMode(m_World.root);
         m_World.MakeCurrent(0, m_Targets[0]);  // the title, the scene before
         m_World.MakeCurrent(0, scene);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr GxWChar kGroup[] = u"$UI:SeqRPMode";
+constexpr GxWChar kRpGroup[] = u"$UI:SeqRPMode";
 
 class SeqRPModeTest : public GxExtrasSceneFixture {
 protected:
@@ -29,7 +29,7 @@ protected:
         record->Thumbnail = thumbnail;
     }
     SeqRPMode* Enter() {
-        PlacePages(kGroup, u"btn_rpselect", 1);
+        PlacePages(kRpGroup, u"btn_rpselect", 1);
         scene = new SeqRPMode(m_World.root);
         m_World.MakeCurrent(0, scene);
         return scene;

@@ -23,12 +23,12 @@
 
 namespace {
 
-constexpr int32_t kPushButtonType = 30;
+constexpr int32_t kPushButtonTypeTitle = 30;
 
-class RecordingLauncher : public GxShellLauncherBase {
+class TitleRecordingLauncher : public GxShellLauncherBase {
 public:
-    RecordingLauncher() : m_Previous(GxSetShellLauncher(this)) {}
-    ~RecordingLauncher() override { GxSetShellLauncher(m_Previous); }
+    TitleRecordingLauncher() : m_Previous(GxSetShellLauncher(this)) {}
+    ~TitleRecordingLauncher() override { GxSetShellLauncher(m_Previous); }
     bool Start(const std::vector<GxWString>& argv) override {
         started.push_back(argv.empty() ? GxWString() : argv.back());
         return true;
@@ -47,9 +47,9 @@ public:
 
     SeqTitleTest() {
         world.core.SetUserDataPerman(std::make_unique<GxUserDataPerman>(&world.core));
-        world.core.GetUIWidgetFactory().Register(kPushButtonType,
-                                                 &GxCreateTestWidget<kPushButtonType, GxTaskUIButtonIs>);
-        AddModule(40, u"btn_title", kPushButtonType, 200, 40);
+        world.core.GetUIWidgetFactory().Register(kPushButtonTypeTitle,
+                                                 &GxCreateTestWidget<kPushButtonTypeTitle, GxTaskUIButtonIs>);
+        AddModule(40, u"btn_title", kPushButtonTypeTitle, 200, 40);
         int32_t id = 40;
         for (const char16_t* name : kButtons) {
             AddLayout(id, u"$UI:SeqTitle", u"btn_title", name);
@@ -232,7 +232,7 @@ TEST_F(SeqTitleTest, TheVersionDialogClosesOnceAndLaterButtonsLeaveTheModalCount
 }
 
 TEST_F(SeqTitleTest, TheWebQuestionOpensThePageOnlyOnYes) {
-    RecordingLauncher launcher;
+    TitleRecordingLauncher launcher;
     world.config->m_WebsiteUrl = u"https://example.org/game";
     for (const char16_t* answer : {u"btn_dlguser_no", u"btn_dlguser_yes"}) {
         EnterFrom(u"SeqBoot");

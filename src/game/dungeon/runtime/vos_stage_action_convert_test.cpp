@@ -24,13 +24,10 @@
 #include "script/worker.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/dungeon/object_sound_fixture.h"
 #include "support/script/kiv_program_builder.h"
 
 namespace {
-
-bool Silent(const GxWString& /*path*/) {
-    return true;
-}
 
 struct Made {
     int32_t type;
@@ -72,7 +69,7 @@ T& Add(std::map<GxWString, std::unique_ptr<T>>& map, std::unique_ptr<T> entity, 
 class VosStageActionConvertTest : public VosStageTablesTest {
 protected:
     VosStageActionConvertTest() {
-        m_PreviousSound = VosSetObjectSoundPlayer(&Silent);
+        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestSilentObjectSound);
         Name(m_Tables->m_Dungeon, 1, u"cave");
         VosStage& stage = *m_Stages.GetStage(1);
         stage.m_BasicInfo.m_StageName = u"cave";

@@ -16,18 +16,15 @@
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/dungeon/object_sound_fixture.h"
 #include "support/platform/test_data.h"
 
 namespace {
 
-bool Silent(const GxWString& /*path*/) {
-    return true;
-}
-
 class VosUserDungeonTest : public VosStageTablesTest {
 protected:
     VosUserDungeonTest() {
-        m_PreviousSound = VosSetObjectSoundPlayer(&Silent);
+        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestSilentObjectSound);
         const char16_t* names[] = {u"cave", u"tower", u"lake", u"hall", u"gate"};
         for (int32_t id = 1; id <= 5; ++id) Name(m_Tables->m_Dungeon, id, names[id - 1]);
         // Stages 1 and 2 are loaded; stage 3 only named in the table.

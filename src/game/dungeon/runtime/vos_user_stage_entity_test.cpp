@@ -18,15 +18,9 @@
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/dungeon/object_sound_fixture.h"
 
 namespace {
-
-std::vector<GxWString> g_Sounds;
-
-bool RecordSound(const GxWString& path) {
-    g_Sounds.push_back(path);
-    return true;
-}
 
 std::unique_ptr<VosStageEntityBase> MakeMaster(int32_t type) {
     if (type < kVosEntityActor) return VosCreateStageObject(type);
@@ -46,8 +40,8 @@ protected:
         chest.AnimeDuration[1] = 40;
         chest.Sound[0] = u"close.wav";
         chest.Sound[1] = u"open.wav";
-        m_PreviousSound = VosSetObjectSoundPlayer(&RecordSound);
-        g_Sounds.clear();
+        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestRecordObjectSound);
+        GxTestObjectSounds().clear();
     }
     ~VosUserStageEntityTest() override { VosSetObjectSoundPlayer(m_PreviousSound); }
 
@@ -154,23 +148,24 @@ TEST_F(VosUserStageEntityTest, DoorsOpenAndCloseWithTheirRowsTransitionsAndSound
     EXPECT_EQ(door.m_Elapsed, 40);
     EXPECT_FALSE(door.IsTransitionRunning());
     EXPECT_EQ(door.GetModelFrame(), 0);  // AnimeStart of state 0
-    EXPECT_EQ(g_Sounds, (std::vector<GxWString>{u"sounds/battle/open.wav", u"sounds/battle/close.wav"}));
+    EXPECT_EQ(GxTestObjectSounds(),
+              (std::vector<GxWString>{u"sounds/battle/open.wav", u"sounds/battle/close.wav"}));
 
     // Locking and unlocking a closed door: silent, no transition.
-    g_Sounds.clear();
+    GxTestObjectSounds().clear();
     door.SetObjectState(kVosObjectLockedEvent, true, true);
     door.SetObjectState(kVosObjectOffClose, true, true);
     door.SetObjectState(kVosObjectLockedEvent, true, true);
-    EXPECT_TRUE(g_Sounds.empty());
+    EXPECT_TRUE(GxTestObjectSounds().empty());
     EXPECT_EQ(door.m_Total, 40);
     EXPECT_EQ(door.m_ObjectState, kVosObjectLockedEvent);
     // From locked it opens with its sound; without animate the transition clears.
     door.SetObjectState(kVosObjectOnOpen, false, true);
-    EXPECT_EQ(g_Sounds, std::vector<GxWString>{u"sounds/battle/open.wav"});
+    EXPECT_EQ(GxTestObjectSounds(), std::vector<GxWString>{u"sounds/battle/open.wav"});
     EXPECT_EQ(door.m_Total, 0);
     EXPECT_EQ(door.GetStateModelFile() != nullptr ? *door.GetStateModelFile() : u"", u"chest_open");
     door.SetObjectState(kVosObjectOffClose, true, false);
-    EXPECT_EQ(g_Sounds.size(), 1u);
+    EXPECT_EQ(GxTestObjectSounds().size(), 1u);
 
     // A state outside 0-2 from a save names no model and reads no row.
     door.m_ObjectState = 7;

@@ -15,15 +15,9 @@
 #include "game/dungeon/runtime/vos_object_sound.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/dungeon/object_sound_fixture.h"
 
 namespace {
-
-std::vector<GxWString> g_Sounds;
-
-bool RecordSound(const GxWString& path) {
-    g_Sounds.push_back(path);
-    return true;
-}
 
 // Notes every call; finishes at once.
 class RecordingAction : public VosUserStageActionBase {
@@ -47,8 +41,8 @@ protected:
         cave.WalkSound[0] = u"step_a.wav";
         cave.WalkSound[1] = u"step_b.wav";
         cave.WalkSound[2] = u"step_c.wav";
-        m_PreviousSound = VosSetObjectSoundPlayer(&RecordSound);
-        g_Sounds.clear();
+        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestRecordObjectSound);
+        GxTestObjectSounds().clear();
         m_Free.ResetTo40x40();
         m_Player.SetPlayingStage(GxPoint2(5, 5), 1, u"cave");
     }
@@ -133,7 +127,7 @@ TEST_F(VosUserStagePlayerTest, WalkingItsOwnBlockAndTwoBlocksWithTheSound) {
     for (int32_t i = 0; i < 10 && !m_Player.m_WalkPathList.empty(); ++i) m_Player.Update(0);
     EXPECT_TRUE(m_Player.m_WalkPathList.empty());
     EXPECT_EQ(m_Player.m_Angle, 0);
-    EXPECT_TRUE(g_Sounds.empty()) << "no walk sound inside a block";
+    EXPECT_TRUE(GxTestObjectSounds().empty()) << "no walk sound inside a block";
 
     GxMTSeed(77, GxGetGlobalMTState());
     GxMTState expected;
@@ -151,9 +145,9 @@ TEST_F(VosUserStagePlayerTest, WalkingItsOwnBlockAndTwoBlocksWithTheSound) {
     EXPECT_EQ(m_Player.GetBlockPos(), GxPoint2(7, 5));
     EXPECT_EQ(m_Player.m_Angle, 90);
     EXPECT_EQ(m_Player.GetMotionSlot(), m_Player.m_DirMotionOffset) << "standing";
-    ASSERT_EQ(g_Sounds.size(), 2u) << "frames 1 and 21";
+    ASSERT_EQ(GxTestObjectSounds().size(), 2u) << "frames 1 and 21";
     const GxWString names[3] = {u"step_a.wav", u"step_b.wav", u"step_c.wav"};
-    for (const GxWString& sound : g_Sounds)
+    for (const GxWString& sound : GxTestObjectSounds())
         EXPECT_EQ(sound, u"sounds/battle/" + names[GxRandomRange(32767, expected) % 3]);
     EXPECT_EQ(m_Player.m_WalkPathLog.front().m_BlockPos, GxPoint2(7, 5));
 }

@@ -14,17 +14,14 @@
 #include "game/dungeon/runtime/vos_user_stage_enemy.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/dungeon/object_sound_fixture.h"
 
 namespace {
-
-bool Silent(const GxWString& /*path*/) {
-    return true;
-}
 
 class VosUserStageTest : public VosStageTablesTest {
 protected:
     VosUserStageTest() {
-        m_PreviousSound = VosSetObjectSoundPlayer(&Silent);
+        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestSilentObjectSound);
         m_Full.m_Count = GxPoint2(2, 2);
         m_Full.m_pVoxels = {1, 1, 1, 1};
         m_Empty.m_Count = GxPoint2(1, 1);

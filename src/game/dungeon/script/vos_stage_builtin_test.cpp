@@ -23,6 +23,7 @@
 #include "script/value_test_util.h"
 #include "script/worker.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/dungeon/object_sound_fixture.h"
 #include "support/script/recording_kiv.h"
 
 namespace {
@@ -32,10 +33,6 @@ using Lines = std::vector<GxWString>;
 using gx_kiv_test::Flt;
 using gx_kiv_test::Int;
 using gx_kiv_test::Str;
-
-bool Silent(const GxWString& /*path*/) {
-    return true;
-}
 
 // The scene, start value and start mode of each jump asked for.
 std::vector<std::tuple<std::u16string, int32_t, int32_t>> g_Jumps;
@@ -52,7 +49,7 @@ public:
 class VosStageBuiltinTest : public VosDungeonTaskTest {
 protected:
     VosStageBuiltinTest() {
-        m_PreviousSound = VosSetObjectSoundPlayer(&Silent);
+        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestSilentObjectSound);
         g_Jumps.clear();
         m_Builtins.Register(m_Binder);
         m_Worker.InitVariables();

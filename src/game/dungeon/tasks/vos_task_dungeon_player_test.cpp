@@ -25,14 +25,9 @@
 #include "platform/window/virtual_key.h"
 #include "platform/window/window_message.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/dungeon/object_sound_fixture.h"
 
 namespace {
-
-std::vector<GxWString> g_Sounds;
-bool RecordSound(const GxWString& path) {
-    g_Sounds.push_back(path);
-    return true;
-}
 
 class VosTaskDungeonPlayerTest : public VosDungeonTaskTest {
 protected:
@@ -40,8 +35,8 @@ protected:
         GxCore::SetInstance(&m_Core);
         SetWindowActive(true);
         m_PreviousConfig = VosSetUserConfig(&m_Config);
-        m_PreviousSound = VosSetObjectSoundPlayer(&RecordSound);
-        g_Sounds.clear();
+        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestRecordObjectSound);
+        GxTestObjectSounds().clear();
         m_Control = new VosTaskDungeonPlayer(m_Root, &m_Scene);
         m_Empty.m_Count = GxPoint2(1, 1);
         m_Empty.m_pVoxels = {0};
@@ -210,11 +205,11 @@ TEST_F(VosTaskDungeonPlayerTest, OutsideTheRangeOnlyTurnsAndTheOwnBlockCancels) 
     EXPECT_FALSE(m_Control->WalkTo(true, true, GxPoint2(19, 12)));
     EXPECT_EQ(Player().m_Angle, 90);
     EXPECT_TRUE(Player().m_WalkPathList.empty());
-    EXPECT_TRUE(g_Sounds.empty());
+    EXPECT_TRUE(GxTestObjectSounds().empty());
 
     ASSERT_TRUE(m_Control->WalkTo(true, true, GxPoint2(13, 10)));
     EXPECT_EQ(PathEnd(), GxPoint2(13, 10));
-    EXPECT_EQ(g_Sounds, std::vector<GxWString>{u"sounds/battle/移動先指定.wav"});
+    EXPECT_EQ(GxTestObjectSounds(), std::vector<GxWString>{u"sounds/battle/移動先指定.wav"});
     for (int i = 0; i < 5; ++i) Player().Update(0);
     ASSERT_TRUE(m_Control->WalkTo(false, true, GxPoint2(10, 10)));
     EXPECT_EQ(Player().m_WalkPathList.size(), 1u) << "only the step under way is left";

@@ -20,19 +20,16 @@
 #include "graphics/image_file.h"
 #include "graphics/render_state.h"
 #include "graphics/texture.h"
+#include "support/game/dungeon/object_sound_fixture.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {
-
-bool Silent(const GxWString& /*path*/) {
-    return true;
-}
 
 // A stage with walls, a ceiling and five doors around block (15, 15).
 class VosMinimapWorld {
 public:
     VosMinimapWorld() {
-        m_PreviousSound = VosSetObjectSoundPlayer(&Silent);
+        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestSilentObjectSound);
         m_PreviousTables = VosSetGameTables(m_Tables.get());
         auto& dungeon = *m_Tables->m_Dungeon.GetRecord(3);
         dungeon.ID = 3;

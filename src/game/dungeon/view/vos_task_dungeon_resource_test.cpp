@@ -25,13 +25,10 @@
 #include "graphics/texture.h"
 #include "model3d/pme_mesh_renderable.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/dungeon/object_sound_fixture.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {
-
-bool Silent(const GxWString& /*path*/) {
-    return true;
-}
 
 class VosTaskDungeonResourceTest : public GxGraphicsDeviceFixture {
 protected:
@@ -39,7 +36,7 @@ protected:
         GxGraphicsDeviceFixture::SetUp();
         ASSERT_TRUE(Start());
         GxShaderInit();
-        m_PreviousSound = VosSetObjectSoundPlayer(&Silent);
+        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestSilentObjectSound);
         m_PreviousTables = VosSetGameTables(m_Tables.get());
         m_Folder.WriteFile("gx_floortile#DSO.fxbin", "effect");
         for (const char* png : {"bg.png", "mist.png", "t0.png", "t1.png", "t2.png", "t3.png"}) {

@@ -23,13 +23,10 @@
 #include "graphics/image_file.h"
 #include "graphics/shader_factory.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/dungeon/object_sound_fixture.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {
-
-bool Silent(const GxWString& /*path*/) {
-    return true;
-}
 
 TEST(VosDungeonViewFormulaTest, PulseRangeCellsAndWallPieces) {
     EXPECT_NEAR(VosPulseSine(0), 0.0f, 1e-6f);
@@ -67,7 +64,7 @@ protected:
         GxGraphicsDeviceFixture::SetUp();
         ASSERT_TRUE(Start());
         GxShaderInit();
-        m_PreviousSound = VosSetObjectSoundPlayer(&Silent);
+        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestSilentObjectSound);
         m_PreviousTables = VosSetGameTables(m_Tables.get());
         m_PreviousConfig = VosSetUserConfig(&m_Config);
         m_Folder.WriteFile("gx_floortile#DSO.fxbin", "effect");

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kPreset = 1;
+constexpr int32_t kScreenPreset = 1;
 
 class SeqVosDeckScreenTest : public VosScreenTest {
 protected:
@@ -50,12 +50,12 @@ protected:
         hero.MPMax = hero.GrownMPMax = 6;
         hero.RecoverMP = hero.GrownRecoverMP = 4;
         m_Tables->m_Card.GetRecord(2)->CardLimit = 40;
-        m_User->m_SelectDeckPreset = kPreset;
+        m_User->m_SelectDeckPreset = kScreenPreset;
         StandIn(u"SeqVosMain");
     }
     // A card of the preset's deck at a guardian-deck position (-1 the leader, -2 a spell or trap).
     VosCardParam* InPreset(int32_t cardId, int32_t position) {
-        return VosPutInTestDeck(Pool(), PoolCard(cardId), kPreset, position);
+        return VosPutInTestDeck(Pool(), PoolCard(cardId), kScreenPreset, position);
     }
     SeqVosDeck* EnterDeck() { return m_Deck = Enter(new SeqVosDeck(m_World.root)); }
     GxTaskUIBase* Child(GxTaskFolder* list, const GxWChar* name) { return Widget(list, name); }

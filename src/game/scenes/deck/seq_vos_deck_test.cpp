@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kPreset = 2;
+constexpr int32_t kDeckPreset = 2;
 
 class SeqVosDeckTest : public VosWidgetTest {
 protected:
@@ -39,12 +39,12 @@ protected:
         m_Tables->m_Card.GetRecord(2)->CardLimit = 40;
         DBVosCardRow& namesake = Card(5, u"HeroWarden", kVosCardGuardian);
         namesake.ShowName = u"Hero";
-        m_User->m_SelectDeckPreset = kPreset;
+        m_User->m_SelectDeckPreset = kDeckPreset;
         m_User->m_DeckEditReturnScene = u"SeqVosMain";
     }
     // A card of the preset's deck at a guardian-deck position (-1 the leader, -2 a spell or trap).
     VosCardParam* InPreset(int32_t cardId, int32_t position) {
-        return VosPutInTestDeck(Pool(), PoolCard(cardId), kPreset, position);
+        return VosPutInTestDeck(Pool(), PoolCard(cardId), kDeckPreset, position);
     }
     void BuildPreset() {
         InPreset(10, -1);
@@ -106,7 +106,7 @@ protected:
 
 TEST_F(SeqVosDeckTest, ConfirmingUnchangedKeepsCardsPositionsAndFieldSlots) {
     BuildPreset();
-    const auto before = Picture(kPreset);
+    const auto before = Picture(kDeckPreset);
     Enter();
     EXPECT_EQ(Picture(kVosEditDeck), before) << "the working deck is a copy";
     EXPECT_EQ(m_Deck->GetOverlay()->m_SpellTrapCount, 2);
@@ -122,13 +122,13 @@ TEST_F(SeqVosDeckTest, ConfirmingUnchangedKeepsCardsPositionsAndFieldSlots) {
     EXPECT_TRUE(m_Journal.empty()) << "no refusal";
     m_World.manager->ApplyPendingSequences();
     EXPECT_EQ(Current(), m_Caller);
-    EXPECT_EQ(Picture(kPreset), before);
+    EXPECT_EQ(Picture(kDeckPreset), before);
     EXPECT_TRUE(Picture(kVosEditDeck).empty()) << "leaving empties the working deck";
 }
 
 TEST_F(SeqVosDeckTest, BackWithYesLeavesThePresetUntouched) {
     BuildPreset();
-    const auto before = Picture(kPreset);
+    const auto before = Picture(kDeckPreset);
     VosCardParam* spell = PoolCard(2);
     Enter();
     Press(u"vos_btn_decktab_spelltrap");
@@ -144,7 +144,7 @@ TEST_F(SeqVosDeckTest, BackWithYesLeavesThePresetUntouched) {
     Answer(u"btn_dlguser_yes");
     m_World.manager->ApplyPendingSequences();
     EXPECT_EQ(Current(), m_Caller);
-    EXPECT_EQ(Picture(kPreset), before);
+    EXPECT_EQ(Picture(kDeckPreset), before);
     EXPECT_TRUE(Picture(kVosEditDeck).empty());
 }
 
@@ -428,7 +428,7 @@ namespace {
 TEST_F(SeqVosDeckTest, ConfirmingWithoutAFieldGuardianIsRefusedAndTheEditorStays) {
     InPreset(10, -1);
     InPreset(1, 4);
-    const auto before = Picture(kPreset);
+    const auto before = Picture(kDeckPreset);
     Enter();
     EXPECT_EQ(m_Deck->GetHelpPanel()->GetText(), u"请指定Warden");
     Press(u"vos_btn_decide_deck");
@@ -438,7 +438,7 @@ TEST_F(SeqVosDeckTest, ConfirmingWithoutAFieldGuardianIsRefusedAndTheEditorStays
     Answer(u"btn_dlguser_ok");
     m_World.manager->ApplyPendingSequences();
     EXPECT_EQ(Current(), m_Deck);
-    EXPECT_EQ(Picture(kPreset), before);
+    EXPECT_EQ(Picture(kDeckPreset), before);
     EXPECT_EQ(Picture(kVosEditDeck), before) << "the working deck stays as edited";
 }
 
