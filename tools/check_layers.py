@@ -16,6 +16,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from house_rule import run_check  # noqa: E402
+
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inl")
 
 # Header prefixes that only the platform layer may include.
@@ -161,14 +164,7 @@ def check(root):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    findings = check(root)
-    for finding in findings:
-        print(finding)
-    if findings:
-        print(f"check_layers: {len(findings)} finding(s); see docs/ARCHITECTURE.md, 'Layers'", file=sys.stderr)
-        return 1
-    return 0
+    return run_check(check, lambda count: f"check_layers: {count} finding(s); see docs/ARCHITECTURE.md, 'Layers'")
 
 
 if __name__ == "__main__":

@@ -2,27 +2,20 @@
 """Tests of check_layers.py on small trees made in a temporary folder."""
 import os
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
+from house_rule import TreeTest  # noqa: E402
 
 LAYERS = "# bottom up\nplatform\nfoundation\ncore\nscript\ngame/core\n"
 
 
-class CheckLayersTest(unittest.TestCase):
+class CheckLayersTest(TreeTest):
     def tree(self, files):
-        root = tempfile.mkdtemp()
-        self.addCleanup(lambda: __import__("shutil").rmtree(root))
         files = dict(files)
         files.setdefault("cmake/layers.txt", LAYERS)
-        for path, text in files.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
-        return root
+        return self.write_tree(files)
 
     def findings(self, files):
         return check_layers.check(self.tree(files))

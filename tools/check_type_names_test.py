@@ -1,29 +1,21 @@
 #!/usr/bin/env python3
 """Tests of check_type_names.py on small trees made in a temporary folder."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_type_names  # noqa: E402
+from house_rule import TreeTest  # noqa: E402
 
 # The clash that made the duel's texts grey: two overlay text structs of one name.
 BATTLE = "struct OverlayText {\n    int text;\n    float x, y;\n    unsigned color;\n};\n"
 DUNGEON = "#pragma once\n// struct OverlayText {\nstruct OverlayText {\n    int text;\n    float x, y;\n};\n"
 
 
-class CheckTypeNamesTest(unittest.TestCase):
+class CheckTypeNamesTest(TreeTest):
     def findings(self, files):
-        root = tempfile.mkdtemp()
-        self.addCleanup(lambda: shutil.rmtree(root))
-        for path, text in files.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
-        return check_type_names.check(root)
+        return check_type_names.check(self.write_tree(files))
 
     def test_one_name_defined_by_two_files_is_named_with_both_places(self):
         cases = [

@@ -26,6 +26,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from house_rule import run_check  # noqa: E402
+
 ALIAS = re.compile(r"^using\s+(\w+)\s*=\s*([^;]+);")
 DECLARATIONS = [
     re.compile(r"^(?:static\s+)?(?:inline\s+)?(?:constexpr|const)\s[^=;(]*?\b(\w+)\s*(?:\[[^\]]*\])?\s*(?:=|\{|;)"),
@@ -97,11 +100,7 @@ def check(root):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    findings = check(root)
-    for finding in findings:
-        print(finding)
-    return 1 if findings else 0
+    return run_check(check)
 
 
 if __name__ == "__main__":

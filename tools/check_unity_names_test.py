@@ -1,25 +1,17 @@
 #!/usr/bin/env python3
 """Tests of check_unity_names.py on small trees made in a temporary folder."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_unity_names  # noqa: E402
+from house_rule import TreeTest  # noqa: E402
 
 
-class CheckUnityNamesTest(unittest.TestCase):
+class CheckUnityNamesTest(TreeTest):
     def findings(self, files):
-        root = tempfile.mkdtemp()
-        self.addCleanup(lambda: shutil.rmtree(root))
-        for path, text in files.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
-        return check_unity_names.check(root)
+        return check_unity_names.check(self.write_tree(files))
 
     def test_a_name_two_sources_of_one_program_declare_is_a_finding(self):
         cases = [
