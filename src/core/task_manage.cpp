@@ -8,6 +8,7 @@
 #include "core/task_base.h"
 #include "foundation/log.h"
 #include "graphics/image_prefetch.h"
+#include "graphics/shader_factory.h"
 
 GxTaskManage::GxTaskManage(GxCore* core) : m_Core(core) {}
 
@@ -184,7 +185,9 @@ void GxTaskManage::ApplyPendingSequences() {
         worker.m_PreviousParam1 = worker.m_CurrentParam1;
         // A scene that asks for a change while it is left replaces the target read below.
         LeaveCurrent(i, i);
-        // The main scene's change thins the shared assets to those the new scene keeps.
+        // The main scene's change thins the shared assets to those the new scene
+        // keeps, and the effects' pool lets go of the textures the last draws set.
+        if (i == 0) GxShaderReleasePoolTextures();
         if (i == 0 && m_Core && m_Core->GetSharedAssetManage())
             m_Core->GetSharedAssetManage()->ReleaseUnusedScopes(worker.m_PendingName);
         worker.m_Current = worker.m_PendingSeq;

@@ -7,6 +7,9 @@
 #include "core/task_manage.h"
 #include "core/task_test_fixture.h"
 #include "graphics/image_prefetch.h"
+#include "graphics/shader_factory.h"
+#include "platform/gpu/gpu_effect.h"
+#include "support/platform/gpu_test_device.h"
 
 namespace {
 
@@ -166,6 +169,27 @@ TEST(GxApplySequencesTest, WorkerOneThenZeroLeaveEnterAndStart) {
     s.manager.UpdateAll(0, 0);
     EXPECT_EQ(s.journal.Take(), (Calls{"W.Update", "Z.Update", "z.Update"}));
     EXPECT_TRUE(log.Take().empty());
+}
+
+// The effects' pool keeps the last texture set under each name, which would
+// keep a texture alive after its scene let it go; the main scene's change
+// lets go of them, a change in another worker does not.
+TEST(GxApplySequencesTest, TheMainSceneChangeLetsGoOfTheEffectPoolsTextures) {
+    auto test = GxGpuTestDevice::Create(16, 16);
+    ASSERT_NE(test, nullptr);
+    GxGpuRef<GxGpuTexture> texture;
+    ASSERT_EQ(kGxGpuOk, test->Device().CreateTexture(4, 4, 1, 0, GxGpuFormat::A8R8G8B8, GxGpuPool::Managed,
+                                                     texture.Out()));
+    ASSERT_EQ(kGxGpuOk, GxShaderInit());
+    GxGetShaderEffectPool()->SetTexture("Texture0", texture.Get());
+    const uint32_t held = texture->GetRefCount();
+    SceneSet s;
+    s.MakeCurrent(1, s.Y);
+    EXPECT_EQ(GxGetShaderEffectPool()->GetTexture("Texture0"), texture.Get());
+    s.MakeCurrent(0, s.X);
+    EXPECT_EQ(GxGetShaderEffectPool()->GetTexture("Texture0"), nullptr);
+    EXPECT_EQ(texture->GetRefCount(), held - 1) << "the pool's reference went";
+    GxShaderTerm();
 }
 
 TEST(GxApplySequencesTest, TheLastRequestOfAPassWins) {

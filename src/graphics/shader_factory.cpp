@@ -62,6 +62,10 @@ std::shared_ptr<GxGpuEffectPool> GxGetShaderEffectPool() {
     return Globals().pool;
 }
 
+void GxShaderReleasePoolTextures() {
+    if (Globals().pool) Globals().pool->ReleaseTextures();
+}
+
 bool GxShaderPreferCompiled() {
     return Globals().preferCompiled;
 }

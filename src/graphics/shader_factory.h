@@ -30,6 +30,9 @@ GxGpuResult GxShaderInit();
 // Reports effects still listed, clears the factory and drops the pool.
 void GxShaderTerm();
 std::shared_ptr<GxGpuEffectPool> GxGetShaderEffectPool();
+// The shared pool's textures let go (GxGpuEffectPool::ReleaseTextures); the
+// main scene's change calls it, when the leaving scene's textures go.
+void GxShaderReleasePoolTextures();
 bool GxShaderPreferCompiled();
 // The user's choice at set-up: compiled effect files (".fxbin") first, or the sources (".fx").
 void GxShaderSetPreferCompiled(bool prefer);

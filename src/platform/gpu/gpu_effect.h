@@ -81,6 +81,10 @@ public:
     bool GetValue(const std::string& name, void* data, size_t bytes) const;
     void SetTexture(const std::string& name, GxGpuTexture* texture);
     GxGpuTexture* GetTexture(const std::string& name) const;
+    // Lets go of every texture: the pool holds the last one set under each
+    // name, which would keep a texture its owner has released alive until the
+    // name is set again. Every draw sets the textures it samples first.
+    void ReleaseTextures() { m_Textures.clear(); }
 
 private:
     std::map<std::string, std::vector<uint8_t>> m_Values;
