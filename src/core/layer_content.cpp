@@ -38,7 +38,8 @@ class LayerImage final : public GxTextureFlex {
 public:
     uint32_t m_FileCrc = 0;
     size_t m_FileSize = 0;
-    bool m_Drawn = false;  // some frame drew it
+    bool m_Drawn = false;    // some frame drew it
+    bool m_Keepable = true;  // not the default background
 };
 
 // Pictures whose layers let go of them, by lower-cased file name.
@@ -74,13 +75,11 @@ std::unique_ptr<LayerImage> TakeKeptImage(const GxWString& file, uint32_t* crc, 
 }  // namespace
 
 std::unique_ptr<GxTextureFlex> GxLayerLoadImage(GxCore* core, const GxWString& fileName, bool* placeholder) {
+    static const GxSystemConfig kDefaults;
+    const GxCore* owner = core ? core : GxCore::GetInstance();
+    const GxSystemConfig& config = owner ? owner->GetSystemConfigOrDefaults() : kDefaults;
     *placeholder = !GxFileExists(fileName);
-    GxWString file = fileName;
-    if (*placeholder) {
-        const GxSystemConfig& config =
-            core ? core->GetSystemConfigOrDefaults() : GxCore::GetInstance()->GetSystemConfigOrDefaults();
-        file = config.m_FileCgError;
-    }
+    const GxWString file = *placeholder ? config.m_FileCgError : fileName;
     uint32_t crc = 0;
     size_t size = 0;
     if (std::unique_ptr<LayerImage> kept = TakeKeptImage(file, &crc, &size)) return kept;
@@ -88,12 +87,17 @@ std::unique_ptr<GxTextureFlex> GxLayerLoadImage(GxCore* core, const GxWString& f
     texture->CreateFromFile(file, GxGpuFormat::Unknown, 0);
     texture->m_FileCrc = crc;
     texture->m_FileSize = size;
+    // The default background stands only until the story puts up its own, at
+    // most for a frame or two after each jump (whether a frame draws it at all
+    // depends on the frame's timing): kept, it would hold a whole screen's
+    // picture in the store for a screen hardly seen. Decoded at each jump instead.
+    texture->m_Keepable = GxStringToLower(file) != GxStringToLower(config.m_FileCgBgDefault);
     return texture;
 }
 
 void GxLayerKeepImage(std::unique_ptr<GxTextureFlex> texture) {
     auto* image = dynamic_cast<LayerImage*>(texture.get());
-    if (!image || !image->HasTexture() || !image->m_Drawn) return;
+    if (!image || !image->HasTexture() || !image->m_Drawn || !image->m_Keepable) return;
     texture.release();
     std::unique_ptr<LayerImage> owned(image);
     const GxWString key = GxStringToLower(owned->GetName());

@@ -12,9 +12,10 @@ class GxTextureFlex;
 
 // Takes a picture a layer lets go of (null is fine): one GxLayerLoadImage
 // made and some frame drew is kept for the next load of its file; anything
-// else is freed. A picture replaced before it was ever drawn (the default
-// background a jump puts up before the script's own) would otherwise hold a
-// whole picture's memory for a screen nobody saw.
+// else is freed. A picture replaced before it was ever drawn would otherwise
+// hold a whole picture's memory for a screen nobody saw; so would the default
+// background (FILE_CG_BG_DEFAULT), which a jump puts up until the script's own
+// replaces it, and which is never kept.
 void GxLayerKeepImage(std::unique_ptr<GxTextureFlex> texture);
 // Called as a layer draws a picture (any texture is fine): GxLayerLoadImage's
 // pictures remember it, in the store as well.

@@ -14,6 +14,7 @@
 #include "core/task_test_fixture.h"
 #include "core/ui_test_fixture.h"
 #include "foundation/format.h"
+#include "foundation/string_util.h"
 #include "graphics/d3d_resource.h"
 #include "graphics/gdi_font_map.h"
 #include "graphics/image_file.h"
@@ -195,6 +196,25 @@ TEST_F(GxTaskLayerPictureTest, APictureLetGoBeforeAnyFrameDrewItIsFreedNotKept) 
     ASSERT_TRUE(layer->LoadImage(red, 0));
     EXPECT_EQ(GxLayerGetKeptImageBytes(), kOnePicture) << "blue was drawn";
     EXPECT_EQ(GxGetD3DResourceManage().GetCount(), live + 2);
+}
+
+// The default background (the picture a jump puts up until the script's own
+// replaces it) is freed when let go, drawn or not, whatever its name's case;
+// whether a frame drew it depends on the frame's timing, and kept it would hold
+// a whole screen's picture for a screen hardly seen.
+TEST_F(GxTaskLayerPictureTest, TheDefaultBackgroundIsNeverKept) {
+    ImageStoreCapacity capacity;
+    const GxWString black = Png("black.png", 8, 4, kBlack);
+    world.config->m_FileCgBgDefault = GxStringToUpper(black);
+    const size_t live = GxGetD3DResourceManage().GetCount();
+    ASSERT_TRUE(layer->LoadImage(black, 0));
+    DrawAndRead();
+    ASSERT_TRUE(layer->LoadImage(red, 0));
+    EXPECT_EQ(GxLayerGetKeptImageBytes(), 0u);
+    EXPECT_EQ(GxGetD3DResourceManage().GetCount(), live + 1) << "red alone";
+    DrawAndRead();
+    ASSERT_TRUE(layer->LoadImage(black, 0));
+    EXPECT_EQ(GxLayerGetKeptImageBytes(), kOnePicture) << "red, drawn, is kept";
 }
 
 TEST_F(GxTaskLayerPictureTest, AMissingImageShowsThePlaceholder) {
