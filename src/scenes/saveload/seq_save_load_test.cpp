@@ -198,6 +198,7 @@ TEST_F(SeqSaveLoadTest, SavingSlotSevenWritesTheFourFilesInOrderAndMarksTheNewes
                                                "permanent permanent.dat gamesave_007.gd thumb_007.png"}));
     EXPECT_EQ(User().m_LastGameDataFileNum, 7);
     EXPECT_TRUE(save->GetHeader(6).m_Valid) << "the plate shows the new save";
+    EXPECT_NE(save->GetThumbnail(6), nullptr) << "and its picture";
     GxTaskUIBase* marker = Slot(save, u"tip_new");
     EXPECT_TRUE(marker->IsVisible());
     EXPECT_EQ(marker->GetPos().x, 1105.0f);
@@ -212,10 +213,16 @@ TEST_F(SeqSaveLoadTest, SavingSlotSevenWritesTheFourFilesInOrderAndMarksTheNewes
     Press(save, u"btn_pageselect", 1);
     EXPECT_FALSE(marker->IsVisible());
 
+    Press(save, u"btn_pageselect", 0);
+    ASSERT_NE(save->GetThumbnail(6), nullptr);
+
     Press(save, u"btn_back");
     Pass();
     EXPECT_EQ(Current(), u"SeqVynMain");
     EXPECT_EQ(world.manager->GetSeqWorker(0)->m_CurrentParam1, 3);
+    EXPECT_EQ(save->GetThumbnail(6), nullptr) << "the slots' pictures go with the screen";
+    Open(save);
+    EXPECT_NE(save->GetThumbnail(6), nullptr) << "and come back with it";
 }
 
 TEST_F(SeqSaveLoadTest, ASaveWithoutACapturedPictureHasNoThumbnail) {

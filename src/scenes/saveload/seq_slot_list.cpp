@@ -94,6 +94,9 @@ void GxSeqSlotList::OnSequenceLeave(int32_t workIndex) {
     if (SeqSystem* overlay = GxFindSeqSystem()) overlay->m_HoldUserNotices = false;
     m_BGLayer->Clear();
     GxNcImageSetPool::Release(Config().m_DirUIGis + kImageSetName);
+    // The scene stays for the next visit, which reads its page again: the
+    // slots' pictures (up to eight of 128 KiB) would otherwise stay with it.
+    for (std::unique_ptr<GxTexture>& thumbnail : m_Thumbnails) thumbnail.reset();
 }
 
 int32_t GxSeqSlotList::Update(int32_t /*step*/, int64_t /*elapsed*/) {
