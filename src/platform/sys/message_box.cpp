@@ -7,7 +7,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/sys/message_box_internal.h"
 #include "platform/sys/text_codec.h"
+#include "platform/window/video_internal.h"
 
 namespace {
 
@@ -54,6 +56,16 @@ int GxSysMessageBox(GxWStringView caption, GxWStringView text) {
     if (hook) return hook(GxWString(caption), GxWString(text));
     if (NoOneCanAnswer()) return kGxSysMessageBoxNotShown;
 
+    // Our own window first: SDL's box draws with the X server's core fonts,
+    // which on most desktops have no Chinese or Japanese glyphs.
+    if (GxSysStartVideo(nullptr)) {
+        struct VideoUse {
+            ~VideoUse() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+        } use;
+        // A display named but not opened leaves the offscreen driver running.
+        if (NoOneCanAnswer()) return kGxSysMessageBoxNotShown;
+        if (GxSysRunMessageBoxWindow(caption, text) == kGxSysMessageBoxOk) return kGxSysMessageBoxOk;
+    }
     std::string c = GxSysFromWide(caption, GxSysCodePage::Utf8);
     std::string t = GxSysFromWide(text, GxSysCodePage::Utf8);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, c.c_str(), t.c_str(), nullptr) != 0) {

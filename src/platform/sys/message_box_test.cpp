@@ -1,8 +1,17 @@
 #include "platform/sys/message_box.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/font/font_face.h"
+#include "platform/sys/message_box_internal.h"
+#include "platform/window/video_internal.h"
+#include "support/platform/sdl_test_events.h"
 
 namespace {
 
@@ -25,6 +34,127 @@ TEST(GxSysMessageBoxTest, AHookReceivesTheBox) {
     EXPECT_EQ(GxSysMessageBox(u"c", u"t"), kGxSysMessageBoxOk);
     GxSysSetMessageBoxHook(nullptr);
     EXPECT_EQ(seen, u"c|t");
+}
+
+std::unique_ptr<GxSysFontFace> BoxFace() {
+    const std::string family = kGxSysDefaultFontFamily;
+    return GxSysFontFace::Open(GxWString(family.begin(), family.end()), 20);
+}
+
+// Dark pixels (the text's ink) in a rectangle of the picture.
+int Ink(const GxSysMessageBoxPicture& p, int x, int y, int w, int h) {
+    int ink = 0;
+    for (int row = y; row < y + h && row < p.height; ++row)
+        for (int col = x; col < x + w && col < p.width; ++col)
+            ink += (p.pixels[static_cast<size_t>(row * p.width + col)] & 0xFF) < 0x80 ? 1 : 0;
+    return ink;
+}
+
+// The box draws its text with the game's fonts, Chinese and Japanese
+// included: every line has ink, lines break at the text's breaks and wrap
+// before the box grows past its width, and the OK button sits centred under them.
+TEST(GxSysMessageBoxTest, TheBoxDrawsItsTextInLinesWithTheGamesFontsAndAnOkButtonUnderThem) {
+    std::unique_ptr<GxSysFontFace> face = BoxFace();
+    ASSERT_NE(face, nullptr);
+    const struct {
+        const char16_t* text;
+        int lines;
+    } cases[] = {
+        {u"存档文件夹 [gxplayer_demo_SAVE] 已创建。", 1},
+        {u"游戏运行中。\n第二行", 2},
+        {u"one\r\ntwo\nthree", 3},
+        {u"システム設定ファイルの読み込みに失敗しました。考えられる原因は以下の通りです。"
+         u"ウイルス対策ソフトによって動作がブロックされている。インストールが正しく行われていない。",
+         3},
+        {u"a long line of Latin words that the box wraps at its spaces rather than in the middle of a word",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const GxSysMessageBoxPicture p = GxSysDrawMessageBox(*face, c.text);
+        EXPECT_EQ(p.lines, c.lines);
+        EXPECT_LE(p.width, GxSysMessageBoxPicture::kMaxWidth);
+        ASSERT_EQ(p.pixels.size(), static_cast<size_t>(p.width * p.height));
+        for (int line = 0; line < p.lines; ++line)
+            EXPECT_GT(Ink(p, 0, 18 + line * 26, p.width, 26), 20) << line;
+        EXPECT_LE(std::abs(p.width - (p.buttonX * 2 + p.buttonWidth)), 1) << "centred";
+        EXPECT_GT(p.buttonY, 18 + (p.lines - 1) * 26 + 20) << "under the text";
+        EXPECT_LE(p.buttonY + p.buttonHeight, p.height);
+        EXPECT_GT(Ink(p, p.buttonX + 2, p.buttonY + 2, p.buttonWidth - 4, p.buttonHeight - 4), 10)
+            << "its label";
+        EXPECT_TRUE(p.IsOnButton(p.buttonX + 1, p.buttonY + 1));
+        EXPECT_FALSE(p.IsOnButton(p.buttonX - 1, p.buttonY + 1));
+    }
+    // The box's text itself: each of its Chinese characters renders.
+    GxSysGlyphBitmap glyph;
+    for (char32_t code : U"存档文件夹已创建游戏运行中") {
+        if (code) EXPECT_TRUE(face->RenderGlyph(code, &glyph)) << static_cast<uint32_t>(code);
+    }
+}
+
+// The box's window takes its answer from Return, Escape, or a click on its
+// button (a click beside it is no answer), and leaves the program's own
+// events in the queue.
+TEST(GxSysMessageBoxTest, TheWindowWaitsForItsAnswerAndLeavesOtherEventsQueued) {
+    std::string error;
+    ASSERT_TRUE(GxSysStartVideo(&error)) << error;
+    std::unique_ptr<GxSysFontFace> face = BoxFace();
+    ASSERT_NE(face, nullptr);
+    const GxSysMessageBoxPicture p = GxSysDrawMessageBox(*face, u"存档文件夹 [SAVE] 已创建。");
+    const Uint32 kProgramsOwn = SDL_RegisterEvents(1);
+    auto key = [](uint32_t id, SDL_Keycode sym) {
+        SDL_Event e = GxTestKeyEvent(SDL_KEYDOWN, SDL_GetScancodeFromKey(sym), sym);
+        e.key.windowID = id;
+        SDL_PushEvent(&e);
+    };
+    auto click = [](uint32_t id, int x, int y) {
+        SDL_Event e = GxTestButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y);
+        e.button.windowID = id;
+        SDL_PushEvent(&e);
+    };
+    const struct {
+        const char* what;
+        std::function<void(uint32_t)> input;
+    } cases[] = {
+        {"Return", [&](uint32_t id) { key(id, SDLK_RETURN); }},
+        {"Escape after a letter", [&](uint32_t id) { key(id, SDLK_a), key(id, SDLK_ESCAPE); }},
+        {"a click on the button after one beside it",
+         [&](uint32_t id) {
+             click(id, p.buttonX - 5, p.buttonY + 5);
+             click(id, p.buttonX + p.buttonWidth / 2, p.buttonY + p.buttonHeight / 2);
+         }},
+        {"the program's key, then Return",
+         [&](uint32_t id) {
+             key(id + 1000, SDLK_RETURN);
+             SDL_Event own{};
+             own.type = kProgramsOwn;
+             SDL_PushEvent(&own);
+             key(id, SDLK_RETURN);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        uint32_t shownId = 0;
+        EXPECT_EQ(GxSysRunMessageBoxWindow(u"Box", u"存档文件夹 [SAVE] 已创建。",
+                                           [&](uint32_t id) {
+                                               shownId = id;
+                                               c.input(id);
+                                           }),
+                  kGxSysMessageBoxOk);
+        EXPECT_NE(shownId, 0u);
+    }
+    // The last case's events of the program are back in the queue.
+    int programs = 0;
+    int otherKeys = 0;
+    SDL_Event events[16];
+    const int queued = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < queued; ++i) {
+        programs += events[i].type == kProgramsOwn ? 1 : 0;
+        otherKeys += events[i].type == SDL_KEYDOWN ? 1 : 0;
+    }
+    EXPECT_EQ(programs, 1);
+    EXPECT_EQ(otherKeys, 1);
 }
 
 }  // namespace
