@@ -84,6 +84,8 @@ void VosTaskBattleBG::OnSequenceLeave(int32_t /*workIndex*/) {
         m_SnapShots[i].Clear();
         if (m_Models[i].GetPartsSet() != nullptr) m_Models[i].Release();
     }
+    // The next battle's entry makes them again, as it loads the models.
+    for (VosTaskBattleBGTexture& mark : m_TrashTextures) mark.m_Texture.reset();
     m_Renderer.ClearCurrent();
 }
 

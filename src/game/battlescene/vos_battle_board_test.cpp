@@ -115,9 +115,11 @@ TEST_F(VosBattleBoardTest, EachInstanceReadsOnlyItsOwnModels) {
     EXPECT_EQ(Loaded(*m_Trays), (std::vector<bool>{false, true, true, false}));
     EXPECT_NE(m_Board->m_TrashTextures[0].m_Texture, nullptr);
     EXPECT_EQ(m_Trays->m_TrashTextures[0].m_Texture, nullptr);
-    // Leaving the battle gives the models back.
+    // Leaving the battle gives the models and the trash marks back.
     m_Board->OnSequenceLeave(0);
     EXPECT_EQ(Loaded(*m_Board), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(m_Board->m_TrashTextures[0].m_Texture, nullptr);
+    EXPECT_EQ(m_Board->m_TrashTextures[1].m_Texture, nullptr);
 }
 
 TEST_F(VosBattleBoardTest, TheTrashMarksLieAroundTheTrashPiles) {
