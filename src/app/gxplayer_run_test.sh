@@ -5,7 +5,8 @@
 # log holding only the box that told of the new save folder, as the demo
 # starts without an error; a refused battle start or start label exits with 2; a copy of the
 # demo with a damaged file does not start: it exits with 1 and names the file
-# (and the line) on standard error, as no one could see its box.
+# (and the line) on standard error, as no one could see its box; nor on a
+# display that is named but cannot be opened.
 # Usage: gxplayer_run_test.sh GXPLAYER DEMO
 set -euo pipefail
 player="$1"
@@ -61,4 +62,15 @@ printf 'APP_TITLE="gxplayer demo"\nAPP_SAVEDIR="gxplayer_demo_\x1b"\n' >"$home/g
 rm -rf "$home/Documents"
 damaged "a damaged save folder line" "system/sysconf.ini の 2 行目"
 [ ! -e "$home/Documents" ] || { echo "a save folder was made for a damaged line" >&2; exit 1; }
+# A display that is named but cannot be opened: no box is waited on; the start
+# failure still ends with 1 and its text on standard error.
+fresh
+rm "$home/game/system/sysconf.ini"
+set +e
+env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:97 timeout 120 "$player" --game "$home/game" 2>"$home/nodisplay.txt"
+code=$?
+set -e
+[ "$code" = 1 ] || { echo "an unopened display: ended with $code, not 1" >&2; cat "$home/nodisplay.txt" >&2; exit 1; }
+grep -qF "システム設定ファイルの読み込みに失敗しました" "$home/nodisplay.txt" \
+  || { echo "an unopened display: the box's text is not on standard error" >&2; cat "$home/nodisplay.txt" >&2; exit 1; }
 echo "gxplayer run: ok"
