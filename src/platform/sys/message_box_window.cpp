@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,56 +40,63 @@ std::u32string CodePoints(GxWStringView text) {
     return out;
 }
 
+// A character, rendered once for both the layout and the drawing.
 struct Glyph {
     char32_t code = 0;
-    int32_t advance = 0;
+    bool rendered = false;  // the face has it
+    GxSysGlyphBitmap bitmap;
+    int32_t advance = 0;  // half a cell for one the face cannot render
 };
 
-// A character's advance in the face (half a cell for one it cannot render).
-int32_t Advance(GxSysFontFace& face, char32_t code) {
-    GxSysGlyphBitmap glyph;
-    if (!face.RenderGlyph(code, &glyph)) return static_cast<int32_t>(kCellHeight / 2);
-    return glyph.advance;
+int32_t Width(const std::vector<Glyph>& line) {
+    int32_t width = 0;
+    for (const Glyph& g : line) width += g.advance;
+    return width;
+}
+
+Glyph MakeGlyph(GxSysFontFace& face, char32_t code) {
+    Glyph g;
+    g.code = code;
+    g.rendered = face.RenderGlyph(code, &g.bitmap);
+    g.advance = g.rendered ? g.bitmap.advance : static_cast<int32_t>(kCellHeight / 2);
+    return g;
 }
 
 // The text's lines: at its line breaks, and wrapped before a line grows past
-// `width` (after its last space when it has one, else before the character).
+// `width` (after its last space when it has one, else before the character);
+// a wrapped line does not start with a space.
 std::vector<std::vector<Glyph>> Lines(GxSysFontFace& face, const std::u32string& text, int32_t width) {
     std::vector<std::vector<Glyph>> lines(1);
     int32_t used = 0;
+    bool wrapped = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t code = text[i];
         if (code == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
         if (code == U'\n' || code == U'\r') {
             lines.emplace_back();
             used = 0;
+            wrapped = false;
             continue;
         }
-        const Glyph glyph{code, Advance(face, code)};
+        Glyph glyph = MakeGlyph(face, code);
         std::vector<Glyph>& line = lines.back();
         if (!line.empty() && used + glyph.advance > width) {
             auto space =
                 std::find_if(line.rbegin(), line.rend(), [](const Glyph& g) { return g.code == U' '; });
             std::vector<Glyph> carried;
             if (space != line.rend() && space.base() != line.end()) {
-                carried.assign(space.base(), line.end());
+                carried.assign(std::make_move_iterator(space.base()), std::make_move_iterator(line.end()));
                 line.erase(space.base(), line.end());
             }
             lines.push_back(std::move(carried));
-            used = 0;
-            for (const Glyph& g : lines.back()) used += g.advance;
+            used = Width(lines.back());
+            wrapped = true;
         }
-        if (code == U' ' && lines.back().empty() && lines.size() > 1 && text[i - 1] != U'\n') continue;
-        lines.back().push_back(glyph);
+        if (code == U' ' && wrapped && lines.back().empty()) continue;
         used += glyph.advance;
+        lines.back().push_back(std::move(glyph));
     }
     return lines;
-}
-
-int32_t Width(const std::vector<Glyph>& line) {
-    int32_t width = 0;
-    for (const Glyph& g : line) width += g.advance;
-    return width;
 }
 
 void Blend(GxSysMessageBoxPicture& p, int32_t x, int32_t y, uint32_t colour, uint32_t level) {
@@ -110,18 +118,16 @@ void Fill(GxSysMessageBoxPicture& p, int32_t x, int32_t y, int32_t w, int32_t h,
 }
 
 // The line's glyphs from `x` with their cells' tops at `top`.
-void DrawLine(GxSysMessageBoxPicture& p, GxSysFontFace& face, const std::vector<Glyph>& line, int32_t x,
+void DrawLine(GxSysMessageBoxPicture& p, const GxSysFontFace& face, const std::vector<Glyph>& line, int32_t x,
               int32_t top) {
     const int32_t baseline = top + face.GetAscent();
     for (const Glyph& g : line) {
-        GxSysGlyphBitmap glyph;
-        if (face.RenderGlyph(g.code, &glyph)) {
-            for (uint32_t row = 0; row < glyph.blackBoxY; ++row)
-                for (uint32_t col = 0; col < glyph.blackBoxX; ++col)
-                    Blend(p, x + glyph.originX + static_cast<int32_t>(col),
-                          baseline - glyph.originY + static_cast<int32_t>(row), kInk,
-                          glyph.levels[row * glyph.pitch + col]);
-        }
+        const GxSysGlyphBitmap& glyph = g.bitmap;
+        for (uint32_t row = 0; g.rendered && row < glyph.blackBoxY; ++row)
+            for (uint32_t col = 0; col < glyph.blackBoxX; ++col)
+                Blend(p, x + glyph.originX + static_cast<int32_t>(col),
+                      baseline - glyph.originY + static_cast<int32_t>(row), kInk,
+                      glyph.levels[row * glyph.pitch + col]);
         x += g.advance;
     }
 }
