@@ -8,6 +8,9 @@
    getenv, fopen, system, popen).
 2. A library includes only headers of its own layer and the layers below it, in
    the order of cmake/layers.txt; test support follows the same order.
+3. Only test sources (*_test.cpp) in src/ include the test support tree
+   ("support/..."): fixtures live in tests/support/<layer>/, so that no file
+   beside the program's code reaches up into the tests.
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the repository)
 Prints one line per finding, "path:line: rule: detail", and exits 1 when there is any.
@@ -145,6 +148,9 @@ def check(root):
                         if pattern.search(header):
                             findings.append(f"{rel}:{number}: platform header: {library} ('{header}') is included "
                                             f"only in src/platform; use {instead}")
+                if folder == "src" and header.startswith("support/") and not rel.endswith("_test.cpp"):
+                    findings.append(f"{rel}:{number}: test support: '{header}' is included only by test "
+                                    f"sources (*_test.cpp); move this fixture to tests/support/{own}/")
                 target = header[len("support/"):] if header.startswith("support/") else header
                 other = layer_of(target, layers)
                 if other is not None and rank[other] > rank[own]:

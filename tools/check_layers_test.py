@@ -91,6 +91,18 @@ class CheckLayersTest(TreeTest):
         self.assertIn("tests/support/foundation/b.h:1: layer order", found[0])
         self.assertIn("tests/support/platform/a.h:1: layer order", found[1])
 
+    def test_only_test_sources_in_src_include_the_test_support(self):
+        found = self.findings({
+            "src/core/a_fixture.h": '#include "support/foundation/log_capture.h"\n',
+            "src/core/b.cpp": '#include "support/platform/temp_folder.h"\n',
+            "src/core/c_test.cpp": '#include "support/core/d_fixture.h"\n',
+            "tests/support/core/d_fixture.h": '#include "support/foundation/log_capture.h"\n',
+        })
+        self.assertEqual(len(found), 2, found)
+        self.assertIn("src/core/a_fixture.h:1: test support: 'support/foundation/log_capture.h'", found[0])
+        self.assertIn("move this fixture to tests/support/core/", found[0])
+        self.assertIn("src/core/b.cpp:1: test support", found[1])
+
 
 if __name__ == "__main__":
     unittest.main()

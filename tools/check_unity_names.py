@@ -14,8 +14,9 @@ share a name.
 Looked at: the declarations that start at the line's first column (constants,
 variables, types, aliases, functions) in the test sources (*_test.cpp) of each
 test program, and in the test headers (names with "test" or "fixture") in the
-program's folders. A program is a folder under src/, or under src/game/ for
-the card game's. Two aliases of one name for the same type are no finding.
+program's folders, in src/ and in the test support tree (tests/support/<the
+same folder>). A program is a folder under src/, or under src/game/ for the
+card game's. Two aliases of one name for the same type are no finding.
 
 Usage: check_unity_names.py [ROOT]   (ROOT defaults to the repository)
 Prints one line per finding, "path: NAME is also declared in path", and exits
@@ -43,7 +44,9 @@ SKIPPED_STARTS = ("TEST", "INSTANTIATE", "namespace", "using namespace", "extern
 
 
 def program(relative):
-    """The test program a file under src/ belongs to."""
+    """The test program a file under src/ or tests/support/ belongs to."""
+    if relative.startswith("tests/support/"):
+        relative = "src/" + relative[len("tests/support/"):]
     parts = relative.split("/")
     return "/".join(parts[:3]) if parts[1] == "game" else "/".join(parts[:2])
 
@@ -74,7 +77,8 @@ def declared(path):
 def check(root):
     # program -> name -> [(path, alias target)]
     names = collections.defaultdict(lambda: collections.defaultdict(list))
-    for folder, dirs, files in os.walk(os.path.join(root, "src")):
+    walks = [os.walk(os.path.join(root, tree)) for tree in ("src", os.path.join("tests", "support"))]
+    for folder, dirs, files in (entry for walk in walks for entry in walk):
         dirs.sort()
         for name in sorted(files):
             test_source = name.endswith("_test.cpp")

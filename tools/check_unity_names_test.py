@@ -31,14 +31,18 @@ class CheckUnityNamesTest(TreeTest):
                 self.assertIn("is also declared in %s/a_test.cpp" % folder, findings[0])
 
     def test_a_source_may_not_hide_a_name_of_a_test_header(self):
-        # A later source of the unit takes kGreen from the fixture's namespace.
-        findings = self.findings({
-            "src/game/battlescene/widgets/vos_widget_test_fixture.h":
-                "namespace vos_widget_test {\nconstexpr uint32_t kGreen = 0xFF00FF00u;\n}\n",
-            "src/game/battlescene/vos_card_face_test.cpp": "namespace {\nconstexpr uint32_t kGreen = 0xFF00CC00;\n",
-        })
-        self.assertEqual(len(findings), 1, findings)
-        self.assertIn("kGreen", findings[0])
+        # A later source of the unit takes kGreen from the fixture's namespace,
+        # whether the fixture sits beside the sources or in the test support tree.
+        for tree in ("src", "tests/support"):
+            with self.subTest(tree):
+                findings = self.findings({
+                    tree + "/game/battlescene/widgets/vos_widget_test_fixture.h":
+                        "namespace vos_widget_test {\nconstexpr uint32_t kGreen = 0xFF00FF00u;\n}\n",
+                    "src/game/battlescene/vos_card_face_test.cpp":
+                        "namespace {\nconstexpr uint32_t kGreen = 0xFF00CC00;\n",
+                })
+                self.assertEqual(len(findings), 1, findings)
+                self.assertIn("kGreen", findings[0])
 
     def test_names_that_cannot_meet_are_not_findings(self):
         cases = [

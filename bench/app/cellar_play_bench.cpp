@@ -61,10 +61,7 @@
 #include <vector>
 
 #include "anim2d/nc_image_set_factory.h"
-#include "app/demo_cards_play_steps.h"
-#include "app/demo_play_fixture.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/layer_image_store.h"
 #include "core/seq_transit.h"
 #include "core/task_manage.h"
@@ -73,6 +70,9 @@
 #include "graphics/image_prefetch.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/sys/process_usage.h"
+#include "support/app/demo_cards_play_steps.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/cpu_clock.h"
 #include "support/platform/fake_clock.h"
 

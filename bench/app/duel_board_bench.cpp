@@ -34,10 +34,8 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_play_fixture.h"
 #include "app/start_battle.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/task_cast_string.h"
 #include "core/task_folder.h"
 #include "core/task_manage.h"
@@ -50,6 +48,8 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/cpu_clock.h"
 
 namespace {

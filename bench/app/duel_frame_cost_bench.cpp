@@ -18,10 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "app/demo_play_fixture.h"
 #include "app/start_battle.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/task_manage.h"
 #include "game/battle/seq_vos_battle.h"
 #include "graphics/graphics_device.h"
@@ -30,6 +28,8 @@
 #include "platform/gpu/headless_window.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/cpu_clock.h"
 
 namespace {

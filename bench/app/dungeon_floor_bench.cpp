@@ -23,9 +23,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/demo_play_fixture.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/task_manage.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage_player.h"
@@ -34,6 +32,8 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/cpu_clock.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // has 16,667) and duels per second.
 #include <benchmark/benchmark.h>
 
-#include "game/battle/battle_duel_test_fixture.h"
+#include "support/game/battle/battle_duel_test_fixture.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include "core/task_message.h"
-#include "game/battle/vos_battle_layout_fixture.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_battle_card_view.h"
 #include "game/battlescene/vos_battle_scene_view.h"
 #include "game/battlescene/vos_battle_staging_view.h"
+#include "support/game/battle/vos_battle_layout_fixture.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "app/bench_scene_assets.h"
 #include "app/player_services.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/task_manage.h"
 #include "core/ui_widget_base.h"
 #include "core/user_config_base.h"
@@ -21,6 +20,7 @@
 #include "graphics/graphics_state.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/main_window.h"
+#include "support/core/core_test_fixture.h"
 #include "support/platform/temp_folder.h"
 #include "ui/ui_widget_registry.h"
 

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_cards_play_steps.h"
-#include "app/demo_play_fixture.h"
-#include "core/core_test_fixture.h"
 #include "core/task_manage.h"
+#include "support/app/demo_cards_play_steps.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "app/demo_cards_assets.h"
 #include "app/demo_cards_cellar.h"
 #include "app/demo_cards_dungeon_screen.h"
-#include "app/demo_cards_play_steps.h"
 #include "app/demo_cards_results.h"
-#include "app/demo_play_fixture.h"
-#include "core/core_test_fixture.h"
 #include "game/battle/vos_user_battle_param.h"
 #include "platform/gpu/gpu_image.h"
 #include "scenes/savedata/game_data_file.h"
+#include "support/app/demo_cards_play_steps.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 
 namespace {
 

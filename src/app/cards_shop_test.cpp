@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "app/demo_cards_shop.h"
-#include "app/demo_play_fixture.h"
 #include "app/player_services.h"
-#include "core/core_test_fixture.h"
 #include "core/task_manage.h"
 #include "game/battle/vos_card_list.h"
 #include "game/battle/vos_card_param.h"
@@ -28,6 +26,8 @@
 #include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_shop_card_list_view.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 
 namespace {
 

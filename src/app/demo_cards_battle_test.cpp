@@ -14,13 +14,7 @@
 #include <vector>
 
 #include "app/demo_cards_assets.h"
-#include "app/demo_cards_battle_steps.h"
 #include "app/demo_cards_cellar.h"
-#include "app/demo_cards_play.h"
-#include "app/demo_cards_play_steps.h"
-#include "app/demo_cards_results_play.h"
-#include "app/demo_cards_saveload_steps.h"
-#include "app/demo_play_fixture.h"
 #include "app/player_services.h"
 #include "app/start_dungeon.h"
 #include "foundation/text_convert.h"
@@ -28,6 +22,12 @@
 #include "game/battle/vos_user_data.h"
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
 #include "game/scenes/seq_vos_encount.h"
+#include "support/app/demo_cards_battle_steps.h"
+#include "support/app/demo_cards_play.h"
+#include "support/app/demo_cards_play_steps.h"
+#include "support/app/demo_cards_results_play.h"
+#include "support/app/demo_cards_saveload_steps.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace {
 

@@ -18,8 +18,6 @@
 #include <vector>
 
 #include "app/demo_assets.h"
-#include "app/demo_cards_play.h"
-#include "app/demo_play_fixture.h"
 #include "app/player_services.h"
 #include "app/start_dungeon.h"
 #include "core/task_manage.h"
@@ -42,6 +40,8 @@
 #include "graphics/render_state.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
+#include "support/app/demo_cards_play.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_play_fixture.h"
 #include "core/system_overlay.h"
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_user_data.h"
@@ -20,6 +19,7 @@
 #include "game/scenes/seq_vos_hub.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_large_card.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace {
 

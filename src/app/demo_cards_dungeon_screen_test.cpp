@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/demo_cards_cellar.h"
-#include "app/demo_play_fixture.h"
 #include "app/start_dungeon.h"
 #include "core/system_overlay.h"
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace {
 

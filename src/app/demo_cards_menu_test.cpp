@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "app/demo_cards_cellar.h"
-#include "app/demo_cards_saveload_steps.h"
-#include "app/demo_play_fixture.h"
 #include "app/player_services.h"
 #include "app/start_dungeon.h"
-#include "core/core_test_fixture.h"
 #include "game/battle/vos_user_battle_param.h"
 #include "game/dungeon/master/vos_stage.h"
 #include "platform/sys/write_file.h"
 #include "scenes/saveload/seq_save.h"
+#include "support/app/demo_cards_saveload_steps.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/platform/read_only_folder.h"
 
 namespace {

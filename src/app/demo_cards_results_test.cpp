@@ -13,13 +13,13 @@
 
 #include "app/demo_cards_assets.h"
 #include "app/demo_cards_cellar.h"
-#include "app/demo_cards_results_play.h"
-#include "app/demo_duel_steps.h"
-#include "app/demo_play_fixture.h"
 #include "app/start_dungeon.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/scenes/seq_vos_encount.h"
+#include "support/app/demo_cards_results_play.h"
+#include "support/app/demo_duel_steps.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace {
 

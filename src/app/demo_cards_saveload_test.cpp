@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "app/demo_cards_cellar.h"
-#include "app/demo_cards_saveload_steps.h"
-#include "app/demo_play_fixture.h"
 #include "app/player_services.h"
 #include "app/start_dungeon.h"
-#include "core/core_test_fixture.h"
 #include "game/battle/vos_user_battle_param.h"
 #include "game/core/vos_tables.h"
 #include "platform/gpu/gpu_image.h"
 #include "scenes/savedata/game_data_file.h"
+#include "support/app/demo_cards_saveload_steps.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_play_fixture.h"
 #include "core/system_overlay.h"
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
@@ -20,6 +19,7 @@
 #include "game/battle/vos_user_data.h"
 #include "game/scenes/seq_vos_take_over.h"
 #include "game/scenes/vos_core.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_play_fixture.h"
 #include "core/db_engine_tables.h"
 #include "core/system_config.h"
 #include "game/battle/vos_card_param.h"
@@ -16,6 +15,7 @@
 #include "game/core/vos_tables.h"
 #include "graphics/gdi_font_map.h"
 #include "graphics/text_columns.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace {
 

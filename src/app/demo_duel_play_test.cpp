@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_duel_steps.h"
-#include "app/demo_play_fixture.h"
 #include "app/start_battle.h"
 #include "core/system_overlay.h"
 #include "core/task_cast_string.h"
@@ -26,6 +24,8 @@
 #include "game/battlescene/vos_battle_arrows.h"
 #include "game/battlescene/vos_battle_input.h"
 #include "game/battlescene/vos_battle_staging_view.h"
+#include "support/app/demo_duel_steps.h"
+#include "support/app/demo_play_fixture.h"
 #include "ui/ui_button.h"
 
 namespace {

@@ -15,10 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_play_fixture.h"
 #include "app/player_services.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/db_engine_tables.h"
 #include "core/shared_asset.h"
 #include "core/task_manage.h"
@@ -31,6 +29,8 @@
 #include "platform/window/virtual_key.h"
 #include "scenes/savedata/game_data_file.h"
 #include "scenes/savedata/user_data_perman.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/platform/gpu_test_device.h"
 #include "ui/ui_widget_registry.h"
 

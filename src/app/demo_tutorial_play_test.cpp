@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_duel_steps.h"
-#include "app/demo_play_fixture.h"
 #include "app/start_battle.h"
 #include "core/system_overlay.h"
 #include "core/ui_manage.h"
@@ -25,6 +23,8 @@
 #include "game/battlescene/vos_battle_staging_view.h"
 #include "scenes/savedata/tutorial_state.h"
 #include "scenes/savedata/user_data.h"
+#include "support/app/demo_duel_steps.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace {
 

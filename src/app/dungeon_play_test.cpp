@@ -19,10 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_play_fixture.h"
 #include "app/player_services.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/db_engine_tables.h"
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
@@ -43,6 +41,8 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/platform/gpu_test_device.h"
 #include "ui/ui_widget_registry.h"
 

@@ -6,10 +6,10 @@
 
 #include "app/player_sound.h"
 #include "core/task_layer.h"
-#include "novel/vyn_picture_test_fixture.h"
 #include "sound/movie/movie_channels.h"
 #include "sound/movie/movie_manager.h"
 #include "sound/movie/movie_player.h"
+#include "support/novel/vyn_picture_test_fixture.h"
 #include "support/platform/audio_pull.h"
 #include "support/platform/fake_clock.h"
 #include "support/platform/test_movie.h"

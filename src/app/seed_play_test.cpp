@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/demo_play_fixture.h"
 #include "foundation/random.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battlescene/vos_battle_camera.h"
 #include "game/battlescene/vos_battle_staging_view.h"
 #include "platform/sys/crt_random.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "app/bench_scene_assets.h"
 #include "app/player_services.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
 #include "foundation/text_convert.h"
@@ -23,6 +22,7 @@
 #include "platform/window/main_window.h"
 #include "platform/window/message_pump.h"
 #include "script/kiv_source.h"
+#include "support/core/core_test_fixture.h"
 #include "ui/ui_widget_registry.h"
 
 namespace {

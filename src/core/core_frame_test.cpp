@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/render_list.h"
 #include "graphics/graphics_device.h"
 #include "platform/window/main_window.h"
+#include "support/core/core_test_fixture.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "graphics/graphics_state.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/window/main_window.h"
+#include "support/core/core_test_fixture.h"
 #include "support/platform/gpu_test_device.h"
 
 namespace {

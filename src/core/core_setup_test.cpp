@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/fonts.h"
 #include "core/shared_asset.h"
 #include "core/system_config.h"
@@ -20,6 +19,7 @@
 #include "graphics/gdi_font_map.h"
 #include "graphics/text_texture.h"
 #include "graphics/texture_factory.h"
+#include "support/core/core_test_fixture.h"
 #include "support/core/fake_module_core.h"
 
 namespace {

@@ -6,16 +6,16 @@
 #include <string>
 
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/input.h"
 #include "core/key_code.h"
 #include "core/system_config.h"
-#include "core/task_test_fixture.h"
 #include "foundation/system_files.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/sys/instance_lock.h"
 #include "platform/window/main_window.h"
+#include "support/core/core_test_fixture.h"
+#include "support/core/task_test_fixture.h"
 #include "support/platform/gpu_test_device.h"
 #include "support/platform/working_folder.h"
 

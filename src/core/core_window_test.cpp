@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "foundation/frame_timer.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_window.h"
 #include "platform/window/cursor.h"
 #include "platform/window/main_window.h"
 #include "platform/window/virtual_key.h"
+#include "support/core/core_test_fixture.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/db_engine_tables.h"
 #include "core/debug_console.h"
 #include "core/input.h"
@@ -21,6 +20,7 @@
 #include "foundation/file_load.h"
 #include "foundation/random.h"
 #include "platform/sys/crt_random.h"
+#include "support/core/core_test_fixture.h"
 #include "support/core/engine_tables_scope.h"
 #include "support/foundation/pack_writer.h"
 

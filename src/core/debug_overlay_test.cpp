@@ -7,7 +7,6 @@
 #include <deque>
 #include <string>
 
-#include "core/core_test_fixture.h"
 #include "core/debug_console.h"
 #include "core/fonts.h"
 #include "core/format_wide.h"
@@ -17,6 +16,7 @@
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
 #include "graphics/texture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {

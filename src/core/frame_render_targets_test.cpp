@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/seq_transit.h"
 #include "core/system_config.h"
 #include "core/task_manage.h"
@@ -18,6 +17,7 @@
 #include "graphics/render_state.h"
 #include "graphics/render_target.h"
 #include "graphics/shader_factory.h"
+#include "support/core/core_test_fixture.h"
 #include "support/foundation/game_folder.h"
 #include "support/graphics/graphics_device_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/anim2d_test_fixture.h"
-#include "core/task_test_fixture.h"
+#include "support/core/task_test_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "core/anim2d_test_fixture.h"
 #include "core/task_layer.h"
-#include "core/task_test_fixture.h"
 #include "core/ui_test_fixture.h"
+#include "support/core/task_test_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/task_test_fixture.h"
+#include "support/core/task_test_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/seq_base.h"
-#include "core/task_test_fixture.h"
 #include "core/ui_test_fixture.h"
 #include "support/core/engine_tables_scope.h"
+#include "support/core/task_test_fixture.h"
 #include "support/foundation/log_capture.h"
 
 namespace {

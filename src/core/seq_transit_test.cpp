@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/task_test_fixture.h"
 #include "core/ui_test_fixture.h"
+#include "support/core/task_test_fixture.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/core_test_fixture.h"
 #include "foundation/text_convert.h"
 #include "graphics/image_file.h"
 #include "graphics/texture.h"
 #include "graphics/texture_factory.h"
+#include "support/core/core_test_fixture.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/task_message.h"
-#include "core/task_test_fixture.h"
 #include "core/ui_test_fixture.h"
 #include "platform/sys/crt_random.h"
+#include "support/core/task_test_fixture.h"
 #include "support/foundation/content_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/task_test_fixture.h"
+#include "support/core/task_test_fixture.h"
 
 namespace {
 

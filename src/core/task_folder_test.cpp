@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/task_test_fixture.h"
+#include "support/core/task_test_fixture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/anim2d_test_fixture.h"
-#include "core/task_test_fixture.h"
 #include "core/ui_test_fixture.h"
 #include "platform/sys/crt_random.h"
+#include "support/core/task_test_fixture.h"
 #include "support/foundation/content_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/task_manage.h"
-#include "core/task_test_fixture.h"
 #include "graphics/image_prefetch.h"
 #include "graphics/shader_factory.h"
 #include "platform/gpu/gpu_effect.h"
+#include "support/core/task_test_fixture.h"
 #include "support/platform/gpu_test_device.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/task_manage.h"
-#include "core/task_test_fixture.h"
 #include "core/ui_event.h"
+#include "support/core/task_test_fixture.h"
 
 namespace {
 

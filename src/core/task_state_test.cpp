@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/task_test_fixture.h"
 #include "foundation/content_reader.h"
 #include "foundation/content_writer.h"
+#include "support/core/task_test_fixture.h"
 #include "support/foundation/content_fixture.h"
 
 namespace {

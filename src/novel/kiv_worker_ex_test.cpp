@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "novel/vyn_script_fixture.h"
 #include "script/function_binder.h"
 #include "script/program_definitions.h"
+#include "support/novel/vyn_script_fixture.h"
 #include "support/script/kiv_program_builder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/ui_event.h"
 #include "core/ui_manage.h"
 #include "foundation/text_convert.h"
-#include "novel/vyn_test_fixture.h"
+#include "support/novel/vyn_test_fixture.h"
 #include "ui/ui_text_window.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "core/ui_manage.h"
 #include "novel/seq_vyn_main.h"
 #include "novel/vyn_presentation.h"
-#include "novel/vyn_script_fixture.h"
 #include "novel/vyn_tasks.h"
+#include "support/novel/vyn_script_fixture.h"
 #include "ui/ui_text_box.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "core/ui_manage.h"
 #include "core/user_config_base.h"
 #include "novel/seq_vyn_main.h"
-#include "novel/vyn_test_fixture.h"
 #include "platform/input/scan_code.h"
 #include "platform/window/window_message.h"
+#include "support/novel/vyn_test_fixture.h"
 #include "support/platform/fake_input_source.h"
 #include "ui/ui_message_window.h"
 

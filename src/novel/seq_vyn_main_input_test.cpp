@@ -10,8 +10,8 @@
 #include "core/ui_manage.h"
 #include "core/user_config_base.h"
 #include "novel/seq_vyn_main.h"
-#include "novel/vyn_test_fixture.h"
 #include "platform/window/virtual_key.h"
+#include "support/novel/vyn_test_fixture.h"
 #include "ui/ui_message_window.h"
 
 namespace {

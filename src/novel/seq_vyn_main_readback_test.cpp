@@ -15,7 +15,7 @@
 #include "graphics/gdi_font_map.h"
 #include "graphics/image_file.h"
 #include "novel/seq_vyn_main.h"
-#include "novel/vyn_test_fixture.h"
+#include "support/novel/vyn_test_fixture.h"
 #include "support/ui/ui_readback_fixture.h"
 #include "ui/ui_message_window.h"
 

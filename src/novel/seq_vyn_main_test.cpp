@@ -12,7 +12,7 @@
 #include "core/ui_manage.h"
 #include "core/user_config_base.h"
 #include "novel/vyn_tasks.h"
-#include "novel/vyn_test_fixture.h"
+#include "support/novel/vyn_test_fixture.h"
 #include "ui/ui_message_window.h"
 
 namespace {

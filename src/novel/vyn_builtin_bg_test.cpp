@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "novel/vyn_picture_test_fixture.h"
+#include "support/novel/vyn_picture_test_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/movie_channels.h"
-#include "novel/vyn_picture_test_fixture.h"
+#include "support/novel/vyn_picture_test_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/system_config.h"
-#include "novel/vyn_builtin_test_fixture.h"
+#include "support/novel/vyn_builtin_test_fixture.h"
 
 namespace {
 

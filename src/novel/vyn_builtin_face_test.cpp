@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/ui_widget_base.h"
-#include "novel/vyn_picture_test_fixture.h"
 #include "novel/vyn_tasks.h"
+#include "support/novel/vyn_picture_test_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/system_config.h"
-#include "novel/vyn_script_fixture.h"
+#include "support/novel/vyn_script_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/ui_manage.h"
-#include "novel/vyn_builtin_test_fixture.h"
 #include "platform/window/virtual_key.h"
+#include "support/novel/vyn_builtin_test_fixture.h"
 #include "ui/ui_button.h"
 
 namespace {

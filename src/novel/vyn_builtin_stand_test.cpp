@@ -7,7 +7,7 @@
 
 #include "core/anim2d_test_fixture.h"
 #include "core/ui_test_fixture.h"
-#include "novel/vyn_picture_test_fixture.h"
+#include "support/novel/vyn_picture_test_fixture.h"
 #include "support/platform/gpu_draw_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "core/system_config.h"
 #include "core/task_manage.h"
 #include "foundation/byte_order.h"
-#include "novel/vyn_builtin_test_fixture.h"
 #include "novel/vyn_embedded_image.h"
+#include "support/novel/vyn_builtin_test_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/task_layer.h"
 #include "core/ui_manage.h"
-#include "novel/vyn_builtin_test_fixture.h"
+#include "support/novel/vyn_builtin_test_fixture.h"
 
 namespace {
 

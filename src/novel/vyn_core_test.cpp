@@ -9,11 +9,11 @@
 #include "foundation/content_writer.h"
 #include "novel/seq_vyn_log.h"
 #include "novel/vyn_tasks.h"
-#include "novel/vyn_test_fixture.h"
 #include "script/kiv.h"
 #include "script/script_host.h"
 #include "script/worker.h"
 #include "support/foundation/content_fixture.h"
+#include "support/novel/vyn_test_fixture.h"
 #include "support/script/kiv_image_fixture.h"
 #include "support/script/kiv_program_builder.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/system_config.h"
-#include "novel/vyn_script_fixture.h"
 #include "script/value_test_util.h"
+#include "support/novel/vyn_script_fixture.h"
 #include "support/script/kiv_program_builder.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "core/core.h"
 #include "sound/movie/movie_player.h"
-#include "sound/movie/movie_test_fixture.h"
 #include "sound/sound_front.h"
+#include "support/sound/movie/movie_test_fixture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/core_test_fixture.h"
 #include "core/task_manage.h"
 #include "core/user_config_base.h"
+#include "support/core/core_test_fixture.h"
 #include "support/foundation/content_fixture.h"
 #include "support/ui/ui_fixture.h"
 

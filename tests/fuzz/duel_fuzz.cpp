@@ -41,11 +41,11 @@
 #include "foundation/text_convert.h"
 #include "fuzz_input.h"
 #include "fuzz_target.h"
-#include "game/battle/battle_duel_test_fixture.h"
 #include "game/battle/vos_battle_helpers.h"
 #include "game/battle/vos_duel_log.h"
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_task_battle_card.h"
+#include "support/game/battle/battle_duel_test_fixture.h"
 
 namespace {
 

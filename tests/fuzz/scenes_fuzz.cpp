@@ -11,12 +11,12 @@
 #include "fuzz_target.h"
 #include "scenes/savedata/game_data_file.h"
 #include "scenes/savedata/novel_scene_state.h"
-#include "scenes/savedata/savedata_test_fixture.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "support/core/fake_module_core.h"
 #include "support/foundation/content_fixture.h"
 #include "support/platform/temp_folder.h"
+#include "support/scenes/savedata/savedata_test_fixture.h"
 
 void GxFuzzSaveData(const uint8_t* data, size_t size) {
     const GxWString path = GxFuzzScratchFile(data, size, ".dat");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/battle_duel_test_fixture.h"
+#include "support/game/battle/battle_duel_test_fixture.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "foundation/random.h"
-#include "game/battle/battle_duel_test_fixture.h"
 #include "game/battle/vos_duel_log.h"
 #include "game/battle/vos_task_battle_card.h"
+#include "support/game/battle/battle_duel_test_fixture.h"
 #include "support/platform/test_data.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the AIs summon, set traps and end their turns until the battle is decided.
 #include <gtest/gtest.h>
 
-#include "game/battle/battle_duel_test_fixture.h"
+#include "support/game/battle/battle_duel_test_fixture.h"
 
 namespace {
 

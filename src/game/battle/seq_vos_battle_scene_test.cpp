@@ -8,11 +8,11 @@
 #include "core/task_layer.h"
 #include "game/battle/battle_state_base.h"
 #include "game/battle/seq_vos_battle.h"
-#include "game/battle/vos_battle_layout_fixture.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_user_data.h"
 #include "scenes/savedata/user_data.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/battle/vos_battle_layout_fixture.h"
 #include "ui/ui_button.h"
 #include "ui/ui_value_widgets.h"
 

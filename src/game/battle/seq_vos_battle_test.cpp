@@ -6,11 +6,11 @@
 #include <memory>
 #include <set>
 
-#include "core/task_test_fixture.h"
 #include "foundation/random.h"
 #include "game/battle/battle_state_base.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_guardian_deck_panel.h"
+#include "support/core/task_test_fixture.h"
 
 namespace {
 

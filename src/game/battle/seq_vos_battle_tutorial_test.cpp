@@ -9,14 +9,14 @@
 #include "core/task_message.h"
 #include "game/battle/battle_state_base.h"
 #include "game/battle/seq_vos_battle.h"
-#include "game/battle/vos_battle_layout_fixture.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/system/seq_system.h"
-#include "scenes/system/seq_system_test_fixture.h"
+#include "support/game/battle/vos_battle_layout_fixture.h"
+#include "support/scenes/system/seq_system_test_fixture.h"
 #include "ui/ui_button.h"
 
 namespace {

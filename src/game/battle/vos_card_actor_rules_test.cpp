@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/task_test_fixture.h"
 #include "foundation/random.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_card_battle_state.h"
+#include "support/core/task_test_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "core/task_test_fixture.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_card_battle_state.h"
+#include "support/core/task_test_fixture.h"
 
 namespace {
 

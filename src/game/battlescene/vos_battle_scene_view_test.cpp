@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "foundation/random.h"
-#include "game/battle/vos_battle_layout_fixture.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battlescene/vos_battle_board.h"
 #include "game/battlescene/vos_battle_camera.h"
@@ -14,6 +13,7 @@
 #include "game/battlescene/vos_battle_staging_view.h"
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/battlescene/widgets/vos_widget_registry.h"
+#include "support/game/battle/vos_battle_layout_fixture.h"
 #include "ui/ui_value_widgets.h"
 
 namespace {

@@ -20,7 +20,6 @@
 #include "game/battle/battle_state_base.h"
 #include "game/battle/battle_states_select.h"
 #include "game/battle/vos_battle_helpers.h"
-#include "game/battle/vos_battle_layout_fixture.h"
 #include "game/battle/vos_battle_test_fixture.h"
 #include "game/battle/vos_duel_player_ai.h"
 #include "game/battle/vos_user_data.h"
@@ -34,6 +33,7 @@
 #include "graphics/camera.h"
 #include "graphics/render_state.h"
 #include "support/foundation/log_capture.h"
+#include "support/game/battle/vos_battle_layout_fixture.h"
 #include "ui/ui_value_widgets.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include "core/fonts.h"
 #include "core/shared_asset.h"
-#include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "graphics/font_data.h"
 #include "graphics/graphics_state.h"
 #include "graphics/image_file.h"
+#include "support/game/scenes/seq_vos_screen_test_fixture.h"
 #include "ui/ui_button.h"
 
 namespace {

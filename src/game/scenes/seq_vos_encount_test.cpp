@@ -16,10 +16,10 @@
 #include "game/battle/vos_user_dungeon_link.h"
 #include "game/battlescene/widgets/vos_deck_card_item.h"
 #include "game/battlescene/widgets/vos_list_item.h"
-#include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_large_card.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "graphics/image_prefetch.h"
+#include "support/game/scenes/seq_vos_screen_test_fixture.h"
 #include "ui/ui_button.h"
 
 namespace {

@@ -15,13 +15,13 @@
 #include "game/battlescene/vos_status_lines.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "game/dungeon/runtime/vos_user_stage.h"
-#include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "graphics/font_data.h"
 #include "graphics/graphics_state.h"
 #include "graphics/image_file.h"
 #include "platform/window/virtual_key.h"
 #include "scenes/savedata/user_data.h"
+#include "support/game/scenes/seq_vos_screen_test_fixture.h"
 #include "ui/ui_drop_menu.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_mini_card_base.h"
 #include "game/battlescene/vos_battle_effects_2d.h"
-#include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "graphics/draw.h"
 #include "platform/sys/crt_random.h"
+#include "support/game/scenes/seq_vos_screen_test_fixture.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "core/task_folder.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_mini_card_base.h"
-#include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_large_card.h"
+#include "support/game/scenes/seq_vos_screen_test_fixture.h"
 #include "ui/ui_value_widgets.h"
 
 namespace {

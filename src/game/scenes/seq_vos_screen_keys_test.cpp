@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "game/scenes/seq_vos_collection.h"
-#include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/seq_vos_take_over.h"
 #include "platform/window/virtual_key.h"
+#include "support/game/scenes/seq_vos_screen_test_fixture.h"
 #include "ui/ui_button.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "game/battle/vos_card_param.h"
-#include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/widgets/vos_shop_card_list_view.h"
 #include "platform/window/virtual_key.h"
+#include "support/game/scenes/seq_vos_screen_test_fixture.h"
 #include "ui/ui_button.h"
 
 namespace {

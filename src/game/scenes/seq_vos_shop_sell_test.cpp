@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/vos_card_param.h"
-#include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/widgets/vos_shop_card_list_view.h"
+#include "support/game/scenes/seq_vos_screen_test_fixture.h"
 
 namespace {
 

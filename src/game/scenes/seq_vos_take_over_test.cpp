@@ -9,8 +9,8 @@
 
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_round_data.h"
-#include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/vos_core.h"
+#include "support/game/scenes/seq_vos_screen_test_fixture.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "anim2d/nc_core_service.h"
 #include "core/anim2d_service.h"
 #include "core/anim2d_test_fixture.h"
-#include "core/core_test_fixture.h"
 #include "core/image_set_pool.h"
 #include "core/shared_asset.h"
 #include "core/ui_test_fixture.h"
@@ -33,12 +32,13 @@
 #include "game/dungeon/runtime/vos_user_dungeon.h"
 #include "graphics/texture.h"
 #include "platform/gpu/gpu_image.h"
-#include "scenes/savedata/savedata_test_fixture.h"
 #include "scenes/savedata/user_data.h"
 #include "support/anim2d/anim2d_fixture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/core/engine_tables_scope.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
+#include "support/scenes/savedata/savedata_test_fixture.h"
 
 namespace {
 

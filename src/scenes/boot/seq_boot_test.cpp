@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/core_test_fixture.h"
 #include "core/task_layer.h"
 #include "graphics/graphics_state.h"
-#include "scenes/system_scenes_test_fixture.h"
+#include "support/core/core_test_fixture.h"
+#include "support/scenes/system_scenes_test_fixture.h"
 
 namespace {
 

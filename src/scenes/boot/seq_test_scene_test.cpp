@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/shared_asset.h"
-#include "scenes/system_scenes_test_fixture.h"
+#include "support/scenes/system_scenes_test_fixture.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include "core/task_layer.h"
 #include "foundation/path_util.h"
-#include "scenes/gallery/extras_test_fixture.h"
 #include "scenes/shell/shell_access.h"
 #include "script/kiv.h"
 #include "script/script_host.h"
 #include "script/worker.h"
 #include "sound/sound_front.h"
 #include "support/platform/scoped_env.h"
+#include "support/scenes/gallery/extras_test_fixture.h"
 #include "support/script/kiv_program_builder.h"
 #include "ui/ui_list_box.h"
 

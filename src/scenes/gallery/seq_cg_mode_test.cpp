@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "foundation/system_files.h"
-#include "scenes/gallery/extras_test_fixture.h"
+#include "support/scenes/gallery/extras_test_fixture.h"
 
 namespace {
 

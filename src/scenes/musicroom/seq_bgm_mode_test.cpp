@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/system_files.h"
-#include "scenes/gallery/extras_test_fixture.h"
+#include "support/scenes/gallery/extras_test_fixture.h"
 
 namespace {
 

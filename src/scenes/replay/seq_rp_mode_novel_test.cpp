@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "novel/vyn_test_fixture.h"
 #include "scenes/replay/seq_rp_mode.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "script/kiv.h"
 #include "script/script_host.h"
 #include "script/worker.h"
+#include "support/novel/vyn_test_fixture.h"
 #include "support/script/kiv_program_builder.h"
 
 namespace {

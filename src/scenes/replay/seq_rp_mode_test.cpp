@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "scenes/gallery/extras_test_fixture.h"
 #include "script/kiv.h"
 #include "script/script_host.h"
 #include "script/worker.h"
+#include "support/scenes/gallery/extras_test_fixture.h"
 #include "support/script/kiv_program_builder.h"
 
 namespace {

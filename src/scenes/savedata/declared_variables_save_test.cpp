@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "foundation/text_convert.h"
-#include "scenes/savedata/savedata_test_fixture.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "script/kiv_image.h"
 #include "script/kiv_source.h"
 #include "script/script_entity.h"
 #include "support/foundation/content_fixture.h"
+#include "support/scenes/savedata/savedata_test_fixture.h"
 #include "support/script/kiv_image_fixture.h"
 
 namespace {

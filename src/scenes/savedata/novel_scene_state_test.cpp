@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "scenes/savedata/savedata_test_fixture.h"
 #include "support/foundation/content_fixture.h"
 #include "support/foundation/log_capture.h"
+#include "support/scenes/savedata/savedata_test_fixture.h"
 
 namespace {
 

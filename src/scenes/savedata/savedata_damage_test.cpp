@@ -8,10 +8,10 @@
 #include <string>
 
 #include "foundation/text_convert.h"
-#include "scenes/savedata/savedata_test_fixture.h"
 #include "scenes/savedata/user_data.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "support/foundation/log_capture.h"
+#include "support/scenes/savedata/savedata_test_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "foundation/text_convert.h"
-#include "scenes/savedata/savedata_test_fixture.h"
 #include "support/foundation/log_capture.h"
+#include "support/scenes/savedata/savedata_test_fixture.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "scenes/savedata/savedata_test_fixture.h"
 #include "scenes/savedata/user_data.h"
 #include "sound/sound_front.h"
 #include "sound/xaudio2/audio_manager.h"
@@ -14,6 +13,7 @@
 #include "support/foundation/wav_writer.h"
 #include "support/platform/audio_pull.h"
 #include "support/platform/fake_clock.h"
+#include "support/scenes/savedata/savedata_test_fixture.h"
 
 namespace {
 

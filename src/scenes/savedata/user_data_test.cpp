@@ -9,9 +9,9 @@
 #include "foundation/content_sync.h"
 #include "foundation/content_text.h"
 #include "foundation/text_convert.h"
-#include "scenes/savedata/savedata_test_fixture.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "support/foundation/log_capture.h"
+#include "support/scenes/savedata/savedata_test_fixture.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "scenes/savedata/user_data_perman.h"
 #include "scenes/saveload/seq_load.h"
 #include "scenes/saveload/seq_save.h"
-#include "scenes/system_scenes_test_fixture.h"
 #include "script/script_host.h"
+#include "support/scenes/system_scenes_test_fixture.h"
 #include "ui/ui_button.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // settings when the scene is entered, and what leaving stores.
 #include <gtest/gtest.h>
 
-#include "scenes/settings/seq_config_test_fixture.h"
+#include "support/scenes/settings/seq_config_test_fixture.h"
 
 namespace {
 

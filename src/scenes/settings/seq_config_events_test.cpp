@@ -8,7 +8,7 @@
 
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
-#include "scenes/settings/seq_config_test_fixture.h"
+#include "support/scenes/settings/seq_config_test_fixture.h"
 
 namespace {
 

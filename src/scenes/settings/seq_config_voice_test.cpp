@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/render_list.h"
-#include "scenes/settings/seq_config_test_fixture.h"
+#include "support/scenes/settings/seq_config_test_fixture.h"
 
 namespace {
 

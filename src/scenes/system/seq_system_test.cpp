@@ -13,8 +13,8 @@
 #include "platform/window/message_pump.h"
 #include "platform/window/virtual_key.h"
 #include "platform/window/window_message.h"
-#include "scenes/system/seq_system_test_fixture.h"
 #include "support/platform/fake_input_source.h"
+#include "support/scenes/system/seq_system_test_fixture.h"
 #include "ui/ui_button.h"
 #include "ui/ui_tip_help.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/task_layer.h"
-#include "scenes/system/seq_system_test_fixture.h"
+#include "support/scenes/system/seq_system_test_fixture.h"
 
 namespace {
 

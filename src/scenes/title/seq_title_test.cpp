@@ -17,8 +17,8 @@
 #include "platform/window/window_message.h"
 #include "scenes/savedata/user_data_perman.h"
 #include "scenes/shell/shell_access.h"
-#include "scenes/system_scenes_test_fixture.h"
 #include "support/anim2d/anim2d_fixture.h"
+#include "support/scenes/system_scenes_test_fixture.h"
 #include "ui/ui_button.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "core/task_layer.h"
 #include "core/ui_test_fixture.h"
 #include "graphics/render_state.h"
-#include "sound/movie/movie_test_fixture.h"
 #include "support/platform/gpu_draw_fixture.h"
+#include "support/sound/movie/movie_test_fixture.h"
 
 namespace {
 

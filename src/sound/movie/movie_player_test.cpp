@@ -8,8 +8,8 @@
 
 #include "foundation/file_handle.h"
 #include "sound/movie/movie_manager.h"
-#include "sound/movie/movie_test_fixture.h"
 #include "support/foundation/pack_writer.h"
+#include "support/sound/movie/movie_test_fixture.h"
 
 namespace {
 

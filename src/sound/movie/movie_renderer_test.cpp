@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sound/movie/movie_test_fixture.h"
+#include "support/sound/movie/movie_test_fixture.h"
 
 namespace {
 

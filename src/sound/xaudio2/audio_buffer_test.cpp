@@ -9,7 +9,7 @@
 #include "sound/xaudio2/audio_buffer_static.h"
 #include "sound/xaudio2/audio_buffer_stream.h"
 #include "sound/xaudio2/audio_player.h"
-#include "sound/xaudio2/audio_test_fixture.h"
+#include "support/sound/xaudio2/audio_test_fixture.h"
 
 namespace {
 

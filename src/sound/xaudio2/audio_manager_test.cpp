@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/xaudio2/audio_test_fixture.h"
+#include "support/sound/xaudio2/audio_test_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sound/decode/wav_data.h"
-#include "sound/xaudio2/audio_test_fixture.h"
+#include "support/sound/xaudio2/audio_test_fixture.h"
 
 namespace {
 

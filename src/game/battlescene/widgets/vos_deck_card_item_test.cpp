@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/battlescene/widgets/vos_widget_test_fixture.h"
+#include "support/game/battlescene/widgets/vos_widget_test_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_mana_gauge.h"
-#include "game/battlescene/widgets/vos_widget_test_fixture.h"
+#include "support/game/battlescene/widgets/vos_widget_test_fixture.h"
 
 namespace {
 

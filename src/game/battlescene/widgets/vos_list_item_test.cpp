@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "core/fonts.h"
-#include "game/battlescene/widgets/vos_widget_test_fixture.h"
 #include "graphics/gdi_font_map.h"
+#include "support/game/battlescene/widgets/vos_widget_test_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/fonts.h"
 #include "foundation/text_convert.h"
 #include "game/battle/vos_card_param.h"
-#include "game/battlescene/widgets/vos_widget_test_fixture.h"
 #include "graphics/font_data.h"
+#include "support/game/battlescene/widgets/vos_widget_test_fixture.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "game/battlescene/widgets/vos_list_item.h"
 #include "game/scenes/deck/seq_vos_deck.h"
 #include "game/scenes/deck/seq_vos_deck_test_cards.h"
-#include "game/scenes/seq_vos_screen_test_fixture.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_large_card.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "platform/window/virtual_key.h"
+#include "support/game/scenes/seq_vos_screen_test_fixture.h"
 #include "ui/ui_button.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "game/battle/vos_card_list.h"
 #include "game/battlescene/vos_status_lines.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
-#include "game/battlescene/widgets/vos_widget_test_fixture.h"
 #include "game/scenes/deck/seq_vos_deck_test_cards.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
+#include "support/game/battlescene/widgets/vos_widget_test_fixture.h"
 #include "ui/ui_null.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/battle/vos_card_list.h"
 #include "game/battle/vos_mana_gauge.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
-#include "game/battlescene/widgets/vos_widget_test_fixture.h"
+#include "support/game/battlescene/widgets/vos_widget_test_fixture.h"
 
 namespace {
 

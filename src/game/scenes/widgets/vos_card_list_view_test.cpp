@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/vos_card_list.h"
-#include "game/battlescene/widgets/vos_widget_test_fixture.h"
 #include "game/scenes/widgets/vos_large_card.h"
+#include "support/game/battlescene/widgets/vos_widget_test_fixture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/shared_asset.h"
-#include "game/battlescene/widgets/vos_widget_test_fixture.h"
 #include "game/scenes/vos_core.h"
 #include "graphics/texture_factory.h"
+#include "support/game/battlescene/widgets/vos_widget_test_fixture.h"
 
 namespace {
 

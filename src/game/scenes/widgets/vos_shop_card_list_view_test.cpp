@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "game/battle/vos_card_list.h"
-#include "game/battlescene/widgets/vos_widget_test_fixture.h"
 #include "support/core/engine_tables_scope.h"
+#include "support/game/battlescene/widgets/vos_widget_test_fixture.h"
 #include "ui/ui_button.h"
 #include "ui/ui_widget_registry.h"
 

@@ -16,8 +16,8 @@
 #include "foundation/format.h"
 #include "foundation/system_files.h"
 #include "platform/input/scan_code.h"
-#include "scenes/system/seq_system_test_fixture.h"
 #include "support/foundation/game_folder.h"
+#include "support/scenes/system/seq_system_test_fixture.h"
 
 // Movies that open when their file exists and play until Finish.
 class GxTestMovieChannels : public GxMovieChannelsBase {

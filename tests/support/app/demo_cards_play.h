@@ -17,7 +17,6 @@
 
 #include "app/demo_cards_cellar.h"
 #include "app/demo_cards_dungeon_screen.h"
-#include "app/demo_play_fixture.h"
 #include "core/core.h"
 #include "game/dungeon/runtime/vos_block_geometry.h"
 #include "game/dungeon/runtime/vos_user_dungeon.h"
@@ -30,6 +29,7 @@
 #include "graphics/render_state.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace cellar_play {
 

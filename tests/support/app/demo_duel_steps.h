@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/demo_play_fixture.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battlescene/vos_battle_staging_view.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace demo_play {
 

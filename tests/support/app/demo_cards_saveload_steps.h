@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/demo_cards_cellar.h"
-#include "app/demo_play_fixture.h"
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
 #include "game/battle/vos_card_list.h"
@@ -31,6 +30,7 @@
 #include "game/scenes/dungeon/seq_vos_dungeon.h"
 #include "game/scenes/seq_vos_hub.h"
 #include "platform/window/virtual_key.h"
+#include "support/app/demo_play_fixture.h"
 
 namespace cards_play {
 

@@ -15,11 +15,11 @@
 
 #include "novel/vyn_core.h"
 #include "novel/vyn_records.h"
-#include "novel/vyn_test_fixture.h"
 #include "script/kiv.h"
 #include "script/script_host.h"
 #include "script/worker.h"
 #include "support/foundation/content_fixture.h"
+#include "support/novel/vyn_test_fixture.h"
 #include "support/script/kiv_image_fixture.h"
 #include "support/script/kiv_test_source.h"
 

@@ -35,7 +35,6 @@
 
 #include "app/player_services.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/db_engine_tables.h"
 #include "core/input.h"
 #include "core/shared_asset.h"
@@ -52,6 +51,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/input/scan_code.h"
 #include "platform/window/virtual_key.h"
+#include "support/core/core_test_fixture.h"
 #include "support/platform/fake_clock.h"
 #include "support/platform/fake_input_source.h"
 #include "support/platform/gpu_test_device.h"

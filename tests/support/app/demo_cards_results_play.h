@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/demo_cards_cellar.h"
-#include "app/demo_play_fixture.h"
 #include "core/task_folder.h"
 #include "core/task_manage.h"
 #include "foundation/text_convert.h"
@@ -26,6 +25,7 @@
 #include "game/scenes/seq_vos_result_card.h"
 #include "game/scenes/seq_vos_result_exp.h"
 #include "game/scenes/widgets/vos_large_card.h"
+#include "support/app/demo_play_fixture.h"
 #include "ui/ui_value_widgets.h"
 
 namespace demo_play {

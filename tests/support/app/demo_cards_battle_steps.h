@@ -21,8 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_duel_steps.h"
-#include "app/demo_play_fixture.h"
 #include "core/system_overlay.h"
 #include "core/task_manage.h"
 #include "game/battle/seq_vos_battle.h"
@@ -35,6 +33,8 @@
 #include "game/battlescene/widgets/vos_mini_card.h"
 #include "game/scenes/seq_vos_encount.h"
 #include "game/scenes/widgets/vos_list_view.h"
+#include "support/app/demo_duel_steps.h"
+#include "support/app/demo_play_fixture.h"
 #include "support/platform/test_data.h"
 
 namespace demo_play {

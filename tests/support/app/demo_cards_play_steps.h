@@ -19,12 +19,7 @@
 #include <vector>
 
 #include "app/demo_cards_assets.h"
-#include "app/demo_cards_battle_steps.h"
 #include "app/demo_cards_dungeon_screen.h"
-#include "app/demo_cards_play.h"
-#include "app/demo_cards_results_play.h"
-#include "app/demo_cards_saveload_steps.h"
-#include "app/demo_play_fixture.h"
 #include "core/task_manage.h"
 #include "game/battle/vos_card_list.h"
 #include "game/battle/vos_card_pool.h"
@@ -43,6 +38,11 @@
 #include "game/scenes/widgets/vos_card_list_view.h"
 #include "game/scenes/widgets/vos_list_view.h"
 #include "game/scenes/widgets/vos_text_log.h"
+#include "support/app/demo_cards_battle_steps.h"
+#include "support/app/demo_cards_play.h"
+#include "support/app/demo_cards_results_play.h"
+#include "support/app/demo_cards_saveload_steps.h"
+#include "support/app/demo_play_fixture.h"
 #include "support/platform/fake_clock.h"
 #include "ui/ui_drop_menu.h"
 
