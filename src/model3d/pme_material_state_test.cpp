@@ -174,10 +174,7 @@ class PmeMaterialStateEffect : public GxGraphicsDeviceFixture {
 protected:
     void SetUp() override {
         GxGraphicsDeviceFixture::SetUp();
-        ASSERT_TRUE(Start());
-        GxShaderInit();
-        m_Folder.WriteFile("fx/gx_default.fx", "effect");
-        m_Folder.WriteFile("fx/gx_default_skin.fx", "effect");
+        ASSERT_TRUE(StartWithModelEffects());
         m_Folder.WriteFile("tex/readme.txt", "");
         const std::vector<uint32_t> pixels(16, 0xFF00FF00);
         ASSERT_EQ(GxSavePngFile(m_Folder.Join(u"tex/a.png"), 4, 4, pixels.data()), 1);

@@ -105,9 +105,7 @@ class PmeBakeTest : public GxGraphicsDeviceFixture {
 protected:
     void SetUp() override {
         GxGraphicsDeviceFixture::SetUp();
-        ASSERT_TRUE(Start());
-        GxShaderInit();
-        m_Folder.WriteFile("fx/gx_default.fx", "effect");
+        ASSERT_TRUE(StartWithModelEffects());
         GxGraphics::GetCamera().LookAt(GxVector3(0, 0, -50), GxVector3(0, 0, 0), GxVector3(0, 1, 0));
         GxGraphics::GetCamera().Update();
     }

@@ -102,10 +102,7 @@ class PmeSceneRendererTest : public GxGraphicsDeviceFixture {
 protected:
     void SetUp() override {
         GxGraphicsDeviceFixture::SetUp();
-        ASSERT_TRUE(Start());
-        GxShaderInit();
-        m_Folder.WriteFile("fx/gx_default.fx", "effect");
-        m_Folder.WriteFile("fx/gx_default_skin.fx", "effect");
+        ASSERT_TRUE(StartWithModelEffects());
         GxCamera& camera = GxGraphics::GetCamera();
         camera.LookAt(GxVector3(0, 0, 0), GxVector3(0, 0, 1), GxVector3(0, 1, 0));
         camera.SetPerspective(1.0f, 1.0f, 0.1f, 100.0f);

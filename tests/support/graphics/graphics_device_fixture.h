@@ -13,6 +13,7 @@
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
 #include "graphics/graphics_device.h"
+#include "graphics/shader_factory.h"
 #include "graphics/swap_chain.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/headless_window.h"
@@ -93,6 +94,17 @@ protected:
     bool Start(std::unique_ptr<GxGpuAdapterProvider> adapter = nullptr) {
         GxGraphics::SetAdapterProviderForInit(adapter ? std::move(adapter) : GxGraphicsTestAdapter());
         return GxGraphics::Init(m_Window->Handle(), nullptr, nullptr, nullptr);
+    }
+
+    // Starts the device and the shaders, with stand-ins of the model effects
+    // ("fx/gx_default.fx", "fx/gx_default_skin.fx") in the working folder: the
+    // start of the tests that draw or bake models.
+    ::testing::AssertionResult StartWithModelEffects() {
+        if (!Start()) return ::testing::AssertionFailure() << "the graphics device did not start";
+        GxShaderInit();
+        m_Folder.WriteFile("fx/gx_default.fx", "effect");
+        m_Folder.WriteFile("fx/gx_default_skin.fx", "effect");
+        return ::testing::AssertionSuccess();
     }
 
     // The pixels of the default swap chain's back buffer.
