@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,19 @@ protected:
     }
     ~VosUserDungeonTest() override { VosSetObjectSoundPlayer(m_PreviousSound); }
 
+    // The dungeon written in each save form and read into a new one, which
+    // `check` looks at.
+    void ForEachReadBack(const std::function<void(VosUserDungeon&)>& check) {
+        for (const GxTestContentForm& form : kGxTestSaveForms) {
+            SCOPED_TRACE(GxTestContentWriterName(form.writer));
+            GxTestStoredContent stored(form.writer, form.reader, "DUN",
+                                       [&](GxContentWriterBase& w) { EXPECT_TRUE(m_Dungeon.Write(w)); });
+            VosUserDungeon read(&m_Stages);
+            ASSERT_TRUE(read.Read(stored.Reader()));
+            check(read);
+        }
+    }
+
     VosObjectSoundPlayer m_PreviousSound = nullptr;
     VosStageArray m_Stages;
     VosUserDungeon m_Dungeon{&m_Stages};
@@ -84,12 +98,7 @@ TEST_F(VosUserDungeonTest, OnlyBuiltStagesOfLoadedMastersAreSaved) {
     EXPECT_NE(text.find("tower", list), std::string::npos);
     EXPECT_EQ(text.find("lake", list), std::string::npos);
 
-    for (const GxTestContentForm& form : kGxTestSaveForms) {
-        SCOPED_TRACE(GxTestContentWriterName(form.writer));
-        GxTestStoredContent stored(form.writer, form.reader, "DUN",
-                                   [&](GxContentWriterBase& w) { EXPECT_TRUE(m_Dungeon.Write(w)); });
-        VosUserDungeon read(&m_Stages);
-        ASSERT_TRUE(read.Read(stored.Reader()));
+    ForEachReadBack([&](VosUserDungeon& read) {
         EXPECT_FALSE(read.m_IsAutoTurn);
         EXPECT_EQ(read.m_DummyS32[7], 9);
         EXPECT_FALSE(read.m_IsEncountOff) << "not saved";
@@ -103,7 +112,7 @@ TEST_F(VosUserDungeonTest, OnlyBuiltStagesOfLoadedMastersAreSaved) {
         ASSERT_EQ(read.GetPlayer().GetActions().size(), 2u);
         EXPECT_EQ(read.GetPlayer().GetActions().front()->GetType(), kVosActionWaitTime);
         EXPECT_EQ(read.GetPlayer().GetActions().back()->GetType(), kVosActionEncountEnemy);
-    }
+    });
 }
 
 TEST_F(VosUserDungeonTest, AnAreaTheStoryMadePlayableKeepsItsFlagWithoutAStageFile) {
@@ -116,16 +125,11 @@ TEST_F(VosUserDungeonTest, AnAreaTheStoryMadePlayableKeepsItsFlagWithoutAStageFi
     ASSERT_NE(list, std::string::npos);
     EXPECT_NE(text.find("hall", list), std::string::npos);
     EXPECT_EQ(text.find("gate", list), std::string::npos) << "a row the story left alone is not saved";
-    for (const GxTestContentForm& form : kGxTestSaveForms) {
-        SCOPED_TRACE(GxTestContentWriterName(form.writer));
-        GxTestStoredContent stored(form.writer, form.reader, "DUN",
-                                   [&](GxContentWriterBase& w) { EXPECT_TRUE(m_Dungeon.Write(w)); });
-        VosUserDungeon read(&m_Stages);
-        ASSERT_TRUE(read.Read(stored.Reader()));
+    ForEachReadBack([&](VosUserDungeon& read) {
         EXPECT_TRUE(read.GetUserStage(4)->m_IsPlayable);
         EXPECT_FALSE(read.GetUserStage(4)->IsBuilt());
         EXPECT_FALSE(read.GetUserStage(5)->m_IsPlayable);
-    }
+    });
 }
 
 TEST_F(VosUserDungeonTest, AStageTheTableDoesNotHoldIsReadAndDropped) {
