@@ -2,12 +2,37 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "foundation/text_convert.h"
 #include "graphics/source_font.h"
 #include "graphics/text_columns.h"
 #include "graphics/texture_factory.h"
 #include "platform/font/font_face.h"
+
+namespace {
+
+struct LockedPixels {
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    GxGpuFormat format = GxGpuFormat::Unknown;
+};
+
+// Locks the texture's pixels for writing, lets `draw` write the glyphs, then
+// unlocks the pixels and updates the texture; nothing when the lock fails.
+void DrawLocked(GxTextureText& texture, const std::function<void(const LockedPixels&)>& draw) {
+    LockedPixels pixels;
+    if (!texture.LockRect(nullptr, &pixels.bits, &pixels.pitch, &pixels.width, &pixels.height, &pixels.format,
+                          false))
+        return;
+    draw(pixels);
+    texture.UnlockRect();
+    texture.UpdateTexture();
+}
+
+}  // namespace
 
 uint8_t GxCoverageToAlpha(uint32_t level) {
     return static_cast<uint8_t>(std::min<uint32_t>(255, level * 255 / 52));
@@ -92,21 +117,16 @@ bool GxTextureText::DrawCharInCell(char16_t code, const GxRect& cell, uint32_t s
     if (!HasTexture()) return false;
     size = std::min(size, kGxTextMaxSize);
     GxSysFontFace* face = Face(size);
-    void* bits = nullptr;
-    int32_t pitch = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    GxGpuFormat format = GxGpuFormat::Unknown;
-    if (face && LockRect(nullptr, &bits, &pitch, &width, &height, &format, false)) {
+    if (!face) return true;
+    DrawLocked(*this, [&](const LockedPixels& pixels) {
         const GxRect clip{std::max(cell.left, 0), std::max(cell.top, 0),
-                          static_cast<int32_t>(std::min<int64_t>(cell.right, width)),
-                          static_cast<int32_t>(std::min<int64_t>(cell.bottom, height))};
+                          static_cast<int32_t>(std::min<int64_t>(cell.right, pixels.width)),
+                          static_cast<int32_t>(std::min<int64_t>(cell.bottom, pixels.height))};
         GxSysGlyphBitmap glyph;
         if (face->RenderGlyph(code, &glyph))
-            BlitGlyph(glyph, code, cell.left, cell.top, face->GetAscent(), color, bits, pitch, clip, format);
-        UnlockRect();
-        UpdateTexture();
-    }
+            BlitGlyph(glyph, code, cell.left, cell.top, face->GetAscent(), color, pixels.bits, pixels.pitch,
+                      clip, pixels.format);
+    });
     return true;
 }
 
@@ -124,32 +144,27 @@ bool GxTextureText::DrawStringBox(const GxWString& text, int32_t x, int32_t y, i
     int32_t penX = x;
     int32_t penY = y;
     GxSysFontFace* face = Face(size);
-    void* bits = nullptr;
-    int32_t pitch = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    GxGpuFormat format = GxGpuFormat::Unknown;
-    if (face && LockRect(nullptr, &bits, &pitch, &width, &height, &format, false)) {
-        const int32_t ascent = face->GetAscent();
-        uint32_t counter = 0;
-        GxSysGlyphBitmap glyph;
-        for (char16_t c : text) {
-            const uint32_t k = static_cast<uint32_t>(GxGetCharColumns(c));
-            const bool lineEnd = newline != 0 && k == 1 && c == newline;
-            if (lineEnd || (columns != 0 && counter >= columns)) {
-                penX = lineStartX;
-                penY += static_cast<int32_t>(size) + lineSpacing;
-                counter = 0;
-                if (lineEnd) continue;
+    if (face)
+        DrawLocked(*this, [&](const LockedPixels& pixels) {
+            const int32_t ascent = face->GetAscent();
+            uint32_t counter = 0;
+            GxSysGlyphBitmap glyph;
+            for (char16_t c : text) {
+                const uint32_t k = static_cast<uint32_t>(GxGetCharColumns(c));
+                const bool lineEnd = newline != 0 && k == 1 && c == newline;
+                if (lineEnd || (columns != 0 && counter >= columns)) {
+                    penX = lineStartX;
+                    penY += static_cast<int32_t>(size) + lineSpacing;
+                    counter = 0;
+                    if (lineEnd) continue;
+                }
+                if (face->RenderGlyph(c, &glyph))
+                    BlitGlyph(glyph, c, penX, penY, ascent, color, pixels.bits, pixels.pitch, pixels.width,
+                              pixels.height, pixels.format);
+                counter += k;
+                penX += static_cast<int32_t>(size * k / 2) + charSpacing;
             }
-            if (face->RenderGlyph(c, &glyph))
-                BlitGlyph(glyph, c, penX, penY, ascent, color, bits, pitch, width, height, format);
-            counter += k;
-            penX += static_cast<int32_t>(size * k / 2) + charSpacing;
-        }
-        UnlockRect();
-        UpdateTexture();
-    }
+        });
     if (outX) *outX = penX;
     if (outY) *outY = penY;
     return true;
