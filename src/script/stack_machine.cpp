@@ -695,6 +695,46 @@ bool StackMachineRun::Assign(int32_t pc) {
     return true;
 }
 
+using ValueOperation = GxKivVariable (GxKivVariable::*)(const GxKivVariable&) const;
+
+// The value operation of an arithmetic opcode or of its compound assignment
+// (the shift right for the last arithmetic one).
+ValueOperation ValueOperationOf(O opcode) {
+    switch (opcode) {
+        case O::Add:
+        case O::AddAssign:
+            return &GxKivVariable::Add;
+        case O::Concat:
+        case O::ConcatAssign:
+            return &GxKivVariable::Concat;
+        case O::Sub:
+        case O::SubAssign:
+            return &GxKivVariable::Sub;
+        case O::Mul:
+        case O::MulAssign:
+            return &GxKivVariable::Mul;
+        case O::Div:
+        case O::DivAssign:
+            return &GxKivVariable::Div;
+        case O::Mod:
+        case O::ModAssign:
+            return &GxKivVariable::Mod;
+        case O::BitAnd:
+        case O::BitAndAssign:
+            return &GxKivVariable::BitAnd;
+        case O::BitOr:
+        case O::BitOrAssign:
+            return &GxKivVariable::BitOr;
+        case O::BitXor:
+        case O::BitXorAssign:
+            return &GxKivVariable::BitXor;
+        case O::ShiftLeft:
+            return &GxKivVariable::ShiftLeft;
+        default:
+            return &GxKivVariable::ShiftRight;
+    }
+}
+
 bool StackMachineRun::CompoundAssign(int32_t pc, O opcode) {
     const GxKivVariable& target = Operand(pc, 1);
     GxKivVariable operand;
@@ -717,35 +757,7 @@ bool StackMachineRun::CompoundAssign(int32_t pc, O opcode) {
     } else {
         ReportBroken(kCompoundNames.badTarget, pc);
     }
-    switch (opcode) {
-        case O::AddAssign:
-            current.AddAssign(operand);
-            break;
-        case O::ConcatAssign:
-            current.ConcatAssign(operand);
-            break;
-        case O::SubAssign:
-            current.SubAssign(operand);
-            break;
-        case O::MulAssign:
-            current.MulAssign(operand);
-            break;
-        case O::DivAssign:
-            current.DivAssign(operand);
-            break;
-        case O::ModAssign:
-            current.ModAssign(operand);
-            break;
-        case O::BitAndAssign:
-            current.BitAndAssign(operand);
-            break;
-        case O::BitOrAssign:
-            current.BitOrAssign(operand);
-            break;
-        default:
-            current.BitXorAssign(operand);
-            break;
-    }
+    current = (current.*ValueOperationOf(opcode))(operand);
     if (variable) variable->m_Value.SetElement(current, index);
     m_Values.push_back(std::move(current));
     return true;
@@ -838,41 +850,7 @@ bool StackMachineRun::Arithmetic(int32_t pc, O opcode) {
         m_Values.pop_back();
         return true;
     }
-    switch (opcode) {
-        case O::Add:
-            *a = a->Add(*b);
-            break;
-        case O::Concat:
-            *a = a->Concat(*b);
-            break;
-        case O::Sub:
-            *a = a->Sub(*b);
-            break;
-        case O::Mul:
-            *a = a->Mul(*b);
-            break;
-        case O::Div:
-            *a = a->Div(*b);
-            break;
-        case O::Mod:
-            *a = a->Mod(*b);
-            break;
-        case O::BitAnd:
-            *a = a->BitAnd(*b);
-            break;
-        case O::BitOr:
-            *a = a->BitOr(*b);
-            break;
-        case O::BitXor:
-            *a = a->BitXor(*b);
-            break;
-        case O::ShiftLeft:
-            *a = a->ShiftLeft(*b);
-            break;
-        default:
-            *a = a->ShiftRight(*b);
-            break;
-    }
+    *a = (a->*ValueOperationOf(opcode))(*b);
     m_Values.pop_back();
     return true;
 }
