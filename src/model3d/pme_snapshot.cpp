@@ -315,23 +315,8 @@ void GxPmeModelSnapShot::PoseStill(int32_t index, const GxPmePartsBase& part, co
     s.m_InvWorld.Invert();
 }
 
-void GxPmeModelSnapShot::PoseStatic(const GxMatrix& world) {
-    if (!Parts()) return;
-    m_UsedParts = std::min(Parts()->GetPartsCount(), GetAllocatedPartCount());
-    FindFirstMeshPart();
-    for (int32_t i = 0; i < m_UsedParts; ++i) {
-        const GxPmePartsBase& part = *Parts()->GetParts(i);
-        if (part.m_IsStaticPose) {
-            PoseStill(i, part, world);
-            continue;
-        }
-        GxMatrix placed;
-        part.m_PoseFirstFrame.m_Matrix.Multiply(placed, world);
-        PoseStill(i, part, placed);
-    }
-}
-
-void GxPmeModelSnapShot::PoseAnimated(const GxMatrix& world, int32_t anime, int32_t frame) {
+template <typename Animate>
+void GxPmeModelSnapShot::PoseParts(const GxMatrix& world, const Animate& animate) {
     if (!Parts()) return;
     m_UsedParts = std::min(Parts()->GetPartsCount(), GetAllocatedPartCount());
     FindFirstMeshPart();
@@ -340,24 +325,30 @@ void GxPmeModelSnapShot::PoseAnimated(const GxMatrix& world, int32_t anime, int3
         if (part.m_IsStaticPose) {
             PoseStill(i, part, world);
         } else {
-            m_Parts[static_cast<size_t>(i)].Animate(part, anime, frame);
+            animate(i, part);
         }
     }
+}
+
+void GxPmeModelSnapShot::PoseStatic(const GxMatrix& world) {
+    PoseParts(world, [&](int32_t i, const GxPmePartsBase& part) {
+        GxMatrix placed;
+        part.m_PoseFirstFrame.m_Matrix.Multiply(placed, world);
+        PoseStill(i, part, placed);
+    });
+}
+
+void GxPmeModelSnapShot::PoseAnimated(const GxMatrix& world, int32_t anime, int32_t frame) {
+    PoseParts(world, [&](int32_t i, const GxPmePartsBase& part) {
+        m_Parts[static_cast<size_t>(i)].Animate(part, anime, frame);
+    });
 }
 
 void GxPmeModelSnapShot::PoseBlended(const GxMatrix& world, int32_t animeA, int32_t frameA, int32_t animeB,
                                      int32_t frameB, float weight) {
-    if (!Parts()) return;
-    m_UsedParts = std::min(Parts()->GetPartsCount(), GetAllocatedPartCount());
-    FindFirstMeshPart();
-    for (int32_t i = 0; i < m_UsedParts; ++i) {
-        const GxPmePartsBase& part = *Parts()->GetParts(i);
-        if (part.m_IsStaticPose) {
-            PoseStill(i, part, world);
-        } else {
-            m_Parts[static_cast<size_t>(i)].AnimateBlended(part, animeA, frameA, animeB, frameB, weight);
-        }
-    }
+    PoseParts(world, [&](int32_t i, const GxPmePartsBase& part) {
+        m_Parts[static_cast<size_t>(i)].AnimateBlended(part, animeA, frameA, animeB, frameB, weight);
+    });
 }
 
 void GxPmeModelSnapShot::PoseHierarchy(const GxMatrix& world) {

@@ -198,6 +198,10 @@ private:
     GxPmeMaterialState* EffectTarget(int32_t material, GxShaderEffect** effect);
     // Binds a part whose pose is static: the world matrix as given.
     void PoseStill(int32_t index, const GxPmePartsBase& part, const GxMatrix& world);
+    // Poses every used part: one whose pose is static still at `world`, the
+    // others by `animate(index, part)`.
+    template <typename Animate>
+    void PoseParts(const GxMatrix& world, const Animate& animate);
 
     struct PoseStep {
         const GxPmeSkeletonNode* node;
