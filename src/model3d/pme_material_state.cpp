@@ -93,11 +93,10 @@ void GxPmeMaterialState::CopyFromMaterial(const GxPmeMaterial& material, int32_t
 }
 
 void GxPmeMaterialState::EvaluateAnimation(const GxPmeMaterial& material, int32_t anime, int32_t frame) {
+    // What no track animates is the material's own.
+    CopyFromMaterial(material, frame);
     const GxPmeAnimeNodeBase* node = material.GetAnimeNode(anime);
-    if (node == nullptr) {
-        CopyFromMaterial(material, frame);
-        return;
-    }
+    if (node == nullptr) return;
     m_Alpha = node->GetTrack0Float(material.m_Alpha, frame, true);
     m_Diffuse = Color(node->GetTracks1to3W1(V4(material.m_Diffuse), frame, true));
     m_Specular = Color(node->GetTracks4to6W1(V4(material.m_Specular), frame, true));
@@ -106,12 +105,6 @@ void GxPmeMaterialState::EvaluateAnimation(const GxPmeMaterial& material, int32_
     m_OffsetUV = node->GetTracks13to14(material.m_OffsetUV, frame, true);
     m_Power = node->GetTrack16Float(material.m_Power, frame, true);
     m_PatternIndex = node->GetTrack17IntInterpolated(material.m_PatternIndex, frame, true);
-    m_RenderOrder = material.m_RenderOrder;
-    m_BlendMode = material.m_BlendMode;
-    m_RenderableReady = GxPmeMaterialIsReady(material);
-    m_Technique = -1;
-    m_Material = &material;
-    m_LocalTime = frame;
 }
 
 GxShaderEffect* GxPmeMaterialState::GetEffect() const {
