@@ -42,6 +42,17 @@ protected:
     VosTaskBattleCard* User() const {
         return Battle().m_BattleManage.FindSelectTask(Field().m_IsPartnerPass ? 2 : 0);
     }
+    // The pass's skill, the card that uses it (either null when the pass has
+    // none) and that card's side.
+    struct SkillUse {
+        const VosSkillParam* m_Skill;
+        VosTaskBattleCard* m_User;
+        int32_t m_Side;
+    };
+    SkillUse FindSkillUse() const {
+        VosTaskBattleCard* user = User();
+        return {Field().GetCurrentSkill(), user, SideOfUser(Battle(), user)};
+    }
 };
 
 // Where the camera looks for the selected skill; false for no move.
@@ -148,10 +159,8 @@ public:
     using FieldPhase::FieldPhase;
     void Enter() override {
         SeqVosBattle& battle = Battle();
-        const VosSkillParam* skill = Field().GetCurrentSkill();
-        VosTaskBattleCard* user = User();
+        const auto [skill, user, own] = FindSkillUse();
         if (skill == nullptr || user == nullptr) return;
-        const int32_t own = SideOfUser(battle, user);
         if (skill->GetSkillGroup() == kGroupRevive) {
             VosTaskUIGuardianDeckPanelFx* panel = battle.m_GuardianDeckPanel[own];
             const int32_t slot = battle.m_SelectedDeckSlot;
@@ -181,10 +190,8 @@ public:
     using EffectFieldWaitEffects::EffectFieldWaitEffects;
     void Enter() override {
         SeqVosBattle& battle = Battle();
-        const VosSkillParam* skill = Field().GetCurrentSkill();
-        VosTaskBattleCard* user = User();
+        const auto [skill, user, own] = FindSkillUse();
         if (skill == nullptr || user == nullptr) return;
-        const int32_t own = SideOfUser(battle, user);
         if (skill->GetSkillGroup() == kGroupRevive) {
             if (VosTaskUIGuardianDeckPanelFx* panel = battle.m_GuardianDeckPanel[own]) {
                 for (int32_t i = 0; i < kVosGuardianDeckSlots; ++i) {
