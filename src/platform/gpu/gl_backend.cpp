@@ -152,18 +152,7 @@ void ClearNewDepthStencil(GxGpuCore& core, const GxGlImage& image, uint32_t flag
     GxGpuBackend::AttachDepthStencil(GL_DRAW_FRAMEBUFFER, image);
     glDrawBuffer(GL_NONE);
     glDisable(GL_SCISSOR_TEST);
-    GLbitfield mask = 0;
-    if (flags & kGxGpuClearZBuffer) {
-        glDepthMask(GL_TRUE);
-        glClearDepth(z);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (flags & kGxGpuClearStencil) {
-        glStencilMask(0xFFFFFFFF);
-        glClearStencil(static_cast<GLint>(stencil & 0xFF));
-        mask |= GL_STENCIL_BUFFER_BIT;
-    }
-    glClear(mask);
+    glClear(GxGpuBackend::PrepareDepthStencilClear(flags, z, stencil));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);
 }
@@ -354,6 +343,21 @@ void GxGpuBackend::AttachColor(GLenum target, GLenum attachment, const GxGlImage
         glFramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, 0);
         glFramebufferTexture2D(target, attachment, GL_TEXTURE_2D, image.texture, image.level);
     }
+}
+
+GLbitfield GxGpuBackend::PrepareDepthStencilClear(uint32_t flags, float z, uint32_t stencil) {
+    GLbitfield mask = 0;
+    if (flags & kGxGpuClearZBuffer) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kGxGpuClearStencil) {
+        glStencilMask(0xFFFFFFFF);
+        glClearStencil(static_cast<GLint>(stencil & 0xFF));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    return mask;
 }
 
 void GxGpuBackend::AttachDepthStencil(GLenum target, const GxGlImage& image) {

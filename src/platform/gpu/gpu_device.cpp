@@ -613,16 +613,7 @@ GxGpuResult GxGpuDevice::ExecuteClear(const GxGpuRect* rects, uint32_t rectCount
                      static_cast<float>((color >> 24) & 0xFF) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if (flags & kGxGpuClearZBuffer) {
-        glDepthMask(GL_TRUE);
-        glClearDepth(z);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (flags & kGxGpuClearStencil) {
-        glStencilMask(0xFFFFFFFF);
-        glClearStencil(static_cast<GLint>(stencil & 0xFF));
-        mask |= GL_STENCIL_BUFFER_BIT;
-    }
+    mask |= GxGpuBackend::PrepareDepthStencilClear(flags, z, stencil);
     glEnable(GL_SCISSOR_TEST);
     for (uint32_t i = 0; i < rectCount; ++i) {
         const GxGpuRect area = limit ? GxGpuRectIntersect(rects[i], *limit) : rects[i];

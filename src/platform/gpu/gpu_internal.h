@@ -218,6 +218,9 @@ public:
     static void BindForUpload(GLuint texture);
     // Copies between framebuffers must not be cut by the scissor test or masked.
     static void PrepareCopy();
+    // Sets the depth and stencil values and write masks for a clear of what
+    // `flags` names (kGxGpuClearZBuffer, kGxGpuClearStencil); the buffer bits to clear.
+    static GLbitfield PrepareDepthStencilClear(uint32_t flags, float z, uint32_t stencil);
 
     // Attaches an image to a framebuffer's colour or depth-stencil point.
     static void AttachColor(GLenum target, GLenum attachment, const GxGlImage& image);
