@@ -263,16 +263,30 @@ bool TgaHoldsItsPixels(const uint8_t* p, size_t size) {
     return true;
 }
 
-GxGpuResult DecodeStb(const uint8_t* p, size_t size, GxGpuImage* image) {
-    if (size > static_cast<size_t>(INT32_MAX)) return kGxGpuErrInvalidData;
+// The header of a picture stb_image reads: its format, size and channels.
+struct StbHeader {
+    GxGpuImageFileFormat format = GxGpuImageFileFormat::Bmp;
     int width = 0;
     int height = 0;
     int channels = 0;
-    GxGpuImageFileFormat format = GxGpuImageFileFormat::Bmp;
-    if (!StbFormatOf(p, size, &format) ||
-        !stbi_info_from_memory(p, static_cast<int>(size), &width, &height, &channels) ||
-        !SizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
+};
+
+// False for a file of another format, a damaged header, or one too large to
+// hand to stb_image.
+bool ReadStbHeader(const uint8_t* p, size_t size, StbHeader& header) {
+    return size <= static_cast<size_t>(INT32_MAX) && StbFormatOf(p, size, &header.format) &&
+           stbi_info_from_memory(p, static_cast<int>(size), &header.width, &header.height, &header.channels);
+}
+
+GxGpuResult DecodeStb(const uint8_t* p, size_t size, GxGpuImage* image) {
+    StbHeader header;
+    if (!ReadStbHeader(p, size, header) ||
+        !SizeAllowed(static_cast<uint64_t>(header.width), static_cast<uint64_t>(header.height)))
         return kGxGpuErrInvalidData;
+    const GxGpuImageFileFormat format = header.format;
+    int width = header.width;
+    int height = header.height;
+    int channels = header.channels;
     if ((format == GxGpuImageFileFormat::Bmp && !BmpHoldsItsPixels(p, size)) ||
         (format == GxGpuImageFileFormat::Tga && !TgaHoldsItsPixels(p, size)))
         return kGxGpuErrInvalidData;
@@ -696,18 +710,12 @@ GxGpuResult GxGpuGetImageInfoFromMemory(const void* data, size_t size, GxGpuImag
         info->fileFormat = GxGpuImageFileFormat::Dds;
         return kGxGpuOk;
     }
-    if (size > static_cast<size_t>(INT32_MAX)) return kGxGpuErrInvalidData;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    GxGpuImageFileFormat format = GxGpuImageFileFormat::Bmp;
-    if (!StbFormatOf(p, size, &format) ||
-        !stbi_info_from_memory(p, static_cast<int>(size), &width, &height, &channels))
-        return kGxGpuErrInvalidData;
-    info->width = static_cast<uint32_t>(width);
-    info->height = static_cast<uint32_t>(height);
-    info->format = channels == 4 || channels == 2 ? F::A8R8G8B8 : F::X8R8G8B8;
-    info->fileFormat = format;
+    StbHeader header;
+    if (!ReadStbHeader(p, size, header)) return kGxGpuErrInvalidData;
+    info->width = static_cast<uint32_t>(header.width);
+    info->height = static_cast<uint32_t>(header.height);
+    info->format = header.channels == 4 || header.channels == 2 ? F::A8R8G8B8 : F::X8R8G8B8;
+    info->fileFormat = header.format;
     return kGxGpuOk;
 }
 
