@@ -3,19 +3,10 @@
 # game (demo_cards/), which holds the demo floor: an unknown stage or a
 # block off the stage is refused before anything starts (exit 2, the message
 # naming it); the demo's floor runs its frames, exits with 0 and its last
-# frame matches the reference picture within 2 per channel on all but 0.1 %
-# of the pixels. With a third argument the picture is written there instead
-# (to remake the reference after a deliberate change).
+# frame matches the reference picture (gxplayer_picture.sh).
 # Usage: gxplayer_dungeon_test.sh GXPLAYER GAME REFERENCE [NEW_REFERENCE]
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-player="$1"
-demo="$2"
-reference="$3"
-remake="${4:-}"
-source "$here/gxplayer_headless.sh"
-game="$home/game"
-cp -r "$demo" "$game"
+source "$(dirname "$0")/gxplayer_picture.sh" "$@"
 demo="$game"
 
 refused() {
@@ -28,6 +19,5 @@ refused nowhere "unknown stage nowhere"
 refused demo_cave,18,40 "block (18, 40) is outside stage demo_cave"
 
 "$player" --game "$demo" --start-dungeon demo_cave --frames 90 --screenshot shot.png
-if [ -n "$remake" ]; then cp shot.png "$remake"; exit 0; fi
-python3 "$here/png_near.py" "$reference" shot.png
+match_reference
 echo "gxplayer dungeon start: ok"
