@@ -18,8 +18,6 @@
 
 namespace {
 
-using GpuBufferTest = GxGpuDrawFixture;
-
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlack = 0xFF000000;
@@ -137,6 +135,23 @@ private:
 uint32_t At(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t x, uint32_t y) {
     return pixels[static_cast<size_t>(y) * width + x];
 }
+
+class GpuBufferTest : public GxGpuDrawFixture {
+protected:
+    // The geometry's two triangles from vertex `base` on, untextured over
+    // black on a new 16x16 target: the target's pixels.
+    std::vector<uint32_t> DrawUntextured(const Geometry& g, int32_t base) {
+        GxGpuRef<GxGpuSurface> target = BindTarget(16, 16);
+        Begin2D();
+        Clear(kBlack);
+        EXPECT_EQ(kGxGpuOk, Dev().SetTexture(0, nullptr));
+        Bind(Dev(), g);
+        EXPECT_EQ(kGxGpuOk, Dev().DrawIndexedPrimitive(GxGpuPrimitiveType::TriangleList, base, 0, 4, 3, 2));
+        EXPECT_EQ(kGxGpuOk, Dev().EndScene());
+        m_InScene = false;
+        return Read(target.Get());
+    }
+};
 
 // ---------------------------------------------------------------------------
 // Buffers and declarations
@@ -263,17 +278,9 @@ TEST_F(GpuBufferTest, CreationFailsWhereATestAsksItTo) {
 TEST_F(GpuBufferTest, IndexedTrianglesDrawThroughTheFixedFunctionStage) {
     for (GxGpuFormat format : {GxGpuFormat::INDEX16, GxGpuFormat::INDEX32}) {
         SCOPED_TRACE(static_cast<int>(format));
-        GxGpuRef<GxGpuSurface> target = BindTarget(16, 16);
         const Geometry g = MakeGeometry(Dev(), format);
         ASSERT_TRUE(g.indices);
-        Begin2D();
-        Clear(kBlack);
-        ASSERT_EQ(kGxGpuOk, Dev().SetTexture(0, nullptr));
-        Bind(Dev(), g);
-        ASSERT_EQ(kGxGpuOk, Dev().DrawIndexedPrimitive(GxGpuPrimitiveType::TriangleList, 4, 0, 4, 3, 2));
-        ASSERT_EQ(kGxGpuOk, Dev().EndScene());
-        m_InScene = false;
-        const std::vector<uint32_t> pixels = Read(target.Get());
+        const std::vector<uint32_t> pixels = DrawUntextured(g, 4);
         EXPECT_TRUE(GxGpuColorNear(At(pixels, 16, 12, 8), kGreen));
         EXPECT_TRUE(GxGpuColorNear(At(pixels, 16, 3, 8), kBlack));
     }
@@ -365,15 +372,7 @@ TEST_F(GpuBufferTest, BuffersFilledOnAWorkerDrawOnTheRenderThread) {
     std::thread worker([&] { g = MakeGeometry(Dev(), GxGpuFormat::INDEX32); });
     worker.join();
     ASSERT_TRUE(g.indices);
-    GxGpuRef<GxGpuSurface> target = BindTarget(16, 16);
-    Begin2D();
-    Clear(kBlack);
-    ASSERT_EQ(kGxGpuOk, Dev().SetTexture(0, nullptr));
-    Bind(Dev(), g);
-    ASSERT_EQ(kGxGpuOk, Dev().DrawIndexedPrimitive(GxGpuPrimitiveType::TriangleList, 0, 0, 4, 3, 2));
-    ASSERT_EQ(kGxGpuOk, Dev().EndScene());
-    m_InScene = false;
-    const std::vector<uint32_t> pixels = Read(target.Get());
+    const std::vector<uint32_t> pixels = DrawUntextured(g, 0);
     EXPECT_TRUE(GxGpuColorNear(At(pixels, 16, 3, 8), kRed));
 }
 
