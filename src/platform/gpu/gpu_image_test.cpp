@@ -132,6 +132,20 @@ void Put32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// A 1x1 24-bit BMP: the headers (no file size) and one 4-byte row of zeros at offset 54.
+std::string OnePixelBmp24() {
+    std::string bmp(58, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    Put32(bmp, 10, 54);
+    Put32(bmp, 14, 40);
+    Put32(bmp, 18, 1);
+    Put32(bmp, 22, 1);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    return bmp;
+}
+
 std::string DdsHeader(uint32_t width, uint32_t height, uint32_t pfFlags, uint32_t fourCC, uint32_t bits,
                       uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     std::string h(128, '\0');
@@ -245,16 +259,8 @@ TEST(GpuImage, DdsBmpAndTgaDecode) {
     EXPECT_EQ(image.pixels[4], 0xFFFF0000u);  // second row: index 0
 
     // A 24-bit BMP, 1x1, blue-green-red on disk.
-    std::string bmp(58, '\0');
-    bmp[0] = 'B';
-    bmp[1] = 'M';
+    std::string bmp = OnePixelBmp24();
     Put32(bmp, 2, 58);
-    Put32(bmp, 10, 54);
-    Put32(bmp, 14, 40);
-    Put32(bmp, 18, 1);
-    Put32(bmp, 22, 1);
-    bmp[26] = 1;
-    bmp[28] = 24;
     bmp[54] = 0x30;
     bmp[55] = 0x20;
     bmp[56] = 0x10;
@@ -277,15 +283,7 @@ TEST(GpuImage, DdsBmpAndTgaDecode) {
 // stb_image fills what a cut BMP or TGA lacks and reads formats this layer
 // does not offer; both must fail as bad data.
 TEST(GpuImage, RawFormatsHoldTheirDeclaredPixelsAndOnlyListedFormatsDecode) {
-    std::string bmp(58, '\0');  // 1x1, 24 bits: one 4-byte row at offset 54
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    Put32(bmp, 10, 54);
-    Put32(bmp, 14, 40);
-    Put32(bmp, 18, 1);
-    Put32(bmp, 22, 1);
-    bmp[26] = 1;
-    bmp[28] = 24;
+    std::string bmp = OnePixelBmp24();
     std::string hugeBmp = bmp.substr(0, 54);  // 8192 x 8192 declared, no pixels
     Put32(hugeBmp, 18, 8192);
     Put32(hugeBmp, 22, 8192);
