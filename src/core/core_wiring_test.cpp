@@ -76,6 +76,20 @@ public:
     }
 };
 
+// Runs the program on a new core with the script host and the frame observer
+// (none when null); the run's exit code.
+int32_t RunOnNewCore(GxScriptHostBase& script, GxFrameObserverBase* observer = nullptr) {
+    GxCore core;
+    GxCore::SetInstance(&core);
+    GxCoreServices services;
+    services.m_ScriptHost = &script;
+    services.m_FrameObserver = observer;
+    core.SetServices(services);
+    const int32_t code = GxRunProgram(u"");
+    GxCore::SetInstance(nullptr);
+    return code;
+}
+
 class GxWiringObserver final : public GxFrameObserverBase {
 public:
     SeenDuringTheRun seen;
@@ -134,14 +148,7 @@ TEST(GxCoreWiringTest, TheStartWiresEachServiceTheLayersBelowLeaveToIt) {
     GxCoreJournal journal;
     GxJournalScriptHost script(journal);
     GxWiringObserver observer;
-    GxCore core;
-    GxCore::SetInstance(&core);
-    GxCoreServices services;
-    services.m_ScriptHost = &script;
-    services.m_FrameObserver = &observer;
-    core.SetServices(services);
-    EXPECT_EQ(GxRunProgram(u""), 0);
-    GxCore::SetInstance(nullptr);
+    EXPECT_EQ(RunOnNewCore(script, &observer), 0);
 
     const SeenDuringTheRun& seen = observer.seen;
     EXPECT_EQ(seen.whichPack, "system pack");
@@ -174,13 +181,7 @@ TEST(GxCoreWiringTest, AStoryThatCannotBeLoadedIsNamedAndEndsTheRun) {
     env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Broken\"\nAPP_SAVEDIR=\"Save\"\n");
     GxCoreJournal journal;
     GxJournalScriptHost script(journal, false);
-    GxCore core;
-    GxCore::SetInstance(&core);
-    GxCoreServices services;
-    services.m_ScriptHost = &script;
-    core.SetServices(services);
-    EXPECT_EQ(GxRunProgram(u""), 1) << "a failed start is no success";
-    GxCore::SetInstance(nullptr);
+    EXPECT_EQ(RunOnNewCore(script), 1) << "a failed start is no success";
     ASSERT_FALSE(env.Boxes().empty());
     EXPECT_NE(env.Boxes().back().find("Broken|"), std::string::npos) << env.Boxes().back();
     EXPECT_NE(env.Boxes().back().find("bincode/kivcode.qvb"), std::string::npos) << env.Boxes().back();
@@ -214,14 +215,7 @@ TEST(GxCoreWiringTest, DamagedTablesAreNamedAndARequiredOneEndsTheRun) {
         GxCoreJournal journal;
         GxJournalScriptHost script(journal);
         GxQuitAtThirdFrame observer;
-        GxCore core;
-        GxCore::SetInstance(&core);
-        GxCoreServices services;
-        services.m_ScriptHost = &script;
-        services.m_FrameObserver = &observer;
-        core.SetServices(services);
-        EXPECT_EQ(GxRunProgram(u""), c.endsTheRun ? 1 : 0);
-        GxCore::SetInstance(nullptr);
+        EXPECT_EQ(RunOnNewCore(script, &observer), c.endsTheRun ? 1 : 0);
         // The pass the quit arrives in still runs its frame.
         if (c.endsTheRun) {
             EXPECT_LE(observer.frames, 1);
@@ -251,13 +245,7 @@ TEST(GxCoreWiringTest, ADamagedSaveFolderLineStopsTheStartWithoutANewFolder) {
     env.Game().Write("system/sysconf.ini", std::string("APP_TITLE=\"Broken\"\nAPP_SAVE\0DIR=\"Save\"\n", 39));
     GxCoreJournal journal;
     GxJournalScriptHost script(journal);
-    GxCore core;
-    GxCore::SetInstance(&core);
-    GxCoreServices services;
-    services.m_ScriptHost = &script;
-    core.SetServices(services);
-    EXPECT_EQ(GxRunProgram(u""), 1);
-    GxCore::SetInstance(nullptr);
+    EXPECT_EQ(RunOnNewCore(script), 1);
     ASSERT_EQ(env.Boxes().size(), 1u);
     EXPECT_NE(env.Boxes()[0].find("system/sysconf.ini の 2 行目"), std::string::npos) << env.Boxes()[0];
     EXPECT_FALSE(fs::exists(env.Home() / "Documents" / "Tessaly_SAVE"));
