@@ -16,6 +16,7 @@
 #include "platform/window/main_window.h"
 #include "support/core/core_test_fixture.h"
 #include "support/core/task_test_fixture.h"
+#include "support/graphics/graphics_device_fixture.h"
 #include "support/platform/gpu_test_device.h"
 #include "support/platform/working_folder.h"
 
@@ -28,23 +29,6 @@ public:
     GxWString m_Restore;
     GxWString GetRestoreSequence() const override { return m_Restore; }
 };
-
-// The back buffer's pixel as last presented.
-uint32_t BackBufferPixel(int32_t x, int32_t y) {
-    GxGpuDevice* device = GxGraphics::Device();
-    GxGpuRef<GxGpuSurface> backBuffer;
-    if (!device || GxGpuFailed(device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, backBuffer.Out())))
-        return 0;
-    GxGpuSurfaceDesc desc;
-    backBuffer->GetDesc(&desc);
-    GxGpuRef<GxGpuSurface> copy;
-    device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, GxGpuPool::SystemMem,
-                                        copy.Out());
-    if (!copy || GxGpuFailed(device->GetRenderTargetData(backBuffer.Get(), copy.Get()))) return 0;
-    const std::vector<uint32_t> pixels = GxGpuLockRead32(copy.Get());
-    const size_t index = static_cast<size_t>(y) * desc.width + static_cast<size_t>(x);
-    return index < pixels.size() ? pixels[index] : 0;
-}
 
 TEST(GxCoreStartTest, CommandLineSwitchesMatchInCapitalsOrLowerCaseAnywhereInAToken) {
     struct Case {
@@ -145,7 +129,7 @@ TEST(GxCoreStartTest, AHeadlessRunShowsTheBootSceneAndEndsInOrderOnAWindowClose)
         void OnFramePresented(GxCore&) override {
             m_Calls += "presented ";
             if (++m_Frames != 3) return;
-            m_Shown = BackBufferPixel(640, 360);
+            m_Shown = GxTestBackBufferPixel(640, 360);
             // As the window system delivers a click on the close button.
             GxSysGetMessagePump().PostMessage({GX_WM_CLOSE, 0, 0});
         }

@@ -79,17 +79,7 @@ TEST(GxFrameRenderTargetsTest, ThumbnailAveragesEachEightByEightBlock) {
 }
 
 uint32_t RenderTargetsBackBufferPixel(int32_t x, int32_t y) {
-    GxGpuDevice* device = GxGraphics::Device();
-    GxGpuRef<GxGpuSurface> backBuffer;
-    if (GxGpuFailed(device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, backBuffer.Out()))) return 0;
-    GxGpuSurfaceDesc desc;
-    backBuffer->GetDesc(&desc);
-    GxGpuRef<GxGpuSurface> copy;
-    device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, GxGpuPool::SystemMem,
-                                        copy.Out());
-    if (!copy || GxGpuFailed(device->GetRenderTargetData(backBuffer.Get(), copy.Get()))) return 0;
-    const std::vector<uint32_t> pixels = GxGpuLockRead32(copy.Get());
-    return pixels[static_cast<size_t>(y) * desc.width + static_cast<size_t>(x)] & 0x00FFFFFF;
+    return GxTestBackBufferPixel(x, y) & 0x00FFFFFF;
 }
 
 class GxFrameRenderTargetsDeviceTest : public GxGraphicsDeviceFixture {};

@@ -50,6 +50,24 @@ inline std::unique_ptr<GxGpuHeadlessWindow> GxTestStartGraphicsDevice(uint32_t w
     return window;
 }
 
+// The started device's back buffer's pixel as last presented; 0 without a
+// device or a back buffer, or outside it.
+inline uint32_t GxTestBackBufferPixel(int32_t x, int32_t y) {
+    GxGpuDevice* device = GxGraphics::Device();
+    GxGpuRef<GxGpuSurface> backBuffer;
+    if (!device || GxGpuFailed(device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, backBuffer.Out())))
+        return 0;
+    GxGpuSurfaceDesc desc;
+    backBuffer->GetDesc(&desc);
+    GxGpuRef<GxGpuSurface> copy;
+    device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, GxGpuPool::SystemMem,
+                                        copy.Out());
+    if (!copy || GxGpuFailed(device->GetRenderTargetData(backBuffer.Get(), copy.Get()))) return 0;
+    const std::vector<uint32_t> pixels = GxGpuLockRead32(copy.Get());
+    const size_t index = static_cast<size_t>(y) * desc.width + static_cast<size_t>(x);
+    return index < pixels.size() ? pixels[index] : 0;
+}
+
 // Draws and presents a frame three times: success when the device's frame
 // comparison found the third the same as the second and presented nothing.
 inline ::testing::AssertionResult GxTestThirdStillFrameIsSkipped(const std::function<void()>& frame) {
