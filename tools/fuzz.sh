@@ -44,5 +44,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIO
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# -len_control=0: mutations may grow an input up to -max_len from the start.
+# libFuzzer otherwise lets the length grow only slowly from the longest seed,
+# which for the slow targets (a duel, a new game for each script) means a few
+# bytes in many minutes, short of the calls that matter.
 GX_FUZZ_TARGET="$target" "$build/tests/fuzz/gx_fuzz" "$corpus" -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=3072 -max_len=65536 -artifact_prefix="$artifacts/" -print_final_stats=1
+  -rss_limit_mb=3072 -max_len=65536 -len_control=0 -artifact_prefix="$artifacts/" -print_final_stats=1

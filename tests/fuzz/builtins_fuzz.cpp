@@ -285,7 +285,10 @@ void GxFuzzGameBuiltins(const uint8_t* data, size_t size) {
 
 std::vector<std::string> GxFuzzGameBuiltinsSeeds() {
     // Money, the shop and a card; a deck built and a battle set up; a stage
-    // entered and an object asked about.
+    // entered and an object asked about; and a whole script of the most calls
+    // a script takes, so that mutations start from long scripts: members and
+    // cards added, every demo deck built (one without a leader among them),
+    // the battle and the stage set up, the round data saved.
     const std::vector<std::string> names = BuiltinNames();
     const auto index = [&](const char* name) {
         for (size_t i = 0; i < names.size(); ++i) {
@@ -303,6 +306,30 @@ std::vector<std::string> GxFuzzGameBuiltinsSeeds() {
          {"vos_SetBattleKind", {{0, 1}}},
          {"vos_AddLeaderReinforceLv", {}}},
         {{"vos_SetPlayingStage", {{3, 19}}}, {"vos_GetStageObjectExist", {{3, 23}}}},
+        {{"vos_SetMoney", {{0, 12}}},
+         {"vos_AddMember", {{0, 3}, {0, 0}, {3, 0}}},
+         {"vos_AddCard", {{3, 3}, {0, 2}}},
+         {"vos_AddCard", {{3, 4}, {0, 1}}},
+         {"vos_AddCard", {{3, 5}, {0, 1}}},
+         {"vos_BuildPlayerDeck", {{3, 12}, {0, 0}}},
+         {"vos_BuildPlayerDeck", {{3, 11}, {0, 1}}},
+         {"vos_BuildPlayerDeck", {{3, 8}, {0, 2}}},
+         {"vos_BuildPlayerDeck", {{3, 9}, {0, 3}}},
+         {"vos_BuildPlayerDeck", {{3, 10}, {0, 4}}},
+         {"vos_CountHasCard", {{3, 3}}},
+         {"vos_CountSameCard", {{3, 4}}},
+         {"vos_SetLeaderReinforceLv", {{0, 2}}},
+         {"vos_AddShopLevel", {{0, 1}}},
+         {"vos_RecoverShopCardStock", {}},
+         {"vos_SetBattleCharaName", {{3, 13}}},
+         {"vos_SetBattleKind", {{0, 2}}},
+         {"vos_AddFixMembers", {{3, 0}}},
+         {"vos_SetFreeDuelEnable", {{0, 1}}},
+         {"vos_SetStagePlayableFlag", {{3, 19}, {0, 1}}},
+         {"vos_SetPlayingStage", {{3, 19}}},
+         {"vos_SetStageObjectVisible", {{3, 23}, {0, 0}}},
+         {"vos_SaveRoundData", {}},
+         {"vos_GetExistRoundData", {}}},
     };
     std::vector<std::string> seeds;
     for (const std::vector<Call>& calls : scripts) {
