@@ -267,6 +267,10 @@ void BattleStateActionSelect::Execute() {
     BattleStateBase::Execute();
     SeqVosBattle& battle = *m_pBattle;
     if (!VosIsAIGateOpen(battle)) return;
+    // Taken before the choices are tried: a skill that finds no target takes a
+    // spell's card out of the selection, and the fall-back below must still
+    // count the card that chose, or the AI would choose it again for ever.
+    VosTaskBattleCard* chosen = battle.m_BattleManage.FindSelectTask(0);
     // Each check stands on its own, as the menu may have set more than one choice.
     if ((battle.m_SelectFlags & kVosSelBack) != 0) battle.ChangeBattleState(u"StateCardSelect");
     if (battle.IsSpecialSkillSelected(ActingSide(battle)) || battle.m_SelectedSkillIndex >= 0) {
@@ -285,7 +289,7 @@ void BattleStateActionSelect::Execute() {
     if (IsReturnChosen(battle)) battle.ChangeBattleState(u"StateReturnGuardian");
     // The AI decided once at Enter: a choice that was refused or leads nowhere stays refused.
     if (!battle.m_IsManualInput && IsCurrentState(battle, u"StateActionSelect")) {
-        VosAIFallBack(battle, battle.m_BattleManage.FindSelectTask(0));
+        VosAIFallBack(battle, chosen);
         battle.ChangeBattleState(u"StateCardSelect");
     }
 }
