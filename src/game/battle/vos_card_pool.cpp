@@ -35,6 +35,9 @@ std::string VosDeckRowRefusal(const GxWString& deckName, const std::string& whos
     const auto unknown = [&](const DBNameRef& card) { return !card.Name.empty() && card.ID <= 0; };
     for (const DBNameRef& guardian : deck.Guardian) {
         if (unknown(guardian)) return row + " names the guardian " + Quoted(guardian.Name) + ", no card row";
+        // A spell's or a trap's row on the field acts as no guardian can.
+        if (guardian.ID > 0 && Cards().GetRow(guardian.ID).CardType != kVosCardGuardian)
+            return row + " names the guardian " + Quoted(guardian.Name) + ", which is no guardian card";
     }
     for (const DBNameRef& card : deck.DeckCard) {
         if (unknown(card)) return row + " names the card " + Quoted(card.Name) + ", no card row";

@@ -34,7 +34,8 @@ std::unique_ptr<VosCardParam> VosCreateCardParam(int32_t cardId, int32_t level);
 // Why no duel can be played with the deck row, naming it, or empty when one
 // can: an unknown row, a row without a leader (a leader named in no card row
 // counts as none), a leader whose card row cannot lead (no guardian-kind
-// card), or a guardian or deck card named in no card row. Such a row would
+// card), a guardian whose card row is no guardian-kind card, or a guardian or
+// deck card named in no card row. Such a row would
 // give cards of ID 0, which is no card. `whose` (the player's, an enemy's)
 // follows the row's name in brackets.
 std::string VosDeckRowRefusal(const GxWString& deckName, const std::string& whose);

@@ -278,8 +278,9 @@ TEST_F(VosCardPoolTest, BuildDeckAndEnemyDeck) {
     EXPECT_EQ(Pool().GetEnemyList().GetCount(), 6);
 }
 
-// A row that would give a card of ID 0 (which is no card) or a leader that
-// cannot lead is refused by name, and nothing of it is built.
+// A row that would give a card of ID 0 (which is no card), a leader that
+// cannot lead or a guardian of a spell's row is refused by name, and nothing
+// of it is built.
 TEST_F(VosCardPoolTest, DeckRowsThatGiveNoDuelAreRefusedByNameAndBuildNothing) {
     const auto row = [this](int32_t id, const GxWString& name) -> DBVosDeckRow& {
         DBVosDeckRow& deck = *m_Tables->m_Deck.GetRecord(id);
@@ -296,6 +297,7 @@ TEST_F(VosCardPoolTest, DeckRowsThatGiveNoDuelAreRefusedByNameAndBuildNothing) {
     row(4, u"GhostGuardian").Guardian[1] = {u"Ghost", 0};
     row(5, u"GhostCard").DeckCard[3] = {u"Ghost", 0};
     row(6, u"Good");
+    row(7, u"SpellGuardian").Guardian[1] = {u"Bolt", 5};
     const struct {
         const char16_t* deck;
         const char16_t* refusal;
@@ -306,6 +308,8 @@ TEST_F(VosCardPoolTest, DeckRowsThatGiveNoDuelAreRefusedByNameAndBuildNothing) {
         {u"SpellLeader", u"deck row \"SpellLeader\" (the player's) has a leader that cannot lead"},
         {u"GhostGuardian", u"deck row \"GhostGuardian\" (the player's) names the guardian \"Ghost\""},
         {u"GhostCard", u"deck row \"GhostCard\" (the player's) names the card \"Ghost\""},
+        {u"SpellGuardian",
+         u"deck row \"SpellGuardian\" (the player's) names the guardian \"Bolt\", which is no guardian card"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(GxWideToUtf8(c.deck));
