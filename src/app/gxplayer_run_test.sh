@@ -62,6 +62,15 @@ printf 'APP_TITLE="gxplayer demo"\nAPP_SAVEDIR="gxplayer_demo_\x1b"\n' >"$home/g
 rm -rf "$home/Documents"
 damaged "a damaged save folder line" "system/sysconf.ini の 2 行目"
 [ ! -e "$home/Documents" ] || { echo "a save folder was made for a damaged line" >&2; exit 1; }
+# 300 bytes of noise in place of the configuration: the file and its first
+# damaged line are named on standard error and in the error log of the game's
+# own folder (the save folder is named in the file that failed).
+fresh
+LC_ALL=C awk 'BEGIN { srand(7); for (i = 0; i < 300; i++) printf "%c", int(rand() * 256) }' \
+  >"$home/game/system/sysconf.ini"
+damaged "a configuration of noise" "system/sysconf.ini の"
+iconv -f UTF-16 -t UTF-8 "$home/game/error.log" | grep -qF "system/sysconf.ini の" \
+  || { echo "the damaged configuration is not named in the error log" >&2; exit 1; }
 # A display that is named but cannot be opened: no box is waited on; the start
 # failure still ends with 1 and its text on standard error.
 fresh

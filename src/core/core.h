@@ -139,6 +139,9 @@ public:
     // box (the error log has the details). With `fatal` the game cannot go on
     // without them and the run ends; otherwise it goes on without them.
     void ReportBrokenGameFiles(const std::vector<GxWString>& files, bool fatal);
+    // The player's own files ("userconf.dat", "permanent.dat") the set-up found
+    // damaged and kept aside, as the notices the first screen shows.
+    const std::vector<GxWString>& GetUserFileNotices() const { return m_UserFileNotices; }
     // A client position on the 1280x720 logical screen; false (and the point
     // untouched) while the client area is empty (minimised).
     bool ClientToLogicalPos(int32_t x, int32_t y, GxVector2* out) const;
@@ -250,6 +253,9 @@ private:
     void ShowStartMessage(const GxWString& text) const;
     // Set-up steps (core_setup.cpp).
     void ReportVersion();
+    // After a read of a user file failed: a file that is there is damaged. It
+    // is moved aside under a name that says so, logged and noted for the player.
+    void KeepDamagedUserFile(const GxWString& path);
     void ApplyDisplayMode();
     void CreateScenes();
     // The frame's logic steps (core_frame.cpp).
@@ -268,6 +274,7 @@ private:
     bool m_Running = false;
     bool m_Quit = false;
     int m_ExitCode = 0;
+    std::vector<GxWString> m_UserFileNotices;
     bool m_AudioStarted = false;
     bool m_SoundStarted = false;
     GxFrameTimer m_FrameTimer;

@@ -111,7 +111,15 @@ bool GxCore::Init(const GxWString& commandLine) {
             u"て動作がブロックされている。\n·インストールが正しく行われていない。\n·実行ファイルの作業ディレ"
             u"クトリが正し"
             u"く無い。";
-        if (!config->m_LoadProblem.empty()) text += u"\n\n" + config->m_LoadProblem;
+        if (!config->m_LoadProblem.empty()) {
+            text += u"\n\n" + config->m_LoadProblem;
+            // The save folder, where the logs go, is named in the file that
+            // failed: the problem is kept in the game's own folder, where the
+            // user's files go when no save folder is set.
+            GxSetErrorLogPath(GxGetCurrentDirectory() + u"error.log");
+            GxPrintError(u"%s\n", config->m_LoadProblem);
+            GxSetErrorLogPath(u"");
+        }
         ShowStartMessage(text);
         return false;
     }

@@ -15,10 +15,13 @@
 #include "core/system_config.h"
 #include "core/task_base.h"
 #include "core/task_manage.h"
+#include "core/user_config_base.h"
 #include "foundation/file_cache.h"
 #include "foundation/file_handle.h"
+#include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
+#include "foundation/system_files.h"
 #include "foundation/text_lines.h"
 #include "foundation/text_table.h"
 #include "graphics/graphics_device.h"
@@ -29,6 +32,9 @@
 #include "platform/sys/crt_random.h"
 
 namespace {
+
+// Damaged copies kept beside a user file before the oldest is left in place.
+constexpr int32_t kDamagedCopyLimit = 9;
 
 // The scenes for which the assets of scope 2 stay.
 constexpr const GxWChar* kSystemScopeScenes[] = {
@@ -142,9 +148,14 @@ bool GxCore::SetupGame(bool resetSettings) {
     ForEachModule([binder](GxModuleCoreBase& m) { m.RegisterBuiltins(binder); });
     // 16.
     GxSaveDataBase& saveData = GetSaveData();
-    if (m_UserDataPerman)
-        saveData.ReadPermanentData(*m_UserDataPerman, config.m_SaveFolder + u"permanent.dat");
-    saveData.ReadUserConfig(*m_UserConfig, this);
+    // What the player earned is never overwritten unseen: a damaged file is
+    // kept aside before the next save writes the defaults in its place.
+    m_UserFileNotices.clear();
+    const GxWString permanentFile = config.m_SaveFolder + u"permanent.dat";
+    if (m_UserDataPerman && !saveData.ReadPermanentData(*m_UserDataPerman, permanentFile))
+        KeepDamagedUserFile(permanentFile);
+    if (!saveData.ReadUserConfig(*m_UserConfig, this))
+        KeepDamagedUserFile(GxUserConfigBase::GetFilePath(*this));
     // 17. The key bindings are refilled from the key map, so a reset never leaves the player without keys.
     if (resetSettings) {
         m_UserConfig->SetDefaults();
@@ -240,6 +251,20 @@ void GxCore::CreateScenes() {
     } else {
         manager->ChangeSequence(0, boot, 0, 0);
     }
+}
+
+void GxCore::KeepDamagedUserFile(const GxWString& path) {
+    if (!GxFileExistsOnDisk(path)) return;  // not made yet: a first start
+    GxWString kept;
+    for (int32_t n = 1; n <= kDamagedCopyLimit && kept.empty(); ++n) {
+        const GxWString name = path + (n == 1 ? GxWString(u".damaged") : GxFormatString(u".damaged%d", n));
+        if (GxMoveFile(path, name)) kept = name;
+    }
+    const GxWString text =
+        kept.empty() ? GxFormatString(u"存档文件 [%s] 已损坏，无法读取。", path)
+                     : GxFormatString(u"存档文件 [%s] 已损坏，无法读取。原文件已保留为 [%s]。", path, kept);
+    GxPrintError(u"%s\n", text);
+    m_UserFileNotices.push_back(text);
 }
 
 bool GxCore::SaveUserFiles() {

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/core.h"
 #include "core/fonts.h"
@@ -187,6 +189,7 @@ TEST(GxCoreSetupTest, TheEndWritesTheUserFilesThatTheNextStartReads) {
         return std::pair{novel.m_Loaded, game.m_Loaded};
     };
     run(11, 22, [](GxSetupRun& first) {
+        EXPECT_TRUE(first.core.GetUserFileNotices().empty()) << "no file yet is no damage";
         GxUserConfigBase& user = *first.core.GetUserConfig();
         user.m_GameDataPage = 3;
         user.m_SoundEngineMode = 2;
@@ -222,9 +225,39 @@ TEST(GxCoreSetupTest, TheEndWritesTheUserFilesThatTheNextStartReads) {
     EXPECT_EQ(novel.m_Value, 11);
     EXPECT_EQ(game.m_Value, 22);
 
-    // A settings file of another kind is not read: the settings keep their defaults.
+    // A settings file of another kind and a permanent record cut in half are
+    // not read: the records keep their defaults, and each damaged file is
+    // kept aside under a name that says so before the end writes the
+    // defaults in its place. The player is told, and the error log names both.
+    const auto bytes = [&](const char* file) {
+        std::ifstream in(save / file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string permanent = bytes("permanent.dat");
+    const std::string half = permanent.substr(0, permanent.size() / 2);
+    std::ofstream(save / "permanent.dat", std::ios::binary | std::ios::trunc) << half;
     std::ofstream(save / "userconf.dat", std::ios::binary | std::ios::trunc) << "TCD garbage";
-    run(0, 0, [](GxSetupRun& third) { EXPECT_EQ(third.core.GetUserConfig()->m_GameDataPage, 0); });
+    std::vector<GxWString> notices;
+    run(0, 0, [&](GxSetupRun& third) {
+        EXPECT_EQ(third.core.GetUserConfig()->m_GameDataPage, 0);
+        notices = third.core.GetUserFileNotices();
+    });
+    EXPECT_EQ(bytes("userconf.dat.damaged"), "TCD garbage");
+    EXPECT_EQ(bytes("permanent.dat.damaged"), half);
+    EXPECT_EQ(magic("userconf.dat"), std::string("BCD\0", 4));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_NE(notices[0].find(u"permanent.dat.damaged]"), GxWString::npos) << GxWideToUtf8(notices[0]);
+    EXPECT_NE(notices[1].find(u"userconf.dat.damaged]"), GxWString::npos) << GxWideToUtf8(notices[1]);
+    const std::string log = GxCoreTestLogText(save / "error.log");
+    EXPECT_NE(log.find("permanent.dat.damaged]"), std::string::npos) << log;
+    EXPECT_NE(log.find("userconf.dat.damaged]"), std::string::npos) << log;
+    // The next start reads what the end wrote: nothing more to tell, and a
+    // second damage keeps the first copy.
+    run(0, 0, [](GxSetupRun& fourth) { EXPECT_TRUE(fourth.core.GetUserFileNotices().empty()); });
+    std::ofstream(save / "userconf.dat", std::ios::binary | std::ios::trunc) << "TCD again";
+    run(0, 0, [](GxSetupRun& fifth) { EXPECT_EQ(fifth.core.GetUserFileNotices().size(), 1u); });
+    EXPECT_EQ(bytes("userconf.dat.damaged"), "TCD garbage");
+    EXPECT_EQ(bytes("userconf.dat.damaged2"), "TCD again");
 }
 
 }  // namespace

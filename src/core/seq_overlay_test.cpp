@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "core/seq_base.h"
+#include "core/system_overlay.h"
 #include "core/ui_test_fixture.h"
+#include "foundation/log.h"
+#include "foundation/missing_file_report.h"
 #include "support/foundation/log_capture.h"
 
 namespace {
@@ -192,6 +195,29 @@ TEST(GxSeqOverlayAbsentTest, WithoutTheOverlayScenesLeaveAndIgnoreItsButtons) {
     // A system task that is not an overlay is not taken for one.
     world.manager->SetSystemTask(new GxSeqBase(world.root, u"SeqPlain"));
     EXPECT_EQ(GxFindSystemOverlay(world.manager), nullptr);
+}
+
+// Each damaged file is told once per run, however often it is loaded again;
+// a new run (a new error log) tells it again.
+TEST_F(GxSeqOverlayTest, EachDamagedFileIsToldToThePlayerOncePerRun) {
+    GxSetErrorLogPath(u"");
+    calls.clear();
+    auto load = [&] {
+        GxDamagedFileWatch damaged;
+        GxNoteDamagedFile(u"models/board.geo");
+        GxNoteDamagedFile(u"models/tray.geo");
+        GxNoteDamagedFile(u"models/board.geo");
+        GxNoticeDamagedFiles(world.manager, damaged, u"damaged [%s]");
+    };
+    load();
+    load();
+    const GxTestCalls told{"SystemNotice damaged [models/board.geo]  1 FFFFFF00",
+                           "SystemNotice damaged [models/tray.geo]  1 FFFFFF00"};
+    EXPECT_EQ(calls, told);
+    calls.clear();
+    GxSetErrorLogPath(u"");
+    load();
+    EXPECT_EQ(calls, told);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ public:
 
     // Reads "system/sysconf.ini" and mounts its packs; false (nothing changed)
     // when the file can not be read, or when its save folder line is damaged
-    // (m_LoadProblem then names the line).
+    // (m_LoadProblem then names the file, and the first damaged line).
     bool LoadSystemFile();
     // Reads "setting.ini"; false when there is none, which is normal.
     bool LoadSettingFile();

@@ -73,6 +73,7 @@ bool Contains(const std::vector<int32_t>& lines, int32_t line) {
 
 bool GxSystemConfig::LoadSystemFile() {
     GxINIFile ini;
+    m_LoadProblem.clear();
     if (!ini.Load(kSystemFile, false)) return false;
     const ConfigFileReader r(ini);
     const GxSystemConfig before = *this;
@@ -133,16 +134,25 @@ bool GxSystemConfig::LoadSystemFile() {
     // A file that holds not one of these keys is damaged (or not this file):
     // taking the defaults would put the saves in another folder, as if the
     // player's saves were gone.
+    // The player is told which file it is and where the damage starts.
+    const std::vector<int32_t>& damaged = ini.GetDamagedLines();
     if (r.Found() == 0) {
         *this = before;
-        GxPrintError(u"%s: 設定が一つも読み取れません。ファイルが壊れている可能性があります\n", kSystemFile);
+        m_LoadProblem =
+            damaged.empty()
+                ? GxFormatString(u"%s: 設定が一つも読み取れません。ファイルが壊れている可能性があります",
+                                 kSystemFile)
+                : GxFormatString(
+                      u"%s の %d 行目から読み取れません (設定が一つも読み取れません)。"
+                      u"ファイルが壊れている可能性があります",
+                      kSystemFile, damaged.front());
+        GxPrintError(u"%s\n", m_LoadProblem);
         return false;
     }
     // The save folder decides where the player's saves are: a value that does
     // not read, or a damaged line where it may have stood, must not quietly
     // become the default folder, or the saves would seem gone. The start
     // stops with the line named, and no folder is made.
-    const std::vector<int32_t>& damaged = ini.GetDamagedLines();
     const int32_t saveDirLine = ini.GetKeyLine(u"APP_SAVEDIR");
     int32_t badLine = 0;
     if (saveDirLine > 0) {

@@ -41,6 +41,29 @@ TEST_F(GxSystemConfigLoadTest, AFileWithoutAnyKnownKeyFailsAndChangesNothing) {
     EXPECT_EQ(m_Config.m_AppSaveDir, u"Tessaly_SAVE");
 }
 
+// The player's message names the file and the first line that does not read
+// (noise from the first line, or only further down), or that no setting was
+// found where no line is damaged.
+TEST_F(GxSystemConfigLoadTest, AFileWithoutAnyKnownKeyNamesItselfAndItsFirstDamagedLine) {
+    const struct {
+        std::string file;
+        const char16_t* named;
+    } cases[] = {
+        {"\x01\x9C\x13noise\nmore noise\n", u"system/sysconf.ini の 1 行目"},
+        {"[section]\nNOT_A_KEY=1\nab\x1B\x02cd\n", u"system/sysconf.ini の 3 行目"},
+        {"[section]\nNOT_A_KEY=1\n", u"system/sysconf.ini: 設定が一つも読み取れません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(GxWideToUtf8(c.named));
+        m_Game.Write("system/sysconf.ini", c.file);
+        GxTestLogCapture log;
+        GxSystemConfig config;
+        EXPECT_FALSE(config.LoadSystemFile());
+        EXPECT_NE(config.m_LoadProblem.find(c.named), GxWString::npos) << GxWideToUtf8(config.m_LoadProblem);
+        EXPECT_TRUE(log.HasError(c.named));
+    }
+}
+
 // The save folder's line decides where the player's saves are: a damaged one
 // fails the load with the line named, instead of taking the default folder,
 // and nothing else is changed. A NUL elsewhere hides no later key.

@@ -10,6 +10,7 @@
 #include "foundation/math_vector.h"
 #include "platform/sys/wide_string.h"
 
+class GxDamagedFileWatch;
 class GxSeqBase;
 class GxTaskBase;
 class GxTaskManage;
@@ -79,3 +80,7 @@ GxSystemOverlayBase* GxFindSystemOverlay(const GxTaskManage* manager);
 // notice: opaque yellow, centred, without an icon, as the start-up warnings.
 // Nothing when the manager has no overlay.
 void GxNoticePlayer(const GxTaskManage* manager, const GxWString& text);
+// Tells the player of each file the watch collected, each once per run
+// however often it is loaded again; `format` names the file with its %s.
+void GxNoticeDamagedFiles(const GxTaskManage* manager, const GxDamagedFileWatch& damaged,
+                          GxWStringView format);

@@ -102,6 +102,7 @@ bool GxContentFileReader::Open(const GxWString& path, const char* binaryMagic, c
     } else {
         m_Reader = std::make_unique<GxContentBinaryReader>(m_Buffer, true);
     }
+    m_Reader->SetSourceName(path);
     m_Version = 0;
     if (!m_Reader->ReadHeader(m_Text ? textMagic : binaryMagic, &m_Version)) {
         m_Reader.reset();

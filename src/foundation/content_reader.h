@@ -25,6 +25,7 @@
 #include "foundation/log.h"
 #include "foundation/math_matrix.h"
 #include "foundation/math_vector.h"
+#include "foundation/text_convert.h"
 #include "platform/sys/wide_string.h"
 
 class GxContentReaderBase {
@@ -178,13 +179,20 @@ public:
     // payload of the mismatching value for the next tag. The text forms read
     // a line per value and stay in step either way.
     void SetSkipMismatches(bool skip) { m_SkipMismatches = skip; }
+    // The file the data came from, named at the end of every error line
+    // ("File=..."), so a damaged file among many is found by its log.
+    void SetSourceName(GxWStringView name) { m_SourceName = GxWideToAnsi(name); }
 
 protected:
     // Counts one failure and logs the message when this reader reports errors.
     template <typename... A>
     void CountError(std::string_view format, const A&... args) {
         ++m_ErrorCount;
-        if (m_ReportErrors) GxPrintErrorA(format, args...);
+        if (!m_ReportErrors) return;
+        if (m_SourceName.empty()) return GxPrintErrorA(format, args...);
+        std::string text = GxFormatStringA(format, args...);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        GxLogWriteErrorAnsi(text + " File=" + m_SourceName + "\n");
     }
 
     uint32_t m_Version = 0;
@@ -192,6 +200,7 @@ protected:
     int32_t m_ErrorCount = 0;
     int32_t m_CheckNames = 1;
     bool m_SkipMismatches = false;
+    std::string m_SourceName;  // in the ANSI code page, as the error lines
 };
 
 // Passes over everything up to the end of the stratum the reader is in (nested

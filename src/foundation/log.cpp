@@ -25,6 +25,7 @@ struct LogState {
     bool skipSlightErrors = false;
     GxDebugListenerBase* console = nullptr;
     std::set<GxWString> missingFiles;  // lower-cased: file lookup ignores case
+    std::set<GxWString> damagedFiles;  // the same, for the files told damaged
 };
 
 // Built on first use and never destroyed: static destructors of other units
@@ -102,6 +103,7 @@ void GxSetErrorLogPath(const GxWString& path) {
     State().errorPath = path;
     // A new error log is a new run's: its missing files are reported afresh.
     State().missingFiles.clear();
+    State().damagedFiles.clear();
 }
 
 namespace {
@@ -139,6 +141,11 @@ bool GxIsFirstMissingFileReport(const GxWString& path) {
     }
     GxMutexScopedLock lock(State().mutex);
     return State().missingFiles.insert(GxStringToLower(path)).second;
+}
+
+bool GxIsFirstDamagedFileReport(const GxWString& path) {
+    GxMutexScopedLock lock(State().mutex);
+    return State().damagedFiles.insert(GxStringToLower(path)).second;
 }
 void GxSetDeviceLogPath(const GxWString& path) {
     GxMutexScopedLock lock(State().mutex);

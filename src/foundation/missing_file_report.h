@@ -2,6 +2,7 @@
 // by a caller:
 //   GxIsFirstMissingFileReport - whether to name a missing file in the error log
 //   GxMissingFileWatch         - the missing files met on this thread while it lives
+//   GxIsFirstDamagedFileReport - whether to tell the player of a damaged file
 //   GxNoteDamagedFile, GxDamagedFileWatch - files that are there but do not
 //                                read as what they should be (a picture that
 //                                does not decode), met on this thread
@@ -35,6 +36,10 @@ private:
     GxMissingFileWatch* m_Outer;
     std::vector<GxWString> m_Files;
 };
+
+// True the first time a damaged file is asked about since the error log was
+// set: the player is told once per run, however often the file is loaded.
+bool GxIsFirstDamagedFileReport(const GxWString& path);
 
 // A file that is there but did not read as what it should be: noted to the
 // innermost GxDamagedFileWatch of this thread, if any. The reader reports the

@@ -9,6 +9,8 @@
 #include "foundation/content_file.h"
 #include "foundation/file_handle.h"
 #include "foundation/file_load.h"
+#include "foundation/log.h"
+#include "foundation/missing_file_report.h"
 #include "foundation/string_util.h"
 
 namespace {
@@ -21,18 +23,27 @@ std::string Magic(char form, const char* tail) {
 }
 
 // Loads the whole file, picks the reader by the first byte and checks the
-// magic of that form; the version is not checked.
+// magic of that form; the version is not checked. The reader's error lines
+// name the file; a file that is there but does not read whole (cut short,
+// overwritten) is noted damaged, for the one who asked to tell the player.
 bool ReadModelFile(const GxWString& path, const char* tail,
                    const std::function<bool(GxContentReaderBase&)>& read) {
     GxBinBuffer buffer;
     if (!GxLoadFile(buffer, path, false, false) || buffer.GetSize() == 0) return false;
     GxContentForm form{};
-    if (!GxContentFormOfFirstByte(buffer.GetFirstByte(), form)) return false;
-    std::unique_ptr<GxContentReaderBase> reader = GxContentMakeReader(buffer, form, true);
-    uint32_t version = 0;
-    if (!reader->ReadHeader(Magic(static_cast<char>(buffer.GetFirstByte()), tail).c_str(), &version))
+    if (!GxContentFormOfFirstByte(buffer.GetFirstByte(), form)) {
+        GxPrintError(u"GxPmeModel/%s is no model file\n", path);
+        GxNoteDamagedFile(path);
         return false;
-    return read(*reader);
+    }
+    std::unique_ptr<GxContentReaderBase> reader = GxContentMakeReader(buffer, form, true);
+    reader->SetSourceName(path);
+    uint32_t version = 0;
+    const bool ok =
+        reader->ReadHeader(Magic(static_cast<char>(buffer.GetFirstByte()), tail).c_str(), &version) &&
+        read(*reader);
+    if (reader->GetErrorCount() > 0) GxNoteDamagedFile(path);
+    return ok;
 }
 
 // A kind other than 0, 1 and 2 is refused before anything is opened, so an

@@ -9,6 +9,7 @@
 
 #include "core/shared_asset.h"
 #include "foundation/async_job.h"
+#include "foundation/missing_file_report.h"
 #include "foundation/string_util.h"
 #include "foundation/text_convert.h"
 #include "model3d/pme_mesh.h"
@@ -282,6 +283,35 @@ TEST_F(PmeModelFiles, DamagedContentsFailCleanly) {
         EXPECT_EQ(model.GetPartsSet(), nullptr);
         EXPECT_EQ(model.GetRefCount(), 0);
     }
+}
+
+// A model file cut in half, in the text and the binary form: every line the
+// reader writes names the file, and the file is noted damaged for the one who
+// loaded it, to tell the player which.
+TEST_F(PmeModelFiles, AModelCutShortIsNamedInEveryReaderLineAndNotedDamaged) {
+    for (int32_t kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        GxTestWriteSet(m_Cube, Base(u"cube"), kind);
+        const std::string geo = Read("cube.geo");
+        m_Folder.WriteFile("cube.geo", geo.substr(0, geo.size() / 2));
+        GxTestLogCapture log;
+        GxDamagedFileWatch damaged;
+        GxPmeModel model;
+        EXPECT_FALSE(LoadPlain(model, Base(u"cube")));
+        ASSERT_FALSE(log.Errors().empty());
+        const GxWString named = u" File=" + Base(u"cube.geo") + u"\n";
+        for (const GxWString& line : log.Errors()) {
+            ASSERT_GE(line.size(), named.size()) << GxWideToUtf8(line);
+            EXPECT_EQ(line.substr(line.size() - named.size()), named) << GxWideToUtf8(line);
+        }
+        EXPECT_EQ(damaged.Files(), std::vector<GxWString>{Base(u"cube.geo")});
+    }
+    // A whole model is no damage.
+    GxTestWriteSet(m_Cube, Base(u"cube"), 0);
+    GxDamagedFileWatch damaged;
+    GxPmeModel model;
+    EXPECT_TRUE(LoadPlain(model, Base(u"cube")));
+    EXPECT_TRUE(damaged.Files().empty());
 }
 
 TEST_F(PmeModelFiles, LoadingModelSets) {

@@ -29,6 +29,7 @@ constexpr int32_t kVoiceTrackCount = GxUserDataBase::kTrackCount;
 // The quick save's notices.
 constexpr GxWChar kVynQuickSaved[] = u"快速存档完成";
 constexpr GxWChar kVynQuickSaveFailed[] = u"存档失败";
+constexpr GxWChar kVynNoQuickSave[] = u"没有快速存档";
 
 // A button event of the widget, as a press of it delivers one.
 void PressButton(GxTaskUIBase* button) {
@@ -167,7 +168,11 @@ int32_t SeqVynMain::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
         // The player sees that the quick save was written, or that it was not.
         GxNoticePlayer(GetTaskManage(), QuickSave() ? kVynQuickSaved : kVynQuickSaveFailed);
     } else if (name == u"btn_qload") {
-        if (!GxFileExistsOnDisk(core->GetSystemConfigOrDefaults().GetSaveFilePath(kQuickSaveSlot))) return 0;
+        if (!GxFileExistsOnDisk(core->GetSystemConfigOrDefaults().GetSaveFilePath(kQuickSaveSlot))) {
+            // Nothing to load; the player sees why nothing happens.
+            GxNoticePlayer(GetTaskManage(), kVynNoQuickSave);
+            return 0;
+        }
         ChangeTo(u"SeqQuickLoad");
     } else if (name == u"btn_save") {
         CaptureThumbnail();

@@ -190,6 +190,15 @@ TEST_F(SeqVynMainInputTest, TheQuickSaveTellsThePlayer) {
     }
 }
 
+// A quick load without a quick save changes no scene and leaves the button
+// to the other tests, but the player sees why nothing happens.
+TEST_F(SeqVynMainInputTest, AQuickLoadWithoutAQuickSaveTellsThePlayer) {
+    m_OverlayCalls.clear();
+    EXPECT_EQ(Press(u"btn_qload"), 0);
+    EXPECT_EQ(m_OverlayCalls, (GxTestCalls{"SystemNotice 没有快速存档  1 FFFFFF00"}));
+    EXPECT_EQ(Pending(), u"");
+}
+
 TEST_F(SeqVynMainInputTest, TheModeButtonsToggle) {
     m_Config->m_AutoWaitTime = 1234;
     EXPECT_EQ(Press(u"btn_auto"), 1);

@@ -91,6 +91,10 @@ void GxTaskUIButtonIs::SetKeyFocus(bool focus) {
     m_KeyFocusCursor = ReadCursor();
 }
 
+bool GxTaskUIButtonIs::ShowsKeyFocus() const {
+    return FaceImage(true, kOver, kNa) != FaceImage(true, kOff, kNa);
+}
+
 bool GxTaskUIButtonIs::TakesKeyInput() const {
     return IsVisibleInTree() && IsEnabledInTree() && IsInputAllowed();
 }
@@ -102,10 +106,13 @@ int32_t GxTaskUIButtonIs::PressByKey() {
     return RaiseEvent(kUIEventLButtonDown);
 }
 
+void GxTaskUIButtonIs::DropKeyFocusIfPointerMoved(const GxVector2& cursor) {
+    if (m_KeyFocus && (cursor.x != m_KeyFocusCursor.x || cursor.y != m_KeyFocusCursor.y)) m_KeyFocus = false;
+}
+
 void GxTaskUIButtonIs::UpdateButton(int64_t elapsed) {
     const GxVector2 cursor = ReadCursor();
-    // The pointer moved: the mouse chooses again.
-    if (m_KeyFocus && (cursor.x != m_KeyFocusCursor.x || cursor.y != m_KeyFocusCursor.y)) m_KeyFocus = false;
+    DropKeyFocusIfPointerMoved(cursor);
     const GxVector3 world = GetWorldPos();
     LeaveInUpdate(cursor, world, HitTestClient(world, cursor.x, cursor.y));
     m_ImageIndex = ChooseImageIndex(IsInputAllowed());

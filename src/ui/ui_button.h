@@ -58,6 +58,9 @@ public:
     // pointer moves.
     void SetKeyFocus(bool focus);
     bool HasKeyFocus() const { return m_KeyFocus; }
+    // Whether its own images show the keyboard's focus: the image it draws
+    // focused differs from the one it draws without.
+    virtual bool ShowsKeyFocus() const;
     // The button takes input now: shown, enabled and allowed by its scene.
     bool TakesKeyInput() const;
     // A press from the keyboard, as a click on it: the "on" flash and the
@@ -91,6 +94,8 @@ protected:
     virtual int32_t ChooseImageIndex(bool allowed) const;
     // Under the pointer, or holding the keyboard's focus.
     bool IsPointed() const { return m_HoverCount != 0 || m_KeyFocus; }
+    // The pointer moved since the keys gave the focus: the mouse chooses again.
+    void DropKeyFocusIfPointerMoved(const GxVector2& cursor);
     // The image of the slot when enabled, else of the disabled slot; off when
     // that slot is empty.
     const GxNcOriginImage* FaceImage(bool enabled, int32_t slot, int32_t disabledSlot) const;
@@ -180,6 +185,8 @@ public:
     bool LoadImage() override;
     int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
     // As the click: the value switched (with m_AutoToggleFlag), then the event.
+    // On, its focused image is the "on over" one; off, the "over" one.
+    bool ShowsKeyFocus() const override;
     int32_t PressByKey() override;
 
     void SetAutoToggleFlag(bool flag) { m_AutoToggleFlag = flag; }

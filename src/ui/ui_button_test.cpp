@@ -85,6 +85,46 @@ TEST_F(GxUIButtonTest, MissingImagesFallBackToTheirSiblingsByClass) {
     }
 }
 
+// A focused button whose own image does not change with the focus (a tab
+// that is on, whose "on over" image is its "on" one) is framed by the screen;
+// one whose hover image shows the focus is not.
+TEST_F(GxUIButtonTest, AFocusedButtonThatShowsNoFocusOfItsOwnIsFramed) {
+    auto* plain = new GxTaskUIButtonIs(m_Scene, nullptr, u"plain", 0);
+    auto* tab = new GxTaskUIToggleButtonIs(m_Scene, nullptr, u"tab", 0);
+    auto* radio = new GxTaskUIRadioButtonIs(m_Scene, nullptr, u"radio", 0);
+    const std::pair<GxTaskUIButtonIs*, const GxWChar*> images[] = {
+        {plain, u"uigis/test/btn"}, {tab, u"uigis/test/tgl"}, {radio, u"uigis/test/rb"}};
+    for (const auto& [button, path] : images) {
+        ASSERT_TRUE(button->SetImagePath(path));
+        ASSERT_TRUE(button->LoadImage());
+    }
+    const struct {
+        GxTaskUIButtonIs* button;
+        bool on;
+        bool shows;
+    } cases[] = {{plain, false, true},
+                 {tab, false, false},
+                 {tab, true, false},
+                 {radio, false, true},
+                 {radio, true, true}};
+    for (const auto& c : cases) {
+        c.button->SetValueBool(c.on);
+        EXPECT_EQ(c.button->ShowsKeyFocus(), c.shows) << GxWideToUtf8(c.button->GetTaskLocalName()) << c.on;
+    }
+    Step();
+    GxUIScreenKeyFocus focus;
+    GxTaskUIBase* const widgets[] = {plain, tab, radio};
+    ASSERT_EQ(focus.OnKey(widgets, GX_VK_TAB, false), 1);
+    ASSERT_TRUE(plain->HasKeyFocus());
+    EXPECT_EQ(focus.GetFramed(), nullptr);
+    ASSERT_EQ(focus.OnKey(widgets, GX_VK_TAB, false), 1);
+    ASSERT_TRUE(tab->HasKeyFocus());
+    EXPECT_EQ(focus.GetFramed(), tab);
+    // The pointer takes the focus back: no frame.
+    tab->SetKeyFocus(false);
+    EXPECT_EQ(focus.GetFramed(), nullptr);
+}
+
 TEST_F(GxUIButtonTest, AClickShowsTheOnImageForFifteenStepsAndASecondClickStartsThemAgain) {
     EXPECT_EQ(Draw(ok), Names{"btn_off.png"});
     EXPECT_EQ(MoveTo(150, 220), 0) << "buttons let moves pass";
@@ -159,8 +199,9 @@ TEST_F(GxUIButtonTest, TheKeyboardFocusShowsAsHoverUntilThePointerMovesAndReturn
     EXPECT_EQ(Draw(ok), Names{"btn_off.png"});
 }
 
-// A question's keys: the arrows and Tab walk its buttons (Shift+Tab back),
-// Return presses the focused one, Escape and BackSpace press its No.
+// A question's keys: the arrows walk its buttons and stop at the ends, Tab
+// walks them round (Shift+Tab back), Return presses the focused one, Escape
+// and BackSpace press its No.
 TEST_F(GxUIButtonTest, AQuestionsKeysWalkItsButtonsAndEscapeAnswersNo) {
     MoveTo(10, 10);
     // A plain button as No (a press button's key press also steps its hold).
@@ -172,8 +213,9 @@ TEST_F(GxUIButtonTest, AQuestionsKeysWalkItsButtonsAndEscapeAnswersNo) {
         bool shift;
         GxTaskUIButtonIs* focused;
     } walk[] = {
-        {GX_VK_RIGHT, false, ok}, {GX_VK_RIGHT, false, no}, {GX_VK_LEFT, false, ok}, {GX_VK_LEFT, false, no},
-        {GX_VK_TAB, false, ok},   {GX_VK_TAB, true, no},    {GX_VK_DOWN, false, ok}, {GX_VK_UP, false, no},
+        {GX_VK_RIGHT, false, ok}, {GX_VK_RIGHT, false, no}, {GX_VK_RIGHT, false, no}, {GX_VK_LEFT, false, ok},
+        {GX_VK_LEFT, false, ok},  {GX_VK_TAB, true, no},    {GX_VK_TAB, false, ok},   {GX_VK_UP, false, ok},
+        {GX_VK_DOWN, false, no},  {GX_VK_DOWN, false, no},
     };
     for (const auto& w : walk) {
         EXPECT_EQ(GxUIDialogKey(yesNo, no, w.key, w.shift), 1);

@@ -53,6 +53,11 @@ int32_t GxTaskUIToggleButtonIs::PressByKey() {
     return GxTaskUIButtonIs::PressByKey();
 }
 
+bool GxTaskUIToggleButtonIs::ShowsKeyFocus() const {
+    return GetValueBool() ? FaceImage(true, kOnOver, kOnNa) != FaceImage(true, kOn, kOnNa)
+                          : GxTaskUIButtonIs::ShowsKeyFocus();
+}
+
 int32_t GxTaskUIToggleButtonIs::ChooseImageIndex(bool allowed) const {
     const bool pointed = allowed && IsPointed();
     return GetValueBool() ? (pointed ? kOnOver : kOn) : (pointed ? kOver : kOff);

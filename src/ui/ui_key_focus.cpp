@@ -23,6 +23,16 @@ float SpanGap(float aLow, float aHigh, float bLow, float bHigh) {
     return 0.0f;
 }
 
+// Whether the focus is on the first (last) of the buttons that take input.
+bool FocusAtEnd(std::span<GxTaskUIButtonIs* const> buttons, bool last) {
+    GxTaskUIButtonIs* end = nullptr;
+    for (GxTaskUIButtonIs* button : buttons) {
+        if (!button || !button->TakesKeyInput()) continue;
+        if (last || end == nullptr) end = button;
+    }
+    return end != nullptr && end->HasKeyFocus();
+}
+
 }  // namespace
 
 int32_t GxUIKeyFocusKey(std::span<GxTaskUIButtonIs* const> buttons, uint32_t virtualKey) {
@@ -64,13 +74,15 @@ int32_t GxUIDialogKey(std::span<GxTaskUIButtonIs* const> buttons, GxTaskUIButton
         case GX_VK_RETURN:
             GxUIKeyFocusKey(buttons, GX_VK_RETURN);
             return 1;
+        // The arrows go the way the buttons stand and stop at the ends: Left
+        // on Yes stays on Yes. Tab goes round.
         case GX_VK_LEFT:
         case GX_VK_UP:
-            GxUIKeyFocusKey(buttons, GX_VK_UP);
+            if (!FocusAtEnd(buttons, false)) GxUIKeyFocusKey(buttons, GX_VK_UP);
             return 1;
         case GX_VK_RIGHT:
         case GX_VK_DOWN:
-            GxUIKeyFocusKey(buttons, GX_VK_DOWN);
+            if (!FocusAtEnd(buttons, true)) GxUIKeyFocusKey(buttons, GX_VK_DOWN);
             return 1;
         case GX_VK_TAB:
             GxUIKeyFocusKey(buttons, shiftDown ? GX_VK_UP : GX_VK_DOWN);
@@ -193,11 +205,10 @@ int32_t GxUIScreenKeyFocus::OnKey(std::span<GxTaskUIBase* const> widgets, uint32
     for (int32_t i = 0; i < count; ++i) {
         GxTaskUIBase* widget = widgets[static_cast<size_t>(i)];
         auto* button = dynamic_cast<GxTaskUIButtonIs*>(widget);
-        if (button ? button->HasKeyFocus() : widget == m_Framed) focused = i;
+        if (button ? button->HasKeyFocus() : widget == m_Focused) focused = i;
     }
     // A framed widget that no longer takes keys loses the focus.
-    if (focused < 0 || dynamic_cast<GxTaskUIButtonIs*>(widgets[static_cast<size_t>(focused)]))
-        m_Framed = nullptr;
+    m_Focused = focused < 0 ? nullptr : widgets[static_cast<size_t>(focused)];
     if (virtualKey == GX_VK_RETURN) {
         if (focused < 0) return 0;
         GxTaskUIBase* widget = widgets[static_cast<size_t>(focused)];
@@ -227,13 +238,16 @@ int32_t GxUIScreenKeyFocus::OnKey(std::span<GxTaskUIBase* const> widgets, uint32
             button->SetKeyFocus(false);
     }
     GxTaskUIBase* target = widgets[static_cast<size_t>(next)];
-    if (auto* button = dynamic_cast<GxTaskUIButtonIs*>(target)) {
-        button->SetKeyFocus(true);
-        m_Framed = nullptr;
-    } else {
-        m_Framed = target;
-    }
+    if (auto* button = dynamic_cast<GxTaskUIButtonIs*>(target)) button->SetKeyFocus(true);
+    m_Focused = target;
     return 1;
+}
+
+GxTaskUIBase* GxUIScreenKeyFocus::GetFramed() const {
+    const auto* button = dynamic_cast<const GxTaskUIButtonIs*>(m_Focused);
+    if (button == nullptr) return m_Focused;
+    // The pointer took the focus back, or the button's own image shows it.
+    return button->HasKeyFocus() && !button->ShowsKeyFocus() ? m_Focused : nullptr;
 }
 
 void GxUIDrawKeyFocusFrame(const GxTaskUIBase& widget) {

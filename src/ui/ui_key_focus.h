@@ -27,7 +27,8 @@ int32_t GxUIKeyFocusKey(std::span<GxTaskUIButtonIs* const> buttons, uint32_t vir
 
 // One key over the buttons of a question (Yes and No, OK and Cancel, a lone
 // OK), in their order on screen: Left, Up and Shift+Tab move the focus to
-// the previous button, Right, Down and Tab to the next, round at the ends;
+// the previous button, Right, Down and Tab to the next; the arrows stop at
+// the ends, Tab and Shift+Tab go round;
 // Return presses the focused button; Escape and BackSpace press `answerNo`
 // (No, Cancel, or the lone OK), as a click on it would. 1 when the key is
 // one of these (Return without a focus too: the question holds the keys).
@@ -60,22 +61,24 @@ int32_t GxUIArrowTarget(std::span<const GxFRect> places, int32_t from, uint32_t 
 // order, round at the ends, and Return presses the focused widget. A button
 // holds the focus itself (its hover image shows it) and is pressed as a
 // click on it; any other widget the screen lets the keys press (a card) is
-// held here, shown by the frame of GxUIDrawKeyFocusFrame, and pressed by its
-// click event.
+// held here and pressed by its click event. The screen frames
+// (GxUIDrawKeyFocusFrame) the focused widget that does not show the focus
+// itself: one that is no button, or a button whose focused image is the one
+// it shows anyway (a tab that is on).
 class GxUIScreenKeyFocus {
 public:
     // One key over the widgets that take keys now, in reading order. 1 when
     // the key was used (an arrow with nowhere to go too); Return without a
     // focus is not.
     int32_t OnKey(std::span<GxTaskUIBase* const> widgets, uint32_t virtualKey, bool shiftDown);
-    // The focused widget that is no button: the one the screen frames; null
-    // when a button or nothing holds the focus.
-    GxTaskUIBase* GetFramed() const { return m_Framed; }
+    // The focused widget the screen frames; null when nothing holds the
+    // focus or a button that shows it itself.
+    GxTaskUIBase* GetFramed() const;
     // The focus of a widget that is no button given up (a screen left).
-    void Clear() { m_Framed = nullptr; }
+    void Clear() { m_Focused = nullptr; }
 
 private:
-    GxTaskUIBase* m_Framed = nullptr;
+    GxTaskUIBase* m_Focused = nullptr;  // where the keys put the focus last
 };
 
 // The frame round a focused widget that shows no focus of its own, in the

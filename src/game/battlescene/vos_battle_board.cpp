@@ -5,7 +5,9 @@
 #include "core/core.h"
 #include "core/render_list.h"
 #include "core/system_config.h"
+#include "core/system_overlay.h"
 #include "core/task_manage.h"
+#include "foundation/missing_file_report.h"
 #include "game/battlescene/vos_projected_draw.h"
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
@@ -18,6 +20,7 @@ constexpr GxWChar kBoardName[] = u"battle_board00";
 constexpr GxWChar kPlayerTrayName[] = u"handcard00";
 constexpr GxWChar kEnemyTrayName[] = u"handcard01";
 constexpr GxWChar kTrashMarkFile[] = u"t_trash00.png";
+constexpr GxWChar kDamagedModelNotice[] = u"模型文件已损坏[%s]";
 constexpr GxFRect kTrashMarkSource{0.0f, 0.0f, 256.0f, 256.0f};
 constexpr float kBoardUScroll = 5.0f;
 // Render-state numbers of the device.
@@ -57,11 +60,17 @@ void VosTaskBattleBG::OnSequenceEnter(int32_t /*workIndex*/) {
         m_Models[static_cast<size_t>(index)].Load(config.m_DirModels + name, &textures, &shaders, true, false,
                                                   -1, GxGpuFormat::Unknown);
     };
-    if (m_IsHandCardTray) {
-        load(kPlayerTrayModel, kPlayerTrayName);
-        load(kEnemyTrayModel, kEnemyTrayName);
-    } else {
-        load(kBoardModel, kBoardName);
+    {
+        // A damaged model (cut short, overwritten) leaves the board without
+        // it; the duel goes on, and the player is told once which file it is.
+        GxDamagedFileWatch damaged;
+        if (m_IsHandCardTray) {
+            load(kPlayerTrayModel, kPlayerTrayName);
+            load(kEnemyTrayModel, kEnemyTrayName);
+        } else {
+            load(kBoardModel, kBoardName);
+        }
+        GxNoticeDamagedFiles(GetTaskManage(), damaged, kDamagedModelNotice);
     }
     for (GxPmeModelSnapShot& snapshot : m_SnapShots) snapshot.Clear();
     m_Renderer.ClearCurrent();

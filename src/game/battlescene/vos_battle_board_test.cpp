@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "core/frame_render_targets.h"
 #include "core/task_manage.h"
 #include "foundation/format.h"
+#include "foundation/log.h"
+#include "foundation/missing_file_report.h"
 #include "foundation/text_convert.h"
 #include "game/battlescene/vos_projected_draw.h"
 #include "graphics/camera.h"
@@ -120,6 +124,21 @@ TEST_F(VosBattleBoardTest, EachInstanceReadsOnlyItsOwnModels) {
     EXPECT_EQ(Loaded(*m_Board), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(m_Board->m_TrashTextures[0].m_Texture, nullptr);
     EXPECT_EQ(m_Board->m_TrashTextures[1].m_Texture, nullptr);
+}
+
+// A board model cut short: the duel goes on without it, and the board has
+// told the player of the file (once per run: a second telling is refused).
+TEST_F(VosBattleBoardTest, ADamagedBoardModelIsToldAndTheDuelGoesOn) {
+    m_Board->OnSequenceLeave(0);
+    std::ifstream file("models/battle_board00.geo", std::ios::binary);
+    const std::string geo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(geo.empty());
+    m_Game.Write("models/battle_board00.geo", geo.substr(0, geo.size() / 2));
+    GxSetErrorLogPath(u"");
+    m_Board->OnSequenceEnter(0);
+    EXPECT_EQ(Loaded(*m_Board), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(GxIsFirstDamagedFileReport(u"models/battle_board00.geo"));
+    Frame();
 }
 
 TEST_F(VosBattleBoardTest, TheTrashMarksLieAroundTheTrashPiles) {

@@ -17,6 +17,26 @@ bool HasRealDisplay() {
     return !driver || (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0);
 }
 
+// The frame the window manager adds (none where it does not say, as before
+// the window was first shown).
+GxGpuFrameBorders FrameBorders(SDL_Window* w) {
+    GxGpuFrameBorders b;
+    if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) != 0) b = GxGpuFrameBorders{};
+    return b;
+}
+
+// The part of the window's display that its panels leave free; the whole
+// display where the system does not say.
+GxGpuWindowPlacement UsableArea(SDL_Window* w) {
+    const int display = std::max(SDL_GetWindowDisplayIndex(w), 0);
+    SDL_Rect usable{0, 0, 0, 0};
+    if (HasRealDisplay() && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        return {usable.x, usable.y, usable.w, usable.h};
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return {};
+    return {bounds.x, bounds.y, bounds.w, bounds.h};
+}
+
 }  // namespace
 
 GxGpuWindowPlacement GxGpuGetDisplayBounds(GxWindowHandle window) {
@@ -51,33 +71,44 @@ void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32
     }
     if ((SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(w, 0);
     SDL_SetWindowBordered(w, SDL_TRUE);
-    // The frame the window manager adds (none where it does not say).
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    // On a display too small for it the client keeps the picture's shape,
-    // scaled down to what the display leaves free beside its panels: a
-    // window squeezed by the window manager in one direction only would show
-    // the picture out of shape.
-    if (HasRealDisplay()) {
-        SDL_Rect usable{0, 0, 0, 0};
-        const int display = std::max(SDL_GetWindowDisplayIndex(w), 0);
-        if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
-            usable = {screen.x, screen.y, screen.width, screen.height};
-        const GxGpuWindowPlacement client =
-            GxGpuFitClient(width, height, usable.w - left - right, usable.h - top - bottom);
-        width = client.width;
-        height = client.height;
+    const GxGpuWindowPlacement placed =
+        GxGpuPlaceFramedClient(width, height, FrameBorders(w), UsableArea(w), HasRealDisplay());
+    SDL_SetWindowSize(w, placed.width, placed.height);
+    if (!keepPosition) SDL_SetWindowPosition(w, placed.x, placed.y);
+}
+
+void GxGpuKeepFrameOnDisplay(GxWindowHandle window) {
+    if (!window || !HasRealDisplay()) return;
+    SDL_Window* w = SdlWindow(window);
+    if ((SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS)) != 0) return;
+    const GxGpuFrameBorders b = FrameBorders(w);
+    const GxGpuWindowPlacement area = UsableArea(w);
+    const GxGpuWindowPlacement client = GxGpuGetWindowPlacement(window);
+    const bool inside = client.x - b.left >= area.x && client.y - b.top >= area.y &&
+                        client.x + client.width + b.right <= area.x + area.width &&
+                        client.y + client.height + b.bottom <= area.y + area.height;
+    if (inside) return;
+    const GxGpuWindowPlacement placed = GxGpuPlaceFramedClient(client.width, client.height, b, area, true);
+    SDL_SetWindowSize(w, placed.width, placed.height);
+    SDL_SetWindowPosition(w, placed.x, placed.y);
+}
+
+GxGpuWindowPlacement GxGpuPlaceFramedClient(int32_t width, int32_t height, const GxGpuFrameBorders& borders,
+                                            const GxGpuWindowPlacement& area, bool fit) {
+    GxGpuWindowPlacement out;
+    out.width = width;
+    out.height = height;
+    if (fit) {
+        out = GxGpuFitClient(width, height, area.width - borders.left - borders.right,
+                             area.height - borders.top - borders.bottom);
     }
-    const int outerWidth = width + left + right;
-    const int outerHeight = height + top + bottom;
-    SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
-    if (keepPosition) return;
-    const int x = std::max(screen.width / 2 - outerWidth / 2, 0);
-    const int y = std::max(screen.height / 2 - outerHeight / 2, 0);
-    SDL_SetWindowPosition(w, screen.x + x + left, screen.y + y + top);
+    out.width = std::max(out.width, 1);
+    out.height = std::max(out.height, 1);
+    const int32_t outerWidth = out.width + borders.left + borders.right;
+    const int32_t outerHeight = out.height + borders.top + borders.bottom;
+    out.x = area.x + std::max(area.width / 2 - outerWidth / 2, 0) + borders.left;
+    out.y = area.y + std::max(area.height / 2 - outerHeight / 2, 0) + borders.top;
+    return out;
 }
 
 GxGpuWindowPlacement GxGpuFitClient(int32_t width, int32_t height, int32_t freeWidth, int32_t freeHeight) {

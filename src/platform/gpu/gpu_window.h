@@ -30,6 +30,27 @@ GxGpuWindowPlacement GxGpuGetDisplayBounds(GxWindowHandle window);
 // its proportions that does. A free side of 0 or less limits nothing.
 GxGpuWindowPlacement GxGpuFitClient(int32_t width, int32_t height, int32_t freeWidth, int32_t freeHeight);
 
+// The frame a window manager draws around a client, in pixels per side.
+struct GxGpuFrameBorders {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t bottom = 0;
+    int32_t right = 0;
+};
+
+// Where a framed window's client goes so that the whole frame, borders and
+// title bar included, is centred in the area (a display's usable part, beside
+// its panels; x and y are its offset on the desktop). With fit, a client whose
+// frame is larger than the area is scaled down first (GxGpuFitClient).
+GxGpuWindowPlacement GxGpuPlaceFramedClient(int32_t width, int32_t height, const GxGpuFrameBorders& borders,
+                                            const GxGpuWindowPlacement& area, bool fit);
+
+// A shown framed window whose frame reaches past its display's usable area
+// (the frame's size is known only once the window manager framed it) is
+// scaled down and moved so that all of the frame is inside; one that fits is
+// left alone. A null, full-screen or borderless window does nothing.
+void GxGpuKeepFrameOnDisplay(GxWindowHandle window);
+
 // The largest rectangle of the source's proportions centred in an area of
 // the given size: how a full-screen picture fills a display of another shape,
 // with black bars on the long side. Empty sizes give an empty rectangle.

@@ -42,4 +42,37 @@ TEST(GpuWindow, PlacesAFramedWindowCentredOrACoveringOne) {
     GxGpuPlaceWindow(nullptr, true, 10, 10, false);  // no window: nothing
 }
 
+// The frame, borders and title bar included, lies inside the display's free
+// area, centred in it beside the panels: a 1280x720 client on a 1024x600
+// display and on a 1280x800 one, with a window manager's frame of a 30-row
+// title bar and 4-pixel sides, under a 24-row top panel or none.
+TEST(GpuWindow, AFramedClientIsFittedWithItsWholeFrameInsideTheFreeArea) {
+    struct Case {
+        GxGpuWindowPlacement area;
+        GxGpuWindowPlacement client;
+    };
+    const GxGpuFrameBorders frame{30, 4, 4, 4};
+    const Case kCases[] = {
+        {{0, 0, 1024, 600}, {9, 30, 1006, 566}},          // the height limits
+        {{0, 24, 1024, 576}, {30, 54, 964, 542}},         // under a panel at the top
+        {{0, 0, 1280, 800}, {4, 55, 1272, 716}},          // the width limits: the sides need room too
+        {{1280, 0, 1920, 1080}, {1600, 193, 1280, 720}},  // a second display: fits unscaled
+    };
+    for (const Case& c : kCases) {
+        const GxGpuWindowPlacement placed = GxGpuPlaceFramedClient(1280, 720, frame, c.area, true);
+        EXPECT_EQ(placed.x, c.client.x) << c.area.width << "x" << c.area.height;
+        EXPECT_EQ(placed.y, c.client.y) << c.area.width << "x" << c.area.height;
+        EXPECT_EQ(placed.width, c.client.width) << c.area.width << "x" << c.area.height;
+        EXPECT_EQ(placed.height, c.client.height) << c.area.width << "x" << c.area.height;
+        EXPECT_GE(placed.x - frame.left, c.area.x);
+        EXPECT_GE(placed.y - frame.top, c.area.y);
+        EXPECT_LE(placed.x + placed.width + frame.right, c.area.x + c.area.width);
+        EXPECT_LE(placed.y + placed.height + frame.bottom, c.area.y + c.area.height);
+    }
+    // Without fitting (a made-up display) the client keeps its size.
+    const GxGpuWindowPlacement kept = GxGpuPlaceFramedClient(1280, 720, frame, {0, 0, 1024, 600}, false);
+    EXPECT_EQ(kept.width, 1280);
+    EXPECT_EQ(kept.height, 720);
+}
+
 }  // namespace

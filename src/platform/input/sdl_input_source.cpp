@@ -151,7 +151,8 @@ GxSysInputResult GxSysSdlInputSource::ReadKeyboard(GxSysKeyboardState& state) {
     const Device& d = At(GxSysInputDeviceKind::Keyboard);
     if (!d.m_Held) return GxSysInputResult::Failed;
     if (!d.m_Acquired) return GxSysInputResult::NotAcquired;
-    std::copy(std::begin(m_Keys), std::end(m_Keys), std::begin(state.m_Keys));
+    for (size_t k = 0; k < std::size(m_Keys); ++k) state.m_Keys[k] = m_Keys[k] | m_KeysPressed[k];
+    std::fill(std::begin(m_KeysPressed), std::end(m_KeysPressed), uint8_t{0});
     return GxSysInputResult::Ok;
 }
 
@@ -164,7 +165,9 @@ GxSysInputResult GxSysSdlInputSource::ReadMouse(GxSysMouseState& state) {
     state.m_Wheel = static_cast<int32_t>(m_Wheel);
     m_Wheel -= static_cast<float>(state.m_Wheel);
     m_MotionX = m_MotionY = 0;
-    for (int32_t b = 0; b < 8; ++b) state.m_Buttons[b] = (m_MouseButtons >> b) & 1u ? 0x80 : 0;
+    const uint32_t down = m_MouseButtons | m_MouseButtonsPressed;
+    m_MouseButtonsPressed = 0;
+    for (int32_t b = 0; b < 8; ++b) state.m_Buttons[b] = (down >> b) & 1u ? 0x80 : 0;
     return GxSysInputResult::Ok;
 }
 
@@ -229,7 +232,9 @@ void GxSysSdlInputSource::PadStateFromController(SDL_GameController* c, GxSysPad
 
 void GxSysSdlInputSource::ForgetTransientState() {
     std::fill(std::begin(m_Keys), std::end(m_Keys), uint8_t{0});
+    std::fill(std::begin(m_KeysPressed), std::end(m_KeysPressed), uint8_t{0});
     m_MouseButtons = 0;
+    m_MouseButtonsPressed = 0;
     m_MotionX = m_MotionY = 0;
     m_Wheel = 0.0f;
 }
@@ -250,7 +255,13 @@ void GxSysSdlInputSource::OnEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             uint8_t code = GxSysScanCodeFromSdl(event.key.keysym.scancode);
-            if (code != 0) m_Keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0;
+            if (code == 0) break;
+            if (event.type == SDL_KEYDOWN) {
+                m_Keys[code] = 0x80;
+                m_KeysPressed[code] = 0x80;
+            } else {
+                m_Keys[code] = 0;
+            }
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -259,6 +270,7 @@ void GxSysSdlInputSource::OnEvent(const SDL_Event& event) {
             if (b < 0) break;
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 m_MouseButtons |= 1u << b;
+                m_MouseButtonsPressed |= 1u << b;
             } else {
                 m_MouseButtons &= ~(1u << b);
             }

@@ -1,7 +1,9 @@
 // The input source over SDL2. Keys, mouse buttons, motion and the wheel are
 // gathered from the events that the window's message pump hands over
 // (OnEvent), so a read returns what happened since the previous read; pads are
-// read from SDL's game-controller API when polled.
+// read from SDL's game-controller API when polled. A key or button pressed
+// since the previous read reads as down once even if it was let go before the
+// read: a quick tap that falls between two logic steps still counts.
 //
 // The devices behave like foreground devices of the system the engine was made
 // for: they can be acquired only while one of our windows has the keyboard
@@ -54,7 +56,9 @@ private:
     Device m_Devices[4];
     SDL_GameController* m_Pads[kGxSysInputPadMax] = {};
     uint8_t m_Keys[256] = {};
-    uint32_t m_MouseButtons = 0;  // bit n: button n in the order of GxSysMouseState
+    uint8_t m_KeysPressed[256] = {};  // 0x80: pressed since the previous read
+    uint32_t m_MouseButtons = 0;      // bit n: button n in the order of GxSysMouseState
+    uint32_t m_MouseButtonsPressed = 0;
     int32_t m_MotionX = 0;
     int32_t m_MotionY = 0;
     float m_Wheel = 0.0f;  // in units of 120; fractions of smooth wheels carry over

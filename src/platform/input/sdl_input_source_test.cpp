@@ -108,6 +108,37 @@ TEST_F(GxSysSdlInputSourceTest, MouseButtonsMotionAndWheelSinceTheLastRead) {
     EXPECT_EQ(s.m_Wheel, 1);
 }
 
+// A tap shorter than a logic step: press and release both reach the source
+// before the next read. The press reads once, the release on the read after.
+TEST_F(GxSysSdlInputSourceTest, ATapBetweenTwoReadsReadsAsDownOnce) {
+    m_Source.OnEvent(FocusEvent(true));
+    ASSERT_TRUE(m_Source.OpenDevice(GxSysInputDeviceKind::Keyboard));
+    ASSERT_TRUE(m_Source.OpenDevice(GxSysInputDeviceKind::Mouse));
+    GxSysKeyboardState k;
+    GxSysMouseState m;
+    m_Source.OnEvent(KeyEvent(SDL_SCANCODE_UP, true));
+    m_Source.OnEvent(KeyEvent(SDL_SCANCODE_UP, false));
+    m_Source.OnEvent(ButtonEvent(SDL_BUTTON_LEFT, true));
+    m_Source.OnEvent(ButtonEvent(SDL_BUTTON_LEFT, false));
+    ASSERT_EQ(m_Source.ReadKeyboard(k), GxSysInputResult::Ok);
+    ASSERT_EQ(m_Source.ReadMouse(m), GxSysInputResult::Ok);
+    EXPECT_EQ(k.m_Keys[0xC8], 0x80);
+    EXPECT_EQ(m.m_Buttons[0], 0x80);
+    ASSERT_EQ(m_Source.ReadKeyboard(k), GxSysInputResult::Ok);
+    ASSERT_EQ(m_Source.ReadMouse(m), GxSysInputResult::Ok);
+    EXPECT_EQ(k.m_Keys[0xC8], 0);
+    EXPECT_EQ(m.m_Buttons[0], 0);
+
+    // A tap cut off by the loss of the focus is forgotten with the rest.
+    m_Source.OnEvent(KeyEvent(SDL_SCANCODE_DOWN, true));
+    m_Source.OnEvent(KeyEvent(SDL_SCANCODE_DOWN, false));
+    m_Source.OnEvent(FocusEvent(false));
+    m_Source.OnEvent(FocusEvent(true));
+    ASSERT_EQ(m_Source.Acquire(GxSysInputDeviceKind::Keyboard), GxSysInputResult::Ok);
+    ASSERT_EQ(m_Source.ReadKeyboard(k), GxSysInputResult::Ok);
+    EXPECT_EQ(k.m_Keys[0xD0], 0);
+}
+
 class GxSysSdlPadTest : public GxSysSdlInputSourceTest {
 protected:
     // Plugs in a virtual pad and returns its device index.

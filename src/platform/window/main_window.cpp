@@ -74,6 +74,10 @@ void GxSysWindow::SetTopmost(bool topmost) {
 
 void GxSysWindow::Show() {
     SDL_ShowWindow(Sdl(m_Window));
+    // The window manager's frame is known only now that it framed the window:
+    // a frame that reaches past the display's free area (its bottom rows under
+    // the screen's edge on a small display) is fitted in.
+    GxGpuKeepFrameOnDisplay(m_Window);
 }
 
 bool GxSysWindow::IsShown() const {

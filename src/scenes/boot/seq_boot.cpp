@@ -47,4 +47,6 @@ void SeqBoot::PostStartupNotices() {
         measured < static_cast<uint32_t>(config.m_RequireVramSize))
         overlay->AddSystemNotice(kGxNoticeLowVideoMemory, u"", 1, kGxStartupNoticeColor);
     if (config.m_NoSound) overlay->AddSystemNotice(kGxNoticeNoSound, u"", 1, kGxStartupNoticeColor);
+    for (const GxWString& text : GetTaskManage()->GetCore()->GetUserFileNotices())
+        overlay->AddSystemNotice(text, u"", 1, kGxStartupNoticeColor);
 }

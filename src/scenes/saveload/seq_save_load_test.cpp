@@ -250,10 +250,16 @@ TEST_F(SeqSaveLoadTest, TheLoadSceneForgetsTheNewestSlotWhenItsFileIsGone) {
 TEST_F(SeqSaveLoadTest, LoadingASlotResumesItsSceneAndADamagedOneIsRefused) {
     WriteSlot(1, u"good");
     game.Write("gamesave_002.gd", "BGD broken beyond repair");
+    // Overwritten from its first byte: still damaged data, not "no data".
+    game.Write("gamesave_003.gd", "\x13\x9A garbage \xFF");
     Data().m_GameDataTitle = u"in play";
     Open(load);
     EXPECT_TRUE(Slot(load, u"btn_fileplate", 1)->IsEnabled()) << "a file is there";
     EXPECT_FALSE(load->GetHeader(1).m_Valid);
+    EXPECT_FALSE(load->GetHeader(2).m_Valid);
+    EXPECT_EQ(load->GetHeader(1).m_GameDataTitle, kGxDamagedGameDataTitle);
+    EXPECT_EQ(load->GetHeader(2).m_GameDataTitle, kGxDamagedGameDataTitle);
+    EXPECT_EQ(load->GetHeader(3).m_GameDataTitle, u"") << "an empty slot is no damage";
 
     Press(load, u"btn_fileplate", 1);
     EXPECT_EQ(Widget(u"dlg_user")->GetText(), kGxLoadQuestion);

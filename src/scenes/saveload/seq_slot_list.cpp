@@ -143,7 +143,10 @@ void GxSeqSlotList::RefreshPage() {
             m_Thumbnails[i]->CreateFromFile(thumbnail, GxGpuFormat::Unknown, 1, 0, false);
         }
         if (exists) {
-            GxUserData::ReadHeader(path, m_Headers[i]);
+            // A file in the slot that does not even start as a save (overwritten,
+            // emptied) is damaged data too, not "no data" beside its old picture.
+            if (!GxUserData::ReadHeader(path, m_Headers[i]) && m_Headers[i].m_GameDataTitle.empty())
+                m_Headers[i].m_GameDataTitle = kGxDamagedGameDataTitle;
             if (plate && m_LoadScene) plate->SetEnabled(true);
         } else if (m_LoadScene && user && user->m_LastGameDataFileNum == slot) {
             // The newest save was deleted behind the game's back.

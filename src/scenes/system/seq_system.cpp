@@ -259,6 +259,7 @@ void SeqSystem::OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, c
     GxShowWidgetIf(yes, type == 3);
     GxShowWidgetIf(no, type == 3);
     GxShowWidgetIf(single, type != 2 && type != 3);
+    FocusDefaultAnswer(dialog);
     Sound().PlaySystemSound(kGxSoundOpen, 0);
 }
 
@@ -280,6 +281,7 @@ void SeqSystem::OpenShutdownDialog() {
     m_ShutdownDialogID = kGxShutdownDialogID;
     if (!m_ShutdownDialog) return;
     OpenModal(m_ShutdownDialog);
+    FocusDefaultAnswer(m_ShutdownDialog);
     Sound().PlaySystemSound(kGxSoundOpen, 0);
 }
 
@@ -303,6 +305,12 @@ std::vector<GxTaskUIButtonIs*> SeqSystem::DialogButtons(GxTaskUIBase* dialog) {
         if (button && button->TakesKeyInput()) buttons.push_back(button);
     }
     return buttons;
+}
+
+void SeqSystem::FocusDefaultAnswer(GxTaskUIBase* dialog) {
+    const std::vector<GxTaskUIButtonIs*> buttons = DialogButtons(dialog);
+    for (GxTaskUIButtonIs* button : buttons) button->SetKeyFocus(false);
+    if (!buttons.empty()) buttons.front()->SetKeyFocus(true);
 }
 
 int32_t SeqSystem::OnWindowClose() {

@@ -149,6 +149,9 @@ private:
     void BuildDialogs(GxTaskFolder* ui);
     // The dialog's buttons that take input now, in their order on screen.
     static std::vector<GxTaskUIButtonIs*> DialogButtons(GxTaskUIBase* dialog);
+    // A question opens with its first answer (Yes, OK) focused, so Return
+    // answers it at once and the arrows start from there.
+    static void FocusDefaultAnswer(GxTaskUIBase* dialog);
     void BuildTutorial(GxTaskFolder* ui);
     void BuildTips(GxTaskFolder* ui);
     // Resets the dialog's widgets, raises the modal count unless it is open

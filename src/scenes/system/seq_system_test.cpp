@@ -204,9 +204,11 @@ TEST_F(GxSeqSystemTest, EachButtonTypeShowsItsButtonsAnsweringToTheOpener) {
     EXPECT_EQ(overlay->GetUserDialogID(), u"SeqTest_ASK") << "the ID stays for the answering scene";
 }
 
-// A keyboard player answers both questions: the arrows and Tab choose a
-// button, Return presses it, Escape and BackSpace answer No; Escape on the
-// user's question answers it instead of opening the quit question over it.
+// A keyboard player answers both questions: each opens with its first
+// answer focused, so Return at once says Yes (OK); the arrows go the way the
+// buttons stand and stop at the ends, Tab goes round; Escape and BackSpace
+// answer No; Escape on the user's question answers it instead of opening the
+// quit question over it.
 TEST_F(GxSeqSystemTest, TheQuestionsAreAnsweredByTheKeyboard) {
     world.core.GetUIWidgetFactory().Register(kButtonType, &GxCreateTestWidget<kButtonType, GxTaskUIButtonIs>);
     Build();
@@ -238,22 +240,31 @@ TEST_F(GxSeqSystemTest, TheQuestionsAreAnsweredByTheKeyboard) {
         }
         overlay->OpenUserDialog(scene, u"SeqTest_ASK", u"Sure?", q.type);
         scene->handled.clear();
-        EXPECT_EQ(key(GX_VK_RETURN), 1) << "held, though nothing is chosen yet";
-        EXPECT_TRUE(scene->handled.empty());
-        EXPECT_EQ(key(GX_VK_RIGHT), 1);
-        EXPECT_TRUE(focused(u"dlg_user", q.first));
-        EXPECT_EQ(key(GX_VK_TAB), 1);
-        EXPECT_TRUE(focused(u"dlg_user", q.last));
+        EXPECT_TRUE(focused(u"dlg_user", q.first)) << "the default answer";
+        EXPECT_FALSE(focused(u"dlg_user", q.last));
         EXPECT_EQ(key(GX_VK_LEFT), 1);
-        EXPECT_TRUE(focused(u"dlg_user", q.first));
+        EXPECT_TRUE(focused(u"dlg_user", q.first)) << "Left on the first stays there";
+        EXPECT_EQ(key(GX_VK_RIGHT), 1);
+        EXPECT_TRUE(focused(u"dlg_user", q.last));
+        EXPECT_EQ(key(GX_VK_RIGHT), 1);
+        EXPECT_TRUE(focused(u"dlg_user", q.last)) << "Right on the last stays there";
+        EXPECT_EQ(key(GX_VK_TAB), 1);
+        EXPECT_TRUE(focused(u"dlg_user", q.first)) << "Tab goes round";
+        EXPECT_TRUE(scene->handled.empty());
+        overlay->CloseUserDialog(false);
+        // Opened again, the focus is on the default answer, whatever it was left on.
+        overlay->OpenUserDialog(scene, u"SeqTest_ASK", u"Sure?", q.type);
+        EXPECT_EQ(key(GX_VK_RIGHT), 1);
+        overlay->CloseUserDialog(false);
+        overlay->OpenUserDialog(scene, u"SeqTest_ASK", u"Sure?", q.type);
         EXPECT_EQ(key(GX_VK_RETURN), 1);
         ASSERT_EQ(scene->handled.size(), 1u);
         EXPECT_EQ(scene->handled[0].m_Sender, Local(u"dlg_user", q.first));
         overlay->CloseUserDialog(false);
     }
 
-    // The quit question: Right and Return say Yes (the close comes back
-    // through the window), BackSpace says No.
+    // The quit question: it opens on Yes, and Return says it (the close
+    // comes back through the window); BackSpace says No.
     GxSysMessagePump& pump = GxSysGetMessagePump();
     GxSysWindowMessage message;
     while (pump.PeekMessage(message)) {
@@ -263,7 +274,6 @@ TEST_F(GxSeqSystemTest, TheQuestionsAreAnsweredByTheKeyboard) {
     EXPECT_EQ(key(GX_VK_BACK), 1);
     EXPECT_FALSE(GxIsShutdownDialogActive());
     EXPECT_EQ(key(GX_VK_ESCAPE), 1);
-    EXPECT_EQ(key(GX_VK_RIGHT), 1);
     EXPECT_TRUE(focused(u"dlg_shutdown", u"btn_dlgshutdown_yes"));
     EXPECT_EQ(key(GX_VK_RETURN), 1);
     ASSERT_TRUE(pump.PeekMessage(message));

@@ -146,11 +146,13 @@ bool VosTaskUIListViewItemIs::ShutdownDialogOpen() const {
 int32_t VosTaskUIListViewItemIs::ChooseImageIndex(bool allowed) const {
     if (!allowed) return kOff;
     if (m_EventState == kUIEventLButtonDown || m_PressFlash > 0 || IsDragging()) return kOn;
-    return m_HoverCount != 0 ? kOver : kOff;
+    // The keyboard's focus shows as the pointer's hover does.
+    return IsPointed() ? kOver : kOff;
 }
 
 void VosTaskUIListViewItemIs::UpdateRow(int64_t elapsed) {
     const GxVector2 cursor = ReadCursor();
+    DropKeyFocusIfPointerMoved(cursor);
     const GxVector3 world = GetWorldPos();
     if (!IsDragging()) LeaveInUpdate(cursor, world, HitTestClient(world, cursor.x, cursor.y));
     m_ImageIndex = ChooseImageIndex(IsInputAllowed());

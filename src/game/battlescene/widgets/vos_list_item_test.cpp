@@ -63,6 +63,24 @@ TEST_F(VosListItemTest, StateImagesFollowHoverPressAndAPressedLookOfFifteenFrame
     EXPECT_TRUE(GxGpuColorNear(At(108, 58), kRed));
 }
 
+// The keyboard's focus shows on a row (a deck slot) as the pointer's hover
+// does, until the pointer moves.
+TEST_F(VosListItemTest, AKeyFocusedRowShowsItsOverImageUntilThePointerMoves) {
+    VosTaskUIListViewItemIs* row = MakeRow(u"row");
+    m_World.MakeCurrent(0, m_Scene);
+    MoveTo(10, 10);
+    Step();
+    row->SetKeyFocus(true);
+    Step();
+    DrawAndRead(row);
+    EXPECT_TRUE(GxGpuColorNear(At(108, 58), kGreen)) << "over while focused";
+    MoveTo(12, 12);
+    Step();
+    EXPECT_FALSE(row->HasKeyFocus());
+    DrawAndRead(row);
+    EXPECT_TRUE(GxGpuColorNear(At(108, 58), kRed)) << "off once the pointer moved";
+}
+
 TEST_F(VosListItemTest, AMissingOnImageUsesOverAndAMissingNotAvailableImageUsesOff) {
     VosTaskUIListViewItemIs* row = MakeRow(u"half");
     m_World.MakeCurrent(0, m_Scene);
