@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and playing need, and
-# any further packages named as arguments (tools/fuzz.sh adds clang).
+# any further packages named as arguments (tools/fuzz.sh adds clang). The X
+# server, window manager and X libraries are for the play on a real display
+# (src/app/gxplayer_x_test.py).
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
@@ -11,6 +13,7 @@ packages=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  xvfb openbox libx11-6 libxtst6
   "$@"
 )
 

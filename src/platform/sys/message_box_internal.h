@@ -31,8 +31,10 @@ struct GxSysMessageBoxPicture {
 GxSysMessageBoxPicture GxSysDrawMessageBox(GxSysFontFace& face, GxWStringView text);
 
 // Opens the box's window on the started video driver and waits for its OK
-// (Return, Space, Escape, a click on the button or the window's close);
-// kGxSysMessageBoxNotShown when no window or font could be had. `shown`, when
+// (Return, Space, Escape, a click on the button or the window's close, which
+// is never taken for the program's quit); kGxSysMessageBoxNotShown when no
+// window or font could be had. The OpenGL context current on the calling
+// thread before the box is current after it. `shown`, when
 // given, is called with the window's id once it is on screen (tests send it
 // their input there). Events for other windows wait in the queue for the program.
 int GxSysRunMessageBoxWindow(GxWStringView caption, GxWStringView text,

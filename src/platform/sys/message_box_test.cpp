@@ -7,10 +7,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/font/font_face.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_message.h"
 #include "platform/sys/message_box_internal.h"
 #include "platform/window/video_internal.h"
+#include "support/platform/gpu_test_device.h"
 #include "support/platform/sdl_test_events.h"
 
 namespace {
@@ -155,6 +160,42 @@ TEST(GxSysMessageBoxTest, TheWindowWaitsForItsAnswerAndLeavesOtherEventsQueued) 
     }
     EXPECT_EQ(programs, 1);
     EXPECT_EQ(otherKeys, 1);
+}
+
+// A box shown while the game runs (a damaged table found after its window
+// is up): once it is answered the game's device draws on in its own OpenGL
+// context, which is current again, and a frame reads back as drawn.
+TEST(GxSysMessageBoxTest, TheGameDrawsOnInItsOwnContextAfterABox) {
+    std::unique_ptr<GxGpuTestDevice> game = GxGpuTestDevice::Create(64, 64);
+    ASSERT_NE(game, nullptr);
+    const SDL_GLContext context = SDL_GL_GetCurrentContext();
+    ASSERT_NE(context, nullptr);
+    std::vector<std::string> errors;
+    GxGpuSetMessageHook([&](GxGpuMessageLevel level, std::string_view text) {
+        if (level == GxGpuMessageLevel::Error) errors.emplace_back(text);
+    });
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_EQ(GxSysRunMessageBoxWindow(u"gxplayer demo", u"游戏文件 [data/db_cgmode.txt] 已损坏。",
+                                       [](uint32_t id) {
+                                           SDL_Event e =
+                                               GxTestKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+                                           e.key.windowID = id;
+                                           SDL_PushEvent(&e);
+                                       }),
+              kGxSysMessageBoxOk);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), context);
+    GxGpuDevice& device = game->Device();
+    GxGpuRef<GxGpuSurface> back;
+    ASSERT_EQ(device.GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out()), kGxGpuOk);
+    ASSERT_EQ(device.SetRenderTarget(0, back.Get()), kGxGpuOk);
+    EXPECT_EQ(device.Clear(0, nullptr, kGxGpuClearTarget, 0xFF336699, 1.0f, 0), kGxGpuOk);
+    const std::vector<uint32_t> pixels = game->ReadPixels32(back.Get());
+    EXPECT_EQ(device.Present(nullptr, nullptr, nullptr, nullptr), kGxGpuOk);
+    GxGpuSetMessageHook(nullptr);
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[0], 0xFF336699u);
+    EXPECT_EQ(pixels[64 * 64 - 1], 0xFF336699u);
+    EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 }  // namespace

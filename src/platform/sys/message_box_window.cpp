@@ -184,6 +184,48 @@ uint32_t WindowOf(const SDL_Event& e) {
     }
 }
 
+// One of SDL's hints set for the box's lifetime; the program's value back after it.
+class ScopedHint {
+public:
+    ScopedHint(const char* name, const char* value) : m_Name(name) {
+        const char* before = SDL_GetHint(name);
+        m_Had = before != nullptr;
+        if (m_Had) m_Before = before;
+        SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
+    }
+    ~ScopedHint() {
+        if (m_Had) {
+            SDL_SetHintWithPriority(m_Name, m_Before.c_str(), SDL_HINT_OVERRIDE);
+        } else {
+            SDL_ResetHint(m_Name);
+        }
+    }
+    ScopedHint(const ScopedHint&) = delete;
+    ScopedHint& operator=(const ScopedHint&) = delete;
+
+private:
+    const char* m_Name;
+    bool m_Had = false;
+    std::string m_Before;
+};
+
+// The OpenGL context current on this thread when the box opens (the game's,
+// once its window is up), current again when the box is gone: whatever the
+// box's window did, the game draws on where it drew.
+class CurrentDrawing {
+public:
+    CurrentDrawing() : m_Window(SDL_GL_GetCurrentWindow()), m_Context(SDL_GL_GetCurrentContext()) {}
+    ~CurrentDrawing() {
+        if (m_Window && m_Context) SDL_GL_MakeCurrent(m_Window, m_Context);
+    }
+    CurrentDrawing(const CurrentDrawing&) = delete;
+    CurrentDrawing& operator=(const CurrentDrawing&) = delete;
+
+private:
+    SDL_Window* m_Window;
+    SDL_GLContext m_Context;
+};
+
 }  // namespace
 
 int GxSysRunMessageBoxWindow(GxWStringView caption, GxWStringView text,
@@ -193,6 +235,15 @@ int GxSysRunMessageBoxWindow(GxWStringView caption, GxWStringView text,
         GxSysFontFace::Open(GxWString(family.begin(), family.end()), kCellHeight);
     if (!face) return kGxSysMessageBoxNotShown;
     const GxSysMessageBoxPicture picture = GxSysDrawMessageBox(*face, text);
+    // The box's pixels go to its window as they are: SDL would otherwise show
+    // a window's surface through a renderer of its own, whose OpenGL context
+    // it makes current on this thread and deletes with the window, and the
+    // game's drawing would be left without its context.
+    const ScopedHint software(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Closing the box by the window manager is its answer: when no other
+    // window is open, SDL would take it for the program's quit as well.
+    const ScopedHint noQuit(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    const CurrentDrawing drawing;
     const std::string title = GxSysFromWide(caption, GxSysCodePage::Utf8);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           picture.width, picture.height, SDL_WINDOW_SHOWN);

@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+# Both demos played on a real X display, as a new player meets them on a
+# desktop: an Xvfb server and the openbox window manager of the test's own
+# (x_play.py), the program's boxes and its window found among the display's
+# windows, clicked and keyed through XTest and read back from the server. Each
+# case ends on the program's exit code and a clean error log.
+#   story          the story's first start: the new save folder's box closed by
+#                  the window manager (the game goes on to its title), the
+#                  first line, a save into slot 1, a line on, its load (the
+#                  saved line again), the quit question's Yes: exit 0
+#   damaged-table  300 bytes of noise in data/db_cgmode.txt: the box naming it
+#                  (after the window is up), OK clicked, the title drawn in the
+#                  window again, SIGTERM: exit 0, the damaged lines in the
+#                  error log and nothing else
+#   missing-script no compiled script: its box (after the new save folder's),
+#                  OK: exit 1, the box's text in the error log
+#   duel           the card game's full-deck duel (--start-battle Veteran): the
+#                  special skill's "?" clicked and its window seen, Escape and
+#                  the quit question's Yes: exit 0
+# On a failure the last picture of the awaited window is written beside the
+# test (gxplayer_x_CASE.png).
+# Usage: gxplayer_x_test.py CASE GXPLAYER DEMO DEMO_CARDS
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+from x_play import Failure, XDisplay, wait_for
+
+GAME_WIDTH, GAME_HEIGHT = 1280, 720
+
+
+def game_window(w):
+    return w["width"] == GAME_WIDTH and w["height"] == GAME_HEIGHT
+
+
+class Play:
+    """One run of the program on the display, with its home, its game's copy and its output."""
+
+    def __init__(self, case, display, home, player):
+        self.case, self.display, self.home, self.player = case, display, home, player
+        self.process = None
+        self.last = None  # the last picture read, written out on a failure
+
+    def start(self, game, name, *args):
+        self.game = os.path.join(self.home, "game")
+        shutil.copytree(game, self.game)
+        self.save = os.path.join(self.home, "Documents", name)
+        env = dict(os.environ, DISPLAY=self.display.name, HOME=self.home, XDG_RUNTIME_DIR=self.home,
+                   SDL_AUDIODRIVER="dummy")
+        for name in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"):
+            env.pop(name, None)
+        env["ASAN_OPTIONS"] = "intercept_tls_get_addr=0" + (":" + env["ASAN_OPTIONS"] if "ASAN_OPTIONS" in env else "")
+        self.stdout = open(os.path.join(self.home, "stdout.txt"), "wb")
+        self.stderr = open(os.path.join(self.home, "stderr.txt"), "wb")
+        self.process = subprocess.Popen([self.player, "--game", self.game] + list(args), env=env, cwd=self.home,
+                                        stdin=subprocess.DEVNULL, stdout=self.stdout, stderr=self.stderr)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def window(self, what, test):
+        """The program's window that passes test(window), once it is up."""
+        def probe():
+            if not self.alive():
+                raise Failure("%s: the program ended with %d first\n%s" % (what, self.process.returncode,
+                                                                          self.output()))
+            return next((w for w in self.display.windows(self.process.pid) if test(w)), None)
+        return wait_for(what, probe)
+
+    def box(self, what):
+        return self.window(what, lambda w: not game_window(w))
+
+    def game_window(self):
+        return self.window("the game's window", game_window)
+
+    def picture(self, what, window, test):
+        """The window's first picture that passes test(picture)."""
+        def probe():
+            if not self.alive():
+                raise Failure("%s: the program ended with %d first\n%s" % (what, self.process.returncode,
+                                                                          self.output()))
+            self.last = self.display.read(window)
+            return self.last if self.last and test(self.last) else None
+        return wait_for(what, probe)
+
+    def settled(self, what, window, test, region):
+        """The window's picture once it passes test(picture) and the region (left, top, right,
+        bottom) has kept still over three reads: what is clicked there then takes the click."""
+        still = [0, None]
+
+        def test_still(p):
+            if not test(p):
+                still[:] = [0, None]
+                return False
+            before = still[1]
+            still[1] = p
+            still[0] = still[0] + 1 if before and p.differs(before, *region, by=0) == 0 else 0
+            return still[0] >= 3
+        return self.picture(what, window, test_still)
+
+    def ended(self, what):
+        def probe():
+            return self.process.poll() is not None
+        wait_for(what, probe)
+        return self.process.returncode
+
+    def output(self):
+        self.stderr.flush()
+        with open(os.path.join(self.home, "stderr.txt"), "rb") as f:
+            text = f.read().decode("utf-8", "replace")
+        return "standard error:\n" + text[-3000:]
+
+    def error_log(self):
+        path = os.path.join(self.save, "error.log")
+        if not os.path.exists(path):
+            return []
+        with open(path, "rb") as f:
+            return f.read().decode("utf-16").replace("\r", "").splitlines()
+
+    def stop(self):
+        if self.process and self.alive():
+            self.process.kill()
+            self.process.wait()
+
+
+def shown_box(play, what, before=None):
+    """The program's box (a window not the game's, other than the box `before`), once it shows
+    the box's light face with its text's ink over the OK button."""
+    box = play.window(what, lambda w: not game_window(w) and (before is None or w["id"] != before["id"]))
+    play.picture(what + " drawn", box, lambda p: p.near(2, 2, (0xF2, 0xF2, 0xF2), 2) and
+                 p.count(0, 0, p.width, p.height - 56, lambda c: c[0] < 0x80) > 100)
+    return box
+
+
+def first_start_box(play):
+    """The new save folder's box of a first start, answered by Return."""
+    box = shown_box(play, "the new save folder's box")
+    play.display.activate(box)
+    play.display.key("Return")
+    return box
+
+
+def ok_button(box):
+    """The middle of the box's OK button (centred, 18 above its bottom edge, 30 high)."""
+    return box["width"] // 2, box["height"] - 18 - 15
+
+
+def clean_log(play, allowed=lambda line: False):
+    """Every line of the error log is a box's ("[caption] text") or one `allowed` accepts."""
+    unexpected = [l for l in play.error_log() if l and not l.startswith("[") and not allowed(l)]
+    if unexpected:
+        raise Failure("the error log holds:\n" + "\n".join(unexpected[:20]))
+
+
+YES = (564, 300)
+TEXT = (240, 555, 1200, 600)  # the message window's first line
+
+
+def light(c):
+    return c[0] > 200 and c[1] > 200 and c[2] > 200
+
+
+def title_drawn(p):
+    """The demo's title: its background's top row and the start button's frame."""
+    return p.near(20, 0, (0x1E, 0x2A, 0x4A)) and p.near(521, 404, (0xD0, 0xD8, 0xE8))
+
+
+def ink(c):
+    """The message text's pixels, white or in the read text's yellow."""
+    return c[0] > 180 and c[1] > 150
+
+
+def line_shown(p):
+    """The story's message window with a typed line in it."""
+    return p.near(45, 600, (42, 37, 40), 8) and p.count(*TEXT, ink) > 150
+
+
+def same_line(a, b):
+    """Whether two pictures show the same line: their text's pixels at the same places, whatever
+    their colour."""
+    left, top, right, bottom = TEXT
+    off = sum(1 for y in range(top, bottom) for x in range(left, right) if ink(a.at(x, y)) != ink(b.at(x, y)))
+    return off * 5 < max(a.count(*TEXT, ink), b.count(*TEXT, ink))
+
+
+def slot_screen(p):
+    """The save or load screen: its heading and the first slot plate's frame."""
+    return p.count(52, 45, 160, 85, light) > 100 and p.near(53, 245, (208, 216, 232))
+
+
+def question(p):
+    """The overlay's question (save, load, quit) with its Yes button."""
+    return p.near(401, 240, (184, 196, 220)) and p.near(505, 300, (208, 216, 232))
+
+
+
+
+def quit_by_yes(play, window):
+    play.settled("the quit question", window, question, (505, 281, 623, 319))
+    play.display.click(window, *YES)
+    code = play.ended("the end after the quit question's Yes")
+    if code != 0:
+        raise Failure("the quit ended with %d, not 0\n%s" % (code, play.output()))
+
+
+def case_story(play, demo, cards):
+    play.start(demo, "gxplayer_demo_SAVE")
+    # The first start's box, closed by the window manager: the game goes on.
+    box = shown_box(play, "the new save folder's box")
+    play.display.close(box)
+    window = play.game_window()
+    play.settled("the title", window, title_drawn, (520, 380, 760, 428))
+    play.display.click(window, 640, 404)
+    play.settled("the first line", window, line_shown, TEXT)
+    play.display.click(window, 1072, 497)  # the message window's Save
+    play.settled("the save screen", window, slot_screen, (52, 134, 628, 254))
+    play.display.click(window, 340, 194)  # slot 1
+    play.settled("the save question", window, question, (505, 281, 623, 319))
+    play.display.click(window, *YES)
+    wait_for("the save in slot 1", lambda: os.path.exists(os.path.join(play.save, "gamesave_001.gd")))
+    play.settled("the save screen after saving", window, lambda p: slot_screen(p) and not question(p),
+                 (1080, 72, 1240, 120))
+    play.display.click(window, 1160, 96)  # Back
+    saved = play.settled("the saved line again", window, line_shown, TEXT)
+    play.display.click(window, 640, 300)
+    play.settled("a line on", window, lambda p: line_shown(p) and not same_line(p, saved), TEXT)
+    play.display.click(window, 1140, 497)  # the message window's Load
+    play.settled("the load screen", window, slot_screen, (52, 134, 628, 254))
+    play.display.click(window, 340, 194)
+    play.settled("the load question", window, question, (505, 281, 623, 319))
+    play.display.click(window, *YES)
+    play.settled("the loaded line", window, lambda p: line_shown(p) and same_line(p, saved), TEXT)
+    play.display.key("Escape")
+    quit_by_yes(play, window)
+    clean_log(play)
+
+
+def damage_table(game):
+    noise = random.Random(116)
+    with open(os.path.join(game, "data", "db_cgmode.txt"), "wb") as f:
+        f.write(bytes(noise.randrange(256) for _ in range(300)))
+
+
+def case_damaged_table(play, demo, cards):
+    damaged = os.path.join(play.home, "damaged")
+    shutil.copytree(demo, damaged)
+    damage_table(damaged)
+    play.start(damaged, "gxplayer_demo_SAVE")
+    first = first_start_box(play)
+    window = play.game_window()
+    # The damaged table's box, once the window is up; OK clicked.
+    box = shown_box(play, "the damaged table's box", first)
+    play.display.click(box, *ok_button(box))
+    wait_for("the box gone", lambda: not any(not game_window(w) for w in play.display.windows(play.process.pid)))
+    # The title is drawn where the box stood, and the game goes on drawing.
+    play.settled("the title after the box", window, title_drawn, (box["x"] - window["x"], box["y"] - window["y"],
+                                                                 box["x"] - window["x"] + box["width"],
+                                                                 box["y"] - window["y"] + box["height"]))
+    play.process.send_signal(signal.SIGTERM)
+    code = play.ended("the end after SIGTERM")
+    if code != 0:
+        raise Failure("SIGTERM ended the run with %d, not 0\n%s" % (code, play.output()))
+    lines = play.error_log()
+    if not any("(File:data/db_cgmode.txt/Line:" in l for l in lines):
+        raise Failure("the damaged lines are not in the error log:\n" + "\n".join(lines[:20]))
+    clean_log(play, lambda l: "(File:data/db_cgmode.txt/Line:" in l or l.startswith("详情请参阅"))
+
+
+def case_missing_script(play, demo, cards):
+    missing = os.path.join(play.home, "missing")
+    shutil.copytree(demo, missing)
+    os.remove(os.path.join(missing, "bincode", "kivcode.qvb"))
+    play.start(missing, "gxplayer_demo_SAVE")
+    box = shown_box(play, "the missing script's box", first_start_box(play))
+    play.display.click(box, *ok_button(box))
+    code = play.ended("the end after the box")
+    if code != 1:
+        raise Failure("the failed start ended with %d, not 1\n%s" % (code, play.output()))
+    if not any("[bincode/kivcode.qvb]" in l for l in play.error_log()):
+        raise Failure("the missing script's box is not in the error log:\n" + "\n".join(play.error_log()))
+    clean_log(play, lambda l: "bincode/kivcode.qvb" in l or l.startswith("详情请参阅"))
+
+
+def case_duel(play, demo, cards):
+    play.start(cards, "gxplayer_cards_SAVE", "--start-battle", "Veteran")
+    first_start_box(play)
+    window = play.game_window()
+    skill = (462, 482, 818, 598)  # where the special skill's window opens
+
+    def card_selection(p):
+        return p.count(24, 122, 420, 158, light) > 100 and p.count(1136, 436, 1228, 468, light) > 40
+    before = play.settled("the first card selection", window, card_selection, (302, 662, 342, 700))
+    play.display.click(window, 323, 680)  # the player's "?"
+    play.settled("the special skill's window", window,
+                 lambda p: p.differs(before, *skill) > 2000 and p.count(466, 512, 560, 560, light) > 150, skill)
+    play.display.key("Escape")
+    quit_by_yes(play, window)
+    clean_log(play)
+
+
+CASES = {"story": case_story, "damaged-table": case_damaged_table, "missing-script": case_missing_script,
+         "duel": case_duel}
+
+
+def main():
+    case, player, demo, cards = sys.argv[1:5]
+    home = tempfile.mkdtemp(prefix="gxplayer_x_")
+    display = None
+    play = None
+    try:
+        display = XDisplay(home)
+        play = Play(case, display, home, os.path.abspath(player))
+        CASES[case](play, os.path.abspath(demo), os.path.abspath(cards))
+    except Failure as failure:
+        if play and play.last:
+            shot = os.path.abspath("gxplayer_x_%s.png" % case)
+            play.last.save_png(shot)
+            print("the last picture read: " + shot, file=sys.stderr)
+        print("gxplayer on X, %s: %s" % (case, failure), file=sys.stderr)
+        return 1
+    finally:
+        if play:
+            play.stop()
+        if display:
+            display.stop()
+        shutil.rmtree(home, ignore_errors=True)
+    print("gxplayer on X, %s: ok" % case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
