@@ -13,7 +13,8 @@
 #                  window again, SIGTERM: exit 0, the damaged lines in the
 #                  error log and nothing else
 #   missing-script no compiled script: its box (after the new save folder's),
-#                  OK: exit 1, the box's text in the error log
+#                  OK: exit 1, the box's text on standard error and in the
+#                  error log
 #   duel           the card game's full-deck duel (--start-battle Veteran): the
 #                  special skill's "?" clicked and its window seen, Escape and
 #                  the quit question's Yes: exit 0
@@ -280,6 +281,8 @@ def case_missing_script(play, demo, cards):
     code = play.ended("the end after the box")
     if code != 1:
         raise Failure("the failed start ended with %d, not 1\n%s" % (code, play.output()))
+    if "[bincode/kivcode.qvb]" not in play.output():
+        raise Failure("the missing script's box is not on standard error\n" + play.output())
     if not any("[bincode/kivcode.qvb]" in l for l in play.error_log()):
         raise Failure("the missing script's box is not in the error log:\n" + "\n".join(play.error_log()))
     clean_log(play, lambda l: "bincode/kivcode.qvb" in l or l.startswith("详情请参阅"))
