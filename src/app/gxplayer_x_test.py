@@ -41,8 +41,8 @@ def game_window(w):
 class Play:
     """One run of the program on the display, with its home, its game's copy and its output."""
 
-    def __init__(self, case, display, home, player):
-        self.case, self.display, self.home, self.player = case, display, home, player
+    def __init__(self, display, home, player):
+        self.display, self.home, self.player = display, home, player
         self.process = None
         self.last = None  # the last picture read, written out on a failure
 
@@ -52,8 +52,8 @@ class Play:
         self.save = os.path.join(self.home, "Documents", name)
         env = dict(os.environ, DISPLAY=self.display.name, HOME=self.home, XDG_RUNTIME_DIR=self.home,
                    SDL_AUDIODRIVER="dummy")
-        for name in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"):
-            env.pop(name, None)
+        for variable in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"):
+            env.pop(variable, None)
         env["ASAN_OPTIONS"] = "intercept_tls_get_addr=0" + (":" + env["ASAN_OPTIONS"] if "ASAN_OPTIONS" in env else "")
         self.stdout = open(os.path.join(self.home, "stdout.txt"), "wb")
         self.stderr = open(os.path.join(self.home, "stderr.txt"), "wb")
@@ -316,7 +316,7 @@ def main():
     play = None
     try:
         display = XDisplay(home)
-        play = Play(case, display, home, os.path.abspath(player))
+        play = Play(display, home, os.path.abspath(player))
         CASES[case](play, os.path.abspath(demo), os.path.abspath(cards))
     except Failure as failure:
         if play and play.last:
