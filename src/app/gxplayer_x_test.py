@@ -13,7 +13,8 @@
 #                  window again, SIGTERM: exit 0, the damaged lines in the
 #                  error log and nothing else
 #   missing-script no compiled script: its box (after the new save folder's),
-#                  OK: exit 1, the box's text in the error log
+#                  OK: exit 1, the box's text on standard error and in the
+#                  error log
 #   duel           the card game's full-deck duel (--start-battle Veteran): the
 #                  special skill's "?" clicked and its window seen, Escape and
 #                  the quit question's Yes: exit 0
@@ -40,8 +41,8 @@ def game_window(w):
 class Play:
     """One run of the program on the display, with its home, its game's copy and its output."""
 
-    def __init__(self, case, display, home, player):
-        self.case, self.display, self.home, self.player = case, display, home, player
+    def __init__(self, display, home, player):
+        self.display, self.home, self.player = display, home, player
         self.process = None
         self.last = None  # the last picture read, written out on a failure
 
@@ -51,8 +52,8 @@ class Play:
         self.save = os.path.join(self.home, "Documents", name)
         env = dict(os.environ, DISPLAY=self.display.name, HOME=self.home, XDG_RUNTIME_DIR=self.home,
                    SDL_AUDIODRIVER="dummy")
-        for name in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"):
-            env.pop(name, None)
+        for variable in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"):
+            env.pop(variable, None)
         env["ASAN_OPTIONS"] = "intercept_tls_get_addr=0" + (":" + env["ASAN_OPTIONS"] if "ASAN_OPTIONS" in env else "")
         self.stdout = open(os.path.join(self.home, "stdout.txt"), "wb")
         self.stderr = open(os.path.join(self.home, "stderr.txt"), "wb")
@@ -280,6 +281,8 @@ def case_missing_script(play, demo, cards):
     code = play.ended("the end after the box")
     if code != 1:
         raise Failure("the failed start ended with %d, not 1\n%s" % (code, play.output()))
+    if "[bincode/kivcode.qvb]" not in play.output():
+        raise Failure("the missing script's box is not on standard error\n" + play.output())
     if not any("[bincode/kivcode.qvb]" in l for l in play.error_log()):
         raise Failure("the missing script's box is not in the error log:\n" + "\n".join(play.error_log()))
     clean_log(play, lambda l: "bincode/kivcode.qvb" in l or l.startswith("详情请参阅"))
@@ -313,7 +316,7 @@ def main():
     play = None
     try:
         display = XDisplay(home)
-        play = Play(case, display, home, os.path.abspath(player))
+        play = Play(display, home, os.path.abspath(player))
         CASES[case](play, os.path.abspath(demo), os.path.abspath(cards))
     except Failure as failure:
         if play and play.last:

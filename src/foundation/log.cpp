@@ -190,13 +190,14 @@ int GxMessageBoxText(const GxWString& caption, const GxWString& text) {
     // What the player was told stays on record: the box is gone once
     // answered, and a box no one saw must still be found. It is no error of
     // its own, so the error count stays.
-    GxWString errorPath;
+    // On standard error as well, before the box waits: a run started from a
+    // shell says there what stopped it, box seen or not.
     {
         GxMutexScopedLock lock(State().mutex);
-        errorPath = State().errorPath;
+        const GxWString& errorPath = State().errorPath;
         if (!errorPath.empty()) GxSysAppendUtf16Text(errorPath, u"[" + caption + u"] " + cut + u"\n");
     }
-    if (GxSysMessageBox(caption, cut) == kGxSysMessageBoxNotShown || errorPath.empty())
-        GxSysWriteMessageToStandardError(caption, cut);
+    GxSysWriteMessageToStandardError(caption, cut);
+    GxSysMessageBox(caption, cut);
     return kGxSysMessageBoxOk;
 }

@@ -66,9 +66,8 @@ void GxSetLogConsole(GxDebugListenerBase* console);
 GxMutex& GxGetLogMutex();
 
 // Shows the formatted text (cut at 521 characters) in a modal box, and writes
-// it as "[caption] text" to the error log; before the error log has a path,
-// and wherever no box could be shown, to standard error. Returns the OK
-// button's id.
+// it as "[caption] text" to standard error and, once the error log has a
+// path, to the error log. Returns the OK button's id.
 int GxMessageBoxText(const GxWString& caption, const GxWString& text);
 template <typename... A>
 int GxMessageBox(const GxWString& caption, GxWStringView format, const A&... args) {
