@@ -83,9 +83,8 @@ struct ShopRecord {
     bool actionEnabledBefore = true, actionEnabledAfter = false;
     GxWString bought;
     std::vector<GxWString> onSale, forSale, collection;
-    // The places of the collection's cards not collected; the sell list's
-    // scroll column and the places of its lock toggles.
-    std::vector<ShopBox> uncollected, locks;
+    // The sell list's scroll column and the places of its lock toggles.
+    std::vector<ShopBox> locks;
     ShopBox sellUp{}, sellSlider{};
     Frame hub, buy, picked, afterBuy, sell, catalogue;
 };
@@ -172,17 +171,29 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
                          r.hub = r.play->Read();
                          EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_main_collection"));
                      }});
-    steps.push_back({"the collection", [&r] { return Current<SeqVosCollection>(*r.play) != nullptr; },
-                     [&r] {
-                         r.catalogue = r.play->Read();
-                         const auto& list = *Current<SeqVosCollection>(*r.play)->GetListView();
-                         for (int32_t i = 0; i < list.GetMiniCardCount(); ++i) {
-                             const VosTaskUIMiniCardBase* mini = list.GetMiniCard(i);
-                             if (mini->IsVisible() && mini->GetCard() == nullptr)
-                                 r.uncollected.push_back(Place(*mini));
-                         }
-                         EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_back_collection"));
-                     }});
+    // A catalogue card not yet collected holds its place with the small card
+    // back (its gold rim), drawn once the back, loaded on a worker, is there.
+    const auto uncollected = [&r] {
+        std::vector<ShopBox> places;
+        const auto& list = *Current<SeqVosCollection>(*r.play)->GetListView();
+        for (int32_t i = 0; i < list.GetMiniCardCount(); ++i) {
+            const VosTaskUIMiniCardBase* mini = list.GetMiniCard(i);
+            if (mini->IsVisible() && mini->GetCard() == nullptr) places.push_back(Place(*mini));
+        }
+        return places;
+    };
+    steps.push_back(
+        {"the collection, each uncollected card's back drawn",
+         DemoPlay::Shows([&r] { return Current<SeqVosCollection>(*r.play) != nullptr; }, r.catalogue,
+                         [uncollected](const Frame& frame) {
+                             const std::vector<ShopBox> places = uncollected();
+                             return !places.empty() &&
+                                    std::all_of(places.begin(), places.end(), [&](const ShopBox& place) {
+                                        return ColourPixels(frame, 0xFFE0C870, place.left, place.top,
+                                                            place.left + 88, place.top + 124) > 400;
+                                    });
+                         }),
+         [&r] { EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_back_collection")); }});
     steps.push_back({"back at the hub", [&r] { return Current<SeqVosMain>(*r.play) != nullptr; },
                      [&r] { r.play->Core().RequestQuit(); }});
     DemoPlay script(std::move(steps));
@@ -232,16 +243,9 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
         EXPECT_TRUE(Apart(lock, r.sellUp) && Apart(lock, r.sellSlider))
             << "the lock toggle at " << lock.left << "," << lock.top;
     }
-    // The collection's screen replaced the hub's picture; a catalogue card not
-    // yet collected holds its place with the small card back (its gold rim).
+    // The collection's screen replaced the hub's picture (its uncollected
+    // cards' backs were waited on).
     EXPECT_GT(ChangedPixels(r.hub, r.catalogue, 0, 0, kWidth, kHeight), kWidth * kHeight / 2);
-    ASSERT_FALSE(r.uncollected.empty());
-    for (const ShopBox& place : r.uncollected) {
-        EXPECT_GT(
-            ColourPixels(r.catalogue, 0xFFE0C870, place.left, place.top, place.left + 88, place.top + 124),
-            400)
-            << "the back at " << place.left << "," << place.top;
-    }
 }
 
 }  // namespace

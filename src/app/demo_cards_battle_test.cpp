@@ -128,8 +128,7 @@ TEST(CardsBattlePlayTest, TheMothIsBeatenAsTheCommittedLogGivesThenMetAgainAfter
     ASSERT_TRUE(played) << "scenes:" << scenes << "\n"
                         << (walk ? walk->Where() : std::string("before the gate")) << "\n"
                         << ReadLog(saving.saves / "error.log");
-    const fs::path saves = saving.saves;
-    const std::string errors = ReadLog(saves / "errofirst.log");
+    const std::string errors = ReadLog(saving.saves / "error.log");
     EXPECT_EQ(EncounterErrors(errors), std::vector<std::string>{}) << errors;
 
     // The encounter: the moth's name and description beside its face, the

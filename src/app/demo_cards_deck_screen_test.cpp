@@ -84,9 +84,15 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeB
     Frame editor;
     std::vector<DeckBox> boxes;
     std::vector<DemoPlay::Step> steps;
-    steps.push_back({"the deck editor", [&] { return play->Scene() == "SeqVosDeck"; },
+    // The back (260 x 362 at (8, 12), no card under the pointer): its gold
+    // emblem in the middle, (138, 193), once the back, loaded on a worker,
+    // is drawn.
+    constexpr uint32_t kGold = 0xFFE0C870;
+    const auto emblem = [](const Frame& frame) { return ColourPixels(frame, kGold, 118, 163, 158, 223); };
+    steps.push_back({"the deck editor with the card back's emblem drawn",
+                     DemoPlay::Shows([&] { return play->Scene() == "SeqVosDeck"; }, editor,
+                                     [&](const Frame& frame) { return emblem(frame) > 1500; }),
                      [&] {
-                         editor = play->Read();
                          boxes = Boxes(*play);
                          play->Core().RequestQuit();
                      }});
@@ -102,11 +108,7 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeB
     for (const DeckBox& tab : {boxes[5], boxes[6], boxes[7]})
         EXPECT_GT(BrightStrokes(editor, tab.left + 6, tab.top + 6, tab.right - 6, tab.bottom - 6), 40)
             << tab.name;
-    // The back (260 x 362 at (8, 12), no card under the pointer): its gold
-    // emblem in the middle, (138, 193), and its gold rim down the whole right
-    // edge, which nothing covers.
-    constexpr uint32_t kGold = 0xFFE0C870;
-    EXPECT_GT(ColourPixels(editor, kGold, 118, 163, 158, 223), 1500) << "the emblem";
+    // The back's gold rim down the whole right edge, which nothing covers.
     EXPECT_GT(ColourPixels(editor, kGold, 264, 40, 268, 230), 200) << "the right rim";
     EXPECT_GT(ColourPixels(editor, kGold, 264, 290, 268, 344), 40) << "the right rim's foot";
     for (size_t i = 0; i < boxes.size(); ++i) {

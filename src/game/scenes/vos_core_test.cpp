@@ -18,10 +18,12 @@
 #include "core/ui_test_fixture.h"
 #include "core/user_config_base.h"
 #include "foundation/content_file.h"
+#include "foundation/log.h"
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battle/vos_user_settings.h"
 #include "game/battlescene/vos_battle_camera.h"
+#include "game/battlescene/vos_battle_card_view.h"
 #include "game/battlescene/vos_battle_staging_view.h"
 #include "game/battlescene/vos_effect_pool.h"
 #include "game/core/seq_vos_base.h"
@@ -205,29 +207,124 @@ TEST_F(VosCoreEffectTest, TheResourceLoadFillsTheEffectPoolAndTheReleaseEmptiesI
     vos.Term();
 }
 
-// The common image set loads before the battle's effects: its failure is
-// told before an effect's.
-TEST(VosCoreTest, TheCommonImageSetLoadsBeforeTheEffects) {
+// The steps of the resource load and release as they happen, on one line:
+// what the logs tell (the table files missing or short, the stage preload's
+// name warning) and what the animation library is asked (the common image set and
+// the effects' projects taken and given back), each noting whether the card
+// back was set at that moment. Repeats of a step are one entry.
+class ResourceJournal final : public GxDebugListenerBase {
+public:
+    struct Entry {
+        std::string step;
+        bool cardBack;
+        bool operator==(const Entry&) const = default;
+    };
+    // The fake animation library, its requests on the journal.
+    class Anim2D final : public GxFakeAnim2DService {
+    public:
+        explicit Anim2D(ResourceJournal& journal) : m_Journal(journal) {}
+        GxNcProjectEx* CreateProject(const GxWString& file, const GxWString& folder) override {
+            m_Journal.Add("effects");
+            return GxFakeAnim2DService::CreateProject(file, folder);
+        }
+        void ReleaseProject(GxNcProjectEx* project) override {
+            m_Journal.Add("effects released");
+            GxFakeAnim2DService::ReleaseProject(project);
+        }
+        GxNcCrammedImageSet* CreateImageSet(const GxWString& name, bool loadTextures) override {
+            m_Journal.Add("image set");
+            return GxFakeAnim2DService::CreateImageSet(name, loadTextures);
+        }
+        void ReleaseImageSet(GxNcCrammedImageSet* set) override {
+            m_Journal.Add("image set released");
+            GxFakeAnim2DService::ReleaseImageSet(set);
+        }
+
+    private:
+        ResourceJournal& m_Journal;
+    };
+
+    ResourceJournal() : m_Anim2D(*this), m_PreviousAnim2D(GxSetAnim2DService(&m_Anim2D)) {
+        // A new run's log, as a start makes it: the missing files an earlier
+        // test met are told again, and slight errors too.
+        GxSetErrorLogPath(GxWString());
+        GxSetSkipSlightError(false);
+        GxSetLogConsole(this);
+    }
+    ~ResourceJournal() override {
+        GxSetLogConsole(nullptr);
+        GxSetAnim2DService(m_PreviousAnim2D);
+    }
+    ResourceJournal(const ResourceJournal&) = delete;
+    ResourceJournal& operator=(const ResourceJournal&) = delete;
+
+    void OnDebugOutput(const GxWChar* text, int32_t level) override {
+        if (level == 2) return;  // traces are no step
+        const std::string line = GxWideToUtf8(text);
+        const std::string missing = "File open error or not exist:datavos/db_";
+        if (line.starts_with(missing + "uimodule_")) return Add("UI modules");
+        if (line.starts_with(missing + "uilayout_")) return Add("UI layouts");
+        if (line.find("datavos/db_") != std::string::npos) return Add("tables");
+        if (line.find("内部名") != std::string::npos) return Add("stages");
+        Add(line);  // anything else shows in the comparison
+    }
+    void Add(const std::string& step) {
+        const Entry entry{step, VosGetCardBackTexture() != nullptr};
+        if (m_Entries.empty() || !(m_Entries.back() == entry)) m_Entries.push_back(entry);
+    }
+
+    Anim2D m_Anim2D;
+    std::vector<Entry> m_Entries;
+
+private:
+    GxAnim2DServiceBase* m_PreviousAnim2D;
+};
+
+// Loaded: the UI modules, the UI layouts, the tables, the common image set,
+// the effects, then the card back, then the stages marked for preload; let go:
+// the image set, the effects, then the card back. Tables and stages stay.
+TEST(VosCoreTest, ResourcesLoadAndReleaseInTheirOrder) {
     GxTestGameFolder game;
     GxTestEngineTablesScope tables;
     GxUITestWorld world;
-    GxFakeAnim2DScope anim;
-    game.WriteAnsi("datavos/db_effect.txt", "1\tEFE_GONE\tgone.gnc\t00\tGONE\t10\t1.0\t1.5\tGone\n");
-    GxTestLogCapture log;
+    game.WriteAnsi("datavos/db_effect.txt", "1\tEFE_HEAL\theal.gnc\t00\tHEAL\t10\t1.0\t1.5\tHeal\n");
+    // The cave is marked for preload; its stage file carries another name.
+    game.WriteAnsi("datavos/db_vos_dungeon.txt", "1\tCave\tThe cave\t0\t0\t1\n");
+    game.Write("stages/.keep", "");
+    VosStage stage;
+    stage.m_BasicInfo.m_StageName = u"Den";
+    ASSERT_TRUE(stage.WriteStageFile(u"stages/Cave.vstg", GxContentForm::Binary));
+    ResourceJournal journal;
+    journal.m_Anim2D.AddProject(u"gnc/heal.gnc").groups = {{u"00", {{u"HEAL", {30}}}}};
+    journal.m_Anim2D.AddImageSet(u"uigis/ui_voscommon.gis");
     VosCore vos;
     vos.Init(&world.core);
     vos.LoadResources();
-    const Lines& errors = log.Errors();
-    const auto at = [&errors](const GxWString& start) {
-        return std::find_if(errors.begin(), errors.end(),
-                            [&](const GxWString& e) { return e.starts_with(start); }) -
-               errors.begin();
-    };
-    const auto imageSet = at(u"GxNcImageSetPool::Add");
-    const auto effect = at(u"GxNcEffectPool::LoadAllEffect");
-    ASSERT_LT(effect, static_cast<std::ptrdiff_t>(errors.size()));
-    EXPECT_LT(imageSet, effect);
+    journal.Add("loaded");
     vos.ReleaseResources();
+    journal.Add("released");
+    // clang-format off
+    const std::vector<ResourceJournal::Entry> expected = {
+        {"UI modules", false},
+        {"UI layouts", false},
+        {"tables", false},
+        {"image set", false},
+        {"effects", false},
+        {"stages", true},  // after the card back
+        {"loaded", true},
+        {"image set released", true},
+        {"effects released", true},
+        {"released", false},  // the card back last
+    };
+    // clang-format on
+    const auto text = [](const std::vector<ResourceJournal::Entry>& entries) {
+        std::string out;
+        for (const auto& e : entries) out += e.step + (e.cardBack ? " (card back set)\n" : "\n");
+        return out;
+    };
+    EXPECT_EQ(text(journal.m_Entries), text(expected));
+    EXPECT_EQ(vos.GetTables().m_Dungeon.FindIDByName(u"Cave", 0), 1) << "the tables stay";
+    EXPECT_EQ(vos.GetStages()->GetStage(1)->m_BasicInfo.m_StageName, u"Den") << "the stages stay";
     vos.Term();
 }
 

@@ -2,10 +2,10 @@
 // program's core with every service of gxplayer on a copy of demo/, a
 // temporary save folder and a fake clock, input posted to the window's
 // message queue from the frames (a failed step asks the core to quit). Each
-// step waits until the screen is still (no frame presented for a few passes)
-// and its condition holds, then acts.
+// step waits until the screen is still (no frame presented for a few passes
+// with no picture loading) and its condition holds, then acts.
 //   DemoPlay       - the steps, run from the frames, with clicks, keys,
-//                    widget lookups and read-backs
+//                    widget lookups, read-backs and waits on the picture
 //   RunDemo        - one start of the program with the steps
 //   PlaysThrough   - one start played to its end with exit code 0
 //   HeldArrow      - the up arrow held down in the program's place of input
@@ -144,8 +144,11 @@ public:
             GxSysGetMessagePump().PostMessage({GX_WM_ACTIVATE, GX_WA_ACTIVE, 0});
             m_Activated = true;
         }
+        // A picture loading on a worker shows once it has arrived: until then
+        // the frames hold still without it, so they count as still only once
+        // no load is pending.
         const uint64_t presented = GxGraphics::Device()->GetFrameStats().framesPresented;
-        m_StillPasses = presented == m_LastPresented ? m_StillPasses + 1 : 0;
+        m_StillPasses = presented == m_LastPresented && !AssetsLoading(core) ? m_StillPasses + 1 : 0;
         m_LastPresented = presented;
         NoteScenes();
         if (m_Step >= m_Steps.size()) return;
@@ -197,11 +200,27 @@ public:
         return w && w->m_Current ? GxWideToUtf8(w->m_Current->GetTaskName()) : std::string();
     }
 
-    Frame Read() const {
+    static Frame Read() {
         GxGpuDevice* device = GxGraphics::Device();
         GxGpuRef<GxGpuSurface> back;
         device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
         return Frame{GxGpuReadPixels32(*device, back.Get())};
+    }
+
+    // A step's ready check on the picture itself: once `before` holds (a
+    // scene, a widget; null: at once) the frame is read back into `frame`,
+    // and the step is ready when `shows` holds of it. A scene is current, and
+    // its widgets are there, before the pictures it loads on workers are
+    // drawn, so a step whose frame is checked waits on what is checked. The
+    // step's budget bounds the wait: a picture that never shows fails the
+    // play, naming the step.
+    static std::function<bool()> Shows(std::function<bool()> before, Frame& frame,
+                                       std::function<bool(const Frame&)> shows) {
+        return [before = std::move(before), &frame, shows = std::move(shows)] {
+            if (before && !before()) return false;
+            frame = Read();
+            return shows(frame);
+        };
     }
 
     static void Post(uint32_t message, uint32_t wParam, int32_t x, int32_t y) {
@@ -348,8 +367,15 @@ inline std::string ReadBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A log of the save folder (UTF-16), as UTF-8; empty when there is none.
+// A log of the save folder (UTF-16), as UTF-8. Every start writes its logs
+// there (a first start at least the box that told of the new folder), so a
+// missing log is a misspelt name or folder, whose empty text would pass every
+// check for lines that must not be there: it fails the test.
 inline std::string ReadLog(const fs::path& path) {
+    if (!fs::exists(path)) {
+        ADD_FAILURE() << "no log at " << path.string();
+        return {};
+    }
     const std::string bytes = ReadBytes(path);
     std::u16string text(bytes.size() / 2, u' ');
     std::memcpy(text.data(), bytes.data(), text.size() * 2);
@@ -358,10 +384,9 @@ inline std::string ReadLog(const fs::path& path) {
 
 // The error log's lines (no byte-order mark, line ends or blank lines) other
 // than the box that told of a new save folder, which a first start writes
-// there: an empty list when the run logged no error. No file is no line.
+// there: an empty list when the run logged no error.
 inline std::vector<std::string> ErrorLinesBesideTheFolderBox(const fs::path& path) {
     std::vector<std::string> lines;
-    if (!fs::exists(path)) return lines;
     const std::string log = ReadLog(path);
     size_t start = 0;
     while (start < log.size()) {

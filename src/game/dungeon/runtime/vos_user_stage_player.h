@@ -77,6 +77,9 @@ public:
     // once and emptied.
     void DrawNow(GxPmeSceneRenderer& renderer, const VosStageView& view, const GxFColor& colour,
                  const GxFColor& additive);
+    // The sprite's packet as last submitted (its colours those of the last
+    // draw); null before the first submission with a ready motion.
+    const GxNcRenderPacket* GetNcPacket() const { return m_pNcPacket.get(); }
     virtual void ReleaseNcInstance();
     virtual void ClearActions();
     // Moves 1 unit towards the current step, which is logged and done once

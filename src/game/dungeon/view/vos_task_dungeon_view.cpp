@@ -90,7 +90,6 @@ GxMatrix VosWallPieceMatrix(const VosStageWallCell& cell, const DBVosStageWallRo
 
 void VosViewRecord::Clear() {
     m_Drawn = m_Background = m_Floor = m_Mist = m_Arrow = m_Silhouette = m_MapModel = false;
-    m_SilhouetteColor = m_SilhouetteAdditive = GxFColor(0, 0, 0, 0);
     m_WallPieces = 0;
     m_Buckets.clear();
     m_Quads.clear();
@@ -581,6 +580,4 @@ void VosTaskDungeonView::DrawSilhouette() {
     const GxFColor additive(actor.r * 0.25f, actor.g * 0.25f, actor.b * 0.25f, 0.0f);
     m_pDungeon->GetPlayer().DrawNow(m_SilhouetteRenderer, view, colour, additive);
     m_Record.m_Silhouette = true;
-    m_Record.m_SilhouetteColor = colour;
-    m_Record.m_SilhouetteAdditive = additive;
 }

@@ -69,10 +69,7 @@ struct VosViewRecord {
     bool m_Floor = false;
     bool m_Mist = false;
     bool m_Arrow = false;
-    bool m_Silhouette = false;
-    // The player's see-through silhouette: its colour and additive colour.
-    GxFColor m_SilhouetteColor{0, 0, 0, 0};
-    GxFColor m_SilhouetteAdditive{0, 0, 0, 0};
+    bool m_Silhouette = false;  // the player's see-through silhouette
     // Wall pieces and the map model submitted with their materials' states
     // (a snapshot without them draws nothing).
     int32_t m_WallPieces = 0;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "anim2d/nc_render_packet.h"
 #include "game/battle/vos_user_settings.h"
 #include "game/core/vos_tables.h"
 #include "game/core/vos_user_config.h"
@@ -146,6 +148,18 @@ protected:
         m_Resource->Update(0, 0);
         ASSERT_TRUE(m_Resource->IsLoaded());
     }
+    // The resource task with the dungeon's scope: the stage's resources
+    // ordered through the pools and arrived.
+    void LoadWithAssets() {
+        m_Assets.CreateScope(VosStagePoolBase::kDungeonScope);
+        m_Resource->OnSequenceEnter(0);
+        for (int32_t i = 0; i < 4 && !m_Resource->IsLoaded(); ++i) {
+            m_Assets.GetJobManage().WaitAllJobs();
+            m_Assets.UpdateAssets();
+            m_Resource->Update(0, 0);
+        }
+        ASSERT_TRUE(m_Resource->IsLoaded());
+    }
     const VosViewRecord& DrawAt(int32_t frame) {
         m_View->SetFrame(frame);
         m_View->Draw(0, 5);
@@ -246,16 +260,7 @@ TEST_F(VosDungeonViewTest, NothingBeforeLoadedThenEveryPassInOrder) {
     // With the guide on, range, cursor and path show through walls too; the player always does.
     EXPECT_EQ(r.Count(VosViewQuadKind::Range, true), 1u);
     EXPECT_EQ(r.Count(VosViewQuadKind::Cursor, true), 1u);
-    // The player always does: darkened, half transparent, a quarter of the actor colour added.
     EXPECT_TRUE(r.m_Silhouette);
-    const GxFColor& colour = r.m_SilhouetteColor;
-    EXPECT_EQ(std::vector<float>({colour.r, colour.g, colour.b, colour.a}),
-              std::vector<float>({0, 0, 0, 0.5f}));
-    const GxFColor& added = r.m_SilhouetteAdditive;
-    EXPECT_FLOAT_EQ(added.r, 0x80 / 255.0f * 0.25f);
-    EXPECT_FLOAT_EQ(added.g, 0x40 / 255.0f * 0.25f);
-    EXPECT_FLOAT_EQ(added.b, 0x20 / 255.0f * 0.25f);
-    EXPECT_EQ(added.a, 0.0f);
 }
 
 TEST_F(VosDungeonViewTest, CursorOnlyInsideTheRangeAndSeeThroughOnlyWithTheGuide) {
@@ -302,7 +307,6 @@ TEST_F(VosDungeonViewTest, CursorOnlyInsideTheRangeAndSeeThroughOnlyWithTheGuide
 // With the stage's resources in the pools: the map model under the name it was
 // ordered by, a wall piece, the mist, and the arrow while the player walks.
 TEST_F(VosDungeonViewTest, ModelsMistAndArrowOnceTheirResourcesArrived) {
-    m_Assets.CreateScope(VosStagePoolBase::kDungeonScope);
     const std::vector<uint32_t> pixels(64, 0xFF808080);
     ASSERT_EQ(GxSavePngFile(m_Folder.Join(u"mist.png"), 8, 8, pixels.data()), 1);
     auto& cave = *m_Tables->m_Dungeon.GetRecord(3);
@@ -314,13 +318,7 @@ TEST_F(VosDungeonViewTest, ModelsMistAndArrowOnceTheirResourcesArrived) {
     VosStage& stage = *m_Dungeon.GetPlayerStage();
     stage.m_Wall.m_Cells[8 + 8 * 40].m_WallID = 2;
     stage.m_BasicInfo.m_StageName = u"Cave";  // differs from the row's "cave"
-    m_Resource->OnSequenceEnter(0);
-    for (int32_t i = 0; i < 4 && !m_Resource->IsLoaded(); ++i) {
-        m_Assets.GetJobManage().WaitAllJobs();
-        m_Assets.UpdateAssets();
-        m_Resource->Update(0, 0);
-    }
-    ASSERT_TRUE(m_Resource->IsLoaded());
+    LoadWithAssets();
     const VosViewRecord& r = DrawAt(10);
     EXPECT_TRUE(r.m_MapModel);
     EXPECT_EQ(r.m_WallPieces, 1);
@@ -329,6 +327,29 @@ TEST_F(VosDungeonViewTest, ModelsMistAndArrowOnceTheirResourcesArrived) {
     VosUserStagePlayer& player = m_Dungeon.GetPlayer();
     ASSERT_TRUE(player.WalkTo(&m_Dungeon.GetPlayerUserStage()->GetObstacles(), GxPoint2(6, 2), true));
     EXPECT_TRUE(DrawAt(11).m_Arrow);
+}
+
+// What walls hide of the player shows through them: its sprite drawn once
+// more, after the scene, darkened and half transparent with a quarter of the
+// stage's actor colour (0x804020) added. The packet the sprite was last drawn
+// with is read, so colours that never reach the drawing fail here.
+TEST_F(VosDungeonViewTest, TheSilhouetteDrawsThePlayerDarkenedWithAQuarterOfTheActorColourAdded) {
+    // The sprite finds its project, a stand motion for each direction,
+    // through the module's pools.
+    m_Projects.m_Motions = {u"stand_front", u"stand_side_f", u"stand_side", u"stand_side_b", u"stand_back"};
+    struct PoolsScope {
+        VosStagePools* previous;
+        ~PoolsScope() { VosSetStagePools(previous); }
+    } pools{VosSetStagePools(m_Pools.get())};
+    LoadWithAssets();
+    ASSERT_TRUE(DrawAt(10).m_Silhouette);
+    const GxNcRenderPacket* packet = m_Dungeon.GetPlayer().GetNcPacket();
+    ASSERT_NE(packet, nullptr) << "the player's sprite was never drawn";
+    const auto rgba = [](const GxFColor& c) { return std::vector<float>{c.r, c.g, c.b, c.a}; };
+    EXPECT_EQ(rgba(packet->m_Color), (std::vector<float>{0, 0, 0, 0.5f}));
+    const std::vector<float> added = rgba(packet->m_AddColor);
+    const std::vector<float> quarter{0x80 / 255.0f * 0.25f, 0x40 / 255.0f * 0.25f, 0x20 / 255.0f * 0.25f, 0};
+    for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(added[i], quarter[i]) << "channel " << i;
 }
 
 }  // namespace
