@@ -2,7 +2,8 @@
 # Whether a picture matches its reference: the same size, and all but 0.1 % of
 # the pixels within 2 per colour channel. PNG files of 8-bit RGB or RGBA,
 # not interlaced (what gxplayer's --screenshot writes).
-# Usage: png_near.py REFERENCE PICTURE (exit 1 with the reason when not).
+# Usage: png_near.py REFERENCE PICTURE (exit 1 with the reason when not);
+# other scripts import pixels() to read a picture.
 import struct, sys, zlib
 
 def pixels(path):
@@ -39,15 +40,20 @@ def pixels(path):
         prev = line
     return width, height, step, rows
 
-w1, h1, s1, ref = pixels(sys.argv[1])
-w2, h2, s2, shot = pixels(sys.argv[2])
-assert (w1, h1) == (w2, h2), "the picture is %dx%d, the reference %dx%d" % (w2, h2, w1, h1)
-off = 0
-for y in range(h1):
-    a, b = ref[y], shot[y]
-    for x in range(w1):
-        if any(abs(a[x * s1 + c] - b[x * s2 + c]) > 2 for c in range(3)):
-            off += 1
-limit = w1 * h1 // 1000
-if off > limit:
-    sys.exit("%d pixels differ from the reference by more than 2 (at most %d may)" % (off, limit))
+def main():
+    w1, h1, s1, ref = pixels(sys.argv[1])
+    w2, h2, s2, shot = pixels(sys.argv[2])
+    assert (w1, h1) == (w2, h2), "the picture is %dx%d, the reference %dx%d" % (w2, h2, w1, h1)
+    off = 0
+    for y in range(h1):
+        a, b = ref[y], shot[y]
+        for x in range(w1):
+            if any(abs(a[x * s1 + c] - b[x * s2 + c]) > 2 for c in range(3)):
+                off += 1
+    limit = w1 * h1 // 1000
+    if off > limit:
+        sys.exit("%d pixels differ from the reference by more than 2 (at most %d may)" % (off, limit))
+
+
+if __name__ == "__main__":
+    main()

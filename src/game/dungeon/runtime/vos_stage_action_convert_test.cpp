@@ -66,6 +66,14 @@ T& Add(std::map<GxWString, std::unique_ptr<T>>& map, std::unique_ptr<T> entity, 
     return added;
 }
 
+// The script system, started for a test and ended with it.
+struct KivSystemScope {
+    KivSystemScope() { GxKivSystemInit(nullptr); }
+    ~KivSystemScope() { GxKivSystemTerm(); }
+    KivSystemScope(const KivSystemScope&) = delete;
+    KivSystemScope& operator=(const KivSystemScope&) = delete;
+};
+
 class VosStageActionConvertTest : public VosStageTablesTest {
 protected:
     VosStageActionConvertTest() {
@@ -248,10 +256,7 @@ TEST_F(VosStageActionConvertTest, FailedChangesAreWarnedAndTheRestStillApplies) 
 
 TEST_F(VosStageActionConvertTest, ScriptRunsTheLabelOfTheStageFileUntilTheWorkerStops) {
     m_Tables->m_Dungeon.GetRow(1).Name = u"Cave";
-    GxKivSystemInit(nullptr);
-    struct Term {
-        ~Term() { GxKivSystemTerm(); }
-    } term;
+    KivSystemScope started;
     GxKivSystem& system = GxGetKivSystem();
     GxTestKivScriptBuilder script(*system.GetKiv(), u"map/cave.txt");
     script.Label(u"L_DOOR").Text(u"one").Text(u"two");
@@ -396,10 +401,7 @@ TEST_F(VosStageActionConvertTest, JumpAndAbortLeaveThroughTheScreenOrReportWitho
 }
 
 TEST_F(VosStageActionConvertTest, WaitThenScriptStartsTheLabelInTheCallTheWaitEnds) {
-    GxKivSystemInit(nullptr);
-    struct Term {
-        ~Term() { GxKivSystemTerm(); }
-    } term;
+    KivSystemScope started;
     GxKivSystem& system = GxGetKivSystem();
     GxTestKivScriptBuilder script(*system.GetKiv(), u"map/cave.txt");
     script.Label(u"L_DOOR").Text(u"one");
