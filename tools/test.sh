@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test; then builds the shipped player alone (Release, its start's code
-# laid out by src/app/gxplayer_start_order.ld) and plays its start headless.
-# Usage: tools/test.sh [ctest arguments...]
+# every test. Usage: tools/test.sh [ctest arguments...]
 # Prints how long each phase took ("test.sh: build 812 s"), so a CI log shows
 # where its time went (tools/ci_measure.sh reads these lines).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${GX_BUILD_DIR:-$root/build/asan}"
-release="${GX_RELEASE_BUILD_DIR:-$root/build/release}"
 
 phase_start=$(date +%s)
 phase_done() {
@@ -41,16 +38,4 @@ cd "$build"
 status=0
 ctest --output-on-failure -j "$jobs" --timeout 300 "$@" || status=$?
 phase_done tests
-
-# The player as it ships, but for the optimiser: the Release build's own
-# target alone, after the tests so that it shares the cores with nothing. Its
-# code is laid out in per-function sections and linked with the start-order
-# list (src/app/gxplayer_start_order.ld), so a list that breaks the link or the
-# start fails the run. Compiled at -O0: the list and the link are the same, and
-# at -O2 the build alone took about 21 minutes of 2 cores, past CI's budget.
-cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGX_BUILD_TESTS=OFF \
-      -DCMAKE_CXX_FLAGS_RELEASE="-O0 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O0 -DNDEBUG" >/dev/null
-cmake --build "$release" -j "$jobs" --target gxplayer
-bash "$root/src/app/gxplayer_start_test.sh" "$release/gxplayer" "$root/demo" || status=$?
-phase_done release
 exit "$status"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The shipped (optimised) player's start, headless: gxplayer --game DEMO
-# --frames 60 --screenshot FILE ends with 0 and writes a 1280x720 picture that
-# shows something (more than one colour). tools/test.sh runs it on the Release
-# build, whose link lays the start's code by gxplayer_start_order.ld: a list that
-# breaks the link or the start fails here.
+# A player's start, headless: gxplayer --game DEMO --frames 60 --screenshot
+# FILE ends with 0 and writes a 1280x720 picture that shows something (more
+# than one colour). The tests run it on gxplayer_start_ordered, whose link lays
+# the start's code by gxplayer_start_order.ld as the shipped player's does: a
+# list that breaks the link or the start fails here.
 # Usage: gxplayer_start_test.sh GXPLAYER DEMO
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
