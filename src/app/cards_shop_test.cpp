@@ -220,11 +220,19 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
     EXPECT_GT(ChangedPixels(r.buy, r.afterBuy, last.left, last.top, last.right, last.bottom),
               (last.right - last.left) * (last.bottom - last.top) / 2);
     EXPECT_EQ(r.stockLeft, r.stockBefore - 1);
-    // The picked card is marked: a band across its middle.
-    const ShopBox band{r.firstCard.left - 10, r.firstCard.top + 62, r.firstCard.left + 90,
-                       r.firstCard.top + 86};
+    // The list's light frame stands left of its first column, clear of the
+    // card: its two-pixel line shows beside the card's whole height.
+    const ShopBox first = r.firstCard;
+    EXPECT_GT(ColourPixels(r.buy, 0xFFB8C4DC, first.left - 8, first.top, first.left, first.bottom),
+              (first.bottom - first.top) * 3 / 2)
+        << "the frame left of the first card at " << first.left << "," << first.top;
+    // The picked card is marked: a band across its middle, inside the card,
+    // the gap to its neighbour left as it was.
+    const ShopBox band{first.left + 2, first.top + 62, first.left + 86, first.top + 86};
     EXPECT_GT(ChangedPixels(r.buy, r.picked, band.left, band.top, band.right, band.bottom),
               (band.right - band.left) * (band.bottom - band.top) / 2);
+    EXPECT_EQ(ChangedPixels(r.buy, r.picked, first.left - 10, band.top, first.left, band.bottom), 0);
+    EXPECT_EQ(ChangedPixels(r.buy, r.picked, first.right, band.top, first.right + 10, band.bottom), 0);
     // Bought for its price: the money down by it, the card in the pool, the
     // money's figure redrawn over its box.
     EXPECT_GT(r.price, 0);

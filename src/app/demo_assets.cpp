@@ -132,6 +132,13 @@ bool GxDemoPicture::WritePng(const std::string& path) const {
 
 // ---- image sets ----
 
+const GxDemoPicture* GxDemoImageSet::Find(const std::string& fileName) const {
+    for (const Cell& cell : m_Cells) {
+        if (cell.fileName == fileName && !cell.patterns.empty()) return &cell.patterns.front();
+    }
+    return nullptr;
+}
+
 void GxDemoImageSet::Add(const std::string& fileName, GxDemoPicture picture) {
     std::vector<GxDemoPicture> patterns;
     patterns.push_back(std::move(picture));
@@ -139,6 +146,11 @@ void GxDemoImageSet::Add(const std::string& fileName, GxDemoPicture picture) {
 }
 
 void GxDemoImageSet::AddPatterns(const std::string& fileName, std::vector<GxDemoPicture> patterns) {
+    for (Cell& cell : m_Cells) {
+        if (cell.fileName != fileName) continue;
+        cell.patterns = std::move(patterns);
+        return;
+    }
     m_Cells.push_back({fileName, std::move(patterns)});
 }
 

@@ -59,13 +59,16 @@ private:
 
 class GxDemoImageSet {
 public:
-    // A cell under its file name ("btn_ok_off.png"), whole picture one pattern.
+    // A cell under its file name ("btn_ok_off.png"), whole picture one
+    // pattern; a cell of that name already here takes the new picture in its place.
     void Add(const std::string& fileName, GxDemoPicture picture);
     // A cell of several patterns of one size (a flip-book's pictures, in turn).
     void AddPatterns(const std::string& fileName, std::vector<GxDemoPicture> patterns);
     // The other set's cells after these; a cell of a name already here is
     // kept as it is (screens sharing a set share their common cells).
     void Merge(GxDemoImageSet other);
+    // The first pattern of the cell of that file name; null without one.
+    const GxDemoPicture* Find(const std::string& fileName) const;
     // Packs the cells in rows into one texture of power-of-two sides and
     // writes "<folder>/<name>.png" and "<folder>/<name>.gis".
     bool Write(const std::string& folder, const std::string& name) const;
@@ -176,6 +179,10 @@ void GxDemoAddSmallCards(GxDemoImageSet& set);
 // the duels' cards are drawn: the name on a gradient of the colour.
 GxDemoPicture GxDemoCardFace(const char* label, uint32_t colour);
 GxDemoPicture GxDemoSmallCard(const char* label, uint32_t colour);
+// The small card's hit-point bar ("vos_hbar_hp_small"): the mini card draws
+// it 32 in from the card's left edge, so it ends inside the card's 2-pixel
+// frame with 2 to spare.
+inline constexpr int32_t kGxDemoSmallCardHPBarWidth = 52;
 // A UI module row of the card game's tables: a free-texture panel names a
 // picture of `panelFolder`, any other widget a cell of the image set.
 struct GxDemoUIModule {

@@ -524,7 +524,7 @@ const GxDemoUIModule kDeckModules[] = {
     {u"vos_btn_scroll_up_large", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_up", 40, 40, 0},
     {u"vos_btn_scroll_down_large", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_down", 40, 40, 0},
     {u"vos_vsld_scroll_large", GxTaskUIVSliderIs::kUIType, u"vsld_scroll", 20, 280, 0},
-    {u"vos_tip_carddesc_deck", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc", kDescWidth, kDescHeight, 2},
+    {u"vos_tip_carddesc_deck", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc", kDescWidth, kDescHeight, kGxCardsDescFont},
     {u"vos_btn_decktab_leader_deck", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab_leader", 120, 36, 0},
     {u"vos_btn_decktab_warden_deck", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab_warden", 120, 36, 0},
     {u"vos_btn_decktab_spelltrap_deck", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab_spelltrap", 120, 36, 0},

@@ -27,6 +27,13 @@ inline constexpr int32_t kGxCardsStarterDeckIndex = 0;
 // (demo_cards_cellar.h has the stage a new game enters).
 inline constexpr char16_t kGxCardsExploreArea[] = u"探索01";
 
+// The font of the panels that show a card's text beside its large card (the
+// deck editor's, the shop's, the collection's, the card reward's): font map
+// 5, 18 pixels, whose 26 characters a line in those panels hold the game's
+// own lines of a card's text whole ("LV99/99 基本攻击力600", "【Warden】卡牌
+// 上限数30"); it breaks a line at the character that fills it, word or not.
+inline constexpr int32_t kGxCardsDescFont = 5;
+
 // The first IDs of the information screens' tables (the results, the
 // encounter...): module IDs (below 512) and layout IDs (below 1024) are each
 // one range across every table; the engine's, the hub's, the deck editor's

@@ -37,9 +37,10 @@ constexpr int32_t kEnemyPanelWidth = 610;
 // 24-pixel one of the other panels.
 constexpr int32_t kRulesFont = 5;
 // The description of the card under the pointer in font 1 (15 pixels): a
-// leader's, the longest, takes nine lines, which end above the help line.
+// leader's, the longest, takes ten lines, which start below the deck presets
+// and end above the help line.
 constexpr int32_t kCardDescFont = 1;
-constexpr int32_t kCardDescHeight = 160;
+constexpr int32_t kCardDescTop = 496, kCardDescHeight = 166;
 
 // clang-format off
 const GxDemoUIModule kModules[] = {
@@ -77,7 +78,9 @@ std::vector<Place> Places() {
     const char16_t* ui = u"$UI:SeqVosEncount";
     const char16_t* list = u"vos_lview_deckpreset";
     std::vector<Place> places = {
-        {{ui, u"vos_tip_carddesc_encount", u"vos_tip_carddesc_encount", 0, 300, 500, 10000, 1}, 0, 0},
+        {{ui, u"vos_tip_carddesc_encount", u"vos_tip_carddesc_encount", 0, 300, kCardDescTop, 10000, 1},
+         0,
+         0},
         {{ui, list, list, 0, 300, 20, 10000, 1}, 0, 0},
         {{list, u"vos_btn_scroll_up_info", u"vos_btn_scroll_up_large", 0, 286, 10, 10010, 1}, 0, 0},
         {{list, u"vos_btn_scroll_down_info", u"vos_btn_scroll_down_large", 0, 286, 420, 10010, 1}, 0, 0},

@@ -29,6 +29,10 @@ constexpr float kLeaderRarity = 2.0f;
 constexpr int32_t kStarterSpellsGettable = 3;
 constexpr uint32_t kLamplightColour = 0xFFE0B040;
 
+// The text of the card the pointer rests on, under the large card: a
+// leader's with its special skill, the longest, takes ten lines of the
+// description font and ends above the screen's foot.
+constexpr int32_t kInfoWidth = 260, kInfoHeight = 280;
 // Bars: the leader's under its large card, a guardian's under its small one.
 constexpr int32_t kMiddleBarWidth = 268, kMiddleBarHeight = 16;
 constexpr int32_t kSmallBarWidth = 96, kSmallBarHeight = 10;
@@ -49,7 +53,7 @@ const GxDemoUIModule kResultModules[] = {
     {u"vos_btn_shop_sell_result", GxTaskUIButtonIs::kUIType, u"btn_shop_sell_result", 150, 44, 0},
     {u"vos_hbar_exp_middle", GxTaskUIHBarIs::kUIType, u"hbar_exp_middle", kMiddleBarWidth, kMiddleBarHeight, 0},
     {u"vos_hbar_exp_small", GxTaskUIHBarIs::kUIType, u"hbar_exp_small", kSmallBarWidth, kSmallBarHeight, 0},
-    {u"vos_tip_cardinfo_result", GxTaskUITextPanelFx::kUIType, u"vos_tip_cardinfo", 260, 200, 2},
+    {u"vos_tip_cardinfo_result", GxTaskUITextPanelFx::kUIType, u"vos_tip_cardinfo", kInfoWidth, kInfoHeight, kGxCardsDescFont},
 };
 // The EXP result: only its next button is laid out (the scene places its
 // cards and bars itself). The card reward: the text of the card the pointer
@@ -125,7 +129,8 @@ void GxDemoCardsAddResultScreens(DBUIModule& modules, DBUILayout& layouts, GxDem
     AddBar(infoSet, "hbar_exp_small", kSmallBarWidth, kSmallBarHeight, 0xFF4090E0);
     out.m_Pictures.push_back({kGxCardsPanels, "bg_result01.png", ResultBackground("Experience")});
     out.m_Pictures.push_back({kGxCardsPanels, "bg_result02.png", ResultBackground("Cards won")});
-    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_cardinfo.png", GxDemoPlate(260, 200, 0xD0101828, 2)});
+    out.m_Pictures.push_back(
+        {kGxCardsPanels, "vos_tip_cardinfo.png", GxDemoPlate(kInfoWidth, kInfoHeight, 0xD0101828, 2)});
     out.m_Pictures.push_back({"cg/card", "lamplight.png", GxDemoCardFace("Lamplight", kLamplightColour)});
 }
 

@@ -36,7 +36,7 @@ constexpr float kGridTop = 78.0f;
 constexpr int32_t kCollectionLeft = 274, kCollectionTop = 56, kCollectionWidth = 1006,
                   kCollectionHeight = 600;
 // The card description panel holds the longest card text of the demo, a
-// leader's with its special skill: ten lines of font 2.
+// leader's with its special skill: ten lines of the description font.
 constexpr int32_t kDescWidth = 260, kDescHeight = 266;
 
 // A button or tab of the image set: its module (whose cell is named as
@@ -90,7 +90,7 @@ const Labelled kButtons[] = {
 // The rest: panels and lists (pictures of the panel folder) and the scroll
 // widgets. The grids' rows are the screens' own.
 const GxDemoUIModule kPanels[] = {
-    {u"vos_tip_carddesc_info", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc_shop", kDescWidth, kDescHeight, 2},
+    {u"vos_tip_carddesc_info", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc_shop", kDescWidth, kDescHeight, kGxCardsDescFont},
     {u"vos_tip_helppanel_info", GxTaskUITextPanelFx::kUIType, u"vos_tip_helppanel_info", kDescWidth, 40, 2},
     {u"vos_lview_shop_buy", VosTaskUIShopBuyCardListViewFx::kUIType, u"vos_tip_shoplist", kGxCardsShopListWidth,
      kGxCardsShopListHeight, 0},
@@ -244,6 +244,11 @@ constexpr int32_t kFigureBoxLeft = 1160, kFigureBoxTop = 418, kFigureBoxWidth = 
 GxDemoPicture ShopBackground(const char* heading) {
     GxDemoPicture p(1280, 720);
     p.VerticalGradient(0, 720, 0xFF2A1E14, 0xFF3E2C1C);
+    const int32_t listLeft = kGxCardsShopListLeft - kGxCardsShopListMargin;
+    // The plate's blue over the brown, opaque: the background is pasted, not blended.
+    p.Paste(
+        GxDemoPlate(kGxCardsShopListWidth + kGxCardsShopListMargin, kGxCardsShopListHeight, 0xFF1E2232, 2),
+        listLeft, kGxCardsShopListTop);
     p.Text(1030, 24, 40, heading, 0xFFE8C890);
     p.Fill(kFigureBoxLeft, kFigureBoxTop, kFigureBoxWidth, kFigureBoxHeight, 0xFF100C08);
     p.Frame(kFigureBoxLeft, kFigureBoxTop, kFigureBoxWidth, kFigureBoxHeight, 2, 0xFFB89860);
@@ -315,8 +320,9 @@ void GxDemoCardsAddShopScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoI
         {kGxCardsPanels, "vos_tip_carddesc_shop.png", GxDemoPlate(kDescWidth, kDescHeight, 0xD0101828, 2)});
     out.m_Pictures.push_back(
         {kGxCardsPanels, "vos_tip_helppanel_info.png", GxDemoPlate(kDescWidth, 40, 0xC0201810, 1)});
+    // The shop lists' plate is the backgrounds': the lists' own picture is clear.
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_shoplist.png",
-                              GxDemoPlate(kGxCardsShopListWidth, kGxCardsShopListHeight, 0xC0182038, 2)});
+                              GxDemoPicture(kGxCardsShopListWidth, kGxCardsShopListHeight, 0)});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_collectionlist.png",
                               GxDemoPlate(kCollectionWidth, kCollectionHeight, 0xC0182038, 2)});
 }
@@ -348,18 +354,24 @@ void GxDemoCardsAddShopPrices(DBVosCard& cards) {
 }
 
 void GxDemoCardsAddShopIcons(GxDemoImageSet& icons) {
-    // A picked card: a lantern-gold band across its middle, wider than the card.
-    GxDemoPicture picked = GxDemoPlate(100, 24, 0xE0E0A830, 2);
-    picked.Text((100 - GxDemoPicture::TextWidth(16, "PICKED")) / 2, 4, 16, "PICKED", 0x201408);
+    // A picked card: a lantern-gold band across its middle, inside the card's
+    // frame. The grids draw the mark 10 left of the card, so its picture
+    // is clear up to the card's edge.
+    GxDemoPicture picked(kGxCardsPickedMarkLeft + kGxCardsPickedWidth, 24, 0);
+    GxDemoPicture band = GxDemoPlate(kGxCardsPickedWidth, 24, 0xE0E0A830, 2);
+    band.Text((kGxCardsPickedWidth - GxDemoPicture::TextWidth(16, "PICKED")) / 2, 4, 16, "PICKED", 0x201408);
+    picked.Paste(band, kGxCardsPickedMarkLeft, 0);
     icons.Add("vos_tip_select.png", std::move(picked));
     // The coin before a price.
     GxDemoPicture coin(16, 16, 0x00000000);
     coin.Ellipse(8, 8, 7, 7, 0xFF8C6418);
     coin.Ellipse(8, 8, 5, 5, 0xFFF0C850);
     icons.Add("icon_shop_money.png", std::move(coin));
-    // A card some deck holds: a small blue badge with a D.
-    GxDemoPicture decked = GxDemoPlate(24, 24, 0xF0304C8C, 2);
-    decked.Text((24 - GxDemoPicture::TextWidth(16, "D")) / 2, 4, 16, "D", 0xFFFFFF);
+    // A card some deck holds: a small blue badge with a D, under the shields
+    // and above the name the small card carries from 62 down (the grid draws
+    // it 46 down the card).
+    GxDemoPicture decked = GxDemoPlate(20, 15, 0xF0304C8C, 1);
+    decked.Text((20 - GxDemoPicture::TextWidth(12, "D")) / 2, 1, 12, "D", 0xFFFFFF);
     icons.Add("icon_deckcard.png", std::move(decked));
     // A card new to the stock.
     GxDemoPicture fresh = GxDemoPlate(40, 16, 0xF0C03020, 1);

@@ -24,9 +24,16 @@ class DBVosCard;
 // Where the shop's list of cards stands (left, top, width, height): the
 // picked count is drawn in its top right corner. Its grid's first column
 // stands 2 left of the list's origin, so the list leaves that room after the
-// card text.
+// card text, and the list's plate, which the screen's background draws,
+// begins `kGxCardsShopListMargin` further left than the list: a widget's
+// own picture starts at its origin, and the first column would stand over
+// its frame.
 inline constexpr int32_t kGxCardsShopListLeft = 280, kGxCardsShopListTop = 10;
 inline constexpr int32_t kGxCardsShopListWidth = 720, kGxCardsShopListHeight = 696;
+inline constexpr int32_t kGxCardsShopListMargin = 6;
+// The picked mark: the grids draw it 10 left of the card, 62 down; its band
+// stands inside the small card's frame (88 wide, a 2-pixel rim).
+inline constexpr int32_t kGxCardsPickedMarkLeft = 12, kGxCardsPickedWidth = 84;
 
 void GxDemoCardsAddShopScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
                                GxDemoScreenAssets& out);

@@ -1,6 +1,7 @@
 // The card game's card texts against the panels that show them, on a copy of
 // demo_cards/ started at its story label: a panel wraps its text in its client
-// box and never cuts it, so the longest text of each panel must fit.
+// box at the character that fills a line and never cuts it, so the longest
+// text of each panel must fit, and no filled line may end inside a word.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,15 +17,11 @@
 #include "graphics/gdi_font_map.h"
 #include "graphics/text_columns.h"
 #include "support/app/demo_play_fixture.h"
+#include "support/app/demo_text_fit.h"
 
 namespace {
 
 using namespace demo_play;
-
-// A font map's character width: half its size per column.
-int32_t MapCharWidth(const void* size, char16_t code) {
-    return *static_cast<const int32_t*>(size) * GxGetCharColumns(code) / 2;
-}
 
 // The client box and font size of the widget of that name in a screen's tables.
 struct PanelBox {
@@ -50,19 +47,12 @@ PanelBox FindPanel(const std::string& screen, const GxWString& taskName) {
     return {};
 }
 
-// The text's height in the panel: its lines (a last empty one not drawn) times the font size.
-int32_t TextHeight(const GxWString& text, const PanelBox& panel) {
-    int32_t size = panel.fontSize;
-    bool lastEmpty = false;
-    const auto lines = GxWrapText(text.c_str(), panel.width, size, MapCharWidth, &size, u'|', &lastEmpty);
-    return (static_cast<int32_t>(lines.size()) - (lastEmpty ? 1 : 0)) * size;
-}
-
 // Every card of the game at the top level, as a plain card and, where its
 // row may lead, as a leader: the large card's description (the title text,
 // and a leader's special skill with its description) fits the description
-// panels of the deck editor, the shop, the collection and the encounter; the
-// title text fits the duel's card tip.
+// panels of the deck editor, the shop, the collection, the encounter and the
+// card reward, with no word cut at a line's end; the title text fits the
+// duel's card tip alike.
 TEST(CardsTextsTest, EveryCardsTextFitsThePanelsThatShowIt) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
@@ -75,6 +65,7 @@ TEST(CardsTextsTest, EveryCardsTextFitsThePanelsThatShowIt) {
                   {"infomation", u"vos_tip_carddesc_shop_sell", true},
                   {"infomation", u"vos_tip_carddesc_collection", true},
                   {"infomation", u"vos_tip_carddesc_encount", true},
+                  {"infomation", u"vos_tip_cardinfo_battle", true},
                   {"battle", u"vos_tip_cardinfo_battle", false}};
     struct Text {
         std::string card;
@@ -119,9 +110,12 @@ TEST(CardsTextsTest, EveryCardsTextFitsThePanelsThatShowIt) {
         const PanelBox box = FindPanel(p.screen, p.panel);
         for (const Text& text : texts) {
             const GxWString& shown = p.withSpecialSkill ? text.description : text.title;
-            EXPECT_LE(TextHeight(shown, box), box.height)
-                << text.card << " in " << GxWideToUtf8(p.panel) << " (" << box.width << " x " << box.height
-                << ", font " << box.fontSize << "): " << GxWideToUtf8(shown);
+            const demo_text::Wrapped wrapped = demo_text::Wrap(shown, box.width, box.fontSize);
+            const std::string where = text.card + " in " + GxWideToUtf8(p.panel) + " (" +
+                                      std::to_string(box.width) + " x " + std::to_string(box.height) +
+                                      ", font " + std::to_string(box.fontSize) + "): " + GxWideToUtf8(shown);
+            EXPECT_LE(wrapped.height, box.height) << where;
+            EXPECT_EQ(wrapped.brokenWord, "") << where;
         }
     }
 }

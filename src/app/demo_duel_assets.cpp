@@ -143,6 +143,28 @@ void AddHBar(GxDemoImageSet& set, const std::string& name, int32_t w, int32_t h,
     set.Add(name + "_mid.png", Bar(w, h, fill));
 }
 
+// The mana icons' fills (the gauge draws them as Icon(20, 20, fill, white)).
+constexpr uint32_t kManaUsing = 0xFFF0E060, kManaUsable = 0xFF60C0F0, kManaDamage = 0xFFE04040,
+                   kManaDisable = 0xFF404040;
+
+// The key: each icon, smaller, before what it stands for.
+GxDemoPicture ManaKey(int32_t w, int32_t h) {
+    GxDemoPicture p = GxDemoPlate(w, h, 0xD0101828, 1);
+    int32_t x = 6;
+    const auto item = [&](uint32_t fill, const char* label) {
+        p.Ellipse(x + 5, h / 2, 5, 5, 0xFFFFFFFF);
+        p.Ellipse(x + 5, h / 2, 4, 4, fill);
+        x += 13;
+        p.Text(x, (h - 12) / 2 - 1, 12, label, 0xE8E0C8);
+        x += GxDemoPicture::TextWidth(12, label) + 10;
+    };
+    item(kManaUsing, "upkeep paid");
+    item(kManaUsable, "free: pays cards");
+    item(kManaDamage, "upkeep unpaid: -7% HP a turn");
+    item(kManaDisable, "empty");
+    return p;
+}
+
 GxDemoPicture BoardTexture() {
     GxDemoPicture p(256, 256, 0xFF23324A);
     for (int32_t i = 0; i <= 256; i += 32) {
@@ -159,7 +181,7 @@ DBNameRef Ref(const char16_t* name) {
 }
 
 DBVosSkillRow& Skill(VosGameTables& t, int32_t id, const char16_t* name, int32_t group, int32_t target,
-                     const char16_t* effect) {
+                     const char16_t* effect, const char16_t* descript) {
     DBVosSkillRow& row = *t.m_Skill.GetRecord(id);
     row.ID = id;
     row.Name = name;
@@ -169,7 +191,7 @@ DBVosSkillRow& Skill(VosGameTables& t, int32_t id, const char16_t* name, int32_t
     row.ATKRate = 100;
     row.InvokeRate = 100;
     row.Target = target;
-    row.Descript = name;
+    row.Descript = descript;
     row.ShowEffect = effect;  // a row of the effect table: the hit on the target
     return row;
 }
@@ -201,10 +223,15 @@ void Leader(DBVosCardRow& row) {
 void MakeTables(VosGameTables& t) {
     // Skills: "Strike" may hit a guardian or the leader; the spell and trap
     // strike guardians; "Finale" is the full-deck leaders' special skill.
-    Skill(t, 1, u"Strike", 1, 4, u"EFE_STRIKE");
-    Skill(t, 2, u"Finale", 1, 4, u"EFE_STRIKE");
-    Skill(t, 3, u"Bolt", 1, 1, u"EFE_BOLT");
-    Skill(t, 4, u"Snare", 1, 1, u"EFE_SNARE");
+    // A description is broken by hand ("|") into lines of at most 25
+    // characters, which every panel showing it holds whole: the panels
+    // break a line at the character that fills it, word or not. A spell's
+    // or trap's text follows its cost on the same line, so it starts a line
+    // of its own; a guardian's skill and a special skill start one anyway.
+    Skill(t, 1, u"Strike", 1, 4, u"EFE_STRIKE", u"Hits a guardian or leader");
+    Skill(t, 2, u"Finale", 1, 4, u"EFE_STRIKE", u"Full special gauge: hits|a guardian or the leader.");
+    Skill(t, 3, u"Bolt", 1, 1, u"EFE_BOLT", u"|Lamp fire at a guardian.");
+    Skill(t, 4, u"Snare", 1, 1, u"EFE_SNARE", u"|Set face down; hits one|guardian when sprung.");
     GxDemoAddDuelEffectRows(t.m_Effect);
 
     DBVosCardRow& duelist = Card(t, 1, u"Duelist", kVosCardGuardian, 100, 40, kCardLooks[0]);
@@ -308,6 +335,11 @@ constexpr int32_t kPlayerSideLeft = 1028;
 constexpr int32_t kPlayerSideWidth = 1280 - kPlayerSideLeft;
 constexpr int32_t kPlayerSideHeight = 93;
 constexpr int32_t kPlayerFootWidth = kPlayerSideLeft - kPlayerInfoWidth;
+// The mana gauge's key, on the gauge's line left of it, between the foot of
+// the player's leader on the board and the hand: what its icons stand for,
+// so that a leader's loss of hit points to unpaid upkeep and a card refused
+// for want of free mana are seen to follow from what the gauge shows.
+constexpr int32_t kManaKeyLeft = 372, kManaKeyTop = 13, kManaKeyWidth = 462, kManaKeyHeight = 19;
 // The help tips: the scene's prompt on one line of font 2 (24 pixels), the
 // longest with room to spare; under it the title text of the card under the
 // pointer, up to eight lines, ending above the mouse buttons' help at 380.
@@ -337,6 +369,7 @@ const Module kModules[] = {
     {u"vos_panel_info_player", GxTaskUIPanelFx::kUIType, u"vos_panel_info_player", kPlayerInfoWidth, kPlayerInfoHeight, 0},
     {u"vos_panel_info_side", GxTaskUIPanelFx::kUIType, u"vos_panel_info_side", kPlayerSideWidth, kPlayerSideHeight, 0},
     {u"vos_panel_info_foot", GxTaskUIPanelFx::kUIType, u"vos_panel_info_foot", kPlayerFootWidth, kBarRows, 0},
+    {u"vos_panel_manakey", GxTaskUIPanelFx::kUIType, u"vos_panel_manakey", kManaKeyWidth, kManaKeyHeight, 0},
     {u"vos_panel_navi", GxTaskUIPanelFx::kUIType, u"vos_panel_navi", 196, kNaviHeight, 0},
     {u"vos_panel_text", GxTaskUITextPanelFx::kUIType, u"vos_panel_text", 360, 120, 2},
     {u"vos_panel_help", GxTaskUITextPanelFx::kUIType, u"vos_panel_help", kHelpWidth, kHelpHeight, 2},
@@ -358,20 +391,20 @@ const Module kModules[] = {
 };
 // clang-format on
 
-// The $UI folder holds four widgets besides the action menu, which the
-// scene's slides place in child order: the player's guardian deck, the turn
-// panel, the enemy's guardian deck and the navigation panel. The scene builds
-// the widgets inside the info panels and the navigation panel only, so every
-// button stands in one of them. A guardian deck's cards (two rows, 16 and 71 down,
-// 124 high) reach 195 below the panel's top: the player's ends above its info
-// panel; the enemy's starts below the enemy's face (160 high at the top
-// right) and ends above the turn panel. On the enemy's info panel, which
-// has no special-skill button, the special skill's "?" stands just left of
-// its gauge. The three help tips stand on the left, above the player's
-// guardian deck: the scene's message, the title line of the card under the
-// mouse, and the mouse buttons' help, one line high so that it ends above
-// the guardian deck's cards. The three information windows are made shown:
-// the scene keeps them paused until their buttons open them, and a window
+// The $UI folder holds four widgets besides the action menu, which the scene's
+// slides place in child order: the player's guardian deck, the turn panel, the
+// enemy's guardian deck and the navigation panel. The scene builds the widgets
+// inside the info panels and the navigation panel only, so every button stands
+// in one of them. A guardian deck's cards (two rows, 16 and 71 down, 124 high)
+// reach 195 below the panel's top: the player's ends above its info panel; the
+// enemy's starts below the enemy's face (160 high at the top right) and ends
+// above the turn panel. On the enemy's info panel, which has no special-skill
+// button, the special skill's "?" stands right of its gauges and their
+// figures, before the enemy's face: the line the scene writes when an enemy
+// card is used starts at (460, 60) and runs right for as long as its text. The three help tips stand on the
+// left, above the player's guardian deck: the scene's message, the title line of the card under the mouse,
+// and the mouse buttons' help, one line high so that it ends above the guardian deck's cards. The three
+// information windows are made shown: the scene keeps them paused until their buttons open them, and a window
 // made hidden would stay hidden when opened.
 // clang-format off
 const Place kPlaces[] = {
@@ -384,9 +417,10 @@ const Place kPlaces[] = {
     {u"vos_tip_playerinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_player", 0, 306, 56, 10010, 1},
     {u"vos_tip_playerinfo", u"vos_panel_info_side", u"vos_tip_playerinfo_side", 0, kPlayerSideLeft, 720 - kPlayerInfoTop - kPlayerSideHeight, 10005, 1},
     {u"vos_tip_playerinfo", u"vos_panel_info_foot", u"vos_tip_playerinfo_foot", 0, kPlayerInfoWidth, 720 - kPlayerInfoTop - kBarRows, 10005, 1},
+    {u"vos_tip_playerinfo", u"vos_panel_manakey", u"vos_tip_manakey", 0, kManaKeyLeft, kManaKeyTop, 10005, 1},
     {u"vos_tip_playerinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_player", 0, kPlayerSideLeft + 6, 33, 10010, 1},
     {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_player", 0, kPlayerSideLeft + 6, 57, 10010, 1},
-    {u"vos_tip_enemyinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_enemy", 0, 500, 56, 10010, 1},
+    {u"vos_tip_enemyinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_enemy", 0, 940, 56, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_enemy", 0, 720, 40, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_enemy", 0, 720, 64, 10010, 1},
     {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_player", 0, 6, 412, 10000, 1},
@@ -455,7 +489,11 @@ GxDemoImageSet BattleSet() {
     GxDemoButton(set, "vos_btn_autoplay", 96, 40, "Auto");
     GxDemoButton(set, "vos_btn_escape", 96, 40, "Escape");
     GxDemoButton(set, "vos_btn_spskill", 120, 36, "Special");
+    // The special skill's "?" is disabled while it has nothing to show (a
+    // leader without a special skill, or the duel not at the player's card
+    // selection): a greyed "?" reads as one to press, so it is not drawn then.
     GxDemoButton(set, "vos_btn_detail", 36, 36, "?");
+    set.Add("vos_btn_detail_na.png", GxDemoPicture(36, 36, 0));
     GxDemoButton(set, "vos_btn_condition", 180, 36, "Conditions");
     GxDemoButton(set, "vos_btn_actmenu", kActionMenuWidth, 36, "");
     // A gauge bar draws its fill from "_mid" (which also gives its size) over "_back".
@@ -485,7 +523,8 @@ GxDemoPicture GxDemoCardFace(const char* label, uint32_t colour) {
     p.VerticalGradient(4, kCardHeight - 8, colour, 0xFF101010);
     p.Frame(0, 0, kCardWidth, kCardHeight, 4, 0xFFE0C870);
     p.Frame(20, 60, kCardWidth - 40, 180, 2, 0xFFE0C870);
-    p.Ellipse(kCardWidth / 2, 150, 60, 60, 0xC0FFFFFF);
+    // Opaque, as all of the face: a card enlarged over the board hides it.
+    p.Ellipse(kCardWidth / 2, 150, 60, 60, 0xFFC0C8D8);
     p.Text((kCardWidth - GxDemoPicture::TextWidth(24, label)) / 2, 22, 24, label, 0xFFFFFF);
     return OnCardTexture(p);
 }
@@ -538,10 +577,10 @@ GxDemoImageSet GxDemoDuelIcons(const GxDemoPicture& playerFace, const std::strin
     const struct {
         const char* name;
         uint32_t fill;
-    } mana[] = {{"icon_mana_using", 0xFFF0E060},
-                {"icon_mana_usable", 0xFF60C0F0},
-                {"icon_mana_damage", 0xFFE04040},
-                {"icon_mana_disable", 0xFF404040}};
+    } mana[] = {{"icon_mana_using", kManaUsing},
+                {"icon_mana_usable", kManaUsable},
+                {"icon_mana_damage", kManaDamage},
+                {"icon_mana_disable", kManaDisable}};
     for (const auto& m : mana) set.Add(std::string(m.name) + ".png", Icon(20, 20, m.fill, 0xFFFFFFFF));
     const struct {
         const char* name;
@@ -557,7 +596,9 @@ GxDemoImageSet GxDemoDuelIcons(const GxDemoPicture& playerFace, const std::strin
     const struct {
         const char* name;
         int32_t width, height;
-    } bars[] = {{"vos_hbar_hp_small", 60, 6}, {"vos_hbar_hp_middle", 100, 8}, {"vos_hbar_hp_large", 200, 12}};
+    } bars[] = {{"vos_hbar_hp_small", kGxDemoSmallCardHPBarWidth, 6},
+                {"vos_hbar_hp_middle", 100, 8},
+                {"vos_hbar_hp_large", 200, 12}};
     for (const auto& b : bars) AddHBar(set, b.name, b.width, b.height, 0xFF40C040);
     set.Add("vos_click.png", Label(120, 32, "Click", 0xE0404060));
     set.Add("vos_targetarrow.png", Icon(48, 48, 0xFFE04040, 0xFFFFFFFF));
@@ -626,6 +667,7 @@ GxDemoScreenAssets GxDemoMakeDuelAssets(const std::string& tablesFolder,
                               GxDemoPlate(kPlayerSideWidth, kPlayerSideHeight, 0xC0101828, 2)});
     out.m_Pictures.push_back(
         {kPanelFolder, "vos_panel_info_foot.png", GxDemoPlate(kPlayerFootWidth, kBarRows, 0xC0101828, 2)});
+    out.m_Pictures.push_back({kPanelFolder, "vos_panel_manakey.png", ManaKey(kManaKeyWidth, kManaKeyHeight)});
     out.m_Pictures.push_back(
         {kPanelFolder, "vos_panel_navi.png", GxDemoPlate(196, kNaviHeight, 0xD0182440, 2)});
     out.m_Pictures.push_back({kPanelFolder, "vos_panel_text.png", GxDemoPlate(360, 120, 0xE0101828, 2)});

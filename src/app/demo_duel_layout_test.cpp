@@ -7,14 +7,18 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/demo_assets.h"
+#include "app/demo_cards_shop.h"
 #include "core/db_engine_tables.h"
 #include "core/system_config.h"
 #include "foundation/text_convert.h"
 #include "game/battle/vos_user_battle_param.h"
-#include "graphics/gdi_font_map.h"
-#include "graphics/text_columns.h"
+#include "game/core/vos_card_tables.h"
+#include "game/core/vos_opponent_tables.h"
+#include "support/app/demo_text_fit.h"
+#include "ui/ui_button.h"
 #include "ui/ui_value_widgets.h"
 
 namespace {
@@ -83,17 +87,21 @@ TEST(DemoDuelLayoutTest, EveryRowStandsInAGroupTheSceneBuildsAndEveryInfoBarIsOn
     EXPECT_EQ(bars, 4);
 }
 
-// A font map's character width: half its size per column.
-int32_t DuelLayoutMapCharWidth(const void* size, char16_t code) {
-    return *static_cast<const int32_t*>(size) * GxGetCharColumns(code) / 2;
+// The demo's table of that name (demo_cards/datavos/).
+template <class Table>
+std::unique_ptr<Table> DuelLayoutTable(const char* name) {
+    auto table = std::make_unique<Table>();
+    EXPECT_TRUE(table->Load(GxUtf8ToWide(std::string(GX_DEMO_CARDS_DIR "/datavos/") + name).c_str())) << name;
+    return table;
 }
 
-// The duel's windows and help panels wrap their texts in their client box and
-// never cut them: the text runs below the box when it does not fit. The
-// longest text each shows in the demo fits: the battle's rules with a turn
-// limit (the condition window draws them in font 4), a leader's special
-// skill as the skill window shows it (the demo's longest skill line), and the
-// help window's longest prompt.
+// The duel's windows and help panels wrap their texts in their client box at
+// the character that fills a line and never cut them: the text runs below the
+// box when it does not fit. Each text the demo shows in them fits, with no
+// word cut at a line's end: the battle's rules with a turn limit (the
+// condition window draws them in font 4), every skill as a special-skill
+// window shows it (its name, then what it does), and the help window's
+// longest prompt.
 TEST(DemoDuelLayoutTest, TheLongestTextOfEachWindowFitsItsBox) {
     const BattleTables tables;
     const GxSystemConfig config;  // the demo sets no font sizes of its own
@@ -102,31 +110,110 @@ TEST(DemoDuelLayoutTest, TheLongestTextOfEachWindowFitsItsBox) {
     const VosBattleRuleFacts duel;
     GxWString ruleText;
     rules.BuildBattleRuleText(ruleText, &duel);
-    const struct {
+    struct Shown {
         const char16_t* window;
         GxWString text;
         int32_t fontIndex;  // -1: the module's
-    } texts[] = {
+    };
+    std::vector<Shown> texts = {
         {u"vos_tip_battlecond", ruleText, 4},
-        {u"vos_tip_spskillinfo_player", u"|Finale|Finale", -1},
-        {u"vos_tip_spskillinfo_enemy", u"|Finale|Finale", -1},
         {u"vos_tip_helpwindow_battle", u"请选择进行追击的Warden", -1},
         {u"vos_tip_helpwindow_battle", u"请选择要献祭的亡灵", -1},
     };
-    for (const auto& t : texts) {
+    // Every skill says what it does: a description that only repeats the
+    // name says nothing. The window shows a leader's special skill, its name
+    // and description each from a line of its own.
+    const auto skills = DuelLayoutTable<DBVosSkill>("db_vos_skill.txt");
+    const auto cards = DuelLayoutTable<DBVosCard>("db_vos_card.txt");
+    int32_t described = 0;
+    for (int32_t id = 1; id < skills->GetRecordCapacity(); ++id) {
+        const DBVosSkillRow& skill = std::as_const(*skills).GetRow(id);
+        if (skill.ID != id || skill.Name.empty()) continue;
+        EXPECT_NE(skill.Descript, skill.ShowName) << GxWideToUtf8(skill.Name);
+        described += skill.Descript.empty() ? 0 : 1;
+        bool special = false;
+        for (int32_t c = 1; c < cards->GetRecordCapacity(); ++c) {
+            const DBVosCardRow& card = std::as_const(*cards).GetRow(c);
+            special = special || (card.ID == c && card.LeaderSkill[2].Name == skill.Name);
+        }
+        if (!special) continue;
+        for (const char16_t* window : {u"vos_tip_spskillinfo_player", u"vos_tip_spskillinfo_enemy"})
+            texts.push_back({window, u"|" + skill.ShowName + u"|" + skill.Descript, -1});
+    }
+    EXPECT_GE(described, 4);
+    EXPECT_GT(texts.size(), 3u) << "no leader's special skill";
+    for (const Shown& t : texts) {
         const std::string name = GxWideToUtf8(t.window);
         const DBUILayoutRecord* row = tables.Row(t.window);
         ASSERT_NE(row, nullptr) << name;
         const DBUIModuleRecord* module = tables.Module(row->ModuleName);
         ASSERT_NE(module, nullptr) << name;
-        int32_t size = config.m_FontSize[t.fontIndex >= 0 ? t.fontIndex : module->FontIndex];
-        bool lastEmpty = false;
-        const auto lines = GxWrapText(t.text.c_str(), module->ClientWidth, size, DuelLayoutMapCharWidth,
-                                      &size, u'|', &lastEmpty);
-        const auto rows = static_cast<int32_t>(lines.size()) - (lastEmpty ? 1 : 0);
-        EXPECT_LE(rows * size, module->ClientHeight) << name << ": " << rows << " lines of " << size << " in "
-                                                     << module->ClientWidth << " x " << module->ClientHeight;
+        const int32_t size = config.m_FontSize[t.fontIndex >= 0 ? t.fontIndex : module->FontIndex];
+        const demo_text::Wrapped wrapped = demo_text::Wrap(t.text, module->ClientWidth, size);
+        const std::string where = name + " (" + std::to_string(module->ClientWidth) + " x " +
+                                  std::to_string(module->ClientHeight) + ", font " + std::to_string(size) +
+                                  "): " + GxWideToUtf8(t.text);
+        EXPECT_LE(wrapped.height, module->ClientHeight) << where;
+        EXPECT_EQ(wrapped.brokenWord, "") << where;
     }
+}
+
+// When an enemy card is used the scene writes who used what ("Lamp
+// Moth使用法术【Bolt】") from (460, 60) in font 3 on a dark box that ends
+// 2 right of the text and 2 below the line. No button of the enemy's info
+// panel (at the screen's top left) stands under that line, for any of the
+// demo's enemies or cards using any of its skills as a spell, a trap or a
+// guardian's skill.
+TEST(DemoDuelLayoutTest, TheLineOfAnEnemysCastLeavesTheEnemysButtonsClear) {
+    const BattleTables tables;
+    const GxSystemConfig config;
+    const int32_t size = config.m_FontSize[3];
+    const auto enemies = DuelLayoutTable<DBVosEnemy>("db_vos_enemy.txt");
+    const auto cards = DuelLayoutTable<DBVosCard>("db_vos_card.txt");
+    const auto skills = DuelLayoutTable<DBVosSkill>("db_vos_skill.txt");
+    std::vector<GxWString> users;
+    for (int32_t id = 1; id < enemies->GetRecordCapacity(); ++id) {
+        const DBVosEnemyRow& enemy = std::as_const(*enemies).GetRow(id);
+        if (enemy.ID == id && !enemy.ShowName.empty()) users.push_back(enemy.ShowName);
+    }
+    for (int32_t id = 1; id < cards->GetRecordCapacity(); ++id) {
+        const DBVosCardRow& card = std::as_const(*cards).GetRow(id);
+        if (card.ID == id && !card.ShowName.empty()) users.push_back(card.ShowName);
+    }
+    ASSERT_GE(users.size(), 3u);
+    int32_t lineRight = 0;
+    std::string longest;
+    for (const GxWString& user : users) {
+        for (int32_t id = 1; id < skills->GetRecordCapacity(); ++id) {
+            const DBVosSkillRow& skill = std::as_const(*skills).GetRow(id);
+            if (skill.ID != id || skill.ShowName.empty()) continue;
+            for (const char16_t* kind : {u"法术", u"陷阱", u""}) {
+                const GxWString line = user + u"使用" + kind + u"【" + skill.ShowName + u"】";
+                int32_t width = 0;
+                for (const char16_t c : line) width += demo_text::MapCharWidth(&size, c);
+                if (460 + width + 2 > lineRight) {
+                    lineRight = 460 + width + 2;
+                    longest = GxWideToUtf8(line);
+                }
+            }
+        }
+    }
+    const int32_t lineBottom = 60 + size + 2;
+    int32_t buttons = 0;
+    for (int32_t id = 0; id < tables.layouts->GetRecordCapacity(); ++id) {
+        const DBUILayoutRecord* row = std::as_const(*tables.layouts).GetRecord(id);
+        if (row == nullptr || row->ParentName != u"vos_tip_enemyinfo") continue;
+        const DBUIModuleRecord* module = tables.Module(row->ModuleName);
+        ASSERT_NE(module, nullptr);
+        if (module->UIType != GxTaskUIButtonIs::kUIType) continue;
+        ++buttons;
+        const bool clear =
+            row->Left >= static_cast<float>(lineRight) || row->Top >= static_cast<float>(lineBottom);
+        EXPECT_TRUE(clear) << GxWideToUtf8(row->TaskName) << " at (" << row->Left << ", " << row->Top
+                           << ") under the line \"" << longest << "\", which ends at (" << lineRight << ", "
+                           << lineBottom << ")";
+    }
+    EXPECT_GE(buttons, 1);
 }
 
 struct LayoutBox {
@@ -171,6 +258,62 @@ TEST(DemoDuelLayoutTest, ACardsNameStandsClearOfWhatTheGamePrintsOverItsPicture)
             << "the small name is drawn";
         for (const LayoutBox& box : small)
             EXPECT_EQ(DuelLayoutDiffering(namedSmall, plainSmall, box), 0) << "small card: " << box.what;
+    }
+}
+
+// A card's face is opaque where it is drawn ((4, 4) to (264, 366) of its
+// picture): a card enlarged over the board hides what lies under it.
+TEST(DemoDuelLayoutTest, ACardsFaceHidesWhatLiesUnderIt) {
+    const GxDemoPicture face = GxDemoCardFace("Bolt", 0xFFC08A2A);
+    int32_t clear = 0;
+    for (uint32_t y = 4; y < 366; ++y) {
+        for (uint32_t x = 4; x < 264; ++x) clear += face.At(x, y) >> 24 != 0xFF ? 1 : 0;
+    }
+    EXPECT_EQ(clear, 0);
+}
+
+// What the grids and the mini card draw over a small card (88 x 124, a
+// 2-pixel frame) stays inside it: the hit-point bar the mini card draws 32 in
+// from its left edge; the shop's picked mark, drawn 10 left of the card and
+// 62 down, and the sell grid's deck mark, drawn 28 in and 46 down, which
+// leaves the card's name clear.
+TEST(DemoDuelLayoutTest, TheMarksAndBarsOnASmallCardStayInsideItAndOffItsName) {
+    constexpr int32_t kSmallWidth = 88, kFrame = 2;
+    const GxDemoImageSet duelIcons = GxDemoDuelIcons(GxDemoPicture(160, 160, 0), "Mira");
+    for (const char* part : {"vos_hbar_hp_small_back.png", "vos_hbar_hp_small_mid.png"}) {
+        const GxDemoPicture* bar = duelIcons.Find(part);
+        ASSERT_NE(bar, nullptr) << part;
+        EXPECT_LE(32 + static_cast<int32_t>(bar->Width()), kSmallWidth - kFrame) << part;
+    }
+    GxDemoImageSet shopIcons;
+    GxDemoCardsAddShopIcons(shopIcons);
+    const GxDemoPicture named = GxDemoSmallCard("Sentinel", 0xFF5E8C3A);
+    const GxDemoPicture plain = GxDemoSmallCard("", 0xFF5E8C3A);
+    const struct {
+        const char* mark;
+        int32_t left, top;
+    } marks[] = {{"vos_tip_select.png", -10, 62}, {"icon_deckcard.png", 28, 46}};
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.mark);
+        const GxDemoPicture* mark = shopIcons.Find(m.mark);
+        ASSERT_NE(mark, nullptr);
+        int32_t drawn = 0, outside = 0, overName = 0;
+        for (uint32_t y = 0; y < mark->Height(); ++y) {
+            for (uint32_t x = 0; x < mark->Width(); ++x) {
+                if (mark->At(x, y) >> 24 == 0) continue;
+                ++drawn;
+                const int32_t cx = m.left + static_cast<int32_t>(x), cy = m.top + static_cast<int32_t>(y);
+                if (cx < 0 || cx >= kSmallWidth || cy < 0 || cy >= static_cast<int32_t>(named.Height())) {
+                    ++outside;
+                    continue;
+                }
+                const auto px = static_cast<uint32_t>(cx), py = static_cast<uint32_t>(cy);
+                overName += named.At(px, py) != plain.At(px, py) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(drawn, 100);
+        EXPECT_EQ(outside, 0);
+        if (std::string(m.mark) == "icon_deckcard.png") EXPECT_EQ(overName, 0);
     }
 }
 

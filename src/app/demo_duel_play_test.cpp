@@ -144,21 +144,36 @@ Rgb Channels(uint32_t argb) {
 // Once the panels have slid in, the still screen of the first card selection
 // shows the 3D board with its trash marks under the cards, the field cards,
 // and the navigation panel, with the background's frame around them: the
-// background layer and the scene's clear must not hide the board.
+// background layer and the scene's clear must not hide the board. The two
+// leaders have no special skill: both "?" buttons are disabled and not drawn,
+// so none looks like one to press.
 TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
     GxCoreStartEnvironment env;
     const GxPlayerBattleStart start = TwoCardDuel();
     DemoPlay* play = nullptr;
     Frame frame;
     float autoplayX = 0.0f;
+    struct Detail {
+        bool found = false, enabled = true;
+        int32_t left = 0, top = 0;
+    } details[2];
     std::vector<DemoPlay::Step> steps;
-    steps.push_back({"the still first card selection", [&] { return AtCardSelection(*play); },
-                     [&] {
-                         frame = play->Read();
-                         if (const GxTaskUIBase* autoplay = play->Widget(u"vos_btn_autoplay"))
-                             autoplayX = autoplay->GetWorldPos().x;
-                         play->Core().RequestQuit();
-                     }});
+    steps.push_back(
+        {"the still first card selection", [&] { return AtCardSelection(*play); },
+         [&] {
+             frame = play->Read();
+             if (const GxTaskUIBase* autoplay = play->Widget(u"vos_btn_autoplay"))
+                 autoplayX = autoplay->GetWorldPos().x;
+             const char16_t* names[] = {u"vos_btn_spskill_detail_player", u"vos_btn_spskill_detail_enemy"};
+             for (int32_t side = 0; side < 2; ++side) {
+                 const GxTaskUIBase* detail = play->Widget(names[side]);
+                 if (detail == nullptr) continue;
+                 const GxVector3 at = detail->GetWorldPos();
+                 details[side] = {true, detail->IsEnabled(), static_cast<int32_t>(at.x),
+                                  static_cast<int32_t>(at.y)};
+             }
+             play->Core().RequestQuit();
+         }});
     DemoPlay script(std::move(steps));
     play = &script;
     ASSERT_TRUE(PlaysTheBattle(script, start));
@@ -189,6 +204,21 @@ TEST(DemoDuelPlayTest, TheStillFirstCardSelectionShowsTheBoardCardsAndPanels) {
         }
     }
     EXPECT_GT(bright, 100);
+    for (const Detail& detail : details) {
+        ASSERT_TRUE(detail.found);
+        EXPECT_FALSE(detail.enabled);
+        // A drawn button's light rim and "?"; the sky's stars are dimmer. (The
+        // top rows are left out: the notice that the sound is missing may
+        // stand over the enemy's.)
+        int32_t light = 0;
+        for (int32_t y = detail.top + 10; y < detail.top + 36; ++y) {
+            for (int32_t x = detail.left; x < detail.left + 36; ++x) {
+                const Rgb c = Channels(frame.At(x, y));
+                if (c.r + c.g + c.b > 0x180) ++light;
+            }
+        }
+        EXPECT_LT(light, 40) << "the \"?\" at " << detail.left << "," << detail.top;
+    }
 }
 
 // The shown damage number of the text, fully opaque; null while there is none.
