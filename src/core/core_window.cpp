@@ -200,7 +200,8 @@ bool GxCore::ClientToLogicalPos(int32_t x, int32_t y, GxVector2* out) const {
 bool GxCore::GetCursorLogicalPos(GxVector2* out) const {
     int32_t x = 0;
     int32_t y = 0;
-    GxSysGetCursorScreenPos(&x, &y);
+    // A pointer off the window (or never seen on it) is nowhere on the screen.
+    if (!GxSysGetCursorScreenPos(&x, &y)) return false;
     if (m_MainWindow) m_MainWindow->ScreenToClient(&x, &y);
     return ClientToLogicalPos(x, y, out);
 }

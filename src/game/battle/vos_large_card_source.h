@@ -42,6 +42,18 @@ public:
     bool IsIdleRunning() const {
         return m_IsInspectorEnabled && !m_IsIdleExpired && m_IdleCount <= m_IdleThreshold;
     }
+    // The count has passed the threshold and TestIdleExpired has not yet said so.
+    bool IsIdleExpiryPending() const {
+        return m_IsInspectorEnabled && !m_IsIdleExpired && m_IdleCount > m_IdleThreshold;
+    }
+    // When the widget's idle period next needs a step: the steps before the
+    // one that passes the threshold only count (CountSleptIdle adds them),
+    // so the loop sleeps through them; once passed or ended, only input.
+    int64_t IdleWake() const;
+    // Idle steps a sleeping loop ran through (the widget was not hovered).
+    void CountSleptIdle(int32_t steps) {
+        if (m_IsInspectorEnabled && !m_IsIdleExpired) m_IdleCount += steps;
+    }
     // Named apart from the widget's own enabled flag, which the card widgets also carry.
     virtual bool IsInspectorEnabled() const { return m_IsInspectorEnabled; }
 

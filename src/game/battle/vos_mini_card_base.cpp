@@ -1,5 +1,6 @@
 #include "game/battle/vos_mini_card_base.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "anim2d/nc_image_set.h"
@@ -25,6 +26,13 @@ bool ShutdownDialogOpen(const GxTaskBase& task) {
 }
 
 }  // namespace
+
+int64_t VosCardInspector::IdleWake() const {
+    if (!IsIdleRunning()) return kGxTaskWakeOnInput;
+    const GxCore* core = GxCore::GetInstance();
+    if (core == nullptr) return kGxTaskWakeEveryFrame;
+    return core->GetWakeAfterSteps(int64_t{m_IdleThreshold} - m_IdleCount);
+}
 
 void VosReleaseInspectedCardImage(const VosCardParam* card) {
     if (card == nullptr) return;
@@ -113,12 +121,13 @@ int32_t VosTaskUIMiniCardBase::Update(int32_t step, int64_t elapsed) {
 }
 
 int64_t VosTaskUIMiniCardBase::GetNextWake(int64_t frameUs) const {
-    if (m_IsBlink || m_HoverCount != 0 || IsIdleRunning()) return kGxTaskWakeEveryFrame;
-    return WidgetWake(frameUs);
+    if (m_IsBlink || m_HoverCount != 0) return kGxTaskWakeEveryFrame;
+    return std::min(IdleWake(), WidgetWake(frameUs));
 }
 
-void VosTaskUIMiniCardBase::OnFramesSlept(int32_t frames, int32_t /*steps*/, int64_t us) {
+void VosTaskUIMiniCardBase::OnFramesSlept(int32_t frames, int32_t steps, int64_t us) {
     WidgetStepsSlept(us);
+    CountSleptIdle(steps);
     m_FrameCount += frames;
 }
 

@@ -109,6 +109,15 @@ void GxSysNotePointerEvent(const SDL_Event& event) {
             s.m_PointerX = event.wheel.mouseX;
             s.m_PointerY = event.wheel.mouseY;
             break;
+        case SDL_WINDOWEVENT:
+            // A pointer that left the window is nowhere on it: the last place
+            // it was seen would go on hovering what lies there (and waking the
+            // loop for it). While the button is held the window keeps the
+            // pointer (capture) and its moves still come.
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE && event.window.windowID == s.m_PointerWindow &&
+                s.m_Capture == nullptr)
+                s.m_PointerKnown = false;
+            return;
         default:
             return;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/gpu/gpu_window.h"
 #include "platform/window/cursor.h"
+#include "platform/window/cursor_internal.h"
 #include "platform/window/message_pump.h"
 
 namespace {
@@ -126,6 +127,45 @@ TEST(SysCursorTest, PositionFollowsTheWindowsMouseEvents) {
         EXPECT_EQ(x, c.x) << c.type;
         EXPECT_EQ(y, c.y) << c.type;
     }
+}
+
+// A pointer that leaves the window is no longer on it: the last place it was
+// seen there is not where it is (a card under it would stay hovered); the
+// next move brings it back.
+TEST(SysCursorTest, APointerThatLeftTheWindowIsNowhereOnIt) {
+    GxSysWindowDesc desc;
+    desc.hidden = true;
+    auto window = GxSysWindow::Create(desc);
+    ASSERT_NE(window, nullptr);
+    const uint32_t id = SDL_GetWindowID(reinterpret_cast<SDL_Window*>(window->Handle()));
+    GxSysMessagePump& pump = GxSysGetMessagePump();
+    GxSysWindowMessage m;
+    const auto push = [&](SDL_Event e) {
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        while (pump.PeekMessage(m)) {
+        }
+    };
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = id;
+    move.motion.x = 640;
+    move.motion.y = 360;
+    push(move);
+    int32_t x = -1;
+    int32_t y = -1;
+    ASSERT_TRUE(GxSysGetPointerInWindow(id, &x, &y));
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.windowID = id;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    push(leave);
+    EXPECT_FALSE(GxSysGetPointerInWindow(id, &x, &y));
+    EXPECT_FALSE(GxSysGetCursorScreenPos(&x, &y));
+    move.motion.x = 12;
+    push(move);
+    ASSERT_TRUE(GxSysGetCursorScreenPos(&x, &y));
+    window->ScreenToClient(&x, &y);
+    EXPECT_EQ(x, 12);
 }
 
 // A move posted for a window no pointer reaches goes the way of the window

@@ -37,6 +37,10 @@ public:
     void OnSequenceLeave(int32_t workIndex) override;
     // The queued UI events; then, when they changed no scene, one frame of the animation.
     int32_t Update(int32_t step, int64_t elapsed) override;
+    // Every frame while a title animation plays, a transition runs or UI
+    // events wait; else only input changes it.
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // The transition scene's entries, then the animation in render list 5 at 5000.
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     // 0 clears, 1 the transition, 2 the animation at the middle of the screen.

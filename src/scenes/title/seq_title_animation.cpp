@@ -41,6 +41,16 @@ int32_t SeqTitle::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     return 0;
 }
 
+int64_t SeqTitle::GetNextWake(int64_t /*frameUs*/) const {
+    if (!IsExactly<SeqTitle>() || IsTransiting() || FolderWake() == kGxTaskWakeEveryFrame)
+        return kGxTaskWakeEveryFrame;
+    return m_Project && m_Motion ? kGxTaskWakeEveryFrame : kGxTaskWakeOnInput;
+}
+
+void SeqTitle::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t /*us*/) {
+    CountSleptUpdates(steps);
+}
+
 void SeqTitle::AdvanceAnimation() {
     m_SnapShot->FireCallbacks(m_Motion, m_Frame, this);
     if (++m_Frame >= m_Motion->m_EndTime)

@@ -105,6 +105,17 @@ TEST_F(SeqTitleTest, TheSceneButtonsPlayTheirPushSoundAndChangeTheScene) {
     }
 }
 
+// A title without an animation shows nothing that changes by itself: once its
+// fade is over the loop sleeps until input, and a pressed button's event wakes it.
+TEST_F(SeqTitleTest, AStillTitleSleepsUntilInput) {
+    EnterFrom(u"SeqBoot");
+    for (int32_t i = 0; i < 120 && title->IsTransiting(); ++i) Pass();
+    ASSERT_FALSE(title->IsTransiting());
+    EXPECT_EQ(title->GetNextWake(0), kGxTaskWakeOnInput);
+    Button(u"btn_title_version")->RaiseEvent(1);
+    EXPECT_EQ(title->GetNextWake(0), kGxTaskWakeEveryFrame) << "an event waits";
+}
+
 // Buttons drawn from a title image set that cannot be loaded would leave a
 // title without a way in: the player is told the file and the run ends. A
 // title whose buttons draw from other sets does not need it.
@@ -318,6 +329,7 @@ TEST_F(SeqTitleTest, TheAnimationLoopsAndContinuesAtItsLoopFrameAfterASystemScen
         frames.push_back(title->GetFrame());
     }
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 4, 2, 3}));
+    EXPECT_EQ(title->GetNextWake(0), kGxTaskWakeEveryFrame) << "a playing animation changes every frame";
     EXPECT_EQ(chimes.played, std::vector<GxWString>{u"sounds/chime"});
 
     GxNcProjectEx* project = title->GetAnimationProject();

@@ -1,5 +1,7 @@
 #include "game/battlescene/widgets/vos_deck_card_item.h"
 
+#include <algorithm>
+
 #include "anim2d/nc_image_set.h"
 #include "core/ui_event.h"
 #include "game/battle/vos_card_param.h"
@@ -91,9 +93,12 @@ int32_t VosTaskUIDeckCardItemIs::Update(int32_t step, int64_t elapsed) {
 }
 
 int64_t VosTaskUIDeckCardItemIs::GetNextWake(int64_t frameUs) const {
-    if (m_IsInspectorEnabled && !m_IsIdleExpired && m_IdleCount <= m_IdleThreshold)
-        return kGxTaskWakeEveryFrame;
-    return VosTaskUIListViewItemIs::GetNextWake(frameUs);
+    return std::min(IdleWake(), VosTaskUIListViewItemIs::GetNextWake(frameUs));
+}
+
+void VosTaskUIDeckCardItemIs::OnFramesSlept(int32_t frames, int32_t steps, int64_t us) {
+    VosTaskUIListViewItemIs::OnFramesSlept(frames, steps, us);
+    CountSleptIdle(steps);
 }
 
 void VosTaskUIDeckCardItemIs::DrawStateImage(const GxVector3& position) {

@@ -27,6 +27,7 @@ public:
     int32_t Update(int32_t step, int64_t elapsed) override;
     // Every frame while the inspector's idle period runs; else the row's.
     int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     // The six fixed images "vos_litem_deck_spell_off.png" ... "vos_litem_deck_trap_over.png".
     bool LoadImage() override;
     // The entity id: an element of the pool card's element icon and name (none

@@ -65,11 +65,13 @@ int32_t VosTaskUILargeCard::Update(int32_t step, int64_t elapsed) {
 
 int64_t VosTaskUILargeCard::GetNextWake(int64_t frameUs) const {
     if (!IsExactly<VosTaskUILargeCard>()) return kGxTaskWakeEveryFrame;
-    // What it shows follows its widgets' hovers (input) and idle periods
-    // (counted every step until they expire); a shown picture fades in.
+    // What it shows follows its widgets' hovers (input) and idle periods:
+    // each widget wakes the loop for the step its period passes the
+    // threshold on, and the expiry is taken at the next update here.
     if (m_IsAutoInspect) {
         for (const VosCardInspector* inspector : m_Inspectors) {
-            if (inspector->IsIdleRunning()) return kGxTaskWakeEveryFrame;
+            if (inspector->IsIdleExpiryPending() && VosFindPoolCard(inspector->GetCardEntityID()) != nullptr)
+                return kGxTaskWakeEveryFrame;
         }
     }
     const GxSharedAssetTexture* face = m_IsShowing ? FindCardFaceAsset() : nullptr;

@@ -1,6 +1,6 @@
 // The large card: the first inspected card of the registered widgets shown,
 // its picture fading in from the card-image scope, kept between two copies of
-// a card and let go 46 frames after the pointer left, no request once the
+// a card and let go 46 frames after the pointer left (slept or run), no request once the
 // scope holds seven pictures, the leader's title text, the back with nothing
 // to show, and the last card kept with the auto-inspection off.
 #include "game/scenes/widgets/vos_large_card.h"
@@ -127,6 +127,27 @@ TEST_F(VosLargeCardTest, AFaceFadesInAndGoes46FramesAfterThePointerLeft) {
     EXPECT_NE(m_Scope->FindTexture(path), nullptr) << "45 frames after leaving";
     Frames(1);
     EXPECT_EQ(m_Scope->FindTexture(path), nullptr) << "46 frames after leaving";
+}
+
+// The 46 frames after the leave change nothing until the last: the loop may
+// sleep through them (the large card asks for no frame meanwhile), and the
+// steps it slept count towards the release all the same.
+TEST_F(VosLargeCardTest, TheFramesAfterTheLeaveCanBeSleptThrough) {
+    VosCardParam* wolf = PoolCard(1);
+    GxWString path;
+    wolf->GetCardImagePath(path);
+    Preload(path);
+    VosTaskUIMiniCardBase* mini = Mini(wolf, 0);
+    MoveTo(10, 10);
+    Frames(16);
+    ASSERT_EQ(m_Large->GetFaceFade(), 1.0f);
+    MoveTo(100, 100);
+    Frames(1);
+    EXPECT_EQ(m_Large->GetNextWake(0), kGxTaskWakeOnInput);
+    mini->OnFramesSlept(44, 44, 44 * 16667);
+    EXPECT_NE(m_Scope->FindTexture(path), nullptr) << "45 steps after leaving, 44 of them slept";
+    Frames(1);
+    EXPECT_EQ(m_Scope->FindTexture(path), nullptr) << "46 steps after leaving";
 }
 
 TEST_F(VosLargeCardTest, MovingBetweenTwoCopiesKeepsTheFace) {
