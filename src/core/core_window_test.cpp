@@ -8,6 +8,7 @@
 #include "platform/window/main_window.h"
 #include "platform/window/virtual_key.h"
 #include "support/core/core_test_fixture.h"
+#include "support/platform/pointer_at.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ TEST(GxCoreWindowTest, WindowMessagesBecomeListenerEvents) {
          {"MiddleDown(10.0,10.0)"},
          {}},
         {"its release", {GX_WM_MBUTTONUP, 0, GxSysMakeLParam(5, 5)}, {"MiddleUp(10.0,10.0)"}, {}},
-        {"a wheel notch down with Control",
+        {"a wheel notch with the pointer nowhere on the window goes nowhere",
          {GX_WM_MOUSEWHEEL, GxSysMakeWParam(GX_MK_CONTROL, -120), GxSysMakeLParam(100, 100)},
-         {"Wheel(-120,8)"},
+         {},
          {}},
         {"the screen saver is swallowed", {GX_WM_SYSCOMMAND, GX_SC_SCREENSAVE, 0}, {}, {}},
         {"the monitor's power-off is swallowed", {GX_WM_SYSCOMMAND, GX_SC_MONITORPOWER, 2}, {}, {}},
@@ -94,6 +95,12 @@ TEST(GxCoreWindowTest, WindowMessagesBecomeListenerEvents) {
         EXPECT_EQ(t.journal, c.events) << c.what;
         EXPECT_EQ(GxCoreTestTakeMessages(), c.posted) << c.what;
     }
+
+    // With the pointer on the window the notch goes to the listeners.
+    GxTestPointerAt(*t.core.GetMainWindow(), 100, 100);
+    t.journal.clear();
+    t.core.WndProc({GX_WM_MOUSEWHEEL, GxSysMakeWParam(GX_MK_CONTROL, -120), GxSysMakeLParam(100, 100)});
+    EXPECT_EQ(t.journal, GxCoreJournal{"Wheel(-120,8)"}) << "a wheel notch down with Control";
 
     t.scene->m_CloseResult = 1;
     t.journal.clear();

@@ -1,0 +1,10 @@
+// Puts the pointer on a window as the window's own mouse move there would, for
+// tests of code that reads where the pointer is (a wheel notch goes where the
+// pointer is, and nowhere while the pointer is off the window).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window/main_window.h"
+
+void GxTestPointerAt(GxSysWindow& window, int32_t x, int32_t y);
