@@ -15,6 +15,8 @@
 #   missing-script no compiled script: its box (after the new save folder's),
 #                  OK: exit 1, the box's text on standard error and in the
 #                  error log
+#   small-display  the story on a 1024x600 screen: the window is fitted so
+#                  that all of its frame lies on the screen; SIGTERM: exit 0
 #   duel           the card game's full-deck duel (--start-battle Veteran): the
 #                  special skill's "?" clicked and its window seen, Escape and
 #                  the quit question's Yes: exit 0
@@ -305,8 +307,43 @@ def case_duel(play, demo, cards):
     clean_log(play)
 
 
+def frame_on_screen(play, window, width, height):
+    """The window's whole frame (its client and the window manager's _NET_FRAME_EXTENTS) on a
+    width x height screen, once the window manager has framed it; None before."""
+    extents = play.display.frame_extents(window)
+    if not extents:
+        return None
+    left, right, top, bottom = extents
+    w = next((v for v in play.display.windows(play.process.pid) if v["id"] == window["id"]), None)
+    if w is None:
+        return None
+    frame = (w["x"] - left, w["y"] - top, w["x"] + w["width"] + right, w["y"] + w["height"] + bottom)
+    play.frame = frame
+    return frame[0] >= 0 and frame[1] >= 0 and frame[2] <= width and frame[3] <= height or None
+
+
+def case_small_display(play, demo, cards):
+    width, height = SCREENS["small-display"]
+    play.start(demo, "gxplayer_demo_SAVE")
+    first_start_box(play)
+    window = play.window("the game's window", lambda w: w["width"] > 800)
+    play.frame = None
+    try:
+        wait_for("the whole frame on the %dx%d screen" % (width, height),
+                 lambda: frame_on_screen(play, window, width, height), 60)
+    except Failure as failure:
+        raise Failure("%s (the frame: %s)" % (failure, play.frame))
+    play.process.send_signal(signal.SIGTERM)
+    code = play.ended("the end after SIGTERM")
+    if code != 0:
+        raise Failure("SIGTERM ended the run with %d, not 0\n%s" % (code, play.output()))
+    clean_log(play)
+
+
 CASES = {"story": case_story, "damaged-table": case_damaged_table, "missing-script": case_missing_script,
-         "duel": case_duel}
+         "duel": case_duel, "small-display": case_small_display}
+# The screens of the cases that need another than the harness's own.
+SCREENS = {"small-display": (1024, 600)}
 
 
 def main():
@@ -315,7 +352,7 @@ def main():
     display = None
     play = None
     try:
-        display = XDisplay(home)
+        display = XDisplay(home, *SCREENS.get(case, (1600, 1000)))
         play = Play(display, home, os.path.abspath(player))
         CASES[case](play, os.path.abspath(demo), os.path.abspath(cards))
     except Failure as failure:

@@ -237,6 +237,12 @@ class XDisplay:
                           "width": attributes.width, "height": attributes.height})
         return found
 
+    def frame_extents(self, window):
+        """The window manager's frame around the window, (left, right, top, bottom), or None
+        before it has framed it."""
+        extents = self._property(window["id"], "_NET_FRAME_EXTENTS", 6)
+        return tuple(extents) if extents and len(extents) == 4 else None
+
     def active_window(self):
         return (self._property(self._root, "_NET_ACTIVE_WINDOW", 33) or [0])[0]
 

@@ -77,20 +77,24 @@ void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32
     if (!keepPosition) SDL_SetWindowPosition(w, placed.x, placed.y);
 }
 
-void GxGpuKeepFrameOnDisplay(GxWindowHandle window) {
-    if (!window || !HasRealDisplay()) return;
+bool GxGpuKeepFrameOnDisplay(GxWindowHandle window) {
+    if (!window || !HasRealDisplay()) return true;
     SDL_Window* w = SdlWindow(window);
-    if ((SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS)) != 0) return;
+    if ((SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS)) != 0) return true;
     const GxGpuFrameBorders b = FrameBorders(w);
+    // A window manager frames a window after it is shown, and says so a few
+    // events later: until it has, the frame is not known and nothing is moved.
+    if (b.top + b.left + b.bottom + b.right == 0) return false;
     const GxGpuWindowPlacement area = UsableArea(w);
     const GxGpuWindowPlacement client = GxGpuGetWindowPlacement(window);
     const bool inside = client.x - b.left >= area.x && client.y - b.top >= area.y &&
                         client.x + client.width + b.right <= area.x + area.width &&
                         client.y + client.height + b.bottom <= area.y + area.height;
-    if (inside) return;
+    if (inside) return true;
     const GxGpuWindowPlacement placed = GxGpuPlaceFramedClient(client.width, client.height, b, area, true);
     SDL_SetWindowSize(w, placed.width, placed.height);
     SDL_SetWindowPosition(w, placed.x, placed.y);
+    return true;
 }
 
 GxGpuWindowPlacement GxGpuPlaceFramedClient(int32_t width, int32_t height, const GxGpuFrameBorders& borders,

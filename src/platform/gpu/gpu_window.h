@@ -48,8 +48,9 @@ GxGpuWindowPlacement GxGpuPlaceFramedClient(int32_t width, int32_t height, const
 // A shown framed window whose frame reaches past its display's usable area
 // (the frame's size is known only once the window manager framed it) is
 // scaled down and moved so that all of the frame is inside; one that fits is
-// left alone. A null, full-screen or borderless window does nothing.
-void GxGpuKeepFrameOnDisplay(GxWindowHandle window);
+// left alone. A null, full-screen or borderless window does nothing. False
+// while the window manager has not told the frame's size (nothing was done).
+bool GxGpuKeepFrameOnDisplay(GxWindowHandle window);
 
 // The largest rectangle of the source's proportions centred in an area of
 // the given size: how a full-screen picture fills a display of another shape,

@@ -7,6 +7,7 @@
 
 #include "platform/gpu/gpu_window.h"
 #include "platform/sys/text_codec.h"
+#include "platform/window/frame_check_internal.h"
 #include "platform/window/video_internal.h"
 
 namespace {
@@ -72,12 +73,29 @@ void GxSysWindow::SetTopmost(bool topmost) {
     SDL_SetWindowAlwaysOnTop(Sdl(m_Window), topmost ? SDL_TRUE : SDL_FALSE);
 }
 
+namespace {
+
+// The shown window whose frame the window manager had not told yet (0: none).
+uint32_t g_FrameUnknownWindow = 0;
+
+}  // namespace
+
 void GxSysWindow::Show() {
     SDL_ShowWindow(Sdl(m_Window));
-    // The window manager's frame is known only now that it framed the window:
-    // a frame that reaches past the display's free area (its bottom rows under
-    // the screen's edge on a small display) is fitted in.
-    GxGpuKeepFrameOnDisplay(m_Window);
+    // The window manager's frame is known only once it framed the window: a
+    // frame that reaches past the display's free area (its bottom rows under
+    // the screen's edge on a small display) is fitted in, now or at the window
+    // event that comes once the frame is told.
+    g_FrameUnknownWindow = GxGpuKeepFrameOnDisplay(m_Window) ? 0 : SDL_GetWindowID(Sdl(m_Window));
+}
+
+void GxSysCheckFrameOnWindowEvent(const SDL_Event& event) {
+    if (g_FrameUnknownWindow == 0 || event.type != SDL_WINDOWEVENT ||
+        event.window.windowID != g_FrameUnknownWindow)
+        return;
+    SDL_Window* window = SDL_GetWindowFromID(g_FrameUnknownWindow);
+    if (!window || GxGpuKeepFrameOnDisplay(reinterpret_cast<GxWindowHandle>(window)))
+        g_FrameUnknownWindow = 0;
 }
 
 bool GxSysWindow::IsShown() const {

@@ -11,6 +11,7 @@
 #include "platform/input/sdl_input_source_internal.h"
 #include "platform/sys/clock.h"
 #include "platform/window/cursor_internal.h"
+#include "platform/window/frame_check_internal.h"
 #include "platform/window/pump_wake_internal.h"
 #include "platform/window/sdl_message_convert_internal.h"
 
@@ -36,6 +37,7 @@ void GxSysMessagePump::PumpEvents() {
         if (GxSysIsPumpWakeEvent(event)) continue;
         GxSysGetSdlInputSource().OnEvent(event);
         GxSysNotePointerEvent(event);
+        GxSysCheckFrameOnWindowEvent(event);
         if (event.type == SDL_MOUSEWHEEL) {
             int32_t x = 0;
             int32_t y = 0;
