@@ -335,11 +335,14 @@ constexpr int32_t kPlayerSideLeft = 1028;
 constexpr int32_t kPlayerSideWidth = 1280 - kPlayerSideLeft;
 constexpr int32_t kPlayerSideHeight = 93;
 constexpr int32_t kPlayerFootWidth = kPlayerSideLeft - kPlayerInfoWidth;
-// The mana gauge's key, on the gauge's line left of it, between the foot of
-// the player's leader on the board and the hand: what its icons stand for,
-// so that a leader's loss of hit points to unpaid upkeep and a card refused
-// for want of free mana are seen to follow from what the gauge shows.
-constexpr int32_t kManaKeyLeft = 372, kManaKeyTop = 13, kManaKeyWidth = 462, kManaKeyHeight = 19;
+// The mana gauge's key, on the plate at the foot of the screen under the
+// gauge's line: what its icons stand for, so that a leader's loss of hit
+// points to unpaid upkeep and a card refused for want of free mana are seen to
+// follow from what the gauge shows. The gauge's line above it holds the
+// figures the board writes under the player's leader card.
+constexpr int32_t kManaKeyWidth = 462, kManaKeyHeight = 19;
+constexpr int32_t kManaKeyLeft = kPlayerInfoWidth + 8;
+constexpr int32_t kManaKeyTop = 720 - kPlayerInfoTop - kBarRows + (kBarRows - kManaKeyHeight) / 2;
 // The help tips: the scene's prompt on one line of font 2 (24 pixels), the
 // longest with room to spare; under it the title text of the card under the
 // pointer, up to eight lines, ending above the mouse buttons' help at 380.
@@ -348,9 +351,12 @@ constexpr int32_t kHelpHeight = 40;
 constexpr int32_t kCardInfoWidth = 360;
 constexpr int32_t kCardInfoHeight = 210;
 // The battle-condition window: the rules in font 4 (20 pixels), each rule on
-// one line, ten lines with a turn limit and room for one more.
+// one line, ten lines with a turn limit and room for one more. It stands right
+// of the help tips' column (which ends at 422 and is drawn over the windows) and
+// left of the navigation panel (from 1084).
 constexpr int32_t kConditionWidth = 600;
 constexpr int32_t kConditionHeight = 236;
+constexpr int32_t kConditionLeft = 440;
 // The navigation panel holds the turn-end, auto-play and escape buttons and
 // under them the battle-condition button, which the tutorial's arrow finds
 // in this panel; it ends above the player's info panel.
@@ -412,7 +418,7 @@ const Place kPlaces[] = {
     {u"$UIINFO:SeqVosBattle", u"vos_panel_info", u"vos_tip_enemyinfo", 0, 0, 0, 10000, 1},
     {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_player", 0, 460, 480, 12000, 1},
     {u"$UIINFO:SeqVosBattle", u"vos_panel_text", u"vos_tip_spskillinfo_enemy", 0, 460, 110, 12000, 1},
-    {u"$UIINFO:SeqVosBattle", u"vos_panel_condition", u"vos_tip_battlecond", 0, 340, 180, 12000, 1},
+    {u"$UIINFO:SeqVosBattle", u"vos_panel_condition", u"vos_tip_battlecond", 0, kConditionLeft, 180, 12000, 1},
     {u"vos_tip_playerinfo", u"vos_btn_spskill", u"vos_btn_spskill_exec", 0, 180, 56, 10010, 1},
     {u"vos_tip_playerinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_player", 0, 306, 56, 10010, 1},
     {u"vos_tip_playerinfo", u"vos_panel_info_side", u"vos_tip_playerinfo_side", 0, kPlayerSideLeft, 720 - kPlayerInfoTop - kPlayerSideHeight, 10005, 1},

@@ -18,6 +18,7 @@
 #include "foundation/text_convert.h"
 #include "game/battle/battle_states_fight.h"
 #include "game/battle/seq_vos_battle.h"
+#include "game/battle/vos_battle_helpers.h"
 #include "game/battle/vos_duel_log.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
@@ -27,6 +28,7 @@
 #include "support/app/demo_duel_steps.h"
 #include "support/app/demo_play_fixture.h"
 #include "ui/ui_button.h"
+#include "ui/ui_text_box.h"
 
 namespace {
 
@@ -450,6 +452,8 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
     Frame conditions;
     HandBox skillBox;
     HandBox conditionBox;
+    GxRect conditionText{};
+    GxWString conditionLines;
     bool detailEnabled = false;
     int32_t inputLevel = -1;
     std::vector<DemoPlay::Step> steps;
@@ -475,7 +479,10 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
     steps.push_back({"the conditions window", [&] { return play->HasWidget(u"vos_tip_battlecond"); },
                      [&] {
                          conditions = play->Read();
-                         conditionBox = WidgetBox(*play->Widget(u"vos_tip_battlecond"));
+                         const GxTaskUIBase& window = *play->Widget(u"vos_tip_battlecond");
+                         conditionBox = WidgetBox(window);
+                         conditionText = GxUITextBoxStyle::BoxOf(window);
+                         conditionLines = window.GetText();
                          // On the window itself.
                          EXPECT_TRUE(play->ClickWidget(u"vos_tip_battlecond"));
                      }});
@@ -498,6 +505,41 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
                             conditionBox.bottom),
               2000);
     EXPECT_EQ(inputLevel, 0);  // both windows gave their level back
+    // Each rule's first character (a bracket or a bullet, in its 20-pixel
+    // cell at the text box's left) shows in the window's light text, and the
+    // same cell of a line without text, down to the box's foot, holds no light
+    // pixel: nothing drawn over the window (a frame, a text) stands in the
+    // column where its lines start.
+    constexpr int32_t kLineHeight = 20;  // the window's font 4
+    std::vector<GxWString> lines;
+    for (size_t from = 0; from <= conditionLines.size();) {
+        size_t end = conditionLines.find(u'|', from);
+        if (end == GxWString::npos) end = conditionLines.size();
+        lines.push_back(conditionLines.substr(from, end - from));
+        from = end + 1;
+    }
+    int32_t rules = 0;
+    for (int32_t k = 0; conditionText.top + (k + 1) * kLineHeight <= conditionText.bottom; ++k) {
+        const int32_t top = conditionText.top + k * kLineHeight;
+        const GxWString line =
+            static_cast<size_t>(k) < lines.size() ? lines[static_cast<size_t>(k)] : GxWString();
+        int32_t light = 0;
+        for (int32_t y = top; y < top + kLineHeight; ++y) {
+            for (int32_t x = conditionText.left; x < conditionText.left + kLineHeight; ++x) {
+                const Rgb c = Channels(conditions.At(x, y));
+                if (c.r + c.g + c.b > 0x240) ++light;
+            }
+        }
+        const std::string where = "line " + std::to_string(k) + " \"" + GxWideToUtf8(line) + "\" at " +
+                                  std::to_string(conditionText.left) + "," + std::to_string(top);
+        if (line.empty()) {
+            EXPECT_EQ(light, 0) << where;
+        } else {
+            ++rules;
+            EXPECT_GE(light, 2) << where;
+        }
+    }
+    EXPECT_GE(rules, 6);
 }
 
 // The screen box of a card as the pointer finds it (scanned in steps of 4
@@ -528,8 +570,10 @@ void ShownBoxes(GxTaskBase* first, std::vector<std::pair<std::string, HandBox>>&
 
 // The full-deck duel deals the player four cards, which lie at the foot of
 // the screen: above the interface's bottom bar no info panel, bar, button or
-// plate stands over them, and each card is lit under the pointer there.
-TEST(DemoDuelPlayTest, TheHandLiesClearOfTheInfoPanelsAndEachCardIsLitWhereItShows) {
+// plate stands over them, and each card is lit under the pointer there. The
+// figures the board writes under the player's leader (its level and mana on
+// one line, its hit points on the next) stand clear of every panel too.
+TEST(DemoDuelPlayTest, TheHandAndTheLeadersFiguresLieClearOfTheInfoPanelsAndEachCardIsLitWhereItShows) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
     GxPlayerBattleStart start;
@@ -539,6 +583,7 @@ TEST(DemoDuelPlayTest, TheHandLiesClearOfTheInfoPanelsAndEachCardIsLitWhereItSho
     std::vector<HandBox> hand;
     std::vector<std::pair<std::string, HandBox>> shown;
     std::vector<const VosTaskBattleCard*> lit;
+    HandBox leaderFigures;
     size_t next = 0;
     // The pointer finds cards above the interface's bottom bar.
     constexpr auto kBarTop = static_cast<int32_t>(kHeight - VosTaskUIBattleManage::kBarRows);
@@ -555,6 +600,15 @@ TEST(DemoDuelPlayTest, TheHandLiesClearOfTheInfoPanelsAndEachCardIsLitWhereItSho
                      [&] {
                          for (VosTaskBattleCard* card : battle->m_HandCards[0])
                              hand.push_back(CardBox(*card));
+                         // From the mana's line (20 above the card's information
+                         // point, 16 high) to the hit points' (2 above it, 14
+                         // high); from the hit points at 45 right of the point
+                         // (the card's own bar ends before them) to the end of
+                         // "MP10/10" at 84 right of it in the 14-wide digits.
+                         const GxVector4 at = VosCalcCardInfoScreenPos(battle->GetBattleCardTask(0, 0));
+                         const auto x = static_cast<int32_t>(at.x);
+                         const auto y = static_cast<int32_t>(at.y);
+                         leaderFigures = {x + 45, y - 20, x + 84 + 5 * 14, y + 12};
                          ShownBoxes(battle->GetUIInfoFolder()->GetFirstChild(), shown);
                          pointAt(0);
                      }});
@@ -581,6 +635,14 @@ TEST(DemoDuelPlayTest, TheHandLiesClearOfTheInfoPanelsAndEachCardIsLitWhereItSho
     ASSERT_EQ(hand.size(), 4u);
     EXPECT_EQ(lit.size(), 4u);
     ASSERT_FALSE(shown.empty());
+    for (const auto& [name, box] : shown) {
+        const HandBox& f = leaderFigures;
+        const bool apart =
+            box.right <= f.left || f.right <= box.left || box.bottom <= f.top || f.bottom <= box.top;
+        EXPECT_TRUE(apart) << name << " (" << box.left << "," << box.top << "-" << box.right << ","
+                           << box.bottom << ") over the leader's figures at (" << f.left << "," << f.top
+                           << "-" << f.right << "," << f.bottom << ")";
+    }
     for (HandBox card : hand) {
         EXPECT_LT(card.top, kBarTop - 20) << "the card shows above the bar";
         card.bottom = kBarTop;
