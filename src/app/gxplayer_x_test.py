@@ -360,6 +360,11 @@ def main():
             shot = os.path.abspath("gxplayer_x_%s.png" % case)
             play.last.save_png(shot)
             print("the last picture read: " + shot, file=sys.stderr)
+        if play and play.process:
+            kept = os.path.abspath("gxplayer_x_%s.stderr.txt" % case)
+            play.stderr.flush()
+            shutil.copyfile(os.path.join(home, "stderr.txt"), kept)
+            print("the program's whole standard error: " + kept, file=sys.stderr)
         print("gxplayer on X, %s: %s" % (case, failure), file=sys.stderr)
         return 1
     finally:
