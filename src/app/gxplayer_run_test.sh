@@ -66,7 +66,9 @@ damaged "a damaged save folder line" "system/sysconf.ini の 2 行目"
 # damaged line are named on standard error and in the error log of the game's
 # own folder (the save folder is named in the file that failed).
 fresh
-LC_ALL=C awk 'BEGIN { srand(7); for (i = 0; i < 300; i++) printf "%c", int(rand() * 256) }' \
+# The noise is a fixed sequence (a small congruential one, exact in awk's
+# numbers), the same on every machine.
+LC_ALL=C awk 'BEGIN { x = 7; for (i = 0; i < 300; i++) { x = (x * 75 + 74) % 65537; printf "%c", x % 256 } }' \
   >"$home/game/system/sysconf.ini"
 damaged "a configuration of noise" "system/sysconf.ini の"
 iconv -f UTF-16 -t UTF-8 "$home/game/error.log" | grep -qF "system/sysconf.ini の" \

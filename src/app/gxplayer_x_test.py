@@ -24,7 +24,6 @@
 # test (gxplayer_x_CASE.png).
 # Usage: gxplayer_x_test.py CASE GXPLAYER DEMO DEMO_CARDS
 import os
-import random
 import shutil
 import signal
 import subprocess
@@ -243,9 +242,13 @@ def case_story(play, demo, cards):
 
 
 def damage_table(game):
-    noise = random.Random(116)
+    """300 bytes of noise in the gallery's table: a fixed congruential sequence, the same on every machine."""
+    noise, x = bytearray(), 116
+    for _ in range(300):
+        x = (x * 75 + 74) % 65537
+        noise.append(x % 256)
     with open(os.path.join(game, "data", "db_cgmode.txt"), "wb") as f:
-        f.write(bytes(noise.randrange(256) for _ in range(300)))
+        f.write(noise)
 
 
 def case_damaged_table(play, demo, cards):
