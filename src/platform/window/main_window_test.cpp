@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -83,16 +84,31 @@ TEST(SysCursorTest, ShapeAndCaptureAreKeptUntilChanged) {
     EXPECT_EQ(GxSysGetCapture(), nullptr);
 }
 
+// A hidden window for the cursor's tests, and its events pushed through the
+// message pump as the window system delivers them.
+struct CursorWindow {
+    CursorWindow() {
+        GxSysWindowDesc desc;
+        desc.hidden = true;
+        window = GxSysWindow::Create(desc);
+        if (window) id = SDL_GetWindowID(reinterpret_cast<SDL_Window*>(window->Handle()));
+    }
+    void Push(SDL_Event e) {
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        GxSysWindowMessage m;
+        while (GxSysGetMessagePump().PeekMessage(m)) {
+        }
+    }
+    std::unique_ptr<GxSysWindow> window;
+    uint32_t id = 0;
+};
+
 // The cursor's position comes from the window's own mouse events (as remote
 // and synthetic input deliver them), not from the desktop's global state.
 TEST(SysCursorTest, PositionFollowsTheWindowsMouseEvents) {
-    GxSysWindowDesc desc;
-    desc.hidden = true;
-    auto window = GxSysWindow::Create(desc);
-    ASSERT_NE(window, nullptr);
-    const uint32_t id = SDL_GetWindowID(reinterpret_cast<SDL_Window*>(window->Handle()));
-    GxSysMessagePump& pump = GxSysGetMessagePump();
-    GxSysWindowMessage m;
+    CursorWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const uint32_t id = w.id;
 
     struct Case {
         Uint32 type;
@@ -117,13 +133,11 @@ TEST(SysCursorTest, PositionFollowsTheWindowsMouseEvents) {
             e.button.x = c.x;
             e.button.y = c.y;
         }
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-        while (pump.PeekMessage(m)) {
-        }
+        w.Push(e);
         int32_t x = -1;
         int32_t y = -1;
         ASSERT_TRUE(GxSysGetCursorScreenPos(&x, &y));
-        window->ScreenToClient(&x, &y);
+        w.window->ScreenToClient(&x, &y);
         EXPECT_EQ(x, c.x) << c.type;
         EXPECT_EQ(y, c.y) << c.type;
     }
@@ -133,18 +147,10 @@ TEST(SysCursorTest, PositionFollowsTheWindowsMouseEvents) {
 // seen there is not where it is (a card under it would stay hovered); the
 // next move brings it back.
 TEST(SysCursorTest, APointerThatLeftTheWindowIsNowhereOnIt) {
-    GxSysWindowDesc desc;
-    desc.hidden = true;
-    auto window = GxSysWindow::Create(desc);
-    ASSERT_NE(window, nullptr);
-    const uint32_t id = SDL_GetWindowID(reinterpret_cast<SDL_Window*>(window->Handle()));
-    GxSysMessagePump& pump = GxSysGetMessagePump();
-    GxSysWindowMessage m;
-    const auto push = [&](SDL_Event e) {
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-        while (pump.PeekMessage(m)) {
-        }
-    };
+    CursorWindow w;
+    ASSERT_NE(w.window, nullptr);
+    const uint32_t id = w.id;
+    const auto push = [&](SDL_Event e) { w.Push(e); };
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;
     move.motion.windowID = id;
@@ -164,7 +170,7 @@ TEST(SysCursorTest, APointerThatLeftTheWindowIsNowhereOnIt) {
     move.motion.x = 12;
     push(move);
     ASSERT_TRUE(GxSysGetCursorScreenPos(&x, &y));
-    window->ScreenToClient(&x, &y);
+    w.window->ScreenToClient(&x, &y);
     EXPECT_EQ(x, 12);
 }
 
