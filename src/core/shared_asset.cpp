@@ -5,6 +5,7 @@
 #include "foundation/string_util.h"
 #include "graphics/texture.h"
 #include "graphics/texture_factory.h"
+#include "platform/window/message_pump.h"
 
 namespace {
 
@@ -290,7 +291,11 @@ void GxSharedScope::OnStepsSlept(int32_t steps) {
 // ---- GxSharedAssetManage ----
 
 GxSharedAssetManage::GxSharedAssetManage(const GxSharedAssetMakers& makers)
-    : m_Makers(makers), m_Scopes(kInitialScopes) {}
+    : m_Makers(makers), m_Scopes(kInitialScopes) {
+    // A load that ends while the loop sleeps (a picture the screen drew
+    // without, waiting for it) wakes the loop, so its next frame shows it.
+    m_JobManage.SetJobFinishedHook(&GxSysWakeMessagePump);
+}
 
 GxSharedAssetManage::~GxSharedAssetManage() {
     m_JobManage.DestroyThreads();

@@ -15,6 +15,8 @@
 #include "graphics/image_file.h"
 #include "graphics/texture.h"
 #include "graphics/texture_factory.h"
+#include "platform/sys/clock.h"
+#include "platform/window/message_pump.h"
 #include "support/core/core_test_fixture.h"
 #include "support/graphics/graphics_device_fixture.h"
 
@@ -150,6 +152,28 @@ TEST(GxSharedAssetTest, ALoadBecomesReadyAndFadesInOverThirtyUpdates) {
     // Ready is left alone by a further load.
     scope->LoadNcProject(u"gnc/title.gnc", u"gnc/gis/");
     EXPECT_EQ(world.manager.GetJobManage().GetAddedJobCount(), 1);
+}
+
+// A load the screen does not wait on as an asset (the card back) may end
+// while the loop sleeps until input: its end wakes the loop, after the load
+// is done, so the next frame draws what it brought.
+TEST(GxSharedAssetTest, AFinishedLoadWakesTheSleepingLoopAfterItIsDone) {
+    ASSERT_TRUE(GxSysClockIsReal());
+    GxSharedAssetWorld world;
+    GxTestGate gate;
+    std::vector<std::string> journal;
+    GxFakeLoad load(&gate, journal);
+    GxSysMessagePump& pump = GxSysGetMessagePump();
+    world.manager.GetJobManage().AddJob(&load);
+    gate.WaitForWaiting(1);
+    for (int i = 0; i < 8 && pump.WaitForWaiting(0); ++i) {
+    }
+    EXPECT_FALSE(pump.WaitForWaiting(0)) << "no wake while the load runs";
+    gate.Open();
+    EXPECT_TRUE(pump.WaitForWaiting(60'000)) << "the load's end woke the wait";
+    EXPECT_TRUE(load.IsFinished());
+    EXPECT_EQ(load.m_Runs, 1);
+    world.WaitForLoads();
 }
 
 TEST(GxSharedAssetTest, ACancelledLoadIsQueuedAgainByTheNextLoadOfItsName) {

@@ -73,6 +73,8 @@ uint32_t GxAsyncWorker::GxAsyncWorkerMain(GxThread* thread, uintptr_t managerVal
             manager->MarkFinished(element);
             job->OnFinished(manager);
             thread->CountJob();
+            // The job may be gone now (its owner waits only up to here).
+            manager->CallJobFinishedHook();
         } else if (!thread->IsStopRequested()) {
             // Waiting, not polling: an idle program wakes no worker. A stop
             // request sets the signal after the flag, both under the lock

@@ -4,6 +4,7 @@
 //   GxAsyncJobBase, GxAsyncJobElement, GxAsyncWorker, GxAsyncJobManage
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -94,6 +95,13 @@ public:
     // Workers mark the element they ran through this, under the manager's lock.
     void MarkFinished(GxAsyncJobElement* element);
     int32_t GetWorkerCount();
+    // Called on the worker after each job it finished (after the job's
+    // OnFinished): lets the owner wake a main loop that sleeps while nothing
+    // it knows of changes, so what the load brought is drawn at once.
+    void SetJobFinishedHook(void (*hook)()) { m_JobFinishedHook.store(hook); }
+    void CallJobFinishedHook() const {
+        if (void (*hook)() = m_JobFinishedHook.load()) hook();
+    }
 
 private:
     // The element that holds the job (waiting or taken), or null.
@@ -110,4 +118,5 @@ private:
     // Set when a job is added (and to wake the workers to stop); cleared when
     // a worker finds nothing to take.
     GxSysEvent m_JobAdded{GxSysEvent::Reset::Manual};
+    std::atomic<void (*)()> m_JobFinishedHook{nullptr};
 };
