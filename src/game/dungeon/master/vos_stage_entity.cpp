@@ -27,12 +27,7 @@ bool VosStageEntityBase::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_FrameCount", self.m_FrameCount);
     sync.Value("m_FrameOffset", self.m_FrameOffset);
     sync.Value("m_BlendMode", self.m_BlendMode);
-    sync.Value("m_BlockPos", self.m_BlockPos);
-    sync.Value("m_TargetBlockPos", self.m_TargetBlockPos);
-    sync.Value("m_Pos", self.m_Pos);
-    sync.Value("m_TargetPos", self.m_TargetPos);
-    sync.Value("m_Rot", self.m_Rot);
-    sync.Value("m_Scale", self.m_Scale);
+    VosSyncPlacement(sync, self);
     sync.Value("m_Color", self.m_Color);
     sync.Value("m_WorldMatrix", self.m_WorldMatrix);
     sync.Value("m_Angle", self.m_Angle);
