@@ -199,10 +199,7 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
     DemoPlay script(std::move(steps));
     r.play = &script;
     const fs::path saves = env.Home() / "Documents" / "gxplayer_cards_SAVE";
-    const ::testing::AssertionResult played = PlaysThrough(script, [](GxPlayerServices& services) {
-        services.SetSeed(1);
-        services.SetStartLabel(u"MAIN");
-    });
+    const ::testing::AssertionResult played = PlaysThrough(script, SeededStartAt(u"MAIN"));
     std::string scenes;
     for (const std::string& scene : script.Scenes()) scenes += " " + scene;
     ASSERT_TRUE(played) << "scenes:" << scenes << "\n" << ReadLog(saves / "error.log");

@@ -98,10 +98,7 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeB
                      }});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysThrough(script, [](GxPlayerServices& services) {
-        services.SetSeed(1);
-        services.SetStartLabel(u"VOS_DECK_EDIT");
-    }));
+    ASSERT_TRUE(PlaysThrough(script, SeededStartAt(u"VOS_DECK_EDIT")));
     // The leaders', guardians' and spells' tabs: strokes inside each one's
     // border.
     ASSERT_EQ(boxes.size(), 10u);
@@ -176,10 +173,7 @@ TEST(CardsDeckScreenTest, AConfirmWithTheLeaderAloneIsRefusedWithTheWardenMessag
                      }});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysThrough(script, [](GxPlayerServices& services) {
-        services.SetSeed(1);
-        services.SetStartLabel(u"NEW_GAME_HUB");
-    })) << script.Failure();
+    ASSERT_TRUE(PlaysThrough(script, SeededStartAt(u"NEW_GAME_HUB"))) << script.Failure();
     EXPECT_EQ(leader, u"Duelist");
     EXPECT_EQ(refusal, u"SeqVosDeck_DECKEDITERROR");
     EXPECT_TRUE(stayed);

@@ -178,10 +178,7 @@ TEST(CardsSaveLoadPlayTest, TheHubsExploreStaysOpenAfterAHubSaveIsLoadedInASecon
                      [&play] { play->Core().RequestQuit(); }});
     DemoPlay firstScript(std::move(first));
     play = &firstScript;
-    ASSERT_TRUE(PlaysThrough(firstScript, [](GxPlayerServices& services) {
-        services.SetSeed(1);
-        services.SetStartLabel(u"NEW_GAME_HUB");
-    })) << ReadLog(saves / "error.log");
+    ASSERT_TRUE(PlaysThrough(firstScript, SeededStartAt(u"NEW_GAME_HUB"))) << ReadLog(saves / "error.log");
     ASSERT_TRUE(exploreAtSave);
 
     std::vector<DemoPlay::Step> second;

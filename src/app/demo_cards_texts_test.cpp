@@ -101,10 +101,7 @@ TEST(CardsTextsTest, EveryCardsTextFitsThePanelsThatShowIt) {
                      }});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysThrough(script, [](GxPlayerServices& services) {
-        services.SetSeed(1);
-        services.SetStartLabel(u"NEW_GAME_HUB");
-    })) << script.Failure();
+    ASSERT_TRUE(PlaysThrough(script, SeededStartAt(u"NEW_GAME_HUB"))) << script.Failure();
     ASSERT_GE(texts.size(), 7u);
     for (const auto& p : panels) {
         const PanelBox box = FindPanel(p.screen, p.panel);

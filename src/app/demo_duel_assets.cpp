@@ -198,14 +198,7 @@ DBVosSkillRow& Skill(VosGameTables& t, int32_t id, const char16_t* name, int32_t
 
 DBVosCardRow& Card(VosGameTables& t, int32_t id, const char16_t* name, int32_t type, int32_t hp, int32_t atk,
                    const CardLook& look) {
-    DBVosCardRow& row = *t.m_Card.GetRecord(id);
-    row.ID = id;
-    row.Name = name;
-    row.ShowName = name;
-    row.CardType = type;
-    row.HPMax = hp;
-    row.ATK = atk;
-    row.CardLimit = 3;
+    DBVosCardRow& row = t.m_Card.SetRow(id, name, type, hp, atk);
     row.CardImage = GxUtf8ToWide(look.image);
     row.CardImageSmall = GxUtf8ToWide(look.image);
     row.DescriptCard = name;

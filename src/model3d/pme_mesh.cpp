@@ -13,6 +13,8 @@
 #include "model3d/pme_mesh_internal.h"
 #include "model3d/pme_record_sync.h"
 
+template class GxPmeLumpMesh<GxPmeLumpMemory>;
+
 namespace {
 
 template <typename Sync, typename Self>
@@ -111,20 +113,6 @@ bool GxPmeMeshBase::HitTestTwoSidedNearest(const GxRay& ray, float maxDist, floa
 
 // ---------------------------------------------------------------------------
 // GxPmeMeshMemory
-
-void GxPmeMeshMemory::CreateLumps(int32_t count) {
-    ClearLumps();
-    for (int32_t i = 0; i < count; ++i) m_Lumps.push_back(std::make_unique<GxPmeLumpMemory>());
-}
-
-bool GxPmeMeshMemory::WriteLumps(GxContentWriterBase& writer) const {
-    GxContentSyncWriter sync(writer);
-    sync.List("m_LumpAry", "", m_Lumps, [&](const std::unique_ptr<GxPmeLumpMemory>& lump) {
-        // The geometry file packs colours into words.
-        sync.Note(lump->Write(writer, m_VertexLayerFlags, false));
-    });
-    return sync.Ok();
-}
 
 bool GxPmeMeshMemory::ReadLumps(GxContentReaderBase& reader) {
     ClearLumps();
@@ -278,32 +266,4 @@ int32_t GxPmeMeshMemory::ComputeMasterLocalBones() {
         ++slot;
     }
     return m_MasterLocalBoneIndics[0];
-}
-
-int32_t GxPmeMeshMemory::GetPolygonCount() const {
-    int32_t sum = 0;
-    for (auto& lump : m_Lumps) sum += lump->m_PolygonCount;
-    return sum;
-}
-
-int32_t GxPmeMeshMemory::GetVertexIndexCount() const {
-    int32_t sum = 0;
-    for (auto& lump : m_Lumps) sum += lump->m_VertexIndexCount;
-    return sum;
-}
-
-int32_t GxPmeMeshMemory::GetVertexCount() const {
-    int32_t sum = 0;
-    for (auto& lump : m_Lumps) sum += lump->m_VertexCount;
-    return sum;
-}
-
-bool GxPmeMeshMemory::HitTestAny(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
-                                 float& distance, int32_t* lump) const {
-    return GxPmeLumpsHitAny(m_Lumps, side, ray, maxDist, minDist, distance, lump);
-}
-
-bool GxPmeMeshMemory::HitTestBest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
-                                  GxPmeHit& hit) const {
-    return GxPmeLumpsHitBest(m_Lumps, side, ray, maxDist, minDist, hit);
 }

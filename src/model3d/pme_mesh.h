@@ -3,6 +3,7 @@
 //   GxPmeLumpMemory        - the triangles and vertices drawn with one material
 //   GxPmeMeshBase          - what every mesh part shares: layer flags, the local
 //                            bone table, master bones and bounds
+//   GxPmeLumpMesh          - a mesh of one form of lumps: the list, counts, hits
 //   GxPmeMeshMemory        - a mesh whose lumps live in memory (the editable form)
 //   GxPmeMeshMemoryUnified - a mesh part that holds no geometry
 // Every count a record stores is checked before anything is sized from it:
@@ -147,18 +148,42 @@ protected:
                              GxPmeHit& hit) const;
 };
 
-class GxPmeMeshMemory : public GxPmeMeshBase {
+// A mesh whose lumps are of one form: the lump list, its counts, its
+// record's writing and the mesh-wide hit tests. Each form reads its lumps in
+// its own way (pme_mesh_internal.h has the shared definitions).
+template <typename Lump>
+class GxPmeLumpMesh : public GxPmeMeshBase {
 public:
-    GxPmeMeshMemory() : GxPmeMeshBase(GXPARTS_MESH_MEMORY) {}
-
     virtual void ClearLumps() { m_Lumps.clear(); }
     virtual void CreateLumps(int32_t count);
+    int32_t GetLumpCount() const { return static_cast<int32_t>(m_Lumps.size()); }
+    Lump* GetLump(int32_t index) const {
+        return index >= 0 && index < GetLumpCount() ? m_Lumps[static_cast<size_t>(index)].get() : nullptr;
+    }
+
+    int32_t GetPolygonCount() const override;
+    int32_t GetVertexIndexCount() const override;
+    int32_t GetVertexCount() const override;
+
+    std::vector<std::unique_ptr<Lump>> m_Lumps;
+
+protected:
+    using GxPmeMeshBase::GxPmeMeshBase;
+    bool WriteLumps(GxContentWriterBase& writer) const override;
+    bool HitTestAny(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist, float& distance,
+                    int32_t* lump) const override;
+    bool HitTestBest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
+                     GxPmeHit& hit) const override;
+};
+
+extern template class GxPmeLumpMesh<GxPmeLumpMemory>;
+
+class GxPmeMeshMemory : public GxPmeLumpMesh<GxPmeLumpMemory> {
+public:
+    GxPmeMeshMemory() : GxPmeLumpMesh(GXPARTS_MESH_MEMORY) {}
+
     virtual bool WriteExparam(GxContentWriterBase& writer) const;
     virtual bool ReadExparam(GxContentReaderBase& reader);
-    int32_t GetLumpCount() const { return static_cast<int32_t>(m_Lumps.size()); }
-    GxPmeLumpMemory* GetLump(int32_t index) const {
-        return index >= 0 && index < GetLumpCount() ? m_Lumps[index].get() : nullptr;
-    }
     // This mesh becomes a copy of the source's mesh record; with a node, the
     // node takes this mesh's name and unique ID and points back to it.
     virtual bool CopyFrom(const GxPmeMeshBase& source, GxPmeSkeletonNode* node);
@@ -167,19 +192,8 @@ public:
     // The up to four bones that carry the most weight; the first or -1.
     virtual int32_t ComputeMasterLocalBones();
 
-    int32_t GetPolygonCount() const override;
-    int32_t GetVertexIndexCount() const override;
-    int32_t GetVertexCount() const override;
-
-    std::vector<std::unique_ptr<GxPmeLumpMemory>> m_Lumps;
-
 protected:
-    bool WriteLumps(GxContentWriterBase& writer) const override;
     bool ReadLumps(GxContentReaderBase& reader) override;
-    bool HitTestAny(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist, float& distance,
-                    int32_t* lump) const override;
-    bool HitTestBest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
-                     GxPmeHit& hit) const override;
 };
 
 // A mesh part without geometry: only the common part record, no hits, no counts.

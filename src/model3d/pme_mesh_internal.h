@@ -1,11 +1,13 @@
 // What the memory and GPU forms of lumps and meshes share: the triangle hit
 // tests over any index and position source, the hit tests over a mesh's lumps,
-// and copying a mesh record from another mesh. Internal to model3d.
+// the lump mesh's shared members, and copying a mesh record from another mesh. Internal to model3d.
 #pragma once
 
 #include <cfloat>
 #include <cstdint>
+#include <memory>
 
+#include "foundation/content_sync.h"
 #include "model3d/pme_mesh.h"
 
 inline bool GxPmeIntersect(GxPmeHitSide side, const GxRay& ray, const GxVector3& a, const GxVector3& b,
@@ -86,6 +88,56 @@ bool GxPmeLumpsHitBest(const Lumps& lumps, GxPmeHitSide side, const GxRay& ray, 
     }
     if (hit.lump < 0) hit.indexPos = -1;
     return hit.lump >= 0;
+}
+
+template <typename Lump>
+void GxPmeLumpMesh<Lump>::CreateLumps(int32_t count) {
+    ClearLumps();
+    for (int32_t i = 0; i < count; ++i) m_Lumps.push_back(std::make_unique<Lump>());
+}
+
+template <typename Lump>
+int32_t GxPmeLumpMesh<Lump>::GetPolygonCount() const {
+    int32_t sum = 0;
+    for (const auto& lump : m_Lumps) sum += lump->m_PolygonCount;
+    return sum;
+}
+
+template <typename Lump>
+int32_t GxPmeLumpMesh<Lump>::GetVertexIndexCount() const {
+    int32_t sum = 0;
+    for (const auto& lump : m_Lumps) sum += lump->m_VertexIndexCount;
+    return sum;
+}
+
+template <typename Lump>
+int32_t GxPmeLumpMesh<Lump>::GetVertexCount() const {
+    int32_t sum = 0;
+    for (const auto& lump : m_Lumps) sum += lump->m_VertexCount;
+    return sum;
+}
+
+// Both forms write the memory form's lump records; the geometry file packs
+// colours into words.
+template <typename Lump>
+bool GxPmeLumpMesh<Lump>::WriteLumps(GxContentWriterBase& writer) const {
+    GxContentSyncWriter sync(writer);
+    sync.List("m_LumpAry", "", m_Lumps, [&](const std::unique_ptr<Lump>& lump) {
+        sync.Note(lump->Write(writer, m_VertexLayerFlags, false));
+    });
+    return sync.Ok();
+}
+
+template <typename Lump>
+bool GxPmeLumpMesh<Lump>::HitTestAny(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
+                                     float& distance, int32_t* lump) const {
+    return GxPmeLumpsHitAny(m_Lumps, side, ray, maxDist, minDist, distance, lump);
+}
+
+template <typename Lump>
+bool GxPmeLumpMesh<Lump>::HitTestBest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
+                                      GxPmeHit& hit) const {
+    return GxPmeLumpsHitBest(m_Lumps, side, ray, maxDist, minDist, hit);
 }
 
 // `target` becomes a copy of the source's mesh record (written and read back

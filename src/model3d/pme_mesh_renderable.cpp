@@ -7,18 +7,7 @@
 #include "model3d/pme_mesh_internal.h"
 #include "model3d/pme_record_sync.h"
 
-void GxPmeMeshRenderable::CreateLumps(int32_t count) {
-    ClearLumps();
-    for (int32_t i = 0; i < count; ++i) m_Lumps.push_back(std::make_unique<GxPmeLumpRenderable>());
-}
-
-bool GxPmeMeshRenderable::WriteLumps(GxContentWriterBase& writer) const {
-    GxContentSyncWriter sync(writer);
-    sync.List("m_LumpAry", "", m_Lumps, [&](const std::unique_ptr<GxPmeLumpRenderable>& lump) {
-        sync.Note(lump->Write(writer, m_VertexLayerFlags, false));
-    });
-    return sync.Ok();
-}
+template class GxPmeLumpMesh<GxPmeLumpRenderable>;
 
 bool GxPmeMeshRenderable::ReadLumps(GxContentReaderBase& reader) {
     ClearLumps();
@@ -69,36 +58,8 @@ bool GxPmeMeshRenderable::CopyFrom(const GxPmeMeshBase& source, GxPmeSkeletonNod
     return GxPmeCopyMeshRecord(*this, source, node);
 }
 
-int32_t GxPmeMeshRenderable::GetPolygonCount() const {
-    int32_t sum = 0;
-    for (const auto& lump : m_Lumps) sum += lump->m_PolygonCount;
-    return sum;
-}
-
-int32_t GxPmeMeshRenderable::GetVertexIndexCount() const {
-    int32_t sum = 0;
-    for (const auto& lump : m_Lumps) sum += lump->m_VertexIndexCount;
-    return sum;
-}
-
-int32_t GxPmeMeshRenderable::GetVertexCount() const {
-    int32_t sum = 0;
-    for (const auto& lump : m_Lumps) sum += lump->m_VertexCount;
-    return sum;
-}
-
 uint32_t GxPmeMeshRenderable::GetGpuMemorySize() const {
     uint32_t sum = 0;
     for (const auto& lump : m_Lumps) sum += lump->GetGpuMemorySize();
     return sum;
-}
-
-bool GxPmeMeshRenderable::HitTestAny(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
-                                     float& distance, int32_t* lump) const {
-    return GxPmeLumpsHitAny(m_Lumps, side, ray, maxDist, minDist, distance, lump);
-}
-
-bool GxPmeMeshRenderable::HitTestBest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
-                                      GxPmeHit& hit) const {
-    return GxPmeLumpsHitBest(m_Lumps, side, ray, maxDist, minDist, hit);
 }

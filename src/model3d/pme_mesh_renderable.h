@@ -120,22 +120,15 @@ private:
     GxGpuRef<GxGpuIndexBuffer> m_IndexBuffer;
 };
 
-class GxPmeMeshRenderable : public GxPmeMeshBase {
-public:
-    GxPmeMeshRenderable() : GxPmeMeshBase(GXPARTS_MESH_RENDERABLE) {}
+extern template class GxPmeLumpMesh<GxPmeLumpRenderable>;
 
-    int32_t GetPolygonCount() const override;
-    int32_t GetVertexIndexCount() const override;
-    int32_t GetVertexCount() const override;
+class GxPmeMeshRenderable : public GxPmeLumpMesh<GxPmeLumpRenderable> {
+public:
+    GxPmeMeshRenderable() : GxPmeLumpMesh(GXPARTS_MESH_RENDERABLE) {}
+
     uint32_t GetGpuMemorySize() const override;
-    virtual void ClearLumps() { m_Lumps.clear(); }
-    virtual void CreateLumps(int32_t count);
     virtual bool WriteExparam(GxContentWriterBase& writer) const;
     virtual bool ReadExparam(GxContentReaderBase& reader);
-    int32_t GetLumpCount() const { return static_cast<int32_t>(m_Lumps.size()); }
-    GxPmeLumpRenderable* GetLump(int32_t index) const {
-        return index >= 0 && index < GetLumpCount() ? m_Lumps[static_cast<size_t>(index)].get() : nullptr;
-    }
     virtual bool CopyFrom(const GxPmeMeshBase& source, GxPmeSkeletonNode* node);
 
     // Drawing a lump of this mesh as the part `part` of a posed snapshot
@@ -156,13 +149,6 @@ public:
     virtual void DrawAll(const GxPmeModelSnapShot& snapshot, int32_t part, bool localLightsOff, float alpha,
                          const GxFColor* color, const GxFColor* emissive, bool flat) const;
 
-    std::vector<std::unique_ptr<GxPmeLumpRenderable>> m_Lumps;
-
 protected:
-    bool WriteLumps(GxContentWriterBase& writer) const override;
     bool ReadLumps(GxContentReaderBase& reader) override;
-    bool HitTestAny(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist, float& distance,
-                    int32_t* lump) const override;
-    bool HitTestBest(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist,
-                     GxPmeHit& hit) const override;
 };

@@ -226,6 +226,10 @@ private:
     bool Postfix(int32_t pc, bool increment);
     bool Assign(int32_t pc);
     bool CompoundAssign(int32_t pc, O opcode);
+    // A binary operator over the two top values: two Ints by the fast rules,
+    // other values by `general(a, b)`, which leaves the result in a; b goes.
+    template <typename General>
+    bool OperateOnTopTwo(int32_t pc, O opcode, General general);
     bool Compare(int32_t pc, O opcode);
     bool Arithmetic(int32_t pc, O opcode);
 
@@ -808,51 +812,47 @@ bool StackMachineRun::OperateWithConstant(int32_t pc) {
     return true;
 }
 
-bool StackMachineRun::Compare(int32_t pc, O opcode) {
+template <typename General>
+bool StackMachineRun::OperateOnTopTwo(int32_t pc, O opcode, General general) {
     GxKivVariable* a = nullptr;
     GxKivVariable* b = nullptr;
     if (!TopTwo(a, b, pc)) return false;
-    if (IntOperator(*a, *b, opcode)) {
-        m_Values.pop_back();
-        return true;
-    }
-    bool holds = false;
-    switch (opcode) {
-        case O::Equal:
-            holds = a->IsEqual(*b);
-            break;
-        case O::NotEqual:
-            holds = a->IsNotEqual(*b);
-            break;
-        case O::Greater:
-            holds = a->IsGreater(*b);
-            break;
-        case O::GreaterEqual:
-            holds = a->IsGreaterEqual(*b);
-            break;
-        case O::Less:
-            holds = a->IsLess(*b);
-            break;
-        default:
-            holds = a->IsLessEqual(*b);
-            break;
-    }
-    a->SetInt(holds ? 1 : 0);
+    if (!IntOperator(*a, *b, opcode)) general(*a, *b);
     m_Values.pop_back();
     return true;
 }
 
+bool StackMachineRun::Compare(int32_t pc, O opcode) {
+    return OperateOnTopTwo(pc, opcode, [opcode](GxKivVariable& a, const GxKivVariable& b) {
+        bool holds = false;
+        switch (opcode) {
+            case O::Equal:
+                holds = a.IsEqual(b);
+                break;
+            case O::NotEqual:
+                holds = a.IsNotEqual(b);
+                break;
+            case O::Greater:
+                holds = a.IsGreater(b);
+                break;
+            case O::GreaterEqual:
+                holds = a.IsGreaterEqual(b);
+                break;
+            case O::Less:
+                holds = a.IsLess(b);
+                break;
+            default:
+                holds = a.IsLessEqual(b);
+                break;
+        }
+        a.SetInt(holds ? 1 : 0);
+    });
+}
+
 bool StackMachineRun::Arithmetic(int32_t pc, O opcode) {
-    GxKivVariable* a = nullptr;
-    GxKivVariable* b = nullptr;
-    if (!TopTwo(a, b, pc)) return false;
-    if (IntOperator(*a, *b, opcode)) {
-        m_Values.pop_back();
-        return true;
-    }
-    *a = (a->*ValueOperationOf(opcode))(*b);
-    m_Values.pop_back();
-    return true;
+    return OperateOnTopTwo(pc, opcode, [opcode](GxKivVariable& a, const GxKivVariable& b) {
+        a = (a.*ValueOperationOf(opcode))(b);
+    });
 }
 
 GxWString ScriptNameOf(const GxKivScript* script) {

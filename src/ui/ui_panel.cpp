@@ -68,14 +68,63 @@ void GxUIFreeTexture::Draw(const GxTaskActor& actor, float x, float y, int32_t i
                                 visual.GetColorARGB(), static_cast<uint32_t>(visual.m_BlendMode));
 }
 
+// ---- GxUIPanel ----
+
+template <typename Self>
+GxUIPanel<Self>::GxUIPanel(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
+                           int32_t localIndex)
+    : GxTaskUIBase(parent, taskName, localName, localIndex) {
+    SetTaskType(Self::kUIType);
+    m_MouseMoveBlockFlag = true;
+}
+
+template <typename Self>
+int32_t GxUIPanel<Self>::Update(int32_t step, int64_t elapsed) {
+    GxTaskUIBase::Update(step, elapsed);
+    UpdatePanelHover(elapsed);
+    return 0;
+}
+
+template <typename Self>
+int64_t GxUIPanel<Self>::GetNextWake(int64_t frameUs) const {
+    return IsExactly<Self>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
+}
+
+template <typename Self>
+void GxUIPanel<Self>::OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) {
+    WidgetStepsSlept(us);
+}
+
+template <typename Self>
+int32_t GxUIPanel<Self>::OnMouseMove(const GxVector2& pos, uint32_t /*keys*/) {
+    const GxVector3 world = GetWorldPos();
+    return EnterOnMove(pos, world, HitTestBounds(world, pos.x, pos.y));
+}
+
+template <typename Self>
+int32_t GxUIPanel<Self>::OnMouseLeftDown(const GxVector2& pos, uint32_t /*keys*/, bool /*doubleClick*/) {
+    const GxVector3 world = GetWorldPos();
+    return PressOnDown(kUIEventLButtonDown, pos, world, HitTestBounds(world, pos.x, pos.y), [] {});
+}
+
+template <typename Self>
+bool GxUIPanel<Self>::SaveState(GxContentWriterBase& writer) {
+    return GxUISaveAfter<GxTaskUIBase>(static_cast<Self&>(*this), writer);
+}
+
+template <typename Self>
+bool GxUIPanel<Self>::LoadState(GxContentReaderBase& reader) {
+    return GxUILoadAfter<GxTaskUIBase>(static_cast<Self&>(*this), reader, [this] {
+        ReleaseImage();
+        ResetHoverState();
+    });
+}
+
 // ---- GxTaskUIPanelFx ----
 
 GxTaskUIPanelFx::GxTaskUIPanelFx(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                                  int32_t localIndex)
-    : GxTaskUIBase(parent, taskName, localName, localIndex) {
-    SetTaskType(kUIType);
-    m_MouseMoveBlockFlag = true;
-}
+    : GxUIPanel(parent, taskName, localName, localIndex) {}
 
 GxTaskUIPanelFx::~GxTaskUIPanelFx() = default;
 
@@ -97,30 +146,6 @@ void GxTaskUIPanelFx::ReleaseImage() {
     m_Texture.Release();
 }
 
-int32_t GxTaskUIPanelFx::Update(int32_t step, int64_t elapsed) {
-    GxTaskUIBase::Update(step, elapsed);
-    UpdatePanelHover(elapsed);
-    return 0;
-}
-
-int64_t GxTaskUIPanelFx::GetNextWake(int64_t frameUs) const {
-    return IsExactly<GxTaskUIPanelFx>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
-}
-
-void GxTaskUIPanelFx::OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) {
-    WidgetStepsSlept(us);
-}
-
-int32_t GxTaskUIPanelFx::OnMouseMove(const GxVector2& pos, uint32_t /*keys*/) {
-    const GxVector3 world = GetWorldPos();
-    return EnterOnMove(pos, world, HitTestBounds(world, pos.x, pos.y));
-}
-
-int32_t GxTaskUIPanelFx::OnMouseLeftDown(const GxVector2& pos, uint32_t /*keys*/, bool /*doubleClick*/) {
-    const GxVector3 world = GetWorldPos();
-    return PressOnDown(kUIEventLButtonDown, pos, world, HitTestBounds(world, pos.x, pos.y), [] {});
-}
-
 int32_t GxTaskUIPanelFx::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
     if (!m_Texture.GetTexture() || !IsActiveInScene()) return 0;
     const GxVector3 world = GetWorldPos();
@@ -132,17 +157,6 @@ template <typename Sync, typename Self>
 bool GxTaskUIPanelFx::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_ImageName", self.m_Texture.m_ImageName);
     return sync.Ok();
-}
-
-bool GxTaskUIPanelFx::SaveState(GxContentWriterBase& writer) {
-    return GxUISaveAfter<GxTaskUIBase>(*this, writer);
-}
-
-bool GxTaskUIPanelFx::LoadState(GxContentReaderBase& reader) {
-    return GxUILoadAfter<GxTaskUIBase>(*this, reader, [this] {
-        ReleaseImage();
-        ResetHoverState();
-    });
 }
 
 // ---- GxTaskUIAutoHidePanelFx ----
@@ -187,10 +201,7 @@ bool GxTaskUIAutoHidePanelFx::LoadState(GxContentReaderBase& reader) {
 
 GxTaskUIPanelIs::GxTaskUIPanelIs(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName,
                                  int32_t localIndex)
-    : GxTaskUIBase(parent, taskName, localName, localIndex) {
-    SetTaskType(kUIType);
-    m_MouseMoveBlockFlag = true;
-}
+    : GxUIPanel(parent, taskName, localName, localIndex) {}
 
 GxTaskUIPanelIs::~GxTaskUIPanelIs() = default;
 
@@ -230,30 +241,6 @@ void GxTaskUIPanelIs::ReleaseImage() {
     m_Image = nullptr;
 }
 
-int32_t GxTaskUIPanelIs::Update(int32_t step, int64_t elapsed) {
-    GxTaskUIBase::Update(step, elapsed);
-    UpdatePanelHover(elapsed);
-    return 0;
-}
-
-int64_t GxTaskUIPanelIs::GetNextWake(int64_t frameUs) const {
-    return IsExactly<GxTaskUIPanelIs>() ? WidgetWake(frameUs) : kGxTaskWakeEveryFrame;
-}
-
-void GxTaskUIPanelIs::OnFramesSlept(int32_t /*frames*/, int32_t /*steps*/, int64_t us) {
-    WidgetStepsSlept(us);
-}
-
-int32_t GxTaskUIPanelIs::OnMouseMove(const GxVector2& pos, uint32_t /*keys*/) {
-    const GxVector3 world = GetWorldPos();
-    return EnterOnMove(pos, world, HitTestBounds(world, pos.x, pos.y));
-}
-
-int32_t GxTaskUIPanelIs::OnMouseLeftDown(const GxVector2& pos, uint32_t /*keys*/, bool /*doubleClick*/) {
-    const GxVector3 world = GetWorldPos();
-    return PressOnDown(kUIEventLButtonDown, pos, world, HitTestBounds(world, pos.x, pos.y), [] {});
-}
-
 int32_t GxTaskUIPanelIs::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
     if (!m_Image || !IsActiveInScene()) return 0;
     GxUIDrawScope scope;
@@ -268,17 +255,6 @@ bool GxTaskUIPanelIs::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_ImageSetName", self.m_ImageSetName);
     sync.Value("m_PatternIndex", self.m_PatternIndex);
     return sync.Ok();
-}
-
-bool GxTaskUIPanelIs::SaveState(GxContentWriterBase& writer) {
-    return GxUISaveAfter<GxTaskUIBase>(*this, writer);
-}
-
-bool GxTaskUIPanelIs::LoadState(GxContentReaderBase& reader) {
-    return GxUILoadAfter<GxTaskUIBase>(*this, reader, [this] {
-        ReleaseImage();
-        ResetHoverState();
-    });
 }
 
 // ---- GxTaskUIAnimePanelIs ----
@@ -324,3 +300,7 @@ int32_t GxTaskUIAnimePanelIs::Update(int32_t step, int64_t elapsed) {
     CountUpdate();
     return 0;
 }
+
+// After the panels' fields, which the shared save and load read.
+template class GxUIPanel<GxTaskUIPanelFx>;
+template class GxUIPanel<GxTaskUIPanelIs>;

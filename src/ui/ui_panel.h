@@ -1,5 +1,6 @@
 // Panels: the frames, backgrounds and containers of the screens.
 //   GxUIFreeTexture          - the free texture a panel shows (an image file of any size)
+//   GxUIPanel                - what the two kinds of panel share
 //   GxTaskUIPanelFx          - one free texture
 //   GxTaskUIAutoHidePanelFx  - a free-texture panel that fades out (or in) under the cursor
 //   GxTaskUIPanelIs          - one cell of an image-set image
@@ -44,7 +45,33 @@ private:
     GxTextureFlex* m_Texture = nullptr;
 };
 
-class GxTaskUIPanelFx : public GxTaskUIBase {
+// What the free-texture and image-set panels share: the hover and the press
+// by the whole bounds, moves over them consumed, the help tip, the widget's
+// own wake, and a loaded state that lets the picture go. `Self` is the panel;
+// its SyncFields are the saved fields after the widget's.
+template <typename Self>
+class GxUIPanel : public GxTaskUIBase {
+public:
+    // The base's, the leave by the bounds (not while pressed) and the help tip.
+    int32_t Update(int32_t step, int64_t elapsed) override;
+    int64_t GetNextWake(int64_t frameUs) const override;
+    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
+    bool SaveState(GxContentWriterBase& writer) override;
+    // The picture is let go and the hover forgotten; the next draw loads again.
+    bool LoadState(GxContentReaderBase& reader) override;
+    int32_t OnMouseMove(const GxVector2& pos, uint32_t keys) override;
+    int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
+
+protected:
+    GxUIPanel(GxTaskFolder* parent, const GxWChar* taskName, const GxWChar* localName, int32_t localIndex);
+};
+
+class GxTaskUIPanelFx;
+class GxTaskUIPanelIs;
+extern template class GxUIPanel<GxTaskUIPanelFx>;
+extern template class GxUIPanel<GxTaskUIPanelIs>;
+
+class GxTaskUIPanelFx : public GxUIPanel<GxTaskUIPanelFx> {
 public:
     static constexpr int32_t kUIType = 8;
 
@@ -52,20 +79,12 @@ public:
                     int32_t localIndex);
     ~GxTaskUIPanelFx() override;
 
-    // The base's, the leave by the bounds (not while pressed) and the help tip.
-    int32_t Update(int32_t step, int64_t elapsed) override;
-    int64_t GetNextWake(int64_t frameUs) const override;
-    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
-    bool SaveState(GxContentWriterBase& writer) override;
-    bool LoadState(GxContentReaderBase& reader) override;
     void ApplyModuleData(const DBUIModuleRecord& record) override;
     // The path is the file, unchanged.
     bool SetImagePath(const GxWString& path) override;
     bool LoadImage() override;
     void ReleaseImage() override;
-    int32_t OnMouseMove(const GxVector2& pos, uint32_t keys) override;
-    int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
 
     const GxWString& GetImageName() const { return m_Texture.m_ImageName; }
     GxTextureFlex* GetTexture() const { return m_Texture.GetTexture(); }
@@ -103,7 +122,7 @@ private:
     int32_t m_AutoHideMode = 1;
 };
 
-class GxTaskUIPanelIs : public GxTaskUIBase {
+class GxTaskUIPanelIs : public GxUIPanel<GxTaskUIPanelIs> {
 public:
     static constexpr int32_t kUIType = 15;
 
@@ -111,21 +130,13 @@ public:
                     int32_t localIndex);
     ~GxTaskUIPanelIs() override;
 
-    // As the free-texture panel's.
-    int32_t Update(int32_t step, int64_t elapsed) override;
-    int64_t GetNextWake(int64_t frameUs) const override;
-    void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
-    bool SaveState(GxContentWriterBase& writer) override;
-    bool LoadState(GxContentReaderBase& reader) override;
     // The base's, then the set "uigis/" + ImageSetName + ".gis" and the image name.
     void ApplyModuleData(const DBUIModuleRecord& record) override;
     bool SetImagePath(const GxWString& path) override;
     // The image m_ImageName + ".png"; an empty name loads nothing and succeeds.
     bool LoadImage() override;
     void ReleaseImage() override;
-    int32_t OnMouseMove(const GxVector2& pos, uint32_t keys) override;
-    int32_t OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) override;
 
     void SetPatternIndex(int32_t index) { m_PatternIndex = index; }
     int32_t GetPatternIndex() const { return m_PatternIndex; }

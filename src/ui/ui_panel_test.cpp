@@ -111,6 +111,16 @@ TEST_F(GxUIPanelTest, AnAutoHidePanelFadesByItsModeAsTheCursorComesAndGoes) {
     EXPECT_EQ(autoHide->GetHoverCount(), 1);
 }
 
+// A panel answers the loop's wake for its own class only: a still image-set
+// panel lets the loop sleep, while the auto-hide panel, whose fade follows
+// the cursor with no event to wake for, stays awake every frame.
+TEST_F(GxUIPanelTest, AStillPanelSleepsAndTheAutoHidePanelStaysAwake) {
+    MoveTo(10, 10);
+    Step(2);
+    EXPECT_NE(frame->GetNextWake(16667), kGxTaskWakeEveryFrame);
+    EXPECT_EQ(autoHide->GetNextWake(16667), kGxTaskWakeEveryFrame);
+}
+
 TEST_F(GxUIPanelTest, ImagesAreFoundByNameWithTheirClassesMessages) {
     // A panel without an image name keeps the size its module gave it.
     auto* box = Widget<GxTaskUIPanelIs>(u"box");

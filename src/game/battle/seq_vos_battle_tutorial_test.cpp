@@ -3,6 +3,8 @@
 // buttons of tutorial and ordinary battles.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
 #include <utility>
 
 #include "core/system_overlay.h"
@@ -40,6 +42,14 @@ uint32_t Bits(std::initializer_list<int32_t> bits) {
     return word;
 }
 
+// An entry's message and the bits of the mask it sets and clears.
+struct TutorialMaskRow {
+    const GxWChar* name;
+    int64_t kind;
+    uint32_t set;
+    uint32_t cleared;
+};
+
 class SeqVosBattleTutorialTest : public VosBattleTestBase {
 protected:
     SeqVosBattleTutorialTest() : m_Layouts(m_World) {
@@ -69,6 +79,22 @@ protected:
         m_Battle->m_TutorialMask.m_Words[0] = low;
         m_Battle->m_TutorialMask.m_Words[1] = 0;
     }
+    // Each row sent from an empty mask and from a full one, so sets and clears
+    // both show; a closing is sent after its opening. `also` checks more of a row.
+    void CheckMaskRows(std::span<const TutorialMaskRow> rows,
+                       const std::function<void(const TutorialMaskRow&)>& also = {}) {
+        for (const uint32_t start : {0u, 0x0FFFFFFFu}) {
+            for (const TutorialMaskRow& row : rows) {
+                SCOPED_TRACE(GxWideToUtf8(row.name) + " kind " + std::to_string(row.kind) + " from " +
+                             std::to_string(start));
+                if (row.kind == kClosed) Send(kOpened, row.name);
+                SetMask(start);
+                Send(row.kind, row.name);
+                EXPECT_EQ(Mask(), (start & ~row.cleared) | row.set);
+                if (also) also(row);
+            }
+        }
+    }
     // The named states made stand-ins that do nothing on entry.
     void StandIn(std::initializer_list<const GxWChar*> names) {
         SeqVosBase::StateMachine& machine = *m_Battle->GetStateMachine();
@@ -89,12 +115,7 @@ protected:
 
 TEST_F(SeqVosBattleTutorialTest, EachBasicEntryChangesItsBitsOnOpeningAndClosing) {
     ASSERT_EQ(m_Battle->m_TutorialKind, 0);
-    const struct {
-        const GxWChar* name;
-        int64_t kind;
-        uint32_t set;
-        uint32_t cleared;
-    } rows[] = {
+    const TutorialMaskRow rows[] = {
         {u"Tutorial_Basic_DescField", kOpened, Bits({7, 0}), 0},
         {u"Tutorial_Basic_DescMenu_Atk", kOpened, Bits({20}), 0},
         {u"Tutorial_Basic_DescMenu_DoubleAtk", kOpened, Bits({11, 22}), 0},
@@ -116,19 +137,10 @@ TEST_F(SeqVosBattleTutorialTest, EachBasicEntryChangesItsBitsOnOpeningAndClosing
         {u"Tutorial_Basic_SummonGuardianAfter", kClosed, Bits({3}), 0},
         {u"Tutorial_Basic_DescField", kClosed, 0, 0},
     };
-    // Each row from an empty mask and from a full one, so sets and clears both show.
-    for (const uint32_t start : {0u, 0x0FFFFFFFu}) {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(GxWideToUtf8(row.name) + " kind " + std::to_string(row.kind) + " from " +
-                         std::to_string(start));
-            if (row.kind == kClosed) Send(kOpened, row.name);
-            SetMask(start);
-            Send(row.kind, row.name);
-            EXPECT_EQ(Mask(), (start & ~row.cleared) | row.set);
-            EXPECT_EQ(m_Battle->m_TutorialMask.m_Words[1], 0u);
-            EXPECT_EQ(m_Battle->m_TutorialName, row.name);
-        }
-    }
+    CheckMaskRows(rows, [this](const TutorialMaskRow& row) {
+        EXPECT_EQ(m_Battle->m_TutorialMask.m_Words[1], 0u);
+        EXPECT_EQ(m_Battle->m_TutorialName, row.name);
+    });
 }
 
 TEST_F(SeqVosBattleTutorialTest, TheFieldEntryRebuildsTheTargetFilterAndTheEndLeavesItsExactMask) {
@@ -202,12 +214,7 @@ TEST_F(SeqVosBattleTutorialTest, AMessageWithAHighWordSetChangesNothing) {
 
 TEST_F(SeqVosBattleTutorialTest, EachAdvancedEntryChangesItsBitsAndTheSpecialEntryFillsTheGauge) {
     m_Battle->m_TutorialKind = 1;
-    const struct {
-        const GxWChar* name;
-        int64_t kind;
-        uint32_t set;
-        uint32_t cleared;
-    } rows[] = {
+    const TutorialMaskRow rows[] = {
         {u"Tutorial_Advance_DescHandCard", kOpened, Bits({7, 25}), 0},
         {u"Tutorial_Advance_DescSetTrap", kOpened, Bits({6, 26}), Bits({25})},
         {u"Tutorial_Advance_SetTrapAfter", kOpened, Bits({27, 9}), Bits({6, 26})},
@@ -219,16 +226,7 @@ TEST_F(SeqVosBattleTutorialTest, EachAdvancedEntryChangesItsBitsAndTheSpecialEnt
         // The basic tutorial's entries mean nothing in the advanced one.
         {u"Tutorial_Basic_DescField", kOpened, 0, 0},
     };
-    for (const uint32_t start : {0u, 0x0FFFFFFFu}) {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(GxWideToUtf8(row.name) + " kind " + std::to_string(row.kind) + " from " +
-                         std::to_string(start));
-            if (row.kind == kClosed) Send(kOpened, row.name);
-            SetMask(start);
-            Send(row.kind, row.name);
-            EXPECT_EQ(Mask(), (start & ~row.cleared) | row.set);
-        }
-    }
+    CheckMaskRows(rows);
     Send(kOpened, u"Tutorial_Advance_UseSpecialAfter");
     EXPECT_EQ(Mask(), 0x13E00u);
     EXPECT_EQ(m_Battle->m_TargetFilters[0].m_CategoryMask, Bits({0, 4, 10})) << "the player's usual choices";

@@ -30,14 +30,7 @@ public:
 
     // A card row; the other columns are set on the returned row.
     DBVosCardRow& Card(int32_t id, const GxWString& name, int32_t type, int32_t hp = 100, int32_t atk = 20) {
-        DBVosCardRow& row = *m_Tables->m_Card.GetRecord(id);
-        row.ID = id;
-        row.Name = name;
-        row.ShowName = name;
-        row.CardType = type;
-        row.HPMax = hp;
-        row.ATK = atk;
-        row.CardLimit = 3;
+        DBVosCardRow& row = m_Tables->m_Card.SetRow(id, name, type, hp, atk);
         if (m_Tables->m_Card.FindIDByName(name, -1) == -1) m_Tables->m_Card.AddNameMap(name, id);
         return row;
     }

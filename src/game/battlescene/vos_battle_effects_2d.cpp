@@ -107,11 +107,11 @@ void VosTaskBattleNcEffect2D::AdvanceFrame(int32_t frames, int32_t by) {
     CountUpdate();
 }
 
-int32_t VosTaskBattleNcEffect2D::Update(int32_t /*step*/, int64_t /*elapsed*/) {
-    const int32_t frames = FrameCount();
+template <typename Step>
+bool VosTaskBattleNcEffect2D::RunSteps(int32_t frames, Step step) {
     if (frames <= 0) {
         Kill();
-        return 0;
+        return false;
     }
     const int32_t steps = StepsPerFrame();
     for (int32_t i = 0; i < steps; ++i) {
@@ -119,15 +119,24 @@ int32_t VosTaskBattleNcEffect2D::Update(int32_t /*step*/, int64_t /*elapsed*/) {
             --m_StartDelay;
             continue;
         }
+        if (!step()) break;
+    }
+    return true;
+}
+
+int32_t VosTaskBattleNcEffect2D::Update(int32_t /*step*/, int64_t /*elapsed*/) {
+    const int32_t frames = FrameCount();
+    const bool ran = RunSteps(frames, [this, frames] {
         // A played-out effect takes no further step: its first frame's keys
         // (a sound) would fire a second time.
-        if (m_IsKillAtEnd && m_Frame >= frames) break;
+        if (m_IsKillAtEnd && m_Frame >= frames) return false;
         PoseAndFire(frames);
         m_Position.Add(m_Position, m_Velocity);
         m_Velocity.Add(m_Velocity, m_Acceleration);
         AdvanceFrame(frames, 1);
-    }
-    if (m_IsKillAtEnd && m_Frame >= frames) Kill();
+        return true;
+    });
+    if (ran && m_IsKillAtEnd && m_Frame >= frames) Kill();
     return 0;
 }
 
@@ -146,16 +155,7 @@ void VosTaskBattleNcEffect2DLocus::Setup(GxNcProjectEx* project, GxNcMotion* mot
 
 int32_t VosTaskBattleNcEffect2DLocus::Update(int32_t /*step*/, int64_t /*elapsed*/) {
     const int32_t frames = FrameCount();
-    if (frames <= 0) {
-        Kill();
-        return 0;
-    }
-    const int32_t steps = StepsPerFrame();
-    for (int32_t i = 0; i < steps; ++i) {
-        if (m_StartDelay > 0) {
-            --m_StartDelay;
-            continue;
-        }
+    const bool ran = RunSteps(frames, [this, frames] {
         PoseAndFire(frames);
         m_LocusLeft = std::max(0, m_LocusLeft - 1);
         // A flight of no steps has arrived.
@@ -170,8 +170,9 @@ int32_t VosTaskBattleNcEffect2DLocus::Update(int32_t /*step*/, int64_t /*elapsed
         // The motion loops during the flight.
         m_Frame = (m_Frame + 1) % frames;
         CountUpdate();
-    }
-    if (m_LocusLeft <= 0) {
+        return true;
+    });
+    if (ran && m_LocusLeft <= 0) {
         m_LocusRate = 0.0f;
         Kill();
     }

@@ -65,6 +65,11 @@ public:
 protected:
     // Steps a frame: the battle speed, or 1.
     int32_t StepsPerFrame() const;
+    // The frame's steps of a motion of `frames` frames: false, with the task
+    // killed, for a motion without frames; else each step past the start
+    // delay runs `step`, which answers false to end the frame's steps.
+    template <typename Step>
+    bool RunSteps(int32_t frames, Step step);
     // The world matrix from the scales and the keys of the current frame.
     void PoseAndFire(int32_t frames);
     // One frame further; a looping effect wraps to keep the count small.

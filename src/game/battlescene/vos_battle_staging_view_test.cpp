@@ -131,6 +131,30 @@ protected:
     static std::string Place(float x, float y) {
         return std::to_string(static_cast<int32_t>(x)) + "," + std::to_string(static_cast<int32_t>(y));
     }
+    // The once folder's dead tasks gone (a second pass for what the first
+    // left dying); then nobody waits on that folder.
+    void ReapOnceFolder() {
+        GxTaskFolder& once = *m_Battle->m_EffectOnceFolder;
+        for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
+        EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
+    }
+    // The once folder holds one screen effect of 12 frames at the screen's
+    // centre, which keeps the battle waiting until it has played at double
+    // speed (6 frames); then it dies and the project's last reference goes.
+    void ExpectOneTwelveFrameMotionAtTheCentrePlayedOut(const GxWString& project) {
+        GxTaskFolder& once = *m_Battle->m_EffectOnceFolder;
+        const auto staged = TasksOf<VosTaskBattleNcEffectInstant2D>(once);
+        ASSERT_EQ(staged.size(), 1u);
+        EXPECT_EQ(staged[0]->GetWorldPos(), GxVector3(640, 360, 0));
+        EXPECT_EQ(staged[0]->m_Z, kVosScreenEffectZ);
+        EXPECT_EQ(m_Anim.service.GetMotionFrameCount(staged[0]->GetMotion()), 12);
+        EXPECT_FALSE(m_Battle->AreOnceEffectsIdle());
+        Speed(2);
+        for (int frame = 0; frame < 6; ++frame) staged[0]->Update(0, 16'667);
+        EXPECT_TRUE(staged[0]->IsDead());
+        ReapOnceFolder();
+        EXPECT_EQ(m_Anim.service.FindProject(project)->refs, 0);
+    }
     // One frame of every task in the effect folder, then the dead ones go.
     void RunEffectFrame() {
         for (GxTaskBase* child = Effects().GetFirstChild(); child != nullptr;
@@ -544,48 +568,24 @@ TEST_F(VosBattleStagingViewTest, HitPointBarsFollowTheirCardsAtTheStartOfEveryUp
 TEST_F(VosBattleStagingViewTest, AStagingMotionPlaysOnceAtTheScreenCentreAndHoldsTheOnceFolder) {
     m_Anim.service.AddProject(u"gnc/EFE_STAGING.gnc").groups = {{u"00", {{u"EFE_DUEL_START", {12}}}}};
     EXPECT_EQ(m_View.PlayStagingEffect(u"EFE_DUEL_START"), 0);
-    GxTaskFolder& once = *m_Battle->m_EffectOnceFolder;
-    const auto staged = TasksOf<VosTaskBattleNcEffectInstant2D>(once);
-    ASSERT_EQ(staged.size(), 1u);
-    EXPECT_EQ(staged[0]->GetWorldPos(), GxVector3(640, 360, 0));
-    EXPECT_EQ(staged[0]->m_Z, kVosScreenEffectZ);
-    EXPECT_EQ(m_Anim.service.GetMotionFrameCount(staged[0]->GetMotion()), 12);
-    EXPECT_FALSE(m_Battle->AreOnceEffectsIdle());
-    Speed(2);
-    for (int frame = 0; frame < 6; ++frame) staged[0]->Update(0, 16'667);
-    EXPECT_TRUE(staged[0]->IsDead());
-    for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
-    EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
-    EXPECT_EQ(m_Anim.service.FindProject(u"gnc/EFE_STAGING.gnc")->refs, 0);
+    ExpectOneTwelveFrameMotionAtTheCentrePlayedOut(u"gnc/EFE_STAGING.gnc");
 
     // A motion the project lacks shows nothing and keeps nobody waiting.
     m_View.PlayStagingEffect(u"EFE_NO_SUCH_PHASE");
+    GxTaskFolder& once = *m_Battle->m_EffectOnceFolder;
     ASSERT_EQ(once.GetChildCount(), 1);
     EXPECT_TRUE(once.GetFirstChild()->IsDead());
-    for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
-    EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
+    ReapOnceFolder();
     EXPECT_EQ(m_Anim.service.FindProject(u"gnc/EFE_STAGING.gnc")->refs, 0);
 }
 
 TEST_F(VosBattleStagingViewTest, TheSpecialSkillsCutInPlaysOnceAtTheScreenCentreAndHoldsTheOnceFolder) {
     m_Anim.service.AddProject(u"gnc/cutin_pc.gnc").groups = {{u"pc", {{u"cutin_pc", {12}}}}};
     EXPECT_EQ(m_View.PlayCutIn(u"cutin_pc.gnc", u"pc", u"cutin_pc"), 0);
-    GxTaskFolder& once = *m_Battle->m_EffectOnceFolder;
-    const auto staged = TasksOf<VosTaskBattleNcEffectInstant2D>(once);
-    ASSERT_EQ(staged.size(), 1u);
-    EXPECT_EQ(staged[0]->GetWorldPos(), GxVector3(640, 360, 0));
-    EXPECT_EQ(staged[0]->m_Z, kVosScreenEffectZ);
-    EXPECT_EQ(m_Anim.service.GetMotionFrameCount(staged[0]->GetMotion()), 12);
-    EXPECT_FALSE(m_Battle->AreOnceEffectsIdle());
-    Speed(2);
-    for (int frame = 0; frame < 6; ++frame) staged[0]->Update(0, 16'667);
-    for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
-    EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
-    EXPECT_EQ(m_Anim.service.FindProject(u"gnc/cutin_pc.gnc")->refs, 0);
+    ExpectOneTwelveFrameMotionAtTheCentrePlayedOut(u"gnc/cutin_pc.gnc");
     // An enemy's cut-in that no project holds keeps nobody waiting.
     m_View.PlayCutIn(u"cutin_none.gnc", u"en", u"cutin_none");
-    for (int pass = 0; pass < 2; ++pass) m_World.manager->ReapDeadTasks(once.GetFirstChild());
-    EXPECT_TRUE(m_Battle->AreOnceEffectsIdle());
+    ReapOnceFolder();
 }
 
 TEST_F(VosBattleStagingViewTest, TheVersusPanelOpensVerticallyAndItsEffectLoopsUntilClosed) {

@@ -136,6 +136,18 @@ void VosResolveNameRef(DBNameRef& ref, const GxDBBase& table) {
     if (!ref.Name.empty()) ref.ID = table.FindIDByName(ref.Name, 0);
 }
 
+DBVosCardRow& DBVosCard::SetRow(int32_t id, const GxWString& name, int32_t type, int32_t hp, int32_t atk) {
+    DBVosCardRow& row = *GetRecord(id);
+    row.ID = id;
+    row.Name = name;
+    row.ShowName = name;
+    row.CardType = type;
+    row.HPMax = hp;
+    row.ATK = atk;
+    row.CardLimit = 3;
+    return row;
+}
+
 void DBVosCard::ResolveSkills(const DBVosSkill& skills) {
     // Row 0 is "none": walks start at 1 and pass over unnamed rows.
     for (int32_t id = 1; id < kCapacity; ++id) {

@@ -119,6 +119,10 @@ class DBVosCard : public GxDBTable<DBVosCardRow, 512> {
 public:
     using Record = DBVosCardRow;
     DBVosCard();
+    // Row `id` as a game made by code (a demo, a test) starts it: its ID,
+    // name and shown name, kind, hit points, attack, and at most 3 copies in
+    // a deck; the other columns are set on the returned row.
+    DBVosCardRow& SetRow(int32_t id, const GxWString& name, int32_t type, int32_t hp, int32_t atk);
     // Gives every named card's Skill and LeaderSkill references the IDs of
     // the skills they name (0 for an unknown name; an empty one stays as is).
     void ResolveSkills(const DBVosSkill& skills);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ using Lines = std::vector<GxWString>;
 using gx_kiv_test::Flt;
 using gx_kiv_test::Int;
 using gx_kiv_test::Str;
+
+// A call of a counter's built-in with one argument: the counter before and after.
+struct VosCounterCall {
+    const char* call;
+    int64_t argument;
+    int32_t before;
+    int32_t after;
+};
 
 class VosBuiltinTest : public testing::Test {
 protected:
@@ -71,6 +80,21 @@ protected:
     }
     VosGameTables& Tables() { return vos.GetTables(); }
     VosUserData& User() { return *vos.GetUserData(); }
+    // The saved counter a "vos_...Money", "...ShopLevel" or "...LeaderReinforceLv" call changes.
+    int32_t& Counter(const std::string& call) {
+        if (call.find("Money") != std::string::npos) return User().m_Money;
+        if (call.find("ShopLevel") != std::string::npos) return User().m_Shop.m_ShopLevel;
+        return User().m_LeaderReinforceLv;
+    }
+    // Each row's counter set, the call made (it goes on) and the counter read.
+    void CheckCounterCalls(std::span<const VosCounterCall> rows) {
+        for (const VosCounterCall& row : rows) {
+            Counter(row.call) = row.before;
+            EXPECT_TRUE(Call(row.call, {Int(row.argument)}));
+            EXPECT_EQ(Counter(row.call), row.after)
+                << row.call << " " << row.argument << " on " << row.before;
+        }
+    }
     VosUserDataBattleParam& Battle() { return User().m_BattleParam; }
 
     // Calls the built-in as the interpreter does, under its lower-case name
@@ -137,21 +161,12 @@ TEST_F(VosBuiltinTest, TheBuiltinsRegisterInOrderPastATakenNameAndEachReturnsTru
 }
 
 TEST_F(VosBuiltinTest, MoneyIsCappedAt999999WithNoFloorAndTheShopLevelHasNoBounds) {
-    const struct {
-        const char* call;
-        int64_t argument;
-        int32_t before;
-        int32_t after;
-    } rows[] = {
+    const VosCounterCall rows[] = {
         {"vos_SetMoney", 1500000, 0, 999999},     {"vos_SetMoney", -7, 10, -7},
         {"vos_AddMoney", -50, 30, -20},           {"vos_AddMoney", 100, 999950, 999999},
         {"vos_AddMoney", 2147483647, 10, 999999},
     };
-    for (const auto& row : rows) {
-        User().m_Money = row.before;
-        EXPECT_TRUE(Call(row.call, {Int(row.argument)}));
-        EXPECT_EQ(User().m_Money, row.after) << row.call << " " << row.argument;
-    }
+    CheckCounterCalls(rows);
     EXPECT_TRUE(Call("vos_GetMoney"));
     EXPECT_EQ(Result(), 999999);
     Call("vos_SetMoney");  // a missing amount reads as 0
@@ -167,12 +182,7 @@ TEST_F(VosBuiltinTest, MoneyIsCappedAt999999WithNoFloorAndTheShopLevelHasNoBound
 // whatever a script adds: the money within the type's floor and 999999, the
 // shop level within the type's limits, the leaders' level within 0-5.
 TEST_F(VosBuiltinTest, AddingToACounterStopsAtItsRange) {
-    const struct {
-        const char* call;
-        int64_t argument;
-        int32_t before;
-        int32_t after;
-    } rows[] = {
+    const VosCounterCall rows[] = {
         {"vos_AddMoney", INT32_MIN, -5, INT32_MIN},
         {"vos_AddMoney", INT32_MIN, INT32_MIN, INT32_MIN},
         {"vos_AddShopLevel", INT32_MAX, 5, INT32_MAX},
@@ -182,16 +192,7 @@ TEST_F(VosBuiltinTest, AddingToACounterStopsAtItsRange) {
         {"vos_AddLeaderReinforceLv", INT32_MIN, 4, 0},
         {"vos_AddLeaderReinforceLv", -1, 3, 2},
     };
-    const auto counter = [this](const std::string& call) -> int32_t& {
-        if (call == "vos_AddMoney") return User().m_Money;
-        if (call == "vos_AddShopLevel") return User().m_Shop.m_ShopLevel;
-        return User().m_LeaderReinforceLv;
-    };
-    for (const auto& row : rows) {
-        counter(row.call) = row.before;
-        EXPECT_TRUE(Call(row.call, {Int(row.argument)}));
-        EXPECT_EQ(counter(row.call), row.after) << row.call << " " << row.argument << " on " << row.before;
-    }
+    CheckCounterCalls(rows);
 }
 
 TEST_F(VosBuiltinTest, AMemberJoinsAtItsSharedLevelAndAMissingPLCardIsReported) {

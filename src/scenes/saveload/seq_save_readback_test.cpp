@@ -38,6 +38,19 @@ protected:
         GxGetFontMap(1)->Clear();
         GxUIReadbackFixture::TearDown();
     }
+    // Slot 1's thumbnail, all red.
+    void WriteRedThumbnail() {
+        const std::vector<uint32_t> red(160 * 90, 0xFFFF0000u);
+        ASSERT_EQ(GxSavePngFile(m_World.config->GetThumbnailPath(1), 160, 90, red.data()), 1);
+    }
+    // The page over a black screen, read back.
+    void DrawPage(SeqSave& save) {
+        EXPECT_TRUE(GxGraphics::BeginScene());
+        GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
+        GxGraphics::EndScene();
+        save.Draw(2, 5);
+        ReadBackBuffer();
+    }
     bool IsRed(int32_t x, int32_t y) const {
         const uint32_t c = At(x, y);
         return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60;
@@ -58,8 +71,7 @@ protected:
 };
 
 TEST_F(SeqSaveReadbackTest, ASavedPlateShowsItsThumbnailAndCaption) {
-    const std::vector<uint32_t> red(160 * 90, 0xFFFF0000u);
-    ASSERT_EQ(GxSavePngFile(m_World.config->GetThumbnailPath(1), 160, 90, red.data()), 1);
+    ASSERT_NO_FATAL_FAILURE(WriteRedThumbnail());
     new GxTestNovelScene(m_World.root, {});
     auto* data = dynamic_cast<GxUserData*>(m_World.core.GetUserData());
     data->m_GameDataTitle = u"序章";
@@ -68,14 +80,7 @@ TEST_F(SeqSaveReadbackTest, ASavedPlateShowsItsThumbnailAndCaption) {
     m_World.MakeCurrent(0, save);
     ASSERT_TRUE(save->GetHeader(0).m_Valid);
 
-    ASSERT_TRUE(GxGraphics::BeginScene());
-    GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
-    GxGraphics::EndScene();
-    save->Draw(2, 5);
-    GxGpuDevice* device = GxGraphics::Device();
-    GxGpuRef<GxGpuSurface> back;
-    device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
-    m_Pixels = GxGpuReadPixels32(*device, back.Get());
+    DrawPage(*save);
 
     // Plate 0 stands at (52, 134): its thumbnail is 160 wide, its caption begins at x 234.
     EXPECT_TRUE(IsRed(60, 140));
@@ -88,20 +93,12 @@ TEST_F(SeqSaveReadbackTest, ASavedPlateShowsItsThumbnailAndCaption) {
 // A save deleted outside the game leaves its thumbnail behind: the plate
 // shows no picture then, only its empty caption.
 TEST_F(SeqSaveReadbackTest, AThumbnailWithoutItsSaveIsNotShown) {
-    const std::vector<uint32_t> red(160 * 90, 0xFFFF0000u);
-    ASSERT_EQ(GxSavePngFile(m_World.config->GetThumbnailPath(1), 160, 90, red.data()), 1);
+    ASSERT_NO_FATAL_FAILURE(WriteRedThumbnail());
     auto* save = new SeqSave(m_World.root);
     m_World.MakeCurrent(0, save);
     ASSERT_FALSE(save->GetHeader(0).m_Valid);
 
-    ASSERT_TRUE(GxGraphics::BeginScene());
-    GxGraphics::Clear(kGxGpuClearTarget, kBlack, 1.0f, 0, nullptr);
-    GxGraphics::EndScene();
-    save->Draw(2, 5);
-    GxGpuDevice* device = GxGraphics::Device();
-    GxGpuRef<GxGpuSurface> back;
-    device->GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, back.Out());
-    m_Pixels = GxGpuReadPixels32(*device, back.Get());
+    DrawPage(*save);
     EXPECT_FALSE(IsRed(60, 140));
     EXPECT_FALSE(IsRed(205, 175));
     EXPECT_GT(LitIn(234, 138, 460, 165), 30) << "the empty slot's caption";

@@ -101,6 +101,26 @@ private:
     std::atomic<int32_t> m_ReadsDone{0};
 };
 
+constexpr uint32_t kSegmentFrames = 11025;  // a quarter second at 44,100 Hz
+
+// A mono sound of 40 segments, read through a gate into a stream buffer.
+// The members end in reverse: a held read is let go before the buffer
+// closes, and the buffer closes before its decoder goes.
+struct GatedStream {
+    explicit GatedStream(const std::function<int16_t(uint32_t)>& level)
+        : data(MakeSound(GxSysMakePcmFormat(1, 44100, 16), 40 * kSegmentFrames, level)) {}
+    // Opens the sound and plays it once from its start; false when a step fails.
+    bool Play() {
+        return memory.Open(data.get()) && buffer.Create(&decoder, false) && buffer.Play(0, 0, 0, 0);
+    }
+
+    std::unique_ptr<GxWavData> data;
+    GxSoundLoaderMemory memory;
+    GatedLoader decoder{memory};
+    GxSoundBufferStream buffer;
+    GatedLoader::Opener opener{decoder};
+};
+
 struct SoundBufferStreamTest : ::testing::Test {
     GxTestPullMixer pull;
     GxFakeClock clock;
@@ -125,8 +145,6 @@ struct SoundBufferStreamTest : ::testing::Test {
         return out;
     }
 };
-
-constexpr uint32_t kSegmentFrames = 11025;  // a quarter second at 44,100 Hz
 
 }  // namespace
 
@@ -172,16 +190,11 @@ TEST_F(SoundBufferStreamTest, SegmentsAreAQuarterSecondAndRefillingStartsAfterSe
 // The stream's quarter seconds have the levels 100, 200, 300, ..., so each
 // buffer segment shows which part of the stream was last written into it.
 TEST_F(SoundBufferStreamTest, AThreadDelayedPastFourSegmentsRefillsOnlyTheLastFour) {
-    const GxSysWaveFormat format = GxSysMakePcmFormat(1, 44100, 16);
-    auto level = [](uint32_t frame) { return static_cast<int16_t>(100 * (frame / kSegmentFrames + 1)); };
-    std::unique_ptr<GxWavData> data = MakeSound(format, 40 * kSegmentFrames, level);
-    GxSoundLoaderMemory memory;
-    ASSERT_TRUE(memory.Open(data.get()));
-    GatedLoader decoder(memory);
-    GxSoundBufferStream buffer;
-    ASSERT_TRUE(buffer.Create(&decoder, false));
-    GatedLoader::Opener opener(decoder);
-    ASSERT_TRUE(buffer.Play(0, 0, 0, 0));
+    GatedStream stream(
+        [](uint32_t frame) { return static_cast<int16_t>(100 * (frame / kSegmentFrames + 1)); });
+    ASSERT_TRUE(stream.Play());
+    GatedLoader& decoder = stream.decoder;
+    GxSoundBufferStream& buffer = stream.buffer;
 
     PullTo(buffer, 2 * kSegmentFrames);  // segment 0 refilled with the stream's 17th quarter
     decoder.Hold();
@@ -192,7 +205,7 @@ TEST_F(SoundBufferStreamTest, AThreadDelayedPastFourSegmentsRefillsOnlyTheLastFo
     pulled = 7 * kSegmentFrames + kSegmentFrames / 2 + 10;
     decoder.Let();
     ASSERT_TRUE(buffer.GetNotifyEvent().WaitUntilDrained(5000));
-    EXPECT_EQ(memory.TellSample(), 22 * kSegmentFrames) << "segments 0, 1 and then only 3 to 6";
+    EXPECT_EQ(stream.memory.TellSample(), 22 * kSegmentFrames) << "segments 0, 1 and then only 3 to 6";
 
     // The second turn plays what each segment holds.
     const uint32_t from = pulled;
@@ -289,15 +302,10 @@ TEST_F(SoundBufferStreamTest, ALostBufferIsRestoredWhenPlayedAgain) {
 // the buffer is closed: the close waits for it, so the refill never writes
 // into a buffer that is gone.
 TEST_F(SoundBufferStreamTest, CloseWaitsForARefillInProgress) {
-    const GxSysWaveFormat format = GxSysMakePcmFormat(1, 44100, 16);
-    std::unique_ptr<GxWavData> data = MakeSound(format, 40 * kSegmentFrames, [](uint32_t) { return 1000; });
-    GxSoundLoaderMemory memory;
-    ASSERT_TRUE(memory.Open(data.get()));
-    GatedLoader decoder(memory);
-    GxSoundBufferStream buffer;
-    ASSERT_TRUE(buffer.Create(&decoder, false));
-    GatedLoader::Opener opener(decoder);
-    ASSERT_TRUE(buffer.Play(0, 0, 0, 0));
+    GatedStream stream([](uint32_t) { return int16_t{1000}; });
+    ASSERT_TRUE(stream.Play());
+    GatedLoader& decoder = stream.decoder;
+    GxSoundBufferStream& buffer = stream.buffer;
     PullTo(buffer, kSegmentFrames + kSegmentFrames / 4);
     decoder.Hold();
     pull.Pull(kSegmentFrames / 2);  // past the middle of segment 1: segment 0 is being refilled

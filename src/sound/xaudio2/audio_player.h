@@ -2,6 +2,7 @@
 // milliseconds into samples, runs volume fades from the manager's update and,
 // when positional sound is on for it, places its sound against the listener.
 //   GxAudioPlayerBase    - fades, play fields, the emitter   (audio_player.cpp)
+//   GxAudioPlayerOver    - a player over its one buffer's volume and state
 //   GxAudioPlayerStatic  - a sound decoded whole (one-shots) (audio_player_static.cpp)
 //   GxAudioPlayerStream  - a file streamed (the 32 channels) (audio_player_stream.cpp)
 // Volumes are linear (1.0 unchanged, 0.0 silent); times are milliseconds of
@@ -116,7 +117,25 @@ protected:
     bool m_Use3D = true;
 };
 
-class GxAudioPlayerStatic final : public GxAudioPlayerBase {
+// A player over its one buffer: the volume, the output matrix and whether it
+// plays are the buffer's.
+template <typename BufferType>
+class GxAudioPlayerOver : public GxAudioPlayerBase {
+public:
+    bool IsPlaying() override { return m_Buffer.IsPlaying(); }
+    BufferType& Buffer() { return m_Buffer; }
+
+protected:
+    bool BufferSetVolume(float volume) override { return m_Buffer.SetVolume(volume); }
+    bool BufferGetVolume(float* volume) override { return m_Buffer.GetVolume(volume); }
+    bool BufferSetOutputMatrix(uint32_t channels, const float* c) override {
+        return m_Buffer.SetOutputMatrix(channels, c);
+    }
+
+    BufferType m_Buffer;
+};
+
+class GxAudioPlayerStatic final : public GxAudioPlayerOver<GxAudioBufferStatic> {
 public:
     GxAudioPlayerStatic() = default;
     ~GxAudioPlayerStatic() override { Stop(); }
@@ -140,17 +159,8 @@ public:
     bool Stop() override;
     bool SetPan(int32_t) override { return true; }
     int32_t GetLoopCount() override { return m_Buffer.GetLoopCount(); }
-    bool IsPlaying() override { return m_Buffer.IsPlaying(); }
     // A finished sound gives its voice back.
     bool Update() override;
-    GxAudioBufferStatic& Buffer() { return m_Buffer; }
-
-protected:
-    bool BufferSetVolume(float volume) override { return m_Buffer.SetVolume(volume); }
-    bool BufferGetVolume(float* volume) override { return m_Buffer.GetVolume(volume); }
-    bool BufferSetOutputMatrix(uint32_t channels, const float* c) override {
-        return m_Buffer.SetOutputMatrix(channels, c);
-    }
 
 private:
     // Plays the sound of an open decoder; `seekMessage` is the report for a
@@ -158,11 +168,9 @@ private:
     bool Start(GxSoundLoaderBase& decoder, int32_t loopCount, uint32_t operationSet, uint32_t startMs,
                uint32_t fadeInMs, float volume, int32_t pan, bool use3D, const GxVector4* position,
                const GxVector4* front, const GxWString& seekMessage);
-
-    GxAudioBufferStatic m_Buffer;
 };
 
-class GxAudioPlayerStream final : public GxAudioPlayerBase {
+class GxAudioPlayerStream final : public GxAudioPlayerOver<GxAudioBufferStream> {
 public:
     GxAudioPlayerStream() = default;
     ~GxAudioPlayerStream() override { Stop(); }
@@ -187,21 +195,11 @@ public:
     bool Stop() override;
     bool SetPan(int32_t pan) override { return m_Buffer.SetPan(pan); }
     int32_t GetLoopCount() override { return m_Buffer.GetLoopsLeft(); }
-    bool IsPlaying() override { return m_Buffer.IsPlaying(); }
-    GxAudioBufferStream& Buffer() { return m_Buffer; }
-
-protected:
-    bool BufferSetVolume(float volume) override { return m_Buffer.SetVolume(volume); }
-    bool BufferGetVolume(float* volume) override { return m_Buffer.GetVolume(volume); }
-    bool BufferSetOutputMatrix(uint32_t channels, const float* c) override {
-        return m_Buffer.SetOutputMatrix(channels, c);
-    }
 
 private:
     bool Start(int32_t loopCount, uint32_t operationSet, uint32_t startMs, uint32_t fadeInMs, float volume,
                int32_t pan, uint32_t loopMs, bool use3D, const GxVector4* position, const GxVector4* front,
                const GxWString& seekMessage);
 
-    GxAudioBufferStream m_Buffer;
     std::unique_ptr<GxSoundLoaderBase> m_Decoder;
 };

@@ -8,6 +8,7 @@
 //                    widget lookups, read-backs and waits on the picture
 //   RunDemo        - one start of the program with the steps
 //   PlaysThrough   - one start played to its end with exit code 0
+//   SeededStartAt  - a developer start at a script label with the seed 1
 //   HeldArrow      - the up arrow held down in the program's place of input
 //   ReadBytes      - a file's bytes
 //   ReadLog        - a log of the save folder, as UTF-8
@@ -457,6 +458,16 @@ inline int32_t RunDemo(GxFrameObserverBase& observer,
     GxCore::SetInstance(nullptr);
     GxSetEngineTables(kept);
     return code;
+}
+
+// The services of a developer start at a script label (as the player's
+// label option gives it) with the random seed 1, so the play meets the same
+// cards and enemies every run.
+inline std::function<void(GxPlayerServices&)> SeededStartAt(GxWString label) {
+    return [label = std::move(label)](GxPlayerServices& services) {
+        services.SetSeed(1);
+        services.SetStartLabel(label);
+    };
 }
 
 // One start played to its end: every step ran and the program ended with 0.

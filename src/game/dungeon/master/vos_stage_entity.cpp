@@ -27,12 +27,7 @@ bool VosStageEntityBase::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_FrameCount", self.m_FrameCount);
     sync.Value("m_FrameOffset", self.m_FrameOffset);
     sync.Value("m_BlendMode", self.m_BlendMode);
-    sync.Value("m_BlockPos", self.m_BlockPos);
-    sync.Value("m_TargetBlockPos", self.m_TargetBlockPos);
-    sync.Value("m_Pos", self.m_Pos);
-    sync.Value("m_TargetPos", self.m_TargetPos);
-    sync.Value("m_Rot", self.m_Rot);
-    sync.Value("m_Scale", self.m_Scale);
+    VosSyncPlacement(sync, self);
     sync.Value("m_Color", self.m_Color);
     sync.Value("m_WorldMatrix", self.m_WorldMatrix);
     sync.Value("m_Angle", self.m_Angle);
@@ -88,14 +83,6 @@ bool VosStageObject::SyncFields(Sync& sync, Self& self) {
     return sync.Ok();
 }
 
-bool VosStageObject::Write(GxContentWriterBase& writer) const {
-    return VosWriteStageRecord(*this, writer);
-}
-
-bool VosStageObject::Read(GxContentReaderBase& reader, VosStage* stage) {
-    return FinishRead(VosReadStageRecord(*this, reader), stage);
-}
-
 GxWString VosStageObject::MakeDefaultName() const {
     return VosStageDefaultName(u"OBJ", m_ObjectID);
 }
@@ -137,7 +124,7 @@ GxWString VosStageDoor::MakeDefaultName() const {
     return VosStageDefaultName(u"DOR", m_ObjectID);
 }
 
-VosStageTreasure::VosStageTreasure() : VosStageObject(kVosEntityTreasure, 0) {
+VosStageTreasure::VosStageTreasure() : VosStageRecord(kVosEntityTreasure, 0) {
     MakeOneShot(6);
 }
 GxWString VosStageTreasure::MakeDefaultName() const {
@@ -149,14 +136,6 @@ bool VosStageTreasure::SyncFields(Sync& sync, Self& self) {
     VosStageObject::SyncFields(sync, self);
     GxContentSyncRecord(sync, self.m_AddItem);
     return sync.Ok();
-}
-
-bool VosStageTreasure::Write(GxContentWriterBase& writer) const {
-    return VosWriteStageRecord(*this, writer);
-}
-
-bool VosStageTreasure::Read(GxContentReaderBase& reader, VosStage* stage) {
-    return FinishRead(VosReadStageRecord(*this, reader), stage);
 }
 
 GxWString VosStageDecal::MakeDefaultName() const {
@@ -180,14 +159,6 @@ bool VosStageActor::SyncFields(Sync& sync, Self& self) {
     sync.Value("m_IsObstacle", self.m_IsObstacle);
     GxContentSyncRecord(sync, self.m_Script);
     return sync.Ok();
-}
-
-bool VosStageActor::Write(GxContentWriterBase& writer) const {
-    return VosWriteStageRecord(*this, writer);
-}
-
-bool VosStageActor::Read(GxContentReaderBase& reader, VosStage* stage) {
-    return FinishRead(VosReadStageRecord(*this, reader), stage);
 }
 
 GxWString VosStageActor::MakeDefaultName() const {
@@ -219,7 +190,7 @@ bool VosStageEnemyPreset::Read(GxContentReaderBase& reader) {
     return VosReadStageRecord(*this, reader);
 }
 
-VosStageEnemy::VosStageEnemy() : VosStageActor(kVosEntityEnemy) {
+VosStageEnemy::VosStageEnemy() : VosStageRecord(kVosEntityEnemy) {
     m_IsObstacle = false;
     m_TriggerMode = 3;
     m_RespawnTimingFlags = 7;
@@ -236,17 +207,27 @@ bool VosStageEnemy::SyncFields(Sync& sync, Self& self) {
     return sync.Ok();
 }
 
-bool VosStageEnemy::Write(GxContentWriterBase& writer) const {
-    return VosWriteStageRecord(*this, writer);
-}
-
-bool VosStageEnemy::Read(GxContentReaderBase& reader, VosStage* stage) {
-    return FinishRead(VosReadStageRecord(*this, reader), stage);
-}
-
 GxWString VosStageEnemy::MakeDefaultName() const {
     return VosStageDefaultName(u"ENE", m_ActorID);
 }
+
+// ---------------------------------------------------------------------------
+// The records' streams
+
+template <typename Self, typename Base>
+bool VosStageRecord<Self, Base>::Write(GxContentWriterBase& writer) const {
+    return VosWriteStageRecord(static_cast<const Self&>(*this), writer);
+}
+
+template <typename Self, typename Base>
+bool VosStageRecord<Self, Base>::Read(GxContentReaderBase& reader, VosStage* stage) {
+    return this->FinishRead(VosReadStageRecord(static_cast<Self&>(*this), reader), stage);
+}
+
+template class VosStageRecord<VosStageObject, VosStageEntityBase>;
+template class VosStageRecord<VosStageTreasure, VosStageObject>;
+template class VosStageRecord<VosStageActor, VosStageEntityBase>;
+template class VosStageRecord<VosStageEnemy, VosStageActor>;
 
 // ---------------------------------------------------------------------------
 

@@ -149,13 +149,24 @@ protected:
     void DescribeBase(GxWString& text) const;
 };
 
-class VosStageObject : public VosStageEntityBase {
+// A record class's Write and Read: its SyncFields (its own fields after its
+// base's) over the stream; Read ends with the base's FinishRead. `Base` is the
+// class it extends, whose constructors it takes.
+template <typename Self, typename Base>
+class VosStageRecord : public Base {
 public:
-    VosStageObject() : VosStageEntityBase(kVosEntityObject) {}
-
-    int32_t GetClassType() const override { return kVosEntityObject; }
     bool Write(GxContentWriterBase& writer) const override;
     bool Read(GxContentReaderBase& reader, VosStage* stage) override;
+
+protected:
+    using Base::Base;
+};
+
+class VosStageObject : public VosStageRecord<VosStageObject, VosStageEntityBase> {
+public:
+    VosStageObject() : VosStageRecord(kVosEntityObject) {}
+
+    int32_t GetClassType() const override { return kVosEntityObject; }
     void Describe(GxWString& text) const override;
     GxWString MakeDefaultName() const override;
     template <typename Sync, typename Self>
@@ -181,7 +192,7 @@ public:
 
 protected:
     // A kind of object: its type code and what it is made with.
-    VosStageObject(int32_t type, int32_t subType) : VosStageEntityBase(type, subType) {}
+    VosStageObject(int32_t type, int32_t subType) : VosStageRecord(type, subType) {}
     // Trodden or clicked things that open once: icon, trigger 1, ChangeSelf to ON/OPEN.
     void MakeOneShot(int32_t icon);
     void DescribeObject(GxWString& text) const;
@@ -201,12 +212,10 @@ public:
     GxWString MakeDefaultName() const override;
 };
 
-class VosStageTreasure : public VosStageObject {
+class VosStageTreasure : public VosStageRecord<VosStageTreasure, VosStageObject> {
 public:
     VosStageTreasure();
     int32_t GetClassType() const override { return kVosEntityTreasure; }
-    bool Write(GxContentWriterBase& writer) const override;
-    bool Read(GxContentReaderBase& reader, VosStage* stage) override;
     void Describe(GxWString& text) const override;
     GxWString MakeDefaultName() const override;
     template <typename Sync, typename Self>
@@ -229,13 +238,11 @@ public:
     GxWString MakeDefaultName() const override;
 };
 
-class VosStageActor : public VosStageEntityBase {
+class VosStageActor : public VosStageRecord<VosStageActor, VosStageEntityBase> {
 public:
-    VosStageActor() : VosStageEntityBase(kVosEntityActor) {}
+    VosStageActor() : VosStageRecord(kVosEntityActor) {}
 
     int32_t GetClassType() const override { return kVosEntityActor; }
-    bool Write(GxContentWriterBase& writer) const override;
-    bool Read(GxContentReaderBase& reader, VosStage* stage) override;
     void Describe(GxWString& text) const override;
     GxWString MakeDefaultName() const override;
     template <typename Sync, typename Self>
@@ -247,7 +254,7 @@ public:
     VosStageActionScript m_Script;
 
 protected:
-    explicit VosStageActor(int32_t type) : VosStageEntityBase(type) {}
+    explicit VosStageActor(int32_t type) : VosStageRecord(type) {}
 };
 
 struct VosStageEnemyPreset {
@@ -269,13 +276,11 @@ struct VosStageEnemyPreset {
     std::vector<GxWString> m_WalkSteps;
 };
 
-class VosStageEnemy : public VosStageActor {
+class VosStageEnemy : public VosStageRecord<VosStageEnemy, VosStageActor> {
 public:
     VosStageEnemy();
 
     int32_t GetClassType() const override { return kVosEntityEnemy; }
-    bool Write(GxContentWriterBase& writer) const override;
-    bool Read(GxContentReaderBase& reader, VosStage* stage) override;
     void Describe(GxWString& text) const override;
     GxWString MakeDefaultName() const override;
     template <typename Sync, typename Self>
@@ -287,3 +292,9 @@ public:
     bool m_UsePreset0 = true;
     std::array<VosStageEnemyPreset, 2> m_Presets;
 };
+
+// Instantiated with the fields' code in vos_stage_entity.cpp.
+extern template class VosStageRecord<VosStageObject, VosStageEntityBase>;
+extern template class VosStageRecord<VosStageTreasure, VosStageObject>;
+extern template class VosStageRecord<VosStageActor, VosStageEntityBase>;
+extern template class VosStageRecord<VosStageEnemy, VosStageActor>;

@@ -9,6 +9,7 @@
 //   VosGridCell         - a cell of such a grid, or a fallback outside it
 //   VosStageCodeLabel   - the label of a code in a table of labels
 //   VosStageDefaultName - a key made of a prefix and a number ("OBJ00012")
+//   VosSyncPlacement    - an entity's blocks, positions, rotation and scale
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,19 @@ bool VosReadStageRecord(Record& record, GxContentReaderBase& reader) {
     GxContentSyncReader sync(reader);
     const bool ok = Record::SyncFields(sync, record);
     return ok && reader.GetErrorCount() == 0;
+}
+
+// The placement an entity's record holds, in the stage file and in the saved
+// dungeon alike: its block and target block, its position and target
+// position, its rotation and its scale, in that order.
+template <typename Sync, typename Entity>
+void VosSyncPlacement(Sync& sync, Entity& entity) {
+    sync.Value("m_BlockPos", entity.m_BlockPos);
+    sync.Value("m_TargetBlockPos", entity.m_TargetBlockPos);
+    sync.Value("m_Pos", entity.m_Pos);
+    sync.Value("m_TargetPos", entity.m_TargetPos);
+    sync.Value("m_Rot", entity.m_Rot);
+    sync.Value("m_Scale", entity.m_Scale);
 }
 
 // The label of a code in a table of labels; "" for a code outside it (codes

@@ -147,12 +147,7 @@ bool VosUserStageEntityBase::SyncBase(Sync& sync, Self& self) {
     sync.Value("m_Selected", self.m_Selected);
     sync.Value("m_IsShowMarker", self.m_IsShowMarker);
     sync.Value("m_FrameCount", self.m_FrameCount);
-    sync.Value("m_BlockPos", self.m_BlockPos);
-    sync.Value("m_TargetBlockPos", self.m_TargetBlockPos);
-    sync.Value("m_Pos", self.m_Pos);
-    sync.Value("m_TargetPos", self.m_TargetPos);
-    sync.Value("m_Rot", self.m_Rot);
-    sync.Value("m_Scale", self.m_Scale);
+    VosSyncPlacement(sync, self);
     sync.Value("m_WorldMatrix", self.m_WorldMatrix);
     SyncCode(sync, "m_Angle", self.m_Angle);
     SyncCode(sync, "m_ActionIconType", self.m_ActionIconType);

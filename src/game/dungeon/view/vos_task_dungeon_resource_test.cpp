@@ -25,30 +25,21 @@
 #include "graphics/texture.h"
 #include "model3d/pme_mesh_renderable.h"
 #include "support/foundation/log_capture.h"
-#include "support/game/dungeon/object_sound_fixture.h"
+#include "support/game/dungeon/dungeon_device_fixture.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {
 
-class VosTaskDungeonResourceTest : public GxGraphicsDeviceFixture {
+class VosTaskDungeonResourceTest : public VosDungeonDeviceFixture {
 protected:
     void SetUp() override {
-        GxGraphicsDeviceFixture::SetUp();
-        ASSERT_TRUE(Start());
-        GxShaderInit();
-        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestSilentObjectSound);
-        m_PreviousTables = VosSetGameTables(m_Tables.get());
-        m_Folder.WriteFile("gx_floortile#DSO.fxbin", "effect");
+        VosDungeonDeviceFixture::SetUp();
         for (const char* png : {"bg.png", "mist.png", "t0.png", "t1.png", "t2.png", "t3.png"}) {
             const std::vector<uint32_t> pixels(64, 0xFF808080);
             ASSERT_EQ(GxSavePngFile(m_Folder.Join(GxUtf8ToWide(png)), 8, 8, pixels.data()), 1);
         }
-        m_Folders.m_ModelTextures = m_Folder.Join(u"");
-        m_Folders.m_ModelShaders = m_Folder.Join(u"");
-        m_Folders.m_Models = m_Folder.Join(u"");
-        m_Assets.GetJobManage().CreateThread(1, false);
         m_Assets.CreateScope(VosStagePoolBase::kDungeonScope);
-        m_Pools = std::make_unique<VosStagePools>(&m_Assets, m_Folders);
+        MakePools();
 
         auto& cave = *m_Tables->m_Dungeon.GetRecord(3);
         cave.ID = 3;
@@ -113,12 +104,7 @@ protected:
     }
     void TearDown() override {
         m_Task.reset();
-        m_Pools.reset();
-        m_Assets.Flush();
-        VosSetGameTables(m_PreviousTables == &VosGetGameTables() ? nullptr : m_PreviousTables);
-        VosSetObjectSoundPlayer(m_PreviousSound);
-        GxShaderTerm();
-        GxGraphicsDeviceFixture::TearDown();
+        VosDungeonDeviceFixture::TearDown();
     }
     VosStage& Master() { return *m_Stages.GetStage(3); }
     // Every load ends; the assets take their state on this thread.
@@ -127,16 +113,6 @@ protected:
         m_Assets.UpdateAssets();
     }
 
-    std::unique_ptr<VosGameTables> m_Tables = std::make_unique<VosGameTables>();
-    VosGameTables* m_PreviousTables = nullptr;
-    VosObjectSoundPlayer m_PreviousSound = nullptr;
-    VosStagePoolFolders m_Folders;
-    VosTestProjectMaker m_Projects;
-    VosTestModelMaker m_Models;
-    GxSharedAssetManage m_Assets{GxSharedAssetMakers{&m_Projects, &m_Models}};
-    std::unique_ptr<VosStagePools> m_Pools;
-    VosStageArray m_Stages;
-    VosUserDungeon m_Dungeon{&m_Stages};
     std::unique_ptr<VosTaskDungeonResource> m_Task;
 };
 

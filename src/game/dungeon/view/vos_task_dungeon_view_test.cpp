@@ -25,7 +25,7 @@
 #include "graphics/image_file.h"
 #include "graphics/shader_factory.h"
 #include "support/foundation/log_capture.h"
-#include "support/game/dungeon/object_sound_fixture.h"
+#include "support/game/dungeon/dungeon_device_fixture.h"
 #include "support/graphics/graphics_device_fixture.h"
 
 namespace {
@@ -60,21 +60,13 @@ TEST(VosDungeonViewFormulaTest, PulseRangeCellsAndWallPieces) {
     EXPECT_NEAR(std::abs(m.m13), 1.0f, 1e-6f);
 }
 
-class VosDungeonViewTest : public GxGraphicsDeviceFixture {
+class VosDungeonViewTest : public VosDungeonDeviceFixture {
 protected:
     void SetUp() override {
-        GxGraphicsDeviceFixture::SetUp();
-        ASSERT_TRUE(Start());
-        GxShaderInit();
-        m_PreviousSound = VosSetObjectSoundPlayer(&GxTestSilentObjectSound);
-        m_PreviousTables = VosSetGameTables(m_Tables.get());
+        VosDungeonDeviceFixture::SetUp();
         m_PreviousConfig = VosSetUserConfig(&m_Config);
-        m_Folder.WriteFile("gx_floortile#DSO.fxbin", "effect");
-        m_Folders.m_ModelShaders = m_Folder.Join(u"");
-        m_Folders.m_ModelTextures = m_Folder.Join(u"");
-        m_Folders.m_Models = m_Folder.Join(u"");
-        m_Assets.GetJobManage().CreateThread(1, false);
-        m_Pools = std::make_unique<VosStagePools>(&m_Assets, m_Folders);
+        // Without the dungeon's scope the pools order nothing; LoadAll makes it.
+        MakePools();
 
         auto& cave = *m_Tables->m_Dungeon.GetRecord(3);
         cave.ID = 3;
@@ -133,13 +125,8 @@ protected:
     void TearDown() override {
         m_View.reset();
         m_Resource.reset();
-        m_Pools.reset();
-        m_Assets.Flush();
         VosSetUserConfig(m_PreviousConfig == &VosGetUserConfig() ? nullptr : m_PreviousConfig);
-        VosSetGameTables(m_PreviousTables == &VosGetGameTables() ? nullptr : m_PreviousTables);
-        VosSetObjectSoundPlayer(m_PreviousSound);
-        GxShaderTerm();
-        GxGraphicsDeviceFixture::TearDown();
+        VosDungeonDeviceFixture::TearDown();
     }
     // The resource task lets the screen start: nothing was ordered through a pool without assets.
     void Load() {
@@ -166,19 +153,8 @@ protected:
         return m_View->GetRecord();
     }
 
-    std::unique_ptr<VosGameTables> m_Tables = std::make_unique<VosGameTables>();
-    VosGameTables* m_PreviousTables = nullptr;
-    VosObjectSoundPlayer m_PreviousSound = nullptr;
     VosUserConfig m_Config;
     VosUserConfig* m_PreviousConfig = nullptr;
-    VosStagePoolFolders m_Folders;
-    VosTestProjectMaker m_Projects;
-    VosTestModelMaker m_Models;
-    // Without the dungeon's scope the pools order nothing; LoadAll makes it.
-    GxSharedAssetManage m_Assets{GxSharedAssetMakers{&m_Projects, &m_Models}};
-    std::unique_ptr<VosStagePools> m_Pools;
-    VosStageArray m_Stages;
-    VosUserDungeon m_Dungeon{&m_Stages};
     VosDungeonSceneFake m_Scene;
     VosWalkMap m_Range;
     std::unique_ptr<VosTaskDungeonResource> m_Resource;
