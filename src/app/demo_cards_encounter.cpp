@@ -34,8 +34,11 @@ constexpr int32_t kFaceSpace = 180;
 constexpr int32_t kEnemyPanelWidth = 610;
 // The rules (two headings and four conditions, wrapped) fit their panel
 // beside the deck presets only in the 18-pixel font (font map 5), not the
-// 24-pixel one of the other panels.
+// 24-pixel one of the other panels. A line holds 27 columns of 9 pixels in the
+// 256-pixel text box (a line closes once a further character would reach its
+// edge): the long conditions break before "Warden" or after it, never inside.
 constexpr int32_t kRulesFont = 5;
+constexpr int32_t kRulesWidth = 272, kRulesHeight = 260;
 // The description of the card under the pointer in font 1 (15 pixels): a
 // leader's, the longest, takes ten lines, which start below the deck presets
 // and end above the help line.
@@ -59,7 +62,7 @@ const GxDemoUIModule kModules[] = {
     {u"vos_btn_deckchecktab_spelltrap", GxTaskUIRadioButtonIs::kUIType, u"btn_deckchecktab_spelltrap", 120, 36, 0},
     {u"vos_tip_decklook", GxTaskUIPanelFx::kUIType, u"vos_tip_decklook", 610, 310, 0},
     {u"vos_tip_info_enemy", GxTaskUITextPanelFx::kUIType, u"vos_tip_enemy", kEnemyPanelWidth, 176, 2},
-    {u"vos_tip_info_battleend", GxTaskUITextPanelFx::kUIType, u"vos_tip_rules", 280, 260, kRulesFont},
+    {u"vos_tip_info_battleend", GxTaskUITextPanelFx::kUIType, u"vos_tip_rules", kRulesWidth, kRulesHeight, kRulesFont},
     {u"vos_tip_carddesc_encount", GxTaskUITextPanelFx::kUIType, u"vos_tip_carddesc_info", 330, kCardDescHeight, kCardDescFont},
 };
 // clang-format on
@@ -161,7 +164,8 @@ void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxD
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_decklook.png", GxDemoPlate(610, 310, kPanelFill, 2)});
     out.m_Pictures.push_back(
         {kGxCardsPanels, "vos_tip_enemy.png", GxDemoPlate(kEnemyPanelWidth, 176, kPanelFill, 2)});
-    out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_rules.png", GxDemoPlate(280, 260, kPanelFill, 2)});
+    out.m_Pictures.push_back(
+        {kGxCardsPanels, "vos_tip_rules.png", GxDemoPlate(kRulesWidth, kRulesHeight, kPanelFill, 2)});
     out.m_Pictures.push_back(
         {kGxCardsPanels, "vos_tip_carddesc_info.png", GxDemoPlate(330, kCardDescHeight, 0xD0101828, 2)});
 }

@@ -1,7 +1,8 @@
-// The card game's card texts against the panels that show them, on a copy of
-// demo_cards/ started at its story label: a panel wraps its text in its client
-// box at the character that fills a line and never cuts it, so the longest
-// text of each panel must fit, and no filled line may end inside a word.
+// The card game's card texts and duel rules against the panels that show them
+// (the card texts on a copy of demo_cards/ started at its story label): a panel
+// wraps its text in its client box at the character that fills a line and never
+// cuts it, so the longest text of each panel must fit, and no filled line may
+// end inside a word.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "core/system_config.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_user_battle_param.h"
 #include "game/core/vos_tables.h"
 #include "graphics/gdi_font_map.h"
 #include "graphics/text_columns.h"
@@ -113,6 +115,36 @@ TEST(CardsTextsTest, EveryCardsTextFitsThePanelsThatShowIt) {
                                       ", font " + std::to_string(box.fontSize) + "): " + GxWideToUtf8(shown);
             EXPECT_LE(wrapped.height, box.height) << where;
             EXPECT_EQ(wrapped.brokenWord, "") << where;
+        }
+    }
+}
+
+// The duel's rules as the encounter screen (before a duel) and the duel's
+// conditions window show them, with and without a turn limit and in both
+// tutorial forms, fit both panels with no word cut ("W|arden").
+TEST(CardsTextsTest, TheDuelsRulesFitTheEncounterPanelAndTheConditionsWindow) {
+    const struct {
+        const char* screen;
+        const char16_t* panel;
+    } panels[] = {{"infomation", u"vos_tip_info_battleend"}, {"battle", u"vos_tip_battlecond"}};
+    const VosBattleRuleFacts tutorial{true, false};
+    const VosBattleRuleFacts advanced{true, true};
+    for (const auto& p : panels) {
+        const PanelBox box = FindPanel(p.screen, p.panel);
+        for (const int32_t turnLimit : {-1, 20}) {
+            for (const VosBattleRuleFacts* facts :
+                 {static_cast<const VosBattleRuleFacts*>(nullptr), &tutorial, &advanced}) {
+                VosUserDataBattleParam params;
+                params.m_TurnLimit = turnLimit;
+                GxWString rules;
+                params.BuildBattleRuleText(rules, facts);
+                const demo_text::Wrapped wrapped = demo_text::Wrap(rules, box.width, box.fontSize);
+                const std::string where = GxWideToUtf8(p.panel) + " (" + std::to_string(box.width) + " x " +
+                                          std::to_string(box.height) + ", font " +
+                                          std::to_string(box.fontSize) + "): " + GxWideToUtf8(rules);
+                EXPECT_LE(wrapped.height, box.height) << where;
+                EXPECT_EQ(wrapped.brokenWord, "") << where;
+            }
         }
     }
 }

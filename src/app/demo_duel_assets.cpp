@@ -317,16 +317,20 @@ constexpr int32_t kActionMenuWidth = 380;
 // player's info panel leaves the hand free above that bar: the panel is the
 // block at the left under the face and name plate (the scene puts the face
 // at the panel's corner), with the special-skill buttons; the mana gauge,
-// which the scene places 840 right and 13 down of the corner, ends above the
-// hand; the leader's bars stand on a plate of their own right of the hand,
-// and a plate 51 lines high joins the two under the hand.
+// which the scene places 840 right and 13 down of the corner (ten 20-pixel
+// icons to x 1040, y 640), ends above the hand; the leader's bars stand on a
+// plate of their own right of the hand, below the gauge's line (the plate is
+// drawn over the gauge, which would lose its last icon under it), and a plate
+// 51 lines high joins the two under the hand.
 constexpr int32_t kBarRows = 51;
 constexpr int32_t kPlayerInfoTop = 607;
 constexpr int32_t kPlayerInfoWidth = 364;
 constexpr int32_t kPlayerInfoHeight = 720 - kPlayerInfoTop;
 constexpr int32_t kPlayerSideLeft = 1028;
 constexpr int32_t kPlayerSideWidth = 1280 - kPlayerSideLeft;
-constexpr int32_t kPlayerSideHeight = 93;
+constexpr int32_t kPlayerSideHeight = 80;
+// The leader's bars on that plate, 4 below its top edge, 24 apart.
+constexpr int32_t kPlayerBarsTop = 720 - kPlayerInfoTop - kPlayerSideHeight + 4;
 constexpr int32_t kPlayerFootWidth = kPlayerSideLeft - kPlayerInfoWidth;
 // The mana gauge's key, on the plate at the foot of the screen under the
 // gauge's line: what its icons stand for, so that a leader's loss of hit
@@ -354,6 +358,11 @@ constexpr int32_t kConditionLeft = 440;
 // under them the battle-condition button, which the tutorial's arrow finds
 // in this panel; it ends above the player's info panel.
 constexpr int32_t kNaviHeight = 190;
+// The enemy leader's bars (14 high, the figures on their lines from 170 to
+// their right) stand above the line the scene writes when an enemy card is used
+// (from (460, 60), as far right as 770 for the demo's longest names) and below
+// the enemy's name plate (28 high at the top) that their figures pass under.
+constexpr int32_t kEnemyBarsTop = 30;
 // A card's hit-point bar on the board stands at the card's information point;
 // the overlay writes its hit points 45 to the right of that point, so the bar
 // ends before them.
@@ -417,11 +426,11 @@ const Place kPlaces[] = {
     {u"vos_tip_playerinfo", u"vos_panel_info_side", u"vos_tip_playerinfo_side", 0, kPlayerSideLeft, 720 - kPlayerInfoTop - kPlayerSideHeight, 10005, 1},
     {u"vos_tip_playerinfo", u"vos_panel_info_foot", u"vos_tip_playerinfo_foot", 0, kPlayerInfoWidth, 720 - kPlayerInfoTop - kBarRows, 10005, 1},
     {u"vos_tip_playerinfo", u"vos_panel_manakey", u"vos_tip_manakey", 0, kManaKeyLeft, kManaKeyTop, 10005, 1},
-    {u"vos_tip_playerinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_player", 0, kPlayerSideLeft + 6, 33, 10010, 1},
-    {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_player", 0, kPlayerSideLeft + 6, 57, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_player", 0, kPlayerSideLeft + 6, kPlayerBarsTop, 10010, 1},
+    {u"vos_tip_playerinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_player", 0, kPlayerSideLeft + 6, kPlayerBarsTop + 24, 10010, 1},
     {u"vos_tip_enemyinfo", u"vos_btn_detail", u"vos_btn_spskill_detail_enemy", 0, 940, 56, 10010, 1},
-    {u"vos_tip_enemyinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_enemy", 0, 720, 40, 10010, 1},
-    {u"vos_tip_enemyinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_enemy", 0, 720, 64, 10010, 1},
+    {u"vos_tip_enemyinfo", u"vos_hbar_hp_leader", u"vos_hbar_hp_enemy", 0, 720, kEnemyBarsTop, 10010, 1},
+    {u"vos_tip_enemyinfo", u"vos_hbar_sp_leader", u"vos_hbar_sp_enemy", 0, 720, kEnemyBarsTop + 16, 10010, 1},
     {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_player", 0, 6, 412, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_panel_turn", u"vos_tip_turn", 0, 960, 352, 10000, 1},
     {u"$UI:SeqVosBattle", u"vos_guardian_deck", u"vos_tip_guardiandeck_enemy", 0, 958, 150, 10000, 1},

@@ -160,11 +160,11 @@ TEST(DemoDuelLayoutTest, TheLongestTextOfEachWindowFitsItsBox) {
 
 // When an enemy card is used the scene writes who used what ("Lamp
 // Moth使用法术【Bolt】") from (460, 60) in font 3 on a dark box that ends
-// 2 right of the text and 2 below the line. No button of the enemy's info
-// panel (at the screen's top left) stands under that line, for any of the
+// 2 right of the text and 2 below the line. No button or bar of the enemy's
+// info panel (at the screen's top) stands under that line, for any of the
 // demo's enemies or cards using any of its skills as a spell, a trap or a
 // guardian's skill.
-TEST(DemoDuelLayoutTest, TheLineOfAnEnemysCastLeavesTheEnemysButtonsClear) {
+TEST(DemoDuelLayoutTest, TheLineOfAnEnemysCastLeavesTheEnemysButtonsAndBarsClear) {
     const BattleTables tables;
     const GxSystemConfig config;
     const int32_t size = config.m_FontSize[3];
@@ -199,21 +199,26 @@ TEST(DemoDuelLayoutTest, TheLineOfAnEnemysCastLeavesTheEnemysButtonsClear) {
         }
     }
     const int32_t lineBottom = 60 + size + 2;
-    int32_t buttons = 0;
+    int32_t buttons = 0, bars = 0;
     for (int32_t id = 0; id < tables.layouts->GetRecordCapacity(); ++id) {
         const DBUILayoutRecord* row = std::as_const(*tables.layouts).GetRecord(id);
         if (row == nullptr || row->ParentName != u"vos_tip_enemyinfo") continue;
         const DBUIModuleRecord* module = tables.Module(row->ModuleName);
         ASSERT_NE(module, nullptr);
-        if (module->UIType != GxTaskUIButtonIs::kUIType) continue;
-        ++buttons;
-        const bool clear =
-            row->Left >= static_cast<float>(lineRight) || row->Top >= static_cast<float>(lineBottom);
-        EXPECT_TRUE(clear) << GxWideToUtf8(row->TaskName) << " at (" << row->Left << ", " << row->Top
-                           << ") under the line \"" << longest << "\", which ends at (" << lineRight << ", "
-                           << lineBottom << ")";
+        const bool button = module->UIType == GxTaskUIButtonIs::kUIType;
+        const bool bar = module->UIType == GxTaskUIHBarIs::kUIType;
+        if (!button && !bar) continue;
+        ++(button ? buttons : bars);
+        const bool clear = row->Left >= static_cast<float>(lineRight) ||
+                           row->Left + static_cast<float>(module->Width) <= 460.0f ||
+                           row->Top >= static_cast<float>(lineBottom) ||
+                           row->Top + static_cast<float>(module->Height) <= 60.0f;
+        EXPECT_TRUE(clear) << GxWideToUtf8(row->TaskName) << " at (" << row->Left << ", " << row->Top << ", "
+                           << module->Width << " x " << module->Height << ") under the line \"" << longest
+                           << "\", from (460, 60) to (" << lineRight << ", " << lineBottom << ")";
     }
     EXPECT_GE(buttons, 1);
+    EXPECT_EQ(bars, 2);
 }
 
 struct LayoutBox {

@@ -20,6 +20,7 @@
 #include "game/battle/seq_vos_battle.h"
 #include "game/battle/vos_battle_helpers.h"
 #include "game/battle/vos_duel_log.h"
+#include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_task_battle_card.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/vos_battle_arrows.h"
@@ -572,7 +573,8 @@ void ShownBoxes(GxTaskBase* first, std::vector<std::pair<std::string, HandBox>>&
 // the screen: above the interface's bottom bar no info panel, bar, button or
 // plate stands over them, and each card is lit under the pointer there. The
 // figures the board writes under the player's leader (its level and mana on
-// one line, its hit points on the next) stand clear of every panel too.
+// one line, its hit points on the next) and the player's mana gauge (drawn just
+// over its info panel, under the other plates) stand clear of every panel too.
 TEST(DemoDuelPlayTest, TheHandAndTheLeadersFiguresLieClearOfTheInfoPanelsAndEachCardIsLitWhereItShows) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
@@ -584,6 +586,7 @@ TEST(DemoDuelPlayTest, TheHandAndTheLeadersFiguresLieClearOfTheInfoPanelsAndEach
     std::vector<std::pair<std::string, HandBox>> shown;
     std::vector<const VosTaskBattleCard*> lit;
     HandBox leaderFigures;
+    HandBox manaGauge;
     size_t next = 0;
     // The pointer finds cards above the interface's bottom bar.
     constexpr auto kBarTop = static_cast<int32_t>(kHeight - VosTaskUIBattleManage::kBarRows);
@@ -609,6 +612,13 @@ TEST(DemoDuelPlayTest, TheHandAndTheLeadersFiguresLieClearOfTheInfoPanelsAndEach
                          const auto x = static_cast<int32_t>(at.x);
                          const auto y = static_cast<int32_t>(at.y);
                          leaderFigures = {x + 45, y - 20, x + 84 + 5 * 14, y + 12};
+                         // One round icon per mana point of the maximum.
+                         const VosTaskManaGauge& gauge = *battle->m_ManaGauge[0];
+                         const GxVector3 g = gauge.GetWorldPos();
+                         const int32_t icon = VosTaskManaGauge::IconWidth();
+                         manaGauge = {static_cast<int32_t>(g.x), static_cast<int32_t>(g.y),
+                                      static_cast<int32_t>(g.x) + icon * gauge.m_MaxMana,
+                                      static_cast<int32_t>(g.y) + icon};
                          ShownBoxes(battle->GetUIInfoFolder()->GetFirstChild(), shown);
                          pointAt(0);
                      }});
@@ -635,13 +645,16 @@ TEST(DemoDuelPlayTest, TheHandAndTheLeadersFiguresLieClearOfTheInfoPanelsAndEach
     ASSERT_EQ(hand.size(), 4u);
     EXPECT_EQ(lit.size(), 4u);
     ASSERT_FALSE(shown.empty());
-    for (const auto& [name, box] : shown) {
-        const HandBox& f = leaderFigures;
-        const bool apart =
-            box.right <= f.left || f.right <= box.left || box.bottom <= f.top || f.bottom <= box.top;
-        EXPECT_TRUE(apart) << name << " (" << box.left << "," << box.top << "-" << box.right << ","
-                           << box.bottom << ") over the leader's figures at (" << f.left << "," << f.top
-                           << "-" << f.right << "," << f.bottom << ")";
+    ASSERT_GT(manaGauge.right - manaGauge.left, 100) << "ten mana icons";
+    for (const auto& [what, f] :
+         {std::pair{"the leader's figures", leaderFigures}, std::pair{"the mana gauge", manaGauge}}) {
+        for (const auto& [name, box] : shown) {
+            const bool apart =
+                box.right <= f.left || f.right <= box.left || box.bottom <= f.top || f.bottom <= box.top;
+            EXPECT_TRUE(apart) << name << " (" << box.left << "," << box.top << "-" << box.right << ","
+                               << box.bottom << ") over " << what << " at (" << f.left << "," << f.top << "-"
+                               << f.right << "," << f.bottom << ")";
+        }
     }
     for (HandBox card : hand) {
         EXPECT_LT(card.top, kBarTop - 20) << "the card shows above the bar";

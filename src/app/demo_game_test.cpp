@@ -18,11 +18,14 @@
 #include "app/demo_assets.h"
 #include "app/demo_cards_assets.h"
 #include "app/demo_cards_screen_tables.h"
+#include "core/core.h"
 #include "core/db_engine_tables.h"
 #include "core/db_write.h"
+#include "core/system_config.h"
 #include "foundation/text_convert.h"
 #include "script/kiv_source.h"
 #include "support/app/demo_play_fixture.h"
+#include "support/app/demo_text_fit.h"
 #include "support/platform/temp_folder.h"
 #include "ui/ui_button.h"
 #include "ui/ui_text_panel.h"
@@ -243,6 +246,33 @@ TEST(DemoGameTest, NoControlOfAScreenLiesWhereTheNoticesShow) {
         }
     }
     EXPECT_GT(controls, 0);
+}
+
+// The longest notice the overlay shows, a damaged record kept aside under the
+// last name it may take, fits both demos' notice panels with no word cut.
+TEST(DemoGameTest, TheLongestNoticeFitsBothDemosNoticePanels) {
+    const GxSystemConfig config;  // the demos set no font sizes of their own
+    for (const char* game : {GX_DEMO_DIR, GX_DEMO_CARDS_DIR}) {
+        auto modules = std::make_unique<DBUIModule>();
+        ASSERT_TRUE(modules->Load(GxUtf8ToWide(std::string(game) + "/data/db_uimodule.txt").c_str()));
+        int32_t panels = 0;
+        for (int32_t id = 0; id < modules->GetRecordCapacity(); ++id) {
+            const DBUIModuleRecord* panel = std::as_const(*modules).GetRecord(id);
+            if (!panel || (panel->Name != u"tip_sysnotice" && panel->Name != u"tip_usernotice")) continue;
+            ++panels;
+            for (const GxWString file : {u"permanent.dat", u"userconf.dat"}) {
+                const GxWString text =
+                    GxDamagedUserFileNotice(u"/home/Save/" + file, u"/home/Save/" + file + u".damaged9");
+                const demo_text::Wrapped wrapped =
+                    demo_text::Wrap(text, panel->ClientWidth, config.m_FontSize[panel->FontIndex]);
+                const std::string where =
+                    std::string(game) + " " + GxWideToUtf8(panel->Name) + ": " + GxWideToUtf8(text);
+                EXPECT_LE(wrapped.height, panel->ClientHeight) << where;
+                EXPECT_EQ(wrapped.brokenWord, "") << where;
+            }
+        }
+        EXPECT_EQ(panels, 2) << game;
+    }
 }
 
 }  // namespace

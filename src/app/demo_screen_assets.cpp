@@ -235,7 +235,9 @@ private:
 void GxDemoAddSharedScreenRows(DBUIModule& modules, DBUILayout& layouts, int32_t firstModuleID,
                                int32_t firstLayoutID) {
     int32_t id = firstModuleID;
-    // The system overlay's two notice panels: its own notices and the story's.
+    // The system overlay's two notice panels: its own notices and the story's,
+    // in the 18-pixel font (font map 5): the longest (a damaged record kept
+    // aside, with its two file names) takes two lines of 41 columns.
     for (const char16_t* name : {u"tip_sysnotice", u"tip_usernotice"}) {
         DBUIModuleRecord& row = *modules.GetRecord(id);
         row.ID = id++;
@@ -249,7 +251,7 @@ void GxDemoAddSharedScreenRows(DBUIModule& modules, DBUILayout& layouts, int32_t
         row.ClientTop = 10;
         row.ClientWidth = 388;
         row.ClientHeight = 36;
-        row.FontIndex = 2;
+        row.FontIndex = 5;
         row.AnimeSpeed = 2;
     }
     for (const ConfigModule& m : kConfigModules) {

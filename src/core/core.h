@@ -315,3 +315,8 @@ void GxSetMouseCursor(int32_t kind);
 // Fills the request from the user settings for a window or the full screen
 // and returns the screen mode to change to.
 int32_t GxBuildScreenModeRequest(bool fullScreen, GxScreenModeRequest* request);
+
+// What the first screen tells the player of a damaged record ("userconf.dat",
+// "permanent.dat") kept aside as `kept` (empty: it could not be moved): the
+// files by their names in the save folder.
+GxWString GxDamagedUserFileNotice(const GxWString& path, const GxWString& kept);

@@ -20,6 +20,7 @@
 #include "foundation/file_handle.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
+#include "foundation/path_util.h"
 #include "foundation/random.h"
 #include "foundation/system_files.h"
 #include "foundation/text_lines.h"
@@ -253,6 +254,15 @@ void GxCore::CreateScenes() {
     }
 }
 
+GxWString GxDamagedUserFileNotice(const GxWString& path, const GxWString& kept) {
+    // The log names the whole paths; the notice, a line or two on the screen,
+    // names the files of the save folder by their names.
+    const GxWString name = GxPathGetFileName(path);
+    return kept.empty() ? GxFormatString(u"存档文件 [%s] 已损坏，无法读取。", name)
+                        : GxFormatString(u"存档文件 [%s] 已损坏，原文件已保留为 [%s]。", name,
+                                         GxPathGetFileName(kept));
+}
+
 void GxCore::KeepDamagedUserFile(const GxWString& path) {
     if (!GxFileExistsOnDisk(path)) return;  // not made yet: a first start
     GxWString kept;
@@ -260,11 +270,11 @@ void GxCore::KeepDamagedUserFile(const GxWString& path) {
         const GxWString name = path + (n == 1 ? GxWString(u".damaged") : GxFormatString(u".damaged%d", n));
         if (GxMoveFile(path, name)) kept = name;
     }
-    const GxWString text =
-        kept.empty() ? GxFormatString(u"存档文件 [%s] 已损坏，无法读取。", path)
-                     : GxFormatString(u"存档文件 [%s] 已损坏，无法读取。原文件已保留为 [%s]。", path, kept);
-    GxPrintError(u"%s\n", text);
-    m_UserFileNotices.push_back(text);
+    GxPrintError(u"%s\n",
+                 kept.empty()
+                     ? GxFormatString(u"存档文件 [%s] 已损坏，无法读取。", path)
+                     : GxFormatString(u"存档文件 [%s] 已损坏，无法读取。原文件已保留为 [%s]。", path, kept));
+    m_UserFileNotices.push_back(GxDamagedUserFileNotice(path, kept));
 }
 
 bool GxCore::SaveUserFiles() {

@@ -246,11 +246,15 @@ TEST(GxCoreSetupTest, TheEndWritesTheUserFilesThatTheNextStartReads) {
     EXPECT_EQ(bytes("permanent.dat.damaged"), half);
     EXPECT_EQ(magic("userconf.dat"), std::string("BCD\0", 4));
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_NE(notices[0].find(u"permanent.dat.damaged]"), GxWString::npos) << GxWideToUtf8(notices[0]);
-    EXPECT_NE(notices[1].find(u"userconf.dat.damaged]"), GxWString::npos) << GxWideToUtf8(notices[1]);
+    // The notices, a line or two on the screen, name the files of the save
+    // folder by their names; the log names the whole paths.
+    EXPECT_EQ(GxWideToUtf8(notices[0]),
+              "存档文件 [permanent.dat] 已损坏，原文件已保留为 [permanent.dat.damaged]。");
+    EXPECT_EQ(GxWideToUtf8(notices[1]),
+              "存档文件 [userconf.dat] 已损坏，原文件已保留为 [userconf.dat.damaged]。");
     const std::string log = GxCoreTestLogText(save / "error.log");
-    EXPECT_NE(log.find("permanent.dat.damaged]"), std::string::npos) << log;
-    EXPECT_NE(log.find("userconf.dat.damaged]"), std::string::npos) << log;
+    EXPECT_NE(log.find("Save/permanent.dat.damaged]"), std::string::npos) << log;
+    EXPECT_NE(log.find("Save/userconf.dat.damaged]"), std::string::npos) << log;
     // The next start reads what the end wrote: nothing more to tell, and a
     // second damage keeps the first copy.
     run(0, 0, [](GxSetupRun& fourth) { EXPECT_TRUE(fourth.core.GetUserFileNotices().empty()); });

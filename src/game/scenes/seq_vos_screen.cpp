@@ -365,6 +365,11 @@ std::vector<GxTaskUIBase*> SeqVosScreen::KeyWidgets() {
             self(self, task->GetFirstChild());
             auto* widget = dynamic_cast<GxTaskUIBase*>(task);
             if (widget == nullptr || !TakesKeyPress(*widget)) continue;
+            // A widget of no area (a card grid's row, which only carries its
+            // cards) shows nothing and takes no click: a focus on it would be
+            // a Tab stop the player cannot see.
+            const GxFRect place = GxUIScreenPlace(*widget);
+            if (place.right <= place.left || place.bottom <= place.top) continue;
             if (auto* button = dynamic_cast<GxTaskUIButtonIs*>(widget)) {
                 const auto* row = dynamic_cast<const VosTaskUIListViewItemIs*>(button);
                 const bool takes = button->TakesKeyInput() &&

@@ -85,7 +85,8 @@ public:
     int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
     // The widgets the keyboard reaches now, in reading order (top to bottom,
     // then left to right): the buttons that take input, list rows that take
-    // presses, and cards with a click; TakesKeyPress may leave some out.
+    // presses, and cards with a click, each with an area on the screen;
+    // TakesKeyPress may leave some out.
     std::vector<GxTaskUIBase*> KeyWidgets();
     // The focused card (the frame marks it); null when a button or nothing has the focus.
     GxTaskUIBase* GetKeyFramed() const { return m_KeyFocus.GetFramed(); }

@@ -196,7 +196,8 @@ TEST_F(SeqVosShopBuyTest, ACardThePoolRefusesStaysInStockPickedAndUnpaid) {
 }
 
 // The keyboard over the card grid: the cards are among what the keys walk
-// (a frame marks the focused one, as a button shows its hover image), Return
+// (a frame marks the focused one, as a button shows its hover image), the
+// grid's rows, which have no area, are not, Return
 // picks a card as its click does, and the Buy button it enables takes the
 // keys too.
 // The buy screen on a device of the logical screen's size, read back.
@@ -222,6 +223,13 @@ TEST_F(SeqVosShopBuyScreenTest, TheKeysReachTheCardsAFrameMarksTheFocusedOneAndR
     EXPECT_FALSE(has(Mini(1))) << "a place of the grid without a card";
     EXPECT_FALSE(has(buy)) << "nothing picked: Buy takes no input";
     EXPECT_TRUE(has(Button(u"vos_btn_back_shop_buy")));
+    // The grid's rows only carry its cards and have no area of their own: a
+    // focus on one would be a Tab stop the player cannot see.
+    for (const GxTaskUIBase* w : widgets) {
+        const GxFRect place = GxUIScreenPlace(*w);
+        EXPECT_TRUE(place.right > place.left && place.bottom > place.top)
+            << GxWideToUtf8(w->GetTaskLocalName()) << " has no area";
+    }
     for (size_t i = 0; i <= widgets.size() && m_Shop->GetKeyFramed() != Mini(0); ++i)
         EXPECT_EQ(m_World.manager->OnKeyDown(GX_VK_TAB, 0), 1);
     ASSERT_EQ(m_Shop->GetKeyFramed(), Mini(0));
