@@ -30,16 +30,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_cards_play_steps.h"
-#include "app/demo_duel_steps.h"
-#include "app/demo_play_fixture.h"
 #include "app/start_battle.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/task_manage.h"
 #include "game/battle/seq_vos_battle.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
+#include "support/app/demo_cards_play_steps.h"
+#include "support/app/demo_duel_steps.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/cpu_clock.h"
 
 namespace {
