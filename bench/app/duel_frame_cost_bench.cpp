@@ -6,22 +6,40 @@
 //             at its first card selection, once settled, drawn whole every
 //             frame (frame comparison off, as when everything on the board
 //             moves): the process's CPU per presented frame, the rasterizer's
-//             threads included, over 60 frames after 10 to warm up
+//             threads included
 //   picture - a headless 1280x720 device drawing one full-screen textured
 //             quad per frame, frame comparison off, presented: the same
 //   ratio   - duel / picture: how many full-screen pictures a duel frame costs
+// The duel's CPU by part: the same frames drawn with one part of the screen
+// left out (its tasks' render-list entries not drawn), each part's cost the
+// whole frame's less that; `base` is the frame with every part left out (the
+// scene's clear, the finish onto the back buffer, the present and the logic
+// steps). Parts: board (the 3D board and hand trays), cards (the card
+// actors), texts (text panels), widgets (the other panels, buttons, bars and
+// small cards), layers (full-screen 2D pictures), overlays (the duel's marks,
+// arrows and mana gauge). The variants take turns in blocks of frames, so
+// that load on a shared machine falls on all of them alike.
+// raster_share is the part of the whole frame's CPU spent outside the main
+// thread (the rasterizer's threads).
 // programs_built counts the shader programs built over the duel's timed
 // frames (none: a still board's frames build nothing).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/start_battle.h"
 #include "core/core.h"
+#include "core/render_list.h"
+#include "core/task_layer.h"
 #include "core/task_manage.h"
 #include "game/battle/seq_vos_battle.h"
+#include "game/battle/vos_mana_gauge.h"
+#include "game/battlescene/vos_battle_board.h"
+#include "game/battlescene/vos_battle_card_view.h"
+#include "game/battlescene/vos_battle_overlay.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_render_states.h"
@@ -31,6 +49,7 @@
 #include "support/app/demo_play_fixture.h"
 #include "support/core/core_test_fixture.h"
 #include "support/cpu_clock.h"
+#include "ui/ui_text_panel.h"
 
 namespace {
 
@@ -40,8 +59,38 @@ constexpr int32_t kFrames = 60;
 constexpr int32_t kLoadBudget = 3000;
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
+// Each variant draws blocks of this many frames; the first of a block, which
+// may carry work of the block before, is not counted.
+constexpr int32_t kBlockFrames = 7;
+constexpr int32_t kRounds = kFrames / (kBlockFrames - 1);
 
 using bench_clock::ProcessCpuMs;
+using bench_clock::ThreadCpuMs;
+
+enum Part { kBoard, kCards, kTexts, kWidgets, kLayers, kOverlays, kPartCount };
+constexpr const char* kPartNames[kPartCount] = {"board", "cards", "texts", "widgets", "layers", "overlays"};
+// Variant 0 draws the whole frame, 1 + p leaves part p out, the last leaves every part out.
+constexpr int32_t kWhole = 0;
+constexpr int32_t kNone = kPartCount + 1;
+constexpr int32_t kVariants = kPartCount + 2;
+
+// The part a render-list entry's task belongs to; -1 for the frame's own
+// work (the scene's clear, the system scene).
+int32_t PartOf(GxTaskBase* task) {
+    if (dynamic_cast<VosTaskBattleBG*>(task)) return kBoard;
+    if (dynamic_cast<VosTaskBattleCardView*>(task)) return kCards;
+    if (dynamic_cast<GxTaskUITextPanelFx*>(task)) return kTexts;
+    if (dynamic_cast<GxTaskUIBase*>(task)) return kWidgets;
+    if (dynamic_cast<GxTaskLayer*>(task)) return kLayers;
+    if (dynamic_cast<VosTaskBattleOverlay*>(task) || dynamic_cast<VosTaskBattleUIOverlay*>(task) ||
+        dynamic_cast<VosTaskManaGauge*>(task))
+        return kOverlays;
+    return -1;
+}
+
+bool LeavesOut(int32_t variant, int32_t part) {
+    return part >= 0 && (variant == kNone || variant == 1 + part);
+}
 
 GxGpuFrameStats Stats() {
     return GxGraphics::Device()->GetFrameStats();
@@ -56,6 +105,8 @@ public:
             m_Activated = true;
         }
         const GxGpuFrameStats stats = Stats();
+        const double cpu = ProcessCpuMs();
+        const double thread = ThreadCpuMs();
         if (!m_Drawing) {
             if (++m_Passes > kLoadBudget) return Finish(core, "the first card selection never settled");
             m_Still = stats.framesPresented == m_LastPresented ? m_Still + 1 : 0;
@@ -66,23 +117,45 @@ public:
                 return;
             GxGraphics::Device()->SetFrameComparison(false);
             m_Drawing = true;
+            m_Mark = stats;
             return;
         }
         ++m_Frames;
-        if (m_Frames == kWarmFrames) {
-            m_Mark = stats;
-            m_MarkCpu = ProcessCpuMs();
-        } else if (m_Frames == kWarmFrames + kFrames) {
-            m_Cpu = ProcessCpuMs() - m_MarkCpu;
-            m_Presented = stats.framesPresented - m_Mark.framesPresented;
-            m_ProgramsBuilt = stats.programsBuilt - m_Mark.programsBuilt;
-            Finish(core, m_Presented == 0 ? "no frame presented" : "");
+        if (m_Frames <= kWarmFrames) {
+            if (m_Frames == kWarmFrames) m_Mark = stats;
+        } else {
+            // The frame just presented was drawn as `m_Variant` asked.
+            const int32_t inBlock = (m_Frames - kWarmFrames - 1) % kBlockFrames;
+            if (inBlock != 0) {
+                m_Cpu[m_Variant] += cpu - m_LastCpu;
+                m_MainCpu[m_Variant] += thread - m_LastThread;
+                ++m_Counted[m_Variant];
+            }
+            if (inBlock == kBlockFrames - 1) {
+                m_Variant = (m_Variant + 1) % kVariants;
+                if (m_Variant == 0 && ++m_Round == kRounds) {
+                    LeaveOut(core, kWhole);
+                    m_Presented = stats.framesPresented - m_Mark.framesPresented;
+                    m_ProgramsBuilt = stats.programsBuilt - m_Mark.programsBuilt;
+                    return Finish(core, m_Presented == 0 ? "no frame presented" : "");
+                }
+            }
         }
+        LeaveOut(core, m_Frames < kWarmFrames ? kWhole : m_Variant);
+        m_LastCpu = ProcessCpuMs();
+        m_LastThread = ThreadCpuMs();
     }
     bool NeedsEveryFrame() const override { return true; }
 
+    // CPU per counted frame of a variant.
+    double FrameMs(int32_t variant) const {
+        return m_Counted[variant] ? m_Cpu[variant] / m_Counted[variant] : 0.0;
+    }
+    double MainThreadMs(int32_t variant) const {
+        return m_Counted[variant] ? m_MainCpu[variant] / m_Counted[variant] : 0.0;
+    }
+
     std::string m_Failure = "the run ended early";
-    double m_Cpu = 0;
     uint64_t m_Presented = 0, m_ProgramsBuilt = 0;
 
 private:
@@ -90,12 +163,28 @@ private:
         m_Failure = std::move(failure);
         core.RequestQuit();
     }
+    // The next frames draw without the parts the variant leaves out. The
+    // render lists hold the tasks the last logic step entered; a still board
+    // enters the same ones every step.
+    static void LeaveOut(GxCore& core, int32_t variant) {
+        for (int32_t n = 0; n < GxCore::kRenderListCount; ++n) {
+            for (const GxTaskRenderEntry& entry : core.GetRenderList(n)->GetEntries()) {
+                if (LeavesOut(variant, PartOf(entry.m_Task))) {
+                    entry.m_Task->SetControlFlags(kGxTaskCtrlNoDraw);
+                } else {
+                    entry.m_Task->ClearControlFlags(kGxTaskCtrlNoDraw);
+                }
+            }
+        }
+    }
 
     bool m_Activated = false, m_Drawing = false;
-    int32_t m_Passes = 0, m_Still = 0, m_Frames = 0;
+    int32_t m_Passes = 0, m_Still = 0, m_Frames = 0, m_Variant = 0, m_Round = 0;
     uint64_t m_LastPresented = ~0ull;
     GxGpuFrameStats m_Mark;
-    double m_MarkCpu = 0;
+    double m_LastCpu = 0, m_LastThread = 0;
+    double m_Cpu[kVariants] = {}, m_MainCpu[kVariants] = {};
+    int32_t m_Counted[kVariants] = {};
 };
 
 struct ScreenVertex {
@@ -160,13 +249,25 @@ void DuelFrameCost(benchmark::State& state) {
         if (!run.m_Failure.empty()) return state.SkipWithError(run.m_Failure.c_str());
         const double picture = PictureFrameCpuMs();
         if (picture <= 0) return state.SkipWithError("no headless device for the picture frames");
-        const double duel = run.m_Cpu / static_cast<double>(run.m_Presented);
+        const double duel = run.FrameMs(kWhole);
         state.SetIterationTime(duel / 1e3);
         state.counters["duel_cpu_ms"] = duel;
         state.counters["picture_cpu_ms"] = picture;
         state.counters["ratio"] = duel / picture;
         state.counters["presented"] = static_cast<double>(run.m_Presented);
         state.counters["programs_built"] = static_cast<double>(run.m_ProgramsBuilt);
+        state.counters["raster_share"] = duel > 0 ? 1.0 - run.MainThreadMs(kWhole) / duel : 0.0;
+        state.counters["base_ms"] = run.FrameMs(kNone);
+        std::fprintf(stderr, "duel frame %.2f ms CPU (main thread %.2f), picture frame %.2f ms, ratio %.2f\n",
+                     duel, run.MainThreadMs(kWhole), picture, duel / picture);
+        std::fprintf(stderr, "  %-9s %8s %8s\n", "part", "CPU ms", "share");
+        for (int32_t p = 0; p < kPartCount; ++p) {
+            const double part = duel - run.FrameMs(1 + p);
+            state.counters[std::string(kPartNames[p]) + "_ms"] = part;
+            std::fprintf(stderr, "  %-9s %8.2f %7.0f%%\n", kPartNames[p], part, 100.0 * part / duel);
+        }
+        std::fprintf(stderr, "  %-9s %8.2f %7.0f%%\n", "base", run.FrameMs(kNone),
+                     100.0 * run.FrameMs(kNone) / duel);
     }
 }
 

@@ -15,9 +15,11 @@
 // second, no present; where something blinks, only the frames it changes.
 // A screen the play did not reach shows -1 (the moth's spell waits for its
 // click only in some plays). The clock is the fake one while sound plays in
-// real time: a screen entered with music still fading or a jingle playing
-// (experience) stays awake for the sound's own work, which the player's real
-// clock would see end.
+// real time: a screen entered with a jingle playing (experience) is held,
+// its frames running, until the sound has ended in real time (at most
+// kQuietSoundMs), as the player's real clock would see it end, and measured
+// from there. The buy list is reached as a player reaches it: the story
+// from "MAIN" clicked on to the hub, its shop, the buy list.
 // Printed as a table on the error stream; the counters carry the same.
 // The time column is the largest CPU-s/s of a screen, in milliseconds a second.
 #include <benchmark/benchmark.h>
@@ -30,16 +32,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/demo_cards_play_steps.h"
-#include "app/demo_duel_steps.h"
-#include "app/demo_play_fixture.h"
 #include "app/start_battle.h"
 #include "core/core.h"
-#include "core/core_test_fixture.h"
 #include "core/task_manage.h"
 #include "game/battle/seq_vos_battle.h"
 #include "graphics/graphics_device.h"
 #include "platform/gpu/gpu_device.h"
+#include "support/app/demo_cards_play_steps.h"
+#include "support/app/demo_duel_steps.h"
+#include "support/app/demo_play_fixture.h"
+#include "support/core/core_test_fixture.h"
 #include "support/cpu_clock.h"
 
 namespace {
@@ -50,6 +52,8 @@ constexpr int64_t kWaitUs = 20'000'000;
 // A screen that keeps presenting counts as settled this long after it is reached.
 constexpr int64_t kSettleUs = 1'000'000;
 constexpr int32_t kSettlePasses = 4;
+// The longest a screen waits in real time for its sound to end.
+constexpr double kQuietSoundMs = 30000;
 
 struct ScreenFigures {
     std::string name;
@@ -57,12 +61,19 @@ struct ScreenFigures {
 };
 
 // A screen to wait on: reached when `reached` holds; `atOnce` measures from
-// the first frame it holds (a wait the play ends at once).
+// the first frame it holds (a wait the play ends at once); `quietSound`
+// measures once the sound playing has ended.
 struct Target {
     std::string name;
     std::function<bool(DemoPlay&)> reached;
     bool atOnce = false;
+    bool quietSound = false;
 };
+
+bool SoundChanges(GxCore& core) {
+    GxSoundSystemBase* sound = core.GetServices().m_Sound;
+    return sound != nullptr && sound->ChangesByItself();
+}
 
 // Wraps a play: while a target screen waits, the play is held and the loop
 // runs as the player's, then the play goes on.
@@ -89,9 +100,12 @@ public:
             if (m_Seen != i) {
                 m_Seen = i;
                 m_SeenFrom = m_Clock.NowUs();
+                m_SeenFromWall = bench_clock::WallMs();
             }
-            if (m_Targets[i].atOnce || m_StillPasses >= kSettlePasses ||
-                m_Clock.NowUs() - m_SeenFrom >= kSettleUs)
+            const bool quiet = !m_Targets[i].quietSound || !SoundChanges(core) ||
+                               bench_clock::WallMs() - m_SeenFromWall > kQuietSoundMs;
+            if (m_Targets[i].atOnce ||
+                (quiet && (m_StillPasses >= kSettlePasses || m_Clock.NowUs() - m_SeenFrom >= kSettleUs)))
                 Start(core, presented, i);
             // Held while it settles, so that the play acts on nothing meanwhile.
             return;
@@ -145,6 +159,7 @@ private:
     size_t m_Measured = 0, m_Seen = SIZE_MAX;
     int32_t m_Measuring = -1;
     int64_t m_From = 0, m_SeenFrom = 0;
+    double m_SeenFromWall = 0;
     double m_FromCpu = 0;
     uint64_t m_FromPresented = 0, m_FromRun = 0, m_LastPresented = ~0ull;
     int32_t m_StillPasses = 0;
@@ -182,7 +197,8 @@ std::vector<ScreenFigures> CardGameWaits(std::string* failure) {
          [&r](DemoPlay&) {
              const SeqVosResultGetExp* exp = ExpResult(r.results);
              return exp != nullptr && exp->GetNextButton()->IsEnabled();
-         }},
+         },
+         false, true},
         {"reward", [&r](DemoPlay&) { return CardReward(r.results) != nullptr; }},
     };
     ScreenWaits waits(play, env.Clock(), std::move(targets));
@@ -208,6 +224,36 @@ std::vector<ScreenFigures> FullDeckDuelWait(std::string* failure) {
     return waits.Figures();
 }
 
+// The shop's buy list, reached from the hub as a player reaches it.
+std::vector<ScreenFigures> BuyListWait(std::string* failure) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    int32_t clicks = 0;
+    std::vector<DemoPlay::Step> steps;
+    DemoPlay* play = nullptr;
+    steps.push_back({"the hub",
+                     [&] {
+                         if (play->Scene() == "SeqVosMain") return true;
+                         if (play->Scene() == "SeqVynMain" && ++clicks <= 10) DemoPlay::Click(640, 300);
+                         return false;
+                     },
+                     [&] { play->ClickWidget(u"vos_btn_main_shop"); }});
+    steps.push_back({"the shop menu", [&] { return play->HasWidget(u"vos_btn_shopmenu_buy"); },
+                     [&] { play->ClickWidget(u"vos_btn_shopmenu_buy"); }});
+    DemoPlay buy(std::move(steps));
+    play = &buy;
+    std::vector<Target> targets = {
+        {"buy list", [](DemoPlay& p) { return SceneIs(p, "SeqVosShopBuy"); }},
+    };
+    ScreenWaits waits(buy, env.Clock(), std::move(targets));
+    RunDemo(waits, [](GxPlayerServices& services) {
+        services.SetSeed(1);
+        services.SetStartLabel(u"MAIN");
+    });
+    *failure = waits.Failure();
+    return waits.Figures();
+}
+
 // The story demo's title.
 std::vector<ScreenFigures> StoryTitleWait(std::string* failure) {
     GxCoreStartEnvironment env;
@@ -229,7 +275,7 @@ void ScreenWaitCost(benchmark::State& state) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::vector<ScreenFigures> all;
-        for (auto run : {&FullDeckDuelWait, &CardGameWaits, &StoryTitleWait}) {
+        for (auto run : {&FullDeckDuelWait, &CardGameWaits, &BuyListWait, &StoryTitleWait}) {
             std::string failure;
             const std::vector<ScreenFigures> figures = run(&failure);
             all.insert(all.end(), figures.begin(), figures.end());

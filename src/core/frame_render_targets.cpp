@@ -125,7 +125,9 @@ void GxDrawTargetQuad(GxTexture* target, float left, float top, float right, flo
 
 void GxBlendOverBlackInPlace(float width, float height) {
     GxGpuDevice* device = GxGraphics::Device();
-    if (!device) return;
+    // A target opaque everywhere is its own picture over black: a software
+    // rasterizer would spend a whole screen's blending on nothing.
+    if (!device || device->IsTargetAlphaOpaque()) return;
     GxGraphics::ResetRenderState();
     // Blend mode 2 over black: colour x alpha + black x (1 - alpha); the
     // alpha takes the larger of the two (the blend's alpha operation is the

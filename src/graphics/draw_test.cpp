@@ -336,6 +336,87 @@ TEST_F(GraphicsDraw, FlexTexturesDrawTileByTile) {
     flex.Release();
 }
 
+// A 200x140 picture of four tiles (128 + 72 wide, 128 + 12 tall) in
+// transparent red: tile 1 inked at two texels, tile 2 opaque white, tiles 0
+// and 3 wholly transparent.
+std::vector<uint32_t> InkedTilesPicture() {
+    std::vector<uint32_t> pixels(200 * 140, 0x00FF0000);
+    pixels[20 * 200 + 128 + 10] = kGreen;
+    pixels[50 * 200 + 128 + 30] = kBlue;
+    for (uint32_t y = 128; y < 140; ++y)
+        for (uint32_t x = 0; x < 128; ++x) pixels[y * 200 + x] = kWhite;
+    return pixels;
+}
+
+TEST_F(GraphicsDraw, FlexTilesKnowWhereTheirTexelsAreNotTransparent) {
+    GxTextureFlex flex;
+    ASSERT_TRUE(flex.CreateFromFile(Png("inks.png", 200, 140, InkedTilesPicture()), F::A8R8G8B8, 0));
+    const std::vector<GxFlexTileInk> inks = flex.GetTileInks();
+    ASSERT_EQ(inks.size(), 4u);
+    EXPECT_TRUE(inks[0].IsEmpty());
+    EXPECT_EQ(std::vector<int>({inks[1].left, inks[1].top, inks[1].right, inks[1].bottom}),
+              std::vector<int>({10, 20, 31, 51}));
+    EXPECT_EQ(std::vector<int>({inks[2].left, inks[2].top, inks[2].right, inks[2].bottom}),
+              std::vector<int>({0, 0, 128, 12}));
+    EXPECT_TRUE(inks[3].IsEmpty());
+    flex.Release();
+    // Without alpha, or made blank, every tile counts as inked all over.
+    GxTextureFlex opaque;
+    ASSERT_TRUE(opaque.CreateFromFile(Png("opaque.png", 200, 140, InkedTilesPicture()), F::X8R8G8B8, 0));
+    GxTextureFlex blank;
+    ASSERT_TRUE(blank.CreateTexture(u"blank", 200, 140, F::A8R8G8B8));
+    for (GxTextureFlex* made : {&opaque, &blank}) {
+        const std::vector<GxFlexTileInk> all = made->GetTileInks();
+        ASSERT_EQ(all.size(), 4u);
+        EXPECT_EQ(all[3].right, 72);
+        EXPECT_EQ(all[3].bottom, 12);
+        EXPECT_EQ(all[0].left + all[0].top, 0);
+    }
+    opaque.Release();
+    blank.Release();
+}
+
+TEST_F(GraphicsDraw, TransparentPartsOfFlexTilesAreLeftOutWhereTheyDrawNothing) {
+    GxTextureFlex flex;
+    ASSERT_TRUE(flex.CreateFromFile(Png("inks.png", 200, 140, InkedTilesPicture()), F::A8R8G8B8, 0));
+    GxGpuDevice& device = *GxGraphics::Device();
+    GxSpritePlacement at;
+    at.x = 10;
+    at.y = 20;
+    struct Case {
+        const char* name;
+        uint32_t blendMode;
+        GxGpuTextureFilter filter;
+        uint64_t draws;        // the wholly transparent tiles are left out where they draw nothing
+        uint32_t transparent;  // what a transparent texel leaves: the clear, or its own red unblended
+    };
+    const Case cases[] = {
+        {"blended, nearest texels", 2, GxGpuTextureFilter::Point, 2, kClear},
+        {"added, nearest texels", 3, GxGpuTextureFilter::Point, 2, kClear},
+        {"blended, smoothed", 2, GxGpuTextureFilter::Linear, 2, kClear},
+        {"unblended", 1, GxGpuTextureFilter::Point, 4, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Begin();
+        GxGraphics::SetTextureFilter(c.filter);
+        const uint64_t draws = device.GetDrawCallCount();
+        GxGraphics::DrawTextureFlex(&flex, at, kWhite, 0, c.blendMode);
+        EXPECT_EQ(device.GetDrawCallCount() - draws, c.draws);
+        Read();
+        // The inked texels at the edges of tile 1's inked part, and the
+        // transparent texels beside them and in the tiles left out.
+        EXPECT_TRUE(GxGpuColorNear(At(10 + 138, 20 + 20), kGreen));
+        EXPECT_TRUE(GxGpuColorNear(At(10 + 158, 20 + 50), kBlue));
+        EXPECT_TRUE(GxGpuColorNear(At(10 + 138, 20 + 50) | 0xFF000000u, c.transparent));
+        EXPECT_TRUE(GxGpuColorNear(At(10 + 159, 20 + 50) | 0xFF000000u, c.transparent));
+        EXPECT_TRUE(GxGpuColorNear(At(10 + 137, 20 + 20) | 0xFF000000u, c.transparent));
+        EXPECT_TRUE(GxGpuColorNear(At(10 + 40, 20 + 40) | 0xFF000000u, c.transparent));
+        EXPECT_TRUE(GxGpuColorNear(At(10 + 50, 20 + 130), kWhite));
+    }
+    flex.Release();
+}
+
 // A font file: header fields and glyph records as stored.
 std::string FontFile(uint32_t first, uint32_t last, uint32_t records) {
     std::string bytes(104 + 16 * size_t{records}, '\0');

@@ -20,6 +20,11 @@ std::vector<GxGpuTexture*> GxTextureFlex::GetTileTextures() {
     return tiles;
 }
 
+std::vector<GxFlexTileInk> GxTextureFlex::GetTileInks() {
+    GxMutexScopedLock lock(GetMutex());
+    return m_Inks;
+}
+
 bool GxTextureFlex::HasTexture() {
     GxMutexScopedLock lock(GetMutex());
     return m_HasTiles;
@@ -50,6 +55,7 @@ bool GxTextureFlex::HasName() {
 
 void GxTextureFlex::FreeTiles() {
     m_Tiles.clear();
+    m_Inks.clear();
     m_HasTiles = false;
 }
 
@@ -74,15 +80,18 @@ bool GxTextureFlex::CreateTexture(const GxWString& name, uint32_t width, uint32_
     m_Rows = (height + kGxFlexTileSize - 1) / kGxFlexTileSize;
     m_TileWidth = m_TileHeight = kGxFlexTileSize;
     m_Tiles.resize(size_t{m_Columns} * m_Rows);
+    m_Inks.resize(m_Tiles.size());
     m_HasTiles = true;
     for (size_t i = 0; i < m_Tiles.size(); ++i) {
         // The tiles at the right and bottom edges are cut to the picture: a
         // 1200x180 window padded out to whole tiles would hold a third more.
         const uint32_t x = static_cast<uint32_t>(i % m_Columns) * kGxFlexTileSize;
         const uint32_t y = static_cast<uint32_t>(i / m_Columns) * kGxFlexTileSize;
+        const uint32_t w = std::min(kGxFlexTileSize, width - x);
+        const uint32_t h = std::min(kGxFlexTileSize, height - y);
+        m_Inks[i] = {0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h)};
         const GxGpuResult result =
-            device->CreateTexture(std::min(kGxFlexTileSize, width - x), std::min(kGxFlexTileSize, height - y),
-                                  1, 0, m_Format, GxGpuPool::Managed, m_Tiles[i].Out());
+            device->CreateTexture(w, h, 1, 0, m_Format, GxGpuPool::Managed, m_Tiles[i].Out());
         if (GxGpuFailed(result)) {
             GxPrintError(u"Error/FlexTexture CreateTexture Failed(Name:\"%s\" Size:%d,%d %s)\n", name, width,
                          height, GxGraphics::GetErrorText(result));
@@ -110,6 +119,8 @@ bool GxTextureFlex::CopyFromSurface(GxGpuSurface* source) {
             GxGpuRef<GxGpuSurface> level;
             GxGpuTexture* tile = m_Tiles[size_t{c} + size_t{m_Columns} * r].Get();
             if (!tile || GxGpuFailed(tile->GetSurfaceLevel(0, level.Out()))) return false;
+            m_Inks[size_t{c} + size_t{m_Columns} * r] = {0, 0, static_cast<uint16_t>(w),
+                                                         static_cast<uint16_t>(h)};
             const GxGpuRect to{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
             const GxGpuRect from{static_cast<int32_t>(x), static_cast<int32_t>(y),
                                  static_cast<int32_t>(x + w), static_cast<int32_t>(y + h)};
@@ -157,6 +168,23 @@ bool GxTextureFlex::FillTileRow(uint32_t top, uint32_t rows, uint32_t width, con
     const uint32_t r = top / kGxFlexTileSize;
     for (uint32_t c = 0; c < m_Columns; ++c) {
         const uint32_t x = c * kGxFlexTileSize;
+        const uint32_t w = std::min(kGxFlexTileSize, width - x);
+        // Drawing passes over a tile's wholly transparent rows and columns
+        // (draw_text.cpp): a background is often clear in its middle.
+        if (m_Format == GxGpuFormat::A8R8G8B8) {
+            GxFlexTileInk ink{static_cast<uint16_t>(w), static_cast<uint16_t>(rows), 0, 0};
+            for (uint32_t y = 0; y < rows; ++y) {
+                const uint32_t* row = pixels + size_t{y} * width + x;
+                for (uint32_t i = 0; i < w; ++i) {
+                    if ((row[i] >> 24) == 0) continue;
+                    ink.left = std::min(ink.left, static_cast<uint16_t>(i));
+                    ink.right = std::max(ink.right, static_cast<uint16_t>(i + 1));
+                    ink.top = std::min(ink.top, static_cast<uint16_t>(y));
+                    ink.bottom = std::max(ink.bottom, static_cast<uint16_t>(y + 1));
+                }
+            }
+            m_Inks[size_t{c} + size_t{m_Columns} * r] = ink;
+        }
         GxGpuRef<GxGpuSurface> level;
         GxGpuTexture* tile = m_Tiles[size_t{c} + size_t{m_Columns} * r].Get();
         if (!tile || GxGpuFailed(tile->GetSurfaceLevel(0, level.Out())) ||

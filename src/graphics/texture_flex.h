@@ -14,6 +14,13 @@
 
 constexpr uint32_t kGxFlexTileSize = 128;
 
+// The part of a tile whose texels are not wholly transparent, in the tile's
+// texels: [left, right) x [top, bottom); empty when every texel's alpha is 0.
+struct GxFlexTileInk {
+    uint16_t left = 0, top = 0, right = 0, bottom = 0;
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+};
+
 class GxTextureFlex : public GxD3DResourceBase {
 public:
     GxTextureFlex() = default;
@@ -21,6 +28,11 @@ public:
 
     // Without references added; empty when nothing is created.
     std::vector<GxGpuTexture*> GetTileTextures();
+    // Per tile, in the order of the tiles: where its texels are not wholly
+    // transparent. Known for pictures loaded from files in a format with
+    // alpha; any other tile (made blank, copied from a surface, without
+    // alpha) counts as inked all over.
+    std::vector<GxFlexTileInk> GetTileInks();
     bool HasTexture();
     GxGpuFormat GetFormat();
     GxGpuPool GetPool();
@@ -56,6 +68,7 @@ private:
     bool FillTileRow(uint32_t top, uint32_t rows, uint32_t width, const uint32_t* pixels);
 
     std::vector<GxGpuRef<GxGpuTexture>> m_Tiles;
+    std::vector<GxFlexTileInk> m_Inks;
     bool m_HasTiles = false;
     GxGpuFormat m_Format = GxGpuFormat::Unknown;
     GxGpuPool m_Pool = GxGpuPool::Scratch;

@@ -186,6 +186,9 @@ int32_t VosTaskBattleBG::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
     GxGraphics::SetZWriteEnable(true);
     GxGraphics::SetBlendMode(0, kBlendAlpha);
     GxGraphics::SetZEnable(true);
+    // The 2D drawing after the board samples its pictures texel for pixel:
+    // the board's smoothing must not stay set for it.
+    GxGraphics::SetTextureFilter(GxGpuTextureFilter::Point);
     GxGraphics::EndScene();
     m_Renderer.ClearCurrent();
     return 0;

@@ -310,6 +310,7 @@ GxGpuResult GxGpuDevice::Reset(GxGpuPresentParams* params) {
     if (!CheckRenderThread("Reset") || !params) return kGxGpuErrInvalidCall;
     if (m_SimulatedLoss == GxGpuSimulatedLoss::Lost) return kGxGpuErrDeviceLost;
     m_InScene = false;
+    m_OpaqueAlphaTarget = nullptr;
     GxGpuPresentParams completed = *params;
     GxGpuResult result = CompleteParams(&completed);
     if (GxGpuFailed(result)) {
@@ -348,6 +349,8 @@ GxGpuResult GxGpuDevice::Reset(GxGpuPresentParams* params) {
 GxGpuResult GxGpuDevice::Present(const GxGpuRect* source, const GxGpuRect* dest, GxWindowHandle destWindow,
                                  const void* dirtyRegion) {
     if (!CheckRenderThread("Present")) return kGxGpuErrInvalidCall;
+    // A presented back buffer's pixels are the window's: the next frame starts anew.
+    m_OpaqueAlphaTarget = nullptr;
     m_Core->CollectGarbage();
     // Every two seconds at 60 frames, the heap gives back what it keeps freed.
     if ((m_FrameStats.framesPresented + m_FrameStats.framesSkipped) % kReleaseMemoryFrames == 0)
@@ -579,8 +582,35 @@ GxGpuResult GxGpuDevice::Clear(uint32_t rectCount, const GxGpuRect* rects, uint3
         const GxGpuRect area = GxGpuRectIntersect(rects ? rects[i] : viewport, viewport);
         if (!GxGpuRectIsEmpty(area)) areas.push_back(area);
     }
+    if (flags & kGxGpuClearTarget) {
+        const GxGpuSurfaceDesc& desc = GxGpuBackend::DataOf(*m_RenderTargets[0]).desc;
+        const bool whole = std::any_of(areas.begin(), areas.end(), [&](const GxGpuRect& a) {
+            return a.left <= 0 && a.top <= 0 && a.right >= static_cast<int32_t>(desc.width) &&
+                   a.bottom >= static_cast<int32_t>(desc.height);
+        });
+        // A part cleared opaque keeps an opaque target opaque.
+        if ((color >> 24) != 0xFF) {
+            if (m_OpaqueAlphaTarget == m_RenderTargets[0].Get()) m_OpaqueAlphaTarget = nullptr;
+        } else if (whole) {
+            m_OpaqueAlphaTarget = m_RenderTargets[0].Get();
+        }
+    }
     return m_Recorder->RecordClear(areas.data(), static_cast<uint32_t>(areas.size()), flags, color, z,
                                    stencil);
+}
+
+bool GxGpuDevice::IsTargetAlphaOpaque() const {
+    return m_RenderTargets[0] && m_OpaqueAlphaTarget == m_RenderTargets[0].Get();
+}
+
+void GxGpuDevice::NoteDrawAlpha() {
+    if (!IsTargetAlphaOpaque()) return;
+    const GxGpuStateBlock& s = m_States;
+    if ((s.Rs(kGxGpuRsColorWriteEnable) & kGxGpuColorWriteAlpha) == 0) return;
+    const uint32_t alphaOp =
+        s.Rs(kGxGpuRsSeparateAlphaBlendEnable) ? s.Rs(kGxGpuRsBlendOpAlpha) : s.Rs(kGxGpuRsBlendOp);
+    if (s.Rs(kGxGpuRsAlphaBlendEnable) && alphaOp == kGxGpuBlendOpMax) return;
+    m_OpaqueAlphaTarget = nullptr;
 }
 
 GxGpuResult GxGpuDevice::ExecuteClear(const GxGpuRect* rects, uint32_t rectCount, uint32_t flags,
@@ -639,6 +669,7 @@ GxGpuResult GxGpuDevice::SetRenderTarget(uint32_t index, GxGpuSurface* surface) 
     if (surface && ((surface->GetUsage() & kGxGpuUsageRenderTarget) == 0 || surface->m_Core != m_Core)) {
         return kGxGpuErrInvalidCall;
     }
+    if (index == 0 && surface != m_OpaqueAlphaTarget) m_OpaqueAlphaTarget = nullptr;
     m_RenderTargets[index] = GxGpuRef<GxGpuSurface>(surface);
     MarkDirty(kGxGlDirtyTargets);
     if (index == 0) {

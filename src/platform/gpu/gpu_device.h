@@ -116,6 +116,13 @@ public:
     // until the GPU has finished it all (benchmarks, captures).
     void Finish();
 
+    // Whether every pixel of render target 0 is known to hold alpha 1: since
+    // it was cleared whole with an opaque colour, only draws that cannot
+    // lower alpha (their blend keeps the larger alpha, or alpha is not
+    // written) went into it. A pass that would only make such a target's
+    // pixels opaque changes nothing there.
+    bool IsTargetAlphaOpaque() const;
+
     // --- scene
 
     GxGpuResult BeginScene();
@@ -270,6 +277,8 @@ private:
     GxGpuResult ApplyParams(const GxGpuPresentParams& params);
     void ReleaseBindings();
     bool CheckRenderThread(const char* operation) const;
+    // What a draw under the current states does to IsTargetAlphaOpaque.
+    void NoteDrawAlpha();
     bool CreationFails(GxGpuCreation kind);
     // The vertices an indexed draw reads lie inside the bound buffers.
     bool CheckIndexedRanges(int32_t baseVertex, uint32_t startIndex, uint32_t indexCount) const;
@@ -320,6 +329,9 @@ private:
     uint32_t m_BlanksPerPresent = 1;
     uint64_t m_StateCallCount = 0;
     uint64_t m_DrawCallCount = 0;
+    // Render target 0 while its alpha is known opaque (IsTargetAlphaOpaque);
+    // forgotten when another target is bound, so it never outlives its binding.
+    const GxGpuSurface* m_OpaqueAlphaTarget = nullptr;
     std::atomic<GxGpuSimulatedLoss> m_SimulatedLoss{GxGpuSimulatedLoss::None};
 
     // Frame comparison.

@@ -230,5 +230,6 @@ GxGpuResult GxGpuDevice::DrawIndexedPrimitive(GxGpuPrimitiveType type, int32_t b
         return kGxGpuErrInvalidCall;
     }
     if (m_SimulatedLoss != GxGpuSimulatedLoss::None || m_NeedsReset) return kGxGpuOk;
+    NoteDrawAlpha();
     return m_Recorder->RecordIndexedDraw(type, primitiveCount, indexCount, startIndex, baseVertex);
 }

@@ -220,6 +220,7 @@ GxGpuResult GxGpuDevice::StretchRect(GxGpuSurface* source, const GxGpuRect* sour
     const bool sameSize =
         src.right - src.left == dst.right - dst.left && src.bottom - src.top == dst.bottom - dst.top;
     if (GxGpuSampleCount(s) != 0 && (!sameSize || s.format != d.format)) return kGxGpuErrInvalidCall;
+    if (dest == m_OpaqueAlphaTarget) m_OpaqueAlphaTarget = nullptr;
     return m_Recorder->RecordCopy(source, src, dest, dst, filter);
 }
 
@@ -333,6 +334,7 @@ GxGpuResult GxGpuDevice::UpdateSurface(GxGpuSurface* source, const GxGpuRect* so
         return kGxGpuErrInvalidCall;
     }
     if (dest->IsLocked()) return kGxGpuErrInvalidCall;
+    if (dest == m_OpaqueAlphaTarget) m_OpaqueAlphaTarget = nullptr;
     m_Core->BeforeAccess(*dest);
     std::lock_guard<std::mutex> lock(GxGpuBackend::MutexOf(*source));
     if (s.locked) return kGxGpuErrInvalidCall;
@@ -351,6 +353,7 @@ GxGpuResult GxGpuDevice::UpdateTexture(GxGpuTexture* source, GxGpuTexture* dest)
         !GxGpuBackend::IsBackendSurface(*to[0])) {
         return kGxGpuErrInvalidCall;
     }
+    if (to[0].get() == m_OpaqueAlphaTarget) m_OpaqueAlphaTarget = nullptr;
     m_Core->BeforeAccess(*dest);
     std::lock_guard<std::mutex> lock(source->m_Data->mutex);
     for (const auto& level : from) {

@@ -159,6 +159,7 @@ GxGpuResult GxGpuDevice::DrawPrimitiveUP(GxGpuPrimitiveType type, uint32_t primi
     }
     // A lost device draws nothing and says nothing, as Direct3D's does.
     if (m_SimulatedLoss != GxGpuSimulatedLoss::None || m_NeedsReset) return kGxGpuOk;
+    NoteDrawAlpha();
     return m_Recorder->RecordDraw(type, primitiveCount, vertexCount, static_cast<const uint8_t*>(vertices),
                                   stride);
 }

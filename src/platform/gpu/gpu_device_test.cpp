@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/gpu/gpu_format.h"
+#include "platform/gpu/gpu_render_states.h"
+#include "platform/gpu/gpu_vertex_format.h"
 #include "support/platform/gpu_test_device.h"
 
 namespace {
@@ -63,6 +65,89 @@ TEST_F(GpuDeviceTest, ClearedRenderTargetReadsBackExactly) {
     const std::vector<uint32_t> pixels = m_Test->ReadPixels32(target.Get());
     ASSERT_EQ(pixels.size(), 32u * 16u);
     for (uint32_t p : pixels) ASSERT_EQ(p, 0xFF336699u);
+}
+
+// A pass that would only make the target's pixels opaque may be left out
+// while the device knows them opaque: its knowledge must never claim more
+// than the pixels hold.
+TEST_F(GpuDeviceTest, TargetAlphaIsKnownOpaqueOnlyFromAnOpaqueClearThroughDrawsThatKeepIt) {
+    GxGpuRef<GxGpuSurface> target = BoundTarget(32, 16);
+    auto allOpaque = [&] {
+        for (uint32_t p : m_Test->ReadPixels32(target.Get())) {
+            if ((p >> 24) != 0xFF) return false;
+        }
+        return true;
+    };
+    struct Vertex {
+        float x, y, z, rhw;
+        uint32_t diffuse;
+    };
+    const Vertex quad[4] = {{0, 0, 0, 1, 0x40FF0000},
+                            {32, 0, 0, 1, 0x40FF0000},
+                            {32, 16, 0, 1, 0x40FF0000},
+                            {0, 16, 0, 1, 0x40FF0000}};
+    auto draw = [&] {
+        ASSERT_EQ(kGxGpuOk, Dev().BeginScene());
+        ASSERT_EQ(kGxGpuOk, Dev().SetFVF(kGxGpuFvfXyzRhw | kGxGpuFvfDiffuse));
+        ASSERT_EQ(kGxGpuOk, Dev().DrawPrimitiveUP(GxGpuPrimitiveType::TriangleFan, 2, quad, sizeof(Vertex)));
+        ASSERT_EQ(kGxGpuOk, Dev().EndScene());
+    };
+    auto clear = [&](GxGpuColor colour, const GxGpuRect* rect = nullptr) {
+        ASSERT_EQ(kGxGpuOk, Dev().Clear(rect ? 1 : 0, rect, kGxGpuClearTarget, colour, 1.0f, 0));
+    };
+    Dev().SetRenderState(kGxGpuRsCullMode, kGxGpuCullNone);
+    // The quads' own translucent alpha, not the missing texture's white.
+    Dev().SetTextureStageState(0, kGxGpuTssAlphaOp, kGxGpuTopSelectArg1);
+    Dev().SetTextureStageState(0, kGxGpuTssAlphaArg1, kGxGpuTaDiffuse);
+    EXPECT_FALSE(Dev().IsTargetAlphaOpaque());
+    clear(0xFF000000);
+    EXPECT_TRUE(Dev().IsTargetAlphaOpaque());
+
+    // Translucent draws whose blend keeps the larger alpha, or that leave alpha unwritten, keep it.
+    Dev().SetRenderState(kGxGpuRsAlphaBlendEnable, 1);
+    Dev().SetRenderState(kGxGpuRsSrcBlend, kGxGpuBlendSrcAlpha);
+    Dev().SetRenderState(kGxGpuRsDestBlend, kGxGpuBlendInvSrcAlpha);
+    Dev().SetRenderState(kGxGpuRsSeparateAlphaBlendEnable, 1);
+    Dev().SetRenderState(kGxGpuRsBlendOpAlpha, kGxGpuBlendOpMax);
+    draw();
+    EXPECT_TRUE(Dev().IsTargetAlphaOpaque());
+    EXPECT_TRUE(allOpaque());
+    Dev().SetRenderState(kGxGpuRsAlphaBlendEnable, 0);
+    Dev().SetRenderState(kGxGpuRsColorWriteEnable,
+                         kGxGpuColorWriteRed | kGxGpuColorWriteGreen | kGxGpuColorWriteBlue);
+    draw();
+    EXPECT_TRUE(Dev().IsTargetAlphaOpaque());
+    EXPECT_TRUE(allOpaque());
+
+    // An unblended draw writes its translucent alpha; so does an added one.
+    Dev().SetRenderState(kGxGpuRsColorWriteEnable, 0xF);
+    draw();
+    EXPECT_FALSE(Dev().IsTargetAlphaOpaque());
+    EXPECT_FALSE(allOpaque());
+    clear(0xFF000000);
+    Dev().SetRenderState(kGxGpuRsAlphaBlendEnable, 1);
+    Dev().SetRenderState(kGxGpuRsBlendOpAlpha, kGxGpuBlendOpAdd);
+    draw();
+    EXPECT_FALSE(Dev().IsTargetAlphaOpaque());
+
+    // Clears: a part cleared opaque neither makes nor ends it, a translucent part ends it.
+    const GxGpuRect part{0, 0, 8, 8};
+    clear(0x00000000);
+    clear(0xFF000000, &part);
+    EXPECT_FALSE(Dev().IsTargetAlphaOpaque());
+    clear(0xFF000000);
+    clear(0xFF000000, &part);
+    EXPECT_TRUE(Dev().IsTargetAlphaOpaque());
+    clear(0x80000000, &part);
+    EXPECT_FALSE(Dev().IsTargetAlphaOpaque());
+    EXPECT_FALSE(allOpaque());
+
+    // Another target bound forgets it, even when this one comes back.
+    clear(0xFF000000);
+    GxGpuRef<GxGpuSurface> other = BoundTarget(32, 16);
+    EXPECT_FALSE(Dev().IsTargetAlphaOpaque());
+    ASSERT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, target.Get()));
+    EXPECT_FALSE(Dev().IsTargetAlphaOpaque());
 }
 
 TEST_F(GpuDeviceTest, ClearKeepsToRectanglesAndViewport) {

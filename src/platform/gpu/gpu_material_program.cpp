@@ -102,7 +102,9 @@ constexpr uint32_t kExtraWords = 2;
 // files list), packed into one number: bits 0-3 the point-light entries read,
 // 4-7 the spot-light entries, 8 the directional light, 9-13 the bound texture
 // slots, 14-16 the alpha test, 17 a specular colour that is not black (a
-// black one adds nothing: its highlights are left uncomputed).
+// black one adds nothing: its highlights are left uncomputed), 18 fog (a
+// zero fog scale mixes in none: the distance to the camera is then left
+// uncomputed where nothing else reads it).
 uint32_t VariantKey(const ProgramDesc& desc, const size_t* offsets, const uint32_t* values) {
     const auto* floats = reinterpret_cast<const float*>(values);
     const size_t extra = offsets[desc.uniformCount];
@@ -130,6 +132,7 @@ uint32_t VariantKey(const ProgramDesc& desc, const size_t* offsets, const uint32
     key |= (dir[0] != 0.0f || dir[1] != 0.0f || dir[2] != 0.0f ? 1u : 0u) << 8;
     const float* specular = at("MaterialSpecular");
     key |= (specular[0] != 0.0f || specular[1] != 0.0f || specular[2] != 0.0f ? 1u : 0u) << 17;
+    key |= (at("FogParam")[1] != 0.0f ? 1u : 0u) << 18;
     return key;
 }
 
@@ -149,6 +152,7 @@ std::string VariantDefines(const ProgramDesc& desc, uint32_t key) {
         define("GX_DIR_LIGHT", (key >> 8) & 1);
         define("GX_HAS_TEXTURE", (key >> 9) & 1);
         define("GX_SPECULAR", (key >> 17) & 1);
+        define("GX_FOG", (key >> 18) & 1);
     } else {
         define("GX_TEXTURE_MASK", (key >> 9) & 31);
     }

@@ -26,6 +26,7 @@
 //   GX_SPOT_LIGHTS   the same for the spot lights
 //   GX_HAS_TEXTURE   1 when texture 0 is bound
 //   GX_SPECULAR      1 when the material's specular colour is not black
+//   GX_FOG           1 when the fog's scale (FogParam.y) is not zero
 //   GX_ALPHA_FUNC    the alpha test's comparison, 0 for none
 
 uniform vec4 CameraPos;
@@ -56,6 +57,11 @@ in vec3 v_Normal;
 in vec3 v_Tangent;
 in vec4 v_Color;
 in vec2 v_TexCoord;
+// The sky's and the directional light's directions, made once per vertex
+// (the same for every pixel, which a software rasterizer would
+// otherwise work out for each): gx_default_vs.glsl.
+flat in vec3 v_SkyDir;
+flat in vec4 v_LightDir;
 out vec4 o_Color;
 
 vec3 g_Diffuse;
@@ -88,17 +94,21 @@ bool AlphaPasses(float alpha) {
 
 void main() {
     vec3 n = length(v_Normal) > 0.0 ? normalize(v_Normal) : vec3(0.0);
+#if GX_SPECULAR || GX_FOG
     vec3 eye = CameraPos.xyz - v_WorldPos;
     float eyeDistance = length(eye);
     vec3 toEye = eyeDistance > 0.0 ? eye / eyeDistance : vec3(0.0);
+#else
+    vec3 toEye = vec3(0.0);  // read only by the highlights
+#endif
     g_Diffuse = vec3(0.0);
     g_Specular = vec3(0.0);
 
-    float up = length(GroundToSkyDir.xyz) > 0.0 ? dot(n, normalize(GroundToSkyDir.xyz)) : 0.0;
+    float up = dot(n, v_SkyDir);
     vec3 ambient = mix(GroundColor.rgb, SkyColor.rgb, 0.5 + 0.5 * up) * MaterialAmbient.rgb;
 
 #if GX_DIR_LIGHT
-    if (length(DirLightDir.xyz) > 0.0) AddLight(n, toEye, -normalize(DirLightDir.xyz), DirLightColor.rgb);
+    if (v_LightDir.w > 0.0) AddLight(n, toEye, v_LightDir.xyz, DirLightColor.rgb);
 #endif
     for (int i = 0; i < GX_POINT_LIGHTS; ++i) {
         vec3 toLight = PointLightPos[i].xyz - v_WorldPos;
@@ -136,6 +146,10 @@ void main() {
     if (!AlphaPasses(alpha)) discard;
 #endif
 
+#if GX_FOG
     float fog = clamp((eyeDistance - FogParam.x) * FogParam.y, 0.0, 1.0);
     o_Color = vec4(mix(clamp(colour, 0.0, 1.0), FogColor.rgb, fog), clamp(alpha, 0.0, 1.0));
+#else
+    o_Color = vec4(clamp(colour, 0.0, 1.0), clamp(alpha, 0.0, 1.0));
+#endif
 }

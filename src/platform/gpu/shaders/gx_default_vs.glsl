@@ -27,12 +27,18 @@ uniform int UVChannel[8];
 uniform float MaterialOffsetU;
 uniform float MaterialOffsetV;
 uniform vec2 u_PixelShift;  // Direct3D's half-pixel move, per unit of w
+uniform vec4 GroundToSkyDir;
+uniform vec4 DirLightDir;
 
 out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec3 v_Tangent;
 out vec4 v_Color;
 out vec2 v_TexCoord;
+// For the pixel stage: the unit direction to the sky (zero without one), and
+// the unit direction to the directional light with w 1 (w 0 without one).
+flat out vec3 v_SkyDir;
+flat out vec4 v_LightDir;
 
 void main() {
     vec4 position = vec4(a_Position.xyz, 1.0);
@@ -69,4 +75,6 @@ void main() {
     v_Color = a_Diffuse;
     // The slot texture's coordinate set, moved by the material's offset.
     v_TexCoord = a_TexCoord[clamp(UVChannel[0], 0, 7)].xy + vec2(MaterialOffsetU, MaterialOffsetV);
+    v_SkyDir = length(GroundToSkyDir.xyz) > 0.0 ? normalize(GroundToSkyDir.xyz) : vec3(0.0);
+    v_LightDir = length(DirLightDir.xyz) > 0.0 ? vec4(-normalize(DirLightDir.xyz), 1.0) : vec4(0.0);
 }
