@@ -25,6 +25,7 @@
 #include "game/scenes/seq_vos_hub.h"
 #include "game/scenes/seq_vos_shop.h"
 #include "game/scenes/widgets/vos_card_list_view.h"
+#include "game/scenes/widgets/vos_large_card.h"
 #include "game/scenes/widgets/vos_shop_card_list_view.h"
 #include "support/app/demo_play_fixture.h"
 #include "support/core/core_test_fixture.h"
@@ -87,6 +88,8 @@ struct ShopRecord {
     std::vector<ShopBox> locks;
     ShopBox sellUp{}, sellSlider{};
     Frame hub, buy, picked, afterBuy, sell, catalogue;
+    int32_t largeCardRight = 0;
+    bool largeShowsPicked = false;
 };
 
 bool Apart(const ShopBox& a, const ShopBox& b) {
@@ -125,6 +128,8 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
                          r.stockBefore = static_cast<int32_t>(r.onSale.size());
                          r.lastCard = Place(*list.GetMiniCard(r.stockBefore - 1));
                          r.firstCard = Place(*list.GetMiniCard(0));
+                         r.largeCardRight = static_cast<int32_t>(shop->GetLargeCard()->GetWorldPos().x) +
+                                            VosTaskUILargeCard::kWidth;
                          r.moneyBefore = VosGetUserData().m_Money;
                          r.actionEnabledBefore = r.play->HasWidget(u"vos_btn_shop_buy") &&
                                                  r.play->Widget(u"vos_btn_shop_buy")->IsEnabled();
@@ -137,6 +142,10 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
                      [&r] { return Current<SeqVosShopBuy>(*r.play)->GetSelectedCount() == 1; },
                      [&r] {
                          r.picked = r.play->Read();
+                         auto* shop = Current<SeqVosShopBuy>(*r.play);
+                         r.largeShowsPicked = shop->GetLargeCard()->IsShowing() &&
+                                              shop->GetLargeCard()->GetCard() ==
+                                                  shop->GetListView()->GetMiniCard(0)->GetCard();
                          r.total = Current<SeqVosShopBuy>(*r.play)->GetSelectedTotal();
                          r.actionEnabledAfter = r.play->Widget(u"vos_btn_shop_buy")->IsEnabled();
                          EXPECT_TRUE(r.play->ClickWidget(u"vos_btn_shop_buy"));
@@ -228,7 +237,11 @@ TEST(CardsShopPlayTest, TheHubsShopSellsAPickedCardForItsPriceAndTheSellAndColle
     const ShopBox band{first.left + 2, first.top + 62, first.left + 86, first.top + 86};
     EXPECT_GT(ChangedPixels(r.buy, r.picked, band.left, band.top, band.right, band.bottom),
               (band.right - band.left) * (band.bottom - band.top) / 2);
-    EXPECT_EQ(ChangedPixels(r.buy, r.picked, first.left - 10, band.top, first.left, band.bottom), 0);
+    // (Left of the gap stands the large card, which now shows the picked card under the pointer.)
+    EXPECT_TRUE(r.largeShowsPicked) << "the pointer still on the picked card: the large card shows it";
+    const int32_t gapLeft = std::max(first.left - 10, r.largeCardRight);
+    EXPECT_LT(gapLeft, first.left);
+    EXPECT_EQ(ChangedPixels(r.buy, r.picked, gapLeft, band.top, first.left, band.bottom), 0);
     EXPECT_EQ(ChangedPixels(r.buy, r.picked, first.right, band.top, first.right + 10, band.bottom), 0);
     // Bought for its price: the money down by it, the card in the pool, the
     // money's figure redrawn over its box.

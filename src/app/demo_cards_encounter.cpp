@@ -44,11 +44,19 @@ constexpr int32_t kRulesWidth = 272, kRulesHeight = 260;
 // and end above the help line.
 constexpr int32_t kCardDescFont = 1;
 constexpr int32_t kCardDescTop = 496, kCardDescHeight = 166;
+// The deck presets' list between the large card (to x 272) and the rules
+// panel (to x 292) at its left and the opponent's panel (from x 650): its
+// rows are wide enough that a full deck's count ("30/30"), which the scene
+// writes from x 224 of a row, ends clear of the row's right frame line, and
+// the scroll column stands right of the rows.
+constexpr int32_t kPresetListLeft = 294, kPresetListWidth = 347;
+constexpr int32_t kPresetRowWidth = 300;
+constexpr float kScrollButtonsLeft = 305.0f, kScrollBarLeft = 315.0f;
 
 // clang-format off
 const GxDemoUIModule kModules[] = {
-    {u"vos_lview_deckpreset", VosTaskUIListViewFx::kUIType, u"vos_tip_deckpreset", 330, 470, 0},
-    {u"vos_litem_deckpreset_encount", VosTaskUIListViewItemIs::kUIType, u"btn_deckpreset", 280, 144, 2},
+    {u"vos_lview_deckpreset", VosTaskUIListViewFx::kUIType, u"vos_tip_deckpreset", kPresetListWidth, 470, 0},
+    {u"vos_litem_deckpreset_encount", VosTaskUIListViewItemIs::kUIType, u"btn_deckpreset", kPresetRowWidth, 144, 2},
     {u"vos_btn_scroll_up_info", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_up", 40, 40, 0},
     {u"vos_btn_scroll_down_info", GxTaskUIPressButtonIs::kUIType, u"btn_scroll_down", 40, 40, 0},
     {u"vos_vsld_scroll_info", GxTaskUIVSliderIs::kUIType, u"vsld_scroll", 20, 280, 0},
@@ -81,13 +89,21 @@ std::vector<Place> Places() {
     const char16_t* ui = u"$UI:SeqVosEncount";
     const char16_t* list = u"vos_lview_deckpreset";
     std::vector<Place> places = {
-        {{ui, u"vos_tip_carddesc_encount", u"vos_tip_carddesc_encount", 0, 300, kCardDescTop, 10000, 1},
+        {{ui, u"vos_tip_carddesc_encount", u"vos_tip_carddesc_encount", 0, kPresetListLeft, kCardDescTop,
+          10000, 1},
          0,
          0},
-        {{ui, list, list, 0, 300, 20, 10000, 1}, 0, 0},
-        {{list, u"vos_btn_scroll_up_info", u"vos_btn_scroll_up_large", 0, 286, 10, 10010, 1}, 0, 0},
-        {{list, u"vos_btn_scroll_down_info", u"vos_btn_scroll_down_large", 0, 286, 420, 10010, 1}, 0, 0},
-        {{list, u"vos_vsld_scroll_info", u"vos_vsld_scroll_deckpreset", 0, 296, 80, 10010, 1}, 0, 0},
+        {{ui, list, list, 0, kPresetListLeft, 20, 10000, 1}, 0, 0},
+        {{list, u"vos_btn_scroll_up_info", u"vos_btn_scroll_up_large", 0, kScrollButtonsLeft, 10, 10010, 1},
+         0,
+         0},
+        {{list, u"vos_btn_scroll_down_info", u"vos_btn_scroll_down_large", 0, kScrollButtonsLeft, 420, 10010,
+          1},
+         0,
+         0},
+        {{list, u"vos_vsld_scroll_info", u"vos_vsld_scroll_deckpreset", 0, kScrollBarLeft, 80, 10010, 1},
+         0,
+         0},
         {{ui, u"vos_tip_info_enemy", u"vos_tip_info_enemy", 0, 650, 20, 10000, 1}, 0, 0},
         {{ui, u"vos_tip_info_battleend", u"vos_tip_info_battleend", 0, 20, 390, 10000, 1}, 0, 0},
         {{ui, u"vos_btn_deckchecktab_player", u"vos_btn_deckchecktab_player", 0, 650, 204, 10000, 1},
@@ -146,7 +162,7 @@ void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxD
         row.Value = places[i].on;
     }
 
-    GxDemoButton(infoSet, "btn_deckpreset", 280, 144, "");
+    GxDemoButton(infoSet, "btn_deckpreset", kPresetRowWidth, 144, "");
     GxDemoCardsAddScrollCells(infoSet);
     GxDemoButton(infoSet, "btn_deckedit", 100, 34, "Edit");
     GxDemoButton(infoSet, "btn_battlestart", 170, 48, "Battle");
@@ -160,7 +176,7 @@ void GxDemoCardsAddEncounterScreen(DBUIModule& modules, DBUILayout& layouts, GxD
 
     out.m_Pictures.push_back({kGxCardsPanels, "bg_encount.png", GxDemoScreenBackground("Encounter")});
     out.m_Pictures.push_back(
-        {kGxCardsPanels, "vos_tip_deckpreset.png", GxDemoPlate(330, 470, kPanelFill, 2)});
+        {kGxCardsPanels, "vos_tip_deckpreset.png", GxDemoPlate(kPresetListWidth, 470, kPanelFill, 2)});
     out.m_Pictures.push_back({kGxCardsPanels, "vos_tip_decklook.png", GxDemoPlate(610, 310, kPanelFill, 2)});
     out.m_Pictures.push_back(
         {kGxCardsPanels, "vos_tip_enemy.png", GxDemoPlate(kEnemyPanelWidth, 176, kPanelFill, 2)});

@@ -10,13 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/demo_assets.h"
+#include "app/demo_cards_encounter.h"
 #include "core/db_engine_tables.h"
 #include "core/system_config.h"
 #include "game/battle/vos_card_param.h"
 #include "game/battle/vos_card_pool.h"
 #include "game/battle/vos_user_battle_param.h"
 #include "game/core/vos_tables.h"
+#include "game/scenes/seq_vos_encount.h"
 #include "graphics/gdi_font_map.h"
+#include "graphics/image_file.h"
 #include "graphics/text_columns.h"
 #include "support/app/demo_play_fixture.h"
 #include "support/app/demo_text_fit.h"
@@ -146,6 +150,68 @@ TEST(CardsTextsTest, TheDuelsRulesFitTheEncounterPanelAndTheConditionsWindow) {
                 EXPECT_EQ(wrapped.brokenWord, "") << where;
             }
         }
+    }
+}
+
+// The encounter's deck rows write a deck's counts in the number font
+// ("FONT14X16ANSI": 14-pixel cells, 12 pixels apart) from a fixed place of
+// the row: the widest count of either kind must end its ink clear of the
+// row's right frame line, with a pixel of the row's plate between them.
+TEST(CardsTextsTest, TheWidestDeckCountOfAnEncounterRowEndsInsideTheRowsFrame) {
+    DBUIModule modules;
+    DBUILayout layouts;
+    GxDemoImageSet infoSet;
+    GxDemoScreenAssets assets;
+    GxDemoCardsAddEncounterScreen(modules, layouts, infoSet, assets);
+    const DBUIModuleRecord* row = nullptr;
+    for (int32_t m = 0; m < modules.GetRecordCapacity() && row == nullptr; ++m) {
+        const DBUIModuleRecord* module = std::as_const(modules).GetRecord(m);
+        if (module != nullptr && module->Name == u"vos_litem_deckpreset_encount") row = module;
+    }
+    ASSERT_NE(row, nullptr);
+    const GxDemoPicture* plate = infoSet.Find(GxWideToUtf8(row->ImageName) + "_off.png");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_EQ(static_cast<int32_t>(plate->Width()), row->Width);
+
+    const std::string fontPath = std::string(GX_DEMO_CARDS_DIR) + "/fonts/FONT14X16ANSI.png";
+    const std::string bytes = ReadBytes(fontPath);
+    uint32_t fontWidth = 0, fontHeight = 0;
+    const std::vector<uint32_t> font =
+        GxReadPngFromMemory(bytes.data(), bytes.size(), &fontWidth, &fontHeight);
+    ASSERT_FALSE(font.empty()) << fontPath;
+    constexpr int32_t kCell = 14, kCellHeight = 16, kAdvance = 12, kColumns = 8, kFirst = 0x20;
+    // The rightmost inked column of a character within its cell; -1 without ink.
+    const auto inkRight = [&](char c) {
+        const int32_t index = c - kFirst;
+        const int32_t x0 = index % kColumns * kCell, y0 = index / kColumns * kCellHeight;
+        for (int32_t x = kCell - 1; x >= 0; --x)
+            for (int32_t y = 0; y < kCellHeight; ++y)
+                if ((font[static_cast<size_t>(y0 + y) * fontWidth + static_cast<size_t>(x0 + x)] >> 24) != 0)
+                    return x;
+        return -1;
+    };
+
+    for (const auto& [top, size] :
+         {std::pair{SeqVosEncount::kSpellCountTop, SeqVosScreen::kDeckSize},
+          std::pair{SeqVosEncount::kGuardianCountTop, SeqVosScreen::kGuardianDeckSize}}) {
+        // The row's right frame line at the count's middle: its first light column from the right.
+        const uint32_t y = static_cast<uint32_t>(top) + kCellHeight / 2;
+        const uint32_t frameColour = plate->At(plate->Width() - 1, y);
+        uint32_t frameLeft = plate->Width() - 1;
+        while (frameLeft > 0 && plate->At(frameLeft - 1, y) == frameColour) --frameLeft;
+        int32_t widest = 0;
+        std::string widestText;
+        for (int32_t n = 0; n <= size; ++n) {
+            const std::string text = std::to_string(n) + "/" + std::to_string(size);
+            for (size_t i = 0; i < text.size(); ++i) {
+                const int32_t right = static_cast<int32_t>(SeqVosEncount::kDeckCountLeft) +
+                                      static_cast<int32_t>(i) * kAdvance + inkRight(text[i]);
+                if (right > widest) widest = right, widestText = text;
+            }
+        }
+        EXPECT_LT(widest + 1, static_cast<int32_t>(frameLeft))
+            << "\"" << widestText << "\" ends its ink at x " << widest << "; the row's frame starts at x "
+            << frameLeft << " of " << row->Width;
     }
 }
 

@@ -120,6 +120,12 @@ int32_t VosTaskUIMiniCardBase::Update(int32_t step, int64_t elapsed) {
     return 0;
 }
 
+void VosTaskUIMiniCardBase::TakeBackHover() {
+    if (m_HoverCount != 0 || !IsVisibleInTree() || !IsInputAllowed()) return;
+    const GxVector2 cursor = ReadCursor();
+    if (HitTestClient(GetWorldPos(), cursor.x, cursor.y)) m_HoverCount = 1;
+}
+
 int64_t VosTaskUIMiniCardBase::GetNextWake(int64_t frameUs) const {
     if (m_IsBlink || m_HoverCount != 0) return kGxTaskWakeEveryFrame;
     return std::min(IdleWake(), WidgetWake(frameUs));

@@ -51,6 +51,10 @@ public:
     // The frames a sleeping loop let pass count as the update would have.
     void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
 
+    // The hover again while shown under the pointer, for an owner that hid
+    // and showed the card (which ends its hover) without the pointer leaving.
+    void TakeBackHover();
+
     uint64_t GetCardEntityID() const override;
     bool IsInspecting() const override { return m_HoverCount != 0; }
 

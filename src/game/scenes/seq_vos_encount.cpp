@@ -224,11 +224,11 @@ void SeqVosEncount::RefreshDeckPresetList() {
             ->m_Offset = GxVector2(180.0f, 8.0f);
         VosListItemElement::AddCell(element.m_Cells, kFontNumbers, true,
                                     GxFormatString(u"%d/%d", pool.CountDeckSpellTrapCards(m), kDeckSize))
-            ->m_Offset = GxVector2(224.0f, 42.0f);
+            ->m_Offset = GxVector2(kDeckCountLeft, kSpellCountTop);
         VosListItemElement::AddCell(
             element.m_Cells, kFontNumbers, true,
             GxFormatString(u"%d/%d", pool.CountDeckGuardianCards(m), kGuardianDeckSize))
-            ->m_Offset = GxVector2(224.0f, 74.0f);
+            ->m_Offset = GxVector2(kDeckCountLeft, kGuardianCountTop);
         const VosCardParam* leader = pool.FindDeckLeader(m, true);
         // The row draws its cell widgets at their offsets every frame: the
         // offsets are the places the widgets are given below, so the leader's

@@ -28,6 +28,9 @@ public:
     static constexpr int32_t kGuardianCards = 6;
     static constexpr int32_t kSpellTrapEntries = 30;
     static constexpr int32_t kFontNumbers = 3;  // "FONT14X16ANSI"
+    // A deck row's counts ("12/30" spells, "4/6" guardians): their left end and tops in the row.
+    static constexpr float kDeckCountLeft = 224.0f;
+    static constexpr float kSpellCountTop = 42.0f, kGuardianCountTop = 74.0f;
 
     explicit SeqVosEncount(GxTaskBase* parent);
     ~SeqVosEncount() override;

@@ -9,6 +9,7 @@
 
 #include "game/battle/vos_card_param.h"
 #include "game/scenes/seq_vos_shop.h"
+#include "game/scenes/widgets/vos_large_card.h"
 #include "game/scenes/widgets/vos_shop_card_list_view.h"
 #include "platform/window/virtual_key.h"
 #include "support/game/scenes/seq_vos_screen_test_fixture.h"
@@ -257,6 +258,36 @@ TEST_F(SeqVosShopBuyScreenTest, TheKeysReachTheCardsAFrameMarksTheFocusedOneAndR
     Step();
     EXPECT_EQ(m_User->m_Money, 700);
     EXPECT_EQ(Pool().GetOwnedList().GetCount(), 1);
+}
+
+// A click picks the card under a pointer that stays where it was: the list
+// refills (its cards hidden and shown again), and the large card must go on
+// showing the card under the pointer, not fall back to the card back until
+// the pointer moves. The sell list refills the same way.
+TEST_F(SeqVosShopBuyTest, TheLargeCardKeepsShowingTheCardUnderAStillPointerAfterAClickPicksIt) {
+    VosCardParam* first = Pool().AddShopCard(2, 1);
+    Pool().AddShopCard(3, 1);
+    m_User->m_Money = 1000;
+    EnterShop();
+    VosTaskUILargeCard* large = m_Shop->GetLargeCard();
+    ASSERT_NE(large, nullptr);
+    const int32_t at = CardOf(0) == first ? 0 : 1;
+    const GxFRect place = GxUIScreenPlace(*Mini(at));
+    const GxVector2 pointer((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    MoveTo(pointer.x, pointer.y);
+    Step();
+    ASSERT_EQ(large->GetCard(), first) << "the hovered card is shown";
+    for (int32_t click = 0; click < 2; ++click) {
+        m_World.manager->DispatchMouseLeftDown(pointer, 0);
+        m_World.manager->OnMouseLeftUp(pointer, 0);
+        Step(2);
+        EXPECT_EQ(first->m_IsShopSelect, click == 0);
+        EXPECT_TRUE(large->IsShowing()) << "click " << click;
+        EXPECT_EQ(large->GetCard(), first) << "click " << click;
+    }
+    MoveTo(1270.0f, 710.0f);
+    Step();
+    EXPECT_FALSE(large->IsShowing()) << "the pointer left the card";
 }
 
 TEST_F(SeqVosShopBuyTest, TheMoneyKeyWorksOnlyInDeveloperMode) {

@@ -47,6 +47,7 @@ void VosTaskUICardListViewFx::ResetCardsForFill() {
 }
 
 void VosTaskUICardListViewFx::HideCards() {
+    NotePointedCard();
     for (VosTaskUIMiniCardBase* mini : m_MiniCards) {
         mini->Hide();
         mini->SetCard(nullptr);
@@ -109,6 +110,22 @@ void VosTaskUICardListViewFx::ShowRow(VosTaskUIListViewItemIs& row, int32_t k, V
 void VosTaskUICardListViewFx::RefreshRows(bool enable) {
     HideCards();
     VosTaskUIListViewFx::RefreshRows(enable);
+    GiveBackPointedHover();
+}
+
+void VosTaskUICardListViewFx::NotePointedCard() {
+    if (m_pPointedCard != nullptr) return;
+    for (VosTaskUIMiniCardBase* mini : m_MiniCards) {
+        if (mini->GetHoverCount() == 0) continue;
+        m_pPointedCard = mini;
+        return;
+    }
+}
+
+void VosTaskUICardListViewFx::GiveBackPointedHover() {
+    VosTaskUIMiniCardBase* mini = m_pPointedCard;
+    m_pPointedCard = nullptr;
+    if (mini != nullptr) mini->TakeBackHover();
 }
 
 // ---- the collection ----
@@ -128,6 +145,7 @@ void VosTaskUICollectionCardListViewFx::CreateCardGrid(int32_t rows, int32_t car
 }
 
 void VosTaskUICollectionCardListViewFx::ResetCardsForFill() {
+    NotePointedCard();
     for (VosTaskUIMiniCardBase* mini : m_MiniCards) {
         mini->m_IsBack = true;
         mini->m_IsDetails = false;

@@ -36,7 +36,8 @@ public:
     }
 
     // Every mini card hidden and emptied, then the list's refresh: each visible
-    // row shows its record on its own mini cards (ShowRow).
+    // row shows its record on its own mini cards (ShowRow); the card the pointer
+    // was on keeps its hover if it shows again under the pointer.
     void RefreshRows(bool enable) override;
     // The row widgets (no task name, the given local name) and the mini cards
     // (order above the view, registered with the inspector target when one is
@@ -70,6 +71,10 @@ protected:
     virtual GridStep GetGridStep() const { return {92.0f, 132.0f}; }
     // Hides and empties every mini card before a refresh.
     virtual void HideCards();
+    // Notes the mini card the pointer is on before a refresh hides or shows
+    // the cards again (which ends their hovers); the first note of a refresh
+    // holds until the refresh ends.
+    void NotePointedCard();
     // The cells of one card of a new record: the mini card that shows it (null
     // beyond the grid's rows) with the card's entity id; the mini card shown and given the card.
     virtual void AddCardCells(VosListItemElement& element, VosCardParam& card, VosTaskUIMiniCardBase* mini);
@@ -89,6 +94,14 @@ protected:
     int32_t m_CardsPerRow = 0;
     int32_t m_CellsPerCard = 1;
     std::vector<VosTaskUIMiniCardBase*> m_MiniCards;  // children, by index
+
+private:
+    // A refresh under a still pointer (a click that picks a card refills the
+    // list) must not end the hover that decides the large card: the card the
+    // pointer was on takes it back when it is shown there again.
+    void GiveBackPointedHover();
+
+    VosTaskUIMiniCardBase* m_pPointedCard = nullptr;  // one of m_MiniCards; null between refreshes
 };
 
 class VosTaskUICollectionCardListViewFx : public VosTaskUICardListViewFx {
