@@ -21,6 +21,12 @@
 // that load on a shared machine falls on all of them alike.
 // raster_share is the part of the whole frame's CPU spent outside the main
 // thread (the rasterizer's threads).
+// The board stands still here, so the device puts its kept picture in place
+// of its draws (GxGpuDevice::BeginKeptDrawing): `duel` is that frame. The
+// frame whose board must be drawn anew (its camera moving) is measured too,
+// the kept picture forgotten before each of its frames: anew_cpu_ms and
+// anew_ratio.
+// kept_put_back counts the frames whose board went in as its kept picture.
 // programs_built counts the shader programs built over the duel's timed
 // frames (none: a still board's frames build nothing).
 #include <benchmark/benchmark.h>
@@ -69,10 +75,12 @@ using bench_clock::ThreadCpuMs;
 
 enum Part { kBoard, kCards, kTexts, kWidgets, kLayers, kOverlays, kPartCount };
 constexpr const char* kPartNames[kPartCount] = {"board", "cards", "texts", "widgets", "layers", "overlays"};
-// Variant 0 draws the whole frame, 1 + p leaves part p out, the last leaves every part out.
+// Variant 0 draws the whole frame, 1 + p leaves part p out, kNone leaves
+// every part out, kAnew draws the whole frame with the board drawn anew.
 constexpr int32_t kWhole = 0;
 constexpr int32_t kNone = kPartCount + 1;
-constexpr int32_t kVariants = kPartCount + 2;
+constexpr int32_t kAnew = kPartCount + 2;
+constexpr int32_t kVariants = kPartCount + 3;
 
 // The part a render-list entry's task belongs to; -1 for the frame's own
 // work (the scene's clear, the system scene).
@@ -137,6 +145,7 @@ public:
                     LeaveOut(core, kWhole);
                     m_Presented = stats.framesPresented - m_Mark.framesPresented;
                     m_ProgramsBuilt = stats.programsBuilt - m_Mark.programsBuilt;
+                    m_KeptPutBack = stats.keptPutBack - m_Mark.keptPutBack;
                     return Finish(core, m_Presented == 0 ? "no frame presented" : "");
                 }
             }
@@ -156,7 +165,7 @@ public:
     }
 
     std::string m_Failure = "the run ended early";
-    uint64_t m_Presented = 0, m_ProgramsBuilt = 0;
+    uint64_t m_Presented = 0, m_ProgramsBuilt = 0, m_KeptPutBack = 0;
 
 private:
     void Finish(GxCore& core, std::string failure) {
@@ -169,6 +178,8 @@ private:
     static void LeaveOut(GxCore& core, int32_t variant) {
         for (int32_t n = 0; n < GxCore::kRenderListCount; ++n) {
             for (const GxTaskRenderEntry& entry : core.GetRenderList(n)->GetEntries()) {
+                if (auto* board = dynamic_cast<VosTaskBattleBG*>(entry.m_Task); board && variant == kAnew)
+                    board->ForgetKeptDrawing();
                 if (LeavesOut(variant, PartOf(entry.m_Task))) {
                     entry.m_Task->SetControlFlags(kGxTaskCtrlNoDraw);
                 } else {
@@ -258,6 +269,9 @@ void DuelFrameCost(benchmark::State& state) {
         state.counters["programs_built"] = static_cast<double>(run.m_ProgramsBuilt);
         state.counters["raster_share"] = duel > 0 ? 1.0 - run.MainThreadMs(kWhole) / duel : 0.0;
         state.counters["base_ms"] = run.FrameMs(kNone);
+        state.counters["anew_cpu_ms"] = run.FrameMs(kAnew);
+        state.counters["anew_ratio"] = run.FrameMs(kAnew) / picture;
+        state.counters["kept_put_back"] = static_cast<double>(run.m_KeptPutBack);
         std::fprintf(stderr, "duel frame %.2f ms CPU (main thread %.2f), picture frame %.2f ms, ratio %.2f\n",
                      duel, run.MainThreadMs(kWhole), picture, duel / picture);
         std::fprintf(stderr, "  %-9s %8s %8s\n", "part", "CPU ms", "share");
@@ -268,6 +282,10 @@ void DuelFrameCost(benchmark::State& state) {
         }
         std::fprintf(stderr, "  %-9s %8.2f %7.0f%%\n", "base", run.FrameMs(kNone),
                      100.0 * run.FrameMs(kNone) / duel);
+        std::fprintf(stderr,
+                     "board drawn anew: duel frame %.2f ms CPU, ratio %.2f; kept board put back %llu times\n",
+                     run.FrameMs(kAnew), run.FrameMs(kAnew) / picture,
+                     static_cast<unsigned long long>(run.m_KeptPutBack));
     }
 }
 

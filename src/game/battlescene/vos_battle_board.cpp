@@ -12,6 +12,7 @@
 #include "graphics/graphics_device.h"
 #include "graphics/render_state.h"
 #include "graphics/texture.h"
+#include "platform/gpu/gpu_device.h"
 
 namespace {
 
@@ -50,7 +51,10 @@ void VosTaskBattleBGTexture::UpdateMatrix() {
 VosTaskBattleBG::VosTaskBattleBG(GxTaskBase* parent, const GxWChar* taskName)
     : GxTaskBase(parent, taskName, nullptr, 0) {}
 
-VosTaskBattleBG::~VosTaskBattleBG() = default;
+VosTaskBattleBG::~VosTaskBattleBG() {
+    // The kept picture is two screen-sized surfaces: they go with the board.
+    ForgetKeptDrawing();
+}
 
 void VosTaskBattleBG::OnSequenceEnter(int32_t /*workIndex*/) {
     const GxSystemConfig& config = Config();
@@ -96,6 +100,15 @@ void VosTaskBattleBG::OnSequenceLeave(int32_t /*workIndex*/) {
     // The next battle's entry makes them again, as it loads the models.
     for (VosTaskBattleBGTexture& mark : m_TrashTextures) mark.m_Texture.reset();
     m_Renderer.ClearCurrent();
+    ForgetKeptDrawing();
+}
+
+uint64_t VosTaskBattleBG::KeptDrawingId() const {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this));
+}
+
+void VosTaskBattleBG::ForgetKeptDrawing() {
+    if (GxGpuDevice* device = GxGraphics::Device()) device->ForgetKeptDrawing(KeptDrawingId());
 }
 
 int32_t VosTaskBattleBG::Update(int32_t /*step*/, int64_t /*elapsed*/) {
@@ -173,6 +186,10 @@ int32_t VosTaskBattleBG::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
     GxLightTable& lights = GxGraphics::GetLightTable();
     lights.m_PointLightCount = 0;
     lights.m_SpotLightCount = 0;
+    // The board is drawn first on the cleared frame and stands still most of
+    // the time: the device may put its kept picture in place of its draws.
+    GxGpuDevice* device = m_IsHandCardTray ? nullptr : GxGraphics::Device();
+    if (device != nullptr) device->BeginKeptDrawing(KeptDrawingId());
     if (!m_IsHandCardTray) {
         for (VosTaskBattleBGTexture& mark : m_TrashTextures) {
             VosDrawTextureQuadProjected(mark.m_Texture.get(), mark.m_WorldMatrix, kTrashMarkSource,
@@ -183,6 +200,7 @@ int32_t VosTaskBattleBG::Draw(int32_t /*drawParam*/, int32_t /*listIndex*/) {
     GxGraphics::SetAlphaTest(false, 128);
     GxGraphics::SetZWriteEnable(false);
     RenderBucket(8);
+    if (device != nullptr) device->EndKeptDrawing(KeptDrawingId());
     GxGraphics::SetZWriteEnable(true);
     GxGraphics::SetBlendMode(0, kBlendAlpha);
     GxGraphics::SetZEnable(true);

@@ -53,6 +53,9 @@ public:
     int64_t GetNextWake(int64_t frameUs) const override;
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;
     int32_t Draw(int32_t drawParam, int32_t listIndex) override;
+    // The board's drawing is kept by the device while it repeats unchanged
+    // (GxGpuDevice::BeginKeptDrawing); forgotten, the next frames draw it anew.
+    void ForgetKeptDrawing();
 
     float m_DrawOrderZ = -1.0f;
     std::array<GxPmeModel, kModelCount> m_Models;
@@ -67,6 +70,7 @@ protected:
     virtual void RenderBucket(int32_t bucket);
 
 private:
+    uint64_t KeptDrawingId() const;
     // Poses the model and hands its visible parts to the renderer.
     void SubmitModel(int32_t index);
 };

@@ -320,6 +320,8 @@ GxGpuResult GxGpuDevice::Reset(GxGpuPresentParams* params) {
     m_Core->BeginOtherGlWork();
     // Kept work holds resources and the old frames say nothing of the new device.
     m_Recorder->Forget();
+    // Kept pictures are default-pool surfaces, which a reset needs gone.
+    m_Recorder->ForgetAllKept();
     m_ShowWhole = true;
     ReleaseBindings();
     const int32_t blockers = m_Core->resetBlockers.load();

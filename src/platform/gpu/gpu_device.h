@@ -70,6 +70,7 @@ struct GxGpuFrameStats {
     uint64_t framesPresented = 0;  // Present calls that showed the back buffer
     uint64_t framesSkipped = 0;    // Present calls that found the picture unchanged
     uint64_t damagedPixels = 0;    // pixels drawn again at the ends of frames, over every target
+    uint64_t keptPutBack = 0;      // kept drawings whose picture went in place of their draws
     // Shader programs compiled and linked, by every device of the process: a
     // software rasterizer also compiles each one to machine code, so a frame
     // that builds one is costly, and one that repeats builds none.
@@ -230,6 +231,25 @@ public:
     // last frame did not use it.
     bool GetLastFrameDamage(const GxGpuSurface* surface, std::vector<GxGpuRect>* rects) const;
 
+    // --- kept drawing (render thread; gpu_frame_kept.cpp)
+
+    // Drawing that repeats unchanged first thing on a freshly cleared target
+    // (a still 3D scene under moving 2D) need not be drawn again each frame.
+    // The draws between BeginKeptDrawing and EndKeptDrawing of one id, into
+    // render target 0 and its depth-stencil surface alone, are compared with
+    // those of the last time: when they are the same and began on the same
+    // whole clear of both targets, the second time the picture they leave
+    // (colour and depth) is taken into two surfaces of the device's, and from
+    // the third time on that picture is copied in their place instead of
+    // drawing them. What is drawn after them sees the same pixels and depths
+    // either way. Anything else between the two calls (another target, a
+    // sampled render target, a draw run early) draws as usual.
+    void BeginKeptDrawing(uint64_t id);
+    // True when the kept picture went in place of the draws since BeginKeptDrawing.
+    bool EndKeptDrawing(uint64_t id);
+    // Releases what is kept under the id. Reset releases every kept picture.
+    void ForgetKeptDrawing(uint64_t id);
+
     // --- drawing (render thread)
 
     // The flexible vertex format of the vertices drawn next (gpu_vertex_format.h);
@@ -291,6 +311,10 @@ private:
     GxGpuResult ExecuteStretchRect(GxGpuSurface* source, const GxGpuRect& sourceRect, GxGpuSurface* dest,
                                    const GxGpuRect& destRect, GxGpuTextureFilter filter,
                                    const GxGpuRect* limit);
+    // A copy between two depth-stencil surfaces of one format, texel for
+    // texel (kept pictures; the public StretchRect copies colour only).
+    GxGpuResult ExecuteDepthCopy(const GxGlImage& from, const GxGpuRect& src, const GxGlImage& to,
+                                 const GxGpuRect& dst, const GxGpuRect* limit, GxGpuSurface& dest);
     // Whether Present must show the back buffer although nothing changed.
     bool WindowNeedsPicture(const GxGpuRect& source, const GxGpuRect& dest);
     GxGpuResult BlitToWindow(const GxGpuRect& source, const GxGpuRect& dest, int drawableHeight);

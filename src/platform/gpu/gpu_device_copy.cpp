@@ -235,6 +235,9 @@ GxGpuResult GxGpuDevice::ExecuteStretchRect(GxGpuSurface* source, const GxGpuRec
     GxGlImage from = GxGpuBackend::Sync(*source);
     const GxGlImage to = GxGpuBackend::Sync(*dest);
     if (!from.IsValid() || !to.IsValid()) return kGxGpuErrInvalidCall;
+    if (GxGpuFormatIsDepth(GxGpuBackend::DataOf(*dest).desc.format)) {
+        return ExecuteDepthCopy(from, src, to, dst, limit, *dest);
+    }
     GxGlImage resolved;
     if (from.samples > 1) {
         ResolveInto(from, &m_ResolveTexture, &resolved);
@@ -279,6 +282,39 @@ GxGpuResult GxGpuDevice::ExecuteStretchRect(GxGpuSurface* source, const GxGpuRec
         if (limit) glDisable(GL_SCISSOR_TEST);
     }
     GxGpuBackend::MarkGpuWritten(*dest);
+    return kGxGpuOk;
+}
+
+GxGpuResult GxGpuDevice::ExecuteDepthCopy(const GxGlImage& from, const GxGpuRect& src, const GxGlImage& to,
+                                          const GxGpuRect& dst, const GxGpuRect* limit, GxGpuSurface& dest) {
+    const GxGpuRect part = limit ? GxGpuRectIntersect(dst, *limit) : dst;
+    if (GxGpuRectIsEmpty(part)) return kGxGpuOk;
+    GxGpuBackend::PrepareCopy();
+    // Write masks are set wide open, as a clear sets them; drawing sets its own again.
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFFFFFFF);
+    GLbitfield mask = GL_DEPTH_BUFFER_BIT;
+    if (to.format && GxGpuFormatHasStencil(to.format->format)) mask |= GL_STENCIL_BUFFER_BIT;
+    const GxGlImage none;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Core->readFbo);
+    GxGpuBackend::AttachColor(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, none);
+    GxGpuBackend::AttachDepthStencil(GL_READ_FRAMEBUFFER, from);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Core->drawFbo);
+    GxGpuBackend::AttachColor(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, none);
+    GxGpuBackend::AttachDepthStencil(GL_DRAW_FRAMEBUFFER, to);
+    glDrawBuffer(GL_NONE);
+    if (limit) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(part.left, part.top, part.right - part.left, part.bottom - part.top);
+    }
+    glBlitFramebuffer(src.left, src.top, src.right, src.bottom, dst.left, dst.top, dst.right, dst.bottom,
+                      mask, GL_NEAREST);
+    if (limit) glDisable(GL_SCISSOR_TEST);
+    // The copy framebuffers hold colour images only between copies.
+    GxGpuBackend::AttachDepthStencil(GL_READ_FRAMEBUFFER, none);
+    GxGpuBackend::AttachDepthStencil(GL_DRAW_FRAMEBUFFER, none);
+    GxGpuBackend::MarkGpuWritten(dest);
     return kGxGpuOk;
 }
 

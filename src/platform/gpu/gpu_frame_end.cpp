@@ -145,12 +145,18 @@ void GxGpuFrameRecorder::Follow(std::unordered_map<uint64_t, GxGpuRegion>& damag
             break;
         }
         case GxGpuFrameCommandKind::Copy: {
-            GxGpuRegion in;
+            // A copy between depth-stencil surfaces carries both planes.
             const GxGpuFrameResource& source = resource(c.source);
-            if (source.tracked) GxGpuMapCopyDamage(DamageOf(damage, source), c.sourceRect, c.destRect, &in);
-            GxGpuRegion& d = DamageOf(damage, resource(c.targets[0]));
-            d.Subtract(c.destRect);
-            d.Add(in);
+            const GxGpuFrameResource& dest = resource(c.targets[0]);
+            for (const bool stencil : {false, true}) {
+                if (stencil && !(dest.hasStencil && source.hasStencil)) break;
+                GxGpuRegion in;
+                if (source.tracked)
+                    GxGpuMapCopyDamage(DamageOf(damage, source, stencil), c.sourceRect, c.destRect, &in);
+                GxGpuRegion& d = DamageOf(damage, dest, stencil);
+                d.Subtract(c.destRect);
+                d.Add(in);
+            }
             break;
         }
         case GxGpuFrameCommandKind::ExternalWrite:
@@ -167,6 +173,9 @@ void GxGpuFrameRecorder::Walk(std::unordered_map<uint64_t, GxGpuRegion>& damage)
     m_SameSnapshots.assign(m_Frame.snapshots.size(), -1);
     GxGpuRegion area;
     auto changed = [&](const GxGpuFrameRecord& record, const GxGpuFrameCommand& c) {
+        // A kept picture copied in stands for drawing that is still in the
+        // record: that drawing, compared as it is, says what changed.
+        if (c.keptPicture) return;
         area.Clear();
         record.AddWrittenArea(c, &area);
         Spread(damage, record, c, area);

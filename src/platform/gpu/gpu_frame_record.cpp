@@ -244,6 +244,68 @@ void GxGpuFrameRecord::DropReferences() {
     for (GxGpuFrameCommand& c : commands) c.program = nullptr;
 }
 
+void GxGpuFrameRecord::AppendCopyOf(const GxGpuFrameRecord& from, size_t begin, size_t end) {
+    auto resource = [&](int32_t i) -> int32_t {
+        if (i < 0) return -1;
+        const GxGpuFrameResource& r = from.resources[static_cast<size_t>(i)];
+        const int32_t found = index.Find(r.serial);
+        if (found >= 0) return found;
+        const auto added = static_cast<int32_t>(resources.size());
+        GxGpuFrameResource& copy = resources.emplace_back();
+        copy.serial = r.serial;
+        copy.version = r.version;
+        copy.tracked = r.tracked;
+        copy.hasStencil = r.hasStencil;
+        copy.width = r.width;
+        copy.height = r.height;
+        copy.levels = r.levels;
+        index.Add(r.serial, added);
+        return added;
+    };
+    for (size_t i = begin; i < end; ++i) {
+        GxGpuFrameCommand c = from.commands[i];
+        for (int32_t& t : c.targets) t = resource(t);
+        c.depth = resource(c.depth);
+        c.source = resource(c.source);
+        c.program = nullptr;
+        if (c.kind == GxGpuFrameCommandKind::Draw) {
+            snapshots.push_back(from.snapshots[c.snapshot]);
+            c.snapshot = static_cast<uint32_t>(snapshots.size() - 1);
+            const uint32_t unitOffset = c.unitOffset;
+            c.unitOffset = static_cast<uint32_t>(units.size());
+            for (uint32_t u = 0; u < c.unitCount; ++u) {
+                GxGpuFrameUnit unit = from.units[unitOffset + u];
+                unit.resource = resource(unit.resource);
+                units.push_back(unit);
+            }
+            if (c.indexed) {
+                const uint32_t streamOffset = c.streamOffset;
+                c.streamOffset = static_cast<uint32_t>(streams.size());
+                for (uint32_t k = 0; k < kGxGpuFrameStreams; ++k) {
+                    GxGpuFrameStream stream = from.streams[streamOffset + k];
+                    stream.resource = resource(stream.resource);
+                    streams.push_back(stream);
+                }
+            }
+            const size_t bytes = size_t{c.vertexCount} * c.stride;
+            const size_t vertexOffset = c.vertexOffset;
+            c.vertexOffset = vertices.size();
+            vertices.insert(vertices.end(), from.vertices.begin() + static_cast<ptrdiff_t>(vertexOffset),
+                            from.vertices.begin() + static_cast<ptrdiff_t>(vertexOffset + bytes));
+            const size_t paramOffset = c.paramOffset;
+            c.paramOffset = params.size();
+            params.insert(params.end(), from.params.begin() + static_cast<ptrdiff_t>(paramOffset),
+                          from.params.begin() + static_cast<ptrdiff_t>(paramOffset + c.paramSize));
+        } else if (c.kind == GxGpuFrameCommandKind::Clear) {
+            const uint32_t rectOffset = c.rectOffset;
+            c.rectOffset = static_cast<uint32_t>(rects.size());
+            rects.insert(rects.end(), from.rects.begin() + rectOffset,
+                         from.rects.begin() + rectOffset + c.rectCount);
+        }
+        commands.push_back(c);
+    }
+}
+
 void GxGpuFrameRecord::AddWrittenArea(const GxGpuFrameCommand& command, GxGpuRegion* out) const {
     switch (command.kind) {
         case GxGpuFrameCommandKind::Clear:

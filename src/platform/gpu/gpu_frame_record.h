@@ -83,6 +83,8 @@ struct GxGpuFrameCommand {
     GxGpuFrameCommandKind kind = GxGpuFrameCommandKind::Draw;
     bool ran = false;     // already run, unscissored
     bool unique = false;  // never equal to another frame's command
+    // A kept picture copied in place of the drawing before it (gpu_frame_kept.cpp).
+    bool keptPicture = false;
     uint64_t hash = 0;
     // What it writes: colour targets and the depth-stencil surface.
     int32_t targets[4] = {-1, -1, -1, -1};
@@ -236,6 +238,10 @@ struct GxGpuFrameRecord {
     void Clear();
     // Gives back every reference: only identities remain to compare with.
     void DropReferences();
+    // Appends the commands [begin, end) of `from` with the data they use
+    // (snapshots, units, streams, vertices, parameters), its resources by
+    // identity only: enough for SameCommand, nothing to run.
+    void AppendCopyOf(const GxGpuFrameRecord& from, size_t begin, size_t end);
     // The command's pixels of the target it writes: bounds, clear rectangles,
     // copy destination.
     void AddWrittenArea(const GxGpuFrameCommand& command, GxGpuRegion* out) const;

@@ -83,6 +83,13 @@ public:
     void SetComparing(bool on);
     bool IsComparing() const { return m_Comparing; }
 
+    // Kept drawing (gpu_frame_kept.cpp; GxGpuDevice::BeginKeptDrawing).
+    void BeginKept(uint64_t id);
+    bool EndKept(uint64_t id);
+    void ForgetKept(uint64_t id);
+    // Releases every kept picture (before a reset: they are default-pool surfaces).
+    void ForgetAllKept();
+
     // The damage of the last frame's end in a surface's pixels.
     bool GetLastDamage(const GxGpuSurface* surface, std::vector<GxGpuRect>* rects) const;
     // Pixels drawn again at the ends of frames since the last call, over every target.
@@ -142,6 +149,27 @@ private:
     void EndRun();
     void MarkRan(GxGpuFrameCommand& command, bool whole);
 
+    // --- kept drawing (gpu_frame_kept.cpp)
+    // What a stretch of drawing into render target 0 and its depth-stencil
+    // surface was the last time, and the picture it left once it repeated.
+    struct KeptDrawing {
+        GxGpuFrameRecord span;  // its commands with their data, identities only
+        uint64_t targetSerial = 0;
+        uint64_t depthSerial = 0;
+        GxGpuFrameCommand clear;  // the whole clear it began on
+        GxGpuRef<GxGpuSurface> color;
+        GxGpuRef<GxGpuSurface> depth;
+        bool held = false;  // color and depth hold the pixels the span leaves
+    };
+    // The whole clear of both targets that the frame's drawing into them
+    // began with, when nothing else wrote them since; null otherwise.
+    const GxGpuFrameCommand* ClearBefore(size_t end, int32_t target, int32_t depth) const;
+    // Whether the frame's commands [begin, end) are draws into the two
+    // targets alone whose pixels follow from what they record.
+    bool IsKeepableSpan(size_t begin, size_t end, int32_t target, int32_t depth) const;
+    // The kept picture's surfaces, made for the targets' size and formats.
+    bool MakePicture(KeptDrawing& kept, const GxGpuSurfaceDesc& target, const GxGpuSurfaceDesc& depth);
+
     // --- end of frame (gpu_frame_end.cpp)
     struct FrameGroups {
         std::vector<int32_t> parent;  // union-find over the frame's resources
@@ -180,6 +208,12 @@ private:
     // next frame compares with nothing (too large, comparison switched).
     bool m_Unknown = false;
     uint64_t m_RedrawnPixels = 0;
+
+    // Kept drawing: where the stretch being drawn began, in this frame.
+    std::unordered_map<uint64_t, KeptDrawing> m_Kept;
+    size_t m_KeptBegin = 0;
+    uint64_t m_KeptBeginFrame = 0;
+    uint64_t m_KeptBeginId = 0;
 
     // Running kept work.
     LiveState m_Live;
