@@ -30,7 +30,7 @@ void GxGpuFrameRecorder::BeginKept(uint64_t id) {
     m_KeptBeginId = id;
 }
 
-const GxGpuFrameCommand* GxGpuFrameRecorder::ClearBefore(size_t end, int32_t target, int32_t depth) const {
+int64_t GxGpuFrameRecorder::ClearBefore(size_t end, int32_t target, int32_t depth) const {
     const GxGpuFrameResource& t = m_Frame.resources[static_cast<size_t>(target)];
     const uint32_t depthFlags =
         kGxGpuClearZBuffer |
@@ -46,14 +46,14 @@ const GxGpuFrameCommand* GxGpuFrameRecorder::ClearBefore(size_t end, int32_t tar
         if (!writesTarget && !writesDepth) continue;
         if (c.kind != GxGpuFrameCommandKind::Clear || c.targets[0] != target || c.depth != depth ||
             !(c.flags & kGxGpuClearTarget) || (c.flags & depthFlags) != depthFlags) {
-            return nullptr;
+            return -1;
         }
         for (uint32_t r = 0; r < c.rectCount; ++r) {
-            if (Covers(m_Frame.rects[c.rectOffset + r], t.width, t.height)) return &c;
+            if (Covers(m_Frame.rects[c.rectOffset + r], t.width, t.height)) return static_cast<int64_t>(i);
         }
-        return nullptr;
+        return -1;
     }
-    return nullptr;
+    return -1;
 }
 
 bool GxGpuFrameRecorder::IsKeepableSpan(size_t begin, size_t end, int32_t target, int32_t depth) const {
@@ -117,12 +117,13 @@ bool GxGpuFrameRecorder::EndKept(uint64_t id) {
     const int32_t target = m_Frame.index.Find(GxGpuBackend::SerialOf(*targetSurface));
     const int32_t depth = m_Frame.index.Find(GxGpuBackend::SerialOf(*depthSurface));
     if (target < 0 || depth < 0 || !IsKeepableSpan(begin, end, target, depth)) return false;
-    const GxGpuFrameCommand* clear = ClearBefore(begin, target, depth);
-    if (clear == nullptr) return false;
+    const int64_t clearAt = ClearBefore(begin, target, depth);
+    if (clearAt < 0) return false;
+    GxGpuFrameCommand& clear = m_Frame.commands[static_cast<size_t>(clearAt)];
 
     KeptDrawing& kept = m_Kept[id];
     bool same = kept.targetSerial == GxGpuBackend::SerialOf(*targetSurface) &&
-                kept.depthSerial == GxGpuBackend::SerialOf(*depthSurface) && SameClear(kept.clear, *clear) &&
+                kept.depthSerial == GxGpuBackend::SerialOf(*depthSurface) && SameClear(kept.clear, clear) &&
                 kept.span.commands.size() == end - begin;
     for (size_t i = 0; same && i < end - begin; ++i) {
         same = GxGpuFrameRecord::SameCommand(kept.span, kept.span.commands[i], m_Frame,
@@ -133,7 +134,7 @@ bool GxGpuFrameRecorder::EndKept(uint64_t id) {
         kept.span.AppendCopyOf(m_Frame, begin, end);
         kept.targetSerial = GxGpuBackend::SerialOf(*targetSurface);
         kept.depthSerial = GxGpuBackend::SerialOf(*depthSurface);
-        kept.clear = *clear;
+        kept.clear = clear;
         kept.held = false;
         return false;
     }
@@ -147,8 +148,13 @@ bool GxGpuFrameRecorder::EndKept(uint64_t id) {
         kept.held = true;
         return false;
     }
-    // The stretch is not run: its picture goes in its place.
+    // The stretch is not run: its picture goes in its place. The picture
+    // covers the clear too (every pixel of both targets it cleared), which
+    // then need not run either: a software rasterizer would fill the target
+    // only to copy over it.
     for (size_t i = begin; i < end; ++i) MarkRan(m_Frame.commands[i], false);
+    const bool clearsOnlyThem = clear.targets[1] < 0 && clear.targets[2] < 0 && clear.targets[3] < 0;
+    if (!clear.ran && clearsOnlyThem) MarkRan(clear, false);
     for (GxGpuSurface* into : {targetSurface, depthSurface}) {
         GxGpuSurface* from = into == targetSurface ? kept.color.Get() : kept.depth.Get();
         RecordCopy(from, whole, into, whole, GxGpuTextureFilter::Point);

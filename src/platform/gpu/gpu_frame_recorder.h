@@ -161,9 +161,9 @@ private:
         GxGpuRef<GxGpuSurface> depth;
         bool held = false;  // color and depth hold the pixels the span leaves
     };
-    // The whole clear of both targets that the frame's drawing into them
-    // began with, when nothing else wrote them since; null otherwise.
-    const GxGpuFrameCommand* ClearBefore(size_t end, int32_t target, int32_t depth) const;
+    // The index of the whole clear of both targets that the frame's drawing
+    // into them began with, when nothing else wrote them since; -1 otherwise.
+    int64_t ClearBefore(size_t end, int32_t target, int32_t depth) const;
     // Whether the frame's commands [begin, end) are draws into the two
     // targets alone whose pixels follow from what they record.
     bool IsKeepableSpan(size_t begin, size_t end, int32_t target, int32_t depth) const;
