@@ -17,9 +17,9 @@
 // player's click only in a duel played by hand (auto-play plays on), so it
 // has a play of its own: the moth's duel as --start-battle cellar_moth
 // starts it, the player ending each turn until the moth casts a spell. The
-// clock is the fake one while sound plays in
-// real time: a screen entered with a jingle playing (experience) is held,
-// its frames running, until the sound has ended in real time (at most
+// clock is the fake one while sound plays in real time: a screen entered
+// with a sound playing (experience's jingle, the moth's voice as it casts)
+// is held, its frames running, until the sound has ended in real time (at most
 // kQuietSoundMs), as the player's real clock would see it end, and measured
 // from there. The buy list is reached as a player reaches it: the story
 // from "MAIN" clicked on to the hub, its shop, the buy list.
@@ -237,7 +237,8 @@ std::vector<ScreenFigures> MothSpellWait(std::string* failure) {
          [](DemoPlay& p) {
              const SeqVosBattle* battle = Battle(p);
              return battle != nullptr && battle->IsWaitClickAfterSpell();
-         }},
+         },
+         false, true},
     };
     ScreenWaits waits(moth, env.Clock(), std::move(targets));
     GxPlayerBattleStart start;
