@@ -40,12 +40,14 @@
 #include "core/task_manage.h"
 #include "game/battle/seq_vos_battle.h"
 #include "graphics/graphics_device.h"
+#include "novel/seq_vyn_main.h"
 #include "platform/gpu/gpu_device.h"
 #include "support/app/demo_cards_play_steps.h"
 #include "support/app/demo_duel_steps.h"
 #include "support/app/demo_play_fixture.h"
 #include "support/core/core_test_fixture.h"
 #include "support/cpu_clock.h"
+#include "ui/ui_message_window.h"
 
 namespace {
 
@@ -173,6 +175,15 @@ bool SceneIs(DemoPlay& play, const char* name) {
     return play.Scene() == name;
 }
 
+// The story's line typed out whole and waiting for the click (while it types
+// it changes by itself: that is not the wait).
+bool LineWaitsForClick(DemoPlay& play) {
+    const GxSeqWorker* worker = play.Core().GetTaskManage()->GetSeqWorker(0);
+    const auto* story = worker != nullptr ? dynamic_cast<const SeqVynMain*>(worker->m_Current) : nullptr;
+    return story != nullptr && story->GetMessageWindow() != nullptr &&
+           story->GetMessageWindow()->IsClickWaiting();
+}
+
 // The card game played whole, held at each of its waits.
 std::vector<ScreenFigures> CardGameWaits(std::string* failure) {
     GxCoreStartEnvironment env;
@@ -185,7 +196,7 @@ std::vector<ScreenFigures> CardGameWaits(std::string* failure) {
     play.FastForwardWith(&env.Clock());
     std::vector<Target> targets = {
         {"card game's title", [](DemoPlay& p) { return SceneIs(p, "SeqTitle"); }},
-        {"story line wait", [](DemoPlay& p) { return SceneIs(p, "SeqVynMain"); }},
+        {"story line wait", [](DemoPlay& p) { return LineWaitsForClick(p); }},
         {"hub", [](DemoPlay& p) { return SceneIs(p, "SeqVosMain"); }},
         {"deck editor", [](DemoPlay& p) { return SceneIs(p, "SeqVosDeck"); }},
         {"encounter screen", [](DemoPlay& p) { return SceneIs(p, "SeqVosEncount"); }},
