@@ -13,10 +13,13 @@
 //   wakeups/s    - frames the loop ran (woke for) per second
 // Target: where nothing moves, under 0.003 CPU-s/s and about one wake-up a
 // second, no present; where something blinks, only the frames it changes.
-// A screen the play did not reach shows -1 (the moth's spell waits for its
-// click only in some plays). The clock is the fake one while sound plays in
-// real time: a screen entered with a jingle playing (experience) is held,
-// its frames running, until the sound has ended in real time (at most
+// A screen the play did not reach shows -1. The moth's spell waits for the
+// player's click only in a duel played by hand (auto-play plays on), so it
+// has a play of its own: the moth's duel as --start-battle cellar_moth
+// starts it, the player ending each turn until the moth casts a spell. The
+// clock is the fake one while sound plays in real time: a screen entered
+// with a sound playing (experience's jingle, the moth's voice as it casts)
+// is held, its frames running, until the sound has ended in real time (at most
 // kQuietSoundMs), as the player's real clock would see it end, and measured
 // from there. The buy list is reached as a player reaches it: the story
 // from "MAIN" clicked on to the hub, its shop, the buy list.
@@ -37,12 +40,14 @@
 #include "core/task_manage.h"
 #include "game/battle/seq_vos_battle.h"
 #include "graphics/graphics_device.h"
+#include "novel/seq_vyn_main.h"
 #include "platform/gpu/gpu_device.h"
 #include "support/app/demo_cards_play_steps.h"
 #include "support/app/demo_duel_steps.h"
 #include "support/app/demo_play_fixture.h"
 #include "support/core/core_test_fixture.h"
 #include "support/cpu_clock.h"
+#include "ui/ui_message_window.h"
 
 namespace {
 
@@ -170,6 +175,15 @@ bool SceneIs(DemoPlay& play, const char* name) {
     return play.Scene() == name;
 }
 
+// The story's line typed out whole and waiting for the click (while it types
+// it changes by itself: that is not the wait).
+bool LineWaitsForClick(DemoPlay& play) {
+    const GxSeqWorker* worker = play.Core().GetTaskManage()->GetSeqWorker(0);
+    const auto* story = worker != nullptr ? dynamic_cast<const SeqVynMain*>(worker->m_Current) : nullptr;
+    return story != nullptr && story->GetMessageWindow() != nullptr &&
+           story->GetMessageWindow()->IsClickWaiting();
+}
+
 // The card game played whole, held at each of its waits.
 std::vector<ScreenFigures> CardGameWaits(std::string* failure) {
     GxCoreStartEnvironment env;
@@ -182,17 +196,11 @@ std::vector<ScreenFigures> CardGameWaits(std::string* failure) {
     play.FastForwardWith(&env.Clock());
     std::vector<Target> targets = {
         {"card game's title", [](DemoPlay& p) { return SceneIs(p, "SeqTitle"); }},
-        {"story line wait", [](DemoPlay& p) { return SceneIs(p, "SeqVynMain"); }},
+        {"story line wait", [](DemoPlay& p) { return LineWaitsForClick(p); }},
         {"hub", [](DemoPlay& p) { return SceneIs(p, "SeqVosMain"); }},
         {"deck editor", [](DemoPlay& p) { return SceneIs(p, "SeqVosDeck"); }},
         {"encounter screen", [](DemoPlay& p) { return SceneIs(p, "SeqVosEncount"); }},
         {"moth's duel, 请选择行动", [](DemoPlay& p) { return AtCardSelection(p); }},
-        {"moth's duel, spell shown, Click",
-         [](DemoPlay& p) {
-             const SeqVosBattle* battle = Battle(p);
-             return battle != nullptr && battle->IsWaitClickAfterSpell();
-         },
-         true},
         {"experience",
          [&r](DemoPlay&) {
              const SeqVosResultGetExp* exp = ExpResult(r.results);
@@ -221,6 +229,35 @@ std::vector<ScreenFigures> FullDeckDuelWait(std::string* failure) {
     start.m_Enemy = u"Veteran";
     RunDemo(waits, [&](GxPlayerServices& services) { services.SetBattleStart(start); });
     *failure = waits.Failure();
+    return waits.Figures();
+}
+
+// The moth's duel played by hand to the moth's first spell, shown with its
+// "Click" marker until the player clicks.
+std::vector<ScreenFigures> MothSpellWait(std::string* failure) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    DemoPlay* play = nullptr;
+    TurnsEnded turns;
+    std::vector<DemoPlay::Step> steps = {EndTurnsUntilAnEnemySpellWaits(play, turns)};
+    DemoPlay moth(std::move(steps));
+    play = &moth;
+    moth.FastForwardWith(&env.Clock());
+    std::vector<Target> targets = {
+        {"moth's duel, spell shown, Click",
+         [](DemoPlay& p) {
+             const SeqVosBattle* battle = Battle(p);
+             return battle != nullptr && battle->IsWaitClickAfterSpell();
+         },
+         false, true},
+    };
+    ScreenWaits waits(moth, env.Clock(), std::move(targets));
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"cellar_moth";
+    RunDemo(waits, [&](GxPlayerServices& services) { services.SetBattleStart(start); });
+    *failure = waits.Failure();
+    std::fprintf(stderr, "moth's spell waited on turn %d, %d turns ended by hand\n", turns.spellTurn,
+                 turns.ended);
     return waits.Figures();
 }
 
@@ -275,7 +312,7 @@ void ScreenWaitCost(benchmark::State& state) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::vector<ScreenFigures> all;
-        for (auto run : {&FullDeckDuelWait, &CardGameWaits, &BuyListWait, &StoryTitleWait}) {
+        for (auto run : {&FullDeckDuelWait, &CardGameWaits, &MothSpellWait, &BuyListWait, &StoryTitleWait}) {
             std::string failure;
             const std::vector<ScreenFigures> figures = run(&failure);
             all.insert(all.end(), figures.begin(), figures.end());

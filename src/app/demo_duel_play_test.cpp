@@ -355,6 +355,81 @@ TEST(DemoDuelPlayTest, TheTurnEndButtonAsksWhileACardCanActAndYesEndsTheTurn) {
     EXPECT_EQ(turn, 1);
 }
 
+// The moth's duel played by hand: the player ends the turn, the moth casts a
+// spell on its first turn, and its card stays shown with the blinking "Click"
+// marker until the player clicks. Three seconds of that wait, as the player's
+// loop runs it: the wait holds; every frame the loop runs is presented, and
+// each presented frame's picture differs from the one before it (the marker
+// fades in and out, so it presents about every frame, but no frame in which
+// nothing changed); a click on the marker ends the wait and the duel goes on.
+TEST(DemoDuelPlayTest, TheMothsSpellWaitsForTheClickPresentingOnlyFramesThatChange) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"cellar_moth";
+    DemoPlay* play = nullptr;
+    SeqVosBattle* battle = nullptr;
+    TurnsEnded turns;
+    int64_t waitFrom = 0;
+    uint64_t runFrom = 0, presentedFrom = 0, run = 0, presented = 0;
+    int32_t samePictures = 0;
+    bool heldThroughout = true;
+    Frame last;
+    const auto framesRun = [&] {
+        return uint64_t{play->Core().GetPassCounter()} - play->Core().GetFramesSlept();
+    };
+    const auto presentedNow = [] { return GxGraphics::Device()->GetFrameStats().framesPresented; };
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back(EndTurnsUntilAnEnemySpellWaits(play, turns));
+    steps.push_back({"the wait's first frame",
+                     [&] {
+                         battle = Battle(*play);
+                         return true;
+                     },
+                     [&] {
+                         waitFrom = env.Clock().NowUs();
+                         runFrom = framesRun();
+                         presentedFrom = presentedNow();
+                         last = DemoPlay::Read();
+                     },
+                     false});
+    DemoPlay::Step waiting{"three seconds of the wait as the player's loop runs it",
+                           [&] {
+                               heldThroughout = heldThroughout && battle->IsWaitClickAfterSpell();
+                               if (presentedNow() != presentedFrom + presented) {
+                                   presented = presentedNow() - presentedFrom;
+                                   Frame frame = DemoPlay::Read();
+                                   if (frame.pixels == last.pixels) ++samePictures;
+                                   last = std::move(frame);
+                               }
+                               return env.Clock().NowUs() - waitFrom >= 3'000'000;
+                           },
+                           [&] {
+                               run = framesRun() - runFrom;
+                               DemoPlay::Click(kSpellClickX, kSpellClickY);
+                           },
+                           false};
+    waiting.sleeps = true;
+    steps.push_back(std::move(waiting));
+    steps.push_back({"the duel going on after the click",
+                     [&] {
+                         return !battle->IsWaitClickAfterSpell() &&
+                                battle->GetStateMachine()->GetCurrentStateName() != u"StateUseSpell";
+                     },
+                     [&] { play->Core().RequestQuit(); }, false});
+    DemoPlay script(std::move(steps));
+    script.FastForwardWith(&env.Clock());
+    play = &script;
+    ASSERT_TRUE(PlaysTheBattle(script, start));
+    EXPECT_EQ(turns.ended, 1);
+    EXPECT_EQ(turns.spellTurn, 1);
+    EXPECT_TRUE(heldThroughout);
+    // The marker's fade changes the picture on most of the 180 frames.
+    EXPECT_GT(presented, 120u);
+    EXPECT_EQ(run, presented) << "frames run in which nothing changed";
+    EXPECT_EQ(samePictures, 0) << "frames presented with the picture of the one before";
+}
+
 // The full-deck duel handed to the computer at its first card selection, after
 // the cursor rested on the player's guardian for `restFrames` frames: its duel
 // log (lent as soon as the battle exists), the turn count and the result. The

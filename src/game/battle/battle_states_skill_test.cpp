@@ -79,7 +79,9 @@ TEST_F(BattleStatesSkillTest, ATrapOfElevenCancelsByItsRollAtEvenChance) {
     EXPECT_LT(cancelled, 8);
 }
 
-// Auto-play plays on: the setting paces a player who plays by hand.
+// Auto-play plays on: the setting paces a player who plays by hand. The wait
+// changes nothing until the click, so the loop may sleep through it; the rest
+// of the spell keeps it awake.
 TEST_F(BattleStatesSkillTest, OnlyAnEnemySpellWaitsForThePlayersClick) {
     struct Case {
         int32_t side;
@@ -100,9 +102,14 @@ TEST_F(BattleStatesSkillTest, OnlyAnEnemySpellWaitsForThePlayersClick) {
         int32_t waited = 0;
         for (int32_t i = 0; i < 60 && Current() == u"StateUseSpell"; ++i) {
             Step();
-            if (Phase() != u"UseSpellPhaseWaitClick") continue;
+            if (Phase() != u"UseSpellPhaseWaitClick") {
+                EXPECT_EQ(m_Battle->GetNextWake(0), kGxTaskWakeEveryFrame) << "the spell plays on";
+                continue;
+            }
             ++waited;
             EXPECT_TRUE(m_Battle->IsWaitClickAfterSpell());
+            // Only the click moves the wait on: the loop may sleep through it.
+            if (waited == 9) EXPECT_EQ(m_Battle->GetNextWake(0), kGxTaskWakeOnInput);
             if (waited == 10) m_Battle->m_WaitPopUpClick = false;  // the player's click
         }
         EXPECT_EQ(waited, c.waits);

@@ -183,12 +183,17 @@ int64_t SeqVosBattle::GetNextWake(int64_t /*frameUs*/) const {
     constexpr int64_t kAwake = kGxTaskWakeEveryFrame;
     if (FolderWake() == kAwake || IsTransiting()) return kAwake;
     const StateMachine* machine = GetStateMachine();
-    if (machine == nullptr || machine->GetCurrentStateName() != u"StateCardSelect") return kAwake;
-    if (!m_IsManualInput || m_IsAutoPlay || m_IsTutorial || m_CurrentSide != 0 || m_WaitPopUpClick)
-        return kAwake;
-    // A choice made is carried out at the next step.
-    if (m_SelectFlags != 0 || m_SelectedDeckSlot != -1 || m_BattleManage.FindSelectTask(0) != nullptr)
-        return kAwake;
+    if (machine == nullptr || m_IsTutorial) return kAwake;
+    // Two waits on the player: the card selection, and an enemy's spell shown
+    // until the player clicks (its phase only looks for the click; the spell
+    // stays chosen meanwhile).
+    if (!IsWaitClickAfterSpell()) {
+        if (machine->GetCurrentStateName() != u"StateCardSelect") return kAwake;
+        if (!m_IsManualInput || m_IsAutoPlay || m_CurrentSide != 0 || m_WaitPopUpClick) return kAwake;
+        // A choice made is carried out at the next step.
+        if (m_SelectFlags != 0 || m_SelectedDeckSlot != -1 || m_BattleManage.FindSelectTask(0) != nullptr)
+            return kAwake;
+    }
     if (VosGetUserData().m_BattleParam.m_BattleResult != 0 || !m_RemoveQueue.empty()) return kAwake;
     if (!AreEffectsIdle() || !AreOnceEffectsIdle() || HasPendingDamage() || HasPendingShieldBreak() ||
         IsDrawingCards())

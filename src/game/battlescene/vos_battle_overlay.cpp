@@ -2,6 +2,7 @@
 // turn number, the leaders' panels, the click marker and the notices.
 #include "game/battlescene/vos_battle_overlay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/core.h"
@@ -106,6 +107,16 @@ GxTaskUIHBarIs* ChildBar(GxTaskBase* panel, const GxWChar* name) {
 float VosBlinkAlpha(int32_t counter) {
     const int64_t degrees = (static_cast<int64_t>(counter) * 2) % 180;
     return std::sin(static_cast<float>(degrees) * 0.017453292f);
+}
+
+int32_t VosBlinkStepsUnchanged(int32_t counter) {
+    // Near full alpha the sine's steps are smaller than one alpha level: a
+    // few updates in a row draw the same colour. One whole blink at most.
+    constexpr int32_t kBlinkSteps = 90;
+    const uint32_t drawn = Channel(VosBlinkAlpha(counter));
+    int32_t steps = 0;
+    while (steps < kBlinkSteps && Channel(VosBlinkAlpha(counter + steps + 1)) == drawn) ++steps;
+    return steps;
 }
 
 // ---- the board overlay ----
@@ -347,14 +358,23 @@ int32_t VosTaskBattleUIOverlay::Update(int32_t /*step*/, int64_t /*elapsed*/) {
 
 int64_t VosTaskBattleUIOverlay::GetNextWake(int64_t /*frameUs*/) const {
     if (m_pBattleSeq == nullptr) return kGxTaskWakeOnInput;
-    const bool blinking = m_pBattleSeq->m_TurnCount == VosGetUserData().m_BattleParam.m_TurnLimit ||
-                          IsClickMarkerShown() || IsAutoPlayNoticeShown() || m_pBattleSeq->m_IsTutorial;
-    return blinking ? kGxTaskWakeEveryFrame : kGxTaskWakeOnInput;
+    if (m_pBattleSeq->m_IsTutorial) return kGxTaskWakeEveryFrame;
+    // A blink changes what is drawn only at the updates that change its alpha
+    // level; the updates between can be slept through.
+    int64_t steps = INT64_MAX;
+    if (m_pBattleSeq->m_TurnCount == VosGetUserData().m_BattleParam.m_TurnLimit || IsAutoPlayNoticeShown())
+        steps = VosBlinkStepsUnchanged(m_BlinkCounter);
+    if (IsClickMarkerShown()) steps = std::min<int64_t>(steps, VosBlinkStepsUnchanged(m_FrameCount));
+    if (steps == INT64_MAX) return kGxTaskWakeOnInput;
+    const GxCore* core = GxCore::GetInstance();
+    return core != nullptr ? core->GetWakeAfterSteps(steps) : kGxTaskWakeEveryFrame;
 }
 
 void VosTaskBattleUIOverlay::OnFramesSlept(int32_t /*frames*/, int32_t steps, int64_t /*us*/) {
-    // The click marker is not shown while the loop sleeps, so its count stays 0.
     m_BlinkCounter += steps;
+    // The marker's count starts at 0 each time it shows; slept through while
+    // it shows, it counts the updates as they would have run.
+    if (IsClickMarkerShown()) m_FrameCount += steps;
 }
 
 int32_t VosTaskBattleUIOverlay::SubmitDraw(int32_t /*step*/, int64_t /*elapsed*/) {

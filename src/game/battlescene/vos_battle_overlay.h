@@ -9,6 +9,7 @@
 //                            auto-play notice, the tutorial arrows
 //   VosOverlayText         - one text a layer draws: what, where, font, colour
 //   VosBlinkAlpha          - the blinking texts' alpha: 0 to 1 and back in 90 frames
+//   VosBlinkStepsUnchanged - the updates after a count that draw its alpha level again
 //   VosInstallBattleOverlays - makes both under the scene's view folder
 // Both read the scene and its on-screen staging (the widgets it was lent) each
 // time; what they show is worked out by the Build... operations, which tests
@@ -45,6 +46,9 @@ struct VosOverlayText {
 };
 
 float VosBlinkAlpha(int32_t counter);
+// How many updates after `counter` draw the same alpha level as it (0 when
+// the next one changes it).
+int32_t VosBlinkStepsUnchanged(int32_t counter);
 
 class VosTaskBattleOverlay : public GxTaskBase {
 public:
@@ -97,9 +101,10 @@ public:
     // Both counters + 1; the click marker's counter starts again at 0 while
     // the marker is not shown, so it always fades in from alpha 0.
     int32_t Update(int32_t step, int64_t elapsed) override;
-    // Every frame while something of it blinks or bobs by itself: the turn
-    // number on the last turn, the click marker, the auto-play notice, a
-    // tutorial's arrows; else on input.
+    // While something of it blinks (the turn number on the last turn, the
+    // click marker, the auto-play notice), the frame whose update changes a
+    // blink's alpha level; every frame while a tutorial's arrows bob; else on
+    // input.
     int64_t GetNextWake(int64_t frameUs) const override;
     void OnFramesSlept(int32_t frames, int32_t steps, int64_t us) override;
     int32_t SubmitDraw(int32_t step, int64_t elapsed) override;

@@ -292,6 +292,9 @@ TEST_F(VosBattleOverlayTest, TheOverlaysAskForFramesOnlyWhileSomethingOfThemMove
     m_Battle->m_WaitPopUpClick = true;
     m_Config.m_EnableWaitClickUsingSpell = true;
     EXPECT_EQ(m_UI->GetNextWake(0), kGxTaskWakeEveryFrame) << "the click marker";
+    const int32_t marker = m_UI->m_FrameCount;
+    m_UI->OnFramesSlept(1, 2, 33'000);
+    EXPECT_EQ(m_UI->m_FrameCount, marker + 2) << "the marker's fade counts the steps slept through";
     m_Battle->m_WaitPopUpClick = false;
     m_Battle->m_IsAutoPlay = true;
     EXPECT_EQ(m_UI->GetNextWake(0), kGxTaskWakeEveryFrame) << "the auto-play notice";
@@ -301,6 +304,23 @@ TEST_F(VosBattleOverlayTest, TheOverlaysAskForFramesOnlyWhileSomethingOfThemMove
     const int32_t blink = m_UI->m_BlinkCounter;
     m_UI->OnFramesSlept(2, 3, 50'000);
     EXPECT_EQ(m_UI->m_BlinkCounter, blink + 3);
+}
+
+// A blink asks for a frame only where its alpha level changes: the updates
+// it counts as repeating the level draw that level, the one after them draws
+// another. Near full alpha the sine moves by less than a level a step, so in
+// each blink some updates repeat it.
+TEST(VosBlinkTest, TheUpdatesCountedAsUnchangedDrawTheSameAlphaLevel) {
+    const auto level = [](int32_t counter) { return static_cast<uint32_t>(VosBlinkAlpha(counter) * 255.0f); };
+    int32_t repeating = 0;
+    for (int32_t counter = 0; counter < 90; ++counter) {
+        const int32_t steps = VosBlinkStepsUnchanged(counter);
+        for (int32_t k = 1; k <= steps; ++k)
+            EXPECT_EQ(level(counter + k), level(counter)) << counter << "+" << k;
+        EXPECT_NE(level(counter + steps + 1), level(counter)) << counter;
+        repeating += level(counter + 1) == level(counter) ? 1 : 0;
+    }
+    EXPECT_GT(repeating, 0);
 }
 
 TEST_F(VosBattleOverlayTest, LeaderPanelsTakeTheHitPointsMaximumFirstAndShowBothGauges) {

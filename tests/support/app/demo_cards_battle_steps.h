@@ -67,9 +67,6 @@ struct CardsBattleRecord {
     VosDuelLog log;
 };
 
-// Where the battle shows its click marker over an enemy's spell.
-inline constexpr int32_t kSpellClickX = 600, kSpellClickY = 380;
-
 inline SeqVosEncount* Encounter(const CardsBattleRecord& r) {
     const GxSeqWorker* worker = r.play->Core().GetTaskManage()->GetSeqWorker(0);
     return worker != nullptr ? dynamic_cast<SeqVosEncount*>(worker->m_Current) : nullptr;
@@ -84,13 +81,6 @@ inline std::vector<GxWString> FieldRow(const SeqVosEncount& encounter) {
                                                                       : GxWString());
     }
     return names;
-}
-
-// Whether the system overlay's user dialog of the ID is open, its buttons shown.
-inline bool AsksDialog(const DemoPlay& play, const GxWString& id) {
-    const GxSystemOverlayBase* overlay = GxFindSystemOverlay(play.Core().GetTaskManage());
-    return overlay != nullptr && overlay->IsUserDialogActive() && overlay->GetUserDialogID() == id &&
-           play.HasWidget(u"btn_dlguser_no");
 }
 
 inline GxWString WidgetText(const DemoPlay& play, const GxWString& name) {
