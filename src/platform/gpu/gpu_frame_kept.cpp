@@ -149,17 +149,19 @@ bool GxGpuFrameRecorder::EndKept(uint64_t id) {
         return false;
     }
     // The stretch is not run: its picture goes in its place. The picture
-    // covers the clear too (every pixel of both targets it cleared), which
-    // then need not run either: a software rasterizer would fill the target
-    // only to copy over it.
+    // covers the clear too (every pixel of both targets it cleared, when the
+    // depth-stencil surface is no larger), which then need not run either: a
+    // software rasterizer would fill the target only to copy over it.
     for (size_t i = begin; i < end; ++i) MarkRan(m_Frame.commands[i], false);
-    const bool clearsOnlyThem = clear.targets[1] < 0 && clear.targets[2] < 0 && clear.targets[3] < 0;
+    const bool clearsOnlyThem = clear.targets[1] < 0 && clear.targets[2] < 0 && clear.targets[3] < 0 &&
+                                depthDesc.width == targetDesc.width && depthDesc.height == targetDesc.height;
     if (!clear.ran && clearsOnlyThem) MarkRan(clear, false);
-    for (GxGpuSurface* into : {targetSurface, depthSurface}) {
-        GxGpuSurface* from = into == targetSurface ? kept.color.Get() : kept.depth.Get();
+    auto putBack = [&](GxGpuSurface* from, GxGpuSurface* into) {
         RecordCopy(from, whole, into, whole, GxGpuTextureFilter::Point);
         m_Frame.commands[m_Frame.commands.size() - 1].keptPicture = true;
-    }
+    };
+    putBack(kept.color.Get(), targetSurface);
+    putBack(kept.depth.Get(), depthSurface);
     return true;
 }
 
