@@ -169,6 +169,8 @@ public:
 
 protected:
     using GxPmeMeshBase::GxPmeMeshBase;
+    // One count of every lump, added up.
+    int32_t SumOverLumps(int32_t Lump::*count) const;
     bool WriteLumps(GxContentWriterBase& writer) const override;
     bool HitTestAny(GxPmeHitSide side, const GxRay& ray, float maxDist, float minDist, float& distance,
                     int32_t* lump) const override;

@@ -97,24 +97,25 @@ void GxPmeLumpMesh<Lump>::CreateLumps(int32_t count) {
 }
 
 template <typename Lump>
-int32_t GxPmeLumpMesh<Lump>::GetPolygonCount() const {
+int32_t GxPmeLumpMesh<Lump>::SumOverLumps(int32_t Lump::*count) const {
     int32_t sum = 0;
-    for (const auto& lump : m_Lumps) sum += lump->m_PolygonCount;
+    for (const auto& lump : m_Lumps) sum += (*lump).*count;
     return sum;
+}
+
+template <typename Lump>
+int32_t GxPmeLumpMesh<Lump>::GetPolygonCount() const {
+    return SumOverLumps(&Lump::m_PolygonCount);
 }
 
 template <typename Lump>
 int32_t GxPmeLumpMesh<Lump>::GetVertexIndexCount() const {
-    int32_t sum = 0;
-    for (const auto& lump : m_Lumps) sum += lump->m_VertexIndexCount;
-    return sum;
+    return SumOverLumps(&Lump::m_VertexIndexCount);
 }
 
 template <typename Lump>
 int32_t GxPmeLumpMesh<Lump>::GetVertexCount() const {
-    int32_t sum = 0;
-    for (const auto& lump : m_Lumps) sum += lump->m_VertexCount;
-    return sum;
+    return SumOverLumps(&Lump::m_VertexCount);
 }
 
 // Both forms write the memory form's lump records; the geometry file packs
