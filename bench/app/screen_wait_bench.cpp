@@ -215,6 +215,18 @@ std::vector<ScreenFigures> CardGameWaits(std::string* failure) {
     return waits.Figures();
 }
 
+// A duel started as gxplayer --start-battle starts it against `enemy`, the
+// play held at each of the targets' waits.
+std::vector<ScreenFigures> DuelWaits(const GxWChar* enemy, DemoPlay& play, GxFakeClock& clock,
+                                     std::vector<Target> targets, std::string* failure) {
+    ScreenWaits waits(play, clock, std::move(targets));
+    GxPlayerBattleStart start;
+    start.m_Enemy = enemy;
+    RunDemo(waits, [&](GxPlayerServices& services) { services.SetBattleStart(start); });
+    *failure = waits.Failure();
+    return waits.Figures();
+}
+
 // The full-deck duel at its first card selection.
 std::vector<ScreenFigures> FullDeckDuelWait(std::string* failure) {
     GxCoreStartEnvironment env;
@@ -224,12 +236,7 @@ std::vector<ScreenFigures> FullDeckDuelWait(std::string* failure) {
     std::vector<Target> targets = {
         {"full-deck duel, 请选择行动", [](DemoPlay& p) { return AtCardSelection(p); }},
     };
-    ScreenWaits waits(play, env.Clock(), std::move(targets));
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"Veteran";
-    RunDemo(waits, [&](GxPlayerServices& services) { services.SetBattleStart(start); });
-    *failure = waits.Failure();
-    return waits.Figures();
+    return DuelWaits(u"Veteran", play, env.Clock(), std::move(targets), failure);
 }
 
 // The moth's duel played by hand to the moth's first spell, shown with its
@@ -251,14 +258,11 @@ std::vector<ScreenFigures> MothSpellWait(std::string* failure) {
          },
          false, true},
     };
-    ScreenWaits waits(moth, env.Clock(), std::move(targets));
-    GxPlayerBattleStart start;
-    start.m_Enemy = u"cellar_moth";
-    RunDemo(waits, [&](GxPlayerServices& services) { services.SetBattleStart(start); });
-    *failure = waits.Failure();
+    std::vector<ScreenFigures> figures =
+        DuelWaits(u"cellar_moth", moth, env.Clock(), std::move(targets), failure);
     std::fprintf(stderr, "moth's spell waited on turn %d, %d turns ended by hand\n", turns.spellTurn,
                  turns.ended);
-    return waits.Figures();
+    return figures;
 }
 
 // The shop's buy list, reached from the hub as a player reaches it.
