@@ -80,10 +80,10 @@ protected:
     }
 
     // One frame: the whole clear, the scene (kept under kSceneId when
-    // `keep`), a sprite at x over it, tested against the scene's depth; the
-    // frame onto the back buffer; Present. True when the kept picture went
-    // in place of the scene.
-    bool ShowFrame(bool keep, float spriteX, Before before = Before::Nothing) {
+    // `keep`), a sprite at x and depth z over it, tested against the scene's
+    // depth; the frame onto the back buffer; Present. True when the kept
+    // picture went in place of the scene.
+    bool ShowFrame(bool keep, float spriteX, Before before = Before::Nothing, float spriteZ = 0.5f) {
         EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
         EXPECT_EQ(kGxGpuOk, Dev().SetDepthStencilSurface(m_Depth.Get()));
         Begin2D();
@@ -118,8 +118,8 @@ protected:
         Draw(GxGpuTestSprite(48, 4, 60, 16, 0xFFFFFFFF), m_Scene.Get());
         EXPECT_EQ(kGxGpuOk, Dev().SetProgram(nullptr));
         const bool putBack = keep && Dev().EndKeptDrawing(kSceneId);
-        // Drawn after it at depth 0.5: behind the block, in front of the floor.
-        Draw(GxGpuTestAtDepth(GxGpuTestSprite(spriteX, 12, spriteX + 30, 36, 0xFF40A0FF), 0.5f),
+        // Drawn after it between 0.3 and 0.55: behind the block, in front of the floor.
+        Draw(GxGpuTestAtDepth(GxGpuTestSprite(spriteX, 12, spriteX + 30, 36, 0xFF40A0FF), spriteZ),
              m_Sprite.Get());
         Rs(kGxGpuRsZEnable, 0);
         EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_BackBuffer.Get()));
@@ -132,8 +132,8 @@ protected:
     }
 
     // The frame as drawn with nothing kept.
-    std::vector<uint32_t> Reference(float spriteX) {
-        ShowFrame(false, spriteX);
+    std::vector<uint32_t> Reference(float spriteX, float spriteZ = 0.5f) {
+        ShowFrame(false, spriteX, Before::Nothing, spriteZ);
         return Read(m_Frame.Get());
     }
 
@@ -155,13 +155,16 @@ INSTANTIATE_TEST_SUITE_P(Comparison, GpuKeptDrawingTest, ::testing::Bool(),
 TEST_P(GpuKeptDrawingTest, ARepeatedSceneIsPutBackWithItsDepthAndRedrawnWhenItChanges) {
     Dev().SetFrameComparison(GetParam());
     const float xs[] = {4, 10, 20, 26, 30};
+    // Each frame's sprite lies deeper than the last one's where they overlap:
+    // a frame that kept the last frame's depths would hide it there.
+    auto z = [](size_t frame) { return 0.3f + 0.05f * static_cast<float>(frame); };
     std::vector<std::vector<uint32_t>> expected;
-    for (float x : xs) expected.push_back(Reference(x));
+    for (size_t i = 0; i < std::size(xs); ++i) expected.push_back(Reference(xs[i], z(i)));
     // The sprite moves every frame; the scene stands still.
     const bool putBack[] = {false, false, true, true, true};
     for (size_t i = 0; i < std::size(xs); ++i) {
         const int usesBefore = m_Program.uses;
-        EXPECT_EQ(putBack[i], ShowFrame(true, xs[i])) << "frame " << i;
+        EXPECT_EQ(putBack[i], ShowFrame(true, xs[i], Before::Nothing, z(i))) << "frame " << i;
         EXPECT_EQ(expected[i], Read(m_Frame.Get())) << "frame " << i;
         // The scene's draws do not run where the picture went in their place.
         EXPECT_EQ(putBack[i], m_Program.uses == usesBefore) << "frame " << i;
