@@ -21,6 +21,7 @@ bool LoadVideoOnce(std::string* error) {
             failure = SDL_GetError();
             return false;
         }
+        GxSysKeepXErrorsNonFatal();
         return true;
     }();
     if (!loaded && error) *error = failure;

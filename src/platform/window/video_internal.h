@@ -12,3 +12,8 @@
 // offscreen driver is taken, so a run without a display still works headless.
 // False, with SDL's reason in *error, when no driver starts.
 bool GxSysStartVideo(std::string* error);
+
+// On the X11 driver, an error the server answers a request with is written
+// to the error stream instead of ending the process (Xlib's own handler
+// exits). False on other drivers. GxSysStartVideo does it once.
+bool GxSysKeepXErrorsNonFatal();
