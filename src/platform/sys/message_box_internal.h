@@ -12,6 +12,8 @@
 #include "platform/sys/wide_string.h"
 
 class GxSysFontFace;
+struct SDL_Surface;
+struct SDL_Window;
 
 // The box as pixels: the text in lines at its line breaks and wrapped to keep
 // the box no wider than kMaxWidth, an OK button centred under it.
@@ -30,12 +32,19 @@ struct GxSysMessageBoxPicture {
 };
 GxSysMessageBoxPicture GxSysDrawMessageBox(GxSysFontFace& face, GxWStringView text);
 
+// How the box reaches its window's pixels: SDL_GetWindowSurface; tests put in
+// one that fails, as on a video driver without a software surface.
+using GxSysWindowSurfaceOf = SDL_Surface* (*)(SDL_Window* window);
+
 // Opens the box's window on the started video driver and waits for its OK
 // (Return, Space, Escape, a click on the button or the window's close, which
-// is never taken for the program's quit); kGxSysMessageBoxNotShown when no
-// window or font could be had. The OpenGL context current on the calling
-// thread before the box is current after it. `shown`, when
-// given, is called with the window's id once it is on screen (tests send it
-// their input there). Events for other windows wait in the queue for the program.
+// is never taken for the program's quit); kGxSysMessageBoxNotShown, having
+// shown nothing, when no window, font or surface to draw it on could be had.
+// The box stays above the other windows and belongs to the shown main window
+// (GxSysGetShownMainWindow), if any. The OpenGL context current on the calling
+// thread before the box is current after it. `shown`, when given, is called
+// with the window's id once it is on screen (tests send it their input
+// there). Events for other windows wait in the queue for the program.
 int GxSysRunMessageBoxWindow(GxWStringView caption, GxWStringView text,
-                             const std::function<void(uint32_t windowId)>& shown = nullptr);
+                             const std::function<void(uint32_t windowId)>& shown = nullptr,
+                             GxSysWindowSurfaceOf surfaceOf = nullptr);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -14,6 +15,9 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_message.h"
 #include "platform/sys/message_box_internal.h"
+#include "platform/window/main_window.h"
+#include "platform/window/message_pump.h"
+#include "platform/window/pump_wake_internal.h"
 #include "platform/window/video_internal.h"
 #include "support/platform/gpu_test_device.h"
 #include "support/platform/sdl_test_events.h"
@@ -196,6 +200,123 @@ TEST(GxSysMessageBoxTest, TheGameDrawsOnInItsOwnContextAfterABox) {
     EXPECT_EQ(pixels[0], 0xFF336699u);
     EXPECT_EQ(pixels[64 * 64 - 1], 0xFF336699u);
     EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Return for the box that was just shown.
+void AnswerBox(uint32_t id) {
+    SDL_Event e = GxTestKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    e.key.windowID = id;
+    SDL_PushEvent(&e);
+}
+
+// On a video driver without a software surface for a window (SDL's Wayland
+// one) the box could show nothing and would wait for ever: it opens nothing
+// and says so, so that the caller shows the text another way.
+TEST(GxSysMessageBoxTest, ABoxWithoutASurfaceToDrawOnIsNotShownAndWaitsForNothing) {
+    std::string error;
+    ASSERT_TRUE(GxSysStartVideo(&error)) << error;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    static int asked = 0;
+    asked = 0;
+    bool shown = false;
+    EXPECT_EQ(GxSysRunMessageBoxWindow(
+                  u"gxplayer demo", u"游戏文件 [data/db_cgmode.txt] 已损坏。",
+                  [&](uint32_t id) {
+                      shown = true;
+                      AnswerBox(id);  // never left waiting, even where the failure went unseen
+                  },
+                  [](SDL_Window*) -> SDL_Surface* {
+                      ++asked;
+                      SDL_SetError("No framebuffer for this window");
+                      return nullptr;
+                  }),
+              kGxSysMessageBoxNotShown);
+    EXPECT_GT(asked, 0);
+    EXPECT_FALSE(shown);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A box shown while the game's window is up stays above it: a click on the
+// game's window does not bury the box the game waits on.
+TEST(GxSysMessageBoxTest, ABoxStandsAboveTheGamesWindow) {
+    GxSysWindowDesc desc;
+    desc.caption = u"gxplayer demo";
+    desc.clientWidth = 320;
+    desc.clientHeight = 240;
+    std::string error;
+    std::unique_ptr<GxSysWindow> game = GxSysWindow::Create(desc, &error);
+    ASSERT_NE(game, nullptr) << error;
+    EXPECT_EQ(GxSysGetShownMainWindow(), game->Handle());
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Uint32 flags = 0;
+    EXPECT_EQ(GxSysRunMessageBoxWindow(u"gxplayer demo", u"游戏文件 [data/db_cgmode.txt] 已损坏。",
+                                       [&](uint32_t id) {
+                                           flags = SDL_GetWindowFlags(SDL_GetWindowFromID(id));
+                                           AnswerBox(id);
+                                       }),
+              kGxSysMessageBoxOk);
+    EXPECT_NE(flags & SDL_WINDOW_SHOWN, 0u);
+    EXPECT_NE(flags & SDL_WINDOW_ALWAYS_ON_TOP, 0u);
+    game.reset();
+    EXPECT_EQ(GxSysGetShownMainWindow(), nullptr);
+}
+
+// A wake of the program from another thread while a box is open is held
+// until the box's window is gone (SDL would send it to that window, which may
+// be destroyed before it arrives), and then ends the program's wait as before.
+TEST(GxSysMessageBoxTest, AWakeFromAnotherThreadWaitsUntilTheBoxIsGone) {
+    std::string error;
+    ASSERT_TRUE(GxSysStartVideo(&error)) << error;
+    GxSysStartSystemWaitWaker();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // An event of the program sent during the box comes back once the box's
+    // window is gone: from then on the box is no longer open.
+    static Uint32 boxGone = 0;
+    if (boxGone == 0) boxGone = SDL_RegisterEvents(1);
+    static std::atomic<bool> boxOpen{false};
+    static std::atomic<int> wakesWhileOpen{0};
+    static std::atomic<int> wakes{0};
+    boxOpen = false;
+    wakesWhileOpen = 0;
+    wakes = 0;
+    const SDL_EventFilter watch = [](void*, SDL_Event* event) {
+        if (event->type == boxGone) boxOpen = false;
+        if (GxSysIsPumpWakeEvent(*event)) {
+            ++wakes;
+            if (boxOpen) ++wakesWhileOpen;
+        }
+        return 1;
+    };
+    SDL_AddEventWatch(watch, nullptr);
+    bool held = false;
+    EXPECT_EQ(GxSysRunMessageBoxWindow(u"Box", u"存档文件夹 [SAVE] 已创建。",
+                                       [&](uint32_t id) {
+                                           SDL_Event gone{};
+                                           gone.type = boxGone;
+                                           SDL_PushEvent(&gone);
+                                           boxOpen = true;
+                                           GxSysWakeMessagePump();
+                                           // The waker has either pushed its event or waits.
+                                           const Uint32 deadline = SDL_GetTicks() + 30000;
+                                           while (!GxSysSystemWaitWakeHold::IsWakeWaiting() &&
+                                                  wakesWhileOpen == 0 && SDL_GetTicks() < deadline)
+                                               SDL_Delay(1);
+                                           held = GxSysSystemWaitWakeHold::IsWakeWaiting();
+                                           AnswerBox(id);
+                                       }),
+              kGxSysMessageBoxOk);
+    EXPECT_FALSE(boxOpen);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(wakesWhileOpen, 0);
+    // Once the box is gone the wake comes.
+    const Uint32 deadline = SDL_GetTicks() + 30000;
+    while (wakes == 0 && SDL_GetTicks() < deadline) SDL_Delay(1);
+    EXPECT_EQ(wakes, 1);
+    SDL_DelEventWatch(watch, nullptr);
+    GxSysTakePumpWakeRequest();
+    GxSysDrainPumpWake();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/sys/message_box.h"
 #include "platform/sys/message_box_internal.h"
 #include "platform/sys/text_codec.h"
+#include "platform/window/main_window.h"
+#include "platform/window/pump_wake_internal.h"
 
 namespace {
 
@@ -209,27 +211,12 @@ private:
     std::string m_Before;
 };
 
-// The OpenGL context current on this thread when the box opens (the game's,
-// once its window is up), current again when the box is gone: whatever the
-// box's window did, the game draws on where it drew.
-class CurrentDrawing {
-public:
-    CurrentDrawing() : m_Window(SDL_GL_GetCurrentWindow()), m_Context(SDL_GL_GetCurrentContext()) {}
-    ~CurrentDrawing() {
-        if (m_Window && m_Context) SDL_GL_MakeCurrent(m_Window, m_Context);
-    }
-    CurrentDrawing(const CurrentDrawing&) = delete;
-    CurrentDrawing& operator=(const CurrentDrawing&) = delete;
-
-private:
-    SDL_Window* m_Window;
-    SDL_GLContext m_Context;
-};
-
 }  // namespace
 
 int GxSysRunMessageBoxWindow(GxWStringView caption, GxWStringView text,
-                             const std::function<void(uint32_t windowId)>& shown) {
+                             const std::function<void(uint32_t windowId)>& shown,
+                             GxSysWindowSurfaceOf surfaceOf) {
+    if (!surfaceOf) surfaceOf = &SDL_GetWindowSurface;
     const std::string family = kGxSysDefaultFontFamily;
     std::unique_ptr<GxSysFontFace> face =
         GxSysFontFace::Open(GxWString(family.begin(), family.end()), kCellHeight);
@@ -238,25 +225,40 @@ int GxSysRunMessageBoxWindow(GxWStringView caption, GxWStringView text,
     // The box's pixels go to its window as they are: SDL would otherwise show
     // a window's surface through a renderer of its own, whose OpenGL context
     // it makes current on this thread and deletes with the window, and the
-    // game's drawing would be left without its context.
+    // game's drawing would be left without its context. Nothing else of the
+    // box touches OpenGL, so the game's context stays current throughout.
     const ScopedHint software(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Closing the box by the window manager is its answer: when no other
     // window is open, SDL would take it for the program's quit as well.
     const ScopedHint noQuit(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    const CurrentDrawing drawing;
+    // A dialog to the window manager: placed and stacked as one, over the game's window.
+    const ScopedHint dialog(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+    const GxSysSystemWaitWakeHold noWakeToTheBox;
     const std::string title = GxSysFromWide(caption, GxSysCodePage::Utf8);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          picture.width, picture.height, SDL_WINDOW_SHOWN);
+    // Above the other windows while it is open: a click on the game's window
+    // must not bury a box the game waits on.
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture.width,
+                         picture.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
     if (!window) return kGxSysMessageBoxNotShown;
+    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> owned(window, &SDL_DestroyWindow);
     const auto present = [&] {
-        SDL_Surface* target = SDL_GetWindowSurface(window);
+        SDL_Surface* target = surfaceOf(window);
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(picture.pixels.data()),
                                                                  picture.width, picture.height, 32,
                                                                  picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
-        if (target && source) SDL_BlitSurface(source, nullptr, target, nullptr);
+        const bool drawn = target && source && SDL_BlitSurface(source, nullptr, target, nullptr) == 0;
         if (source) SDL_FreeSurface(source);
-        if (target) SDL_UpdateWindowSurface(window);
+        return drawn && SDL_UpdateWindowSurface(window) == 0;
     };
+    // A video driver without a software surface for a window (SDL's Wayland
+    // one) could show nothing, and the box would wait for an answer no one
+    // can give: the caller shows the text another way.
+    if (!present()) return kGxSysMessageBoxNotShown;
+    // The box belongs to the game's window: the window manager keeps it above that window.
+    if (SDL_Window* owner = reinterpret_cast<SDL_Window*>(GxSysGetShownMainWindow()))
+        SDL_SetWindowModalFor(window, owner);
+    SDL_ShowWindow(window);
     present();
     SDL_RaiseWindow(window);
     const uint32_t id = SDL_GetWindowID(window);
@@ -272,6 +274,12 @@ int GxSysRunMessageBoxWindow(GxWStringView caption, GxWStringView text,
             kept.push_back(e);
             answered = true;
         } else if (to != id) {
+            // The player went to another window of the program (a click on the
+            // game's): the box comes up again and takes the keys, so that it
+            // is never left behind a window that waits on it.
+            if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ||
+                e.type == SDL_MOUSEBUTTONDOWN)
+                SDL_RaiseWindow(window);
             kept.push_back(e);
         } else if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) answered = true;
@@ -284,7 +292,7 @@ int GxSysRunMessageBoxWindow(GxWStringView caption, GxWStringView text,
             answered = e.button.button == SDL_BUTTON_LEFT && picture.IsOnButton(e.button.x, e.button.y);
         }
     }
-    SDL_DestroyWindow(window);
+    owned.reset();
     for (SDL_Event& e : kept) SDL_PushEvent(&e);
     return kGxSysMessageBoxOk;
 }

@@ -45,7 +45,18 @@ std::unique_ptr<GxSysWindow> GxSysWindow::Create(const GxSysWindowDesc& desc, st
     return result;
 }
 
+namespace {
+
+GxWindowHandle g_ShownMainWindow = nullptr;
+
+}  // namespace
+
+GxWindowHandle GxSysGetShownMainWindow() {
+    return g_ShownMainWindow;
+}
+
 GxSysWindow::~GxSysWindow() {
+    if (g_ShownMainWindow == m_Window) g_ShownMainWindow = nullptr;
     SDL_DestroyWindow(Sdl(m_Window));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -82,6 +93,7 @@ uint32_t g_FrameUnknownWindow = 0;
 
 void GxSysWindow::Show() {
     SDL_ShowWindow(Sdl(m_Window));
+    g_ShownMainWindow = m_Window;
     // The window manager's frame is known only once it framed the window: a
     // frame that reaches past the display's free area (its bottom rows under
     // the screen's edge on a small display) is fitted in, now or at the window

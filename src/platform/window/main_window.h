@@ -57,3 +57,7 @@ private:
 
     GxWindowHandle m_Window = nullptr;
 };
+
+// The main window last shown and not yet dropped, null when none: the window
+// a message box belongs to and stays above.
+GxWindowHandle GxSysGetShownMainWindow();

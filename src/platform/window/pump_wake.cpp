@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "platform/window/message_pump.h"
@@ -58,6 +60,20 @@ void WakeAfterHandler(int sig, siginfo_t* info, void* context) {
     errno = saved;
 }
 
+// The waker's pushes wait while a message box is open (see
+// GxSysHoldSystemWaitWakes); each push is made under the mutex, so a hold
+// taken is never overtaken by a push begun before it.
+struct WakerHold {
+    std::mutex m_Mutex;
+    std::condition_variable m_Released;
+    int m_Holds = 0;
+    bool m_WakeWaiting = false;  // a wake came and waits for the hold's end
+};
+WakerHold& Hold() {
+    static WakerHold* hold = new WakerHold;  // the detached waker uses it until the process ends
+    return *hold;
+}
+
 }  // namespace
 
 void GxSysWakeMessagePump() {
@@ -101,12 +117,35 @@ void GxSysStartSystemWaitWaker() {
             if (poll(&fd, 1, -1) <= 0) continue;
             uint64_t count = 0;
             (void)!read(g_Fds.m_System, &count, sizeof count);
+            WakerHold& hold = Hold();
+            std::unique_lock<std::mutex> lock(hold.m_Mutex);
+            hold.m_WakeWaiting = hold.m_Holds > 0;
+            hold.m_Released.wait(lock, [&] { return hold.m_Holds == 0; });
+            hold.m_WakeWaiting = false;
             if (SDL_WasInit(SDL_INIT_EVENTS) == 0) continue;
             SDL_Event event{};
             event.type = g_WakeEventType.load();
             SDL_PushEvent(&event);
         }
     }).detach();
+}
+
+GxSysSystemWaitWakeHold::GxSysSystemWaitWakeHold() {
+    std::lock_guard<std::mutex> lock(Hold().m_Mutex);
+    ++Hold().m_Holds;
+}
+
+GxSysSystemWaitWakeHold::~GxSysSystemWaitWakeHold() {
+    {
+        std::lock_guard<std::mutex> lock(Hold().m_Mutex);
+        --Hold().m_Holds;
+    }
+    Hold().m_Released.notify_all();
+}
+
+bool GxSysSystemWaitWakeHold::IsWakeWaiting() {
+    std::lock_guard<std::mutex> lock(Hold().m_Mutex);
+    return Hold().m_WakeWaiting;
 }
 
 bool GxSysIsPumpWakeEvent(const SDL_Event& event) {

@@ -9,6 +9,7 @@
 //   GxSysStartSystemWaitWaker - wakes the window system's wait with an SDL event
 //   GxSysWrapTerminationSignals - the handlers of SIGTERM and SIGINT wake the pump
 //   GxSysIsPumpWakeEvent    - the SDL event the waker pushes
+//   GxSysSystemWaitWakeHold - the waker pushes nothing while one lives
 #pragma once
 
 #include <SDL.h>
@@ -28,6 +29,25 @@ void GxSysWatchPushedEvents();
 // SDL's own event wait at once as any event from another thread does.
 void GxSysStartSystemWaitWaker();
 bool GxSysIsPumpWakeEvent(const SDL_Event& event);
+
+// While one lives (a message box is open), the waker pushes nothing: a wake
+// that comes waits, and is pushed once the last hold is gone. SDL wakes its
+// event wait by sending an X event, through a connection of its own, to the
+// window that wait is on, and the wait of a box is on the box's window: a
+// wake on its way when the box closed would reach a window destroyed before
+// it. The box waits for its answer alone, so holding the program's wakes
+// costs nothing; they end the program's next wait at once. Made once a push
+// begun before it is done.
+class GxSysSystemWaitWakeHold {
+public:
+    GxSysSystemWaitWakeHold();
+    ~GxSysSystemWaitWakeHold();
+    GxSysSystemWaitWakeHold(const GxSysSystemWaitWakeHold&) = delete;
+    GxSysSystemWaitWakeHold& operator=(const GxSysSystemWaitWakeHold&) = delete;
+
+    // Whether a wake came during a hold and waits for its end (tests wait on it).
+    static bool IsWakeWaiting();
+};
 
 // A handler of SIGTERM or SIGINT that is not ours is wrapped, so that after it
 // ran the pump wakes; called before each wait, since a handler may be
