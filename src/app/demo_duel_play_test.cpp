@@ -837,10 +837,11 @@ TEST(DemoDuelPlayTest, TheStarterDeckCastsABoltOnTheMothsGuardOnTurn1) {
     DemoPlay script(std::move(steps));
     script.FastForwardWith(&env.Clock());
     play = &script;
-    ASSERT_TRUE(PlaysTheBattle(script, start)) << script.Failure();
+    const ::testing::AssertionResult played = PlaysTheBattle(script, start);
     EXPECT_EQ(owedBefore, 0) << "the guardians' upkeep is paid";
     EXPECT_GE(freeBefore, 1) << "mana free for a spell";
     ASSERT_FALSE(refused) << "the Bolt was refused with " << freeBefore << " mana free";
+    ASSERT_TRUE(played) << script.Failure();
     EXPECT_EQ(targetName, u"Guard");
     EXPECT_LT(targetHPAfter, targetHPBefore);
     EXPECT_EQ(freeAfter, freeBefore - 1) << "the Bolt's cost";
