@@ -135,6 +135,20 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeB
     }
 }
 
+// The deck editor when it is the current scene, else null.
+SeqVosDeck* Editor(const DemoPlay& play) {
+    const GxSeqWorker* worker = play.Core().GetTaskManage()->GetSeqWorker(0);
+    return worker != nullptr ? dynamic_cast<SeqVosDeck*>(worker->m_Current) : nullptr;
+}
+
+// From the hub of a new game, the Decks button, then the deck list's row.
+void OpenDeckFromHub(std::vector<DemoPlay::Step>& steps, DemoPlay*& play, int32_t row) {
+    steps.push_back({"the hub", [&play] { return play->Scene() == "SeqVosMain"; },
+                     [&play] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_main_party")); }});
+    steps.push_back({"the deck list", [&play, row] { return play->HasWidget(u"vos_litem_deckselect", row); },
+                     [&play, row] { EXPECT_TRUE(play->ClickWidget(u"vos_litem_deckselect", row)); }});
+}
+
 // A deck needs a Warden on the field besides its leader: the second deck of a
 // new game, empty, with only the leader placed from the stock, is refused at
 // the confirmation with the message saying so, the editor stays, and the
@@ -144,10 +158,7 @@ TEST(CardsDeckScreenTest, AConfirmWithTheLeaderAloneIsRefusedWithTheWardenMessag
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
     DemoPlay* play = nullptr;
-    const auto editor = [&]() -> SeqVosDeck* {
-        const GxSeqWorker* worker = play->Core().GetTaskManage()->GetSeqWorker(0);
-        return worker != nullptr ? dynamic_cast<SeqVosDeck*>(worker->m_Current) : nullptr;
-    };
+    const auto editor = [&] { return Editor(*play); };
     const auto dialog = [&] {
         const GxSystemOverlayBase* overlay = GxFindSystemOverlay(play->Core().GetTaskManage());
         return overlay != nullptr && overlay->IsUserDialogActive() ? overlay->GetUserDialogID() : GxWString();
@@ -157,10 +168,7 @@ TEST(CardsDeckScreenTest, AConfirmWithTheLeaderAloneIsRefusedWithTheWardenMessag
     bool stayed = false;
     int32_t deckCards = -1;
     std::vector<DemoPlay::Step> steps;
-    steps.push_back({"the hub", [&] { return play->Scene() == "SeqVosMain"; },
-                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_main_party")); }});
-    steps.push_back({"the deck list", [&] { return play->HasWidget(u"vos_litem_deckselect", 1); },
-                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_litem_deckselect", 1)); }});
+    OpenDeckFromHub(steps, play, 1);
     steps.push_back({"the empty deck's editor", [&] { return editor() != nullptr; },
                      [&] { EXPECT_TRUE(DemoPlay::ClickOn(editor()->GetStockList()->GetMiniCard(0))); }});
     steps.push_back({"the leader placed",
@@ -203,62 +211,52 @@ TEST(CardsDeckScreenTest, ASlotsRemoveButtonTakesItsGuardianOffTheStrip) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
     DemoPlay* play = nullptr;
-    const auto editor = [&]() -> SeqVosDeck* {
-        const GxSeqWorker* worker = play->Core().GetTaskManage()->GetSeqWorker(0);
-        return worker != nullptr ? dynamic_cast<SeqVosDeck*>(worker->m_Current) : nullptr;
-    };
+    const auto editor = [&] { return Editor(*play); };
     const auto fieldCard = [&](int32_t slot) {
         const VosCardParam* card = editor()->GetFieldWindow()->GetSlotCard(slot)->GetCard();
         return card != nullptr ? card->GetData().Name : GxWString();
     };
-    // The buttons' enabled states by slot (1 on, 0 off, -1 none), slot 0 first.
-    const auto buttons = [&] {
-        std::vector<int32_t> states;
+    // The strip's cards and the buttons' states by slot (1 on, 0 off, -1
+    // none), slot 0 first; the deck's guardians and the gauge's upkeep.
+    struct Strip {
+        std::vector<GxWString> cards;
+        std::vector<int32_t> buttons;
+        int32_t guardians = -1, upkeep = -1;
+    } before, after;
+    const auto read = [&](Strip& strip) {
         for (int32_t slot = 0; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot) {
+            strip.cards.push_back(fieldCard(slot));
             const GxTaskUIBase* button = play->Widget(u"vos_btn_reset_card", slot);
-            states.push_back(button == nullptr ? -1 : button->IsEnabled() ? 1 : 0);
+            strip.buttons.push_back(button == nullptr ? -1 : button->IsEnabled() ? 1 : 0);
         }
-        return states;
+        strip.guardians = VosGetUserData().m_CardPool->CountDeckGuardianCards(kVosEditDeck);
+        strip.upkeep = editor()->GetManaGauge()->m_UsableCount;
     };
     constexpr int32_t kFieldGuard = 2;
-    std::vector<GxWString> fieldBefore, fieldAfter;
-    std::vector<int32_t> buttonsBefore, buttonsAfter;
-    int32_t guardiansBefore = -1, guardiansAfter = -1, upkeepBefore = -1, upkeepAfter = -1;
     std::vector<DemoPlay::Step> steps;
-    steps.push_back({"the hub", [&] { return play->Scene() == "SeqVosMain"; },
-                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_main_party")); }});
-    steps.push_back({"the deck list", [&] { return play->HasWidget(u"vos_litem_deckselect", 0); },
-                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_litem_deckselect", 0)); }});
+    OpenDeckFromHub(steps, play, 0);
     steps.push_back(
         {"the starter deck's editor",
          [&] { return editor() != nullptr && !editor()->IsTransiting() && !fieldCard(0).empty(); },
          [&] {
-             for (int32_t slot = 0; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot)
-                 fieldBefore.push_back(fieldCard(slot));
-             buttonsBefore = buttons();
-             guardiansBefore = VosGetUserData().m_CardPool->CountDeckGuardianCards(kVosEditDeck);
-             upkeepBefore = editor()->GetManaGauge()->m_UsableCount;
+             read(before);
              EXPECT_TRUE(play->ClickWidget(u"vos_btn_reset_card", kFieldGuard));
          }});
     steps.push_back({"the guard off the strip", [&] { return fieldCard(kFieldGuard).empty(); },
                      [&] {
-                         for (int32_t slot = 0; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot)
-                             fieldAfter.push_back(fieldCard(slot));
-                         buttonsAfter = buttons();
-                         guardiansAfter = VosGetUserData().m_CardPool->CountDeckGuardianCards(kVosEditDeck);
-                         upkeepAfter = editor()->GetManaGauge()->m_UsableCount;
+                         read(after);
                          play->Core().RequestQuit();
                      }});
     DemoPlay script(std::move(steps));
     play = &script;
     ASSERT_TRUE(PlaysThrough(script, SeededStartAt(u"NEW_GAME_HUB"))) << script.Failure();
-    EXPECT_EQ(fieldBefore,
+    EXPECT_EQ(before.cards,
               (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"", u"Guard", u"", u""}));
-    EXPECT_EQ(buttonsBefore, (std::vector<int32_t>{-1, 1, 1, 0, 1, 0, 0}));
-    EXPECT_EQ(fieldAfter, (std::vector<GxWString>{u"Duelist", u"Sentinel", u"", u"", u"Guard", u"", u""}));
-    EXPECT_EQ(buttonsAfter, (std::vector<int32_t>{-1, 1, 0, 0, 1, 0, 0}));
-    EXPECT_EQ(guardiansAfter, guardiansBefore - 1);
-    EXPECT_LT(upkeepAfter, upkeepBefore) << "the guard's upkeep freed";
+    EXPECT_EQ(before.buttons, (std::vector<int32_t>{-1, 1, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(after.cards, (std::vector<GxWString>{u"Duelist", u"Sentinel", u"", u"", u"Guard", u"", u""}));
+    EXPECT_EQ(after.buttons, (std::vector<int32_t>{-1, 1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(after.guardians, before.guardians - 1);
+    EXPECT_LT(after.upkeep, before.upkeep) << "the guard's upkeep freed";
 }
 
 }  // namespace
