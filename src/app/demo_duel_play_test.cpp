@@ -491,10 +491,11 @@ std::tuple<std::vector<std::string>, int32_t, int32_t> FullDeckDuelUnderAutoPlay
 }
 
 // The full-deck duel under auto-play ends within the full-deck duel's turn
-// limit of 30, and one seed gives one duel: two runs of the seed give the same
-// log although the cursor first rests on a card for 10 frames in one and 200
-// in the other (the hover, the camera's follow and the tip draw on no
-// generator of the rules).
+// limit of 30, decided by the cards played: both sides strike and play spells
+// and traps, and no leader is hurt by upkeep its mana could not pay. One seed
+// gives one duel: two runs of the seed give the same log although the cursor
+// first rests on a card for 10 frames in one and 200 in the other (the hover,
+// the camera's follow and the tip draw on no generator of the rules).
 TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
     constexpr uint32_t kSeed = 7;
     const auto [first, turns, result] = FullDeckDuelUnderAutoPlay(kSeed, 10);
@@ -503,6 +504,17 @@ TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
     EXPECT_GT(turns, 0);
     EXPECT_LE(turns, 30);
     EXPECT_GT(std::count(first.begin(), first.end(), "state StateFightPhase"), 0);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "phase TurnStartJudgeManaDamage"), 0);
+    // The spells and traps each side played, the player's turn first ("turn
+    // N P" and "turn N E" open the later turns).
+    int32_t played[2] = {0, 0};
+    int32_t side = 0;
+    for (const std::string& line : first) {
+        if (line.rfind("turn ", 0) == 0) side = line.back() == 'E' ? 1 : 0;
+        if (line == "state StateUseSpell" || line == "state StateSetTrap") ++played[side];
+    }
+    EXPECT_GT(played[0], 0) << "the player's spells and traps";
+    EXPECT_GT(played[1], 0) << "the enemy's spells and traps";
     const auto [again, turnsAgain, resultAgain] = FullDeckDuelUnderAutoPlay(kSeed, 200);
     EXPECT_EQ(turnsAgain, turns);
     EXPECT_EQ(resultAgain, result);
