@@ -140,13 +140,16 @@ TEST(CardsPlayTest, ANewGamePlaysFromTheTitleToTheMothsDefeatSavesLoadsAndQuits)
     EXPECT_EQ(c.draggedCard, u"Guard");
     EXPECT_EQ(c.fieldCardsAfterDrag,
               (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"Guard", u"", u"", u""}));
-    // The gauge shows the upkeep of the guardians on the field (cost 3 each)
-    // on the duelist's ten slots; she recovers five a turn, and what is above
-    // that shows as unpaid.
-    EXPECT_EQ(c.gaugeBefore.paid, 5);
-    EXPECT_EQ(c.gaugeBefore.unpaid, 1);
-    EXPECT_EQ(c.gaugeAfter.paid, 5);
-    EXPECT_EQ(c.gaugeAfter.unpaid, 4);
+    // The gauge shows the upkeep of the guardians on the field (the sentinel
+    // 2, a guard 1) on the duelist's ten slots; she recovers five a turn, and
+    // what the upkeep leaves of it is free for spells and traps: 2, and 1
+    // with the second guard on the field. Nothing is unpaid.
+    EXPECT_EQ(c.gaugeBefore.paid, 3);
+    EXPECT_EQ(c.gaugeBefore.free, 2);
+    EXPECT_EQ(c.gaugeBefore.unpaid, 0);
+    EXPECT_EQ(c.gaugeAfter.paid, 4);
+    EXPECT_EQ(c.gaugeAfter.free, 1);
+    EXPECT_EQ(c.gaugeAfter.unpaid, 0);
     EXPECT_EQ(c.gaugeAfter.maximum, 10);
     // Deck 1 after the confirmation holds the spell and all three guardians on the field.
     EXPECT_EQ(c.spellsAfter, 11);

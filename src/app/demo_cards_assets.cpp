@@ -271,7 +271,9 @@ DBNameRef Ref(const char16_t* name) {
 // three places are the field: the reserve guard stands in the fourth, so the
 // third field slot is free for the player to bring it forward.
 // The guardians are a level above the leader: after the moth only the
-// leader rises a level (demo_cards_results.h).
+// leader rises a level (demo_cards_results.h). The field's upkeep, 3 of the
+// leader's 5 a turn (4 with the reserve guard brought forward), leaves mana
+// free from the first turn on: its spells and traps can be played at once.
 void AddStarterDeck(DBVosDeck& decks) {
     constexpr int32_t kID = 11;
     DBVosDeckRow& deck = *decks.GetRecord(kID);
@@ -503,12 +505,16 @@ constexpr int32_t kDeckListRows = 12;
 
 // The deck editor's screen. The editor puts its large card (260 x 362) at
 // (8, 12), so the widgets keep to the right of it; the card's text goes under
-// it. The field window's slots run 96 apart from 8 in; the stock's grid is
+// it. The field window's slots run 96 apart from 8 in, their cards from 50 to
+// 174 down, and each guardian's slot has its remove button under its card
+// (the leader is changed by placing another); the stock's grid is
 // three rows of eight cards 92 x 132 apart from (8, 80) in its list, its
 // kind tabs in the band above the grid; the deck's spells and traps stand in
 // a narrow list at the right, whose head holds the editor's count of them
 // (drawn at (1190, 52)).
-constexpr int32_t kFieldLeft = 280, kFieldTop = 12, kFieldWidth = 688, kFieldHeight = 190;
+constexpr int32_t kFieldLeft = 280, kFieldTop = 4, kFieldWidth = 688, kFieldHeight = 200;
+constexpr int32_t kSlotStep = 96, kSlotWidth = 88, kSlotCardBottom = 174;
+constexpr int32_t kRemoveHeight = 20;
 constexpr int32_t kStockLeft = 276, kStockTop = 212, kStockWidth = 792, kStockHeight = 484;
 constexpr int32_t kDeckLeft = 1072, kDeckTop = 12, kDeckWidth = 204, kDeckHeight = 496;
 constexpr int32_t kDeckRowWidth = 148, kDeckRowHeight = 28, kDeckRowsTop = 80;
@@ -530,6 +536,7 @@ const GxDemoUIModule kDeckModules[] = {
     {u"vos_btn_decktab_spelltrap_deck", GxTaskUIRadioButtonIs::kUIType, u"btn_decktab_spelltrap", 120, 36, 0},
     {u"vos_btn_back_deck", GxTaskUIButtonIs::kUIType, u"btn_back_deck", 150, 44, 0},
     {u"vos_btn_decide_deck", GxTaskUIButtonIs::kUIType, u"btn_decide_deck", 150, 44, 0},
+    {u"vos_btn_reset_card", GxTaskUIButtonIs::kUIType, u"btn_reset_card", kSlotWidth, kRemoveHeight, 0},
 };
 // clang-format on
 
@@ -567,6 +574,11 @@ std::vector<GxDemoUIPlace> DeckPlaces() {
     for (int32_t i = 0; i < kDeckListRows; ++i) {
         places.push_back({deck, u"vos_litem_deck_card", u"vos_litem_deck_card", i, 8,
                           static_cast<float>(kDeckRowsTop + 34 * i), 10010, 1});
+    }
+    // A slot's button has the slot's index: slot 0 is the leader's.
+    for (int32_t slot = 1; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot) {
+        places.push_back({u"vos_tip_field_window_deck", u"vos_btn_reset_card", u"vos_btn_reset_card", slot,
+                          static_cast<float>(8 + kSlotStep * slot), kSlotCardBottom + 2, 10020, 1});
     }
     return places;
 }
@@ -607,6 +619,7 @@ GxDemoImageSet DeckSet() {
     GxDemoButton(set, "btn_decktab_spelltrap", 120, 36, "Spells");
     GxDemoButton(set, "btn_back_deck", 150, 44, "Back");
     GxDemoButton(set, "btn_decide_deck", 150, 44, "Confirm");
+    GxDemoButton(set, "btn_reset_card", kSlotWidth, kRemoveHeight, "Remove");
     return set;
 }
 

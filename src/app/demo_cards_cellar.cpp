@@ -194,9 +194,10 @@ int32_t AddTables(GxDemoFloorTables& tables) {
 
 void GxDemoCardsAddCellarDeck(DBVosDeck& decks) {
     // The demo duel's cards: its leader "Duelist", a "Guard", which strikes
-    // for 30 (with the starter deck's "Sentinel" striking for 60, Mira wins
-    // before her guardians' upkeep drains her leader), and a pile of "Bolt"
-    // spells.
+    // for 30, and a pile of "Bolt" spells, which its first turn's mana casts
+    // at Mira's guardians a hand at a time. With the starter deck's
+    // "Sentinel" striking for 60 and its spells and traps paid from her first
+    // turn on, Mira beats it on her second turn.
     DBVosDeckRow& deck = GxDemoNextRow(decks);
     deck.Name = deck.ShowName = GxUtf8ToWide(kGxCellarMothDeck);
     deck.Leader = DBNameRef{u"Duelist", 0};

@@ -2,7 +2,8 @@
 // demo_cards/ started at its story label (seed 1, the fake clock): each of the
 // stock's three tabs carries its own label; the large card at the top left
 // shows the whole card back, not an enlarged part of it, and no widget lies
-// over it or over part of another (a tab inside the stock's head is inside).
+// over it or over part of another (a tab inside the stock's head and a slot's
+// remove button inside the field window are inside).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "core/system_overlay.h"
 #include "game/battle/vos_card_pool.h"
+#include "game/battle/vos_mana_gauge.h"
 #include "game/battle/vos_user_data.h"
 #include "game/battlescene/widgets/vos_duel_field_panel.h"
 #include "game/battlescene/widgets/vos_mini_card.h"
@@ -74,6 +76,18 @@ std::vector<DeckBox> Boxes(const DemoPlay& play) {
         const auto left = static_cast<int32_t>(at.x), top = static_cast<int32_t>(at.y);
         boxes.push_back({GxWideToUtf8(name), left, top, left + width, top + height});
     }
+    // The guardian slots' remove buttons, in the field window.
+    for (int32_t slot = 1; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot) {
+        const GxTaskUIBase* button = play.Widget(u"vos_btn_reset_card", slot);
+        if (button == nullptr) {
+            ADD_FAILURE() << "no remove button of slot " << slot;
+            continue;
+        }
+        const GxVector3 at = button->GetWorldPos();
+        const auto left = static_cast<int32_t>(at.x), top = static_cast<int32_t>(at.y);
+        boxes.push_back({"vos_btn_reset_card " + std::to_string(slot), left, top,
+                         left + button->GetContentWidth(), top + button->GetContentHeight()});
+    }
     return boxes;
 }
 
@@ -101,7 +115,7 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeB
     ASSERT_TRUE(PlaysThrough(script, SeededStartAt(u"VOS_DECK_EDIT")));
     // The leaders', guardians' and spells' tabs: strokes inside each one's
     // border.
-    ASSERT_EQ(boxes.size(), 10u);
+    ASSERT_EQ(boxes.size(), 16u);
     for (const DeckBox& tab : {boxes[5], boxes[6], boxes[7]})
         EXPECT_GT(BrightStrokes(editor, tab.left + 6, tab.top + 6, tab.right - 6, tab.bottom - 6), 40)
             << tab.name;
@@ -121,6 +135,20 @@ TEST(CardsDeckScreenTest, TheStockTabsCarryTheirLabelsTheLargeCardShowsTheWholeB
     }
 }
 
+// The deck editor when it is the current scene, else null.
+SeqVosDeck* Editor(const DemoPlay& play) {
+    const GxSeqWorker* worker = play.Core().GetTaskManage()->GetSeqWorker(0);
+    return worker != nullptr ? dynamic_cast<SeqVosDeck*>(worker->m_Current) : nullptr;
+}
+
+// From the hub of a new game, the Decks button, then the deck list's row.
+void OpenDeckFromHub(std::vector<DemoPlay::Step>& steps, DemoPlay*& play, int32_t row) {
+    steps.push_back({"the hub", [&play] { return play->Scene() == "SeqVosMain"; },
+                     [&play] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_main_party")); }});
+    steps.push_back({"the deck list", [&play, row] { return play->HasWidget(u"vos_litem_deckselect", row); },
+                     [&play, row] { EXPECT_TRUE(play->ClickWidget(u"vos_litem_deckselect", row)); }});
+}
+
 // A deck needs a Warden on the field besides its leader: the second deck of a
 // new game, empty, with only the leader placed from the stock, is refused at
 // the confirmation with the message saying so, the editor stays, and the
@@ -130,10 +158,7 @@ TEST(CardsDeckScreenTest, AConfirmWithTheLeaderAloneIsRefusedWithTheWardenMessag
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
     DemoPlay* play = nullptr;
-    const auto editor = [&]() -> SeqVosDeck* {
-        const GxSeqWorker* worker = play->Core().GetTaskManage()->GetSeqWorker(0);
-        return worker != nullptr ? dynamic_cast<SeqVosDeck*>(worker->m_Current) : nullptr;
-    };
+    const auto editor = [&] { return Editor(*play); };
     const auto dialog = [&] {
         const GxSystemOverlayBase* overlay = GxFindSystemOverlay(play->Core().GetTaskManage());
         return overlay != nullptr && overlay->IsUserDialogActive() ? overlay->GetUserDialogID() : GxWString();
@@ -143,10 +168,7 @@ TEST(CardsDeckScreenTest, AConfirmWithTheLeaderAloneIsRefusedWithTheWardenMessag
     bool stayed = false;
     int32_t deckCards = -1;
     std::vector<DemoPlay::Step> steps;
-    steps.push_back({"the hub", [&] { return play->Scene() == "SeqVosMain"; },
-                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_main_party")); }});
-    steps.push_back({"the deck list", [&] { return play->HasWidget(u"vos_litem_deckselect", 1); },
-                     [&] { EXPECT_TRUE(play->ClickWidget(u"vos_litem_deckselect", 1)); }});
+    OpenDeckFromHub(steps, play, 1);
     steps.push_back({"the empty deck's editor", [&] { return editor() != nullptr; },
                      [&] { EXPECT_TRUE(DemoPlay::ClickOn(editor()->GetStockList()->GetMiniCard(0))); }});
     steps.push_back({"the leader placed",
@@ -178,6 +200,63 @@ TEST(CardsDeckScreenTest, AConfirmWithTheLeaderAloneIsRefusedWithTheWardenMessag
     EXPECT_EQ(refusal, u"SeqVosDeck_DECKEDITERROR");
     EXPECT_TRUE(stayed);
     EXPECT_EQ(deckCards, 0);
+}
+
+// A guardian leaves the deck strip by its slot's Remove button: in the
+// starter deck's editor the buttons under the guardians are on and those under
+// empty slots off; a click on the field guard's takes it off the strip and out
+// of the deck, its slot's button goes off, and the gauge binds its upkeep no
+// more.
+TEST(CardsDeckScreenTest, ASlotsRemoveButtonTakesItsGuardianOffTheStrip) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    DemoPlay* play = nullptr;
+    const auto editor = [&] { return Editor(*play); };
+    const auto fieldCard = [&](int32_t slot) {
+        const VosCardParam* card = editor()->GetFieldWindow()->GetSlotCard(slot)->GetCard();
+        return card != nullptr ? card->GetData().Name : GxWString();
+    };
+    // The strip's cards and the buttons' states by slot (1 on, 0 off, -1
+    // none), slot 0 first; the deck's guardians and the gauge's upkeep.
+    struct Strip {
+        std::vector<GxWString> cards;
+        std::vector<int32_t> buttons;
+        int32_t guardians = -1, upkeep = -1;
+    } before, after;
+    const auto read = [&](Strip& strip) {
+        for (int32_t slot = 0; slot < VosTaskUIDuelFieldPanelFx::kSlots; ++slot) {
+            strip.cards.push_back(fieldCard(slot));
+            const GxTaskUIBase* button = play->Widget(u"vos_btn_reset_card", slot);
+            strip.buttons.push_back(button == nullptr ? -1 : button->IsEnabled() ? 1 : 0);
+        }
+        strip.guardians = VosGetUserData().m_CardPool->CountDeckGuardianCards(kVosEditDeck);
+        strip.upkeep = editor()->GetManaGauge()->m_UsableCount;
+    };
+    constexpr int32_t kFieldGuard = 2;
+    std::vector<DemoPlay::Step> steps;
+    OpenDeckFromHub(steps, play, 0);
+    steps.push_back(
+        {"the starter deck's editor",
+         [&] { return editor() != nullptr && !editor()->IsTransiting() && !fieldCard(0).empty(); },
+         [&] {
+             read(before);
+             EXPECT_TRUE(play->ClickWidget(u"vos_btn_reset_card", kFieldGuard));
+         }});
+    steps.push_back({"the guard off the strip", [&] { return fieldCard(kFieldGuard).empty(); },
+                     [&] {
+                         read(after);
+                         play->Core().RequestQuit();
+                     }});
+    DemoPlay script(std::move(steps));
+    play = &script;
+    ASSERT_TRUE(PlaysThrough(script, SeededStartAt(u"NEW_GAME_HUB"))) << script.Failure();
+    EXPECT_EQ(before.cards,
+              (std::vector<GxWString>{u"Duelist", u"Sentinel", u"Guard", u"", u"Guard", u"", u""}));
+    EXPECT_EQ(before.buttons, (std::vector<int32_t>{-1, 1, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(after.cards, (std::vector<GxWString>{u"Duelist", u"Sentinel", u"", u"", u"Guard", u"", u""}));
+    EXPECT_EQ(after.buttons, (std::vector<int32_t>{-1, 1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(after.guardians, before.guardians - 1);
+    EXPECT_LT(after.upkeep, before.upkeep) << "the guard's upkeep freed";
 }
 
 }  // namespace

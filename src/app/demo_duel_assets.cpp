@@ -13,6 +13,14 @@
 // - "Veteran": the full-deck duel. A leader (500 HP) with an attack and a
 //   special skill, six guardians (three on the field) and thirty spells and
 //   traps a side; every attack may strike the leader, so the duel ends.
+//
+// Mana: a leader regains 5 a turn, and the guardians on the field bind their
+// cost of it each turn; what they bind beyond the 5 hurts the leader (7 % of
+// its HP per mana) and leaves no mana for spells. So the guardians are cheap:
+// a "Sentinel" (the striker) binds 2, a "Guard" 1. Three guards on the field
+// leave the full deck 2 a turn for its spells and traps, and the starter
+// deck's sentinel and two guards leave 1 (demo_cards_assets.cpp): a duel is
+// decided by the cards played, not by the leaders bleeding.
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -231,7 +239,7 @@ void MakeTables(VosGameTables& t) {
     Leader(duelist);
     DBVosCardRow& sentinel = Card(t, 2, u"Sentinel", kVosCardGuardian, 100, 60, kCardLooks[1]);
     sentinel.Skill[0] = Ref(u"Strike");
-    sentinel.Cost = 3;
+    sentinel.Cost = 2;
     sentinel.ShieldMax = 2;
     DBVosCardRow& captain = Card(t, 3, u"Captain", kVosCardGuardian, 500, 40, kCardLooks[2]);
     Leader(captain);
@@ -239,7 +247,7 @@ void MakeTables(VosGameTables& t) {
     captain.LeaderSkill[2] = Ref(u"Finale");
     DBVosCardRow& guard = Card(t, 4, u"Guard", kVosCardGuardian, 100, 30, kCardLooks[3]);
     guard.Skill[0] = Ref(u"Strike");
-    guard.Cost = 3;
+    guard.Cost = 1;
     guard.ShieldMax = 2;
     guard.CardLimit = 6;
     DBVosCardRow& bolt = Card(t, 5, u"Bolt", kVosCardSpell, 0, 0, kCardLooks[4]);

@@ -491,10 +491,11 @@ std::tuple<std::vector<std::string>, int32_t, int32_t> FullDeckDuelUnderAutoPlay
 }
 
 // The full-deck duel under auto-play ends within the full-deck duel's turn
-// limit of 30, and one seed gives one duel: two runs of the seed give the same
-// log although the cursor first rests on a card for 10 frames in one and 200
-// in the other (the hover, the camera's follow and the tip draw on no
-// generator of the rules).
+// limit of 30, decided by the cards played: both sides strike and play spells
+// and traps, and no leader is hurt by upkeep its mana could not pay. One seed
+// gives one duel: two runs of the seed give the same log although the cursor
+// first rests on a card for 10 frames in one and 200 in the other (the hover,
+// the camera's follow and the tip draw on no generator of the rules).
 TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
     constexpr uint32_t kSeed = 7;
     const auto [first, turns, result] = FullDeckDuelUnderAutoPlay(kSeed, 10);
@@ -503,6 +504,17 @@ TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
     EXPECT_GT(turns, 0);
     EXPECT_LE(turns, 30);
     EXPECT_GT(std::count(first.begin(), first.end(), "state StateFightPhase"), 0);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "phase TurnStartJudgeManaDamage"), 0);
+    // The spells and traps each side played, the player's turn first ("turn
+    // N P" and "turn N E" open the later turns).
+    int32_t played[2] = {0, 0};
+    int32_t side = 0;
+    for (const std::string& line : first) {
+        if (line.rfind("turn ", 0) == 0) side = line.back() == 'E' ? 1 : 0;
+        if (line == "state StateUseSpell" || line == "state StateSetTrap") ++played[side];
+    }
+    EXPECT_GT(played[0], 0) << "the player's spells and traps";
+    EXPECT_GT(played[1], 0) << "the enemy's spells and traps";
     const auto [again, turnsAgain, resultAgain] = FullDeckDuelUnderAutoPlay(kSeed, 200);
     EXPECT_EQ(turnsAgain, turns);
     EXPECT_EQ(resultAgain, result);
@@ -742,6 +754,111 @@ TEST(DemoDuelPlayTest, TheHandAndTheLeadersFiguresLieClearOfTheInfoPanelsAndEach
                                << "-" << card.right << "," << card.bottom << ")";
         }
     }
+}
+
+// The moth's duel with the starter deck a new game plays it with: at the
+// first card selection the gauge owes nothing and has mana free, and a Bolt
+// from the hand, clicked where it shows, then its lit target, the moth's
+// guard, is cast on turn 1: the guard loses hit points, the spell leaves the
+// hand and its cost leaves the free mana.
+TEST(DemoDuelPlayTest, TheStarterDeckCastsABoltOnTheMothsGuardOnTurn1) {
+    GxCoreStartEnvironment env;
+    CopyGame(GX_DEMO_CARDS_DIR);
+    GxPlayerBattleStart start;
+    start.m_Enemy = u"cellar_moth";
+    start.m_Deck = u"Starter";
+    start.m_Seed = 1;
+    DemoPlay* play = nullptr;
+    SeqVosBattle* battle = nullptr;
+    VosTaskBattleCard* bolt = nullptr;
+    VosTaskBattleCard* target = nullptr;
+    std::pair<int32_t, int32_t> point;
+    int32_t freeBefore = -1, owedBefore = -1, freeAfter = -1, handAfter = -1, castOnTurn = -1;
+    int32_t targetHPBefore = 0, targetHPAfter = 0;
+    GxWString targetName;
+    bool refused = false;
+    const auto state = [&] { return battle->GetStateMachine()->GetCurrentStateName(); };
+    // The pointer finds cards above the interface's bottom bar.
+    constexpr auto kBarTop = static_cast<int32_t>(kHeight - VosTaskUIBattleManage::kBarRows);
+    const auto pointAt = [&](VosTaskBattleCard& card) {
+        const HandBox box = CardBox(card);
+        point = {(box.left + box.right) / 2, (box.top + std::min(box.bottom, kBarTop)) / 2};
+        DemoPlay::Post(GX_WM_MOUSEMOVE, 0, point.first, point.second);
+    };
+    std::vector<DemoPlay::Step> steps;
+    steps.push_back({"the first card selection with the hand dealt",
+                     [&] {
+                         battle = Battle(*play);
+                         return battle != nullptr && AtCardSelection(*play) &&
+                                battle->m_HandCards[0].size() == 4 && !battle->GetStaging().IsCameraMoving();
+                     },
+                     [&] {
+                         const VosTaskManaGauge& gauge = *battle->m_ManaGauge[0];
+                         freeBefore = gauge.m_CurrentMana;
+                         owedBefore = gauge.m_DamagedCount;
+                         for (VosTaskBattleCard* card : battle->m_HandCards[0]) {
+                             if (bolt == nullptr && card->m_pCardParam->GetData().Name == u"Bolt")
+                                 bolt = card;
+                         }
+                         ASSERT_NE(bolt, nullptr) << "a Bolt in the first hand";
+                         pointAt(*bolt);
+                     },
+                     false});
+    steps.push_back({"the Bolt under the pointer",
+                     [&] { return battle->m_BattleManage.m_pHoverCard == bolt; },
+                     [&] { DemoPlay::Click(point.first, point.second); }, false});
+    steps.push_back(
+        {"the lit target, or a refusal",
+         [&] {
+             // "魔素不足" and the other refusals of a hand card.
+             const GxSystemOverlayBase* overlay = GxFindSystemOverlay(play->Core().GetTaskManage());
+             refused = overlay != nullptr && overlay->IsUserDialogActive() &&
+                       overlay->GetUserDialogID() == u"SeqVosBattle_ERROR";
+             if (refused) return true;
+             if (state() != u"StateTargetSelect" || battle->GetStaging().IsCameraMoving()) return false;
+             for (int32_t index = 7; index >= 0 && target == nullptr; --index) {
+                 VosTaskBattleCard* card = battle->GetBattleCardTask(index, 1);
+                 if (card != nullptr && card->m_pCardParam != nullptr && card->m_IsTargetHighlight)
+                     target = card;
+             }
+             return target != nullptr;
+         },
+         [&] {
+             if (refused) {
+                 play->Core().RequestQuit();
+                 return;
+             }
+             targetName = target->m_pCardParam->GetData().Name;
+             targetHPBefore = target->m_pCardParam->GetHP();
+             pointAt(*target);
+         },
+         false, 2000});
+    steps.push_back({"the target under the pointer",
+                     [&] { return battle->m_BattleManage.m_pHoverCard == target; },
+                     [&] { DemoPlay::Click(point.first, point.second); }, false});
+    steps.push_back({"the card selection after the spell",
+                     [&] { return AtCardSelection(*play) && target->m_pCardParam->GetHP() < targetHPBefore; },
+                     [&] {
+                         targetHPAfter = target->m_pCardParam->GetHP();
+                         freeAfter = battle->m_ManaGauge[0]->m_CurrentMana;
+                         handAfter = static_cast<int32_t>(battle->m_HandCards[0].size());
+                         castOnTurn = battle->m_TurnCount;
+                         play->Core().RequestQuit();
+                     },
+                     false, 3000});
+    DemoPlay script(std::move(steps));
+    script.FastForwardWith(&env.Clock());
+    play = &script;
+    const ::testing::AssertionResult played = PlaysTheBattle(script, start);
+    EXPECT_EQ(owedBefore, 0) << "the guardians' upkeep is paid";
+    EXPECT_GE(freeBefore, 1) << "mana free for a spell";
+    ASSERT_FALSE(refused) << "the Bolt was refused with " << freeBefore << " mana free";
+    ASSERT_TRUE(played) << script.Failure();
+    EXPECT_EQ(targetName, u"Guard");
+    EXPECT_LT(targetHPAfter, targetHPBefore);
+    EXPECT_EQ(freeAfter, freeBefore - 1) << "the Bolt's cost";
+    EXPECT_EQ(handAfter, 3);
+    EXPECT_EQ(castOnTurn, 1);
 }
 
 // The demo's target arrow: a red disc in a white rim, 48 x 48.

@@ -94,7 +94,7 @@ struct CardsRecord {
     Frame dragging;
     std::vector<GxWString> fieldCardsAfterDrag;
     struct Gauge {
-        int32_t paid = 0, unpaid = 0, maximum = 0;
+        int32_t paid = 0, free = 0, unpaid = 0, maximum = 0;
     } gaugeBefore, gaugeAfter;
     Frame afterDrag;
 };
@@ -195,11 +195,12 @@ inline std::vector<GxWString> FieldCards(const SeqVosDeck& editor) {
     return names;
 }
 
-// The upkeep the mana gauge shows in a frame, read at the middle of each of
-// its icons: paid (the generator's yellow "icon_mana_using") and unpaid (its
-// red "icon_mana_damage"); and the gauge's length.
+// The mana the gauge shows in a frame, read at the middle of each of its
+// icons: the upkeep paid (the generator's yellow "icon_mana_using"), the free
+// mana (its blue "icon_mana_usable") and the upkeep unpaid (its red
+// "icon_mana_damage"); and the gauge's length.
 inline CardsRecord::Gauge GaugeShown(const Frame& frame, const SeqVosDeck& editor) {
-    constexpr uint32_t kPaid = 0xFFF0E060, kUnpaid = 0xFFE04040;
+    constexpr uint32_t kPaid = 0xFFF0E060, kFree = 0xFF60C0F0, kUnpaid = 0xFFE04040;
     const VosTaskManaGauge& gauge = *editor.GetManaGauge();
     const int32_t step = VosTaskManaGauge::IconWidth();
     const GxVector3 at = gauge.GetWorldPos();
@@ -209,6 +210,7 @@ inline CardsRecord::Gauge GaugeShown(const Frame& frame, const SeqVosDeck& edito
         const uint32_t pixel = frame.At(static_cast<int32_t>(at.x) + slot * step + step / 2,
                                         static_cast<int32_t>(at.y) + step / 2);
         shown.paid += Near(pixel, kPaid, 8) ? 1 : 0;
+        shown.free += Near(pixel, kFree, 8) ? 1 : 0;
         shown.unpaid += Near(pixel, kUnpaid, 8) ? 1 : 0;
     }
     return shown;
