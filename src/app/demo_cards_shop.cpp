@@ -354,13 +354,16 @@ void GxDemoCardsAddShopPrices(DBVosCard& cards) {
 }
 
 void GxDemoCardsAddShopIcons(GxDemoImageSet& icons) {
-    // A picked card: a lantern-gold band across its middle, inside the card's
-    // frame. The grids draw the mark 10 left of the card, so its picture
-    // is clear up to the card's edge.
-    GxDemoPicture picked(kGxCardsPickedMarkLeft + kGxCardsPickedWidth, 24, 0);
-    GxDemoPicture band = GxDemoPlate(kGxCardsPickedWidth, 24, 0xE0E0A830, 2);
-    band.Text((kGxCardsPickedWidth - GxDemoPicture::TextWidth(16, "PICKED")) / 2, 4, 16, "PICKED", 0x201408);
-    picked.Paste(band, kGxCardsPickedMarkLeft, 0);
+    // A picked card: a lantern-gold band across it under its name, inside
+    // the card's frame. The grids draw the mark 10 left of the card and at
+    // the name's top, so its picture is clear up to the card's edge and down
+    // to the band. The word's capitals (12 pixels high text) stand in the
+    // band's middle rows.
+    GxDemoPicture picked(kGxCardsPickedMarkLeft + kGxCardsPickedWidth,
+                         kGxCardsPickedBandTop + kGxCardsPickedBandHeight, 0);
+    GxDemoPicture band = GxDemoPlate(kGxCardsPickedWidth, kGxCardsPickedBandHeight, 0xE0E0A830, 1);
+    band.Text((kGxCardsPickedWidth - GxDemoPicture::TextWidth(12, "PICKED")) / 2, 0, 12, "PICKED", 0x201408);
+    picked.Paste(band, kGxCardsPickedMarkLeft, kGxCardsPickedBandTop);
     icons.Add("vos_tip_select.png", std::move(picked));
     // The coin before a price.
     GxDemoPicture coin(16, 16, 0x00000000);

@@ -31,9 +31,13 @@ class DBVosCard;
 inline constexpr int32_t kGxCardsShopListLeft = 280, kGxCardsShopListTop = 10;
 inline constexpr int32_t kGxCardsShopListWidth = 720, kGxCardsShopListHeight = 696;
 inline constexpr int32_t kGxCardsShopListMargin = 6;
-// The picked mark: the grids draw it 10 left of the card, 62 down; its band
-// stands inside the small card's frame (88 wide, a 2-pixel rim).
+// The picked mark: the grids draw it 10 left of the small card and 62 down,
+// where the card's name begins. Its band stands inside the card's frame (88
+// wide, a 2-pixel rim), in the rows from 76 to 90 down the card: below the
+// name's line (to 74) and above the hit points the mini card prints from 90
+// down, so a picked card's name stays readable.
 inline constexpr int32_t kGxCardsPickedMarkLeft = 12, kGxCardsPickedWidth = 84;
+inline constexpr int32_t kGxCardsPickedBandTop = 14, kGxCardsPickedBandHeight = 14;
 
 void GxDemoCardsAddShopScreens(DBUIModule& modules, DBUILayout& layouts, GxDemoImageSet& infoSet,
                                GxDemoScreenAssets& out);

@@ -3,6 +3,8 @@
 // against the widget groups the scene makes and the widgets it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -235,11 +237,17 @@ int32_t DuelLayoutDiffering(const GxDemoPicture& a, const GxDemoPicture& b, cons
     return count;
 }
 
+// What the mini card prints over a small card's picture (88 x 124): the
+// level, elements and shields at the top, the hit-point bar (a leader's
+// mana) at the foot.
+const LayoutBox kSmallCardPrints[] = {{"level and elements", 4, 4, 88, 26},
+                                      {"shields", 56, 22, 88, 46},
+                                      {"hit points and mana", 4, 90, 88, 124}};
+
 // The game prints a card's details over its picture: on the face the level,
 // elements, cost and shields at the top corners, the two skill rows, the
-// hit points and a leader's mana at the foot; on the small card the level,
-// elements and shields at the top and the hit-point bar (a leader's mana)
-// at the foot. The name the picture carries stands clear of all of them.
+// hit points and a leader's mana at the foot; on the small card what
+// kSmallCardPrints holds. The name the picture carries stands clear of all of them.
 TEST(DemoDuelLayoutTest, ACardsNameStandsClearOfWhatTheGamePrintsOverItsPicture) {
     constexpr uint32_t kColour = 0xFF3A6EA5;
     const LayoutBox face[] = {{"level", 4, 4, 56, 52},
@@ -247,9 +255,6 @@ TEST(DemoDuelLayoutTest, ACardsNameStandsClearOfWhatTheGamePrintsOverItsPicture)
                               {"shields", 204, 38, 250, 80},
                               {"skill rows", 18, 252, 264, 312},
                               {"hit points and mana", 4, 312, 264, 366}};
-    const LayoutBox small[] = {{"level and elements", 4, 4, 88, 26},
-                               {"shields", 56, 22, 88, 46},
-                               {"hit points and mana", 4, 90, 88, 124}};
     for (const char* name : {"Lamplight", "Sentinel", "Captain"}) {
         SCOPED_TRACE(name);
         const GxDemoPicture named = GxDemoCardFace(name, kColour);
@@ -261,7 +266,7 @@ TEST(DemoDuelLayoutTest, ACardsNameStandsClearOfWhatTheGamePrintsOverItsPicture)
         const GxDemoPicture plainSmall = GxDemoSmallCard("", kColour);
         EXPECT_GT(DuelLayoutDiffering(namedSmall, plainSmall, {"whole", 0, 0, 88, 124}), 30)
             << "the small name is drawn";
-        for (const LayoutBox& box : small)
+        for (const LayoutBox& box : kSmallCardPrints)
             EXPECT_EQ(DuelLayoutDiffering(namedSmall, plainSmall, box), 0) << "small card: " << box.what;
     }
 }
@@ -277,13 +282,39 @@ TEST(DemoDuelLayoutTest, ACardsFaceHidesWhatLiesUnderIt) {
     EXPECT_EQ(clear, 0);
 }
 
+// The smallest box around the pixels where the test holds, in a picture's
+// coordinates moved by (dx, dy); right and bottom exclusive, empty when none.
+struct InkBox {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Meets(const InkBox& o) const {
+        return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+template <typename Holds>
+InkBox BoxWhere(uint32_t width, uint32_t height, int32_t dx, int32_t dy, Holds&& holds) {
+    InkBox box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            if (!holds(x, y)) continue;
+            box = {std::min(box.left, dx + static_cast<int32_t>(x)),
+                   std::min(box.top, dy + static_cast<int32_t>(y)),
+                   std::max(box.right, dx + static_cast<int32_t>(x) + 1),
+                   std::max(box.bottom, dy + static_cast<int32_t>(y) + 1)};
+        }
+    }
+    return box.right == INT32_MIN ? InkBox{} : box;
+}
+
 // What the grids and the mini card draw over a small card (88 x 124, a
 // 2-pixel frame) stays inside it: the hit-point bar the mini card draws 32 in
 // from its left edge; the shop's picked mark, drawn 10 left of the card and
-// 62 down, and the sell grid's deck mark, drawn 28 in and 46 down, which
-// leaves the card's name clear.
+// 62 down, and the sell grid's deck mark, drawn 28 in and 46 down. Neither
+// mark's box meets the box of the card's name (a name with a descender
+// among them) nor what the mini card prints over the card: a picked card
+// keeps its name readable.
 TEST(DemoDuelLayoutTest, TheMarksAndBarsOnASmallCardStayInsideItAndOffItsName) {
-    constexpr int32_t kSmallWidth = 88, kFrame = 2;
+    constexpr int32_t kSmallWidth = 88, kSmallHeight = 124, kFrame = 2;
     const GxDemoImageSet duelIcons = GxDemoDuelIcons(GxDemoPicture(160, 160, 0), "Mira");
     for (const char* part : {"vos_hbar_hp_small_back.png", "vos_hbar_hp_small_mid.png"}) {
         const GxDemoPicture* bar = duelIcons.Find(part);
@@ -292,8 +323,15 @@ TEST(DemoDuelLayoutTest, TheMarksAndBarsOnASmallCardStayInsideItAndOffItsName) {
     }
     GxDemoImageSet shopIcons;
     GxDemoCardsAddShopIcons(shopIcons);
-    const GxDemoPicture named = GxDemoSmallCard("Sentinel", 0xFF5E8C3A);
-    const GxDemoPicture plain = GxDemoSmallCard("", 0xFF5E8C3A);
+    std::vector<std::pair<std::string, InkBox>> names;
+    for (const char* name : {"Sentinel", "Lamplight", "Snare"}) {
+        const GxDemoPicture named = GxDemoSmallCard(name, 0xFF5E8C3A);
+        const GxDemoPicture plain = GxDemoSmallCard("", 0xFF5E8C3A);
+        names.emplace_back(name, BoxWhere(named.Width(), named.Height(), 0, 0, [&](uint32_t x, uint32_t y) {
+                               return named.At(x, y) != plain.At(x, y);
+                           }));
+        ASSERT_FALSE(names.back().second.Empty()) << name;
+    }
     const struct {
         const char* mark;
         int32_t left, top;
@@ -302,23 +340,22 @@ TEST(DemoDuelLayoutTest, TheMarksAndBarsOnASmallCardStayInsideItAndOffItsName) {
         SCOPED_TRACE(m.mark);
         const GxDemoPicture* mark = shopIcons.Find(m.mark);
         ASSERT_NE(mark, nullptr);
-        int32_t drawn = 0, outside = 0, overName = 0;
-        for (uint32_t y = 0; y < mark->Height(); ++y) {
-            for (uint32_t x = 0; x < mark->Width(); ++x) {
-                if (mark->At(x, y) >> 24 == 0) continue;
-                ++drawn;
-                const int32_t cx = m.left + static_cast<int32_t>(x), cy = m.top + static_cast<int32_t>(y);
-                if (cx < 0 || cx >= kSmallWidth || cy < 0 || cy >= static_cast<int32_t>(named.Height())) {
-                    ++outside;
-                    continue;
-                }
-                const auto px = static_cast<uint32_t>(cx), py = static_cast<uint32_t>(cy);
-                overName += named.At(px, py) != plain.At(px, py) ? 1 : 0;
-            }
+        const InkBox drawn = BoxWhere(mark->Width(), mark->Height(), m.left, m.top,
+                                      [&](uint32_t x, uint32_t y) { return mark->At(x, y) >> 24 != 0; });
+        ASSERT_FALSE(drawn.Empty());
+        EXPECT_GT((drawn.right - drawn.left) * (drawn.bottom - drawn.top), 100);
+        EXPECT_TRUE(drawn.left >= kFrame && drawn.right <= kSmallWidth - kFrame && drawn.top >= kFrame &&
+                    drawn.bottom <= kSmallHeight - kFrame)
+            << "from (" << drawn.left << ", " << drawn.top << ") to (" << drawn.right << ", " << drawn.bottom
+            << ")";
+        for (const auto& [name, box] : names)
+            EXPECT_FALSE(drawn.Meets(box)) << "the name " << name << " from (" << box.left << ", " << box.top
+                                           << ") to (" << box.right << ", " << box.bottom << ")";
+        for (const LayoutBox& printed : kSmallCardPrints) {
+            const InkBox box{static_cast<int32_t>(printed.left), static_cast<int32_t>(printed.top),
+                             static_cast<int32_t>(printed.right), static_cast<int32_t>(printed.bottom)};
+            EXPECT_FALSE(drawn.Meets(box)) << printed.what;
         }
-        EXPECT_GT(drawn, 100);
-        EXPECT_EQ(outside, 0);
-        if (std::string(m.mark) == "icon_deckcard.png") EXPECT_EQ(overName, 0);
     }
 }
 

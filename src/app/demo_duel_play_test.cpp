@@ -526,15 +526,18 @@ TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
 
 // The full-deck duel's leaders carry a special skill: at the first card
 // selection the player's "?" shows the skill's window with its name, drawn on
-// the screen, and holds it over the following still frames; the next click
-// on the board closes it again. The navigation panel's conditions button
-// shows its window alike, which a click on the window itself closes.
-TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
+// the screen, and holds it over the following still frames. The next click
+// closes it and does nothing else, wherever it lands: a click on the player's
+// guardian, under the pointer, closes each of the three windows (the player's
+// skill, the enemy's, the conditions) and chooses no card, so no action menu
+// opens. The conditions' window is also closed by a click on itself.
+TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClickWhichDoesNothingElse) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
     GxPlayerBattleStart start;
     start.m_Enemy = u"Veteran";
     DemoPlay* play = nullptr;
+    SeqVosBattle* battle = nullptr;
     Frame before;
     Frame shown;
     Frame conditions;
@@ -544,25 +547,81 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
     GxWString conditionLines;
     bool detailEnabled = false;
     int32_t inputLevel = -1;
+    std::pair<int32_t, int32_t> guardianAt;
+    // Per window closed by the click on the guardian: what the click left.
+    struct Closed {
+        std::string window;
+        bool chosen = true;
+        bool menu = true;
+        GxWString state;
+    };
+    std::vector<Closed> closed;
+    const auto atSelection = [&] {
+        battle = Battle(*play);
+        return AtCardSelection(*play) && !battle->IsActionMenuOpen();
+    };
     std::vector<DemoPlay::Step> steps;
-    steps.push_back({"the first card selection", [&] { return AtCardSelection(*play); },
-                     [&] {
-                         before = play->Read();
-                         const auto* detail = dynamic_cast<const GxTaskUIButtonIs*>(
-                             play->Widget(u"vos_btn_spskill_detail_player"));
-                         detailEnabled = detail != nullptr && detail->IsEnabled();
-                         EXPECT_TRUE(play->ClickWidget(u"vos_btn_spskill_detail_player"));
-                     }});
-    // Still: the window stays open over the frames after the click.
-    steps.push_back({"the special skill's window",
-                     [&] { return play->HasWidget(u"vos_tip_spskillinfo_player"); },
-                     [&] {
-                         shown = play->Read();
-                         skillBox = WidgetBox(*play->Widget(u"vos_tip_spskillinfo_player"));
-                         DemoPlay::Click(760, 250);  // the board between the cards
-                     }});
-    steps.push_back({"the window closed by the click",
-                     [&] { return !play->HasWidget(u"vos_tip_spskillinfo_player"); },
+    // At the card selection `onOpen` reads the board and the window's button
+    // opens it; `onShown` reads it, then the pointer goes onto the guardian,
+    // which is clicked once it lies under the pointer.
+    const auto closeOnTheGuardian = [&](const GxWChar* opener, const GxWChar* window,
+                                        const std::function<void()>& onOpen,
+                                        const std::function<void()>& onShown) {
+        const std::string name = GxWideToUtf8(window);
+        // The pointer first rests on the button: a card the pointer left
+        // in the frame before a click counts as under it.
+        steps.push_back({"the card selection before " + name, atSelection, [&, opener] {
+                             const GxTaskUIBase* button = play->Widget(opener);
+                             ASSERT_NE(button, nullptr);
+                             const auto [x, y] = DemoPlay::Middle(*button);
+                             DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
+                         }});
+        steps.push_back({"the pointer on the button of " + name,
+                         [&] { return battle->m_BattleManage.m_pHoverCard == nullptr; },
+                         [&, opener, onOpen] {
+                             if (onOpen != nullptr) onOpen();
+                             EXPECT_TRUE(play->ClickWidget(opener));
+                         }});
+        steps.push_back({name + " shown", [&, window] { return play->HasWidget(window); },
+                         [&, onShown] {
+                             if (onShown != nullptr) onShown();
+                             guardianAt = ScreenPoint(*PlayerGuardian(*battle));
+                             DemoPlay::Post(GX_WM_MOUSEMOVE, 0, guardianAt.first, guardianAt.second);
+                         }});
+        steps.push_back({"the guardian under the pointer over " + name,
+                         [&, window] {
+                             const VosTaskBattleCard* hovered = battle->m_BattleManage.m_pHoverCard;
+                             return play->HasWidget(window) && hovered != nullptr &&
+                                    hovered == PlayerGuardian(*battle);
+                         },
+                         [&] { DemoPlay::Click(guardianAt.first, guardianAt.second); }, false});
+        steps.push_back({name + " closed by the click on the guardian",
+                         [&, window] { return !play->HasWidget(window); },
+                         [&, name] {
+                             closed.push_back({name, battle->m_BattleManage.FindSelectTask(0) != nullptr,
+                                               battle->IsActionMenuOpen(),
+                                               battle->GetStateMachine()->GetCurrentStateName()});
+                         },
+                         false});
+    };
+    closeOnTheGuardian(
+        u"vos_btn_spskill_detail_player", u"vos_tip_spskillinfo_player",
+        [&] {
+            before = play->Read();
+            const auto* detail =
+                dynamic_cast<const GxTaskUIButtonIs*>(play->Widget(u"vos_btn_spskill_detail_player"));
+            detailEnabled = detail != nullptr && detail->IsEnabled();
+        },
+        [&] {
+            shown = play->Read();
+            skillBox = WidgetBox(*play->Widget(u"vos_tip_spskillinfo_player"));
+        });
+    closeOnTheGuardian(u"vos_btn_spskill_detail_enemy", u"vos_tip_spskillinfo_enemy", nullptr, nullptr);
+    closeOnTheGuardian(u"vos_btn_battleend_condition", u"vos_tip_battlecond", nullptr, nullptr);
+    steps.push_back({"the card selection before the conditions' window again", atSelection,
+                     [&] { DemoPlay::Post(GX_WM_MOUSEMOVE, 0, 760, 250); }});
+    steps.push_back({"the pointer off the guardian",
+                     [&] { return battle->m_BattleManage.m_pHoverCard == nullptr; },
                      [&] { EXPECT_TRUE(play->ClickWidget(u"vos_btn_battleend_condition")); }});
     steps.push_back({"the conditions window", [&] { return play->HasWidget(u"vos_tip_battlecond"); },
                      [&] {
@@ -582,7 +641,14 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
                      }});
     DemoPlay script(std::move(steps));
     play = &script;
-    ASSERT_TRUE(PlaysTheBattle(script, start)) << script.Failure();
+    const ::testing::AssertionResult played = PlaysTheBattle(script, start);
+    for (const Closed& c : closed) {
+        EXPECT_FALSE(c.chosen) << c.window << ": the click chose the guardian";
+        EXPECT_FALSE(c.menu) << c.window << ": the action menu opened";
+        EXPECT_EQ(GxWideToUtf8(c.state), "StateCardSelect") << c.window;
+    }
+    ASSERT_TRUE(played) << script.Failure();
+    ASSERT_EQ(closed.size(), 3u);
     EXPECT_TRUE(detailEnabled);
     EXPECT_GT(ChangedPixels(before, shown, skillBox.left, skillBox.top, skillBox.right, skillBox.bottom),
               2000);
@@ -592,7 +658,7 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClick) {
     EXPECT_GT(ChangedPixels(before, conditions, conditionBox.left, conditionBox.top, conditionBox.right,
                             conditionBox.bottom),
               2000);
-    EXPECT_EQ(inputLevel, 0);  // both windows gave their level back
+    EXPECT_EQ(inputLevel, 0);  // every window gave its level back
     // Each rule's first character (a bracket or a bullet, in its 20-pixel
     // cell at the text box's left) shows in the window's light text, and the
     // same cell of a line without text, down to the box's foot, holds no light

@@ -168,6 +168,8 @@ public:
     void CloseBattleCondWindow();
     void OpenSpecialSkillWindow(int32_t side);
     void CloseSpecialSkillWindow(int32_t side);
+    // Whether one of those windows is open: a mouse press then only closes it.
+    bool IsInfoWindowOpen() const;
     // The battle-condition window's text, and the special skills' texts.
     void SetupBattleCondText();
     void SetupSpecialSkillTexts();
@@ -419,8 +421,13 @@ private:
     void OpenPlayerDialog(const GxWString& dialogId, const GxWString& text);
     void CloseUserDialog();
     void PlayUISound(int32_t sound, const GxTaskUIBase* sender) const;
-    // Steps 1 and 2 of either mouse button: the auto-play stop, the windows closed.
-    void OnAnyMouseDown();
+    // The information windows: the conditions' and the two special skills'
+    // (null where the layouts lack one).
+    std::array<GxTaskUIBase*, 3> InfoWindows() const;
+    // What a press of either mouse button does first: it closes the open
+    // information windows and then does nothing else (false); with none open,
+    // auto-play is asked to stop and the press goes on (true).
+    bool OnAnyMouseDown();
     // A window that opens and closes with the modal level.
     void OpenWindow(GxTaskUIBase* window);
     void CloseWindow(GxTaskUIBase* window);

@@ -227,16 +227,24 @@ int32_t SeqVosBattle::OnUIRightClickEvent(GxTaskUIBase* sender, const GxUIEvent*
     return 0;
 }
 
-void SeqVosBattle::OnAnyMouseDown() {
-    if (m_IsAutoPlay && !IsWaitClickAfterSpell() && !m_AutoPlayStopRequested) m_AutoPlayStopRequested = true;
-    for (GxTaskUIBase* window : {m_Widgets.m_BattleCondWindow, m_Widgets.m_SpecialSkillWindow[0],
-                                 m_Widgets.m_SpecialSkillWindow[1]}) {
-        if (window != nullptr && window->IsRunning()) CloseWindow(window);
+bool SeqVosBattle::OnAnyMouseDown() {
+    // A press that closes a window does only that, wherever it lands: the
+    // widgets under it stand below the window's modal level, and the board's
+    // input manager, which sees the press before the scene, passes it by
+    // while a window is open.
+    bool closed = false;
+    for (GxTaskUIBase* window : InfoWindows()) {
+        if (window == nullptr || !window->IsRunning()) continue;
+        CloseWindow(window);
+        closed = true;
     }
+    if (closed) return false;
+    if (m_IsAutoPlay && !IsWaitClickAfterSpell() && !m_AutoPlayStopRequested) m_AutoPlayStopRequested = true;
+    return true;
 }
 
 int32_t SeqVosBattle::OnMouseLeftDown(const GxVector2& /*pos*/, uint32_t /*keys*/, bool /*doubleClick*/) {
-    OnAnyMouseDown();
+    if (!OnAnyMouseDown()) return 0;
     const VosCardParam* shown = m_PopUpCard != nullptr ? m_PopUpCard->m_pCardParam : nullptr;
     if (shown != nullptr && m_WaitPopUpClick && VosGetUserConfig().m_EnableWaitClickUsingSpell &&
         !shown->m_IsPlayerCard)
@@ -254,8 +262,7 @@ bool SeqVosBattle::IsActionMenuOpen() const {
 int32_t SeqVosBattle::OnMouseRightDown(const GxVector2& /*pos*/, uint32_t /*keys*/, bool /*doubleClick*/) {
     const GxSystemOverlayBase* overlay = GxFindSystemOverlay(GetTaskManage());
     if (overlay != nullptr && (overlay->IsUserDialogActive() || overlay->IsShutdownDialogActive())) return 0;
-    OnAnyMouseDown();
-    if (!m_IsManualInput) return 0;
+    if (!OnAnyMouseDown() || !m_IsManualInput) return 0;
     if (m_BattleManage.FindSelectTask(5) != nullptr) {
         m_BattleManage.SetSelectTask(5, nullptr);
         m_pStaging->MoveCameraToPosition(kHomeLookAt);

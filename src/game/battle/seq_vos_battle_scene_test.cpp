@@ -290,6 +290,30 @@ TEST_F(SeqVosBattleSceneTest, OpenWindowsHoldTheModalLevelUntilAClickClosesThem)
     EXPECT_EQ(m_World.ui->m_InputLevel, 1);
 }
 
+// A press that closes a window does only that: in the target selection the
+// right button that closes the conditions' window does not also go back,
+// nor does the left one ask auto-play to stop; the next presses do.
+TEST_F(SeqVosBattleSceneTest, APressThatClosesAWindowDoesNothingElse) {
+    EnterState(u"StateTargetSelect");
+    m_Battle->m_IsManualInput = true;
+    m_Battle->m_SelectFlags = 0;
+    EXPECT_EQ(Press(UI(u"vos_btn_battleend_condition")), 1);
+    ASSERT_TRUE(m_Battle->IsInfoWindowOpen());
+    m_Battle->OnMouseRightDown(GxVector2(), 0, false);
+    EXPECT_FALSE(m_Battle->IsInfoWindowOpen());
+    EXPECT_EQ(m_Battle->m_SelectFlags & kVosSelBack, 0u);
+    m_Battle->OnMouseRightDown(GxVector2(), 0, false);
+    EXPECT_NE(m_Battle->m_SelectFlags & kVosSelBack, 0u);
+
+    m_Battle->m_IsAutoPlay = true;
+    EXPECT_EQ(Press(Widget(m_Battle->GetWidgets().m_InfoPanel[0], u"vos_btn_spskill_detail_player")), 1);
+    m_Battle->OnMouseLeftDown(GxVector2(), 0, false);
+    EXPECT_FALSE(m_Battle->IsInfoWindowOpen());
+    EXPECT_FALSE(m_Battle->m_AutoPlayStopRequested);
+    m_Battle->OnMouseLeftDown(GxVector2(), 0, false);
+    EXPECT_TRUE(m_Battle->m_AutoPlayStopRequested);
+}
+
 // ---- per-step displays ----
 
 TEST_F(SeqVosBattleSceneTest, ButtonsPulseAndTheSpecialSkillOpensOnlyAtAFullGaugeInCardSelection) {

@@ -92,8 +92,7 @@ void SeqVosBattle::BuildUI() {
     for (int32_t side = 0; side < kVosSides; ++side)
         m_Widgets.m_SpecialSkillWindow[side] =
             FindWidget<GxTaskUIBase>(m_UIInfoFolder, kSkillWindowNames[side]);
-    for (GxTaskUIBase* window : {m_Widgets.m_SpecialSkillWindow[0], m_Widgets.m_SpecialSkillWindow[1],
-                                 m_Widgets.m_BattleCondWindow}) {
+    for (GxTaskUIBase* window : InfoWindows()) {
         if (window == nullptr) continue;
         window->Pause();
         SetTextAlign(window, 0);
@@ -279,6 +278,17 @@ void SeqVosBattle::SlideOutGuardianDeckPanel(int32_t side) {
 
 GxTaskUIBase* SeqVosBattle::GetSpecialSkillWindow(int32_t side) const {
     return m_Widgets.m_SpecialSkillWindow[side == 1 ? 1 : 0];
+}
+
+std::array<GxTaskUIBase*, 3> SeqVosBattle::InfoWindows() const {
+    return {m_Widgets.m_BattleCondWindow, m_Widgets.m_SpecialSkillWindow[0],
+            m_Widgets.m_SpecialSkillWindow[1]};
+}
+
+bool SeqVosBattle::IsInfoWindowOpen() const {
+    const std::array<GxTaskUIBase*, 3> windows = InfoWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const GxTaskUIBase* window) { return window != nullptr && window->IsRunning(); });
 }
 
 void SeqVosBattle::OpenWindow(GxTaskUIBase* window) {

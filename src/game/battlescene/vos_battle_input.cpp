@@ -280,6 +280,9 @@ void VosTaskUIBattleManage::OnClick(const GxVector2& pos) {
     if (m_pBattleSeq == nullptr) return;
     SeqVosBattle& battle = *m_pBattleSeq;
     if (!battle.m_IsManualInput || battle.m_IsAutoPlay) return;
+    // A press that closes one of the scene's information windows chooses
+    // nothing: the scene, which sees the press after this manager, closes it.
+    if (battle.IsInfoWindowOpen()) return;
     const GxSystemOverlayBase* overlay = GxFindSystemOverlay(GetTaskManage());
     if (overlay != nullptr && (overlay->IsUserDialogActive() || overlay->IsShutdownDialogActive())) return;
     const auto* machine = battle.GetStateMachine();
