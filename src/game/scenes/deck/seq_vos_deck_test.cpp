@@ -152,9 +152,10 @@ TEST_F(SeqVosDeckTest, BackWithYesLeavesThePresetUntouched) {
 // Return meant for the screen keeps them; a refusal keeps its lone OK.
 TEST_F(SeqVosDeckTest, QuestionsThatThrowEditsAwayOpenOnTheSafeAnswer) {
     BuildPreset();
+    VosCardParam* spell = PoolCard(2);
     Enter();
     Press(u"vos_btn_decktab_spelltrap");
-    PressStockCard(PoolCard(2));
+    PressStockCard(spell);
     const struct {
         const GxWChar* button;
         const char* question;
