@@ -24,6 +24,12 @@ inline constexpr GxWChar kGxTutorialMiniWindowName[] = u"$MINIWIN:SeqSystem";
 // The game data's tutorial state while the tutorial is open.
 constexpr int32_t kGxTutorialStateOpen = 1;
 
+// The answer a question opens with the keyboard's focus on: the first (Yes,
+// OK) for most; the safe one (No, Cancel) where Yes throws away or overwrites
+// what the player made (edits not kept, an occupied save slot, cards of a deck
+// sold), so that a Return meant for the screen behind loses nothing.
+enum class GxQuestionFocus : int32_t { kFirstAnswer, kSafeAnswer };
+
 class GxSystemOverlayBase {
 public:
     virtual ~GxSystemOverlayBase() = default;
@@ -50,10 +56,15 @@ public:
     virtual GxSeqBase* GetUserDialogOwner() const = 0;
     virtual void CloseUserDialog(bool playSound) = 0;
     // Opens "dlg_user" with the text and the buttons of the type (2 OK and
-    // Cancel, 3 Yes and No, any other a single OK) under the identifier; its
-    // buttons answer to the receiver scene.
+    // Cancel, 3 Yes and No, any other a single OK) under the identifier, the
+    // keyboard's focus on the answer `focus` names; its buttons answer to the
+    // receiver scene.
     virtual void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text,
-                                int32_t type) = 0;
+                                int32_t type, GxQuestionFocus focus) = 0;
+    // The same with the first answer focused.
+    void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text, int32_t type) {
+        OpenUserDialog(receiver, dialogID, text, type, GxQuestionFocus::kFirstAnswer);
+    }
     // Stores the dialog's answer in the game data: 1 yes or OK, 0 no or cancel.
     virtual void SetUserDialogResult(int32_t result) = 0;
 

@@ -113,14 +113,17 @@ public:
     void SetUserDialogResult(int32_t result) override {
         m_Journal.push_back("Result" + std::to_string(result));
     }
-    void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text,
-                        int32_t type) override {
+    using GxSystemOverlayBase::OpenUserDialog;
+    // Noted as "OpenUser TEXT TYPE", with " on the safe answer" when that is focused.
+    void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text, int32_t type,
+                        GxQuestionFocus focus) override {
         m_UserDialogOpen = true;
         m_UserDialogID = dialogID;
         m_UserDialogOwner = receiver;
         // An open dialog holds the scenes' input, as the overlay's own does.
         if (GxUIManage* ui = GetTaskManage()->GetCore()->GetUIManage()) ++ui->m_InputLevel;
-        m_Journal.push_back("OpenUser " + GxWideToUtf8(text) + " " + std::to_string(type));
+        m_Journal.push_back("OpenUser " + GxWideToUtf8(text) + " " + std::to_string(type) +
+                            (focus == GxQuestionFocus::kSafeAnswer ? " on the safe answer" : ""));
     }
     GxTaskBase* GetTutorialMiniWindow() const override { return m_MiniWindow; }
     int32_t GetTutorialState() const override { return m_TutorialState; }

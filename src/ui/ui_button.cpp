@@ -107,6 +107,7 @@ int32_t GxTaskUIButtonIs::PressByKey() {
 }
 
 void GxTaskUIButtonIs::DropKeyFocusIfPointerMoved(const GxVector2& cursor) {
+    if (m_HoverMovesKeyFocus) return;
     if (m_KeyFocus && (cursor.x != m_KeyFocusCursor.x || cursor.y != m_KeyFocusCursor.y)) m_KeyFocus = false;
 }
 
@@ -143,7 +144,17 @@ int32_t GxTaskUIButtonIs::Update(int32_t step, int64_t elapsed) {
 
 int32_t GxTaskUIButtonIs::OnMouseMove(const GxVector2& pos, uint32_t /*keys*/) {
     const GxVector3 world = GetWorldPos();
-    return EnterOnMove(pos, world, HitTestClient(world, pos.x, pos.y));
+    const bool wasOver = m_HoverCount != 0;
+    const int32_t taken = EnterOnMove(pos, world, HitTestClient(world, pos.x, pos.y));
+    if (m_HoverMovesKeyFocus && !wasOver && m_HoverCount != 0 && !m_KeyFocus && TakesKeyInput()) {
+        for (GxTaskBase* sibling = GetParent() ? GetParent()->GetFirstChild() : nullptr; sibling;
+             sibling = sibling->GetNextSibling()) {
+            auto* button = dynamic_cast<GxTaskUIButtonIs*>(sibling);
+            if (button && button->m_HoverMovesKeyFocus) button->m_KeyFocus = false;
+        }
+        SetKeyFocus(true);
+    }
+    return taken;
 }
 
 int32_t GxTaskUIButtonIs::OnMouseLeftDown(const GxVector2& pos, uint32_t keys, bool doubleClick) {

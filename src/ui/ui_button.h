@@ -58,6 +58,10 @@ public:
     // pointer moves.
     void SetKeyFocus(bool focus);
     bool HasKeyFocus() const { return m_KeyFocus; }
+    // A question's buttons share one focus that stays where the keys put it
+    // while the pointer moves: only the pointer coming onto one of them
+    // moves the focus there, from its sibling buttons.
+    void SetHoverMovesKeyFocus(bool on) { m_HoverMovesKeyFocus = on; }
     // Whether its own images show the keyboard's focus: the image it draws
     // focused differs from the one it draws without.
     virtual bool ShowsKeyFocus() const;
@@ -94,7 +98,8 @@ protected:
     virtual int32_t ChooseImageIndex(bool allowed) const;
     // Under the pointer, or holding the keyboard's focus.
     bool IsPointed() const { return m_HoverCount != 0 || m_KeyFocus; }
-    // The pointer moved since the keys gave the focus: the mouse chooses again.
+    // The pointer moved since the keys gave the focus: the mouse chooses
+    // again (not on a question's buttons, SetHoverMovesKeyFocus).
     void DropKeyFocusIfPointerMoved(const GxVector2& cursor);
     // The image of the slot when enabled, else of the disabled slot; off when
     // that slot is empty.
@@ -120,6 +125,7 @@ protected:
     int32_t m_PressFlash = 0;    // steps the "on" image still shows
     bool m_KeyFocus = false;
     GxVector2 m_KeyFocusCursor;  // where the pointer was when the focus came
+    bool m_HoverMovesKeyFocus = false;
 };
 
 class GxTaskUIPressButtonIs : public GxTaskUIButtonIs {

@@ -218,22 +218,80 @@ TEST_F(GxUIButtonTest, AQuestionsKeysWalkItsButtonsAndEscapeAnswersNo) {
         {GX_VK_DOWN, false, no},  {GX_VK_DOWN, false, no},
     };
     for (const auto& w : walk) {
-        EXPECT_EQ(GxUIDialogKey(yesNo, no, w.key, w.shift), 1);
+        EXPECT_EQ(GxUIDialogKey(yesNo, no, {w.key, w.shift}), 1);
         EXPECT_TRUE(w.focused->HasKeyFocus()) << w.key;
     }
-    EXPECT_EQ(GxUIDialogKey(yesNo, no, GX_VK_LEFT, false), 1);
-    EXPECT_EQ(GxUIDialogKey(yesNo, no, GX_VK_RETURN, false), 1);
+    EXPECT_EQ(GxUIDialogKey(yesNo, no, {GX_VK_LEFT}), 1);
+    EXPECT_EQ(GxUIDialogKey(yesNo, no, {GX_VK_RETURN}), 1);
     Step();
     ASSERT_EQ(m_Scene->handled.size(), 1u);
     EXPECT_EQ(m_Scene->handled[0].m_Sender, ok);
     for (uint32_t key : {GX_VK_ESCAPE, GX_VK_BACK}) {
         m_Scene->handled.clear();
-        EXPECT_EQ(GxUIDialogKey(yesNo, no, key, false), 1);
+        EXPECT_EQ(GxUIDialogKey(yesNo, no, {key}), 1);
         Step();
         ASSERT_EQ(m_Scene->handled.size(), 1u);
         EXPECT_EQ(m_Scene->handled[0].m_Sender, no);
     }
-    EXPECT_EQ(GxUIDialogKey(yesNo, no, u'A', false), 0) << "other keys pass on";
+    EXPECT_EQ(GxUIDialogKey(yesNo, no, {u'A'}), 0) << "other keys pass on";
+}
+
+// Only a fresh press answers a question: a key held down (Return on the
+// button that opened it) comes again as its auto-repeat, which is taken and
+// presses nothing; the arrows and Tab still walk on a repeat.
+TEST_F(GxUIButtonTest, AKeysAutoRepeatNeverAnswersAQuestion) {
+    MoveTo(10, 10);
+    auto* no = Widget<GxTaskUIButtonIs>(u"btn_text");
+    ASSERT_NE(no, nullptr);
+    GxTaskUIButtonIs* const yesNo[] = {ok, no};
+    ok->SetKeyFocus(true);
+    for (uint32_t key : {GX_VK_RETURN, GX_VK_ESCAPE, GX_VK_BACK}) {
+        EXPECT_EQ(GxUIDialogKey(yesNo, no, {key, false, true}), 1) << key << " is the question's";
+        Step();
+        EXPECT_TRUE(m_Scene->handled.empty()) << key;
+    }
+    EXPECT_EQ(GxUIDialogKey(yesNo, no, {GX_VK_TAB, false, true}), 1);
+    EXPECT_TRUE(no->HasKeyFocus()) << "Tab walks on a repeat";
+    EXPECT_EQ(GxUIDialogKey(yesNo, no, {GX_VK_RETURN}), 1);
+    Step();
+    ASSERT_EQ(m_Scene->handled.size(), 1u);
+    EXPECT_EQ(m_Scene->handled[0].m_Sender, no);
+}
+
+// A question's buttons keep the focus the keys gave while the pointer moves,
+// away from the question too; the pointer coming onto the other answer moves
+// the focus there, and it stays there when the pointer leaves.
+TEST_F(GxUIButtonTest, AQuestionsFocusStaysWhileThePointerMovesAndFollowsItOntoTheOtherAnswer) {
+    MoveTo(10, 10);
+    auto* no = Widget<GxTaskUIButtonIs>(u"btn_text");
+    ASSERT_NE(no, nullptr);
+    GxTaskUIButtonIs* const yesNo[] = {ok, no};
+    for (GxTaskUIButtonIs* button : yesNo) button->SetHoverMovesKeyFocus(true);
+    ok->SetKeyFocus(true);
+    const auto focus = [&] { return std::make_pair(ok->HasKeyFocus(), no->HasKeyFocus()); };
+    const struct {
+        float x, y;
+        std::pair<bool, bool> focused;  // Yes, No
+        const char* why;
+    } moves[] = {
+        {40, 600, {true, false}, "a move away from the question"},
+        {150, 220, {true, false}, "onto Yes, which has it"},
+        {40, 600, {true, false}, "off Yes"},
+        {950, 220, {false, true}, "onto No: the focus follows"},
+        {40, 600, {false, true}, "off No: the focus stays"},
+    };
+    for (const auto& m : moves) {
+        MoveTo(m.x, m.y);
+        Step();
+        EXPECT_EQ(focus(), m.focused) << m.why;
+    }
+    EXPECT_EQ(Draw(no), Names{"btn_over.png"}) << "the focused answer shows its hover image";
+    m_Scene->handled.clear();
+    EXPECT_EQ(GxUIDialogKey(yesNo, no, {GX_VK_RETURN}), 1);
+    Step();
+    ASSERT_FALSE(m_Scene->handled.empty());
+    EXPECT_EQ(m_Scene->handled.back().m_Sender, no);
+    EXPECT_EQ(m_Scene->handled.back().m_Code, kUIEventLButtonDown);
 }
 
 // The arrows on a screen of widgets placed freely: the nearest place that

@@ -65,14 +65,14 @@ int32_t GxUIKeyFocusKey(std::span<GxTaskUIButtonIs* const> buttons, uint32_t vir
 }
 
 int32_t GxUIDialogKey(std::span<GxTaskUIButtonIs* const> buttons, GxTaskUIButtonIs* answerNo,
-                      uint32_t virtualKey, bool shiftDown) {
-    switch (virtualKey) {
+                      const GxUIKeyPress& press) {
+    switch (press.virtualKey) {
         case GX_VK_ESCAPE:
         case GX_VK_BACK:
-            if (answerNo) answerNo->PressByKey();
+            if (answerNo && !press.repeat) answerNo->PressByKey();
             return 1;
         case GX_VK_RETURN:
-            GxUIKeyFocusKey(buttons, GX_VK_RETURN);
+            if (!press.repeat) GxUIKeyFocusKey(buttons, GX_VK_RETURN);
             return 1;
         // The arrows go the way the buttons stand and stop at the ends: Left
         // on Yes stays on Yes. Tab goes round.
@@ -85,7 +85,7 @@ int32_t GxUIDialogKey(std::span<GxTaskUIButtonIs* const> buttons, GxTaskUIButton
             if (!FocusAtEnd(buttons, true)) GxUIKeyFocusKey(buttons, GX_VK_DOWN);
             return 1;
         case GX_VK_TAB:
-            GxUIKeyFocusKey(buttons, shiftDown ? GX_VK_UP : GX_VK_DOWN);
+            GxUIKeyFocusKey(buttons, press.shiftDown ? GX_VK_UP : GX_VK_DOWN);
             return 1;
         default:
             return 0;

@@ -25,15 +25,27 @@ class GxTaskUIButtonIs;
 // button. 1 when the key was used; Return without a focus is not.
 int32_t GxUIKeyFocusKey(std::span<GxTaskUIButtonIs* const> buttons, uint32_t virtualKey);
 
+// A key as a question takes it: which key, whether Shift is held, and
+// whether it is the key's auto-repeat (the key held down since a press
+// before this one).
+struct GxUIKeyPress {
+    uint32_t virtualKey = 0;
+    bool shiftDown = false;
+    bool repeat = false;
+};
+
 // One key over the buttons of a question (Yes and No, OK and Cancel, a lone
 // OK), in their order on screen: Left, Up and Shift+Tab move the focus to
 // the previous button, Right, Down and Tab to the next; the arrows stop at
 // the ends, Tab and Shift+Tab go round;
 // Return presses the focused button; Escape and BackSpace press `answerNo`
-// (No, Cancel, or the lone OK), as a click on it would. 1 when the key is
-// one of these (Return without a focus too: the question holds the keys).
+// (No, Cancel, or the lone OK), as a click on it would. Only a fresh press
+// answers: the auto-repeat of Return, Escape or BackSpace is taken and does
+// nothing, so a key that was down when the question opened answers once it
+// is released and pressed again; the arrows and Tab repeat. 1 when the key
+// is one of these (Return without a focus too: the question holds the keys).
 int32_t GxUIDialogKey(std::span<GxTaskUIButtonIs* const> buttons, GxTaskUIButtonIs* answerNo,
-                      uint32_t virtualKey, bool shiftDown);
+                      const GxUIKeyPress& press);
 
 // One key over buttons standing in a grid of `rows` rows, filled column by
 // column (button i in column i / rows, row i % rows): Up and Down move the

@@ -246,8 +246,9 @@ GxWString SeqVosScreen::OpenDialogID() const {
     return overlay != nullptr && overlay->IsUserDialogActive() ? overlay->GetUserDialogID() : GxWString();
 }
 
-void SeqVosScreen::OpenDialog(const GxWString& dialogID, const GxWString& text, int32_t type) {
-    if (GxSystemOverlayBase* overlay = Overlay()) overlay->OpenUserDialog(this, dialogID, text, type);
+void SeqVosScreen::OpenDialog(const GxWString& dialogID, const GxWString& text, int32_t type,
+                              GxQuestionFocus focus) {
+    if (GxSystemOverlayBase* overlay = Overlay()) overlay->OpenUserDialog(this, dialogID, text, type, focus);
 }
 
 void SeqVosScreen::CloseDialog() {

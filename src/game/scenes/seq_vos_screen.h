@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/system_overlay.h"
 #include "foundation/math_vector.h"
 #include "game/core/seq_vos_base.h"
 #include "ui/ui_key_focus.h"
@@ -222,7 +223,9 @@ protected:
     static void ReleaseCardImages();
 
     GxSystemOverlayBase* Overlay() const;
-    void OpenDialog(const GxWString& dialogID, const GxWString& text, int32_t type);
+    // The question answering to this screen (GxSystemOverlayBase::OpenUserDialog).
+    void OpenDialog(const GxWString& dialogID, const GxWString& text, int32_t type,
+                    GxQuestionFocus focus = GxQuestionFocus::kFirstAnswer);
     // Closes the user dialog with its close sound.
     void CloseDialog();
 

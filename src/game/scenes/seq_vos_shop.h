@@ -148,6 +148,8 @@ public:
 private:
     int32_t TabIndex() const;
     void SetupFilter();
+    // A picked card stands in a deck.
+    bool SellsDeckCards();
     // The sell question, with the deck warning when a picked card is in a deck.
     GxWString SellQuestion();
     // The picks hold every guardian the player owns that could stand on a

@@ -114,9 +114,13 @@ void SeqVosShopSell::Sell() {
     RefreshList();
 }
 
-GxWString SeqVosShopSell::SellQuestion() {
+bool SeqVosShopSell::SellsDeckCards() {
     VosTaskUIShopSellCardListViewFx* view = GetListView();
-    if (view != nullptr && view->HasSelectedDeckCard()) return u"包含了编队中的卡牌。|要出售选中的卡牌吗？";
+    return view != nullptr && view->HasSelectedDeckCard();
+}
+
+GxWString SeqVosShopSell::SellQuestion() {
+    if (SellsDeckCards()) return u"包含了编队中的卡牌。|要出售选中的卡牌吗？";
     return u"要出售选中的卡牌吗？";
 }
 
@@ -180,7 +184,10 @@ int32_t SeqVosShopSell::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* e
             OpenDialog(kErrorDialog, u"出售后将没有可以设置的Warden。|请至少保留1张Warden。", kDialogOk);
             return 1;
         }
-        OpenDialog(kSellDialog, SellQuestion(), kDialogYesNo);
+        // Cards of a deck sold leave holes in the deck the player built: that
+        // question opens on No.
+        OpenDialog(kSellDialog, SellQuestion(), kDialogYesNo,
+                   SellsDeckCards() ? GxQuestionFocus::kSafeAnswer : GxQuestionFocus::kFirstAnswer);
         return 1;
     } else {
         const GxWString dialog = OpenDialogID();

@@ -139,7 +139,9 @@ TEST_F(SeqVosShopSellTest, ADeckCardSellsAfterTheWarningAndMoneyStopsAtTheCap) {
 
     ClickCard(decked);
     Click(Button(u"vos_btn_shop_sell"));
-    EXPECT_EQ(Journal("OpenUser").back(), "OpenUser 包含了编队中的卡牌。|要出售选中的卡牌吗？ 3");
+    EXPECT_EQ(Journal("OpenUser").back(),
+              "OpenUser 包含了编队中的卡牌。|要出售选中的卡牌吗？ 3 on the safe answer")
+        << "a deck's cards sold: the question opens on No";
     TakeSounds();
     Answer(m_Shop, u"btn_dlguser_yes");
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"9/0"});

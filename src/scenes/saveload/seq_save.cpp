@@ -32,8 +32,10 @@ int32_t SeqSave::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) {
         if (overlay && !overlay->IsUserDialogActive()) {
             m_SelectedSlot = index + CurrentPage() * kPlateCount + 1;
             const bool taken = index >= 0 && index < kPlateCount && GetHeader(index).m_Valid;
+            // Yes over a save throws that save away: the question opens on No.
             overlay->OpenUserDialog(this, kGxSaveConfirmDialogID,
-                                    taken ? kGxSaveOverwriteQuestion : kGxSaveNewQuestion, 3);
+                                    taken ? kGxSaveOverwriteQuestion : kGxSaveNewQuestion, 3,
+                                    taken ? GxQuestionFocus::kSafeAnswer : GxQuestionFocus::kFirstAnswer);
         }
         return 1;
     }

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "core/core.h"
 #include "core/frame_render_targets.h"
@@ -65,6 +67,8 @@ public:
         if (realButtons) {
             world.core.GetUIWidgetFactory().Register(kPushButtonType,
                                                      &GxCreateTestWidget<kPushButtonType, GxTaskUIButtonIs>);
+            world.core.GetUIWidgetFactory().Register(kButtonType,
+                                                     &GxCreateTestWidget<kButtonType, GxTaskUIButtonIs>);
         } else {
             world.core.GetUIWidgetFactory().Register(kPushButtonType,
                                                      &GxCreateTestWidget<kPushButtonType, GxTestPushButton>);
@@ -300,10 +304,23 @@ public:
         auto* button = dynamic_cast<GxTaskUIButtonIs*>(Slot(load, u"btn_fileplate", plate));
         return button != nullptr && button->HasKeyFocus();
     }
-    int32_t Key(uint32_t vk) {
-        const int32_t used = world.manager->OnKeyDown(vk, 0);
+    // A key pressed, or with `repeat` its auto-repeat while it is held.
+    int32_t Key(uint32_t vk, bool repeat = false) {
+        const int32_t used = world.manager->OnKeyDown(vk, repeat ? GX_KF_REPEAT : 0);
         Pass();
         return used;
+    }
+    void KeyUp(uint32_t vk) {
+        world.manager->OnKeyUp(vk, GX_KF_REPEAT | GX_KF_UP);
+        Pass();
+    }
+    bool AnswerFocused(const GxWChar* name) {
+        auto* button = dynamic_cast<GxTaskUIButtonIs*>(Local(u"dlg_user", name));
+        return button != nullptr && button->HasKeyFocus();
+    }
+    static std::string FileBytes(const GxWString& path) {
+        std::ifstream in(GxWideToUtf8(path), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 };
 
@@ -331,6 +348,41 @@ TEST_F(SeqSlotKeysTest, TheArrowsWalkThePlatesReturnChoosesAndBackSpaceGoesBack)
     EXPECT_EQ(Key(GX_VK_BACK), 1);
     Pass();
     EXPECT_EQ(Current(), u"SeqVynMain");
+}
+
+// Return held on a save slot asks once: the key's auto-repeat never answers
+// the question, a release and a fresh press does. Over a save the question
+// opens on No, which keeps the save; over an empty slot on Yes, which saves.
+TEST_F(SeqSlotKeysTest, AReturnHeldOnASlotAsksOnceAndOnlyAFreshPressAnswers) {
+    WriteSlot(1, u"kept");
+    const GxWString taken = world.config->GetSaveFilePath(1);
+    const GxWString empty = world.config->GetSaveFilePath(2);
+    const std::string before = FileBytes(taken);
+    Data().m_GameDataTitle = u"later";
+    Open(save);
+    const struct {
+        const GxWChar* question;
+        const GxWChar* focused;
+        bool saved;
+    } slots[] = {{kGxSaveOverwriteQuestion, u"btn_dlguser_no", false},
+                 {kGxSaveNewQuestion, u"btn_dlguser_yes", true}};
+    for (const auto& slot : slots) {
+        SCOPED_TRACE(GxWideToUtf8(slot.question));
+        Key(GX_VK_DOWN);
+        Key(GX_VK_RETURN);
+        ASSERT_TRUE(GxIsUserDialogActive());
+        EXPECT_EQ(Widget(u"dlg_user")->GetText(), slot.question);
+        EXPECT_TRUE(AnswerFocused(slot.focused));
+        for (int32_t n = 0; n < 20; ++n) Key(GX_VK_RETURN, true);
+        EXPECT_TRUE(GxIsUserDialogActive()) << "the held key's repeats";
+        EXPECT_EQ(FileBytes(taken), before);
+        EXPECT_FALSE(std::filesystem::exists(GxWideToUtf8(empty)));
+        KeyUp(GX_VK_RETURN);
+        Key(GX_VK_RETURN);
+        EXPECT_FALSE(GxIsUserDialogActive()) << "a fresh press answers";
+    }
+    EXPECT_EQ(FileBytes(taken), before) << "No kept the save";
+    EXPECT_TRUE(std::filesystem::exists(GxWideToUtf8(empty)));
 }
 
 TEST_F(SeqSaveLoadTest, QuickLoadReadsOnceOnTheThirtySecondUpdate) {

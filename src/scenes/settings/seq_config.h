@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/seq_transit.h"
+#include "core/system_overlay.h"
 
 class GxTaskLayer;
 class GxTaskUIBase;
@@ -168,7 +169,8 @@ private:
     // The dialogs' buttons and the strip's commands; -1 when the event goes on.
     int32_t OnCommandButton(const GxWString& name);
     GxWString BuildResetText() const;
-    void OpenDialog(const GxWChar* dialogID, const GxWString& text, int32_t type);
+    void OpenDialog(const GxWChar* dialogID, const GxWString& text, int32_t type,
+                    GxQuestionFocus focus = GxQuestionFocus::kFirstAnswer);
     void CloseDialog();
     // The scene the settings were opened from, with the back button's start mode.
     void ReturnToPrevious();

@@ -156,7 +156,9 @@ int32_t SeqConfig::OnCommandButton(const GxWString& name) {
         if (name == kNo) CloseDialog();
     }
     if (name == u"btn_reset") {
-        if (!GxIsUserDialogActive()) OpenDialog(kGxConfigResetDialogID, BuildResetText(), kDialogYesNo);
+        // Yes puts every choice the player made back to its default: the question opens on No.
+        if (!GxIsUserDialogActive())
+            OpenDialog(kGxConfigResetDialogID, BuildResetText(), kDialogYesNo, GxQuestionFocus::kSafeAnswer);
         return 1;
     }
     if (CurrentDialogID() == kGxConfigResetDialogID) {
@@ -202,8 +204,9 @@ GxWString SeqConfig::BuildResetText() const {
     return text;
 }
 
-void SeqConfig::OpenDialog(const GxWChar* dialogID, const GxWString& text, int32_t type) {
-    if (SeqSystem* overlay = GxFindSeqSystem()) overlay->OpenUserDialog(this, dialogID, text, type);
+void SeqConfig::OpenDialog(const GxWChar* dialogID, const GxWString& text, int32_t type,
+                           GxQuestionFocus focus) {
+    if (SeqSystem* overlay = GxFindSeqSystem()) overlay->OpenUserDialog(this, dialogID, text, type, focus);
 }
 
 void SeqConfig::CloseDialog() {

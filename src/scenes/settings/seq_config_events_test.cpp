@@ -9,6 +9,7 @@
 #include "core/task_manage.h"
 #include "core/ui_manage.h"
 #include "support/scenes/settings/seq_config_test_fixture.h"
+#include "ui/ui_button.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ TEST_F(GxSeqConfigEventsTest, TheResetQuestionNamesWhatOnlyARestartResets) {
          u"要将设置初始化吗？|※下列设置需要重启游戏才会启用|·コンパイル済みシェーダーの設定|"
          u"·サウンドエンジンの設定"},
     };
+    // The questions' own buttons, which hold the keyboard's focus.
+    world.core.GetUIWidgetFactory().Register(kButtonType, &GxCreateTestWidget<kButtonType, GxTaskUIButtonIs>);
     Enter();
     for (const auto& row : rows) {
         user.m_UseCompiledShaderInEffect = row.shader;
@@ -131,6 +134,9 @@ TEST_F(GxSeqConfigEventsTest, TheResetQuestionNamesWhatOnlyARestartResets) {
         EXPECT_EQ(Press(Tab(u"btn_reset")), 1);
         EXPECT_EQ(overlay->GetUserDialogID(), u"SeqConfig_INITCONF");
         EXPECT_EQ(DialogText(*this), row.text);
+        const auto* no = dynamic_cast<GxTaskUIButtonIs*>(Local(u"dlg_user", u"btn_dlguser_no"));
+        ASSERT_NE(no, nullptr);
+        EXPECT_TRUE(no->HasKeyFocus()) << "Yes would put back every setting the player chose";
         Answer(u"btn_dlguser_no");
         EXPECT_FALSE(overlay->IsUserDialogActive());
     }

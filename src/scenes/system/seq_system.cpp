@@ -147,7 +147,11 @@ void SeqSystem::BuildDialogs(GxTaskFolder* ui) {
         return dialog;
     };
     auto makeButton = [&](GxTaskUIBase* dialog, const GxWChar* module, const GxWChar* name, int32_t index) {
-        return dialog ? CreateUIWidgetFromModule(dialog, Module(module, true), name, index) : nullptr;
+        GxTaskUIBase* button =
+            dialog ? CreateUIWidgetFromModule(dialog, Module(module, true), name, index) : nullptr;
+        // The answer the keys chose stays chosen while the pointer wanders.
+        if (auto* keyed = dynamic_cast<GxTaskUIButtonIs*>(button)) keyed->SetHoverMovesKeyFocus(true);
+        return button;
     };
     auto width = [](const GxTaskUIBase* w) { return w ? w->GetContentWidth() : 0; };
     auto height = [](const GxTaskUIBase* w) { return w ? w->GetContentHeight() : 0; };
@@ -235,7 +239,7 @@ bool SeqSystem::CloseModal(GxTaskUIBase* dialog, bool playSound) {
 }
 
 void SeqSystem::OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text,
-                               int32_t type) {
+                               int32_t type, GxQuestionFocus focus) {
     m_UserDialogID = dialogID;
     m_AnswerReceiver = receiver;
     GxTaskUIBase* dialog = m_UserDialog;
@@ -259,7 +263,7 @@ void SeqSystem::OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, c
     GxShowWidgetIf(yes, type == 3);
     GxShowWidgetIf(no, type == 3);
     GxShowWidgetIf(single, type != 2 && type != 3);
-    FocusDefaultAnswer(dialog);
+    FocusAnswer(dialog, focus);
     Sound().PlaySystemSound(kGxSoundOpen, 0);
 }
 
@@ -281,7 +285,7 @@ void SeqSystem::OpenShutdownDialog() {
     m_ShutdownDialogID = kGxShutdownDialogID;
     if (!m_ShutdownDialog) return;
     OpenModal(m_ShutdownDialog);
-    FocusDefaultAnswer(m_ShutdownDialog);
+    FocusAnswer(m_ShutdownDialog, GxQuestionFocus::kFirstAnswer);
     Sound().PlaySystemSound(kGxSoundOpen, 0);
 }
 
@@ -307,10 +311,11 @@ std::vector<GxTaskUIButtonIs*> SeqSystem::DialogButtons(GxTaskUIBase* dialog) {
     return buttons;
 }
 
-void SeqSystem::FocusDefaultAnswer(GxTaskUIBase* dialog) {
+void SeqSystem::FocusAnswer(GxTaskUIBase* dialog, GxQuestionFocus focus) {
     const std::vector<GxTaskUIButtonIs*> buttons = DialogButtons(dialog);
     for (GxTaskUIButtonIs* button : buttons) button->SetKeyFocus(false);
-    if (!buttons.empty()) buttons.front()->SetKeyFocus(true);
+    if (buttons.empty()) return;
+    (focus == GxQuestionFocus::kSafeAnswer ? buttons.back() : buttons.front())->SetKeyFocus(true);
 }
 
 int32_t SeqSystem::OnWindowClose() {
@@ -320,21 +325,24 @@ int32_t SeqSystem::OnWindowClose() {
     return 1;
 }
 
-int32_t SeqSystem::OnKeyDown(uint32_t virtualKey, uint32_t /*keyData*/) {
+int32_t SeqSystem::OnKeyDown(uint32_t virtualKey, uint32_t keyData) {
     // An open question takes the keys a player answers it with. The quit
-    // question stands over the user's: it answers first.
+    // question stands over the user's: it answers first. A key held down
+    // comes again as its auto-repeat: that never answers, so a Return held
+    // on the button that opened a question leaves the question open.
+    const GxUIKeyPress press{virtualKey, GxInputIsShiftDown(), (keyData & GX_KF_REPEAT) != 0};
     if (IsShutdownDialogActive()) {
-        if (virtualKey == GX_VK_ESCAPE || virtualKey == GX_VK_BACK) {
+        if ((virtualKey == GX_VK_ESCAPE || virtualKey == GX_VK_BACK) && !press.repeat) {
             CloseShutdownDialog(true);
             return 1;
         }
         const std::vector<GxTaskUIButtonIs*> buttons = DialogButtons(m_ShutdownDialog);
-        if (GxUIDialogKey(buttons, nullptr, virtualKey, GxInputIsShiftDown()) != 0) return 1;
+        if (GxUIDialogKey(buttons, nullptr, press) != 0) return 1;
     } else if (IsUserDialogActive()) {
         const std::vector<GxTaskUIButtonIs*> buttons = DialogButtons(m_UserDialog);
         // No, Cancel or the lone OK: the last button shown.
         GxTaskUIButtonIs* answerNo = buttons.empty() ? nullptr : buttons.back();
-        if (GxUIDialogKey(buttons, answerNo, virtualKey, GxInputIsShiftDown()) != 0) return 1;
+        if (GxUIDialogKey(buttons, answerNo, press) != 0) return 1;
     }
     if (virtualKey == GX_VK_ESCAPE) {
         const GxUIManage* manage = UIManage();

@@ -94,18 +94,21 @@ public:
 
     // The close request is refused, opening the quit confirmation, unless it is open.
     int32_t OnWindowClose() override;
-    // Escape, F12 and, in developer mode with Shift, F1 to F11.
+    // An open question's keys (GxUIDialogKey: a key's auto-repeat never
+    // answers it), Escape, F12 and, in developer mode with Shift, F1 to F11.
     int32_t OnKeyDown(uint32_t virtualKey, uint32_t keyData) override;
     // The quit confirmation's buttons.
     int32_t OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event) override;
 
     // --- dialogs ---
 
-    // Buttons by type: 2 OK and Cancel, 3 Yes and No, any other a single OK.
-    // A dialog already open takes the new text, ID, receiver and buttons
+    // Buttons by type: 2 OK and Cancel, 3 Yes and No, any other a single OK;
+    // the focus on the first answer or the safe one (the last shown). A
+    // dialog already open takes the new text, ID, receiver, buttons and focus
     // without raising the modal count again.
-    void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text,
-                        int32_t type) override;
+    using GxSystemOverlayBase::OpenUserDialog;
+    void OpenUserDialog(GxSeqBase* receiver, const GxWString& dialogID, const GxWString& text, int32_t type,
+                        GxQuestionFocus focus) override;
     void CloseUserDialog(bool playSound) override;
     bool IsUserDialogActive() const override;
     GxWString GetUserDialogID() const override { return m_UserDialogID; }
@@ -149,9 +152,10 @@ private:
     void BuildDialogs(GxTaskFolder* ui);
     // The dialog's buttons that take input now, in their order on screen.
     static std::vector<GxTaskUIButtonIs*> DialogButtons(GxTaskUIBase* dialog);
-    // A question opens with its first answer (Yes, OK) focused, so Return
-    // answers it at once and the arrows start from there.
-    static void FocusDefaultAnswer(GxTaskUIBase* dialog);
+    // A question opens with an answer focused (the first, Yes or OK, or the
+    // safe one, No or Cancel), so Return answers it at once and the arrows
+    // start from there.
+    static void FocusAnswer(GxTaskUIBase* dialog, GxQuestionFocus focus);
     void BuildTutorial(GxTaskFolder* ui);
     void BuildTips(GxTaskFolder* ui);
     // Resets the dialog's widgets, raises the modal count unless it is open

@@ -280,6 +280,134 @@ TEST_F(GxSeqSystemTest, TheQuestionsAreAnsweredByTheKeyboard) {
     EXPECT_EQ(message.m_Message, GX_WM_CLOSE);
 }
 
+// The questions over the engine's own buttons, as the keys and the pointer reach them.
+class GxSeqSystemQuestionTest : public GxSeqSystemTest {
+protected:
+    void SetUp() override {
+        world.core.GetUIWidgetFactory().Register(kButtonType,
+                                                 &GxCreateTestWidget<kButtonType, GxTaskUIButtonIs>);
+        AddOverlayModules();
+        // The answers take the pointer over their whole face.
+        for (int32_t id = 3; id <= 6; ++id) {
+            DBUIModuleRecord* button = tables.Tables().m_UIModule.GetRecord(id);
+            button->ClientWidth = button->Width;
+            button->ClientHeight = button->Height;
+        }
+        Build();
+    }
+    // A key message as the window brings it: `repeat` for the key's auto-repeat.
+    void KeyDown(uint32_t vk, bool repeat = false) {
+        world.core.WndProc({GX_WM_KEYDOWN, vk, 1 | (repeat ? GX_KF_REPEAT : 0)});
+        Step();
+    }
+    void KeyUp(uint32_t vk) {
+        world.core.WndProc({GX_WM_KEYUP, vk, 1 | GX_KF_REPEAT | GX_KF_UP});
+        Step();
+    }
+    bool Focused(const GxWChar* dialog, const GxWChar* name, int32_t index = 0) {
+        auto* button = dynamic_cast<GxTaskUIButtonIs*>(Local(dialog, name, index));
+        return button != nullptr && button->HasKeyFocus();
+    }
+    // The buttons that answered since the last call.
+    std::vector<GxTaskBase*> Answers() {
+        std::vector<GxTaskBase*> senders;
+        for (const GxUIEvent& event : scene->handled)
+            if (event.m_Code == kUIEventLButtonDown) senders.push_back(event.m_Sender);
+        scene->handled.clear();
+        return senders;
+    }
+    // The pointer moved there, the widgets reading it in the step after.
+    void MoveTo(float x, float y) {
+        cursor.MoveTo(x, y);
+        world.manager->OnMouseMove(GxVector2(x, y), 0);
+        Step();
+    }
+
+    GxTestCursor cursor;
+};
+
+// A Return held on the button that asked comes again and again as its
+// auto-repeat: the question stays open until the key is released and pressed
+// again. Escape and BackSpace held over a question, and Escape held after it
+// opened the quit question, leave those open too.
+TEST_F(GxSeqSystemQuestionTest, AHeldKeysRepeatsLeaveTheQuestionOpenUntilAFreshPress) {
+    KeyDown(GX_VK_RETURN);
+    // The press asked the question (a save slot chosen): the key stays down.
+    overlay->OpenUserDialog(scene, u"SeqTest_ASK", u"Sure?", 3);
+    for (uint32_t held : {GX_VK_RETURN, GX_VK_ESCAPE, GX_VK_BACK}) {
+        for (int32_t n = 0; n < 3; ++n) KeyDown(held, true);
+        EXPECT_TRUE(overlay->IsUserDialogActive()) << held;
+        EXPECT_TRUE(Answers().empty()) << held;
+    }
+    EXPECT_FALSE(GxIsShutdownDialogActive());
+    KeyUp(GX_VK_RETURN);
+    KeyDown(GX_VK_RETURN);
+    EXPECT_EQ(Answers(), std::vector<GxTaskBase*>{Local(u"dlg_user", u"btn_dlguser_yes")}) << "a fresh press";
+    overlay->CloseUserDialog(false);
+
+    KeyDown(GX_VK_ESCAPE);
+    ASSERT_TRUE(GxIsShutdownDialogActive());
+    KeyDown(GX_VK_ESCAPE, true);
+    EXPECT_TRUE(GxIsShutdownDialogActive()) << "the quit question stays while Escape is held";
+    KeyUp(GX_VK_ESCAPE);
+    KeyDown(GX_VK_ESCAPE);
+    EXPECT_FALSE(GxIsShutdownDialogActive());
+}
+
+// A question opens with the answer its opener asks for focused: the first,
+// or the safe one (No, Cancel) where Yes would throw the player's work away;
+// Return then says that answer.
+TEST_F(GxSeqSystemQuestionTest, AQuestionOpensOnTheAnswerItsOpenerAsksFor) {
+    constexpr GxQuestionFocus kFirst = GxQuestionFocus::kFirstAnswer;
+    constexpr GxQuestionFocus kSafe = GxQuestionFocus::kSafeAnswer;
+    const struct {
+        int32_t type;
+        GxQuestionFocus focus;
+        const GxWChar* focused;
+        int32_t index;
+    } rows[] = {
+        {3, kFirst, u"btn_dlguser_yes", 0}, {3, kSafe, u"btn_dlguser_no", 0},
+        {2, kFirst, u"btn_dlguser_ok", 0},  {2, kSafe, u"btn_dlguser_cancel", 0},
+        {1, kFirst, u"btn_dlguser_ok", 1},  {1, kSafe, u"btn_dlguser_ok", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.type << " " << GxWideToUtf8(row.focused));
+        // Asked over a question left on its other answer.
+        overlay->OpenUserDialog(scene, u"SeqTest_ASK", u"Sure?", 3, kFirst);
+        KeyDown(GX_VK_RIGHT);
+        overlay->OpenUserDialog(scene, u"SeqTest_ASK", u"Sure?", row.type, row.focus);
+        for (const GxWChar* name : {u"btn_dlguser_yes", u"btn_dlguser_no", u"btn_dlguser_cancel"})
+            EXPECT_EQ(Focused(u"dlg_user", name), name == GxWString(row.focused)) << GxWideToUtf8(name);
+        EXPECT_TRUE(Focused(u"dlg_user", row.focused, row.index));
+        Answers();
+        KeyDown(GX_VK_RETURN);
+        EXPECT_EQ(Answers(), std::vector<GxTaskBase*>{Local(u"dlg_user", row.focused, row.index)});
+        overlay->CloseUserDialog(false);
+    }
+}
+
+// The pointer leaves the answer the keys chose where it is, wherever it
+// moves; only coming onto the other answer moves the choice there.
+TEST_F(GxSeqSystemQuestionTest, ThePointerLeavesTheQuestionsFocusUntilItComesOntoTheOtherAnswer) {
+    overlay->OpenUserDialog(scene, u"SeqTest_ASK", u"Sure?", 3);
+    // The dialog stands at (390, 120): Yes at (524, 300), No at (656, 296), 120 x 44.
+    MoveTo(100.0f, 650.0f);
+    MoveTo(120.0f, 640.0f);
+    EXPECT_TRUE(Focused(u"dlg_user", u"btn_dlguser_yes")) << "moves away from the question";
+    KeyDown(GX_VK_RETURN);
+    EXPECT_EQ(Answers(), std::vector<GxTaskBase*>{Local(u"dlg_user", u"btn_dlguser_yes")});
+    overlay->CloseUserDialog(false);
+
+    overlay->OpenUserDialog(scene, u"SeqTest_ASK", u"Sure?", 3);
+    MoveTo(700.0f, 310.0f);
+    EXPECT_TRUE(Focused(u"dlg_user", u"btn_dlguser_no")) << "onto No";
+    EXPECT_FALSE(Focused(u"dlg_user", u"btn_dlguser_yes"));
+    MoveTo(100.0f, 650.0f);
+    EXPECT_TRUE(Focused(u"dlg_user", u"btn_dlguser_no")) << "and off it again";
+    KeyDown(GX_VK_RETURN);
+    EXPECT_EQ(Answers(), std::vector<GxTaskBase*>{Local(u"dlg_user", u"btn_dlguser_no")});
+}
+
 TEST_F(GxSeqSystemTest, TheNovelsDialogAnswerLandsInTheGameData) {
     Build();
     overlay->OpenUserDialog(scene, kGxNovelUserDialogID, u"?", 3);

@@ -165,10 +165,11 @@ void SeqVosDeck::BuildWidgets() {
     m_DeckFilter.m_KindMask = kKindSpellsAndTraps;
 }
 
-bool SeqVosDeck::OpenDialogIfFree(const GxWChar* id, const GxWString& text, int32_t type) {
+bool SeqVosDeck::OpenDialogIfFree(const GxWChar* id, const GxWString& text, int32_t type,
+                                  GxQuestionFocus focus) {
     GxSystemOverlayBase* overlay = Overlay();
     if (overlay == nullptr || overlay->IsUserDialogActive()) return false;
-    OpenDialog(id, text, type);
+    OpenDialog(id, text, type, focus);
     return true;
 }
 
@@ -438,7 +439,7 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
         if (held == nullptr || held->GetCard() == nullptr) return 1;
         if (slot == 0) {
             OpenDialogIfFree(kDialogChangeLeader, u"将队长卡复原的话Warden·法术·陷阱卡也会一起复原，执行吗？",
-                             kDialogYesNo);
+                             kDialogYesNo, GxQuestionFocus::kSafeAnswer);
             return 1;
         }
         Pool().RemoveFromDeck(held->GetCard()->m_CardEntityID, kVosEditDeck);
@@ -472,7 +473,8 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
         PlaySound(kSoundPush, sender);
         // The question only where there is something to lose.
         if (HasUnsavedEdits()) {
-            OpenDialogIfFree(kDialogBack, u"编辑未保存，是否继续？", kDialogYesNo);
+            OpenDialogIfFree(kDialogBack, u"编辑未保存，是否继续？", kDialogYesNo,
+                             GxQuestionFocus::kSafeAnswer);
         } else {
             ReturnToCaller();
         }
@@ -490,11 +492,12 @@ int32_t SeqVosDeck::OnUIButtonEvent(GxTaskUIBase* sender, const GxUIEvent* event
         return 1;
     }
     if (Named(sender, u"vos_btn_deck_clear")) {
-        OpenDialogIfFree(kDialogClearDeck, u"要清除编辑吗？", kDialogYesNo);
+        OpenDialogIfFree(kDialogClearDeck, u"要清除编辑吗？", kDialogYesNo, GxQuestionFocus::kSafeAnswer);
         return 1;
     }
     if (Named(sender, u"vos_btn_spelldeck_clear")) {
-        OpenDialogIfFree(kDialogClearSpellDeck, u"要清除法术和陷阱吗？", kDialogYesNo);
+        OpenDialogIfFree(kDialogClearSpellDeck, u"要清除法术和陷阱吗？", kDialogYesNo,
+                         GxQuestionFocus::kSafeAnswer);
         return 1;
     }
     if (const int32_t taken = OnAutoOrganizeButton(sender)) return taken;

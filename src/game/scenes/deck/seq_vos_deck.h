@@ -118,7 +118,8 @@ private:
     Widget* FindOrMake(const GxWChar* name);
     void BuildWidgets();
     // Opens the dialog unless one is open already; false then.
-    bool OpenDialogIfFree(const GxWChar* id, const GxWString& text, int32_t type);
+    bool OpenDialogIfFree(const GxWChar* id, const GxWString& text, int32_t type,
+                          GxQuestionFocus focus = GxQuestionFocus::kFirstAnswer);
     int32_t OnDialogAnswer(bool yes);
     // The stock tab shown: 1-3.
     int32_t ShownPage() const;

@@ -148,6 +148,33 @@ TEST_F(SeqVosDeckTest, BackWithYesLeavesThePresetUntouched) {
     EXPECT_TRUE(Picture(kVosEditDeck).empty());
 }
 
+// The questions whose Yes throws the player's edits away open on No, so a
+// Return meant for the screen keeps them; a refusal keeps its lone OK.
+TEST_F(SeqVosDeckTest, QuestionsThatThrowEditsAwayOpenOnTheSafeAnswer) {
+    BuildPreset();
+    VosCardParam* spell = PoolCard(2);
+    Enter();
+    Press(u"vos_btn_decktab_spelltrap");
+    PressStockCard(spell);
+    const struct {
+        const GxWChar* button;
+        const char* question;
+    } rows[] = {
+        {u"vos_btn_back_deck", "OpenUser 编辑未保存，是否继续？ 3 on the safe answer"},
+        {u"vos_btn_deck_clear", "OpenUser 要清除编辑吗？ 3 on the safe answer"},
+        {u"vos_btn_spelldeck_clear", "OpenUser 要清除法术和陷阱吗？ 3 on the safe answer"},
+        {u"vos_btn_reset_card",
+         "OpenUser 将队长卡复原的话Warden·法术·陷阱卡也会一起复原，执行吗？ 3 on the safe answer"},
+    };
+    for (const auto& row : rows) {
+        m_Journal.clear();
+        Press(row.button);
+        EXPECT_EQ(m_Journal, GxTestCalls{row.question});
+        Answer(u"btn_dlguser_no");
+    }
+    EXPECT_EQ(Current(), m_Deck) << "every No stays";
+}
+
 // Back asks only when the working deck differs from the preset: a card
 // placed and taken out again leaves nothing to lose.
 TEST_F(SeqVosDeckTest, BackWithoutEditsLeavesWithoutTheQuestion) {
