@@ -203,6 +203,7 @@ TEST_F(GxLogTest, AnXErrorIsAnErrorInTheErrorLog) {
     error.code = 8;
     error.request = 42;
     error.resource = 0x1234;
+    GxSysForgetXErrors();
     testing::internal::CaptureStderr();
     GxSysTellXError(error);
     testing::internal::GetCapturedStderr();

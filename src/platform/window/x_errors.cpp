@@ -48,11 +48,20 @@ std::atomic<GxSysXErrorSink> g_Sink{nullptr};
 // How many errors of each kind (code, request, minor) came so far. Errors
 // come from any thread with a connection, until the process's last moment:
 // the table is never destroyed.
+struct Counts {
+    std::mutex mutex;
+    std::map<uint32_t, uint64_t> ofKind;
+};
+
+Counts& TheCounts() {
+    static Counts* const counts = new Counts;
+    return *counts;
+}
+
 uint64_t CountOfItsKind(const GxSysXError& error) {
-    static std::mutex* const mutex = new std::mutex;
-    static std::map<uint32_t, uint64_t>* const counts = new std::map<uint32_t, uint64_t>;
-    const std::lock_guard<std::mutex> lock(*mutex);
-    return ++(*counts)[(error.code & 0xFF) << 16 | (error.request & 0xFF) << 8 | (error.minor & 0xFF)];
+    Counts& counts = TheCounts();
+    const std::lock_guard<std::mutex> lock(counts.mutex);
+    return ++counts.ofKind[(error.code & 0xFF) << 16 | (error.request & 0xFF) << 8 | (error.minor & 0xFF)];
 }
 
 bool PowerOfTen(uint64_t n) {
@@ -110,4 +119,10 @@ void GxSysTellXError(const GxSysXError& error) {
     }
     std::fprintf(stderr, "%s\n", line);
     if (GxSysXErrorSink sink = g_Sink.load()) sink(line);
+}
+
+void GxSysForgetXErrors() {
+    Counts& counts = TheCounts();
+    const std::lock_guard<std::mutex> lock(counts.mutex);
+    counts.ofKind.clear();
 }

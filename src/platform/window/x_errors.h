@@ -27,3 +27,6 @@ void GxSysSetXErrorSink(GxSysXErrorSink sink);
 // What is done with each error: its line, or its count, or nothing, on
 // standard error and to the sink.
 void GxSysTellXError(const GxSysXError& error);
+
+// Every kind counted afresh, as if none had come yet (for tests).
+void GxSysForgetXErrors();

@@ -78,11 +78,12 @@ TEST(XErrorsTest, AFewOfAKindAreToldWholeThenOnlyTheirCount) {
     GxSysXError every;
     every.name = "BadDrawable (invalid Pixmap or Window parameter)";
     every.code = 9;
-    every.request = 201;  // requests of no other test here
+    every.request = 201;
     every.resource = 0x2a;
     GxSysXError other = every;
     other.request = 202;
     g_Sunk.clear();
+    GxSysForgetXErrors();
     GxSysSetXErrorSink(&Sink);
     testing::internal::CaptureStderr();
     for (int i = 0; i < 1000; ++i) {
@@ -151,6 +152,7 @@ bool AnErrorIsToldAndTheProgramGoesOn() {
         return false;
     }
     g_Sunk.clear();
+    GxSysForgetXErrors();
     GxSysSetXErrorSink(&Sink);
     map(display, 0x1fffffUL);
     sync(display, 0);
