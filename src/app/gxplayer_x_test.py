@@ -3,7 +3,10 @@
 # desktop: an Xvfb server and the openbox window manager of the test's own
 # (x_play.py), the program's boxes and its window found among the display's
 # windows, clicked and keyed through XTest and read back from the server. Each
-# case ends on the program's exit code and a clean error log.
+# case ends on the program's exit code, an error log that holds only what the
+# case expects (a run without one fails) and no X error on standard error. A
+# box is answered once the window manager has placed and focused it, and
+# answered again while it stays up.
 #   story          the story's first start: the new save folder's box closed by
 #                  the window manager (the game goes on to its title), the
 #                  first line, a save into slot 1, a line on, its load (the
@@ -29,10 +32,15 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 from x_play import Failure, XDisplay, wait_for
 
 GAME_WIDTH, GAME_HEIGHT = 1280, 720
+# How long an answered box may stay up before it is answered again: a box that
+# took its answer is gone at once, and the next answer goes only to a box still
+# up, placed and focused.
+ANSWER_TAKES = 10
 
 
 def game_window(w):
@@ -117,9 +125,11 @@ class Play:
         return "standard error:\n" + text[-3000:]
 
     def error_log(self):
+        """The error log's lines. Every run writes one in its save folder: a missing one is a
+        failure (a run that logged nowhere, or a save folder not where the case looks)."""
         path = os.path.join(self.save, "error.log")
         if not os.path.exists(path):
-            return []
+            raise Failure("no error log at %s" % path)
         with open(path, "rb") as f:
             return f.read().decode("utf-16").replace("\r", "").splitlines()
 
@@ -138,24 +148,55 @@ def shown_box(play, what, before=None):
     return box
 
 
+def box_gone(play, box):
+    return not play.alive() or all(w["id"] != box["id"] for w in play.display.windows(play.process.pid))
+
+
+def answer(play, box, what, give):
+    """Gives the box its answer (give(box): a click, a key, the window manager's close) once the
+    window manager has placed and focused it, and again while the box stays up: an answer given
+    while the window manager still places a new window can go elsewhere. Returns once the box
+    is gone (or the program, which a box can end)."""
+    seen, given = {}, []
+
+    def probe():
+        if box_gone(play, box):
+            return True
+        if given and time.monotonic() - given[-1] < ANSWER_TAKES:
+            return False
+        if not play.display.placed(box, seen):
+            return False
+        if given:
+            print("%s still up %d s after its answer: answered again" % (what, ANSWER_TAKES), file=sys.stderr)
+        give(box)
+        seen.clear()
+        given.append(time.monotonic())
+        return False
+    wait_for(what + " answered and gone", probe)
+
+
 def first_start_box(play):
     """The new save folder's box of a first start, answered by Return."""
     box = shown_box(play, "the new save folder's box")
-    play.display.activate(box)
-    play.display.key("Return")
+    answer(play, box, "the new save folder's box", lambda b: play.display.key("Return", b))
     return box
 
 
-def ok_button(box):
-    """The middle of the box's OK button (centred, 18 above its bottom edge, 30 high)."""
-    return box["width"] // 2, box["height"] - 18 - 15
+def click_ok(play):
+    """What clicks a box's OK button (centred, 18 above its bottom edge, 30 high) in its middle."""
+    return lambda box: play.display.click(box, box["width"] // 2, box["height"] - 18 - 15)
 
 
 def clean_log(play, allowed=lambda line: False):
-    """Every line of the error log is a box's ("[caption] text") or one `allowed` accepts."""
+    """Every line of the error log is a box's ("[caption] text") or one `allowed` accepts, and
+    the program told no X error on standard error (the log has them only from the time the save
+    folder is known)."""
     unexpected = [l for l in play.error_log() if l and not l.startswith("[") and not allowed(l)]
     if unexpected:
         raise Failure("the error log holds:\n" + "\n".join(unexpected[:20]))
+    told = [l for l in play.output().splitlines() if l.startswith("X error")]
+    if told:
+        raise Failure("the program told X errors:\n" + "\n".join(told[:20]))
 
 
 YES = (564, 300)
@@ -213,7 +254,7 @@ def case_story(play, demo, cards):
     play.start(demo, "gxplayer_demo_SAVE")
     # The first start's box, closed by the window manager: the game goes on.
     box = shown_box(play, "the new save folder's box")
-    play.display.close(box)
+    answer(play, box, "the new save folder's box", play.display.close)
     window = play.game_window()
     play.settled("the title", window, title_drawn, (520, 380, 760, 428))
     play.display.click(window, 640, 404)
@@ -236,7 +277,7 @@ def case_story(play, demo, cards):
     play.settled("the load question", window, question, (505, 281, 623, 319))
     play.display.click(window, *YES)
     play.settled("the loaded line", window, lambda p: line_shown(p) and same_line(p, saved), TEXT)
-    play.display.key("Escape")
+    play.display.key("Escape", window)
     quit_by_yes(play, window)
     clean_log(play)
 
@@ -260,8 +301,7 @@ def case_damaged_table(play, demo, cards):
     window = play.game_window()
     # The damaged table's box, once the window is up; OK clicked.
     box = shown_box(play, "the damaged table's box", first)
-    play.display.click(box, *ok_button(box))
-    wait_for("the box gone", lambda: not any(not game_window(w) for w in play.display.windows(play.process.pid)))
+    answer(play, box, "the damaged table's box", click_ok(play))
     # The title is drawn where the box stood, and the game goes on drawing.
     play.settled("the title after the box", window, title_drawn, (box["x"] - window["x"], box["y"] - window["y"],
                                                                  box["x"] - window["x"] + box["width"],
@@ -282,7 +322,7 @@ def case_missing_script(play, demo, cards):
     os.remove(os.path.join(missing, "bincode", "kivcode.qvb"))
     play.start(missing, "gxplayer_demo_SAVE")
     box = shown_box(play, "the missing script's box", first_start_box(play))
-    play.display.click(box, *ok_button(box))
+    answer(play, box, "the missing script's box", click_ok(play))
     code = play.ended("the end after the box")
     if code != 1:
         raise Failure("the failed start ended with %d, not 1\n%s" % (code, play.output()))
@@ -305,7 +345,7 @@ def case_duel(play, demo, cards):
     play.display.click(window, 323, 680)  # the player's "?"
     play.settled("the special skill's window", window,
                  lambda p: p.differs(before, *skill) > 2000 and p.count(466, 512, 560, 560, light) > 150, skill)
-    play.display.key("Escape")
+    play.display.key("Escape", window)
     quit_by_yes(play, window)
     clean_log(play)
 
