@@ -15,6 +15,10 @@
 #                  (after the window is up), OK clicked, the title drawn in the
 #                  window again, SIGTERM: exit 0, the damaged lines in the
 #                  error log and nothing else
+#   box-above      the damaged table's box up, a click on the game's window
+#                  beside it: the box stays above the window, on the screen
+#                  and focused, and Return answers it; the title drawn again,
+#                  SIGTERM: exit 0
 #   missing-script no compiled script: its box (after the new save folder's),
 #                  OK: exit 1, the box's text on standard error and in the
 #                  error log
@@ -143,9 +147,13 @@ def shown_box(play, what, before=None):
     """The program's box (a window not the game's, other than the box `before`), once it shows
     the box's light face with its text's ink over the OK button."""
     box = play.window(what, lambda w: not game_window(w) and (before is None or w["id"] != before["id"]))
-    play.picture(what + " drawn", box, lambda p: p.near(2, 2, (0xF2, 0xF2, 0xF2), 2) and
-                 p.count(0, 0, p.width, p.height - 56, lambda c: c[0] < 0x80) > 100)
+    play.picture(what + " drawn", box, box_face)
     return box
+
+
+def box_face(p):
+    """A box's picture: its light face with its text's ink over the OK button."""
+    return p.near(2, 2, (0xF2, 0xF2, 0xF2), 2) and p.count(0, 0, p.width, p.height - 56, lambda c: c[0] < 0x80) > 100
 
 
 def box_gone(play, box):
@@ -292,17 +300,20 @@ def damage_table(game):
         f.write(noise)
 
 
-def case_damaged_table(play, demo, cards):
+def damaged_table_box(play, demo):
+    """A start with the damaged table: the game's window and the table's box, once the window is up."""
     damaged = os.path.join(play.home, "damaged")
     shutil.copytree(demo, damaged)
     damage_table(damaged)
     play.start(damaged, "gxplayer_demo_SAVE")
     first = first_start_box(play)
     window = play.game_window()
-    # The damaged table's box, once the window is up; OK clicked.
-    box = shown_box(play, "the damaged table's box", first)
-    answer(play, box, "the damaged table's box", click_ok(play))
-    # The title is drawn where the box stood, and the game goes on drawing.
+    return window, shown_box(play, "the damaged table's box", first)
+
+
+def title_where_the_box_stood(play, window, box):
+    """The title drawn where the box stood, the game drawing on; SIGTERM: exit 0, the damaged
+    lines in the error log and nothing else."""
     play.settled("the title after the box", window, title_drawn, (box["x"] - window["x"], box["y"] - window["y"],
                                                                  box["x"] - window["x"] + box["width"],
                                                                  box["y"] - window["y"] + box["height"]))
@@ -314,6 +325,44 @@ def case_damaged_table(play, demo, cards):
     if not any("(File:data/db_cgmode.txt/Line:" in l for l in lines):
         raise Failure("the damaged lines are not in the error log:\n" + "\n".join(lines[:20]))
     clean_log(play, lambda l: "(File:data/db_cgmode.txt/Line:" in l or l.startswith("详情请参阅"))
+
+
+def case_damaged_table(play, demo, cards):
+    window, box = damaged_table_box(play, demo)
+    answer(play, box, "the damaged table's box", click_ok(play))
+    title_where_the_box_stood(play, window, box)
+
+
+def case_box_above(play, demo, cards):
+    window, box = damaged_table_box(play, demo)
+    seen = {}
+    wait_for("the damaged table's box placed and focused", lambda: play.display.placed(box, seen))
+    # A click on the game's window beside the box, once the window manager has handled it.
+    spot = (40, 40)
+    if box["x"] <= window["x"] + spot[0] < box["x"] + box["width"] and \
+            box["y"] <= window["y"] + spot[1] < box["y"] + box["height"]:
+        raise Failure("the box covers the game window's %s" % (spot,))
+    play.display.click(window, *spot)
+    play.display.window_manager_caught_up()
+
+    state = {}
+
+    def above():
+        stack = play.display.stacking()
+        state["the box above the window"] = box["id"] in stack and window["id"] in stack and \
+            stack.index(box["id"]) > stack.index(window["id"])
+        state["the box focused"] = play.display.focus() == box["id"]
+        play.last = play.display.read_screen(box["x"], box["y"], box["width"], box["height"])
+        state["the box on the screen"] = bool(play.last and box_face(play.last))
+        return all(state.values())
+    try:
+        wait_for("the box above the game's window, on the screen and focused after the click on the window",
+                 above, 30)
+    except Failure as failure:
+        raise Failure("%s (%s)" % (failure, ", ".join("%s: %s" % (k, "yes" if v else "no") for k, v in state.items())))
+    play.display.key("Return")
+    wait_for("the box gone after its Return", lambda: box_gone(play, box), 30)
+    title_where_the_box_stood(play, window, box)
 
 
 def case_missing_script(play, demo, cards):
@@ -383,8 +432,8 @@ def case_small_display(play, demo, cards):
     clean_log(play)
 
 
-CASES = {"story": case_story, "damaged-table": case_damaged_table, "missing-script": case_missing_script,
-         "duel": case_duel, "small-display": case_small_display}
+CASES = {"story": case_story, "damaged-table": case_damaged_table, "box-above": case_box_above,
+         "missing-script": case_missing_script, "duel": case_duel, "small-display": case_small_display}
 # The screens of the cases that need another than the harness's own.
 SCREENS = {"small-display": (1024, 600)}
 

@@ -164,6 +164,10 @@ class XDisplay:
         x.XQueryPointer.argtypes = [c_void_p, c_ulong, POINTER(c_ulong), POINTER(c_ulong), POINTER(c_int),
                                     POINTER(c_int), POINTER(c_int), POINTER(c_int), POINTER(c_uint)]
         x.XGetInputFocus.argtypes = [c_void_p, POINTER(c_ulong), POINTER(c_int)]
+        x.XCreateSimpleWindow.restype = c_ulong
+        x.XCreateSimpleWindow.argtypes = [c_void_p, c_ulong, c_int, c_int, c_uint, c_uint, c_uint, c_ulong,
+                                          c_ulong]
+        x.XDestroyWindow.argtypes = [c_void_p, c_ulong]
         x.XCloseDisplay.argtypes = [c_void_p]
         self._xtst.XTestFakeMotionEvent.argtypes = [c_void_p, c_int, c_int, c_int, c_ulong]
         self._xtst.XTestFakeButtonEvent.argtypes = [c_void_p, c_uint, c_int, c_ulong]
@@ -258,8 +262,14 @@ class XDisplay:
 
     def read(self, window):
         """The window's picture as the server holds it, or None when it is gone."""
-        image = self._x11.XGetImage(self._dpy, window["id"], 0, 0, window["width"], window["height"],
-                                    c_ulong(-1).value, _ZPIXMAP)
+        return self._image(window["id"], 0, 0, window["width"], window["height"])
+
+    def read_screen(self, x, y, width, height):
+        """The picture on the screen in the rectangle, whichever windows lie on top there."""
+        return self._image(self._root, x, y, width, height)
+
+    def _image(self, drawable, x, y, width, height):
+        image = self._x11.XGetImage(self._dpy, drawable, x, y, width, height, c_ulong(-1).value, _ZPIXMAP)
         if not image:
             return None
         try:
@@ -276,6 +286,23 @@ class XDisplay:
             return Picture(img.width, img.height, rows)
         finally:
             self._x11.XDestroyImage(image)
+
+    def stacking(self):
+        """The managed windows from the bottom of the stack to its top."""
+        return self._property(self._root, "_NET_CLIENT_LIST_STACKING", 33) or []
+
+    def window_manager_caught_up(self):
+        """Returns once the window manager has handled every event it was sent before the call
+        (the input given so far among them): it answers a request for a new window's frame
+        extents in its turn, after them."""
+        probe = self._x11.XCreateSimpleWindow(self._dpy, self._root, 0, 0, 1, 1, 0, 0, 0)
+        try:
+            self._client_message(probe, "_NET_REQUEST_FRAME_EXTENTS", [])
+            wait_for("the window manager's answer to a request sent after the input",
+                     lambda: self.frame_extents({"id": probe}), 30)
+        finally:
+            self._x11.XDestroyWindow(self._dpy, probe)
+            self._x11.XFlush(self._dpy)
 
     def _client_message(self, window, name, values):
         event = _XClientMessageEvent()
