@@ -3,7 +3,10 @@
 # desktop: an Xvfb server and the openbox window manager of the test's own
 # (x_play.py), the program's boxes and its window found among the display's
 # windows, clicked and keyed through XTest and read back from the server. Each
-# case ends on the program's exit code and a clean error log.
+# case ends on the program's exit code, an error log that holds only what the
+# case expects (a run without one fails) and no X error on standard error. A
+# box is answered once the window manager has placed and focused it, and
+# answered again while it stays up.
 #   story          the story's first start: the new save folder's box closed by
 #                  the window manager (the game goes on to its title), the
 #                  first line, a save into slot 1, a line on, its load (the
@@ -12,6 +15,10 @@
 #                  (after the window is up), OK clicked, the title drawn in the
 #                  window again, SIGTERM: exit 0, the damaged lines in the
 #                  error log and nothing else
+#   box-above      the damaged table's box up, a click on the game's window
+#                  beside it: the box stays above the window, on the screen
+#                  and focused, and Return answers it; the title drawn again,
+#                  SIGTERM: exit 0
 #   missing-script no compiled script: its box (after the new save folder's),
 #                  OK: exit 1, the box's text on standard error and in the
 #                  error log
@@ -29,10 +36,15 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 from x_play import Failure, XDisplay, wait_for
 
 GAME_WIDTH, GAME_HEIGHT = 1280, 720
+# How long an answered box may stay up before it is answered again: a box that
+# took its answer is gone at once, and the next answer goes only to a box still
+# up, placed and focused.
+ANSWER_TAKES = 10
 
 
 def game_window(w):
@@ -117,9 +129,11 @@ class Play:
         return "standard error:\n" + text[-3000:]
 
     def error_log(self):
+        """The error log's lines. Every run writes one in its save folder: a missing one is a
+        failure (a run that logged nowhere, or a save folder not where the case looks)."""
         path = os.path.join(self.save, "error.log")
         if not os.path.exists(path):
-            return []
+            raise Failure("no error log at %s" % path)
         with open(path, "rb") as f:
             return f.read().decode("utf-16").replace("\r", "").splitlines()
 
@@ -133,29 +147,64 @@ def shown_box(play, what, before=None):
     """The program's box (a window not the game's, other than the box `before`), once it shows
     the box's light face with its text's ink over the OK button."""
     box = play.window(what, lambda w: not game_window(w) and (before is None or w["id"] != before["id"]))
-    play.picture(what + " drawn", box, lambda p: p.near(2, 2, (0xF2, 0xF2, 0xF2), 2) and
-                 p.count(0, 0, p.width, p.height - 56, lambda c: c[0] < 0x80) > 100)
+    play.picture(what + " drawn", box, box_face)
     return box
+
+
+def box_face(p):
+    """A box's picture: its light face with its text's ink over the OK button."""
+    return p.near(2, 2, (0xF2, 0xF2, 0xF2), 2) and p.count(0, 0, p.width, p.height - 56, lambda c: c[0] < 0x80) > 100
+
+
+def box_gone(play, box):
+    return not play.alive() or all(w["id"] != box["id"] for w in play.display.windows(play.process.pid))
+
+
+def answer(play, box, what, give):
+    """Gives the box its answer (give(box): a click, a key, the window manager's close) once the
+    window manager has placed and focused it, and again while the box stays up: an answer given
+    while the window manager still places a new window can go elsewhere. Returns once the box
+    is gone (or the program, which a box can end)."""
+    seen, given = {}, []
+
+    def probe():
+        if box_gone(play, box):
+            return True
+        if given and time.monotonic() - given[-1] < ANSWER_TAKES:
+            return False
+        if not play.display.placed(box, seen):
+            return False
+        if given:
+            print("%s still up %d s after its answer: answered again" % (what, ANSWER_TAKES), file=sys.stderr)
+        give(box)
+        seen.clear()
+        given.append(time.monotonic())
+        return False
+    wait_for(what + " answered and gone", probe)
 
 
 def first_start_box(play):
     """The new save folder's box of a first start, answered by Return."""
     box = shown_box(play, "the new save folder's box")
-    play.display.activate(box)
-    play.display.key("Return")
+    answer(play, box, "the new save folder's box", lambda b: play.display.key("Return", b))
     return box
 
 
-def ok_button(box):
-    """The middle of the box's OK button (centred, 18 above its bottom edge, 30 high)."""
-    return box["width"] // 2, box["height"] - 18 - 15
+def click_ok(play):
+    """What clicks a box's OK button (centred, 18 above its bottom edge, 30 high) in its middle."""
+    return lambda box: play.display.click(box, box["width"] // 2, box["height"] - 18 - 15)
 
 
 def clean_log(play, allowed=lambda line: False):
-    """Every line of the error log is a box's ("[caption] text") or one `allowed` accepts."""
+    """Every line of the error log is a box's ("[caption] text") or one `allowed` accepts, and
+    the program told no X error on standard error (the log has them only from the time the save
+    folder is known)."""
     unexpected = [l for l in play.error_log() if l and not l.startswith("[") and not allowed(l)]
     if unexpected:
         raise Failure("the error log holds:\n" + "\n".join(unexpected[:20]))
+    told = [l for l in play.output().splitlines() if l.startswith("X error")]
+    if told:
+        raise Failure("the program told X errors:\n" + "\n".join(told[:20]))
 
 
 YES = (564, 300)
@@ -213,7 +262,7 @@ def case_story(play, demo, cards):
     play.start(demo, "gxplayer_demo_SAVE")
     # The first start's box, closed by the window manager: the game goes on.
     box = shown_box(play, "the new save folder's box")
-    play.display.close(box)
+    answer(play, box, "the new save folder's box", play.display.close)
     window = play.game_window()
     play.settled("the title", window, title_drawn, (520, 380, 760, 428))
     play.display.click(window, 640, 404)
@@ -236,7 +285,7 @@ def case_story(play, demo, cards):
     play.settled("the load question", window, question, (505, 281, 623, 319))
     play.display.click(window, *YES)
     play.settled("the loaded line", window, lambda p: line_shown(p) and same_line(p, saved), TEXT)
-    play.display.key("Escape")
+    play.display.key("Escape", window)
     quit_by_yes(play, window)
     clean_log(play)
 
@@ -251,18 +300,20 @@ def damage_table(game):
         f.write(noise)
 
 
-def case_damaged_table(play, demo, cards):
+def damaged_table_box(play, demo):
+    """A start with the damaged table: the game's window and the table's box, once the window is up."""
     damaged = os.path.join(play.home, "damaged")
     shutil.copytree(demo, damaged)
     damage_table(damaged)
     play.start(damaged, "gxplayer_demo_SAVE")
     first = first_start_box(play)
     window = play.game_window()
-    # The damaged table's box, once the window is up; OK clicked.
-    box = shown_box(play, "the damaged table's box", first)
-    play.display.click(box, *ok_button(box))
-    wait_for("the box gone", lambda: not any(not game_window(w) for w in play.display.windows(play.process.pid)))
-    # The title is drawn where the box stood, and the game goes on drawing.
+    return window, shown_box(play, "the damaged table's box", first)
+
+
+def title_where_the_box_stood(play, window, box):
+    """The title drawn where the box stood, the game drawing on; SIGTERM: exit 0, the damaged
+    lines in the error log and nothing else."""
     play.settled("the title after the box", window, title_drawn, (box["x"] - window["x"], box["y"] - window["y"],
                                                                  box["x"] - window["x"] + box["width"],
                                                                  box["y"] - window["y"] + box["height"]))
@@ -276,13 +327,51 @@ def case_damaged_table(play, demo, cards):
     clean_log(play, lambda l: "(File:data/db_cgmode.txt/Line:" in l or l.startswith("详情请参阅"))
 
 
+def case_damaged_table(play, demo, cards):
+    window, box = damaged_table_box(play, demo)
+    answer(play, box, "the damaged table's box", click_ok(play))
+    title_where_the_box_stood(play, window, box)
+
+
+def case_box_above(play, demo, cards):
+    window, box = damaged_table_box(play, demo)
+    seen = {}
+    wait_for("the damaged table's box placed and focused", lambda: play.display.placed(box, seen))
+    # A click on the game's window beside the box, once the window manager has handled it.
+    spot = (40, 40)
+    if box["x"] <= window["x"] + spot[0] < box["x"] + box["width"] and \
+            box["y"] <= window["y"] + spot[1] < box["y"] + box["height"]:
+        raise Failure("the box covers the game window's %s" % (spot,))
+    play.display.click(window, *spot)
+    play.display.window_manager_caught_up()
+
+    state = {}
+
+    def above():
+        stack = play.display.stacking()
+        state["the box above the window"] = box["id"] in stack and window["id"] in stack and \
+            stack.index(box["id"]) > stack.index(window["id"])
+        state["the box focused"] = play.display.focus() == box["id"]
+        play.last = play.display.read_screen(box["x"], box["y"], box["width"], box["height"])
+        state["the box on the screen"] = bool(play.last and box_face(play.last))
+        return all(state.values())
+    try:
+        wait_for("the box above the game's window, on the screen and focused after the click on the window",
+                 above, 30)
+    except Failure as failure:
+        raise Failure("%s (%s)" % (failure, ", ".join("%s: %s" % (k, "yes" if v else "no") for k, v in state.items())))
+    play.display.key("Return")
+    wait_for("the box gone after its Return", lambda: box_gone(play, box), 30)
+    title_where_the_box_stood(play, window, box)
+
+
 def case_missing_script(play, demo, cards):
     missing = os.path.join(play.home, "missing")
     shutil.copytree(demo, missing)
     os.remove(os.path.join(missing, "bincode", "kivcode.qvb"))
     play.start(missing, "gxplayer_demo_SAVE")
     box = shown_box(play, "the missing script's box", first_start_box(play))
-    play.display.click(box, *ok_button(box))
+    answer(play, box, "the missing script's box", click_ok(play))
     code = play.ended("the end after the box")
     if code != 1:
         raise Failure("the failed start ended with %d, not 1\n%s" % (code, play.output()))
@@ -305,7 +394,7 @@ def case_duel(play, demo, cards):
     play.display.click(window, 323, 680)  # the player's "?"
     play.settled("the special skill's window", window,
                  lambda p: p.differs(before, *skill) > 2000 and p.count(466, 512, 560, 560, light) > 150, skill)
-    play.display.key("Escape")
+    play.display.key("Escape", window)
     quit_by_yes(play, window)
     clean_log(play)
 
@@ -343,8 +432,8 @@ def case_small_display(play, demo, cards):
     clean_log(play)
 
 
-CASES = {"story": case_story, "damaged-table": case_damaged_table, "missing-script": case_missing_script,
-         "duel": case_duel, "small-display": case_small_display}
+CASES = {"story": case_story, "damaged-table": case_damaged_table, "box-above": case_box_above,
+         "missing-script": case_missing_script, "duel": case_duel, "small-display": case_small_display}
 # The screens of the cases that need another than the harness's own.
 SCREENS = {"small-display": (1024, 600)}
 

@@ -161,6 +161,13 @@ class XDisplay:
         x.XKeysymToKeycode.restype = c_uint
         x.XKeysymToKeycode.argtypes = [c_void_p, c_ulong]
         x.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, c_void_p]
+        x.XQueryPointer.argtypes = [c_void_p, c_ulong, POINTER(c_ulong), POINTER(c_ulong), POINTER(c_int),
+                                    POINTER(c_int), POINTER(c_int), POINTER(c_int), POINTER(c_uint)]
+        x.XGetInputFocus.argtypes = [c_void_p, POINTER(c_ulong), POINTER(c_int)]
+        x.XCreateSimpleWindow.restype = c_ulong
+        x.XCreateSimpleWindow.argtypes = [c_void_p, c_ulong, c_int, c_int, c_uint, c_uint, c_uint, c_ulong,
+                                          c_ulong]
+        x.XDestroyWindow.argtypes = [c_void_p, c_ulong]
         x.XCloseDisplay.argtypes = [c_void_p]
         self._xtst.XTestFakeMotionEvent.argtypes = [c_void_p, c_int, c_int, c_int, c_ulong]
         self._xtst.XTestFakeButtonEvent.argtypes = [c_void_p, c_uint, c_int, c_ulong]
@@ -217,6 +224,18 @@ class XDisplay:
         finally:
             self._x11.XFree(data)
 
+    def place(self, window):
+        """Where the window `window` (an id) lies on the screen now, (x, y, width, height), or None
+        when it is not viewable (gone, or not mapped yet)."""
+        attributes = _XWindowAttributes()
+        if not self._x11.XGetWindowAttributes(self._dpy, window, byref(attributes)):
+            return None
+        if attributes.map_state != _IS_VIEWABLE:
+            return None
+        x, y, child = c_int(), c_int(), c_ulong()
+        self._x11.XTranslateCoordinates(self._dpy, window, self._root, 0, 0, byref(x), byref(y), byref(child))
+        return x.value, y.value, attributes.width, attributes.height
+
     def windows(self, pid):
         """The viewable top-level windows of the process `pid`: dicts of id, title, x, y (on the
         screen), width and height, in the order the window manager took them."""
@@ -224,17 +243,12 @@ class XDisplay:
         for window in self._property(self._root, "_NET_CLIENT_LIST", 33) or []:
             if (self._property(window, "_NET_WM_PID", 6) or [None])[0] != pid:
                 continue
-            attributes = _XWindowAttributes()
-            if not self._x11.XGetWindowAttributes(self._dpy, window, byref(attributes)):
+            place = self.place(window)
+            if not place:
                 continue
-            if attributes.map_state != _IS_VIEWABLE:
-                continue
-            x, y, child = c_int(), c_int(), c_ulong()
-            self._x11.XTranslateCoordinates(self._dpy, window, self._root, 0, 0, byref(x), byref(y),
-                                            byref(child))
             title = self._property(window, "_NET_WM_NAME", self._atom("UTF8_STRING")) or b""
-            found.append({"id": window, "title": title.decode("utf-8", "replace"), "x": x.value, "y": y.value,
-                          "width": attributes.width, "height": attributes.height})
+            found.append({"id": window, "title": title.decode("utf-8", "replace"), "x": place[0], "y": place[1],
+                          "width": place[2], "height": place[3]})
         return found
 
     def frame_extents(self, window):
@@ -248,8 +262,14 @@ class XDisplay:
 
     def read(self, window):
         """The window's picture as the server holds it, or None when it is gone."""
-        image = self._x11.XGetImage(self._dpy, window["id"], 0, 0, window["width"], window["height"],
-                                    c_ulong(-1).value, _ZPIXMAP)
+        return self._image(window["id"], 0, 0, window["width"], window["height"])
+
+    def read_screen(self, x, y, width, height):
+        """The picture on the screen in the rectangle, whichever windows lie on top there."""
+        return self._image(self._root, x, y, width, height)
+
+    def _image(self, drawable, x, y, width, height):
+        image = self._x11.XGetImage(self._dpy, drawable, x, y, width, height, c_ulong(-1).value, _ZPIXMAP)
         if not image:
             return None
         try:
@@ -267,6 +287,23 @@ class XDisplay:
         finally:
             self._x11.XDestroyImage(image)
 
+    def stacking(self):
+        """The managed windows from the bottom of the stack to its top."""
+        return self._property(self._root, "_NET_CLIENT_LIST_STACKING", 33) or []
+
+    def window_manager_caught_up(self):
+        """Returns once the window manager has handled every event it was sent before the call
+        (the input given so far among them): it answers a request for a new window's frame
+        extents in its turn, after them."""
+        probe = self._x11.XCreateSimpleWindow(self._dpy, self._root, 0, 0, 1, 1, 0, 0, 0)
+        try:
+            self._client_message(probe, "_NET_REQUEST_FRAME_EXTENTS", [])
+            wait_for("the window manager's answer to a request sent after the input",
+                     lambda: self.frame_extents({"id": probe}), 30)
+        finally:
+            self._x11.XDestroyWindow(self._dpy, probe)
+            self._x11.XFlush(self._dpy)
+
     def _client_message(self, window, name, values):
         event = _XClientMessageEvent()
         event.type = _CLIENT_MESSAGE
@@ -278,31 +315,91 @@ class XDisplay:
         self._x11.XSendEvent(self._dpy, self._root, 0, _SUBSTRUCTURE_MASKS, byref(event))
         self._x11.XFlush(self._dpy)
 
+    def focus(self):
+        """The window that has the keyboard's focus."""
+        window, revert = c_ulong(), c_int()
+        self._x11.XGetInputFocus(self._dpy, byref(window), byref(revert))
+        return window.value
+
+    def under_pointer(self):
+        """The windows under the pointer, from the root's child down to the deepest one."""
+        chain, window = [], self._root
+        while True:
+            root, child = c_ulong(), c_ulong()
+            xy = [c_int() for _ in range(4)]
+            mask = c_uint()
+            if not self._x11.XQueryPointer(self._dpy, window, byref(root), byref(child), *[byref(v) for v in xy],
+                                           byref(mask)) or not child.value:
+                return chain
+            chain.append(child.value)
+            window = child.value
+
     def activate(self, window):
-        """Asks the window manager to raise and focus the window, and waits until it has."""
+        """Asks the window manager to raise and focus the window."""
         self._client_message(window["id"], "_NET_ACTIVE_WINDOW", [2, 0, 0])
-        wait_for("the window manager's focus on window %#x" % window["id"],
-                 lambda: self.active_window() == window["id"], 30)
+
+    def placed(self, window, seen):
+        """Whether the window manager has placed and focused the window: it is viewable, framed,
+        the active window with the keyboard's focus, and its place has kept still over three
+        reads. One read a call; `seen` (a dict, empty at first) keeps what the reads saw, and the
+        window's place is brought up to date. A framed window without the focus is asked for,
+        once a second: a new window may come up behind the focused one."""
+        place = self.place(window["id"])
+        if not place or not self.frame_extents(window):
+            seen.clear()
+            return False
+        window["x"], window["y"], window["width"], window["height"] = place
+        if self.active_window() != window["id"] or self.focus() != window["id"]:
+            now = time.monotonic()
+            if now - seen.get("asked", -1.0e9) >= 1:
+                self.activate(window)
+                seen["asked"] = now
+            seen.pop("place", None)
+            return False
+        if seen.get("place") != place:
+            seen["place"], seen["reads"] = place, 1
+            return False
+        seen["reads"] += 1
+        return seen["reads"] >= 3
 
     def close(self, window):
         """The window manager's close, as its title bar's button gives it."""
         self._client_message(window["id"], "_NET_CLOSE_WINDOW", [0, 2])
 
-    def click(self, window, x, y, button=1):
-        """A press and release at (x, y) of the window, the pointer moved there first."""
-        xtst = self._xtst
-        xtst.XTestFakeMotionEvent(self._dpy, -1, window["x"] + x, window["y"] + y, 0)
+    def _point(self, window, x, y):
+        """Moves the pointer to (x, y) of the window where it lies now: true once the pointer is
+        over the window itself (no other window covers the point)."""
+        place = self.place(window["id"])
+        if not place:
+            return False
+        window["x"], window["y"] = place[0], place[1]
+        self._xtst.XTestFakeMotionEvent(self._dpy, -1, place[0] + x, place[1] + y, 0)
         self._x11.XSync(self._dpy, 0)
+        chain = self.under_pointer()
+        return bool(chain) and chain[-1] == window["id"]
+
+    def click(self, window, x, y, button=1):
+        """A press and release at (x, y) of the window, once the pointer moved there is over the
+        window itself."""
+        try:
+            wait_for("the pointer over window %#x at (%d, %d)" % (window["id"], x, y),
+                     lambda: self._point(window, x, y), 30)
+        except Failure as failure:
+            raise Failure("%s (it is over %s)" % (failure, ", ".join("%#x" % w for w in self.under_pointer())))
+        xtst = self._xtst
         xtst.XTestFakeButtonEvent(self._dpy, button, 1, 0)
         self._x11.XSync(self._dpy, 0)
         xtst.XTestFakeButtonEvent(self._dpy, button, 0, 0)
         self._x11.XSync(self._dpy, 0)
 
-    def key(self, name):
-        """A press and release of the key named by its keysym ("Return", "Escape") to the focused window."""
+    def key(self, name, window=None):
+        """A press and release of the key named by its keysym ("Return", "Escape") to the focused
+        window; with `window`, once that window has the focus."""
         code = self._x11.XKeysymToKeycode(self._dpy, self._x11.XStringToKeysym(name.encode()))
         if not code:
             raise Failure("no key " + name)
+        if window:
+            wait_for("the keyboard's focus on window %#x" % window["id"], lambda: self.focus() == window["id"], 30)
         self._xtst.XTestFakeKeyEvent(self._dpy, code, 1, 0)
         self._x11.XSync(self._dpy, 0)
         self._xtst.XTestFakeKeyEvent(self._dpy, code, 0, 0)

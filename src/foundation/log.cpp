@@ -9,6 +9,7 @@
 #include "foundation/text_lines.h"
 #include "platform/sys/message_box.h"
 #include "platform/sys/text_file.h"
+#include "platform/window/x_errors.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ struct LogState {
 LogState& State() {
     static LogState* state = new LogState;
     return *state;
+}
+
+// An X error the platform told (platform/window/x_errors.h) is an error of
+// the run like any other: in the error log once it has a path.
+void WriteXError(const std::string& line) {
+    GxLogWriteWide(GxLogWriter::Error, GxUtf8ToWide(line) + u"\n");
 }
 
 void ToConsole(LogState& s, const GxWString& text, int32_t level) {
@@ -99,11 +106,14 @@ void GxSetDebugLogPath(const GxWString& path) {
     State().debugPath = path;
 }
 void GxSetErrorLogPath(const GxWString& path) {
-    GxMutexScopedLock lock(State().mutex);
-    State().errorPath = path;
-    // A new error log is a new run's: its missing files are reported afresh.
-    State().missingFiles.clear();
-    State().damagedFiles.clear();
+    {
+        GxMutexScopedLock lock(State().mutex);
+        State().errorPath = path;
+        // A new error log is a new run's: its missing files are reported afresh.
+        State().missingFiles.clear();
+        State().damagedFiles.clear();
+    }
+    GxSysSetXErrorSink(&WriteXError);
 }
 
 namespace {

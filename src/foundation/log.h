@@ -51,6 +51,8 @@ inline void GxPrintDebugString(GxWStringView text) {
 }
 
 void GxSetDebugLogPath(const GxWString& path);
+// From its first call on, the X errors the platform tells
+// (platform/window/x_errors.h) are errors in the error log too.
 void GxSetErrorLogPath(const GxWString& path);
 void GxSetDeviceLogPath(const GxWString& path);
 void GxDeleteDebugLog();

@@ -10,6 +10,7 @@
 
 #include "foundation/text_convert.h"
 #include "platform/sys/message_box.h"
+#include "platform/window/x_errors.h"
 
 namespace {
 
@@ -192,6 +193,26 @@ TEST_F(GxLogTest, AMessageBoxsTextIsKeptInTheErrorLog) {
     const std::vector<unsigned char> line = Utf16Le(u"[Game] 存档文件夹 [Save] 已创建。\r\n");
     EXPECT_NE(std::search(log.begin(), log.end(), line.begin(), line.end()), log.end());
     EXPECT_EQ(GxGetErrorCount(), 0);
+}
+
+// An X error the platform tells is an error of the run, in the error log.
+TEST_F(GxLogTest, AnXErrorIsAnErrorInTheErrorLog) {
+    OpenAll();
+    GxSysXError error;
+    error.name = "BadMatch (invalid parameter attributes)";
+    error.code = 8;
+    error.request = 42;
+    error.resource = 0x1234;
+    GxSysForgetXErrors();
+    testing::internal::CaptureStderr();
+    GxSysTellXError(error);
+    testing::internal::GetCapturedStderr();
+    const std::vector<unsigned char> log = ReadBytes(m_Dir / "error.log");
+    const std::vector<unsigned char> line = Utf16Le(
+        u"X error, the program goes on: BadMatch (invalid parameter attributes) (error 8, request 42.0, "
+        u"resource 0x1234)\r\n");
+    EXPECT_NE(std::search(log.begin(), log.end(), line.begin(), line.end()), log.end());
+    EXPECT_EQ(GxGetErrorCount(), 1);
 }
 
 TEST(GxMessageBoxTest, FormatsAndCutsTheText) {

@@ -13,7 +13,7 @@
 // False, with SDL's reason in *error, when no driver starts.
 bool GxSysStartVideo(std::string* error);
 
-// On the X11 driver, an error the server answers a request with is written
-// to the error stream instead of ending the process (Xlib's own handler
-// exits). False on other drivers. GxSysStartVideo does it once.
+// On the X11 driver, an error the server answers a request with is told
+// (x_errors.h) instead of ending the process (Xlib's own handler exits).
+// False on other drivers. GxSysStartVideo does it once.
 bool GxSysKeepXErrorsNonFatal();

@@ -5,15 +5,20 @@
 // window its wait is on; a window closed meanwhile (a message box answered
 // as a wake-up goes out) makes the server answer that request with
 // BadWindow, and the game would end with it. No error of a request is worth
-// that: each is written to the error stream, and the program goes on.
+// that: each is told (x_errors.h), and the program goes on.
 // Xlib is the one SDL's X11 driver loaded; its functions are looked up
 // there, so the program needs no X headers or link of its own.
+#include "platform/window/x_errors.h"
+
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "platform/window/video_internal.h"
 
@@ -36,13 +41,44 @@ using GetErrorText = int (*)(void* display, int code, char* buffer, int length);
 
 GetErrorText g_GetErrorText = nullptr;
 
-int TellXError(void* display, XErrorRecord* error) {
+constexpr uint64_t kToldWhole = 3;  // of each kind, before only the count is told
+
+std::atomic<GxSysXErrorSink> g_Sink{nullptr};
+
+// How many errors of each kind (code, request, minor) came so far. Errors
+// come from any thread with a connection, until the process's last moment:
+// the table is never destroyed.
+struct Counts {
+    std::mutex mutex;
+    std::map<uint32_t, uint64_t> ofKind;
+};
+
+Counts& TheCounts() {
+    static Counts* const counts = new Counts;
+    return *counts;
+}
+
+uint64_t CountOfItsKind(const GxSysXError& error) {
+    Counts& counts = TheCounts();
+    const std::lock_guard<std::mutex> lock(counts.mutex);
+    return ++counts.ofKind[(error.code & 0xFF) << 16 | (error.request & 0xFF) << 8 | (error.minor & 0xFF)];
+}
+
+bool PowerOfTen(uint64_t n) {
+    while (n >= 10 && n % 10 == 0) n /= 10;
+    return n == 1;
+}
+
+int TellXError(void* display, XErrorRecord* record) {
     char text[160] = "";
-    if (g_GetErrorText != nullptr) g_GetErrorText(display, error->errorCode, text, sizeof text);
-    std::fprintf(stderr, "X error, the program goes on: %s (error %u, request %u.%u, resource 0x%lx)\n",
-                 text[0] != '\0' ? text : "unknown", static_cast<unsigned>(error->errorCode),
-                 static_cast<unsigned>(error->requestCode), static_cast<unsigned>(error->minorCode),
-                 error->resourceId);
+    if (g_GetErrorText != nullptr) g_GetErrorText(display, record->errorCode, text, sizeof text);
+    GxSysXError error;
+    error.name = text[0] != '\0' ? text : "unknown";
+    error.code = record->errorCode;
+    error.request = record->requestCode;
+    error.minor = record->minorCode;
+    error.resource = record->resourceId;
+    GxSysTellXError(error);
     return 0;
 }
 
@@ -60,4 +96,33 @@ bool GxSysKeepXErrorsNonFatal() {
     if (set == nullptr) return false;
     set(&TellXError);
     return true;
+}
+
+void GxSysSetXErrorSink(GxSysXErrorSink sink) {
+    g_Sink.store(sink);
+}
+
+void GxSysTellXError(const GxSysXError& error) {
+    const uint64_t n = CountOfItsKind(error);
+    if (n > kToldWhole && !PowerOfTen(n)) return;
+    char line[320];
+    if (n <= kToldWhole) {
+        std::snprintf(line, sizeof line,
+                      "X error, the program goes on: %s (error %u, request %u.%u, resource 0x%lx)%s",
+                      error.name.c_str(), error.code, error.request, error.minor, error.resource,
+                      n == kToldWhole ? "; more of this kind are only counted" : "");
+    } else {
+        std::snprintf(line, sizeof line,
+                      "X error, the program goes on: %s (error %u, request %u.%u): %llu of this kind so far",
+                      error.name.c_str(), error.code, error.request, error.minor,
+                      static_cast<unsigned long long>(n));
+    }
+    std::fprintf(stderr, "%s\n", line);
+    if (GxSysXErrorSink sink = g_Sink.load()) sink(line);
+}
+
+void GxSysForgetXErrors() {
+    Counts& counts = TheCounts();
+    const std::lock_guard<std::mutex> lock(counts.mutex);
+    counts.ofKind.clear();
 }
