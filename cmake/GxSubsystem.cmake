@@ -40,13 +40,13 @@ option(GX_TEST_CODE_UNOPTIMISED "Compile the test programs' own sources at -O0" 
 # read once per test program.
 option(GX_TEST_PCH "Precompile the test framework's headers for each test program" ON)
 # GX_LIBRARY_PCH: the standard headers that more than half of the libraries'
-# sources reach through their own includes, read once per library. Reading them
-# was most of what a library source cost to compile (about three fifths of the
-# compiler's time on a card-game source under the sanitizers); with them
-# precompiled a library source compiles in about a fifth less time. Only
-# standard headers, and only those most sources include anyway, so a source that
-# forgets one of its includes is no likelier to pass unseen than before; every
-# build type uses the list alike.
+# sources reach through their own includes, read once per library instead of
+# once per source. Reading headers is most of what a library source costs under
+# the sanitizers (three fifths of a card-game source's compile); with these
+# precompiled the libraries' sources compiled in 8% less time side by side on
+# two cores, about 5% once each library's header is built. Every build type
+# uses it alike, so a source that leaves out one of these includes builds
+# everywhere but with the option off.
 option(GX_LIBRARY_PCH "Precompile the standard headers most library sources include, once per library" ON)
 set(GX_LIBRARY_PCH_HEADERS
     <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <deque> <functional> <limits> <map>
