@@ -39,6 +39,18 @@ option(GX_TEST_CODE_UNOPTIMISED "Compile the test programs' own sources at -O0" 
 # and which take longer to read than most test sources take to compile, are
 # read once per test program.
 option(GX_TEST_PCH "Precompile the test framework's headers for each test program" ON)
+# GX_LIBRARY_PCH: the standard headers that more than half of the libraries'
+# sources reach through their own includes, read once per library instead of
+# once per source. Reading headers is most of what a library source costs under
+# the sanitizers (three fifths of a card-game source's compile); with these
+# precompiled the libraries' sources compiled in 8% less time side by side on
+# two cores, about 5% once each library's header is built. Every build type
+# uses it alike, so a source that leaves out one of these includes builds
+# everywhere but with the option off.
+option(GX_LIBRARY_PCH "Precompile the standard headers most library sources include, once per library" ON)
+set(GX_LIBRARY_PCH_HEADERS
+    <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <deque> <functional> <limits> <map>
+    <memory> <mutex> <ostream> <span> <string> <string_view> <tuple> <unordered_map> <utility> <vector>)
 # GX_TEST_UNITY_BATCH: each test program's sources compiled this many to a unit
 # (0: one by one). The sanitizer build of tools/test.sh sets 8: a test source
 # spends most of its time on the headers it shares with the others and on
@@ -124,6 +136,9 @@ function(gx_subsystem name)
 
   add_library(gx_${name} STATIC ${lib_sources})
   target_include_directories(gx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(GX_LIBRARY_PCH)
+    target_precompile_headers(gx_${name} PRIVATE ${GX_LIBRARY_PCH_HEADERS})
+  endif()
   target_link_libraries(gx_${name} PUBLIC ${GX_DEPS} PRIVATE ${GX_PRIVATE_DEPS})
 
   if(GX_BUILD_TESTS AND test_sources)
