@@ -264,8 +264,7 @@ namespace {
 // their names, the log by their whole paths.
 GxWString UserFileProblemText(GxUserFileProblem problem, const GxWString& file, const GxWString& kept) {
     if (problem == GxUserFileProblem::Unreadable)
-        return GxFormatString(
-            u"存档文件 [%s] 无法打开，已原样保留，本次不会写入。请确认它是可读取的文件后重新启动。", file);
+        return GxFormatString(u"存档文件 [%s] 无法打开，本次不会写入，请使其可读后重启。", file);
     return kept.empty() ? GxFormatString(u"存档文件 [%s] 已损坏，无法保留副本，下次保存时将被覆盖。", file)
                         : GxFormatString(u"存档文件 [%s] 已损坏，原文件已保留为 [%s]。", file, kept);
 }

@@ -347,8 +347,7 @@ TEST(GxCoreSetupTest, AUserFileThatDoesNotOpenIsToldAndLeftAsItWasForTheRun) {
         for (size_t i = 0; i < 2; ++i) {
             const std::string file = i == 0 ? "permanent.dat" : "userconf.dat";
             EXPECT_EQ(GxWideToUtf8(notices[i]),
-                      "存档文件 [" + file +
-                          "] 无法打开，已原样保留，本次不会写入。请确认它是可读取的文件后重新启动。")
+                      "存档文件 [" + file + "] 无法打开，本次不会写入，请使其可读后重启。")
                 << c.what;
             EXPECT_TRUE(c.unchanged(save / file)) << c.what << ": " << file;
             EXPECT_FALSE(fs::exists(save / (file + ".damaged"))) << c.what;
