@@ -346,21 +346,23 @@ def end_by_sigterm(play):
     clean_log(play)
 
 
-def case_small_display(play, demo, cards):
-    width, height = SCREENS["small-display"]
+def framed_story(play, demo, case):
+    """The story started on the case's screen, its window once all of its frame lies on it."""
+    width, height = SCREENS[case]
     play.start(demo, "gxplayer_demo_SAVE")
     first_start_box(play)
     window = play.window("the game's window", lambda w: w["width"] > 800)
     whole_frame(play, window, width, height)
+    return window, width, height
+
+
+def case_small_display(play, demo, cards):
+    framed_story(play, demo, "small-display")
     end_by_sigterm(play)
 
 
 def case_leave_full_screen(play, demo, cards):
-    width, height = SCREENS["leave-full-screen"]
-    play.start(demo, "gxplayer_demo_SAVE")
-    first_start_box(play)
-    window = play.window("the game's window", lambda w: w["width"] > 800)
-    whole_frame(play, window, width, height)
+    window, width, height = framed_story(play, demo, "leave-full-screen")
 
     def full_screen():
         # The title's Settings, then the settings' Full screen On, until the
