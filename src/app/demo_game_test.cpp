@@ -248,8 +248,9 @@ TEST(DemoGameTest, NoControlOfAScreenLiesWhereTheNoticesShow) {
     EXPECT_GT(controls, 0);
 }
 
-// The longest notice the overlay shows, a damaged record kept aside under the
-// last name it may take, fits both demos' notice panels with no word cut.
+// Each notice the overlay shows of a user file (a damaged record kept aside
+// under the last name it may take, or none kept, or one that does not open)
+// fits both demos' notice panels with no word cut.
 TEST(DemoGameTest, TheLongestNoticeFitsBothDemosNoticePanels) {
     const GxSystemConfig config;  // the demos set no font sizes of their own
     for (const char* game : {GX_DEMO_DIR, GX_DEMO_CARDS_DIR}) {
@@ -261,14 +262,18 @@ TEST(DemoGameTest, TheLongestNoticeFitsBothDemosNoticePanels) {
             if (!panel || (panel->Name != u"tip_sysnotice" && panel->Name != u"tip_usernotice")) continue;
             ++panels;
             for (const GxWString file : {u"permanent.dat", u"userconf.dat"}) {
-                const GxWString text =
-                    GxDamagedUserFileNotice(u"/home/Save/" + file, u"/home/Save/" + file + u".damaged9");
-                const demo_text::Wrapped wrapped =
-                    demo_text::Wrap(text, panel->ClientWidth, config.m_FontSize[panel->FontIndex]);
-                const std::string where =
-                    std::string(game) + " " + GxWideToUtf8(panel->Name) + ": " + GxWideToUtf8(text);
-                EXPECT_LE(wrapped.height, panel->ClientHeight) << where;
-                EXPECT_EQ(wrapped.brokenWord, "") << where;
+                for (const auto& [problem, kept] :
+                     {std::pair{GxUserFileProblem::Damaged, u"/home/Save/" + file + u".damaged9"},
+                      std::pair{GxUserFileProblem::Damaged, GxWString()},
+                      std::pair{GxUserFileProblem::Unreadable, GxWString()}}) {
+                    const GxWString text = GxUserFileNotice(problem, u"/home/Save/" + file, kept);
+                    const demo_text::Wrapped wrapped =
+                        demo_text::Wrap(text, panel->ClientWidth, config.m_FontSize[panel->FontIndex]);
+                    const std::string where =
+                        std::string(game) + " " + GxWideToUtf8(panel->Name) + ": " + GxWideToUtf8(text);
+                    EXPECT_LE(wrapped.height, panel->ClientHeight) << where;
+                    EXPECT_EQ(wrapped.brokenWord, "") << where;
+                }
             }
         }
         EXPECT_EQ(panels, 2) << game;

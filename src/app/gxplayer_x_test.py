@@ -24,6 +24,9 @@
 #                  error log
 #   small-display  the story on a 1024x600 screen: the window is fitted so
 #                  that all of its frame lies on the screen; SIGTERM: exit 0
+#   leave-full-screen the story on a 1280x800 screen: full screen turned on in
+#                  the settings, F12: the window is fitted again as at the
+#                  start, all of its frame on the screen; SIGTERM: exit 0
 #   duel           the card game's full-deck duel (--start-battle Veteran): the
 #                  special skill's "?" clicked and its window seen, Escape and
 #                  the quit question's Yes: exit 0
@@ -403,7 +406,7 @@ def frame_on_screen(play, window, width, height):
     """The window's whole frame (its client and the window manager's _NET_FRAME_EXTENTS) on a
     width x height screen, once the window manager has framed it; None before."""
     extents = play.display.frame_extents(window)
-    if not extents:
+    if not extents or not any(extents):
         return None
     left, right, top, bottom = extents
     w = next((v for v in play.display.windows(play.process.pid) if v["id"] == window["id"]), None)
@@ -414,17 +417,17 @@ def frame_on_screen(play, window, width, height):
     return frame[0] >= 0 and frame[1] >= 0 and frame[2] <= width and frame[3] <= height or None
 
 
-def case_small_display(play, demo, cards):
-    width, height = SCREENS["small-display"]
-    play.start(demo, "gxplayer_demo_SAVE")
-    first_start_box(play)
-    window = play.window("the game's window", lambda w: w["width"] > 800)
+def whole_frame(play, window, width, height, what=""):
+    """Waits until the window is framed with all of its frame on the screen."""
     play.frame = None
     try:
-        wait_for("the whole frame on the %dx%d screen" % (width, height),
+        wait_for("the whole frame on the %dx%d screen%s" % (width, height, what),
                  lambda: frame_on_screen(play, window, width, height), 60)
     except Failure as failure:
         raise Failure("%s (the frame: %s)" % (failure, play.frame))
+
+
+def end_by_sigterm(play):
     play.process.send_signal(signal.SIGTERM)
     code = play.ended("the end after SIGTERM")
     if code != 0:
@@ -432,10 +435,45 @@ def case_small_display(play, demo, cards):
     clean_log(play)
 
 
+def framed_story(play, demo, case):
+    """The story started on the case's screen, its window once all of its frame lies on it."""
+    width, height = SCREENS[case]
+    play.start(demo, "gxplayer_demo_SAVE")
+    first_start_box(play)
+    window = play.window("the game's window", lambda w: w["width"] > 800)
+    whole_frame(play, window, width, height)
+    return window, width, height
+
+
+def case_small_display(play, demo, cards):
+    framed_story(play, demo, "small-display")
+    end_by_sigterm(play)
+
+
+def case_leave_full_screen(play, demo, cards):
+    window, width, height = framed_story(play, demo, "leave-full-screen")
+
+    def full_screen():
+        # The title's Settings, then the settings' Full screen On, until the
+        # window covers the screen (a click before a screen is up is lost).
+        now = next((w for w in play.display.windows(play.process.pid) if w["id"] == window["id"]), None)
+        if now and (now["x"], now["y"], now["width"], now["height"]) == (0, 0, width, height):
+            return True
+        if now:
+            play.display.click(now, 639, 583)
+            play.display.click(now, 445, 299)
+        return None
+    wait_for("full screen", full_screen, step=2.0)
+    play.display.key("F12")
+    whole_frame(play, window, width, height, " after full screen")
+    end_by_sigterm(play)
+
+
 CASES = {"story": case_story, "damaged-table": case_damaged_table, "box-above": case_box_above,
-         "missing-script": case_missing_script, "duel": case_duel, "small-display": case_small_display}
+         "missing-script": case_missing_script, "duel": case_duel, "small-display": case_small_display,
+         "leave-full-screen": case_leave_full_screen}
 # The screens of the cases that need another than the harness's own.
-SCREENS = {"small-display": (1024, 600)}
+SCREENS = {"small-display": (1024, 600), "leave-full-screen": (1280, 800)}
 
 
 def main():

@@ -83,8 +83,12 @@ public:
     // Deletes the old logs and writes the display start settings.
     void InitDefaults();
     bool SetupGame(bool resetSettings);
-    // "userconf.dat" and "permanent.dat".
+    // "userconf.dat" and "permanent.dat". Neither is written over a file that
+    // was there at the start but did not open: the player was told it is left
+    // as it is for this run.
     bool SaveUserFiles();
+    // "userconf.dat" alone, under the same rule.
+    bool SaveUserConfig();
     bool ReleaseGame();
     void OnBeforeQuickLoad();
     // After a saved game was read: the first module's failure code, else 0.
@@ -253,9 +257,12 @@ private:
     void ShowStartMessage(const GxWString& text) const;
     // Set-up steps (core_setup.cpp).
     void ReportVersion();
-    // After a read of a user file failed: a file that is there is damaged. It
-    // is moved aside under a name that says so, logged and noted for the player.
+    // After a read of a user file failed: a file that opened is damaged and
+    // is moved aside under a name that says so; one that is there but does
+    // not open is left as it is and not written this run. Either is logged
+    // and noted for the player; a file not made yet is neither.
     void KeepDamagedUserFile(const GxWString& path);
+    bool IsUserFileHeld(const GxWString& path) const;
     void ApplyDisplayMode();
     void CreateScenes();
     // The frame's logic steps (core_frame.cpp).
@@ -275,6 +282,8 @@ private:
     bool m_Quit = false;
     int m_ExitCode = 0;
     std::vector<GxWString> m_UserFileNotices;
+    // The user files this run leaves as they were (KeepDamagedUserFile).
+    std::vector<GxWString> m_HeldUserFiles;
     bool m_AudioStarted = false;
     bool m_SoundStarted = false;
     GxFrameTimer m_FrameTimer;
@@ -316,7 +325,13 @@ void GxSetMouseCursor(int32_t kind);
 // and returns the screen mode to change to.
 int32_t GxBuildScreenModeRequest(bool fullScreen, GxScreenModeRequest* request);
 
-// What the first screen tells the player of a damaged record ("userconf.dat",
-// "permanent.dat") kept aside as `kept` (empty: it could not be moved): the
-// files by their names in the save folder.
-GxWString GxDamagedUserFileNotice(const GxWString& path, const GxWString& kept);
+// Why a user file ("userconf.dat", "permanent.dat") was not read at the start.
+enum class GxUserFileProblem : uint8_t {
+    Damaged,     // opened but not understood: kept aside, or replaced at the next save
+    Unreadable,  // there but does not open (its permissions, a folder of that name): left as it is
+};
+
+// What the first screen tells the player of such a file, with the copy a
+// damaged one was kept aside as (empty: none could be kept): the files by
+// their names in the save folder.
+GxWString GxUserFileNotice(GxUserFileProblem problem, const GxWString& path, const GxWString& kept);

@@ -1,5 +1,6 @@
 // GxCore: the start defaults, the game set-up, saving the user files,
 // releasing the game, and the hooks the save and load scenes call.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,10 +32,12 @@
 #include "platform/sys/calendar.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/crt_random.h"
+#include "platform/sys/folders.h"
 
 namespace {
 
-// Damaged copies kept beside a user file before the oldest is left in place.
+// Damaged copies kept beside a user file; with all of them taken, the next
+// damaged file is replaced by the next save, and the player is told so.
 constexpr int32_t kDamagedCopyLimit = 9;
 
 // The scenes for which the assets of scope 2 stay.
@@ -152,6 +155,7 @@ bool GxCore::SetupGame(bool resetSettings) {
     // What the player earned is never overwritten unseen: a damaged file is
     // kept aside before the next save writes the defaults in its place.
     m_UserFileNotices.clear();
+    m_HeldUserFiles.clear();
     const GxWString permanentFile = config.m_SaveFolder + u"permanent.dat";
     if (m_UserDataPerman && !saveData.ReadPermanentData(*m_UserDataPerman, permanentFile))
         KeepDamagedUserFile(permanentFile);
@@ -254,36 +258,59 @@ void GxCore::CreateScenes() {
     }
 }
 
-GxWString GxDamagedUserFileNotice(const GxWString& path, const GxWString& kept) {
-    // The log names the whole paths; the notice, a line or two on the screen,
-    // names the files of the save folder by their names.
-    const GxWString name = GxPathGetFileName(path);
-    return kept.empty() ? GxFormatString(u"存档文件 [%s] 已损坏，无法读取。", name)
-                        : GxFormatString(u"存档文件 [%s] 已损坏，原文件已保留为 [%s]。", name,
-                                         GxPathGetFileName(kept));
+namespace {
+
+// The text of the notice and of the log line: the notice names the files by
+// their names, the log by their whole paths.
+GxWString UserFileProblemText(GxUserFileProblem problem, const GxWString& file, const GxWString& kept) {
+    if (problem == GxUserFileProblem::Unreadable)
+        return GxFormatString(u"存档文件 [%s] 无法打开，本次不会写入，请使其可读后重启。", file);
+    return kept.empty() ? GxFormatString(u"存档文件 [%s] 已损坏，无法保留副本，下次保存时将被覆盖。", file)
+                        : GxFormatString(u"存档文件 [%s] 已损坏，原文件已保留为 [%s]。", file, kept);
+}
+
+}  // namespace
+
+GxWString GxUserFileNotice(GxUserFileProblem problem, const GxWString& path, const GxWString& kept) {
+    return UserFileProblemText(problem, GxPathGetFileName(path),
+                               kept.empty() ? GxWString() : GxPathGetFileName(kept));
 }
 
 void GxCore::KeepDamagedUserFile(const GxWString& path) {
-    if (!GxFileExistsOnDisk(path)) return;  // not made yet: a first start
+    if (!GxSysPathExists(path)) return;  // not made yet: a first start
+    GxUserFileProblem problem = GxUserFileProblem::Damaged;
     GxWString kept;
-    for (int32_t n = 1; n <= kDamagedCopyLimit && kept.empty(); ++n) {
-        const GxWString name = path + (n == 1 ? GxWString(u".damaged") : GxFormatString(u".damaged%d", n));
-        if (GxMoveFile(path, name)) kept = name;
+    if (!GxFileExistsOnDisk(path)) {
+        // It may hold all the player earned; only the player can make it open
+        // again. A copy moved aside would not be read either, and the defaults
+        // written in its place would look like a loss.
+        problem = GxUserFileProblem::Unreadable;
+        m_HeldUserFiles.push_back(path);
+    } else {
+        for (int32_t n = 1; n <= kDamagedCopyLimit && kept.empty(); ++n) {
+            const GxWString name =
+                path + (n == 1 ? GxWString(u".damaged") : GxFormatString(u".damaged%d", n));
+            if (GxMoveFile(path, name)) kept = name;
+        }
     }
-    GxPrintError(u"%s\n",
-                 kept.empty()
-                     ? GxFormatString(u"存档文件 [%s] 已损坏，无法读取。", path)
-                     : GxFormatString(u"存档文件 [%s] 已损坏，无法读取。原文件已保留为 [%s]。", path, kept));
-    m_UserFileNotices.push_back(GxDamagedUserFileNotice(path, kept));
+    GxPrintError(u"%s\n", UserFileProblemText(problem, path, kept));
+    m_UserFileNotices.push_back(GxUserFileNotice(problem, path, kept));
+}
+
+bool GxCore::IsUserFileHeld(const GxWString& path) const {
+    return std::find(m_HeldUserFiles.begin(), m_HeldUserFiles.end(), path) != m_HeldUserFiles.end();
+}
+
+bool GxCore::SaveUserConfig() {
+    if (!m_UserConfig || IsUserFileHeld(GxUserConfigBase::GetFilePath(*this))) return false;
+    return GetSaveData().WriteUserConfig(*m_UserConfig, this);
 }
 
 bool GxCore::SaveUserFiles() {
-    GxSaveDataBase& saveData = GetSaveData();
-    if (m_UserConfig) saveData.WriteUserConfig(*m_UserConfig, this);
-    if (m_UserDataPerman) {
-        saveData.WritePermanentData(*m_UserDataPerman,
-                                    GetSystemConfigOrDefaults().m_SaveFolder + u"permanent.dat");
-    }
+    SaveUserConfig();
+    const GxWString permanentFile = GetSystemConfigOrDefaults().m_SaveFolder + u"permanent.dat";
+    if (m_UserDataPerman && !IsUserFileHeld(permanentFile))
+        GetSaveData().WritePermanentData(*m_UserDataPerman, permanentFile);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -262,6 +263,99 @@ TEST(GxCoreSetupTest, TheEndWritesTheUserFilesThatTheNextStartReads) {
     run(0, 0, [](GxSetupRun& fifth) { EXPECT_EQ(fifth.core.GetUserFileNotices().size(), 1u); });
     EXPECT_EQ(bytes("userconf.dat.damaged"), "TCD garbage");
     EXPECT_EQ(bytes("userconf.dat.damaged2"), "TCD again");
+
+    // With every copy's name taken, nothing more is kept: the player is told
+    // that the next save replaces the file, and the copies stay as they were.
+    for (int n = 3; n <= 9; ++n) std::ofstream(save / ("userconf.dat.damaged" + std::to_string(n))) << n;
+    std::ofstream(save / "userconf.dat", std::ios::binary | std::ios::trunc) << "TCD once more";
+    run(0, 0, [&](GxSetupRun& sixth) { notices = sixth.core.GetUserFileNotices(); });
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(GxWideToUtf8(notices[0]), "存档文件 [userconf.dat] 已损坏，无法保留副本，下次保存时将被覆盖。");
+    EXPECT_NE(GxCoreTestLogText(save / "error.log").find("Save/userconf.dat] 已损坏，无法保留副本"),
+              std::string::npos);
+    EXPECT_EQ(magic("userconf.dat"), std::string("BCD\0", 4));
+    EXPECT_EQ(bytes("userconf.dat.damaged2"), "TCD again");
+    EXPECT_EQ(bytes("userconf.dat.damaged9"), "9");
+    EXPECT_FALSE(fs::exists(save / "userconf.dat.damaged10"));
+}
+
+// A user file that is there but does not open is no first start: it may hold
+// all the player earned. The player is told, and the run neither moves it nor
+// writes over it, at a save or at the end, so that it is all there once it
+// opens again.
+TEST(GxCoreSetupTest, AUserFileThatDoesNotOpenIsToldAndLeftAsItWasForTheRun) {
+    struct Case {
+        const char* what;
+        // Makes it so at the path; false where this system cannot.
+        std::function<bool(const fs::path&)> make;
+        std::function<bool(const fs::path&)> unchanged;
+    };
+    const Case kCases[] = {
+        {"a folder of that name",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             std::ofstream(p / "inside") << "earned";
+             return true;
+         },
+         [](const fs::path& p) { return fs::is_directory(p) && fs::file_size(p / "inside") == 6; }},
+        // As where the save folder links to a drive that is not mounted.
+        {"a link whose file is gone",
+         [](const fs::path& p) {
+             fs::create_symlink(p.string() + ".elsewhere", p);
+             return true;
+         },
+         [](const fs::path& p) {
+             return fs::is_symlink(p) && fs::read_symlink(p) == p.string() + ".elsewhere" &&
+                    !fs::exists(fs::symlink_status(fs::path(p.string() + ".elsewhere")));
+         }},
+        // Permission bits do not stop the superuser from reading.
+        {"a file without read permission",
+         [](const fs::path& p) {
+             std::ofstream(p) << "earned";
+             fs::permissions(p, fs::perms::owner_write);
+             return !std::ifstream(p).is_open();
+         },
+         [](const fs::path& p) {
+             fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+             std::ifstream in(p);
+             std::string text;
+             in >> text;
+             return text == "earned";
+         }},
+    };
+    for (const Case& c : kCases) {
+        GxCoreStartEnvironment env;
+        env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"User files\"\nAPP_SAVEDIR=\"Save\"\n");
+        const fs::path save = env.Home() / "Documents" / "Save";
+        fs::create_directories(save);
+        bool made = true;
+        for (const char* file : {"permanent.dat", "userconf.dat"}) made = c.make(save / file) && made;
+        if (!made) {
+            std::cout << c.what << ": not made here (the superuser reads any file)\n";
+            continue;
+        }
+        std::vector<GxWString> notices;
+        {
+            GxSetupRun run;
+            ASSERT_TRUE(run.core.Init(u"")) << c.what;
+            notices = run.core.GetUserFileNotices();
+            run.core.GetUserConfig()->m_GameDataPage = 2;
+            run.core.SaveUserFiles();  // as a save does
+            run.core.Term();
+        }
+        ASSERT_EQ(notices.size(), 2u) << c.what;
+        for (size_t i = 0; i < 2; ++i) {
+            const std::string file = i == 0 ? "permanent.dat" : "userconf.dat";
+            EXPECT_EQ(GxWideToUtf8(notices[i]),
+                      "存档文件 [" + file + "] 无法打开，本次不会写入，请使其可读后重启。")
+                << c.what;
+            EXPECT_TRUE(c.unchanged(save / file)) << c.what << ": " << file;
+            EXPECT_FALSE(fs::exists(save / (file + ".damaged"))) << c.what;
+            EXPECT_NE(GxCoreTestLogText(save / "error.log").find("Save/" + file + "] 无法打开"),
+                      std::string::npos)
+                << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -253,12 +253,7 @@ void GxGpuFrameRecorder::FindGroups(FrameGroups* groups) {
 }
 
 bool GxGpuFrameRecorder::ReadsGroup(const GxGpuFrameCommand& c, FrameGroups& groups, int32_t group) {
-    auto in = [&](int32_t r) { return r >= 0 && Find(groups.parent, r) == group; };
-    if (in(c.source)) return true;
-    for (uint32_t u = 0; u < c.unitCount; ++u) {
-        if (in(m_Frame.units[c.unitOffset + u].resource)) return true;
-    }
-    return false;
+    return ReadsAny(c, [&](int32_t r) { return r >= 0 && Find(groups.parent, r) == group; });
 }
 
 void GxGpuFrameRecorder::RunWaiting(FrameGroups& groups, const std::vector<char>& whole,

@@ -43,7 +43,14 @@ int64_t GxGpuFrameRecorder::ClearBefore(size_t end, int32_t target, int32_t dept
         const bool writesDepth =
             (c.depth == depth && (c.writesDepth || c.writesStencil)) ||
             std::find(std::begin(c.targets), std::end(c.targets), depth) != std::end(c.targets);
-        if (!writesTarget && !writesDepth) continue;
+        // A put-back picture leaves the clear out too: what reads the cleared
+        // target or depth before the kept span would read the last frame's.
+        if (!writesTarget && !writesDepth) {
+            const bool reads = ReadsAny(c, [&](int32_t r) { return r == target || r == depth; }) ||
+                               (c.depth == depth && (c.readsDepth || c.readsStencil));
+            if (reads) return -1;
+            continue;
+        }
         if (c.kind != GxGpuFrameCommandKind::Clear || c.targets[0] != target || c.depth != depth ||
             !(c.flags & kGxGpuClearTarget) || (c.flags & depthFlags) != depthFlags) {
             return -1;

@@ -162,8 +162,18 @@ private:
         bool held = false;  // color and depth hold the pixels the span leaves
     };
     // The index of the whole clear of both targets that the frame's drawing
-    // into them began with, when nothing else wrote them since; -1 otherwise.
+    // into them began with, when nothing else wrote or read them since; -1
+    // otherwise.
     int64_t ClearBefore(size_t end, int32_t target, int32_t depth) const;
+    // The command samples or copies from a resource that passes the test.
+    template <typename Test>
+    bool ReadsAny(const GxGpuFrameCommand& c, Test test) const {
+        if (test(c.source)) return true;
+        for (uint32_t u = 0; u < c.unitCount; ++u) {
+            if (test(m_Frame.units[c.unitOffset + u].resource)) return true;
+        }
+        return false;
+    }
     // Whether the frame's commands [begin, end) are draws into the two
     // targets alone whose pixels follow from what they record.
     bool IsKeepableSpan(size_t begin, size_t end, int32_t target, int32_t depth) const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gpu/gl_program.h"
@@ -57,8 +58,9 @@ private:
     GLuint m_Program = 0;
 };
 
-// What comes between the frame's clear and the scene.
-enum class Before { Nothing, Draw, PartClear, ColourClear };
+// What comes between the frame's clear and the scene: the last two draw into
+// a side target, one sampling the frame, one tested against its depth.
+enum class Before { Nothing, Draw, PartClear, ColourClear, ReadColour, ReadDepth };
 
 class GpuKeptDrawingTest : public GxGpuDrawFixture, public ::testing::WithParamInterface<bool> {
 protected:
@@ -70,6 +72,7 @@ protected:
     void SetUp() override {
         GxGpuDrawFixture::SetUp();
         ASSERT_EQ(kGxGpuOk, Dev().GetBackBuffer(0, 0, GxGpuBackBufferType::Mono, m_BackBuffer.Out()));
+        m_Side = BindTarget(kKeptWidth, kKeptHeight);
         m_Frame = BindTarget(kKeptWidth, kKeptHeight, &m_FrameTexture);
         m_Depth = BindDepthStencil(kKeptWidth, kKeptHeight);
         std::vector<uint32_t> pattern(16);
@@ -105,6 +108,22 @@ protected:
             case Before::ColourClear:
                 EXPECT_EQ(kGxGpuOk, Dev().Clear(0, nullptr, kGxGpuClearTarget, kClearColor, 1.0f, 0));
                 break;
+            case Before::ReadColour:
+                EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Side.Get()));
+                Draw(GxGpuTestSprite(0, 0, kKeptWidth, kKeptHeight, 0xFFFFFFFF), m_FrameTexture.Get());
+                EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
+                break;
+            case Before::ReadDepth:
+                // Behind nothing but the cleared depth: it covers the whole side target.
+                EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Side.Get()));
+                Clear(0xFF000000);
+                Rs(kGxGpuRsZEnable, 1);
+                Rs(kGxGpuRsZWriteEnable, 0);
+                Rs(kGxGpuRsZFunc, kGxGpuCmpLessEqual);
+                Draw(GxGpuTestAtDepth(GxGpuTestSprite(0, 0, kKeptWidth, kKeptHeight, 0xFFFFFFFF), 0.9f),
+                     m_Sprite.Get());
+                EXPECT_EQ(kGxGpuOk, Dev().SetRenderTarget(0, m_Frame.Get()));
+                break;
         }
         Rs(kGxGpuRsZEnable, 1);
         Rs(kGxGpuRsZWriteEnable, 1);
@@ -138,6 +157,7 @@ protected:
     }
 
     GxGpuRef<GxGpuSurface> m_BackBuffer;
+    GxGpuRef<GxGpuSurface> m_Side;
     GxGpuRef<GxGpuTexture> m_FrameTexture;
     GxGpuRef<GxGpuSurface> m_Frame;
     GxGpuRef<GxGpuSurface> m_Depth;
@@ -193,6 +213,25 @@ TEST_P(GpuKeptDrawingTest, DrawingThatDoesNotBeginOnAWholeClearIsNeverKept) {
     EXPECT_EQ(0u, Dev().GetFrameStats().keptPutBack);
 }
 
+// A put-back picture stands for the clear under it too, which then does not
+// run: what reads the cleared frame or its depth before the scene needs it
+// run. The scene is not kept there, and the reader sees the clear every frame.
+TEST_P(GpuKeptDrawingTest, ASceneAfterSomethingThatReadsTheClearedFrameIsNeverKept) {
+    Dev().SetFrameComparison(GetParam());
+    const std::pair<Before, uint32_t> kCases[] = {
+        {Before::ReadColour, kClearColor},  // the cleared frame, copied
+        {Before::ReadDepth, 0xFFE02040},    // the sprite, in front of the cleared depth everywhere
+    };
+    for (const auto& [before, seen] : kCases) {
+        for (int frame = 0; frame < 4; ++frame) {
+            EXPECT_FALSE(ShowFrame(true, 10, before)) << static_cast<int>(before) << " frame " << frame;
+            EXPECT_EQ(std::vector<uint32_t>(kKeptWidth * kKeptHeight, seen), Read(m_Side.Get()))
+                << static_cast<int>(before) << " frame " << frame;
+        }
+    }
+    EXPECT_EQ(0u, Dev().GetFrameStats().keptPutBack);
+}
+
 using GpuKeptDrawingResetTest = GpuKeptDrawingTest;
 
 TEST_F(GpuKeptDrawingResetTest, AResetReleasesTheKeptPictures) {
@@ -209,6 +248,7 @@ TEST_F(GpuKeptDrawingResetTest, AResetReleasesTheKeptPictures) {
     Dev().SetDepthStencilSurface(nullptr);
     Dev().SetTexture(0, nullptr);
     m_BackBuffer.Reset();
+    m_Side.Reset();
     m_Frame.Reset();
     m_FrameTexture.Reset();
     m_Depth.Reset();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/window/frame_check_internal.h"
+
 namespace {
 
 SDL_Window* SdlWindow(GxWindowHandle window) {
@@ -75,6 +77,10 @@ void GxGpuPlaceWindow(GxWindowHandle window, bool windowed, int32_t width, int32
         GxGpuPlaceFramedClient(width, height, FrameBorders(w), UsableArea(w), HasRealDisplay());
     SDL_SetWindowSize(w, placed.width, placed.height);
     if (!keepPosition) SDL_SetWindowPosition(w, placed.x, placed.y);
+    // The frame's size may not be known here (just given back, after full
+    // screen): the frame is fitted as at the window's first show. A hidden
+    // window is fitted when it is shown.
+    if ((SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0) GxSysKeepFrameOnDisplaySoon(window);
 }
 
 bool GxGpuKeepFrameOnDisplay(GxWindowHandle window) {

@@ -80,6 +80,12 @@ bool GxSysIsReadableFile(GxWStringView path) {
     return file;
 }
 
+bool GxSysPathExists(GxWStringView path) {
+    std::string native = ToNative(path);
+    struct stat st {};
+    return !native.empty() && ::lstat(native.c_str(), &st) == 0;
+}
+
 bool GxSysMoveFileNoReplace(GxWStringView from, GxWStringView to) {
     std::string src = ToNative(from);
     std::string dst = ToNative(to);

@@ -15,6 +15,11 @@ bool GxSysIsDirectory(GxWStringView path);
 // The path names something that opens for reading and is not a folder.
 bool GxSysIsReadableFile(GxWStringView path);
 
+// Something of that name is there, whether or not it opens: a file, a folder,
+// or a symbolic link even where what it points to is gone. False only where
+// the name is free (or a folder on the way cannot be searched).
+bool GxSysPathExists(GxWStringView path);
+
 // Renames or moves a file within one file system. Never replaces an existing
 // target, even when the target appears between a check and the move.
 bool GxSysMoveFileNoReplace(GxWStringView from, GxWStringView to);

@@ -37,6 +37,20 @@ TEST(SysFoldersTest, DirectoryAndReadableFileTellFoldersFromFiles) {
     EXPECT_FALSE(GxSysIsDirectory(tmp.Join(u"missing")));
 }
 
+// A name that is taken is told from a free one, whether or not it opens.
+TEST(SysFoldersTest, PathExistsForAnythingOfThatNameEvenWhenItDoesNotOpen) {
+    GxTestTempFolder tmp;
+    tmp.WriteFile("f.txt", "data");
+    fs::create_symlink(tmp.Native() / "gone", tmp.Native() / "link");
+    EXPECT_TRUE(GxSysPathExists(tmp.Join(u"f.txt")));
+    EXPECT_TRUE(GxSysPathExists(tmp.Path()));
+    EXPECT_TRUE(GxSysPathExists(tmp.Join(u"link")));
+    EXPECT_FALSE(GxSysIsReadableFile(tmp.Join(u"link")));
+    EXPECT_FALSE(GxSysPathExists(tmp.Join(u"missing")));
+    EXPECT_FALSE(GxSysPathExists(tmp.Join(u"f.txt/below")));
+    EXPECT_FALSE(GxSysPathExists(u""));
+}
+
 TEST(SysFoldersTest, MoveRefusesToOverwrite) {
     GxTestTempFolder tmp;
     tmp.WriteFile("from", "new");

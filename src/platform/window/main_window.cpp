@@ -94,11 +94,15 @@ uint32_t g_FrameUnknownWindow = 0;
 void GxSysWindow::Show() {
     SDL_ShowWindow(Sdl(m_Window));
     g_ShownMainWindow = m_Window;
+    GxSysKeepFrameOnDisplaySoon(m_Window);
+}
+
+void GxSysKeepFrameOnDisplaySoon(GxWindowHandle window) {
     // The window manager's frame is known only once it framed the window: a
     // frame that reaches past the display's free area (its bottom rows under
     // the screen's edge on a small display) is fitted in, now or at the window
     // event that comes once the frame is told.
-    g_FrameUnknownWindow = GxGpuKeepFrameOnDisplay(m_Window) ? 0 : SDL_GetWindowID(Sdl(m_Window));
+    g_FrameUnknownWindow = GxGpuKeepFrameOnDisplay(window) ? 0 : SDL_GetWindowID(Sdl(window));
 }
 
 void GxSysCheckFrameOnWindowEvent(const SDL_Event& event) {

@@ -177,8 +177,7 @@ void SeqConfig::OnSequenceLeave(int32_t workIndex) {
     GxNcImageSetPool::Release(GxConfigImageSetPath(kGxConfigImageSet));
     if (m_FacesHeld) GxNcImageSetPool::Release(GxConfigImageSetPath(kGxConfigFaceImageSet));
     m_FacesHeld = false;
-    GxCore* writer = GetTaskManage()->GetCore();
-    writer->GetSaveData().WriteUserConfig(Config(), writer);
+    GetTaskManage()->GetCore()->SaveUserConfig();
 }
 
 int32_t SeqConfig::OnWindowEvent(int32_t /*code*/, int32_t /*value*/) {
