@@ -531,6 +531,10 @@ TEST(DemoDuelPlayTest, TheFullDeckDuelUnderAutoPlayIsTheSameDuelForOneSeed) {
 // guardian, under the pointer, closes each of the three windows (the player's
 // skill, the enemy's, the conditions) and chooses no card, so no action menu
 // opens. The conditions' window is also closed by a click on itself.
+// Each window's button is clicked with a move from the guardian in the same
+// frame: the click opens the window and chooses nothing, not the guardian the
+// pointer left. A last click moves onto the guardian from the empty board in
+// one frame and chooses it: its action menu opens.
 TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClickWhichDoesNothingElse) {
     GxCoreStartEnvironment env;
     CopyGame(GX_DEMO_CARDS_DIR);
@@ -556,34 +560,36 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClickWhichDoe
         GxWString state;
     };
     std::vector<Closed> closed;
+    // Per window, what the click on its button left.
+    std::vector<Closed> opened;
     const auto atSelection = [&] {
         battle = Battle(*play);
         return AtCardSelection(*play) && !battle->IsActionMenuOpen();
     };
     std::vector<DemoPlay::Step> steps;
-    // At the card selection `onOpen` reads the board and the window's button
+    // At the card selection the pointer rests on the guardian, `onOpen` reads
+    // the board and the window's button, reached and clicked in one frame,
     // opens it; `onShown` reads it, then the pointer goes onto the guardian,
     // which is clicked once it lies under the pointer.
     const auto closeOnTheGuardian = [&](const GxWChar* opener, const GxWChar* window,
                                         const std::function<void()>& onOpen,
                                         const std::function<void()>& onShown) {
         const std::string name = GxWideToUtf8(window);
-        // The pointer first rests on the button: a card the pointer left
-        // in the frame before a click counts as under it.
-        steps.push_back({"the card selection before " + name, atSelection, [&, opener] {
-                             const GxTaskUIBase* button = play->Widget(opener);
-                             ASSERT_NE(button, nullptr);
-                             const auto [x, y] = DemoPlay::Middle(*button);
-                             DemoPlay::Post(GX_WM_MOUSEMOVE, 0, x, y);
+        steps.push_back({"the card selection before " + name, atSelection, [&] {
+                             guardianAt = ScreenPoint(*PlayerGuardian(*battle));
+                             DemoPlay::Post(GX_WM_MOUSEMOVE, 0, guardianAt.first, guardianAt.second);
                          }});
-        steps.push_back({"the pointer on the button of " + name,
-                         [&] { return battle->m_BattleManage.m_pHoverCard == nullptr; },
+        steps.push_back({"the guardian under the pointer before " + name,
+                         [&] { return battle->m_BattleManage.m_pHoverCard == PlayerGuardian(*battle); },
                          [&, opener, onOpen] {
                              if (onOpen != nullptr) onOpen();
                              EXPECT_TRUE(play->ClickWidget(opener));
                          }});
         steps.push_back({name + " shown", [&, window] { return play->HasWidget(window); },
-                         [&, onShown] {
+                         [&, name, onShown] {
+                             opened.push_back({name, battle->m_BattleManage.FindSelectTask(0) != nullptr,
+                                               battle->IsActionMenuOpen(),
+                                               battle->GetStateMachine()->GetCurrentStateName()});
                              if (onShown != nullptr) onShown();
                              guardianAt = ScreenPoint(*PlayerGuardian(*battle));
                              DemoPlay::Post(GX_WM_MOUSEMOVE, 0, guardianAt.first, guardianAt.second);
@@ -637,18 +643,34 @@ TEST(DemoDuelPlayTest, TheDetailButtonsShowTheirWindowsUntilTheNextClickWhichDoe
                      [&] { return !play->HasWidget(u"vos_tip_battlecond"); },
                      [&] {
                          inputLevel = play->Core().GetUIManage()->m_InputLevel;
-                         play->Core().RequestQuit();
+                         DemoPlay::Post(GX_WM_MOUSEMOVE, 0, 760, 250);  // the board between the cards
                      }});
+    steps.push_back({"the pointer on the empty board",
+                     [&] { return atSelection() && battle->m_BattleManage.m_pHoverCard == nullptr; },
+                     [&] {
+                         guardianAt = ScreenPoint(*PlayerGuardian(*battle));
+                         DemoPlay::Click(guardianAt.first, guardianAt.second);
+                     }});
+    steps.push_back({"the guardian chosen by the click that moved onto it",
+                     [&] { return battle->IsActionMenuOpen(); },
+                     [&] {
+                         EXPECT_EQ(battle->m_BattleManage.FindSelectTask(0), PlayerGuardian(*battle));
+                         play->Core().RequestQuit();
+                     },
+                     false});
     DemoPlay script(std::move(steps));
     play = &script;
     const ::testing::AssertionResult played = PlaysTheBattle(script, start);
-    for (const Closed& c : closed) {
-        EXPECT_FALSE(c.chosen) << c.window << ": the click chose the guardian";
-        EXPECT_FALSE(c.menu) << c.window << ": the action menu opened";
-        EXPECT_EQ(GxWideToUtf8(c.state), "StateCardSelect") << c.window;
+    for (const auto& [clicks, list] : {std::pair{"closed", &closed}, std::pair{"opened", &opened}}) {
+        for (const Closed& c : *list) {
+            EXPECT_FALSE(c.chosen) << c.window << " " << clicks << ": the click chose the guardian";
+            EXPECT_FALSE(c.menu) << c.window << " " << clicks << ": the action menu opened";
+            EXPECT_EQ(GxWideToUtf8(c.state), "StateCardSelect") << c.window << " " << clicks;
+        }
     }
     ASSERT_TRUE(played) << script.Failure();
     ASSERT_EQ(closed.size(), 3u);
+    ASSERT_EQ(opened.size(), 3u);
     EXPECT_TRUE(detailEnabled);
     EXPECT_GT(ChangedPixels(before, shown, skillBox.left, skillBox.top, skillBox.right, skillBox.bottom),
               2000);

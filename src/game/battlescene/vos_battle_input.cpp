@@ -41,6 +41,15 @@ VosCardParam* CardOf(const VosTaskBattleCard* task) {
     return task != nullptr ? task->m_pCardParam : nullptr;
 }
 
+// In the card selection a set trap stands for the player's trap zone it lies
+// in (the zone's actor, without a card); null for any other card or state.
+VosTaskBattleCard* SetTrapIn(SeqVosBattle& battle, VosTaskBattleCard* zone, const GxWString& state) {
+    if (state != kCardSelect || zone == nullptr || zone->m_pCardParam != nullptr ||
+        zone->m_DisplayState != kVosDisplayField || zone->GetTaskLocalName() != VosGetSetTrapCardLayerName(0))
+        return nullptr;
+    return battle.FindTrapCardAtSlot(zone);
+}
+
 }  // namespace
 
 VosTaskUIBattleManage::VosTaskUIBattleManage(GxTaskFolder* parent)
@@ -78,7 +87,7 @@ void VosTaskUIBattleManage::OnUpdateMain() {
     SeqVosBattle& battle = *m_pBattleSeq;
     const auto* machine = battle.GetStateMachine();
     const GxWString state = machine != nullptr ? machine->GetCurrentStateName() : GxWString();
-    PickCards(cursor, state);
+    m_pHoverCard = PickCards(cursor, state, true);
     // Under a widget, a dialog or a chosen turn end no card counts as under
     // the cursor: a click on a widget must not also choose the card behind it.
     const bool blocked = IsManualChoiceBlocked() || VosIsTurnEndChosen(battle);
@@ -101,33 +110,35 @@ bool VosTaskUIBattleManage::IsManualChoiceBlocked() const {
     return overlay != nullptr && (overlay->IsUserDialogActive() || overlay->IsShutdownDialogActive());
 }
 
-void VosTaskUIBattleManage::PickCards(const GxVector2& cursor, const GxWString& state) {
-    if (m_pCardFolder == nullptr) return;
+VosTaskBattleCard* VosTaskUIBattleManage::PickCards(const GxVector2& at, const GxWString& state, bool light) {
+    if (m_pCardFolder == nullptr) return nullptr;
     SeqVosBattle& battle = *m_pBattleSeq;
     const bool choosing = battle.m_IsManualInput && (state == kCardSelect || state == kTargetSelect);
     const bool targeting = state == kTargetSelect;
     GxTaskManage* manager = GetTaskManage();
     const bool active = manager != nullptr && manager->GetCore()->IsWindowActive();
-    const bool inArea = active && IsInPickArea(cursor);
+    const bool inArea = active && IsInPickArea(at);
+    VosTaskBattleCard* picked = nullptr;
     float best = std::numeric_limits<float>::max();
     for (GxTaskBase* child = m_pCardFolder->GetFirstChild(); child != nullptr;
          child = child->GetNextSibling()) {
         auto* card = dynamic_cast<VosTaskBattleCard*>(child);
         if (card == nullptr) continue;
-        card->m_IsHoverHighlight = false;
-        card->m_IsTargetHighlight = false;
+        if (light) card->m_IsHoverHighlight = card->m_IsTargetHighlight = false;
         if (!choosing || card->IsPaused() || card->m_DisplayState == kVosDisplayDeck) continue;
         if (targeting) {
-            card->m_IsTargetHighlight = battle.CanTargetCard(card, battle.m_TargetFilters[0]);
-            if (!card->m_IsTargetHighlight) continue;
+            const bool admitted = battle.CanTargetCard(card, battle.m_TargetFilters[0]);
+            if (light) card->m_IsTargetHighlight = admitted;
+            if (!admitted) continue;
         }
         if (!inArea) continue;
         float distance = 0.0f;
-        if (card->HitTestScreenPoint(cursor.x, cursor.y, &distance) && distance < best) {
+        if (card->HitTestScreenPoint(at.x, at.y, &distance) && distance < best) {
             best = distance;
-            m_pHoverCard = card;
+            picked = card;
         }
     }
+    return picked;
 }
 
 void VosTaskUIBattleManage::UpdateHandHover() {
@@ -237,13 +248,9 @@ VosCardParam* VosTaskUIBattleManage::FindTipCard(const GxWString& state) {
     }
     if (popUpWaits) card = battle.m_PopUpCard->m_pCardParam;
     if (state == kCardSelect && shown != nullptr && m_pHoverCard == nullptr) card = shown->m_pCardParam;
-    if (state == kCardSelect && m_pHoverCard != nullptr && m_pHoverCard->m_pCardParam == nullptr &&
-        m_pHoverCard->m_DisplayState == kVosDisplayField &&
-        m_pHoverCard->GetTaskLocalName() == VosGetSetTrapCardLayerName(0)) {
-        if (VosTaskBattleCard* trap = battle.FindTrapCardAtSlot(m_pHoverCard)) {
-            m_pHoverCard = trap;
-            card = trap->m_pCardParam;
-        }
+    if (VosTaskBattleCard* trap = SetTrapIn(battle, m_pHoverCard, state)) {
+        m_pHoverCard = trap;
+        card = trap->m_pCardParam;
     }
     return card;
 }
@@ -287,9 +294,12 @@ void VosTaskUIBattleManage::OnClick(const GxVector2& pos) {
     if (overlay != nullptr && (overlay->IsUserDialogActive() || overlay->IsShutdownDialogActive())) return;
     const auto* machine = battle.GetStateMachine();
     const GxWString state = machine != nullptr ? machine->GetCurrentStateName() : GxWString();
-    // The card found under the cursor in this frame's update, unless the click
-    // lands where nothing is picked.
-    VosTaskBattleCard* card = IsInPickArea(pos) ? m_pHoverCard : nullptr;
+    // The card under the press itself, as the frame would pick it there: the
+    // pointer may have moved since the frame's pick (a move and a press in one
+    // frame), and a press must not choose the card the pointer just left.
+    const bool blocked = IsManualChoiceBlocked() || VosIsTurnEndChosen(battle);
+    VosTaskBattleCard* card = blocked ? nullptr : PickCards(pos, state, false);
+    if (VosTaskBattleCard* trap = SetTrapIn(battle, card, state)) card = trap;
     VosBattleSelection& slots = battle.m_BattleManage;
     if (state == kCardSelect) {
         const VosCardParam* param = CardOf(card);

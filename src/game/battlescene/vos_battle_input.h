@@ -42,7 +42,8 @@ public:
 
     // The frame's picking, highlights, hand hover, camera follow and tip.
     void OnUpdateMain();
-    // The click at a point of the logical screen.
+    // The click at a point of the logical screen: it chooses the card under
+    // that point, not the one the last frame found under the cursor.
     void OnClick(const GxVector2& pos);
 
     // The scene's slots, reporting an empty one once (see VosBattleSelection).
@@ -63,7 +64,9 @@ public:
     static bool IsInPickArea(const GxVector2& pos);
 
 private:
-    void PickCards(const GxVector2& cursor, const GxWString& state);
+    // The nearest card at a point of the logical screen that may be picked
+    // now; `light` also sets the cards' highlights for the frame.
+    VosTaskBattleCard* PickCards(const GxVector2& at, const GxWString& state, bool light);
     void UpdateHandHover();
     void UpdateCardSelectCamera(const GxWString& state);
     void UpdateCardInfoTip(const GxWString& state);

@@ -298,6 +298,47 @@ TEST_F(VosBattleInputTest, CardSelectionClicksFillTheActingSlotOrTheShownEnemyCa
     EXPECT_EQ(Xyz(m_Camera->m_Target.m_CameraPos), GxVector3(-100.0f, 415.0f, 370.0f));
 }
 
+// A move and a press in one frame: the press comes before the frame's pick,
+// so it chooses the card under the press itself, never the one the pointer
+// rested on in the frame before, and from an empty spot it does reach a card.
+TEST_F(VosBattleInputTest, AClickChoosesTheCardUnderItselfNotTheOneTheLastFrameFound) {
+    VosTaskBattleCard* mine = BattleCard(0, 0);
+    VosTaskBattleCard* theirs = BattleCard(0, 1);
+    const GxVector2 empty(20.0f, 60.0f);
+    struct Case {
+        const char* what;
+        const GxWChar* state;
+        const VosTaskBattleCard* restOn;  // null: the empty spot
+        const VosTaskBattleCard* pressOn;
+        int32_t slot;
+        const VosTaskBattleCard* chosen;
+    };
+    const Case cases[] = {
+        {"off the player's leader", u"StateCardSelect", mine, nullptr, 0, nullptr},
+        {"onto the player's leader", u"StateCardSelect", nullptr, mine, 0, mine},
+        {"off the enemy's leader", u"StateTargetSelect", theirs, nullptr, 1, nullptr},
+        {"onto the enemy's leader", u"StateTargetSelect", nullptr, theirs, 1, theirs},
+        {"onto the enemy's leader, shown", u"StateCardSelect", nullptr, theirs, 5, theirs},
+        {"from the player's leader onto the enemy's", u"StateTargetSelect", mine, theirs, 1, theirs},
+    };
+    for (const Case& c : cases) {
+        Enter(c.state);
+        m_Battle->m_BattleManage.Clear();
+        // Only in the target selection is the enemy's leader chosen, not just shown.
+        const bool targeting = GxWString(c.state) == u"StateTargetSelect";
+        m_Battle->m_TargetFilters[0].m_CategoryMask = kPlayerLeader | (targeting ? kEnemyLeader : 0u);
+        if (c.restOn != nullptr) {
+            PointAt(c.restOn);
+        } else {
+            MoveCursor(empty.x, empty.y);
+        }
+        ASSERT_EQ(Hovered(), c.restOn) << c.what;
+        m_Input->OnClick(c.pressOn != nullptr ? Screen(c.pressOn) : empty);
+        for (int32_t n = 0; n < kVosSelectSlots; ++n)
+            EXPECT_EQ(Slot(n), n == c.slot ? c.chosen : nullptr) << c.what << " slot " << n;
+    }
+}
+
 TEST_F(VosBattleInputTest, TargetClicksGoToTheSlotOfTheChoiceBeingMade) {
     Enter(u"StateTargetSelect");
     m_Battle->m_TargetFilters[0].m_CategoryMask = kEnemyLeader | kEnemyGuardians;
