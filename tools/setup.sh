@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache mold pkg-config python3 clang-format git
+  build-essential cmake ninja-build ccache pkg-config python3 clang-format git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libpng-dev libstb-dev libogg-dev libvorbis-dev
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1
@@ -17,18 +17,44 @@ packages=(
   "$@"
 )
 
+# What the build uses where the system offers it and does without elsewhere:
+# mold links the sanitizer build's programs faster (CMakeLists.txt).
+optional=(mold)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
+done
+missing_optional=()
+for p in "${optional[@]}"; do
+  installed "$p" || missing_optional+=("$p")
 done
 
+# A package the archive has a version of to install.
+offered() { apt-cache policy "$1" 2>/dev/null | grep -q "Candidate: [^(]"; }
+
+sudo_cmd=""
+[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+updated=0
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
+  updated=1
+fi
+for p in "${missing_optional[@]}"; do
+  # Looked up in the package lists as they are unless they were just updated;
+  # a package they do not offer is left out, and said, without an update on
+  # every run.
+  if offered "$p"; then
+    missing+=("$p")
+  else
+    echo "setup: $p is not offered here; the build does without it"
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  [ "$updated" -eq 1 ] || $sudo_cmd apt-get update -qq
+  echo "setup: installing ${missing[*]}"
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
