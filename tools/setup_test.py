@@ -46,7 +46,10 @@ class SetupTest(unittest.TestCase):
             env = dict(os.environ, PATH=tmp + ":" + os.environ["PATH"], FAKE_MISSING=missing,
                        FAKE_OFFERED=offered, FAKE_KNOWN=known, FAKE_LOG=log)
             done = subprocess.run(["bash", SETUP], env=env, capture_output=True, text=True)
-            calls = open(log).read().splitlines() if os.path.exists(log) else []
+            calls = []
+            if os.path.exists(log):
+                with open(log) as f:
+                    calls = f.read().splitlines()
             return done, calls
 
     def test_what_is_installed(self):
