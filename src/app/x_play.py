@@ -14,6 +14,8 @@ import subprocess
 import time
 import zlib
 
+import png_near
+
 from ctypes import POINTER, byref, c_char_p, c_int, c_long, c_uint, c_ulong, c_void_p
 
 
@@ -96,6 +98,49 @@ class Picture:
                     n += 1
         return n
 
+    @staticmethod
+    def load_png(path):
+        """A picture from a PNG file of 8-bit RGB or RGBA."""
+        width, height, step, rows = png_near.pixels(path)
+        rgb = []
+        for row in rows:
+            line = bytearray(width * 3)
+            for c in range(3):
+                line[c::3] = row[c::step]
+            rgb.append(line)
+        return Picture(width, height, rgb)
+
+    def _ink(self, dark):
+        """The pixels darker than `dark` (in their channels' mean), as rows of booleans."""
+        limit = dark * 3
+        return [[row[i] + row[i + 1] + row[i + 2] < limit for i in range(0, self.width * 3, 3)]
+                for row in self.rows]
+
+    def unmatched_ink(self, other, dark=0x90, cell=(10, 20)):
+        """How far the dark strokes of this picture and `other` (one of the same size) differ: the
+        most pixels within any cell-sized rectangle that are dark in one picture with no dark
+        pixel of the other at most one pixel away. A stroke that a font's hinting moves or
+        thickens by a pixel counts nothing; a character that is not the other's leaves a cell
+        full of them. Returns (count, (x, y) of that rectangle)."""
+        w, h = self.width, self.height
+        mine, theirs = self._ink(dark), other._ink(dark)
+
+        def near(mask):
+            across = [[row[max(x - 1, 0)] or row[x] or row[min(x + 1, w - 1)] for x in range(w)] for row in mask]
+            return [[across[max(y - 1, 0)][x] or across[y][x] or across[min(y + 1, h - 1)][x] for x in range(w)]
+                    for y in range(h)]
+        mine_near, theirs_near = near(mine), near(theirs)
+        # Sums over the rectangle above and left of each pixel, for any cell's count at once.
+        sums = [[0] * (w + 1) for _ in range(h + 1)]
+        for y in range(h):
+            run = 0
+            for x in range(w):
+                run += (mine[y][x] and not theirs_near[y][x]) or (theirs[y][x] and not mine_near[y][x])
+                sums[y + 1][x + 1] = sums[y][x + 1] + run
+        cw, ch = min(cell[0], w), min(cell[1], h)
+        return max((sums[y + ch][x + cw] - sums[y][x + cw] - sums[y + ch][x] + sums[y][x], (x, y))
+                   for y in range(h - ch + 1) for x in range(w - cw + 1))
+
     def save_png(self, path):
         raw = b"".join(b"\0" + bytes(row) for row in self.rows)
 
@@ -117,6 +162,16 @@ class XDisplay:
                 raise Failure("%s is not installed (tools/setup.sh installs it)" % program)
         self._home = home
         self._processes = []
+        self._dpy = None
+        try:
+            self._start(width, height)
+        except BaseException:
+            # Nothing of a display that did not come up outlives the test.
+            self.stop()
+            raise
+
+    def _start(self, width, height):
+        home = self._home
         read_end, write_end = os.pipe()
         log = open(os.path.join(home, "xvfb.log"), "wb")
         self._processes.append(subprocess.Popen(
@@ -189,10 +244,16 @@ class XDisplay:
 
         env = dict(os.environ, DISPLAY=self.name, HOME=home)
         wm_log = open(os.path.join(home, "openbox.log"), "wb")
-        self._processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=wm_log,
-                                                stderr=wm_log, stdin=subprocess.DEVNULL))
-        wait_for("the window manager on " + self.name,
-                 lambda: self._property(self._root, "_NET_SUPPORTING_WM_CHECK", 33), 60)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=wm_log, stderr=wm_log,
+                              stdin=subprocess.DEVNULL)
+        self._processes.append(wm)
+
+        def wm_up():
+            if wm.poll() is not None:
+                raise Failure("openbox ended with %d before it managed %s: %s" % (
+                    wm.returncode, self.name, open(os.path.join(home, "openbox.log"), "rb").read()[-800:]))
+            return self._property(self._root, "_NET_SUPPORTING_WM_CHECK", 33)
+        wait_for("the window manager on " + self.name, wm_up, 60)
 
     def stop(self):
         if self._dpy:
@@ -256,6 +317,11 @@ class XDisplay:
         before it has framed it."""
         extents = self._property(window["id"], "_NET_FRAME_EXTENTS", 6)
         return tuple(extents) if extents and len(extents) == 4 else None
+
+    def transient_for(self, window):
+        """The window that `window` stands for as a dialog (its WM_TRANSIENT_FOR), or None."""
+        owner = self._property(window["id"], "WM_TRANSIENT_FOR", 33)
+        return owner[0] if owner else None
 
     def active_window(self):
         return (self._property(self._root, "_NET_ACTIVE_WINDOW", 33) or [0])[0]
