@@ -59,11 +59,15 @@ BOXES = {
     "damaged table": ("gxplayer demo", "box_damaged_table.png"),
     "missing script": ("gxplayer demo", "box_missing_script.png"),
 }
-# The most pixels of a character's cell (10x20) that may be ink in the box
-# read or in its reference alone, with none of the other's within a pixel:
-# what a font hinting differently moves stays within a pixel; another character
-# or an empty square fills a cell with them.
-STROKES_APART = 8
+# How a box read may differ from its reference (Picture.text_apart): its
+# characters may lie up to DRIFT pixels off along a line (a font hinting
+# differently rounds their widths another way, and the box is then up to twice
+# that wider or narrower), and where it lies best a character's cell (10x20)
+# may hold at most STROKES_APART pixels apart. The same font hinted by
+# FreeType's auto-hinter or its light hinting leaves at most 8 apart; one
+# Latin letter changed leaves 21, characters drawn as empty squares 87.
+DRIFT = 6
+STROKES_APART = 12
 
 
 def game_window(w):
@@ -110,15 +114,15 @@ class Play:
     def game_window(self):
         return self.window("the game's window", game_window)
 
-    def picture(self, what, window, test):
-        """The window's first picture that passes test(picture)."""
+    def picture(self, what, window, test, limit=120):
+        """The window's first picture that passes test(picture), within `limit` seconds."""
         def probe():
             if not self.alive():
                 raise Failure("%s: the program ended with %d first\n%s" % (what, self.process.returncode,
                                                                           self.output()))
             self.last = self.display.read(window)
             return self.last if self.last and test(self.last) else None
-        return wait_for(what, probe)
+        return wait_for(what, probe, limit)
 
     def settled(self, what, window, test, region):
         """The window's picture once it passes test(picture) and the region (left, top, right,
@@ -171,21 +175,32 @@ def shown_box(play, what, expected, before=None, owner=None):
     the box's light face with its text's ink over the OK button; it must be the box BOXES names
     `expected`, and with `owner` (a window) that window's dialog."""
     box = play.window(what, lambda w: not game_window(w) and (before is None or w["id"] != before["id"]))
-    picture = play.picture(what + " drawn", box, box_face)
     title, reference = BOXES[expected]
     if box["title"] != title:
         raise Failure("%s is titled %r, not %r" % (what, box["title"], title))
     path = os.path.join(play.references, reference)
     if not os.path.exists(path):
+        play.picture(what + " drawn", box, box_face)
         raise Failure("%s has no reference picture %s" % (what, path))
     want = Picture.load_png(path)
-    if (picture.width, picture.height) != (want.width, want.height):
-        raise Failure("%s is %dx%d, the expected one (%s) %dx%d: another text" % (
-            what, picture.width, picture.height, reference, want.width, want.height))
-    apart, (x, y) = picture.unmatched_ink(want)
-    if apart > STROKES_APART:
-        raise Failure("%s does not show the expected text: %d pixels of strokes apart from %s's at (%d, %d)" % (
-            what, apart, reference, x, y))
+    # A window just mapped can show what lay there before until the box has
+    # drawn itself: the box read is compared until it matches, for a while.
+    off = ["it was not drawn"]
+
+    def expected_text(p):
+        if not box_face(p):
+            return False
+        if p.height != want.height or abs(p.width - want.width) > 2 * DRIFT:
+            off[0] = "it is %dx%d, the expected one %dx%d: another text" % (p.width, p.height, want.width,
+                                                                           want.height)
+            return False
+        apart, (x, y) = p.text_apart(want, drift=DRIFT)
+        off[0] = "%d pixels apart in the cell at (%d, %d)" % (apart, x, y)
+        return apart <= STROKES_APART
+    try:
+        play.picture(what + " showing the text of " + reference, box, expected_text, ANSWER_TAKES)
+    except Failure as failure:
+        raise Failure("%s (the last read: %s)" % (failure, off[0]))
     if owner and play.display.transient_for(box) != owner["id"]:
         raise Failure("%s is not the game window's dialog: WM_TRANSIENT_FOR %s, not %#x" % (
             what, play.display.transient_for(box), owner["id"]))

@@ -110,36 +110,55 @@ class Picture:
             rgb.append(line)
         return Picture(width, height, rgb)
 
-    def _ink(self, dark):
-        """The pixels darker than `dark` (in their channels' mean), as rows of booleans."""
-        limit = dark * 3
-        return [[row[i] + row[i + 1] + row[i + 2] < limit for i in range(0, self.width * 3, 3)]
-                for row in self.rows]
+    def _blurred_greys(self, margin=0, width=0, height=0):
+        """The picture's greys (its channels' mean), each the mean of its 3x3 neighbourhood, as
+        rows; with `margin` pixels of the top-left corner's grey about them, and more to the
+        right and below where the picture is narrower than `width` or lower than `height`."""
+        greys = [[(row[i] + row[i + 1] + row[i + 2]) // 3 for i in range(0, self.width * 3, 3)]
+                 for row in self.rows]
+        across = [[sum(row[max(x - 1, 0):x + 2]) / len(row[max(x - 1, 0):x + 2]) for x in range(self.width)]
+                  for row in greys]
+        rows = [[sum(c) / len(c) for c in zip(*across[max(y - 1, 0):y + 2])] for y in range(self.height)]
+        pad = rows[0][0] if rows else 0
+        right = margin + max(width - self.width, 0)
+        blank = [pad] * (margin + self.width + right)
+        return [blank] * margin + [[pad] * margin + r + [pad] * right for r in rows] + \
+            [blank] * (margin + max(height - self.height, 0))
 
-    def unmatched_ink(self, other, dark=0x90, cell=(10, 20)):
-        """How far the dark strokes of this picture and `other` (one of the same size) differ: the
-        most pixels within any cell-sized rectangle that are dark in one picture with no dark
-        pixel of the other at most one pixel away. A stroke that a font's hinting moves or
-        thickens by a pixel counts nothing; a character that is not the other's leaves a cell
-        full of them. Returns (count, (x, y) of that rectangle)."""
-        w, h = self.width, self.height
-        mine, theirs = self._ink(dark), other._ink(dark)
-
-        def near(mask):
-            across = [[row[max(x - 1, 0)] or row[x] or row[min(x + 1, w - 1)] for x in range(w)] for row in mask]
-            return [[across[max(y - 1, 0)][x] or across[y][x] or across[min(y + 1, h - 1)][x] for x in range(w)]
-                    for y in range(h)]
-        mine_near, theirs_near = near(mine), near(theirs)
-        # Sums over the rectangle above and left of each pixel, for any cell's count at once.
-        sums = [[0] * (w + 1) for _ in range(h + 1)]
-        for y in range(h):
-            run = 0
-            for x in range(w):
-                run += (mine[y][x] and not theirs_near[y][x]) or (theirs[y][x] and not mine_near[y][x])
-                sums[y + 1][x + 1] = sums[y][x + 1] + run
+    def text_apart(self, other, cell=(10, 20), drift=6, by=64):
+        """Whether this picture shows the text `other` (one of about its size) shows, told by
+        the most pixels of any cell-sized rectangle that stay apart where it best lies over
+        `other`. Both pictures are blurred by a pixel first, and each rectangle (on a grid of
+        half a cell) is laid over `other` up to `drift` pixels across and one up or down; a
+        pixel is apart when the greys differ by more than `by` there. A font that hints
+        differently moves and sharpens strokes by part of a pixel, and its characters drift
+        along a line as their widths round another way: little of it stays apart. Another
+        character, or an empty square for one, leaves many such pixels in its cell. Returns
+        the most that stayed apart in any rectangle and its (x, y)."""
+        w, h, margin = self.width, self.height, drift + 1
+        mine, theirs = self._blurred_greys(), other._blurred_greys(margin, w, h)
         cw, ch = min(cell[0], w), min(cell[1], h)
-        return max((sums[y + ch][x + cw] - sums[y][x + cw] - sums[y + ch][x] + sums[y][x], (x, y))
-                   for y in range(h - ch + 1) for x in range(w - cw + 1))
+        places = sorted(((dx, dy) for dy in (-1, 0, 1) for dx in range(-drift, drift + 1)),
+                        key=lambda d: abs(d[0]) + abs(d[1]))
+        worst, last = (0, (0, 0)), (0, 0)
+        for top in range(0, h - ch + 1, max(ch // 2, 1)):
+            for left in range(0, w - cw + 1, max(cw // 2, 1)):
+                best = None
+                # Where the last rectangle lay first: a drift grows slowly along a line.
+                for dx, dy in [last] + places:
+                    apart = 0
+                    for y in range(top, top + ch):
+                        start = left + dx + margin
+                        apart += sum(abs(p - q) > by for p, q in zip(mine[y][left:left + cw],
+                                                                     theirs[y + dy + margin][start:start + cw]))
+                    if best is None or apart < best[0]:
+                        best = (apart, (dx, dy))
+                    if apart == 0:
+                        break
+                last = best[1]
+                if best[0] > worst[0]:
+                    worst = (best[0], (left, top))
+        return worst
 
     def save_png(self, path):
         raw = b"".join(b"\0" + bytes(row) for row in self.rows)
