@@ -269,8 +269,9 @@ class XDisplay:
 
         def wm_up():
             if wm.poll() is not None:
-                raise Failure("openbox ended with %d before it managed %s: %s" % (
-                    wm.returncode, self.name, open(os.path.join(home, "openbox.log"), "rb").read()[-800:]))
+                with open(os.path.join(home, "openbox.log"), "rb") as told:
+                    raise Failure("openbox ended with %d before it managed %s: %s" % (
+                        wm.returncode, self.name, told.read()[-800:].decode("utf-8", "replace").strip()))
             return self._property(self._root, "_NET_SUPPORTING_WM_CHECK", 33)
         wait_for("the window manager on " + self.name, wm_up, 60)
 
