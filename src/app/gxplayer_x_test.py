@@ -35,8 +35,9 @@
 #                  special skill's "?" clicked and its window seen, Escape and
 #                  the quit question's Yes: exit 0
 # On a failure the last picture of the awaited window is written beside the
-# test (gxplayer_x_CASE.png); for a box, that is its picture as it should be
-# when the reference is to be made again (a new font, a new text).
+# test (gxplayer_x_CASE.png); for a box that is not the one expected, the box
+# as it showed, to look at, and to keep as its reference when its text or the
+# font changed.
 # Usage: gxplayer_x_test.py CASE GXPLAYER DEMO DEMO_CARDS REFERENCES
 import os
 import shutil
