@@ -4,9 +4,12 @@
 # (x_play.py), the program's boxes and its window found among the display's
 # windows, clicked and keyed through XTest and read back from the server. Each
 # case ends on the program's exit code, an error log that holds only what the
-# case expects (a run without one fails) and no X error on standard error. A
-# box is answered once the window manager has placed and focused it, and
-# answered again while it stays up.
+# case expects (a run without one fails) and no X error anywhere on standard
+# error. Every box the cases answer must be the one expected: its title, and
+# its picture against a reference picture of it (tests/data/xplay, drawn with
+# the font tools/setup.sh installs), so a box naming another file or drawing
+# its characters as empty squares fails. A box is answered once the window
+# manager has placed and focused it, and must be gone after that one answer.
 #   story          the story's first start: the new save folder's box closed by
 #                  the window manager (the game goes on to its title), the
 #                  first line, a save into slot 1, a line on, its load (the
@@ -18,7 +21,8 @@
 #   box-above      the damaged table's box up, a click on the game's window
 #                  beside it: the box stays above the window, on the screen
 #                  and focused, and Return answers it; the title drawn again,
-#                  SIGTERM: exit 0
+#                  SIGTERM: exit 0. The damaged table's box is the game
+#                  window's dialog (WM_TRANSIENT_FOR) in both its cases.
 #   missing-script no compiled script: its box (after the new save folder's),
 #                  OK: exit 1, the box's text on standard error and in the
 #                  error log
@@ -31,23 +35,40 @@
 #                  special skill's "?" clicked and its window seen, Escape and
 #                  the quit question's Yes: exit 0
 # On a failure the last picture of the awaited window is written beside the
-# test (gxplayer_x_CASE.png).
-# Usage: gxplayer_x_test.py CASE GXPLAYER DEMO DEMO_CARDS
+# test (gxplayer_x_CASE.png); for a box that is not the one expected, the box
+# as it showed, to look at, and to keep as its reference when its text or the
+# font changed.
+# Usage: gxplayer_x_test.py CASE GXPLAYER DEMO DEMO_CARDS REFERENCES
 import os
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-from x_play import Failure, XDisplay, wait_for
+from x_play import Failure, Picture, XDisplay, wait_for
 
 GAME_WIDTH, GAME_HEIGHT = 1280, 720
-# How long an answered box may stay up before it is answered again: a box that
-# took its answer is gone at once, and the next answer goes only to a box still
-# up, placed and focused.
-ANSWER_TAKES = 10
+# How long an answered box may stay up: a box that took its answer is gone at
+# once, and the answer is given only to a box that is placed and focused, so
+# one still up this long after it lost its answer.
+ANSWER_TAKES = 30
+# The boxes the cases answer: the title each must have and its reference picture.
+BOXES = {
+    "demo save folder": ("gxplayer demo", "box_demo_save_folder.png"),
+    "cards save folder": ("The Lantern Cellar", "box_cards_save_folder.png"),
+    "damaged table": ("gxplayer demo", "box_damaged_table.png"),
+    "missing script": ("gxplayer demo", "box_missing_script.png"),
+}
+# How a box read may differ from its reference (Picture.text_apart): its
+# characters may lie up to DRIFT pixels off along a line (a font hinting
+# differently rounds their widths another way, and the box is then up to twice
+# that wider or narrower), and where it lies best a character's cell (10x20)
+# may hold at most STROKES_APART pixels apart. The same font hinted by
+# FreeType's auto-hinter or its light hinting leaves at most 8 apart; one
+# Latin letter changed leaves 21, characters drawn as empty squares 87.
+DRIFT = 6
+STROKES_APART = 12
 
 
 def game_window(w):
@@ -57,8 +78,8 @@ def game_window(w):
 class Play:
     """One run of the program on the display, with its home, its game's copy and its output."""
 
-    def __init__(self, display, home, player):
-        self.display, self.home, self.player = display, home, player
+    def __init__(self, display, home, player, references):
+        self.display, self.home, self.player, self.references = display, home, player, references
         self.process = None
         self.last = None  # the last picture read, written out on a failure
 
@@ -94,15 +115,15 @@ class Play:
     def game_window(self):
         return self.window("the game's window", game_window)
 
-    def picture(self, what, window, test):
-        """The window's first picture that passes test(picture)."""
+    def picture(self, what, window, test, limit=120):
+        """The window's first picture that passes test(picture), within `limit` seconds."""
         def probe():
             if not self.alive():
                 raise Failure("%s: the program ended with %d first\n%s" % (what, self.process.returncode,
                                                                           self.output()))
             self.last = self.display.read(window)
             return self.last if self.last and test(self.last) else None
-        return wait_for(what, probe)
+        return wait_for(what, probe, limit)
 
     def settled(self, what, window, test, region):
         """The window's picture once it passes test(picture) and the region (left, top, right,
@@ -125,11 +146,15 @@ class Play:
         wait_for(what, probe)
         return self.process.returncode
 
-    def output(self):
+    def standard_error(self):
+        """All the program wrote to standard error so far."""
         self.stderr.flush()
         with open(os.path.join(self.home, "stderr.txt"), "rb") as f:
-            text = f.read().decode("utf-8", "replace")
-        return "standard error:\n" + text[-3000:]
+            return f.read().decode("utf-8", "replace")
+
+    def output(self):
+        """The end of standard error, for a failure's message (main() keeps the whole of it)."""
+        return "standard error:\n" + self.standard_error()[-3000:]
 
     def error_log(self):
         """The error log's lines. Every run writes one in its save folder: a missing one is a
@@ -146,11 +171,40 @@ class Play:
             self.process.wait()
 
 
-def shown_box(play, what, before=None):
+def shown_box(play, what, expected, before=None, owner=None):
     """The program's box (a window not the game's, other than the box `before`), once it shows
-    the box's light face with its text's ink over the OK button."""
+    the box's light face with its text's ink over the OK button; it must be the box BOXES names
+    `expected`, and with `owner` (a window) that window's dialog."""
     box = play.window(what, lambda w: not game_window(w) and (before is None or w["id"] != before["id"]))
-    play.picture(what + " drawn", box, box_face)
+    title, reference = BOXES[expected]
+    if box["title"] != title:
+        raise Failure("%s is titled %r, not %r" % (what, box["title"], title))
+    path = os.path.join(play.references, reference)
+    if not os.path.exists(path):
+        play.picture(what + " drawn", box, box_face)
+        raise Failure("%s has no reference picture %s" % (what, path))
+    want = Picture.load_png(path)
+    # A window just mapped can show what lay there before until the box has
+    # drawn itself: the box read is compared until it matches, for a while.
+    off = ["it was not drawn"]
+
+    def expected_text(p):
+        if not box_face(p):
+            return False
+        if p.height != want.height or abs(p.width - want.width) > 2 * DRIFT:
+            off[0] = "it is %dx%d, the expected one %dx%d: another text" % (p.width, p.height, want.width,
+                                                                           want.height)
+            return False
+        apart, (x, y) = p.text_apart(want, drift=DRIFT)
+        off[0] = "%d pixels apart in the cell at (%d, %d)" % (apart, x, y)
+        return apart <= STROKES_APART
+    try:
+        play.picture(what + " showing the text of " + reference, box, expected_text, ANSWER_TAKES)
+    except Failure as failure:
+        raise Failure("%s (the last read: %s)" % (failure, off[0]))
+    if owner and play.display.transient_for(box) != owner["id"]:
+        raise Failure("%s is not the game window's dialog: WM_TRANSIENT_FOR %s, not %#x" % (
+            what, play.display.transient_for(box), owner["id"]))
     return box
 
 
@@ -165,31 +219,23 @@ def box_gone(play, box):
 
 def answer(play, box, what, give):
     """Gives the box its answer (give(box): a click, a key, the window manager's close) once the
-    window manager has placed and focused it, and again while the box stays up: an answer given
-    while the window manager still places a new window can go elsewhere. Returns once the box
-    is gone (or the program, which a box can end)."""
-    seen, given = {}, []
-
-    def probe():
-        if box_gone(play, box):
-            return True
-        if given and time.monotonic() - given[-1] < ANSWER_TAKES:
-            return False
-        if not play.display.placed(box, seen):
-            return False
-        if given:
-            print("%s still up %d s after its answer: answered again" % (what, ANSWER_TAKES), file=sys.stderr)
-        give(box)
-        seen.clear()
-        given.append(time.monotonic())
-        return False
-    wait_for(what + " answered and gone", probe)
+    window manager has placed and focused it (an answer given while it still places a new
+    window can go elsewhere), once. Returns once the box is gone (or the program, which a box
+    can end); a box still up ANSWER_TAKES s after its answer lost it, and the case fails."""
+    seen = {}
+    wait_for(what + " placed and focused", lambda: play.display.placed(box, seen))
+    give(box)
+    try:
+        wait_for(what + " gone after its answer", lambda: box_gone(play, box), ANSWER_TAKES)
+    except Failure:
+        play.last = play.display.read(box) or play.last
+        raise Failure("%s is still up %d s after its answer: the answer was lost" % (what, ANSWER_TAKES))
 
 
-def first_start_box(play):
-    """The new save folder's box of a first start, answered by Return."""
-    box = shown_box(play, "the new save folder's box")
-    answer(play, box, "the new save folder's box", lambda b: play.display.key("Return", b))
+def first_start_box(play, expected, give=None):
+    """The new save folder's box of a first start (BOXES' `expected`), answered by Return or `give`."""
+    box = shown_box(play, "the new save folder's box", expected)
+    answer(play, box, "the new save folder's box", give or (lambda b: play.display.key("Return", b)))
     return box
 
 
@@ -200,12 +246,12 @@ def click_ok(play):
 
 def clean_log(play, allowed=lambda line: False):
     """Every line of the error log is a box's ("[caption] text") or one `allowed` accepts, and
-    the program told no X error on standard error (the log has them only from the time the save
-    folder is known)."""
+    the program told no X error anywhere on standard error (the log has them only from the time
+    the save folder is known)."""
     unexpected = [l for l in play.error_log() if l and not l.startswith("[") and not allowed(l)]
     if unexpected:
         raise Failure("the error log holds:\n" + "\n".join(unexpected[:20]))
-    told = [l for l in play.output().splitlines() if l.startswith("X error")]
+    told = [l for l in play.standard_error().splitlines() if l.startswith("X error")]
     if told:
         raise Failure("the program told X errors:\n" + "\n".join(told[:20]))
 
@@ -264,8 +310,7 @@ def quit_by_yes(play, window):
 def case_story(play, demo, cards):
     play.start(demo, "gxplayer_demo_SAVE")
     # The first start's box, closed by the window manager: the game goes on.
-    box = shown_box(play, "the new save folder's box")
-    answer(play, box, "the new save folder's box", play.display.close)
+    first_start_box(play, "demo save folder", play.display.close)
     window = play.game_window()
     play.settled("the title", window, title_drawn, (520, 380, 760, 428))
     play.display.click(window, 640, 404)
@@ -309,9 +354,9 @@ def damaged_table_box(play, demo):
     shutil.copytree(demo, damaged)
     damage_table(damaged)
     play.start(damaged, "gxplayer_demo_SAVE")
-    first = first_start_box(play)
+    first = first_start_box(play, "demo save folder")
     window = play.game_window()
-    return window, shown_box(play, "the damaged table's box", first)
+    return window, shown_box(play, "the damaged table's box", "damaged table", first, window)
 
 
 def title_where_the_box_stood(play, window, box):
@@ -373,12 +418,12 @@ def case_missing_script(play, demo, cards):
     shutil.copytree(demo, missing)
     os.remove(os.path.join(missing, "bincode", "kivcode.qvb"))
     play.start(missing, "gxplayer_demo_SAVE")
-    box = shown_box(play, "the missing script's box", first_start_box(play))
+    box = shown_box(play, "the missing script's box", "missing script", first_start_box(play, "demo save folder"))
     answer(play, box, "the missing script's box", click_ok(play))
     code = play.ended("the end after the box")
     if code != 1:
         raise Failure("the failed start ended with %d, not 1\n%s" % (code, play.output()))
-    if "[bincode/kivcode.qvb]" not in play.output():
+    if "[bincode/kivcode.qvb]" not in play.standard_error():
         raise Failure("the missing script's box is not on standard error\n" + play.output())
     if not any("[bincode/kivcode.qvb]" in l for l in play.error_log()):
         raise Failure("the missing script's box is not in the error log:\n" + "\n".join(play.error_log()))
@@ -387,7 +432,7 @@ def case_missing_script(play, demo, cards):
 
 def case_duel(play, demo, cards):
     play.start(cards, "gxplayer_cards_SAVE", "--start-battle", "Veteran")
-    first_start_box(play)
+    first_start_box(play, "cards save folder")
     window = play.game_window()
     skill = (462, 482, 818, 598)  # where the special skill's window opens
 
@@ -439,7 +484,7 @@ def framed_story(play, demo, case):
     """The story started on the case's screen, its window once all of its frame lies on it."""
     width, height = SCREENS[case]
     play.start(demo, "gxplayer_demo_SAVE")
-    first_start_box(play)
+    first_start_box(play, "demo save folder")
     window = play.window("the game's window", lambda w: w["width"] > 800)
     whole_frame(play, window, width, height)
     return window, width, height
@@ -477,13 +522,13 @@ SCREENS = {"small-display": (1024, 600), "leave-full-screen": (1280, 800)}
 
 
 def main():
-    case, player, demo, cards = sys.argv[1:5]
+    case, player, demo, cards, references = sys.argv[1:6]
     home = tempfile.mkdtemp(prefix="gxplayer_x_")
     display = None
     play = None
     try:
         display = XDisplay(home, *SCREENS.get(case, (1600, 1000)))
-        play = Play(display, home, os.path.abspath(player))
+        play = Play(display, home, os.path.abspath(player), os.path.abspath(references))
         CASES[case](play, os.path.abspath(demo), os.path.abspath(cards))
     except Failure as failure:
         if play and play.last:

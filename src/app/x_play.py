@@ -14,6 +14,8 @@ import subprocess
 import time
 import zlib
 
+import png_near
+
 from ctypes import POINTER, byref, c_char_p, c_int, c_long, c_uint, c_ulong, c_void_p
 
 
@@ -96,6 +98,68 @@ class Picture:
                     n += 1
         return n
 
+    @staticmethod
+    def load_png(path):
+        """A picture from a PNG file of 8-bit RGB or RGBA."""
+        width, height, step, rows = png_near.pixels(path)
+        rgb = []
+        for row in rows:
+            line = bytearray(width * 3)
+            for c in range(3):
+                line[c::3] = row[c::step]
+            rgb.append(line)
+        return Picture(width, height, rgb)
+
+    def _blurred_greys(self, margin=0, width=0, height=0):
+        """The picture's greys (its channels' mean), each the mean of its 3x3 neighbourhood, as
+        rows; with `margin` pixels of the top-left corner's grey about them, and more to the
+        right and below where the picture is narrower than `width` or lower than `height`."""
+        greys = [[(row[i] + row[i + 1] + row[i + 2]) // 3 for i in range(0, self.width * 3, 3)]
+                 for row in self.rows]
+        across = [[sum(row[max(x - 1, 0):x + 2]) / len(row[max(x - 1, 0):x + 2]) for x in range(self.width)]
+                  for row in greys]
+        rows = [[sum(c) / len(c) for c in zip(*across[max(y - 1, 0):y + 2])] for y in range(self.height)]
+        pad = rows[0][0] if rows else 0
+        right = margin + max(width - self.width, 0)
+        blank = [pad] * (margin + self.width + right)
+        return [blank] * margin + [[pad] * margin + r + [pad] * right for r in rows] + \
+            [blank] * (margin + max(height - self.height, 0))
+
+    def text_apart(self, other, cell=(10, 20), drift=6, by=64):
+        """Whether this picture shows the text `other` (one of about its size) shows, told by
+        the most pixels of any cell-sized rectangle that stay apart where it best lies over
+        `other`. Both pictures are blurred by a pixel first, and each rectangle (on a grid of
+        half a cell) is laid over `other` up to `drift` pixels across and one up or down; a
+        pixel is apart when the greys differ by more than `by` there. A font that hints
+        differently moves and sharpens strokes by part of a pixel, and its characters drift
+        along a line as their widths round another way: little of it stays apart. Another
+        character, or an empty square for one, leaves many such pixels in its cell. Returns
+        the most that stayed apart in any rectangle and its (x, y)."""
+        w, h, margin = self.width, self.height, drift + 1
+        mine, theirs = self._blurred_greys(), other._blurred_greys(margin, w, h)
+        cw, ch = min(cell[0], w), min(cell[1], h)
+        places = sorted(((dx, dy) for dy in (-1, 0, 1) for dx in range(-drift, drift + 1)),
+                        key=lambda d: abs(d[0]) + abs(d[1]))
+        worst, last = (0, (0, 0)), (0, 0)
+        for top in range(0, h - ch + 1, max(ch // 2, 1)):
+            for left in range(0, w - cw + 1, max(cw // 2, 1)):
+                best = None
+                # Where the last rectangle lay first: a drift grows slowly along a line.
+                for dx, dy in [last] + places:
+                    apart = 0
+                    for y in range(top, top + ch):
+                        start = left + dx + margin
+                        apart += sum(abs(p - q) > by for p, q in zip(mine[y][left:left + cw],
+                                                                     theirs[y + dy + margin][start:start + cw]))
+                    if best is None or apart < best[0]:
+                        best = (apart, (dx, dy))
+                    if apart == 0:
+                        break
+                last = best[1]
+                if best[0] > worst[0]:
+                    worst = (best[0], (left, top))
+        return worst
+
     def save_png(self, path):
         raw = b"".join(b"\0" + bytes(row) for row in self.rows)
 
@@ -117,6 +181,16 @@ class XDisplay:
                 raise Failure("%s is not installed (tools/setup.sh installs it)" % program)
         self._home = home
         self._processes = []
+        self._dpy = None
+        try:
+            self._start(width, height)
+        except BaseException:
+            # Nothing of a display that did not come up outlives the test.
+            self.stop()
+            raise
+
+    def _start(self, width, height):
+        home = self._home
         read_end, write_end = os.pipe()
         log = open(os.path.join(home, "xvfb.log"), "wb")
         self._processes.append(subprocess.Popen(
@@ -189,10 +263,17 @@ class XDisplay:
 
         env = dict(os.environ, DISPLAY=self.name, HOME=home)
         wm_log = open(os.path.join(home, "openbox.log"), "wb")
-        self._processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=wm_log,
-                                                stderr=wm_log, stdin=subprocess.DEVNULL))
-        wait_for("the window manager on " + self.name,
-                 lambda: self._property(self._root, "_NET_SUPPORTING_WM_CHECK", 33), 60)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=wm_log, stderr=wm_log,
+                              stdin=subprocess.DEVNULL)
+        self._processes.append(wm)
+
+        def wm_up():
+            if wm.poll() is not None:
+                with open(os.path.join(home, "openbox.log"), "rb") as told:
+                    raise Failure("openbox ended with %d before it managed %s: %s" % (
+                        wm.returncode, self.name, told.read()[-800:].decode("utf-8", "replace").strip()))
+            return self._property(self._root, "_NET_SUPPORTING_WM_CHECK", 33)
+        wait_for("the window manager on " + self.name, wm_up, 60)
 
     def stop(self):
         if self._dpy:
@@ -256,6 +337,11 @@ class XDisplay:
         before it has framed it."""
         extents = self._property(window["id"], "_NET_FRAME_EXTENTS", 6)
         return tuple(extents) if extents and len(extents) == 4 else None
+
+    def transient_for(self, window):
+        """The window that `window` stands for as a dialog (its WM_TRANSIENT_FOR), or None."""
+        owner = self._property(window["id"], "WM_TRANSIENT_FOR", 33)
+        return owner[0] if owner else None
 
     def active_window(self):
         return (self._property(self._root, "_NET_ACTIVE_WINDOW", 33) or [0])[0]
