@@ -591,6 +591,8 @@ def case_display_lost(play, demo, cards):
             raise Failure("%s written before the end: the case cannot tell who wrote them" % written)
         if n == 1:
             play.display.click(window, 640, 404)  # the title's start
+            # The title going: the frames of the scene's start are drawn.
+            play.picture("the title going after its start", window, lambda p: not title_drawn(p))
         told = lost_display_end(play, "the server's end under " + what, 3)
         expected = "lost, the program ends with status 3: the settings and the permanent data were written in "
         if not told or expected not in told[0] or not told[0].endswith("/gxplayer_demo_SAVE/"):
