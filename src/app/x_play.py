@@ -297,13 +297,8 @@ class XDisplay:
             self._dpy = None
         if at_once:
             at_once()
-        for p in self._processes:
-            p.terminate()
-            try:
-                p.wait(30)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+        self._processes[0].terminate()
+        self.stop()
 
     def _atom(self, name):
         return self._x11.XInternAtom(self._dpy, name.encode(), 0)
