@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "core/core.h"
 #include "core/system_config.h"
@@ -49,8 +50,10 @@ GxSysDisplayLostEnd GxCoreKeepOnDisplayLost(bool endAsked) {
             GxCore& core = *s.core;
             core.SaveUserFiles();
             if (endAsked || core.IsQuit()) end.status = core.GetExitCode();
+            // No save folder: the user files are in the game's own.
+            const GxWString& folder = core.GetSystemConfigOrDefaults().m_SaveFolder;
             end.kept = "the settings and the permanent data were written in " +
-                       GxWideToUtf8(core.GetSystemConfigOrDefaults().m_SaveFolder);
+                       (folder.empty() ? std::string("the game's folder") : GxWideToUtf8(folder));
             break;
         }
         case KeepPhase::Kept:
