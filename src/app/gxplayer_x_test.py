@@ -531,7 +531,7 @@ ENDING_RUNS = 6
 def story_title(play, demo):
     """The story's first start up to its title (the new save folder's box answered)."""
     play.start(demo, "gxplayer_demo_SAVE")
-    first_start_box(play)
+    first_start_box(play, "demo save folder")
     window = play.game_window()
     play.settled("the title", window, title_drawn, (520, 380, 760, 428))
     return window
@@ -553,7 +553,7 @@ def lost_display_end(play, what, status, at_once=None):
     missing = [f for f in USER_FILES if not os.path.exists(os.path.join(play.save, f))]
     if missing:
         raise Failure("%s: %s not written\n%s" % (what, ", ".join(missing), play.output()))
-    told = [l for l in play.output().splitlines() if l.startswith("X display")]
+    told = [l for l in play.standard_error().splitlines() if l.startswith("X display")]
     logged = [l for l in play.error_log() if l.startswith("X display")]
     if told != logged or len(told) > 1:
         raise Failure("%s: the loss told on standard error %s and in the error log %s" % (what, told, logged))
@@ -571,7 +571,7 @@ def on_fresh_displays(play, runs, run):
         home = os.path.join(play.home, "run%d" % n)
         os.mkdir(home)
         display = XDisplay(home)
-        again = Play(display, home, play.player)
+        again = Play(display, home, play.player, play.references)
         try:
             run(again, n)
         finally:
