@@ -34,6 +34,12 @@
 #   duel           the card game's full-deck duel (--start-battle Veteran): the
 #                  special skill's "?" clicked and its window seen, Escape and
 #                  the quit question's Yes: exit 0
+#   display-lost   the story's X server ended under it at its title, and in
+#                  another run while it draws its first scene: exit 3 within 30 s,
+#                  "userconf.dat" and "permanent.dat" written, the loss told on
+#                  standard error and in the error log with what was kept
+#   display-lost-ending SIGTERM and the X server's end at once, as a logout
+#                  gives them, in six runs: exit 0 within 30 s, both files written
 # On a failure the last picture of the awaited window is written beside the
 # test (gxplayer_x_CASE.png); for a box that is not the one expected, the box
 # as it showed, to look at, and to keep as its reference when its text or the
@@ -514,9 +520,104 @@ def case_leave_full_screen(play, demo, cards):
     end_by_sigterm(play)
 
 
+# What a display lost under the player leaves: its status within this many seconds, the settings
+# and the permanent data, and the line that tells it.
+LOST_ENDS_WITHIN = 30
+USER_FILES = ("userconf.dat", "permanent.dat")
+# SIGTERM and the server's end at once: the end of the run and the loss of its display race.
+ENDING_RUNS = 6
+
+
+def story_title(play, demo):
+    """The story's first start up to its title (the new save folder's box answered)."""
+    play.start(demo, "gxplayer_demo_SAVE")
+    first_start_box(play, "demo save folder")
+    window = play.game_window()
+    play.settled("the title", window, title_drawn, (520, 380, 760, 428))
+    return window
+
+
+def lost_display_end(play, what, status, at_once=None):
+    """Ends the display's X server under the player (at_once() called as it goes) and checks the
+    end: the status within LOST_ENDS_WITHIN s, the user files written, and the loss told on
+    standard error and in the error log alike, once at most, and nothing else logged. Returns the
+    lines that told it (none when the player had ended before it met the loss)."""
+    play.display.end_server(at_once)
+    try:
+        wait_for("the player's end after " + what, lambda: not play.alive(), LOST_ENDS_WITHIN)
+    except Failure as failure:
+        raise Failure("%s\n%s" % (failure, play.output()))
+    code = play.process.returncode
+    if code != status:
+        raise Failure("%s: the player ended with %d, not %d\n%s" % (what, code, status, play.output()))
+    missing = [f for f in USER_FILES if not os.path.exists(os.path.join(play.save, f))]
+    if missing:
+        raise Failure("%s: %s not written\n%s" % (what, ", ".join(missing), play.output()))
+    told = [l for l in play.standard_error().splitlines() if l.startswith("X display")]
+    logged = [l for l in play.error_log() if l.startswith("X display")]
+    if told != logged or len(told) > 1:
+        raise Failure("%s: the loss told on standard error %s and in the error log %s" % (what, told, logged))
+    clean_log(play, lambda l: l.startswith("X display"))
+    return told
+
+
+def on_fresh_displays(play, runs, run):
+    """run(play, n) for n = 0 .. runs - 1: the first on the harness's display and home, each
+    other on a display and in a home of its own, ended after it."""
+    for n in range(runs):
+        if n == 0:
+            run(play, n)
+            continue
+        home = os.path.join(play.home, "run%d" % n)
+        os.mkdir(home)
+        display = XDisplay(home)
+        again = Play(display, home, play.player, play.references)
+        try:
+            run(again, n)
+        finally:
+            again.stop()
+            display.stop()
+
+
+def case_display_lost(play, demo, cards):
+    """The X server ends under the story, while it waits at its title and while it draws the
+    first scene: each time the player ends with 3 within the bound, its files written and the
+    loss told with them."""
+    def run(play, n):
+        what = ("the title waiting", "the first scene drawn")[n]
+        window = story_title(play, demo)
+        written = [f for f in USER_FILES if os.path.exists(os.path.join(play.save, f))]
+        if written:
+            raise Failure("%s written before the end: the case cannot tell who wrote them" % written)
+        if n == 1:
+            play.display.click(window, 640, 404)  # the title's start
+            # The title going: the frames of the scene's start are drawn.
+            play.picture("the title going after its start", window, lambda p: not title_drawn(p))
+        told = lost_display_end(play, "the server's end under " + what, 3)
+        expected = "lost, the program ends with status 3: the settings and the permanent data were written in "
+        if not told or expected not in told[0] or not told[0].endswith("/gxplayer_demo_SAVE/"):
+            raise Failure("%s: the loss is told as %s" % (what, told))
+    on_fresh_displays(play, 2, run)
+
+
+def case_display_lost_ending(play, demo, cards):
+    """SIGTERM and the X server's end at once, as a logout gives them, ENDING_RUNS times: each run
+    ends with 0 within the bound, its files written."""
+    met = []
+
+    def run(play, n):
+        story_title(play, demo)
+        told = lost_display_end(play, "SIGTERM and the server's end at once (run %d)" % (n + 1), 0,
+                                lambda: play.process.send_signal(signal.SIGTERM))
+        met.extend(told)
+    on_fresh_displays(play, ENDING_RUNS, run)
+    print("the loss met in %d of %d ends%s" % (len(met), ENDING_RUNS, "".join("\n  " + l for l in met)))
+
+
 CASES = {"story": case_story, "damaged-table": case_damaged_table, "box-above": case_box_above,
          "missing-script": case_missing_script, "duel": case_duel, "small-display": case_small_display,
-         "leave-full-screen": case_leave_full_screen}
+         "leave-full-screen": case_leave_full_screen,
+         "display-lost": case_display_lost, "display-lost-ending": case_display_lost_ending}
 # The screens of the cases that need another than the harness's own.
 SCREENS = {"small-display": (1024, 600), "leave-full-screen": (1280, 800)}
 

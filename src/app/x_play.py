@@ -287,6 +287,19 @@ class XDisplay:
                 p.kill()
                 p.wait()
 
+    def end_server(self, at_once=None):
+        """Ends the X server under the programs on it, as a session's end does: every client,
+        the window manager among them, loses its connection. The harness's own is closed first;
+        at_once(), when given, is called right before the server is told to end (what a logout
+        does at the same time). Returns once the server and the window manager are gone."""
+        if self._dpy:
+            self._x11.XCloseDisplay(self._dpy)
+            self._dpy = None
+        if at_once:
+            at_once()
+        self._processes[0].terminate()
+        self.stop()
+
     def _atom(self, name):
         return self._x11.XInternAtom(self._dpy, name.encode(), 0)
 

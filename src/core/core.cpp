@@ -18,6 +18,7 @@ GxCore* g_InstalledCore = nullptr;
 GxCore::GxCore() = default;
 
 GxCore::~GxCore() {
+    ForgetOnDisplayLoss();
     // After a normal end these are gone already; after a refused start they go here.
     m_SystemConfig.reset();
     m_UserConfig.reset();

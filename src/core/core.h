@@ -12,7 +12,8 @@
 //   core_setup.cpp (the defaults, the game set-up, saving and releasing),
 //   core_frame.cpp (the main loop, the frame, the composition),
 //   core_window.cpp (the main window, its messages, the mouse mapping, the
-//   cursor, screen-mode requests, the version text)
+//   cursor, screen-mode requests, the version text),
+//   core_display_lost.cpp (what a lost display connection keeps)
 #pragma once
 
 #include <cstdint>
@@ -265,6 +266,13 @@ private:
     bool IsUserFileHeld(const GxWString& path) const;
     void ApplyDisplayMode();
     void CreateScenes();
+    // A lost display's keeping (core_display_lost.h): from the end of Init a
+    // lost display writes the user files; Term's own save takes them over
+    // (and writes none a lost display wrote); a core destroyed without its
+    // Term is no longer kept.
+    void KeepUserFilesOnDisplayLoss();
+    void SaveUserFilesAtTheEnd();
+    void ForgetOnDisplayLoss();
     // The frame's logic steps (core_frame.cpp).
     void RunLogicSteps();
     // Sleeps through the frames before the next wake, or up to an event.

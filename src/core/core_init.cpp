@@ -169,6 +169,8 @@ bool GxCore::Init(const GxWString& commandLine) {
     // 17. The set-up's own result does not stop the run.
     SetupGame(resetSettings);
     m_Running = true;
+    // The user files are read: a display lost from now on writes them.
+    KeepUserFilesOnDisplayLoss();
     return true;
 }
 
@@ -217,7 +219,7 @@ void GxCore::Term() {
     if (m_TaskManage) m_TaskManage->Stop();
     // Pictures decoded ahead that no screen took are dropped and the decoding workers joined.
     GxGetImagePrefetch().Stop();
-    SaveUserFiles();
+    SaveUserFilesAtTheEnd();
     DeleteUIManage();
     GxClearScreen(0, 1.0f, 0);
     DeleteTaskManage();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/core_display_lost.h"
 #include "core/fonts.h"
 #include "core/shared_asset.h"
 #include "core/system_config.h"
@@ -355,6 +356,56 @@ TEST(GxCoreSetupTest, AUserFileThatDoesNotOpenIsToldAndLeftAsItWasForTheRun) {
                       std::string::npos)
                 << c.what;
         }
+    }
+}
+
+// A lost display writes the user files as the end would, once, while the game
+// runs, and ends as the end asked for would when one was; from the end's own
+// save on it writes nothing more and ends with the run's exit code.
+TEST(GxCoreSetupTest, ALostDisplayWritesTheUserFilesOnceWhileTheGameRunsAndNothingFromTheEndsSaveOn) {
+    GxCoreStartEnvironment env;
+    env.Game().WriteAnsi("system/sysconf.ini", "APP_TITLE=\"Lost display\"\nAPP_SAVEDIR=\"Save\"\n");
+    const fs::path save = env.Home() / "Documents" / "Save";
+    const auto written = [&] {
+        std::error_code ignored;
+        const bool both = fs::exists(save / "userconf.dat") && fs::exists(save / "permanent.dat");
+        fs::remove(save / "userconf.dat", ignored);
+        fs::remove(save / "permanent.dat", ignored);
+        return both;
+    };
+    struct Case {
+        const char* what;
+        bool afterTerm;
+        bool endAsked;
+        int status;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"the game running", false, false, kGxSysDisplayLostStatus, "written in "},
+        {"the game running after a SIGTERM", false, true, 1, "written in "},
+        {"after the end's own save", true, false, 1, "the run was ending and had written its files already"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GxSetupRun run;
+        ASSERT_TRUE(run.core.Init(u""));
+        written();
+        // The exit code a failed start ends with, told apart from a lost display's.
+        run.core.EndFailedStart();
+        if (c.afterTerm) {
+            run.core.Term();
+            EXPECT_TRUE(written()) << "the end's own save";
+        }
+        const GxSysDisplayLostEnd end = GxCoreKeepOnDisplayLost(c.endAsked);
+        EXPECT_EQ(end.status, c.status);
+        EXPECT_NE(end.kept.find(c.kept), std::string::npos) << end.kept;
+        EXPECT_EQ(written(), !c.afterTerm);
+        if (c.afterTerm) continue;
+        EXPECT_NE(end.kept.find("/Documents/Save/"), std::string::npos) << end.kept;
+        // Never twice: neither a second loss nor the end writes them again.
+        GxCoreKeepOnDisplayLost(c.endAsked);
+        run.core.Term();
+        EXPECT_FALSE(written());
     }
 }
 

@@ -36,8 +36,9 @@ LogState& State() {
     return *state;
 }
 
-// An X error the platform told (platform/window/x_errors.h) is an error of
-// the run like any other: in the error log once it has a path.
+// An X error or a lost X display the platform told (platform/window/
+// x_errors.h) is an error of the run like any other: in the error log once it
+// has a path.
 void WriteXError(const std::string& line) {
     GxLogWriteWide(GxLogWriter::Error, GxUtf8ToWide(line) + u"\n");
 }

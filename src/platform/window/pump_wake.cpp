@@ -47,6 +47,7 @@ int OnPushedEvent(void* /*userdata*/, SDL_Event* event) {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT};
 struct sigaction g_Wrapped[2];
+std::atomic<bool> g_TerminationAsked{false};
 
 void WakeAfterHandler(int sig, siginfo_t* info, void* context) {
     const int saved = errno;
@@ -56,6 +57,7 @@ void WakeAfterHandler(int sig, siginfo_t* info, void* context) {
     } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler) {
         previous.sa_handler(sig);
     }
+    g_TerminationAsked.store(true);
     GxSysWakeMessagePump();
     errno = saved;
 }
@@ -150,6 +152,10 @@ bool GxSysSystemWaitWakeHold::IsWakeWaiting() {
 
 bool GxSysIsPumpWakeEvent(const SDL_Event& event) {
     return event.type != 0 && event.type == g_WakeEventType.load();
+}
+
+bool GxSysTerminationAsked() {
+    return g_TerminationAsked.load();
 }
 
 void GxSysWrapTerminationSignals() {

@@ -8,6 +8,7 @@
 //   GxSysWatchPushedEvents  - every event put into SDL's queue wakes the pump's own wait
 //   GxSysStartSystemWaitWaker - wakes the window system's wait with an SDL event
 //   GxSysWrapTerminationSignals - the handlers of SIGTERM and SIGINT wake the pump
+//   GxSysTerminationAsked   - whether one of those signals came
 //   GxSysIsPumpWakeEvent    - the SDL event the waker pushes
 //   GxSysSystemWaitWakeHold - the waker pushes nothing while one lives
 #pragma once
@@ -53,3 +54,7 @@ public:
 // ran the pump wakes; called before each wait, since a handler may be
 // installed again at any time (SDL's puts itself back each time it runs).
 void GxSysWrapTerminationSignals();
+
+// Whether SIGTERM or SIGINT came through a wrapped handler: the program was
+// asked to end, as a session's end asks it. Safe from any thread.
+bool GxSysTerminationAsked();

@@ -22,6 +22,7 @@ bool LoadVideoOnce(std::string* error) {
             return false;
         }
         GxSysKeepXErrorsNonFatal();
+        GxSysEndAtOnceOnDisplayLoss();
         return true;
     }();
     if (!loaded && error) *error = failure;

@@ -17,3 +17,9 @@ bool GxSysStartVideo(std::string* error);
 // (x_errors.h) instead of ending the process (Xlib's own handler exits).
 // False on other drivers. GxSysStartVideo does it once.
 bool GxSysKeepXErrorsNonFatal();
+
+// On the X11 driver, a lost connection to the X server ends the program at
+// once, after what a higher layer keeps (x_display_lost.h), instead of
+// leaving it to Xlib's exit. The calling thread is taken for the main one.
+// False on other drivers. GxSysStartVideo does it once.
+bool GxSysEndAtOnceOnDisplayLoss();

@@ -6,21 +6,16 @@
 // as a wake-up goes out) makes the server answer that request with
 // BadWindow, and the game would end with it. No error of a request is worth
 // that: each is told (x_errors.h), and the program goes on.
-// Xlib is the one SDL's X11 driver loaded; its functions are looked up
-// there, so the program needs no X headers or link of its own.
 #include "platform/window/x_errors.h"
-
-#include <SDL.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <mutex>
 
 #include "platform/window/video_internal.h"
+#include "platform/window/x_library_internal.h"
 
 namespace {
 
@@ -85,14 +80,8 @@ int TellXError(void* display, XErrorRecord* record) {
 }  // namespace
 
 bool GxSysKeepXErrorsNonFatal() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return false;
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (xlib == nullptr) return false;
-    auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
-    g_GetErrorText = reinterpret_cast<GetErrorText>(dlsym(xlib, "XGetErrorText"));
-    // The library stays loaded with the video driver, for the process's life.
-    dlclose(xlib);
+    auto set = GxSysXlibFunction<SetErrorHandler>("XSetErrorHandler");
+    g_GetErrorText = GxSysXlibFunction<GetErrorText>("XGetErrorText");
     if (set == nullptr) return false;
     set(&TellXError);
     return true;
@@ -117,7 +106,11 @@ void GxSysTellXError(const GxSysXError& error) {
                       error.name.c_str(), error.code, error.request, error.minor,
                       static_cast<unsigned long long>(n));
     }
-    std::fprintf(stderr, "%s\n", line);
+    GxSysTellXLine(line);
+}
+
+void GxSysTellXLine(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
     if (GxSysXErrorSink sink = g_Sink.load()) sink(line);
 }
 

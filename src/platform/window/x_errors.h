@@ -18,7 +18,8 @@ struct GxSysXError {
 };
 
 // Where the told lines go besides standard error, one line each without its
-// end (the error log, which only a higher layer knows); null for nowhere.
+// end (the error log, which only a higher layer knows); null for nowhere. A
+// lost display is told there too (x_display_lost.h).
 // It is called on the thread whose request drew the error, inside Xlib: it
 // must make no X call.
 using GxSysXErrorSink = void (*)(const std::string& line);
@@ -27,6 +28,10 @@ void GxSysSetXErrorSink(GxSysXErrorSink sink);
 // What is done with each error: its line, or its count, or nothing, on
 // standard error and to the sink.
 void GxSysTellXError(const GxSysXError& error);
+
+// A line of the program's about its X connection, as the errors are told: on
+// standard error and to the sink.
+void GxSysTellXLine(const std::string& line);
 
 // Every kind counted afresh, as if none had come yet (for tests).
 void GxSysForgetXErrors();
